@@ -1,0 +1,1 @@
+// Run-wide state of the code generator.

@@ -1,0 +1,46 @@
+// Built-in block template library: constant data, one record per block type.
+// The tables are generated at build time from the readable data files in data/.
+#pragma once
+
+struct template_value {
+    const char* text;             // "A", "\"160\"", "%AI_420_ORV" ...
+    const template_value* next;   // null at the end
+};
+
+struct template_field {
+    const template_field* prev;   // neighbours in the same list, null at the ends
+    const template_field* next;
+    const char* name;             // "RATEGRP", "IN_" ...
+    const char* description;
+    int kind;                     // 0 plain field, 1 repeat group
+    const char* direction;        // ":", "<", ">", "=", ":=", "<=", or "" for a help line
+    const char* flags;            // letters; N, T, S and P are tested
+    const template_value* values; // first letter of the first element is the data type
+    const char* default_value;
+    const char* range;
+    const char* mark;             // "!", "#", or "!" + field name (prefix)
+    int min_count;                // repeat-group bounds, 0 for plain fields
+    int max_count;
+    const template_field* first_member;  // repeat groups only
+};
+
+struct template_rec {
+    const char* name;
+    const char* category;
+    const char* description;
+    const template_field* first_field;
+    const template_rec* next;     // ascending byte-wise order of name
+};
+
+struct template_library {
+    const template_rec* first;
+    double version;
+};
+
+// The library compiled into the program.
+extern const template_library g_template_library;
+// Number of templates in the chain.
+extern const int g_template_count;
+
+// First template whose name equals `name` exactly (case-sensitive), or null.
+const template_rec* find_template(const template_rec* first, const char* name);
