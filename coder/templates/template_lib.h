@@ -1,5 +1,8 @@
 // Built-in block template library: constant data, one record per block type.
-// The tables are generated at build time from the readable data files in data/.
+// The tables are generated at build time from the readable data files in data/,
+// whose format is fixed in data/FORMAT.md (several engineers write data files in it).
+// House rule for all code here: comments, tests and commit messages describe what the
+// code does; they never cite external documents or their section numbers.
 #pragma once
 
 struct template_value {
