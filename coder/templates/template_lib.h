@@ -47,3 +47,18 @@ extern const int g_template_count;
 
 // First template whose name equals `name` exactly (case-sensitive), or null.
 const template_rec* find_template(const template_rec* first, const char* name);
+
+// The field-array rule: a repeat group (kind 1) gives one element,
+// a plain field with a non-empty direction gives one element, a help line (plain,
+// empty direction) gives none.
+bool template_field_is_element(const template_field* field);
+
+// Number of elements that the list starting at `first` gives (a template's fields,
+// or a repeat group's members; members of nested groups are not counted).
+int field_list_element_count(const template_field* first);
+// The n-th element (from 0) of the list starting at `first`, or null.
+const template_field* field_list_element(const template_field* first, int n);
+
+// The same for a template's field array.
+int template_element_count(const template_rec* tpl);
+const template_field* template_element(const template_rec* tpl, int n);

@@ -1,0 +1,558 @@
+// tplgen: reads the block template data files (data/*.tpl, format in data/FORMAT.md),
+// checks and merges them, and writes either the constant tables of the
+// template library (template_lib.h) or the reference listing docs/templates.md.
+//
+//   tplgen --tables  <out.cpp> <files...>
+//   tplgen --listing <out.md>  <files...>
+//   tplgen --check   <files...>
+//
+// Errors are printed as "file:line: message"; any error gives exit code 1 and
+// writes no output.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Field {
+    std::string name;
+    std::string description;
+    int kind = 0;               // 0 plain, 1 repeat group
+    std::string direction;      // "" for help lines and groups
+    std::string flags;
+    std::vector<std::string> values;
+    std::string default_value;
+    std::string range;
+    std::string mark;
+    int min_count = 0;
+    int max_count = 0;
+    std::vector<Field> members;
+    std::string file;
+    int line = 0;
+};
+
+struct Template {
+    std::string name;
+    std::string category;
+    std::string description;
+    std::vector<Field> fields;
+    std::string file;
+    int line = 0;
+};
+
+const char* const k_categories[] = {
+    "PROCESS", "MATH", "DIST_IO1", "BOARD", "ANIN", "ANOUT", "IFACE", "LOGIC",
+    "COMM", "FENNIXRT", "FX_RT_CHAN", "PORT", "TUNE", "BOOLIN", "BOOLOUT", "SIM",
+    "PROG", "SERV", "DIST_IO", "HARDWARE", "ANINOUT", "CHASSIS", "SYSTEM"};
+
+const char* const k_directions[] = {":", "<", ">", "=", ":=", "<="};
+
+const std::string k_flag_letters = "NTSPXCWRBHb";
+const std::string k_type_letters = "ABIUTCFSR\"%";
+
+int g_errors = 0;
+
+void error_at(const std::string& file, int line, const std::string& msg) {
+    std::cerr << file << ":" << line << ": " << msg << "\n";
+    ++g_errors;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return s.substr(b, e - b);
+}
+
+// Splits at unescaped '|'; "\|" gives a literal '|', every other backslash stays.
+std::vector<std::string> split_cells(const std::string& s) {
+    std::vector<std::string> cells;
+    std::string cur;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\\' && i + 1 < s.size() && s[i + 1] == '|') {
+            cur += '|';
+            ++i;
+        } else if (c == '|') {
+            cells.push_back(trim(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    cells.push_back(trim(cur));
+    return cells;
+}
+
+bool is_name(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+bool parse_int(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    size_t i = 0;
+    if (s[0] == '-') i = 1;
+    if (i == s.size()) return false;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    if (s.size() > 9) return false;
+    out = std::atoi(s.c_str());
+    return true;
+}
+
+// Comma-separated value list; a quoted element runs to its closing quote.
+bool parse_values(const std::string& s, std::vector<std::string>& out, std::string& err) {
+    out.clear();
+    size_t i = 0;
+    const size_t n = s.size();
+    while (true) {
+        while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+        std::string elem;
+        if (i < n && s[i] == '"') {
+            size_t close = s.find('"', i + 1);
+            if (close == std::string::npos) {
+                err = "unterminated quoted value in value list";
+                return false;
+            }
+            elem = s.substr(i, close - i + 1);
+            i = close + 1;
+            while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+            if (i < n && s[i] != ',') {
+                err = "text after a quoted value in value list";
+                return false;
+            }
+        } else {
+            size_t comma = s.find(',', i);
+            if (comma == std::string::npos) comma = n;
+            elem = trim(s.substr(i, comma - i));
+            i = comma;
+        }
+        if (elem.empty()) {
+            err = "empty element in value list";
+            return false;
+        }
+        out.push_back(elem);
+        if (i >= n) break;
+        ++i;  // the comma
+    }
+    return true;
+}
+
+bool valid_mark(const std::string& m) {
+    if (m.empty() || m == "!" || m == "#") return true;
+    return m[0] == '!' && is_name(m.substr(1));
+}
+
+struct Parser {
+    std::vector<Template>& out;
+    std::string file;
+
+    Template* cur = nullptr;
+    bool in_template = false;
+    std::vector<std::pair<Field*, int>> open;  // open groups and the line that opened them
+
+    void finish_template(int lineno, bool at_eof) {
+        for (auto& g : open) error_at(file, g.second, "group " + g.first->name + " not closed by endgroup");
+        open.clear();
+        if (cur != nullptr && cur->description.empty())
+            error_at(file, cur->line, "template " + cur->name + " has no description line");
+        if (at_eof && in_template) error_at(file, lineno, "template " + cur->name + " not closed by end");
+        in_template = false;
+    }
+
+    // Common checks of a field or group row; cells are in the order
+    // NAME | description | direction | flags | values | default | range | mark.
+    void fill_row(Field& f, const std::vector<std::string>& c, int lineno, const char* what) {
+        f.name = c[0];
+        f.description = c[1];
+        f.direction = c[2];
+        f.flags = c[3];
+        f.default_value = c[5];
+        f.range = c[6];
+        f.mark = c[7];
+        if (!is_name(f.name)) error_at(file, lineno, std::string("bad ") + what + " name '" + f.name + "'");
+        if (!f.direction.empty() &&
+            std::find(std::begin(k_directions), std::end(k_directions), f.direction) == std::end(k_directions))
+            error_at(file, lineno, "bad direction '" + f.direction + "' of " + what + " " + f.name);
+        std::string err;
+        if (!c[4].empty()) {
+            if (!parse_values(c[4], f.values, err))
+                error_at(file, lineno, err + " of " + what + " " + f.name);
+            else if (k_type_letters.find(f.values[0][0]) == std::string::npos)
+                error_at(file, lineno,
+                         "unknown type letter '" + f.values[0].substr(0, 1) + "' of " + what + " " + f.name);
+        } else if (f.kind == 0 && !f.direction.empty()) {
+            error_at(file, lineno, "field " + f.name + " has a direction but no values (type)");
+        }
+        for (char ch : f.flags)
+            if (k_flag_letters.find(ch) == std::string::npos)
+                error_at(file, lineno, std::string("unknown flag letter '") + ch + "' of " + what + " " + f.name);
+        if (!valid_mark(f.mark)) error_at(file, lineno, "bad mark '" + f.mark + "' of " + what + " " + f.name);
+    }
+
+    void parse() {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error_at(file, 0, "cannot open file");
+            return;
+        }
+        std::string raw;
+        int lineno = 0;
+        std::string last_name;  // order check within the file
+        while (std::getline(in, raw)) {
+            ++lineno;
+            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+            std::string line = trim(raw);
+            if (line.empty() || line[0] == '#') continue;
+            size_t sp = line.find_first_of(" \t");
+            std::string kw = line.substr(0, sp);
+            std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
+            if (kw == "template") {
+                if (in_template) {
+                    error_at(file, lineno, "template " + cur->name + " not closed by end before this template");
+                    finish_template(lineno, false);
+                }
+                std::istringstream head(rest);
+                std::string name, cat, extra;
+                head >> name >> cat >> extra;
+                Template t;
+                t.name = name;
+                t.category = cat;
+                t.file = file;
+                t.line = lineno;
+                if (!is_name(name)) error_at(file, lineno, "bad template name '" + name + "'");
+                if (std::find(std::begin(k_categories), std::end(k_categories), cat) == std::end(k_categories))
+                    error_at(file, lineno, "unknown category word '" + cat + "' of template " + name);
+                if (!extra.empty()) error_at(file, lineno, "text after the category word of template " + name);
+                if (!last_name.empty() && !(last_name < name))
+                    error_at(file, lineno,
+                             "template " + name + " is not in ascending byte-wise order (it follows " + last_name +
+                                 ")");
+                last_name = name;
+                out.push_back(std::move(t));
+                cur = &out.back();
+                in_template = true;
+                continue;
+            }
+            if (kw != "description" && kw != "field" && kw != "help" && kw != "group" && kw != "endgroup" &&
+                kw != "end") {
+                error_at(file, lineno, "unknown keyword '" + kw + "'");
+                continue;
+            }
+            if (!in_template) {
+                error_at(file, lineno, "'" + kw + "' outside a template");
+                continue;
+            }
+            if (kw == "end") {
+                if (!rest.empty()) error_at(file, lineno, "text after 'end'");
+                finish_template(lineno, false);
+                continue;
+            }
+            if (kw == "description") {
+                if (!cur->description.empty())
+                    error_at(file, lineno, "second description line of template " + cur->name);
+                else if (rest.empty())
+                    error_at(file, lineno, "empty description of template " + cur->name);
+                cur->description = rest;
+                continue;
+            }
+            std::vector<Field>& list = open.empty() ? cur->fields : open.back().first->members;
+            if (kw == "endgroup") {
+                if (!rest.empty()) error_at(file, lineno, "text after 'endgroup'");
+                if (open.empty())
+                    error_at(file, lineno, "'endgroup' without an open group");
+                else
+                    open.pop_back();
+                continue;
+            }
+            Field f;
+            f.file = file;
+            f.line = lineno;
+            if (kw == "help") {
+                f.description = rest;
+                list.push_back(std::move(f));
+                continue;
+            }
+            std::vector<std::string> cells = split_cells(rest);
+            if (kw == "field") {
+                if (cells.size() != 8) {
+                    error_at(file, lineno,
+                             "field row needs 8 columns 'NAME | description | direction | flags | values | default | "
+                             "range | mark', found " +
+                                 std::to_string(cells.size()));
+                    continue;
+                }
+                fill_row(f, cells, lineno, "field");
+            } else {  // group
+                if (cells.size() != 10) {
+                    error_at(file, lineno,
+                             "group row needs 10 columns 'NAME | description | direction | flags | values | default "
+                             "| range | mark | min | max', found " +
+                                 std::to_string(cells.size()));
+                    continue;
+                }
+                f.kind = 1;
+                fill_row(f, cells, lineno, "group");
+                if (!parse_int(cells[8], f.min_count) || !parse_int(cells[9], f.max_count) || f.min_count < 0 ||
+                    f.min_count > f.max_count)
+                    error_at(file, lineno,
+                             "bad instance bounds '" + cells[8] + "' '" + cells[9] + "' of group " + f.name);
+            }
+            for (const Field& other : list)
+                if (!f.name.empty() && other.name == f.name)
+                    error_at(file, lineno,
+                             "name " + f.name + " repeats the one of line " + std::to_string(other.line));
+            list.push_back(std::move(f));
+            if (kw == "group") open.push_back({&list.back(), lineno});
+        }
+        if (in_template) finish_template(lineno, true);
+    }
+};
+
+void check_groups_nonempty(const std::vector<Field>& list) {
+    for (const Field& f : list)
+        if (f.kind == 1) {
+            bool any = false;
+            for (const Field& m : f.members)
+                if (m.kind == 1 || !m.direction.empty()) any = true;
+            if (!any) error_at(f.file, f.line, "group " + f.name + " has no member that gives an element");
+            check_groups_nonempty(f.members);
+        }
+}
+
+// ---------------------------------------------------------------- tables
+
+std::string c_string(const std::string& s) {
+    std::string r = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            r += '\\';
+            r += static_cast<char>(c);
+        } else if (c == '\n') {
+            r += "\\n";
+        } else if (c < 0x20 || c >= 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            r += buf;
+        } else if (c == '?') {
+            r += "\\?";  // no trigraphs
+        } else {
+            r += static_cast<char>(c);
+        }
+    }
+    return r + "\"";
+}
+
+struct Tables {
+    std::vector<std::string> value_rows;
+    std::vector<std::string> field_rows;
+    int n_values = 0;
+    int n_fields = 0;
+
+    // Number of field records that a list needs, members included.
+    static int count_fields(const std::vector<Field>& list) {
+        int n = 0;
+        for (const Field& f : list) n += 1 + count_fields(f.members);
+        return n;
+    }
+
+    std::string field_ptr(int idx) const { return idx < 0 ? "nullptr" : "&k_fields[" + std::to_string(idx) + "]"; }
+
+    // Emits the list at consecutive indices starting at `base`; the members of a
+    // group follow the whole list. Returns the index of the first record.
+    int emit_list(const std::vector<Field>& list) {
+        const int base = n_fields;
+        n_fields += static_cast<int>(list.size());
+        field_rows.resize(n_fields);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Field& f = list[i];
+            int first_member = -1;
+            if (!f.members.empty()) first_member = emit_list(f.members);
+            std::string values = "nullptr";
+            if (!f.values.empty()) {
+                values = "&k_values[" + std::to_string(n_values) + "]";
+                for (size_t v = 0; v < f.values.size(); ++v) {
+                    std::string next =
+                        v + 1 < f.values.size() ? "&k_values[" + std::to_string(n_values + 1) + "]" : "nullptr";
+                    value_rows.push_back("    {" + c_string(f.values[v]) + ", " + next + "},");
+                    ++n_values;
+                }
+            }
+            int idx = base + static_cast<int>(i);
+            std::string row = "    {" + field_ptr(i == 0 ? -1 : idx - 1) + ", " +
+                              field_ptr(i + 1 < list.size() ? idx + 1 : -1) + ", " + c_string(f.name) + ", " +
+                              c_string(f.description) + ", " + std::to_string(f.kind) + ", " + c_string(f.direction) +
+                              ", " + c_string(f.flags) + ", " + values + ", " + c_string(f.default_value) + ", " +
+                              c_string(f.range) + ", " + c_string(f.mark) + ", " + std::to_string(f.min_count) + ", " +
+                              std::to_string(f.max_count) + ", " + field_ptr(first_member) + "},";
+            field_rows[idx] = row;
+        }
+        return list.empty() ? -1 : base;
+    }
+};
+
+std::string make_tables(const std::vector<Template>& tpls) {
+    Tables t;
+    std::vector<int> firsts;
+    for (const Template& tp : tpls) firsts.push_back(t.emit_list(tp.fields));
+    std::ostringstream o;
+    o << "// Generated by tplgen from coder/templates/data/*.tpl. Do not edit.\n";
+    o << "#include \"template_lib.h\"\n\n";
+    o << "namespace {\n";
+    if (t.n_values > 0) {
+        o << "extern const template_value k_values[" << t.n_values << "];\n";
+        o << "const template_value k_values[" << t.n_values << "] = {\n";
+        for (const std::string& r : t.value_rows) o << r << "\n";
+        o << "};\n";
+    }
+    if (t.n_fields > 0) {
+        o << "extern const template_field k_fields[" << t.n_fields << "];\n";
+        o << "const template_field k_fields[" << t.n_fields << "] = {\n";
+        for (const std::string& r : t.field_rows) o << r << "\n";
+        o << "};\n";
+    }
+    if (!tpls.empty()) {
+        o << "extern const template_rec k_templates[" << tpls.size() << "];\n";
+        o << "const template_rec k_templates[" << tpls.size() << "] = {\n";
+        for (size_t i = 0; i < tpls.size(); ++i) {
+            const Template& tp = tpls[i];
+            o << "    {" << c_string(tp.name) << ", " << c_string(tp.category) << ", " << c_string(tp.description)
+              << ", " << t.field_ptr(firsts[i]) << ", "
+              << (i + 1 < tpls.size() ? "&k_templates[" + std::to_string(i + 1) + "]" : std::string("nullptr"))
+              << "},\n";
+        }
+        o << "};\n";
+    }
+    o << "}  // namespace\n\n";
+    o << "extern const template_library g_template_library = {" << (tpls.empty() ? "nullptr" : "&k_templates[0]")
+      << ", 1.0};\n";
+    o << "extern const int g_template_count = " << tpls.size() << ";\n";
+    return o.str();
+}
+
+// ---------------------------------------------------------------- listing
+
+std::string md_cell(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '|' || c == '\\') r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+std::string join_values(const std::vector<std::string>& v) {
+    std::string r;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) r += ",";
+        r += v[i];
+    }
+    return r;
+}
+
+void list_rows(std::ostringstream& o, const std::vector<Field>& list, const std::string& prefix) {
+    int pos = 0;
+    for (const Field& f : list) {
+        if (f.kind == 0 && f.direction.empty()) continue;  // help line
+        std::string p = prefix.empty() ? std::to_string(pos) : prefix + "." + std::to_string(pos);
+        if (f.kind == 1) {
+            o << "| " << p << " | " << md_cell(f.name) << " | " << md_cell(f.direction) << " | repeat "
+              << f.min_count << ".." << f.max_count << " | " << md_cell(f.default_value) << " | "
+              << md_cell(f.flags) << " |\n";
+            list_rows(o, f.members, p);
+        } else {
+            o << "| " << p << " | " << md_cell(f.name) << " | " << md_cell(f.direction) << " | "
+              << md_cell(join_values(f.values)) << " | " << md_cell(f.default_value) << " | " << md_cell(f.flags)
+              << " |\n";
+        }
+        ++pos;
+    }
+}
+
+std::string make_listing(const std::vector<Template>& tpls) {
+    std::ostringstream o;
+    o << "# Block template library\n\n";
+    o << "Generated by tplgen from coder/templates/data/*.tpl (`cmake --build <dir> --target template-docs`); "
+         "do not edit by hand.\n\n";
+    o << tpls.size() << " templates. One row per element of a block's field array: help lines are "
+         "left out, a repeat group is one element and its members follow as pos.k (nested: pos.k.j), counted "
+         "from 0.\n";
+    for (const Template& tp : tpls) {
+        o << "\n## " << tp.name << " (" << tp.category << ") " << tp.description << "\n\n";
+        o << "| pos | name | dir | type | default | flags |\n";
+        o << "|---|---|---|---|---|---|\n";
+        list_rows(o, tp.fields, "");
+    }
+    return o.str();
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << path << ": cannot write\n";
+        return false;
+    }
+    out << text;
+    out.close();
+    if (!out) {
+        std::cerr << path << ": write failed\n";
+        return false;
+    }
+    return true;
+}
+
+int usage() {
+    std::cerr << "usage: tplgen --tables <out.cpp> <files...>\n"
+                 "       tplgen --listing <out.md> <files...>\n"
+                 "       tplgen --check <files...>\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string mode = argv[1];
+    std::string out_path;
+    int first_file = 2;
+    if (mode == "--tables" || mode == "--listing") {
+        if (argc < 3) return usage();
+        out_path = argv[2];
+        first_file = 3;
+    } else if (mode != "--check") {
+        return usage();
+    }
+    std::vector<Template> all;
+    for (int i = first_file; i < argc; ++i) {
+        std::vector<Template> part;
+        Parser p{part, argv[i], nullptr, false, {}};
+        p.parse();
+        for (Template& t : part) all.push_back(std::move(t));
+    }
+    for (const Template& t : all) check_groups_nonempty(t.fields);
+    std::stable_sort(all.begin(), all.end(), [](const Template& a, const Template& b) { return a.name < b.name; });
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i].name == all[i - 1].name)
+            error_at(all[i].file, all[i].line,
+                     "duplicate template " + all[i].name + " (first at " + all[i - 1].file + ":" +
+                         std::to_string(all[i - 1].line) + ")");
+    if (g_errors > 0) {
+        std::cerr << "tplgen: " << g_errors << " error(s)\n";
+        return 1;
+    }
+    if (mode == "--tables") return write_file(out_path, make_tables(all)) ? 0 : 1;
+    if (mode == "--listing") return write_file(out_path, make_listing(all)) ? 0 : 1;
+    return 0;
+}
