@@ -15,7 +15,7 @@ field CAN_ID_OUT | identifier of the last frame sent | > |  | I |  |  | #
 # pos 6
 field ENDIAN | TRUE: big-endian byte order | : |  | B | FALSE |  | #
 # pos 7
-group RPT | repeat group , 2 members per instance: the channels in order | | | | | | | 1 | 9999
+group RPT | the channels in order | | | | | | | 1 | 9999
   field DATA_C_ |  | : |  | C |  |  | #
   field DATA_ |  | : |  | C |  |  | #
 endgroup
@@ -34,11 +34,11 @@ field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_DESCR | description | : |  | C |  |  | #
 # pos 2
-group RPT | repeat group ; its instances name the networks carried on the port | | | | | | | 1 | 9999
+group RPT |  | | | | | | | 1 | 9999
   field CAN_NTW_ | block name of a RT_CAN_NTW, CUSTOM_NTW or COPEN_NTW; first instance = the port network read by the s | : |  | C |  |  | #
 endgroup
 # pos 3
-group RPTxcp | repeat group | | | | | | | 1 | 9999
+group RPTxcp |  | | | | | | | 1 | 9999
   field XCP_DEF_ | block name of an XCP_CAN ; walked, no effect on output | : |  | C |  |  | #
 endgroup
 # pos 4
@@ -98,7 +98,7 @@ field OLD_DATA | ms since the last new data | > |  | I |  |  | #
 # pos 11
 field ENDIAN | TRUE: big-endian byte order | : |  | B | FALSE |  | #
 # pos 12
-group RPT | repeat group , 2 members per instance: the channels in order | | | | | | | 1 | 9999
+group RPT | the channels in order | | | | | | | 1 | 9999
   field DATA_C_ |  | : |  | C |  |  | #
   field DATA_ |  | : |  | C |  |  | #
 endgroup
@@ -135,7 +135,7 @@ field CAN_ID_OUT | identifier in use | > |  | I |  |  | #
 # pos 9
 field ENDIAN | TRUE: big-endian byte order | : |  | B | FALSE |  | #
 # pos 10
-group RPT | repeat group , 2 members per instance: the channels in order | | | | | | | 1 | 9999
+group RPT | the channels in order | | | | | | | 1 | 9999
   field DATA_C_ |  | : |  | C |  |  | #
   field DATA_ |  | : |  | C |  |  | #
 endgroup
@@ -242,7 +242,7 @@ field RED_LED | red LED state | > |  | B |  |  | #
 # pos 21
 field RCV_BF_SZ | read only by the set-up code | : |  | I |  |  | #
 # pos 22
-group RPTpdo | repeat group of device and channel blocks | | | | | | | 1 | 9999
+group RPTpdo | device and channel blocks | | | | | | | 1 | 9999
   field PDO_ | name of a CAN_READ, CAN_WRITE, CO_KSV, CO_PXW, CO_MZL, CO_ULVAR, CO_ZK4410 or Fennix node block | : |  | C |  |  | #
 endgroup
 # pos 23
@@ -250,7 +250,7 @@ field NMT_MSTR | range 1..10 ; 2 = controller is SYNC producer | < | N | I | 1 |
 # pos 24
 field NMT_STATUS | NMT state of the controller node | > |  | I |  |  | #
 # pos 25
-group RPTnmt | message repeat group of CO_SDO and CAN_MSG blocks | | | | | | | 1 | 9999
+group RPTnmt | CO_SDO and CAN_MSG blocks | | | | | | | 1 | 9999
   field MSG_ | name of a CO_SDO or CAN_MSG block | : |  | C |  |  | #
 endgroup
 # pos 26
@@ -1102,12 +1102,12 @@ field TDATA2 | reply bytes 4-7 | = |  | I |  |  | #
 # pos 14
 field NEW_DATA | a reply arrived this pass | = |  | B |  |  | #
 # pos 15
-group RPTw | repeat group of download data channels | | | | | | | 1 | 9999
+group RPTw | download data channels | | | | | | | 1 | 9999
   field DATATXC_ |  | : |  | C |  |  | #
   field DATA_TX_ |  | : |  | C |  |  | #
 endgroup
 # pos 16
-group RPTr | repeat group of upload data channels | | | | | | | 1 | 9999
+group RPTr | upload data channels | | | | | | | 1 | 9999
   field DATARXC_ |  | : |  | C |  |  | #
   field DATA_RX_ |  | : |  | C |  |  | #
 endgroup
@@ -1462,7 +1462,7 @@ field H_STATUS | PDO3 bytes 6-7 | > |  | I |  |  | #
 # pos 93
 field SDO_STAT | SDO communication status bits | > |  | I |  |  | #
 # pos 94
-group RPTcoil | repeat group of COIL_ | | | | | | | 1 | 9999
+group RPTcoil | COIL_ | | | | | | | 1 | 9999
   field COIL_ | name of a COIL_CNFG block | : |  | C |  |  | #
 endgroup
 # pos 95
@@ -1526,17 +1526,17 @@ field GRN_LED | LED | > |  | B |  |  | #
 # pos 16
 field RED_LED | LED | > |  | B |  |  | #
 # pos 17
-group RPTtx | transmit repeat group | | | | | | | 1 | 9999
+group RPTtx |  | | | | | | | 1 | 9999
   field Tx_ | CAN_WRITE block name | : |  | C |  |  | #
 endgroup
 # pos 18
-group RPTmsg | message repeat group | | | | | | | 1 | 9999
+group RPTmsg |  | | | | | | | 1 | 9999
   field MSG_ | CAN_MSG block name | : |  | C |  |  | #
 endgroup
 # pos 19
 field RCV_BF_SZ | read only by the set-up code | : |  | I |  |  | #
 # pos 20
-group RPTrcv | receive repeat group | | | | | | | 1 | 9999
+group RPTrcv |  | | | | | | | 1 | 9999
   field Rcv_ | CAN_READ block name | : |  | C |  |  | #
 endgroup
 # pos 21
@@ -1650,12 +1650,12 @@ field EDGE | TRUE from the first pass of a collection until its stop | = |  | B 
 # pos 44
 field TIME_SAV | time stamp of the log | = |  | T |  |  | #
 # pos 45
-group RPTb | repeat group "Boolean Data Inputs" ; nB = members/2, 0 when its only instance has an unconnected B_I | | | | | | | 1 | 9999
+group RPTb | Boolean Data Inputs | | | | | | | 1 | 9999
   field B_STR_ | member : the variable's tag | : |  | C | "" |  | #
   field B_IN_ | member : the logged boolean value | < | N | B | FALSE |  | #
 endgroup
 # pos 46
-group RPTa | repeat group "Analog Data Inputs" ; nA = members/2 | | | | | | | 1 | 9999
+group RPTa | Analog Data Inputs | | | | | | | 1 | 9999
   field A_STR_ | member : the tag | : |  | C | "" |  | #
   field A_IN_ | member : the logged value | < | N | A | 0.0 |  | #
 endgroup
@@ -1790,17 +1790,17 @@ field RSV61 | unnamed position | : | | I | 0 | | #
 # pos 62
 field TMP_INT | working value: integer entry count | = |  | I |  |  | #
 # pos 63
-group RPTb | repeat group: boolean inputs ; instance = pair tag + input | | | | | | | 1 | 9999
+group RPTb | boolean inputs | | | | | | | 1 | 9999
   field B_STR_ | member : descriptive tag text | : |  | C |  |  | #
   field B_IN_ | member : the logged input; logged only when connected | < | N | B |  |  | #
 endgroup
 # pos 64
-group RPTa | repeat group: analog inputs | | | | | | | 1 | 9999
+group RPTa | analog inputs | | | | | | | 1 | 9999
   field A_STR_ | member : descriptive tag text | : |  | C |  |  | #
   field A_IN_ | member : the logged input; logged only when connected | < | N | A |  |  | #
 endgroup
 # pos 65
-group RPTi | repeat group: integer inputs | | | | | | | 1 | 9999
+group RPTi | integer inputs | | | | | | | 1 | 9999
   field I_STR_ | member : descriptive tag text | : |  | C |  |  | #
   field I_IN_ | member : the logged input; logged only when connected | < | N | I |  |  | #
 endgroup
@@ -1835,14 +1835,14 @@ field OK_TO_OUT | armed | = |  | B |  |  | #
 # pos 12
 field OK_RST | reset seen | = |  | B |  |  | #
 # pos 13
-group RPTa | repeat group, 1 to 9999 instances: analog values, each with its label | | | | | | | 1 | 9999
+group RPTa | analog values | | | | | | | 1 | 9999
   field A_IN_ |  | < | N | A |  |  | #
   field A_STR_ |  | < | N | C | "" |  | #
   field T_A_ |  | = |  | A |  |  | #
   field A_NA_ |  | = |  | I |  |  | #
 endgroup
 # pos 14
-group RPTb | repeat group, 1 to 9999 instances: boolean values with labels | | | | | | | 1 | 9999
+group RPTb | boolean values with labels | | | | | | | 1 | 9999
   field B_IN_ |  | < | N | B |  |  | #
   field B_STR_ |  | < | N | C | "" |  | #
   field T_B_ |  | = |  | B |  |  | #
@@ -1925,7 +1925,7 @@ field P_S_GW | previous state of GATEWAY_SET | = |  | B |  |  | #
 # pos 21
 field GATEWAY_ADDR | output | > |  | U |  |  | #
 # pos 22
-group RPT | repeat group of 1 to 10 interface entries, 25 member fields each; entry k serves interface k | | | | | | | 1 | 10
+group RPT | interface entries | | | | | | | 1 | 10
   field IP1_ |  | : |  | I | 192 |  | #
   field IP2_ |  | : |  | I | 168 |  | #
   field IP3_ |  | : |  | I | 0 |  | #
@@ -1965,7 +1965,7 @@ field USE_FC_5_6 | "Use Function Code 5 & 6?": single-point writes use FC 5/6 | 
 # pos 3
 field RST | reset of exception error and counters | < | N | B | FALSE |  | #
 # pos 4
-group RPTp | repeat group, 28 members per port ; ports = count / 28 | | | | | | | 1 | 9999
+group RPTp |  | | | | | | | 1 | 9999
   field PORT_ |  | < | N | I |  |  | #
   field SCANRATE_ |  | : |  | A | 0.0 | (0.0 100.0) | #
   field TIME_OUT_ |  | : |  | I |  | (0.0 100.0) | !
@@ -1996,7 +1996,7 @@ group RPTp | repeat group, 28 members per port ; ports = count / 28 | | | | | | 
   field PROTO_ |  | = |  | I |  |  | #
 endgroup
 # pos 5
-group RPT | repeat group of the master I/O block names | | | | | | | 1 | 9999
+group RPT | the master I/O block names | | | | | | | 1 | 9999
   field IO_B_ | name of an FBUS_INITB, FBUS_INITA, FBUS_ESTAT, FBUS_AIO, FBUS_AO, FBUS_AI, FBUS_BO or FBUS_BI block | : |  | C |  |  | #
 endgroup
 end
@@ -3340,7 +3340,7 @@ description Global Data Consumer
 # pos 0
 field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-group RPTp | repeat group, 1 to 9 instances of 23 members; one per consumed exchange | | | | | | | 1 | 9
+group RPTp |  | | | | | | | 1 | 9
   field PORT_ | port; must be connected to the port output of a UDP_P block | < | N | I |  |  | #
   field P_ID_1_ | producer ID number 1 | < | N | I |  |  | #
   field P_ID_2_ | producer ID number 2 | < | N | I |  |  | #
@@ -3368,7 +3368,7 @@ endgroup
 # pos 2
 field DLY_TIME | delay before the values are zeroed | < | N | A | 0.0 |  | #
 # pos 3
-group RPT | repeat group, 1 to 1700 instances of 1 member; one row per consumed value | | | | | | | 1 | 1700
+group RPT |  | | | | | | | 1 | 1700
   field GDX_C_ | name of a GDX_A or GDX_I block | : |  | C |  |  | #
 endgroup
 # pos 4
@@ -3388,7 +3388,7 @@ field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field B_ENABLE | block enable | < | NTCW | B | TRUE |  | #
 # pos 2
-group RPTp | repeat group, 1 to 5 instances of 25 members; one per produced exchange | | | | | | | 1 | 5
+group RPTp |  | | | | | | | 1 | 5
   field PORT_ | port | < | N | I |  |  | #
   field TTL_ | multicast time to live | : |  | I | 1 |  | #
   field P_ID_1_ | producer ID number 1 | < | N | I |  |  | #
@@ -3420,7 +3420,7 @@ field XFER_RATE | transfer period in ms | < | N | I | 1 |  | #
 # pos 4
 field REAL_TIME | real-time input | < | N | T |  |  | #
 # pos 5
-group RPT | repeat group, 1 to 1700 instances of 1 member; one row per produced value | | | | | | | 1 | 1700
+group RPT |  | | | | | | | 1 | 1700
   field GDX_P_ | the value to send ; producer type letter A or I, B refused | < | N | S |  |  | #
 endgroup
 # pos 6
@@ -3444,7 +3444,7 @@ endgroup
 # pos 5
 field ORDER | order number | : |  | I |  |  | #
 # pos 6
-group RPT | message repeat group | | | | | | | 1 | 9999
+group RPT |  | | | | | | | 1 | 99
   field MSG_ | enumeration text j | : |  | C |  |  | #
 endgroup
 # pos 7
@@ -3522,15 +3522,18 @@ field LL_T_CNT | size of ladder array ll_t ; read with rc_value, truncated | : |
 # pos 16
 field LL_C_CNT | size of ladder array ll_c ; read with rc_value, truncated | : |  | I | 100 |  | #
 # pos 17
-group RPTb | repeat group of a comment and an output: values ladder logic writes into mw_ arrays | | | | | | | 1 | 9999
+group RPTb | a comment and an output: values ladder logic writes into mw_ | | | | | | | 1 | 9999
+  field B_C_ | comment | : | | C | | | #
   field MW_B_ | the output member ; stored in mw_ arrays | > |  | B |  |  | #
 endgroup
 # pos 18
-group RPTr | repeat group of a comment and an output | | | | | | | 1 | 9999
+group RPTr | a comment and an output | | | | | | | 1 | 9999
+  field R_C_ | comment | : | | C | | | #
   field MW_R_ | the output member | > |  | A |  |  | #
 endgroup
 # pos 19
-group RPTi | repeat group of a comment and an output | | | | | | | 1 | 9999
+group RPTi | a comment and an output | | | | | | | 1 | 9999
+  field I_C_ | comment | : | | C | | | #
   field MW_I_ | the output member | > |  | I |  |  | #
 endgroup
 end
@@ -3634,7 +3637,7 @@ field F_PORT | as for DATA_OUT: "False Port Name", device number of a port block
 # pos 4
 field T_PORT | as for DATA_OUT: "True Port Name" | < | N | I |  |  | #
 # pos 5
-group RPT | repeat group of 1 to 9999 messages | | | | | | | 1 | 9999
+group RPT |  | | | | | | | 1 | 9999
   field STR_ |  | : |  | C |  |  | #
   field CTRL_ |  | < | N | B |  |  | #
   field RST_ |  | < | N | B |  |  | #
@@ -3686,7 +3689,7 @@ field RXTX_DLY_T | computed | = |  | I |  |  | #
 # pos 8
 field M_RST | "Master Except Reset": clears the exception outputs of every slave | < | N | B | FALSE |  | #
 # pos 9
-group RPT | repeat group of 27 members , 1 to 32767 instances; one slave definition per instance; names carry in | | | | | | | 1 | 32767
+group RPT |  | | | | | | | 1 | 32767
   field S_ADD_ |  | < | N | I |  |  | #
   field S_IP_1_ |  | < | N | I | 0 |  | #
   field S_IP_2_ |  | < | N | I | 0 |  | #
@@ -3756,7 +3759,7 @@ field RST | "Exception Reset": while TRUE clears E_CNT_, EX_ERR_, ERR_NUM_ of ev
 # pos 2
 field INIT_MOD | "Init MODBUS Values": while TRUE the arrays are loaded with the default values | < | N | B |  |  | #
 # pos 3
-group RPTp | repeat group , 1 to 9 instances of 20 members; one instance per port; member names get the instance  | | | | | | | 1 | 9
+group RPTp |  | | | | | | | 1 | 9
   field PORT_ | value text must start mr_i[/dn_i[/up_i[/mw_i[ | < | N | I |  |  | #
   field TIME_OUT_ |  | : |  | A |  |  | #
   field ASC_RTU_ |  | < | N | I |  |  | #
@@ -3781,7 +3784,7 @@ endgroup
 # pos 4
 field BW_ADD | start address of the coil range ; dout offset of the modbus call | : |  | I | 0 |  | #
 # pos 5
-group RPTbw | repeat group, 4 members; coils "Boolean Writes/Reads"; instance e = element e of _BW_<id> | | | | | | | 1 | 9999
+group RPTbw | Boolean Writes/Reads | | | | | | | 1 | 9999
   field BW_C_ |  | : |  | C |  |  | #
   field BW_V_ | takes _BW_ element written by the master | > |  | B |  |  | #
   field BW_T_ | compared with its double quotes | : |  | "READ","DEFAULT" | "DEFAULT" |  | #
@@ -3790,14 +3793,14 @@ endgroup
 # pos 6
 field BR_ADD | start address of the discrete-input range | : |  | I | 0 |  | #
 # pos 7
-group RPTbr | repeat group, 2 members; discrete inputs "Boolean Reads" | | | | | | | 1 | 9999
+group RPTbr | Boolean Reads | | | | | | | 1 | 9999
   field BR_C_ |  | : |  | C |  |  | #
   field BR_V_ |  | < | N | B |  |  | #
 endgroup
 # pos 8
 field AR_ADD | start address of the input-register range | : |  | I | 0 |  | #
 # pos 9
-group RPTar | repeat group, 3 members; input registers "Analog Reads" | | | | | | | 1 | 9999
+group RPTar | Analog Reads | | | | | | | 1 | 9999
   field AR_C_ |  | : |  | C |  |  | #
   field AR_M_ |  | < | N | A | 1.0 |  | #
   field AR_V_ |  | < | N | A |  |  | #
@@ -3805,7 +3808,7 @@ endgroup
 # pos 10
 field AW_ADD | start address of the holding-register range | : |  | I | 0 |  | #
 # pos 11
-group RPTaw | repeat group, 5 members; holding registers "Analog Writes/Reads" | | | | | | | 1 | 9999
+group RPTaw | Analog Writes/Reads | | | | | | | 1 | 9999
   field AW_C_ |  | : |  | C |  |  | #
   field AW_V_ |  | > |  | A |  |  | #
   field AW_M_ |  | < | N | A | 1.0 |  | #
@@ -3845,7 +3848,7 @@ field TIME_OUT | time-out in seconds, range | : |  | A | 1.0 |  | #
 # pos 2
 field HMI_VAL | "HMI Connection", not referenced | > |  | B |  |  | #
 # pos 3
-group RPT | repeat group, 1 to 9999 instances of four members | | | | | | | 1 | 9999
+group RPT |  | | | | | | | 1 | 9999
   field IN_C_ | text parameter, comment | : |  | C |  |  | #
   field OUT_ | output | > |  | B |  |  | #
   field IN_ | tunable parameter, required | : |  | B |  |  | !
@@ -3876,7 +3879,7 @@ field TRIGGERED | computed QXBOOLEAN: a save is pending | = |  | B |  |  | #
 # pos 9
 field TRIG_UP | computed QXBOOLEAN: process has served the save | = |  | B |  |  | #
 # pos 10
-group RPT | repeat group, N instances | | | | | | | 1 | 9999
+group RPT | N instances | | | | | | | 1 | 9999
   field IN_ | input REAL, required: value to keep | < | N | A |  |  | !
   field OUT_ | output REAL: kept value | > |  | A |  |  | #
   field TEMP_ | computed REAL: value captured at the trigger, read by the process | = |  | A |  |  | #
@@ -3891,7 +3894,7 @@ field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field TIME_OUT | "Default Time-out " | < | N | A | 1.0 |  | #
 # pos 2
-group RPT | repeat group, 1 to 9999 instances of eight members | | | | | | | 1 | 9999
+group RPT |  | | | | | | | 1 | 9999
   field COM_ | text parameter, a comment, no code | : |  | C |  |  | #
   field SEL_ | output | > |  | B |  |  | #
   field IN_ | tunable parameter, required; written by service tool | : |  | B |  |  | !
@@ -3924,7 +3927,7 @@ field SYSTEM_DATE | string output; string output; no generated assignment descri
 # pos 8
 field LOCK_WRITE | parameter "Lock the write token for this Quillon session"; a writable handle of it defines QUILLON_L | : |  | B |  |  | #
 # pos 9
-group RPTser | serial repeat group, five members per port | | | | | | | 1 | 9999
+group RPTser |  | | | | | | | 1 | 10
   field SER_PORT_ | input: the port block's device number; must be a local CPU serial port ; empty = unconnected entry | < | N | I |  |  | #
   field SER_ADDR_ | slave address for multi-drop | < | N | I | 0 |  | #
   field SER_STS_ | status: -1 port invalid, 0 not in use, 1 read, 2 read and write, 3 read and exclusive write | > |  | I |  |  | #
@@ -3932,7 +3935,7 @@ group RPTser | serial repeat group, five members per port | | | | | | | 1 | 9999
   field SER_TEMP_ | computed: holds the slave address; passed to QuillonInitSerialPort | = |  | I |  |  | #
 endgroup
 # pos 10
-group RPTip | TCP repeat group, four members per channel | | | | | | | 1 | 9999
+group RPTip |  | | | | | | | 1 | 9999
   field IP_ADDR_ | output: socket address of the TCP client | > |  | I |  |  | #
   field IP_STS_ | output: changeToken of the TCP port | > |  | I |  |  | #
   field IP_LEV_ | output: securityLevel of the TCP port | > |  | I |  |  | #
@@ -4061,7 +4064,7 @@ field RED_LED |  | = |  | B |  |  | #
 # pos 23
 field RSV23 | unnamed position | : | | I | 0 | | #
 # pos 24
-group RPT_RT_DEV | repeat group of the network nodes | | | | | | | 1 | 9999
+group RPT_RT_DEV | the network nodes | | | | | | | 1 | 99
   field RT_DEV_ | node block name | : |  | C |  |  | #
 endgroup
 # pos 25
