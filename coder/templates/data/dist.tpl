@@ -1,7 +1,7 @@
 template CAN_MSG DIST_IO1
 description CAN Message
 # pos 0
-field RATEGRP | required; the block rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_MS_EN | enable; a constant other than TRUE suppresses all code | < | N | B | TRUE |  | #
 # pos 2
@@ -30,7 +30,7 @@ end
 template CAN_PORT DIST_IO1
 description CAN Port
 # pos 0
-field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_DESCR | description | : |  | C |  |  | #
 # pos 2
@@ -50,7 +50,7 @@ end
 template CAN_P_STAT DIST_IO1
 description CAN Port Status
 # pos 0
-field RATEGRP | required; gives pass period P | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field RST | resets the three latched outputs | < | N | B | FALSE |  | #
 # pos 2
@@ -74,7 +74,7 @@ end
 template CAN_READ DIST_IO1
 description CAN Message Consumer
 # pos 0
-field RATEGRP | required; pass period for OLD_DATA and DATA_RATE | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_RD_EN | enable; a constant other than TRUE suppresses all code | < | N | B | TRUE |  | #
 # pos 2
@@ -115,7 +115,7 @@ end
 template CAN_WRITE DIST_IO1
 description CAN Message Producer
 # pos 0
-field RATEGRP | required; pass period for the COS time-out | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_WR_EN | enable; a constant other than TRUE suppresses all code | < | N | B | TRUE |  | #
 # pos 2
@@ -198,7 +198,7 @@ end
 template COPEN_NTW DIST_IO1
 description CanOpen Network Configuration
 # pos 0
-field RATEGRP | required; pass period P | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_NTW_EN | network enable; must be connected or constant TRUE | : |  | B | TRUE |  | #
 # pos 2
@@ -286,7 +286,7 @@ end
 template CO_KSV DIST_IO1
 description CANopen Valve Position Controller
 # pos 0
-field RATEGRP | required; rate group in ms | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CO_KSV_EN | block enable | : |  | B | TRUE |  | #
 # pos 2
@@ -520,7 +520,7 @@ end
 template CO_MZL DIST_IO
 description CANopen Valve Driver
 # pos 0
-field RATEGRP | required; rate group of the block code; pass period P | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CO_MZL_EN | block enable | : |  | B | TRUE |  | #
 # pos 2
@@ -806,7 +806,7 @@ end
 template CO_PXW DIST_IO1
 description CANopen Digital Valve Positioner
 # pos 0
-field RATEGRP | rate group, "160".."5" ms | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CO_PXW_EN | block enable | : |  | B | TRUE |  | #
 # pos 2
@@ -1072,7 +1072,7 @@ end
 template CO_SDO DIST_IO1
 description Send/receive an Expedited SDO message
 # pos 0
-field RATEGRP | required; copied to the read channels | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field ENABLE | block enable; "tunable or configurable" | : |  | B | TRUE |  | #
 # pos 2
@@ -1116,7 +1116,7 @@ end
 template CO_ULVAR DIST_IO1
 description CANopen Gas Metering Valve
 # pos 0
-field RATEGRP | required; pass period P | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CO_UV_EN | block enable, used only inside the generated enable tests | : |  | B | TRUE |  | #
 # pos 2
@@ -1274,7 +1274,7 @@ end
 template CO_ZK4410 DIST_IO1
 description CANopen Ignition Coil Controller
 # pos 0
-field RATEGRP | required; its number also times the SDO timer | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field ENABLE | block enable | < | N | B | TRUE |  | #
 # pos 2
@@ -1492,7 +1492,7 @@ end
 template CUSTOM_NTW DIST_IO1
 description Custom CAN Network Configuration
 # pos 0
-field RATEGRP | required; pass period | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CAN_NTW_EN | must be connected or TRUE; FALSE at run time switches the LEDs off | : |  | B | TRUE |  | #
 # pos 2
@@ -1560,9 +1560,9 @@ end
 template DATA_LOG COMM
 description Data Log
 # pos 0
-field RATEGRP | required; rate group of the block; its period sets the sample rate | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | enable rule | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field START_LOG | required; start request | < | N | B |  |  | !
 # pos 3
@@ -1664,7 +1664,7 @@ end
 template DATA_LOG_M COMM
 description Data Log for Multiple CPUs
 # pos 0
-field B_ENABLE | enable ; element 0, so no RATEGRP at 0 | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 1
 field START_LOG | rising START_LOG while neither collecting nor printing requests a configuration | < | N | B |  |  | #
 # pos 2
@@ -1809,9 +1809,9 @@ end
 template DATA_OUT COMM
 description Serial Port Output Data
 # pos 0
-field RATEGRP | parameter: rate group | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | block enable | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field CTRL | request a print | < | N | B | FALSE |  | #
 # pos 3
@@ -1853,9 +1853,9 @@ end
 template ETHNETSTAT IFACE
 description Ethernet Statistics
 # pos 0
-field RATEGRP | parameter: rate group | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | input QXBOOLEAN: enables monitoring of the port | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field UD_RATE | input INTEGER, range 0 to 28800: update rate in seconds | < | N | I | 1 |  | #
 # pos 3
@@ -1881,7 +1881,7 @@ end
 template ETH_CFG IFACE
 description Ethernet Configuration
 # pos 0
-field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field SNTP_IP1 | SNTP server address number 1 | : |  | I | 10 |  | #
 # pos 2
@@ -1957,9 +1957,9 @@ end
 template FBUS_M DIST_IO
 description Fieldbus Master
 # pos 0
-field RATEGRP | required; also the scan task sleep time in ms | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | block enable | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field USE_FC_5_6 | "Use Function Code 5 & 6?": single-point writes use FC 5/6 | : |  | B | TRUE |  | #
 # pos 3
@@ -2004,7 +2004,7 @@ end
 template FX_AI FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 # pos 0
-field RATEGRP | required; period = latch-delay step | : | R | "160","80","40","20","10" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
 field FX_AI | engineering value; main output named like the template | > |  | A |  |  | #
 # pos 2
@@ -2298,7 +2298,7 @@ end
 template FX_AO_420 FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 # pos 0
-field RATEGRP | required; the block rate group | : | R | "160","80","40","20","10" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
 field IN | required; output demand in engineering units | < | N | A |  |  | !
 # pos 2
@@ -2362,7 +2362,7 @@ end
 template FX_BIN FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 # pos 0
-field RATEGRP | the point rate group | : | R | "160","80","40","20","10" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
 field FX_BIN | the input value; main output named like the template | > |  | B |  |  | #
 # pos 2
@@ -2584,7 +2584,7 @@ end
 template FX_BOUT FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 # pos 0
-field RATEGRP | rate group of the point; gives transmit period | : | R | "160","80","40","20","10" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
 field IN | command value of the output channel | < | N | B |  |  | #
 # pos 2
@@ -2814,7 +2814,7 @@ end
 template FX_RTD FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 # pos 0
-field RATEGRP | the point rate group | : | R | "160","80","40","20" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 # pos 1
 field RAW | raw word from the node : bit 15 fault, low 15 bits signed value | = |  | I |  |  | #
 # pos 2
@@ -3064,7 +3064,7 @@ end
 template FX_TC FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 # pos 0
-field RATEGRP | rate group of the point; also gives message periods and node rate group | : | R | "160","80","40","20" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 # pos 1
 field RAW | raw channel word from node ; then the signed value | = |  | I |  |  | #
 # pos 2
@@ -3338,7 +3338,7 @@ end
 template GDX_CON IFACE
 description Global Data Consumer
 # pos 0
-field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 group RPTp |  | | | | | | | 1 | 9
   field PORT_ | port; must be connected to the port output of a UDP_P block | < | N | I |  |  | #
@@ -3384,9 +3384,9 @@ end
 template GDX_PROD IFACE
 description Global Data Producer
 # pos 0
-field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | block enable | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 group RPTp |  | | | | | | | 1 | 5
   field PORT_ | port | < | N | I |  |  | #
@@ -3488,7 +3488,7 @@ end
 template LL_VALUES IFACE
 description Ladder Logic Values Block
 # pos 0
-field RATEGRP | always LL, the only value the template offers, and its default; no per-pass code | : | R | "LL" | "LL" |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "LL" | "LL" |  | !
 # pos 1
 field USE_PORT_2 | boolean parameter: use PORT_2 too | : |  | B | FALSE |  | #
 # pos 2
@@ -3541,9 +3541,9 @@ end
 template MANCAL_AI IFACE
 description Manual Calibration Analog Input
 # pos 0
-field RATEGRP | rate group | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | present in the template; generated code does not test it | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field IN | raw value | < | N | A |  |  | #
 # pos 3
@@ -3587,9 +3587,9 @@ end
 template MANCAL_AO IFACE
 description Manual Calibration Analog Output
 # pos 0
-field RATEGRP | rate group | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | present in the template; generated code does not test it | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field MANCAL_AO | output, copy of IN | > |  | A |  |  | #
 # pos 3
@@ -3627,7 +3627,7 @@ end
 template MESSAGEOUT COMM
 description Character String Output
 # pos 0
-field RATEGRP | rate group | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field PORT_SEL | boolean input: selects T_PORT when TRUE; no enable input on this block | < | N | B | FALSE |  | #
 # pos 2
@@ -3671,7 +3671,7 @@ end
 template MODBUS_M COMM
 description Modbus Master
 # pos 0
-field RATEGRP | parameter, rate group text; gives the pass period | : | R | C |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field SCAN_RATE | "Scan Rate in Sec": table cycle time | : |  | A |  |  | #
 # pos 2
@@ -3753,7 +3753,7 @@ end
 template MODBUS_S COMM
 description Modbus Slave
 # pos 0
-field RATEGRP | parameter, rate group text; gives the pass period P | : | R | C |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field RST | "Exception Reset": while TRUE clears E_CNT_, EX_ERR_, ERR_NUM_ of every port | < | N | B |  |  | #
 # pos 2
@@ -3842,7 +3842,7 @@ end
 template MOMNTARY_B COMM
 description Momentary Boolean Inputs
 # pos 0
-field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field TIME_OUT | time-out in seconds, range | : |  | A | 1.0 |  | #
 # pos 2
@@ -3859,9 +3859,9 @@ end
 template NV_LOG COMM
 description Non-Volatile Data Log
 # pos 0
-field RATEGRP | parameter: rate group | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field B_ENABLE | input QXBOOLEAN: enable rule | < | NTCW | B | TRUE |  | #
+field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field TRIGGER | input QXBOOLEAN: save request | < | N | B | FALSE |  | #
 # pos 3
@@ -3890,7 +3890,7 @@ end
 template QL_INPUTS COMM
 description Quillon Toggle Inputs With TimeOut
 # pos 0
-field RATEGRP | rate group | : | R | "160","80","40","20","10","5" |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field TIME_OUT | "Default Time-out " | < | N | A | 1.0 |  | #
 # pos 2
@@ -3909,7 +3909,7 @@ end
 template QUILLON COMM
 description Quillon configuration and status
 # pos 0
-field RATEGRP |  | : | R | I |  |  | !
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 field CONTROL_ID | string output; strncpy from ram_ControlID every pass | > |  | C |  |  | #
 # pos 2
@@ -4310,4 +4310,5 @@ field BIT_1 | bit 1 of the byte | < | N | B | TRUE |  | #
 # pos 7
 field BIT_0 | bit 0 of the byte | < | N | B | TRUE |  | #
 end
+
 
