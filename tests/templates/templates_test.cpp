@@ -1,0 +1,471 @@
+// Tests of the built-in block template library: the library-wide facts of the
+// compiled tables, the field-array rule, the lookup, and the agreement of the
+// committed listing docs/templates.md with the data files.
+
+#include "template_lib.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// ------------------------------------------------------------ the name list
+
+struct category_list {
+    const char* category;
+    int count;
+    std::vector<std::string> names;
+};
+
+const std::vector<category_list>& expected_categories() {
+    static const std::vector<category_list> lists = {
+        {"PROCESS", 128,
+         {"ACCUM",      "AO_FORCE",   "A_2_RM",     "A_3_RM",     "A_COMPARE",  "A_DEADBAND", "A_FORCE",
+          "A_LIMITER",  "A_LIST",     "A_MAX",      "A_MIN",      "A_MONITOR",  "A_MUX_HSS",  "A_MUX_N_1",
+          "A_MUX_S_N",  "A_NAME",     "A_SW",       "A_SW_REV",   "A_TO_16B",   "A_TO_INT",   "A_TO_T",
+          "B16_TO_A",   "B32_TO_I",   "BO_FORCE",   "B_2_RM",     "B_3_RM",     "B_ACTION",   "B_ALARM",
+          "B_CTL",      "B_CTL_T",    "B_FORCE",    "B_FUNCTION", "B_LIST",     "B_MON",      "B_MUX_HSS",
+          "B_MUX_N_1",  "B_MUX_S_N",  "B_NAME",     "B_PACK8",    "B_SW",       "B_SW_REV",   "B_TO_INT",
+          "B_TO_STR",   "B_UNPACK8",  "CMD_TRIM",   "COUNTER",    "C_TO_F",     "DEADBAND",   "DELAY",
+          "DIG_FILTER", "DITHER",     "DXDT_TRIP",  "F_TO_C",     "GAS_FLO_EQ", "HSS_BUS",    "INTEGRATE",
+          "IP_ADDRESS", "I_COMPARE",  "I_LIST",     "I_MUX_HSS",  "I_MUX_N_1",  "I_MUX_S_N",  "I_NAME",
+          "I_SW",       "I_TO_32B",   "I_TO_AN",    "I_TO_NAN",   "I_TO_STR",   "I_TO_T",     "JMP_RATE",
+          "JMP_RATE_1", "LAG",        "LAG_2",      "LATCH",      "LATCH1",     "LATCH_AE",   "LATCH_F",
+          "LATCH_R",    "LEAD",       "LEADLAG_2",  "LEAD_2",     "LEAD_LAG",   "LOAD_VAR",   "LSS_BUS",
+          "NX19_FPV",   "ONE_SHOT",   "PC104_ORV",  "PID",        "PID_2",      "PID_DB",     "PID_ENGA",
+          "PID_ENGALG", "PID_HYD",    "PID_SAMPLE", "PID_TUNE",   "PROP",       "PROTECTRLY", "RAMP",
+          "RANGE_LIM",  "RATE_LIMIT", "RATIO_LIM",  "RATIO_LIM2", "SAMP_BTUNE", "SAMP_CTUNE", "SAMP_HOLD",
+          "SAMP_ITUNE", "SAMP_TUNE",  "SFC_STEP",   "SYNCHRO",    "S_COMPARE",  "S_LIST",     "S_MUX_N_1",
+          "S_MUX_S_N",  "S_NAME",     "S_SW",       "T3_SEQ",     "TC_MON",     "T_MAX",      "T_MUX_N_1",
+          "T_MUX_S_N",  "T_NAME",     "T_SW",       "T_TO_AN",    "T_TO_HMS",   "UD_COUNTER", "ZMINUS1",
+          "ZMINUS1_B",  "ZMINUS1_I"}},
+        {"MATH", 26,
+         {"ABSOLUTE",   "ACT_CORR",   "ADD",        "A_CURVE2",   "A_CURVE3",   "CALCULATE", "CALC_PLUS",
+          "CAL_CURVE2", "CAL_CURVE3", "CURVES_2",   "CURVES_3",   "CURVE_2D_S", "DIVIDE",    "E_TO_X",
+          "I_ADD",      "I_DIVIDE",   "I_MULTIPLY", "I_SUBTRACT", "LOG",        "MULTIPLY",  "NEGATE",
+          "RUNNING_AVG", "SPLINE_3",  "SQRT",       "SUBTRACT",   "X_TO_Y"}},
+        {"DIST_IO1", 21,
+         {"CAN_MSG", "CAN_PORT", "CAN_P_STAT", "CAN_READ", "CAN_WRITE", "COIL_CNFG", "COPEN_NTW",
+          "CO_KSV",  "CO_PXW",   "CO_SDO",     "CO_ULVAR", "CO_ZK4410", "CUSTOM_NTW", "READ_A",
+          "READ_B",  "READ_BYTE", "READ_I",    "WRITE_A",  "WRITE_B",   "WRITE_I",   "WR_BYTE"}},
+        {"BOARD", 17,
+         {"AI_PRES_P1", "AI_PRES_P2", "AI_PRES_P3", "AO_PRES_P1", "AO_PRES_P2", "AO_PRES_P3",
+          "CPU_RZ5200", "DIG_CHAN",   "ORV_AI_P12", "ORV_AO_P12", "ORV_CAN",    "ORV_CANMOD",
+          "ORV_COMBO",  "ORV_DLE",    "ORV_D_DRVR", "ORV_OSTRL",  "ORV_PS_RLY"}},
+        {"ANIN", 15,
+         {"AI_420_ORV", "AI_CJ_ORV", "AI_MPU_ENG", "AI_PRESS", "AI_PWM", "AI_RTD_ORV", "AI_TC_ORV", "AN_IN",
+          "FBUS_AI", "PMN_GEN", "PMN_UTIL", "PMN_VORB", "PS_BAT_ORV", "PTCT_ORV", "TSS_ORV"}},
+        {"ANOUT", 14,
+         {"ACT_ORV", "AN_OUT", "AO_420_ORV", "AO_PRESS", "AO_PWM", "AO_SB_ORV", "AO_VB_ORV", "DIG_EBV",
+          "DIG_LACT", "DIG_LVLV", "DIG_RACT", "DIG_RVLV", "FBUS_AO", "FBUS_INITA"}},
+        {"IFACE", 12,
+         {"ETHNETSTAT", "ETH_CFG", "GDX_A", "GDX_CON", "GDX_I", "GDX_PROD", "HMI_ENUM", "HMI_PT", "INTERFACE",
+          "LL_VALUES", "MANCAL_AI", "MANCAL_AO"}},
+        {"LOGIC", 12,
+         {"ANALOGLIST", "AND", "DIALCRAFT", "LOGICLIST", "NAND", "NOR", "NOT", "OR", "RULEKEEP", "T_FLIPFLOP",
+          "XNOR", "XOR"}},
+        {"COMM", 10,
+         {"DATA_LOG", "DATA_LOG_M", "DATA_OUT", "MESSAGEOUT", "MODBUS_M", "MODBUS_S", "MOMNTARY_B", "NV_LOG",
+          "QL_INPUTS", "QUILLON"}},
+        {"FENNIXRT", 6, {"FX_AIO_10C", "FX_BI_16C", "FX_BO_16C", "FX_RTD_8C", "FX_TC_8C", "RT_CAN_NTW"}},
+        {"FX_RT_CHAN", 6, {"FX_AI", "FX_AO_420", "FX_BIN", "FX_BOUT", "FX_RTD", "FX_TC"}},
+        {"PORT", 6, {"MOD232PORT", "MOD_PORT", "SIO232PORT", "SIO_PORT", "TCP_P", "UDP_P"}},
+        {"TUNE", 5, {"A_TUNE", "B_TUNE", "I_TUNE", "S_TUNE", "T_TUNE"}},
+        {"BOOLIN", 4, {"BI_ORV", "BOOL_IN", "FBUS_BI", "FBUS_ESTAT"}},
+        {"BOOLOUT", 4, {"BOOL_OUT", "BO_ORV", "FBUS_BO", "FBUS_INITB"}},
+        {"SIM", 4, {"ASIM_IN", "ASIM_OUT", "BSIM_IN", "BSIM_OUT"}},
+        {"PROG", 3, {"C_FUNCTION", "MATLAB", "QXSPL"}},
+        {"SERV", 3, {"QSERV_HDR", "QUICKCONF", "QUICKSERV"}},
+        {"DIST_IO", 2, {"CO_MZL", "FBUS_M"}},
+        {"HARDWARE", 2, {"MODFLT_ORV", "RTC"}},
+        {"ANINOUT", 1, {"FBUS_AIO"}},
+        {"CHASSIS", 1, {"ORVANT_II"}},
+        {"SYSTEM", 1, {"SYS_INFO"}},
+    };
+    return lists;
+}
+
+std::vector<const template_rec*> chain() {
+    std::vector<const template_rec*> v;
+    for (const template_rec* t = g_template_library.first; t != nullptr && v.size() < 10000; t = t->next)
+        v.push_back(t);
+    return v;
+}
+
+// Calls fn for every template_field of a list, members of groups included (depth first).
+template <typename Fn>
+void walk_fields(const template_field* first, Fn&& fn, int depth = 0) {
+    for (const template_field* f = first; f != nullptr; f = f->next) {
+        fn(f, depth);
+        if (f->kind == 1) walk_fields(f->first_member, fn, depth + 1);
+    }
+}
+
+const template_field* top_field_named(const template_rec* t, const char* name) {
+    for (const template_field* f = t->first_field; f != nullptr; f = f->next)
+        if (std::strcmp(f->name, name) == 0) return f;
+    return nullptr;
+}
+
+std::vector<std::string> value_texts(const template_field* f) {
+    std::vector<std::string> v;
+    for (const template_value* x = f->values; x != nullptr; x = x->next) v.push_back(x->text);
+    return v;
+}
+
+// ------------------------------------------------------------ the chain
+
+TEST(TemplateLibrary, VersionIsOnePointZero) { EXPECT_EQ(g_template_library.version, 1.0); }
+
+TEST(TemplateLibrary, Has303TemplatesInTheChain) {
+    EXPECT_EQ(g_template_count, 303);
+    EXPECT_EQ(static_cast<int>(chain().size()), g_template_count);
+}
+
+TEST(TemplateLibrary, ChainIsInAscendingByteWiseOrder) {
+    std::vector<const template_rec*> c = chain();
+    for (size_t i = 1; i < c.size(); ++i)
+        EXPECT_LT(std::strcmp(c[i - 1]->name, c[i]->name), 0) << c[i - 1]->name << " before " << c[i]->name;
+}
+
+TEST(TemplateLibrary, ChainStartsWithAbsoluteAndEndsWithZminus1I) {
+    std::vector<const template_rec*> c = chain();
+    ASSERT_FALSE(c.empty());
+    EXPECT_STREQ(c.front()->name, "ABSOLUTE");
+    EXPECT_STREQ(c.back()->name, "ZMINUS1_I");
+    EXPECT_EQ(c.back()->next, nullptr);
+}
+
+TEST(TemplateLibrary, EveryListedNameIsATemplateOfItsCategory) {
+    int total = 0;
+    for (const category_list& cl : expected_categories()) {
+        EXPECT_EQ(static_cast<int>(cl.names.size()), cl.count) << cl.category;
+        total += cl.count;
+        for (const std::string& n : cl.names) {
+            const template_rec* t = find_template(g_template_library.first, n.c_str());
+            if (t == nullptr) {
+                ADD_FAILURE() << "missing template " << n << " (" << cl.category << ")";
+                continue;
+            }
+            EXPECT_STREQ(t->category, cl.category) << n;
+        }
+    }
+    EXPECT_EQ(total, 303);
+}
+
+TEST(TemplateLibrary, CategoryCountsAreTheListedOnes) {
+    std::map<std::string, int> counts;
+    for (const template_rec* t : chain()) counts[t->category]++;
+    std::map<std::string, int> expected;
+    for (const category_list& cl : expected_categories()) expected[cl.category] = cl.count;
+    EXPECT_EQ(counts.size(), 23u);
+    for (const auto& [cat, n] : expected) EXPECT_EQ(counts[cat], n) << cat;
+    for (const auto& [cat, n] : counts) EXPECT_TRUE(expected.count(cat)) << "unknown category " << cat;
+}
+
+TEST(TemplateLibrary, EveryTemplateHasADescriptionAndFields) {
+    for (const template_rec* t : chain()) {
+        EXPECT_NE(t->description, nullptr);
+        if (t->description != nullptr) {
+            EXPECT_STRNE(t->description, "") << t->name;
+        }
+        EXPECT_GT(template_element_count(t), 0) << t->name;
+    }
+}
+
+// ------------------------------------------------------------ lookup
+
+TEST(FindTemplate, FindsExactNames) {
+    const template_rec* t = find_template(g_template_library.first, "ABSOLUTE");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->name, "ABSOLUTE");
+    for (const template_rec* x : chain()) EXPECT_EQ(find_template(g_template_library.first, x->name), x);
+}
+
+TEST(FindTemplate, IsCaseSensitive) {
+    EXPECT_EQ(find_template(g_template_library.first, "absolute"), nullptr);
+    EXPECT_EQ(find_template(g_template_library.first, "Absolute"), nullptr);
+    EXPECT_EQ(find_template(g_template_library.first, "pid_2"), nullptr);
+    EXPECT_EQ(find_template(g_template_library.first, "sys_info"), nullptr);
+}
+
+TEST(FindTemplate, UnknownNamesAndPrefixesGiveNull) {
+    EXPECT_EQ(find_template(g_template_library.first, ""), nullptr);
+    EXPECT_EQ(find_template(g_template_library.first, "ABSOLUTE "), nullptr);
+    EXPECT_EQ(find_template(g_template_library.first, "ABSOLUT"), nullptr);
+    EXPECT_EQ(find_template(g_template_library.first, "NO_SUCH_BLOCK"), nullptr);
+    EXPECT_EQ(find_template(nullptr, "ABSOLUTE"), nullptr);
+}
+
+// ------------------------------------------------------------ field-array rule
+
+// A hand-made template: help, RATEGRP, help, IN, group(help, A_, group(B_), help), OUT, help.
+struct hand_made {
+    template_value v_a{"A", nullptr};
+    template_field f[11] = {};
+    template_rec rec{};
+
+    hand_made() {
+        auto plain = [&](int i, const char* name, const char* dir) {
+            f[i].name = name;
+            f[i].description = "";
+            f[i].direction = dir;
+            f[i].flags = "";
+            f[i].values = dir[0] ? &v_a : nullptr;
+            f[i].default_value = "";
+            f[i].range = "";
+            f[i].mark = "";
+        };
+        plain(0, "", "");
+        plain(1, "RATEGRP", ":");
+        plain(2, "", "");
+        plain(3, "IN", "<");
+        plain(4, "RPT", "");
+        f[4].kind = 1;
+        plain(5, "OUT", ">");
+        plain(6, "", "");
+        // members of RPT: help, A_, RPTin (nested), help
+        plain(7, "", "");
+        plain(8, "A_", "<");
+        plain(9, "RPTin", "");
+        f[9].kind = 1;
+        plain(10, "B_", ">");
+        auto link = [&](std::initializer_list<int> idx) {
+            std::vector<int> v(idx);
+            for (size_t k = 0; k < v.size(); ++k) {
+                f[v[k]].prev = k ? &f[v[k - 1]] : nullptr;
+                f[v[k]].next = k + 1 < v.size() ? &f[v[k + 1]] : nullptr;
+            }
+        };
+        link({0, 1, 2, 3, 4, 5, 6});
+        link({7, 8, 9});
+        link({10});
+        f[4].first_member = &f[7];
+        f[9].first_member = &f[10];
+        rec.name = "HAND";
+        rec.category = "MATH";
+        rec.description = "hand made";
+        rec.first_field = &f[0];
+    }
+};
+
+TEST(FieldArrayRule, HelpLinesGiveNoElementGroupsGiveOne) {
+    hand_made h;
+    EXPECT_FALSE(template_field_is_element(&h.f[0]));
+    EXPECT_TRUE(template_field_is_element(&h.f[1]));
+    EXPECT_TRUE(template_field_is_element(&h.f[4]));
+    EXPECT_EQ(template_element_count(&h.rec), 4);
+    EXPECT_EQ(template_element(&h.rec, 0), &h.f[1]);
+    EXPECT_EQ(template_element(&h.rec, 1), &h.f[3]);
+    EXPECT_EQ(template_element(&h.rec, 2), &h.f[4]);
+    EXPECT_EQ(template_element(&h.rec, 3), &h.f[5]);
+    EXPECT_EQ(template_element(&h.rec, 4), nullptr);
+    EXPECT_EQ(template_element(&h.rec, -1), nullptr);
+}
+
+TEST(FieldArrayRule, NestedGroupIsOneElementOfItsOuterGroup) {
+    hand_made h;
+    EXPECT_EQ(field_list_element_count(h.f[4].first_member), 2);
+    EXPECT_EQ(field_list_element(h.f[4].first_member, 0), &h.f[8]);
+    EXPECT_EQ(field_list_element(h.f[4].first_member, 1), &h.f[9]);
+    EXPECT_EQ(field_list_element_count(h.f[9].first_member), 1);
+}
+
+TEST(FieldArrayRule, AiMpuEngStartsWithHelpLinesAndElementZeroIsRategrp) {
+    const template_rec* t = find_template(g_template_library.first, "AI_MPU_ENG");
+    ASSERT_NE(t, nullptr);
+    int help = 0;
+    const template_field* f = t->first_field;
+    for (; f != nullptr && f->kind == 0 && f->direction[0] == '\0'; f = f->next) ++help;
+    EXPECT_EQ(help, 6);
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->name, "RATEGRP");
+    const template_field* e0 = template_element(t, 0);
+    ASSERT_NE(e0, nullptr);
+    EXPECT_EQ(e0, f);
+    EXPECT_STREQ(e0->name, "RATEGRP");
+    EXPECT_STRNE(e0->direction, "");
+}
+
+TEST(FieldArrayRule, ModbusMHasANestedGroupInsideOneOuterElement) {
+    const template_rec* t = find_template(g_template_library.first, "MODBUS_M");
+    ASSERT_NE(t, nullptr);
+    bool nested = false;
+    for (int i = 0; i < template_element_count(t); ++i) {
+        const template_field* e = template_element(t, i);
+        if (e->kind != 1) continue;
+        for (const template_field* m = e->first_member; m != nullptr; m = m->next)
+            if (m->kind == 1) nested = true;
+    }
+    EXPECT_TRUE(nested);
+}
+
+TEST(FieldArrayRule, NestedGroupsOnlyInTheFourTemplatesThatHaveThem) {
+    const std::set<std::string> allowed = {"ANALOGLIST", "CURVE_2D_S", "LOGICLIST", "MODBUS_M"};
+    std::set<std::string> found;
+    for (const template_rec* t : chain())
+        walk_fields(t->first_field, [&](const template_field* f, int depth) {
+            if (f->kind == 1 && depth > 0) found.insert(t->name);
+        });
+    for (const std::string& n : found) EXPECT_TRUE(allowed.count(n)) << n << " has a nested group";
+    EXPECT_EQ(found, allowed);
+}
+
+// ------------------------------------------------------------ conventions
+
+TEST(Conventions, LinksAndKindsAreConsistent) {
+    static const std::set<std::string> dirs = {"", ":", "<", ">", "=", ":=", "<="};
+    for (const template_rec* t : chain()) {
+        std::vector<const template_field*> lists = {t->first_field};
+        while (!lists.empty()) {
+            const template_field* first = lists.back();
+            lists.pop_back();
+            EXPECT_TRUE(first == nullptr || first->prev == nullptr) << t->name;
+            for (const template_field* f = first; f != nullptr; f = f->next) {
+                if (f->next != nullptr) {
+                    EXPECT_EQ(f->next->prev, f) << t->name << "." << f->name;
+                }
+                EXPECT_TRUE(f->kind == 0 || f->kind == 1) << t->name << "." << f->name;
+                EXPECT_TRUE(dirs.count(f->direction)) << t->name << "." << f->name;
+                if (f->kind == 1) {
+                    EXPECT_NE(f->first_member, nullptr) << t->name << "." << f->name;
+                    EXPECT_GT(field_list_element_count(f->first_member), 0) << t->name << "." << f->name;
+                    EXPECT_LE(f->min_count, f->max_count) << t->name << "." << f->name;
+                    lists.push_back(f->first_member);
+                } else {
+                    EXPECT_EQ(f->first_member, nullptr) << t->name << "." << f->name;
+                    EXPECT_EQ(f->min_count, 0) << t->name << "." << f->name;
+                    EXPECT_EQ(f->max_count, 0) << t->name << "." << f->name;
+                }
+                if (f->kind == 0 && f->direction[0] != '\0') {
+                    ASSERT_NE(f->values, nullptr) << t->name << "." << f->name;
+                    EXPECT_NE(std::strchr("ABIUTCFSR\"%", f->values->text[0]), nullptr)
+                        << t->name << "." << f->name << " type " << f->values->text;
+                }
+            }
+        }
+    }
+}
+
+TEST(Conventions, RategrpIsElementZeroParameterRequiredWithFlagR) {
+    const std::vector<std::vector<std::string>> lists = {
+        {"\"160\"", "\"80\"", "\"40\"", "\"20\"", "\"10\"", "\"5\""},
+        {"\"160\"", "\"80\"", "\"40\"", "\"20\"", "\"10\""},
+        {"\"160\"", "\"80\"", "\"40\"", "\"20\""},
+        {"\"40\""},
+        {"\"LL\""},
+    };
+    int with = 0;
+    for (const template_rec* t : chain()) {
+        const template_field* r = top_field_named(t, "RATEGRP");
+        if (r == nullptr) continue;
+        ++with;
+        EXPECT_EQ(template_element(t, 0), r) << t->name << ": RATEGRP is not element 0";
+        EXPECT_STREQ(r->direction, ":") << t->name;
+        EXPECT_NE(std::strchr(r->flags, 'R'), nullptr) << t->name;
+        EXPECT_STREQ(r->mark, "!") << t->name;
+        std::vector<std::string> v = value_texts(r);
+        EXPECT_NE(std::find(lists.begin(), lists.end(), v), lists.end()) << t->name << ": RATEGRP value list";
+    }
+    EXPECT_EQ(with, 234);
+}
+
+TEST(Conventions, BEnableIsABooleanConnectableInputDefaultTrue) {
+    for (const template_rec* t : chain()) {
+        const template_field* b = top_field_named(t, "B_ENABLE");
+        if (b == nullptr) continue;
+        EXPECT_STREQ(b->direction, "<") << t->name;
+        EXPECT_STREQ(b->flags, "NTCW") << t->name;
+        ASSERT_NE(b->values, nullptr) << t->name;
+        EXPECT_STREQ(b->values->text, "B") << t->name;
+        EXPECT_STREQ(b->default_value, "TRUE") << t->name;
+        EXPECT_STREQ(b->mark, "#") << t->name;
+    }
+}
+
+TEST(Conventions, RepeatGroupsAreNamedRptAndHaveNoDirection) {
+    for (const template_rec* t : chain())
+        walk_fields(t->first_field, [&](const template_field* f, int) {
+            if (f->kind != 1) return;
+            EXPECT_EQ(std::strncmp(f->name, "RPT", 3), 0) << t->name << "." << f->name;
+            EXPECT_STREQ(f->direction, "") << t->name << "." << f->name;
+        });
+}
+
+TEST(Conventions, ChannelValuesNameTemplates) {
+    for (const template_rec* t : chain())
+        walk_fields(t->first_field, [&](const template_field* f, int) {
+            for (const template_value* v = f->values; v != nullptr; v = v->next)
+                if (v->text[0] == '%') {
+                    EXPECT_NE(find_template(g_template_library.first, v->text + 1), nullptr)
+                        << t->name << "." << f->name << " names " << v->text;
+                }
+        });
+}
+
+// ------------------------------------------------------------ the listing
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Listing, DocsTemplatesMdMatchesTheData) {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(TPL_DATA_DIR))
+        if (e.path().extension() == ".tpl") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    std::string out = std::string(TPL_SCRATCH_DIR) + "/listing_" + std::to_string(getpid()) + ".md";
+    std::vector<std::string> args = {TPLGEN_PATH, "--listing", out};
+    args.insert(args.end(), files.begin(), files.end());
+    ASSERT_EQ(run(args), 0) << "tplgen --listing failed";
+    std::string made = read_all(out);
+    std::filesystem::remove(out);
+    std::string committed = read_all(TPL_LISTING_PATH);
+    EXPECT_TRUE(made == committed)
+        << "docs/templates.md differs from the data; regenerate it with the target template-docs";
+}
+
+TEST(Listing, HeadingsFollowTheCompiledChain) {
+    std::string text = read_all(TPL_LISTING_PATH);
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::string> headings;
+    while (std::getline(in, line))
+        if (line.rfind("## ", 0) == 0) headings.push_back(line);
+    std::vector<const template_rec*> c = chain();
+    ASSERT_EQ(headings.size(), c.size());
+    for (size_t i = 0; i < c.size(); ++i)
+        EXPECT_EQ(headings[i], std::string("## ") + c[i]->name + " (" + c[i]->category + ") " + c[i]->description);
+}
+
+}  // namespace
