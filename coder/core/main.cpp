@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "core/vorev.h"
+
+int main(int argc, char** argv) { coder_main(argc, argv); }

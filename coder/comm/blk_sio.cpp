@@ -1,0 +1,26 @@
+#include "comm/blk_sio.h"
+
+#include "core/console.h"
+#include "core/vorev.h"
+
+unsigned char lon_channel_used = 0;
+
+namespace {
+int g_ll_values_seen = 0;
+}
+
+// The port registry, LON configuration and device table are added with the port generators.
+void init_port_structure() {}
+void reset_lon_config() { lon_channel_used = 0; }
+void write_lon_config() {}
+void gen_rmt_chassis_tables() {}
+void build_devtab_array() {}
+void scan_cpu_blocks() {}
+
+void check_ll_values_unique(const char*, block_rec*, void*) {
+    if (++g_ll_values_seen > 1) {
+        con_printf("ERROR:  Only one \"LL_VALUES\" block is allowed in an Application\n");
+        con_printf("        Please remove one of the LL_VALUES block and run the coder again.\n\n\n\n\n\n\n\n");
+        coder_exit(2);
+    }
+}

@@ -1,0 +1,3 @@
+#include "passes.h"
+
+void init_application_system() {}

@@ -1,0 +1,3 @@
+#include "passes.h"
+
+void block_codegen() {}

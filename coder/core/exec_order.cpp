@@ -1,0 +1,3 @@
+#include "passes.h"
+
+void setup_exec_order() {}

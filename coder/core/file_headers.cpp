@@ -1,0 +1,3 @@
+#include "passes.h"
+
+void gen_all_file_headers() {}

@@ -1,1 +1,0 @@
-// Run-wide state of the code generator.

@@ -1,0 +1,123 @@
+#include "outfiles.h"
+
+#include <vector>
+
+#include "console.h"
+#include "platform/host.h"
+#include "vorev.h"
+
+output_streams_t output_streams;
+section_stream f_kep_files;
+
+namespace {
+std::string g_section_dir;
+
+void remove_section_directory() {
+    if (!g_section_dir.empty()) host_remove_tree(g_section_dir);
+    g_section_dir.clear();
+}
+
+struct open_row {
+    FILE** handle;
+    const char* name;   // null: the SYM file, named after the application
+};
+}  // namespace
+
+bool create_output_file(FILE** handle, const std::string& name) {
+    FILE* f = std::fopen(name.c_str(), "w");
+    if (f == nullptr) {
+        con_printf("Unable to open output file %s\n", name.c_str());
+        return false;
+    }
+    *handle = f;
+    return true;
+}
+
+bool open_files() {
+    output_streams_t& o = output_streams;
+    const std::string sym_name = app_base_name + ".SYM";
+    const open_row rows[] = {
+        {&o.tmp_hdr, "tmp_hdr.h"},     {&o.i_function, "i_function.h"}, {&o.tmp_ram, "tmp_ram.c"},
+        {&o.tmp_ee, "tmp_ee.c"},       {&o.working, "working"},         {&o.tmp_rt, "tmp_rt.c"},
+        {&o.tmp_rt_v, "tmp_rt_v.c"},   {&o.tmp_rtx, "tmp_rtx.c"},       {&o.tmp_init, "tmp_init.c"},
+        {&o.tmp_blk, "tmp_blk.c"},     {&o.tmp_qxsp, "tmp_qxsp.c"},     {&o.tmp_serv, "tmp_serv.c"},
+        {&o.cf, "cf"},                 {&o.ld, "ld"},                   {&o.info, "info"},
+        {&o.info_pp, "infoPP.txt"},    {&o.sid_text, "SidText.txt"},    {&o.sym, nullptr},
+        {&o.hmi_pt, "HMI_PT.xls"},     {&o.hmi_database, "tmp_HMI_database.txt"},
+        {&o.tmp_nv_param, "tmp_nv_param.c"},
+    };
+    for (const open_row& r : rows) {
+        const std::string name = r.name != nullptr ? r.name : sym_name;
+        const bool announce_first = r.handle == &o.hmi_database || r.handle == &o.tmp_nv_param;
+        if (announce_first)
+            con_printf("Creating %s\n", r.handle == &o.tmp_nv_param ? "tmp_nv_param" : name.c_str());
+        if (!create_output_file(r.handle, name)) return false;
+        if (!announce_first) con_printf("Creating %s\n", name.c_str());
+        if (r.handle == &o.tmp_ram && open_tmpfile(f_kep_files) == nullptr) {
+            con_printf("Unable to open output file %s\n", "f_kep_files");
+            return false;
+        }
+        if (r.handle == &o.info_pp)
+            emit(o.info_pp, "   Config Address,      number of values,      size,       BlockName\n");
+        if (r.handle == &o.sym)
+            emit(o.sym, "%s:  Symbol Table Information File. Harvo Version# %4.2f\n", name.c_str(),
+                 system_revision);
+    }
+    return true;
+}
+
+void close_stream(FILE** handle) {
+    if (handle != nullptr && *handle != nullptr) {
+        std::fclose(*handle);
+        *handle = nullptr;
+    }
+}
+
+void close_files() {
+    output_streams_t& o = output_streams;
+    FILE** ordered[] = {&o.tmp_hdr, &o.i_function, &o.tmp_ram, &o.tmp_ee, &o.tmp_rt, &o.tmp_rt_v,
+                        &o.tmp_rtx, &o.tmp_init, &o.tmp_blk};
+    for (FILE** h : ordered) close_stream(h);
+    for (int i = 1; i < 20; ++i) close_stream(&o.block_files[i]);
+    FILE** rest[] = {&o.tmp_qxsp, &o.tmp_serv, &o.tmp_ser1, &o.working, &o.cf,         &o.ld,
+                     &o.info,     &o.info_pp,  &o.sym,      &o.hmi_pt,  &o.sid_text,   &o.hmi_database,
+                     &o.tmp_nv_param};
+    for (FILE** h : rest) close_stream(h);
+    o.current_block = nullptr;
+}
+
+void append_file(FILE* dest, FILE* src) {
+    if (dest == nullptr || src == nullptr) return;
+    std::fflush(src);
+    std::rewind(src);
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, src)) > 0) std::fwrite(buf, 1, n, dest);
+    std::fseek(src, 0, SEEK_END);
+}
+
+const std::string& section_directory() {
+    if (g_section_dir.empty()) {
+        g_section_dir = host_make_private_dir("cdr_tmp");
+        if (!g_section_dir.empty()) host_at_exit(remove_section_directory);
+    }
+    return g_section_dir;
+}
+
+FILE* open_tmpfile(section_stream& s) {
+    const std::string& dir = section_directory();
+    std::string path = dir.empty() ? std::string() : host_make_temp_file(dir, "cdr");
+    if (path.empty()) {
+        con_printf("Error in creating tmpfilename in open_tmpfile");
+        coder_exit(2);
+    }
+    s.name = path;
+    s.f = std::fopen(path.c_str(), "w+");
+    return s.f;
+}
+
+void close_tmpfile(section_stream& s) {
+    close_stream(&s.f);
+    if (!s.name.empty()) host_remove_file(s.name);
+    s.name.clear();
+}

@@ -1,0 +1,82 @@
+#include "realconst.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+std::vector<real_constant>& table() {
+    static std::vector<real_constant> t{{0.0, "RC_0_0"}};
+    return t;
+}
+
+double rounded(double x) { return std::strtod(real_text(x).c_str(), nullptr); }
+}  // namespace
+
+std::string real_text(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%1.7f", x);
+    std::string s = buf;
+    size_t dot = s.find('.');
+    if (dot != std::string::npos) {
+        size_t end = s.size();
+        while (end > dot + 2 && s[end - 1] == '0') --end;
+        s.resize(end);
+    }
+    return s;
+}
+
+std::string rclookup(double x) {
+    double a = rounded(x);
+    for (const real_constant& rc : table())
+        if (rc.value == a) return rc.name;
+    std::string name = a >= 0 ? "RC_" + real_text(a) : "RCminus_" + real_text(-a);
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) name[dot] = '_';
+    table().push_back({a, name});
+    return name;
+}
+
+double rc_value(const std::string& text) {
+    std::string t = text;
+    if (!t.empty() && t[0] == '#') t.erase(0, 1);
+    for (const real_constant& rc : table())
+        if (rc.name == t) return rc.value;
+    return std::strtod(t.c_str(), nullptr);
+}
+
+unsigned long rc_fixed_image(double x) {
+    double b = rounded(x);
+    const double half_step = 1.0 / 131072.0;
+    if (b > 0) {
+        if (b < 1.5259e-05) return 0x00000001UL;
+        double d = b + half_step;
+        if (d > 32767.999984741) return 0x7FFFFFFFUL;
+        return static_cast<unsigned long>(d * 65536.0);
+    }
+    if (b == 0) return 0;
+    if (b > -1.5259e-05) return 0xFFFFFFFFUL;
+    double d = b - half_step;
+    if (d < -32767.999984741) return 0x80000001UL;
+    long long v = static_cast<long long>(d * 65536.0);  // cut toward zero
+    return static_cast<unsigned long>(static_cast<unsigned long long>(v) & 0xFFFFFFFFULL);
+}
+
+std::string rc_fixed_text(double x) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "RC(%10s, 0x%08lX)", real_text(rounded(x)).c_str(), rc_fixed_image(x));
+    return buf;
+}
+
+void gen_realconstant_defines(FILE* out) {
+    std::fprintf(out, "\n/* All generated RealConstant reference names */\n");
+    for (const real_constant& rc : table())
+        std::fprintf(out, "#define %-15s %s\n", rc.name.c_str(), rc_fixed_text(rc.value).c_str());
+}
+
+const real_constant* real_constants(size_t& count) {
+    count = table().size();
+    return table().data();
+}
+
+void reset_real_constants() { table().assign(1, {0.0, "RC_0_0"}); }

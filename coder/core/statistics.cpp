@@ -1,0 +1,3 @@
+#include "passes.h"
+
+void print_statistics() {}

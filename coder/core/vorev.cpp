@@ -1,0 +1,280 @@
+#include "vorev.h"
+
+#include "blocks/blk_tolvane_manager.h"
+#include "blocktree.h"
+#include "build/build_driver.h"
+#include "can/fx_nodes.h"
+#include "codeutil.h"
+#include "comm/blk_sio.h"
+#include "console.h"
+#include "io/io_chassis.h"
+#include "outfiles.h"
+#include "passes.h"
+#include "platform/host.h"
+#include "platform_flags.h"
+#include "qxspl/qxspl.h"
+#include "rategroups.h"
+#include "realconst.h"
+#include "service/blk_serv.h"
+#include "template_lib.h"
+
+std::string app_base_name;
+std::string program_path;
+const double system_revision = 1.0;
+std::string coder_version_text;
+unsigned char autorun_mode = 0;
+unsigned char simulate_mode = 0;
+bool rms_date_given = false;
+std::string rms_date_text;
+std::string platform_name;
+double base_tick_ms = 0.0;
+std::string run_date_text;
+std::string run_time_text;
+unsigned char ll_values_present = 0;
+const char* const coder_build_suffix = "3";
+
+namespace {
+constexpr size_t k_base_name_max = 259;
+
+void initialize() {
+    make_run_date_time(run_date_text, run_time_text);
+    con_printf("\n");
+    con_printf("KEP Programmer Version %s Translation: %s   %s\n", coder_version_text.c_str(), run_date_text.c_str(),
+               run_time_text.c_str());
+    con_printf("\n");
+    qxspl_compiled = 0;
+    reset_lon_config();
+}
+
+void check_template_library() {
+    if (g_template_library.version != system_revision) {
+        con_printf("\n");
+        con_printf("\n");
+        con_printf("\n");
+        con_printf(">>>>>>>>>>>>>>>>>>  Revision Mismatch  <<<<<<<<<<<<<<<<<<\n");
+        con_printf("System Revision = %2.2lf\n", system_revision);
+        con_printf("Template Version found = %2.2lf\n", g_template_library.version);
+        coder_exit(2);
+    }
+}
+
+void read_base_name(int argc, char** argv) {
+    if (argc < 2) {
+        con_printf("\nEnter basename of UST Application file > ");
+        std::string line;
+        host_read_line(line);
+        app_base_name = line.substr(0, k_base_name_max);
+        return;
+    }
+    std::string arg = argv[1];
+    if (arg.size() > k_base_name_max) {
+        con_printf("\n\n\n\n\n\n");
+        con_printf("ERROR:  Parameter too long!\n");
+        con_printf("\n\n\n\n\n\n");
+        coder_exit(2);
+    }
+    app_base_name = arg;
+}
+
+void read_switches(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "AUTORUN") {
+            autorun_mode = 1;
+        } else if (arg.compare(0, 9, "RMS_DATE=") == 0) {
+            rms_date_given = true;
+            rms_date_text = arg.substr(9);
+        } else if (arg == "SIMULATE") {
+            simulate_mode = 1;
+        } else if (arg == "VxDbug") {
+            con_printf("\n\n\n\n\n\n");
+            con_printf("ERROR:  Do not use the \"code for VxDebug\" option.  This option is\n");
+            con_printf("        for in-house use only.  Please run the coder again using the \n");
+            con_printf("        \"code for control\" option.\n");
+            con_printf("\n\n\n\n\n\n");
+            coder_exit(2);
+        }
+    }
+}
+
+void choose_platform_name() {
+    if (platform_flags.orvant_ii_platform) {
+        platform_name = "Orvant II";
+        emit(output_streams.tmp_init, "struct init_modules init_mods[1], init_modsB[1], init_modsC[1];\n");
+    } else if (simulate_mode) {
+        platform_name = "Kelvar Control";
+    } else if (platform_flags.cpu_kind == 2) {
+        platform_name = "Calvex";
+    } else {
+        platform_name = "Rasken";
+    }
+}
+
+void walk_all(const char* type, block_walk_fn fn) { walk_blocks_of_type(block_tree_root, type, fn, nullptr); }
+
+block_rec* first_block_of_type(const char* type) {
+    int found = 0;
+    return find_block_of_type(block_tree_root, type, found);
+}
+}  // namespace
+
+void log_pass(const char* pass) { emit(output_streams.working, "\nCalled %s()\n", pass); }
+
+void coder_exit(int code) {
+    if (code != 0) con_printf("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
+    if (autorun_mode) {
+        con_printf("\n\nCoder Completed.\n\n");
+    } else {
+        con_printf("\n\nCoder Completed, Push \"ENTER\" to continue...");
+        std::string line;
+        host_read_line(line);
+    }
+    host_exit(code);
+}
+
+void continue_prompt() {
+    con_printf("\nType Y to continue coding application program,\n");
+    con_printf("       press any other key to terminate Vorev.\n\n");
+    if (autorun_mode) coder_exit(4);
+    std::string line;
+    host_read_line(line);
+    if (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) {
+        con_printf("Vorev Continuing .........\n");
+        return;
+    }
+    host_exit(3);
+}
+
+void coder_main(int argc, char** argv) {
+    // Steps 1 to 9: start of the run.
+    check_template_library();
+    read_base_name(argc, argv);
+    read_switches(argc, argv);
+    program_path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    coder_version_text = format_text("%1.2f-%s", system_revision, coder_build_suffix);
+
+    app_base_name = trim_right(trim_left(app_base_name));
+    con_printf("\nApplication file is \"%s\" \n", app_base_name.c_str());
+    size_t dot = app_base_name.rfind('.');
+    if (dot != std::string::npos) app_base_name.resize(dot);
+
+    if (!open_files()) {
+        con_printf("Error in Opening Output Files... Aborting\n\n");
+        coder_exit(2);
+    }
+    FILE* w = output_streams.working;
+    emit(w, "This file is for information only.\n");
+    emit(w, "It will tell the Development Group where\n");
+    emit(w, "the CODER crashed or will tell the Applications\n");
+    emit(w, "Group which block was being worked on when a divide\n");
+    emit(w, "by zero or what ever was encountered.\n");
+    log_pass("initialize");
+    initialize();
+
+    const std::string cdr_name = app_base_name + ".CDR";
+    con_printf("Reading Application file ....");
+    block_tree_root = nullptr;
+    log_pass("readust");
+    int fatal = 0;
+    readust(cdr_name, &block_tree_root, &g_template_library, fatal);
+    if (fatal) {
+        con_printf("\n");
+        con_printf("Fatal error during load of UST file %s\n", cdr_name.c_str());
+        coder_exit(2);
+    }
+    con_printf("\n");
+    con_printf("End of UST file %s encountered.\n", cdr_name.c_str());
+
+    // Steps 10 to 29: passes over the application.
+    base_tick_ms = 5.0;
+    gen_all_file_headers();
+    if (simulate_mode) {
+        for (FILE* f : {output_streams.tmp_rt_v, output_streams.tmp_rtx}) {
+            emit(f, "#ifndef SIMULATION\n");
+            emit(f, "   #define SIMULATION\n");
+            emit(f, "#endif\n");
+        }
+    }
+    init_port_structure();
+    choose_platform_name();
+    if (!simulate_mode)
+        emit(output_streams.tmp_rt_v, "INTEGER tmrSectionStart __attribute__ ((section (\"tmrSection\"))) =0;\n");
+    emit(output_streams.tmp_ram, "const char sys_control_name[] = \"%s\";\n", platform_name.c_str());
+
+    walk_all("QUICKSERV", set_using_quick_serv);
+    walk_all("QUICKCONF", set_using_quick_conf);
+    walk_all("DIG_CHAN", set_dig_chan_rategroups);
+    walk_all("FX_RTD_8C", assign_fx_rtd_8c_rate_group);
+    walk_all("FX_TC_8C", assign_fx_tc_8c_rate_group);
+    walk_all("FX_BI_16C", assign_fx_bi_16c_rate_group);
+    walk_all("FX_BO_16C", assign_fx_bo_16c_rate_group);
+    walk_all("FX_AIO_10C", assign_fx_aio_10c_rate_group);
+    walk_all("RT_CAN_NTW", assign_rt_can_ntw_rate_group);
+
+    log_pass("build_rglists");
+    build_rglists();
+    log_pass("setup_exec_order");
+    setup_exec_order();
+
+    log_pass("process_sys_info");
+    process_sys_info(find_block(block_tree_root, "_MASTER._SYS_INFO"),
+                     autorun_mode && rms_date_given ? rms_date_text.c_str() : nullptr);
+
+    open_first_section_streams();
+
+    log_pass("init_qxspl_blk_mem");
+    init_qxspl_blk_mem();
+    reset_cross_rate_table();
+    process_manager_blocks();
+    log_pass("do_rgexec_output_dcl");
+    do_rgexec_output_dcl();
+
+    ll_values_present = first_block_of_type("LL_VALUES") != nullptr ? 1 : 0;
+    walk_all("LL_VALUES", check_ll_values_unique);
+    walk_all("QXSPL", qxspl_block_callback);
+
+    log_pass("block_memallocation");
+    block_memallocation();
+
+    gen_service_display(first_block_of_type("INTERFACE"));
+
+    open_second_section_streams_and_glue();
+
+    log_pass("block_codegen");
+    emit(output_streams.working, "\n");
+    block_codegen();
+
+    finish_glue_sections();
+
+    log_pass("init_application_system");
+    init_application_system();
+    append_remaining_sections();
+
+    log_pass("build_devtab_array");
+    build_devtab_array();
+    gen_realconstant_defines(output_streams.tmp_hdr);
+    log_pass("dump_blocks");
+    dump_blocks();
+
+    write_linker_files();
+    if (!simulate_mode)
+        emit(output_streams.tmp_rt_v, "INTEGER tmrSectionEnd __attribute__ ((section (\"tmrSection\"))) =0;\n");
+
+    // Steps 30 to 36: end of the run.
+    print_statistics();
+    if (simulate_mode) gen_sim_dll_exports();
+    log_pass("close_files");
+    close_files();
+
+    const std::string app_name = cdr_name.substr(0, cdr_name.find('.'));
+    log_pass("real-time-Network");
+    if (!simulate_mode) scan_cpu_blocks();
+    con_printf("\n");
+    con_printf("%s program is completed.\n", "KEP Vorev ");
+
+    if (simulate_mode) {
+        con_printf("Compiling into a DLL for Simulate Mode\n");
+        coder_exit(build_sim_dll(app_name));
+    }
+    coder_exit(build_target_app(app_name));
+}

@@ -1,0 +1,206 @@
+#include "host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+std::vector<void (*)()>& exit_handlers() {
+    static std::vector<void (*)()> handlers;
+    return handlers;
+}
+
+void run_exit_handlers() {
+    auto& handlers = exit_handlers();
+    while (!handlers.empty()) {
+        void (*fn)() = handlers.back();
+        handlers.pop_back();
+        fn();
+    }
+}
+
+struct exit_hook {
+    ~exit_hook() { run_exit_handlers(); }
+};
+exit_hook g_exit_hook;
+}  // namespace
+
+void host_write(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool host_read_line(std::string& line) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') return true;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+void host_at_exit(void (*fn)()) { exit_handlers().push_back(fn); }
+
+void host_exit(int code) {
+    std::fflush(stdout);
+    run_exit_handlers();
+    std::exit(code);
+}
+
+int host_run(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+char host_path_separator() { return '/'; }
+
+std::string host_path_join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == host_path_separator()) return dir + name;
+    return dir + host_path_separator() + name;
+}
+
+bool host_file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool host_is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool host_make_directory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && host_is_directory(path);
+}
+
+bool host_remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool host_read_file(const std::string& path, std::string& content) {
+    content.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::vector<std::string> host_list_directory(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return names;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void host_remove_tree(const std::string& dir) {
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        for (const std::string& name : host_list_directory(dir)) host_remove_tree(host_path_join(dir, name));
+        ::rmdir(dir.c_str());
+    } else {
+        ::unlink(dir.c_str());
+    }
+}
+
+std::string host_program_path() {
+    std::vector<char> buf(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return std::string();
+    return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+std::string host_dirname(const std::string& path) {
+    size_t pos = path.find_last_of(host_path_separator());
+    if (pos == std::string::npos) return ".";
+    if (pos == 0) return path.substr(0, 1);
+    return path.substr(0, pos);
+}
+
+bool host_get_env(const std::string& name, std::string& value) {
+    const char* v = std::getenv(name.c_str());
+    if (v == nullptr) {
+        value.clear();
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool host_set_env(const std::string& name, const std::string& value) {
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+std::string host_make_private_dir(const std::string& prefix) {
+    std::string base;
+    if (!host_get_env("TMPDIR", base) || base.empty() || !host_is_directory(base)) base = "/tmp";
+    std::string templ = host_path_join(base, prefix + "XXXXXX");
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) return std::string();
+    return std::string(buf.data());
+}
+
+std::string host_make_temp_file(const std::string& dir, const std::string& prefix) {
+    std::string templ = host_path_join(dir, prefix + "XXXXXX");
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) return std::string();
+    ::close(fd);
+    return std::string(buf.data());
+}
+
+long long host_time_now() { return static_cast<long long>(std::time(nullptr)); }
+
+bool host_version(host_version_info& info) {
+    struct utsname u;
+    if (::uname(&u) != 0) return false;
+    info.system = u.sysname;
+    info.release = u.release;
+    info.major = 0;
+    info.minor = 0;
+    std::sscanf(u.release, "%d.%d", &info.major, &info.minor);
+    return true;
+}

@@ -1,0 +1,65 @@
+// Host layer: the only place where coder talks to the operating system.
+// Console, child processes, files and directories, environment, temporary
+// names and the host version all go through these routines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Console output (standard output, flushed) and line input (standard input).
+void host_write(const std::string& text);
+// Reads one line without its line end. Returns false at end of input
+// (the line is then empty), so a prompt at end of input reads as an empty answer.
+bool host_read_line(std::string& line);
+
+// Ends the process with the given exit code after flushing the console.
+[[noreturn]] void host_exit(int code);
+// Registers a routine that runs once when the process ends through host_exit
+// or a normal return from main.
+void host_at_exit(void (*fn)());
+
+// Runs a program with an argument vector (argv[0] is the program path; no shell
+// is involved). Waits for it and returns its exit code, 128 + signal number when
+// it was killed by a signal, or -1 when it could not be started.
+int host_run(const std::vector<std::string>& argv);
+
+// Files and directories.
+char host_path_separator();
+std::string host_path_join(const std::string& dir, const std::string& name);
+bool host_file_exists(const std::string& path);
+bool host_is_directory(const std::string& path);
+bool host_make_directory(const std::string& path);   // true when it exists afterwards
+bool host_remove_file(const std::string& path);
+bool host_read_file(const std::string& path, std::string& content);
+// Names (not paths) of the entries of a directory, without "." and "..", sorted.
+std::vector<std::string> host_list_directory(const std::string& dir);
+// Removes a directory and everything below it; never follows symbolic links.
+void host_remove_tree(const std::string& dir);
+// The absolute path of the running program, or empty when it cannot be found.
+std::string host_program_path();
+// The directory part of a path (everything before the last separator), or "."
+std::string host_dirname(const std::string& path);
+
+// Environment.
+bool host_get_env(const std::string& name, std::string& value);
+bool host_set_env(const std::string& name, const std::string& value);
+
+// Creates a new private directory (mode 0700) with a unique, unpredictable name
+// under the temporary directory of the environment (TMPDIR, else /tmp).
+// Returns its path, or empty on failure.
+std::string host_make_private_dir(const std::string& prefix);
+// Creates a new empty file with a unique name in `dir`, whose name begins with
+// `prefix`. Returns its path, or empty on failure.
+std::string host_make_temp_file(const std::string& dir, const std::string& prefix);
+
+// Local time.
+long long host_time_now();   // seconds since the epoch
+
+// Host operating system identity.
+struct host_version_info {
+    std::string system;    // e.g. "Linux"
+    std::string release;   // e.g. "6.1.0"
+    int major = 0;
+    int minor = 0;
+};
+bool host_version(host_version_info& info);

@@ -1,0 +1,146 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+void remove_tree(const std::string& p) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* d = ::opendir(p.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+                remove_tree(p + "/" + e->d_name);
+            }
+            ::closedir(d);
+        }
+        ::rmdir(p.c_str());
+    } else {
+        ::unlink(p.c_str());
+    }
+}
+}  // namespace
+
+work_dir::work_dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr && *base ? base : "/tmp") + "/coder_e2e_XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+work_dir::~work_dir() { remove_tree(path_); }
+
+std::string work_dir::file(const std::string& name) const { return path_ + "/" + name; }
+
+void work_dir::write(const std::string& name, const std::string& content) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << content;
+}
+
+bool work_dir::exists(const std::string& name) const {
+    struct stat st;
+    return ::stat(file(name).c_str(), &st) == 0;
+}
+
+std::string work_dir::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> work_dir::list() const {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(path_.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            names.emplace_back(e->d_name);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string& coder_path() {
+    static const std::string path = CODER_EXE;
+    return path;
+}
+
+run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                       const work_dir& dir, const std::vector<std::string>& env) {
+    int in_pipe[2];
+    int out_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+    ::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(in_pipe[0], 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(out_pipe[1], 2);
+        ::close(in_pipe[0]);
+        ::close(in_pipe[1]);
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    // The input is small; write it all, then close so the child sees end of input.
+    size_t off = 0;
+    while (off < input.size()) {
+        ssize_t n = ::write(in_pipe[1], input.data() + off, input.size() - off);
+        if (n <= 0) break;
+        off += static_cast<size_t>(n);
+    }
+    ::close(in_pipe[1]);
+    run_result r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
+    ::close(out_pipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        r.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.exit_code = 128 + WTERMSIG(status);
+    return r;
+}
+
+run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
+                     const std::vector<std::string>& env) {
+    return run_program(coder_path(), args, input, dir, env);
+}
+
+int count_of(const std::string& hay, const std::string& needle) {
+    if (needle.empty()) return 0;
+    int n = 0;
+    for (size_t pos = hay.find(needle); pos != std::string::npos; pos = hay.find(needle, pos + needle.size())) ++n;
+    return n;
+}

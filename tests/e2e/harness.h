@@ -1,0 +1,42 @@
+// Runs the built coder (or another program) as a child process in a fresh temporary
+// directory, with given arguments and standard input, and captures what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct run_result {
+    int exit_code = -1;     // exit code, or 128 + signal
+    std::string output;     // standard output and standard error, interleaved
+};
+
+class work_dir {
+public:
+    work_dir();
+    ~work_dir();
+    work_dir(const work_dir&) = delete;
+    work_dir& operator=(const work_dir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const;
+    void write(const std::string& name, const std::string& content) const;
+    bool exists(const std::string& name) const;
+    std::string read(const std::string& name) const;
+    std::vector<std::string> list() const;
+
+private:
+    std::string path_;
+};
+
+// The coder program of this build tree.
+const std::string& coder_path();
+
+// Runs `program` with `args` in `dir`; `input` is written to its standard input,
+// which is then closed. Extra environment entries ("NAME=value") may be given.
+run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                       const work_dir& dir, const std::vector<std::string>& env = {});
+run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
+                     const std::vector<std::string>& env = {});
+
+// Number of times `needle` occurs in `hay`.
+int count_of(const std::string& hay, const std::string& needle);
