@@ -1,0 +1,72 @@
+// Device-table dispatch: a device number selects the row of the generated
+// device table; the row's entry gets the row and the remaining arguments and
+// its result comes back unchanged.
+
+#include "qxos.h"
+
+namespace {
+
+struct devsw *row_of(int dev) {
+    if (dev < 0 || dev >= ndevs) return nullptr;
+    // The table is constant in the generated code; drivers receive a writable
+    // row pointer as on the controller.
+    return const_cast<struct devsw *>(&devtab[dev]);
+}
+
+}  // namespace
+
+extern "C" {
+
+int QXIO_devInit(int dev) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvinit ? r->dvinit(r) : QXIO_FAIL;
+}
+
+int QXIO_devOpen(int dev) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvopen ? r->dvopen(r) : QXIO_FAIL;
+}
+
+int QXIO_devClose(int dev) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvclose ? r->dvclose(r) : QXIO_FAIL;
+}
+
+int QXIO_devRead(int dev, char *buffer, int most) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvread ? r->dvread(r, buffer, most) : QXIO_FAIL;
+}
+
+int QXIO_devWrite(int dev, const char *buffer, int bytes) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvwrite ? r->dvwrite(r, const_cast<char *>(buffer), bytes) : QXIO_FAIL;
+}
+
+int QXIO_devGetc(int dev) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvgetc ? r->dvgetc(r) : QXIO_FAIL;
+}
+
+int QXIO_devPutc(int dev, int value) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvputc ? r->dvputc(r, value) : QXIO_FAIL;
+}
+
+int QXIO_devControl(int dev, int code, int argument, int argument2) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvcntl ? r->dvcntl(r, code, argument, argument2) : QXIO_FAIL;
+}
+
+int QXIO_devSendto(int dev, char *buffer, int bytes, int flags, void *address, int address_length) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvsendto ? r->dvsendto(r, buffer, bytes, flags, address, address_length)
+                            : QXIO_FAIL;
+}
+
+int QXIO_devRecvfrom(int dev, char *buffer, int most, int flags, void *address, int *address_length) {
+    struct devsw *r = row_of(dev);
+    return r && r->dvrecvfrom ? r->dvrecvfrom(r, buffer, most, flags, address, address_length)
+                              : QXIO_FAIL;
+}
+
+}  // extern "C"

@@ -1,0 +1,84 @@
+// Host stand-in for the controller's operating system: the kernel calls that
+// the controller modules build on, and the host-side settings and hooks
+// (file root, console sink, symbol registry, sleep observer).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "qxos.h"
+
+extern "C" {
+
+// Counting semaphores; waiters queue by task priority (0 highest), FIFO
+// among equals. Ticks: -1 waits without limit, 0 does not wait.
+typedef QXOS_SEMAPHORE SEM_ID;
+#define WAIT_FOREVER (-1)
+#define NO_WAIT 0
+SEM_ID semCCreate(int options, int initial_count);
+int semTake(SEM_ID sem, int ticks);     // 0 taken (or flushed), -1 otherwise
+int semGive(SEM_ID sem);                // 0 or -1
+int semFlush(SEM_ID sem);               // 0 or -1
+int semDelete(SEM_ID sem);              // waiters are released with -1
+int semCountInfo(SEM_ID sem, int *count, int *waiters);
+
+int sysClkRateGet(void);
+int sysClkRateSet(int ticks_per_second);
+
+int taskIdSelf(void);
+int taskIdVerify(int tid);
+const char *taskName(int tid);          // null for an unknown task
+
+// Time-stamp timer: counts at sysTimestampFreq and wraps every period.
+unsigned int sysTimestamp(void);
+unsigned int sysTimestampLock(void);
+unsigned int sysTimestampFreq(void);
+unsigned int sysTimestampPeriod(void);
+
+int symFindByName(const char *name, void **value);   // 0 found, -1 not
+}
+
+namespace qxhost {
+
+// ---- Tasks ---------------------------------------------------------------
+// Waits until the task has ended (after a kill, at its next safe point);
+// true when it ended within the time.
+bool task_join(QXOS_PROCESSID id, int timeout_ms);
+// Number of live tasks created by QXOS_CreateProcess.
+int task_count();
+
+// Releases every present and future waiter of app_inited.
+void app_started();
+
+// ---- Symbol registry (the image's symbol table) ---------------------------
+void symbol_add(const char *name, void *address);
+void symbol_remove(const char *name);
+
+// ---- Console ---------------------------------------------------------------
+typedef void (*ConsoleSink)(const char *text, std::size_t length, void *context);
+void console_set_sink(ConsoleSink sink, void *context);   // null: standard output
+void console_write(const char *text, std::size_t length);
+void console_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Sleep observer for tests: when set, sleeps are reported, not slept ----
+typedef void (*SleepHook)(char unit, int amount, void *context);   // 'm' ms, 's' s
+void set_sleep_hook(SleepHook hook, void *context);
+
+// ---- Memory partition ------------------------------------------------------
+constexpr unsigned long kMemPartitionBytes = 64ul * 1024 * 1024;
+unsigned long mem_free();
+
+// ---- File system -----------------------------------------------------------
+// The controller's file system lives under a host directory: the setting
+// QX_FILE_ROOT, or ./controller_fs. The default application directory is
+// created inside it.
+std::string file_root();
+void set_file_root(const std::string &host_directory);
+// Maps an absolute controller path to a host path inside the root. Refuses
+// (false) relative paths, ".." components and paths that lead outside the root
+// through a symbolic link.
+bool map_path(const char *controller_path, std::string &host_path);
+// Free bytes of the file system holding the root.
+unsigned long long drive_free_bytes();
+
+}  // namespace qxhost

@@ -1,0 +1,86 @@
+/* System services of the controller: calendar and timer arithmetic, the
+ * daylight-saving rule and application events. */
+#ifndef SYS_H
+#define SYS_H
+
+#include "qxos.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Calendar and timer arithmetic ------------------------------------ */
+struct hms {
+    int16_t year;
+    int16_t month;      /* 1 to 12 */
+    int16_t day;        /* 1 to 31 */
+    int16_t hour;
+    int16_t min;
+    int16_t sec;
+    int16_t DayOfWeek;
+    int32_t usec;
+};
+
+/* Fills year to second from seconds since 1 January 1970 (Gregorian calendar);
+ * returns the seconds into the day. */
+int tohms(uint32_t seconds, struct hms *t);
+/* Seconds since 1 January 1970; dates after January 2038 keep their bit pattern
+ * as unsigned seconds. */
+int32_t tontp(const struct hms *t);
+QXTIMER timer_add(const QXTIMER *a, const QXTIMER *b);
+QXTIMER timer_sub(const QXTIMER *a, const QXTIMER *b);
+QXTIMER TC(int hours, int minutes, int seconds, int milliseconds);
+
+/* ---- Daylight-saving rule --------------------------------------------- */
+/* Weekdays: 0 Saturday, 1 Sunday ... 6 Friday; weeks 1..5 from the start of the
+ * month, -1 the last, -2 the one before; year counts from 2000. */
+int dst_check(int start_month, int start_week, int start_weekday, int start_hour,
+              int end_month, int end_week, int end_weekday, int end_hour,
+              unsigned char year, unsigned char month, unsigned char day,
+              unsigned char hour, unsigned char enable);
+/* The rule of the application's real-time clock, copied in by generated code. */
+extern int dst_start_month, dst_start_week, dst_start_day, dst_start_hour;
+extern int dst_end_month, dst_end_week, dst_end_day, dst_end_hour;
+
+/* ---- Application events ----------------------------------------------- */
+#define APP_EVENT_NOTICE 3
+#define APP_EVENT_ERROR  6
+#define APP_EVENT_RING_SIZE 60
+#define APP_EVENT_TEXT_LEN 80
+#define APP_EVENT_MAILBOX_ENTRIES 20
+
+typedef struct {
+    int32_t word0;
+    int32_t word1;
+    char text[APP_EVENT_TEXT_LEN];
+} AppEventEntry;
+
+typedef struct {
+    AppEventEntry entry[APP_EVENT_RING_SIZE];
+} AppEventBuffer;
+
+/* Byte layout of the service mailbox. */
+#define APP_MAILBOX_COUNT_OFFSET 0
+#define APP_MAILBOX_ENTRY_OFFSET(n) (4 + 88 * (n))
+#define APP_MAILBOX_STATE_OFFSET 1764
+#define APP_MAILBOX_SIZE 1768
+
+int SendAppEvent(int code, const char *text);
+int SendAppState(int state, const char *text);
+int AppEventEmpty(int flag);
+int GetMemorySymbols(void);
+QXOS_PROCESS AppEventMonitor(void);
+
+extern AppEventBuffer EventSharedMem;
+extern int CurrentAppState;
+extern QXOS_PROCESSID AppEventMonitorPID;
+/* Entries lost: posts refused because the ring was full, and entries dropped
+ * because the service mailbox was full. Also found by name. */
+extern volatile uint32_t AppEventRingDrops;
+extern volatile uint32_t AppEventMailboxDrops;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,179 @@
+/* Operating-system and device layer of the controller: tasks, semaphores,
+ * memory, time, device table, files and formatted device output. */
+#ifndef QXOS_H
+#define QXOS_H
+
+#include <stddef.h>
+#include "qxtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Handles ---------------------------------------------------------- */
+typedef struct qxos_semaphore *QXOS_SEMAPHORE;   /* 0: no semaphore */
+typedef int QXOS_PROCESSID;                      /* 0: no task */
+/* The result type of a task entry; entries are passed as (QXOS_PROCESS)entry. */
+typedef void *QXOS_PROCESS;
+
+#define QXOS_NOTIMELIMIT (-1)
+
+/* ---- Tasks (priority 0 is the highest) -------------------------------- */
+QXOS_PROCESSID QXOS_CreateProcess(QXOS_PROCESS entry, int stack_bytes, int priority,
+                                  const char *name, void *param);
+QXOS_PROCESSID QXOS_ResumeProcess(QXOS_PROCESSID id);
+int QXOS_SuspendProcess(QXOS_PROCESSID id);
+int QXOS_KillProcess(QXOS_PROCESSID id);
+QXOS_PROCESSID QXOS_GetCurrentProcessid(void);
+int QXOS_SetProcessPriority(QXOS_PROCESSID id, int priority);
+void QXOS_TaskLock(void);
+void QXOS_TaskUnlock(void);
+
+/* ---- Interrupt masking: one lock for the whole controller ------------- */
+int intLock(void);
+void intUnlock(int key);
+
+/* ---- Memory, sleeping, time ------------------------------------------- */
+void *QXOS_GetMem(int bytes);
+void QXOS_FreeMem(void *block, int bytes);
+void QXOS_SleepMillisec(int ms);
+void QXOS_SleepSeconds(int seconds);
+/* Free-running count, 132 counts per microsecond (low 24 bits of a difference). */
+unsigned int QXGetTimer(void);
+int QXDriveSpaceAvailable(unsigned int bytes);
+int QXIO_sprintf(char *buffer, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/* Mirrors a write to the partner CPU; 1 when the caller may write locally. */
+int SendSysMessage(int code, int word1, int word2, int word3);
+
+/* ---- Semaphore layer -------------------------------------------------- */
+QXOS_SEMAPHORE QXOS_CreateSemaphore(const char *name, int initial, int maximum);
+int QXOS_WaitSemaphore(QXOS_SEMAPHORE sem, int timeout_ms);
+int QXOS_SignalSemaphore(QXOS_SEMAPHORE sem);
+int QXOS_SignalnSemaphore(QXOS_SEMAPHORE sem, int n);
+int QXOS_FlushSemaphore(QXOS_SEMAPHORE sem);
+int QXOS_SemaphoreCount(QXOS_SEMAPHORE sem);
+int QXOS_CloseSemaphore(QXOS_SEMAPHORE sem);
+QXOS_SEMAPHORE QXOS_OpenSemaphore(const char *name);
+int QXOS_OpenAndSignalSemaphore(const char *name);
+int QXOS_OpenAndSignalnSemaphore(const char *name, int n);
+int QXOS_OpenAndWaitSemaphore(const char *name);
+
+/* ---- Image variables -------------------------------------------------- */
+extern QXOS_SEMAPHORE app_inited;   /* released for every waiter once the application runs */
+extern int CpuSlot;
+extern QXBOOLEAN ApplicationRunning;
+extern int BackupCpuStatus;
+extern volatile int sysclock_ticks;  /* base-rate ticks, 50 per 250 ms */
+
+/* ---- Device table ----------------------------------------------------- */
+#define QXIO_FAIL     ((int)0x80000000u)
+#define QXIO_TIMEOUT  ((int)0x80000001u)
+#define QXIO_OTHERCPU ((int)0x80000002u)
+
+struct devsw;
+typedef int (*QXIO_devfn)(struct devsw *row);
+typedef int (*QXIO_devrwfn)(struct devsw *row, char *buffer, int bytes);
+typedef int (*QXIO_devputcfn)(struct devsw *row, int value);
+typedef int (*QXIO_devrecvfn)(struct devsw *row, char *buffer, int bytes, int flags,
+                              void *address, int *address_length);
+typedef int (*QXIO_devsendfn)(struct devsw *row, char *buffer, int bytes, int flags,
+                              void *address, int address_length);
+typedef int (*QXIO_devcntlfn)(struct devsw *row, int code, int argument, int argument2);
+
+struct devsw {
+    int16_t dvnum;
+    char dvtype;
+    uint8_t dvcpu;
+    QXIO_devfn dvinit;
+    QXIO_devfn dvopen;
+    QXIO_devfn dvclose;
+    QXIO_devrwfn dvread;
+    QXIO_devrwfn dvwrite;
+    QXIO_devfn dvgetc;
+    QXIO_devputcfn dvputc;
+    QXIO_devrecvfn dvrecvfrom;
+    QXIO_devsendfn dvsendto;
+    QXIO_devcntlfn dvcntl;
+    char *dvaddress;
+    void *dvram;
+    int *dvstatus;
+    const QXBOOLEAN *dvfault;
+    int16_t dvboard;
+    uint16_t dvchan;
+};
+
+extern const struct devsw devtab[];   /* defined by the generated code */
+extern const INTEGER ndevs;
+
+int QXIO_devInit(int dev);
+int QXIO_devOpen(int dev);
+int QXIO_devClose(int dev);
+int QXIO_devRead(int dev, char *buffer, int most);
+int QXIO_devWrite(int dev, const char *buffer, int bytes);
+int QXIO_devGetc(int dev);
+int QXIO_devPutc(int dev, int value);
+int QXIO_devControl(int dev, int code, int argument, int argument2);
+int QXIO_devSendto(int dev, char *buffer, int bytes, int flags, void *address, int address_length);
+int QXIO_devRecvfrom(int dev, char *buffer, int most, int flags, void *address, int *address_length);
+
+/* ---- Files, directories, symbols and memory --------------------------- */
+#define QXOS_DEFAULT_APP_DIR "/HD1/Brennick/Applications"
+#define QXOS_PATH_MAX 256
+#define QXOS_WRITE_CACHE_SIZE 131072
+
+#define DOS_ATTR_RDONLY   0x01
+#define DOS_ATTR_HIDDEN   0x02
+#define DOS_ATTR_SYSTEM   0x04
+#define DOS_ATTR_VOL_LABEL 0x08
+#define DOS_ATTR_DIRECTORY 0x10
+#define DOS_ATTR_ARCHIVE  0x20
+#define DOS_ATTR_RDONLY_OFF 44
+
+int QXOS_OpenFileRead(const char *name);
+int QXOS_OpenFileRW(const char *name);
+int QXOS_CreateFileWrite(const char *name);
+int QXOS_CreateFileRW(const char *name);
+int QXOS_OpenLogFileForAppending(const char *name, const char *backup_name, int limit_kib);
+int QXOS_ReadFile(int handle, void *buffer, int bytes);
+int QXOS_ReadFileBytes(int handle, void *buffer, int bytes);
+int QXOS_WriteFile(int handle, const void *data, int bytes);
+int QXOS_CacheWrite(const void *data, int bytes);
+void QXOS_FlushCache(void);
+int QXOS_CloseFile(int handle);
+int QXOS_CloseSocket(int descriptor);
+int QXOS_seek(int handle, int to_start);
+int QXOS_GetFileSize(int handle, long *size);
+int QXOS_GetFileDate(int handle, long *modified);
+int QXOS_SetFileAttributes(int handle, int code);
+int QXOS_CreateDirectory(const char *name);
+int QXOS_DeleteDirectory(const char *name);
+int QXOS_DeleteFile(const char *name);
+int QXOS_RenameFile(const char *old_name, const char *new_name);
+int QXOS_CopyFile(const char *source, const char *destination);
+int QXOS_pathCat(const char *directory, const char *name, char *result);
+int QXOS_DriveSpaceAvailable(unsigned int bytes, int ram_drive);
+void *QXOS_FindSymbol(const char *name);
+int QXOS_memAvail(unsigned long *free_bytes);
+unsigned long QXOS_FindMaxMemChunk(void);
+
+/* ---- Formatted device output ------------------------------------------ */
+int sput_rstrn(char *buffer, const char *text, int length, int width, char fill);
+int sput_lstrn(char *buffer, const char *text, int length, int width, char fill);
+int inttoasc(int value, char *destination, int base);
+int realtoasc(char *destination, int decimals, REAL value);
+int sput_xtimer(char *buffer, int seconds, int microseconds, int width, int units_per_second);
+int QXIO_devPuts(int dev, const char *text);
+int QXIO_devPut_char(int dev, int character, int width);
+int QXIO_devPut_dig(int dev, int flag, int width);
+int QXIO_devPut_bool(int dev, int flag, int width);
+int QXIO_devPut_strn(int dev, const char *text, int width);
+int QXIO_devPut_int(int dev, int value, int width);
+int QXIO_devPut_real(int dev, int width, int decimals, REAL value);
+int QXIO_devPut_wtimer(int dev, int seconds, int microseconds, int width);
+int QXIO_devPut_dtimer(int dev, QXTIMER value, int width);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,61 @@
+/* Controller data types and REAL arithmetic shared by generated code and the
+ * controller modules. */
+#ifndef QXTYPES_H
+#define QXTYPES_H
+
+#include <stdint.h>
+
+typedef uint8_t  uint8;
+typedef uint16_t uint16;
+typedef uint32_t uint32;
+typedef int8_t   int8;
+typedef int16_t  int16;
+typedef int32_t  int32;
+typedef uint16_t Uint16;
+typedef uint32_t Uint32;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+/* REAL is single precision: application values are 4-byte floats in the value
+ * arrays, the service tables and the EE store, as on the controller. */
+typedef float REAL;
+/* INTEGER and QXBOOLEAN are 4-byte words. */
+typedef int32_t INTEGER;
+typedef unsigned int QXBOOLEAN;
+/* A string value: 40 characters. */
+#define STRNG_LEN 40
+typedef char STRNG[STRNG_LEN];
+
+/* A time: seconds (since 1 January 1970 for a time of day), then microseconds. */
+struct time_event {
+    int32_t sec;
+    int32_t Usec;
+};
+typedef struct time_event QXTIMER;
+
+/* A real constant: decimal text and its 16.16 image; the controller uses the
+ * decimal value. */
+#define RC(value, fixed16) ((REAL)(value))
+
+#define REAL_ADD(a, b)  ((REAL)(a) + (REAL)(b))
+#define REAL_SUB(a, b)  ((REAL)(a) - (REAL)(b))
+#define REAL_MUL(a, b)  ((REAL)(a) * (REAL)(b))
+#define REAL_DIV(a, b)  ((REAL)(a) / (REAL)(b))
+#define REAL_NEG(a)     (-(REAL)(a))
+#define REAL_LES(a, b)  ((REAL)(a) <  (REAL)(b))
+#define REAL_GTR(a, b)  ((REAL)(a) >  (REAL)(b))
+#define REAL_GEQ(a, b)  ((REAL)(a) >= (REAL)(b))
+#define REAL_LEQ(a, b)  ((REAL)(a) <= (REAL)(b))
+#define REAL_EQU(a, b)  ((REAL)(a) == (REAL)(b))
+#define REAL_NEQ(a, b)  ((REAL)(a) != (REAL)(b))
+/* INTEGER to REAL; REAL to INTEGER cut toward zero or rounded half away from zero. */
+#define REAL_FLOAT(i)   ((REAL)(i))
+#define REAL_TRUNC(r)   ((INTEGER)(REAL)(r))
+#define REAL_ROUND(r)   ((INTEGER)(((REAL)(r) < 0.0f) ? ((REAL)(r) - 0.5f) : ((REAL)(r) + 0.5f)))
+
+#endif
