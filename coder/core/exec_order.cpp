@@ -1,3 +1,214 @@
-#include "passes.h"
+#include "exec_order.h"
 
-void setup_exec_order() {}
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "blocktree.h"
+#include "console.h"
+#include "outfiles.h"
+#include "passes.h"
+#include "rategroups.h"
+#include "vorev.h"
+
+int rategroup_thread_count = 0;
+
+namespace {
+constexpr int k_first_periodic = 3;
+constexpr int k_last_periodic = 9;
+
+bool g_loop_found = false;   // a loop was found somewhere
+bool g_walk_stopped = false; // the current walk met a loop
+
+// Consumer field names whose inputs may close a loop, compared over the given length.
+struct loop_breaker {
+    const char* prefix;
+    size_t length;
+};
+constexpr loop_breaker k_loop_breakers[] = {
+    {"FEEDBACK", 8}, {"AW_V_", 5},   {"BW_V_", 5},   {"AR_V_", 5},   {"BR_V_", 5},    {"AW_DR_", 5},
+    {"BW_DR_", 5},   {"AR_D_", 5},   {"BR_D_", 5},   {"REDUN_", 6},  {"RM_POS_", 7},  {"RM_FLT_", 7},
+    {"SF_SEL_", 7},  {"AI_V_", 5},   {"AI_D_", 5},   {"AO_V_", 5},   {"BI_V_", 5},    {"BI_D_", 5},
+    {"BO_V_", 5},    {"IN_CTRL", 7},
+};
+
+const char* template_name(const block_rec* b) { return b->tmpl != nullptr ? b->tmpl->name : ""; }
+
+bool is_loop_breaker(const char* field_name) {
+    if (field_name == nullptr) return false;
+    for (const loop_breaker& lb : k_loop_breakers)
+        if (std::strncmp(field_name, lb.prefix, lb.length) == 0) return true;
+    return false;
+}
+
+bool takes_part(const field_rec& f) {
+    const template_field* tf = f.tfield;
+    if (tf == nullptr || tf->flags == nullptr || std::strchr(tf->flags, 'N') == nullptr) return false;
+    if (tf->values == nullptr || tf->values->text == nullptr) return false;
+    return std::strpbrk(tf->values->text, "BICAT") != nullptr;
+}
+
+void write_info_block_line(const block_rec* b) {
+    emit(output_streams.info, "blkname = %s blockkind = %s\n", b->name.c_str(), template_name(b));
+}
+
+[[noreturn]] void reorder_error(int n) {
+    con_printf("Error %d in reorder_blocks\n", n);
+    coder_exit(255);
+}
+
+bool is_one_of(const block_rec* b, std::initializer_list<const char*> names) {
+    const char* t = template_name(b);
+    for (const char* n : names)
+        if (std::strcmp(t, n) == 0) return true;
+    return false;
+}
+
+// One pass over a list: blocks for which to_end holds go behind the last block in their
+// order; blocks for which to_front holds go to the front, one by one.
+void move_blocks(rglist_node*& head, bool (*to_end)(const block_rec*), bool (*to_front)(const block_rec*)) {
+    rglist_node* first_moved = nullptr;
+    rglist_node** link = &head;
+    while (*link != nullptr && *link != first_moved) {
+        rglist_node* n = *link;
+        if (to_end(n->block)) {
+            *link = n->next;
+            n->next = nullptr;
+            rglist_node** tail = &head;
+            while (*tail != nullptr) tail = &(*tail)->next;
+            *tail = n;
+            if (first_moved == nullptr) first_moved = n;
+        } else if (to_front != nullptr && to_front(n->block)) {
+            *link = n->next;
+            n->next = head;
+            head = n;
+            if (link == &head) link = &n->next;
+        } else {
+            link = &n->next;
+        }
+    }
+}
+
+bool is_fx_output_node(const block_rec* b) { return is_one_of(b, {"FX_BO_16C", "FX_AIO_10C"}); }
+bool is_rt_can_network(const block_rec* b) { return is_one_of(b, {"RT_CAN_NTW"}); }
+bool is_delay_or_can_write(const block_rec* b) { return is_one_of(b, {"ZMINUS1", "ZMINUS1_B", "ZMINUS1_I", "CAN_WRITE"}); }
+bool is_can_read(const block_rec* b) { return is_one_of(b, {"CAN_READ"}); }
+}  // namespace
+
+void reset_exec_order_state() {
+    rategroup_thread_count = 0;
+    g_loop_found = false;
+    g_walk_stopped = false;
+}
+
+void clear_visit_states() {
+    for (int g = k_first_periodic; g <= k_last_periodic; ++g)
+        for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) n->block->visit = 0;
+}
+
+void reorder_blocks(block_rec* p, block_rec* c) {
+    if (p == c) reorder_error(1);
+    const int rg = c->rategroup >= 0 && c->rategroup < k_rategroup_rows ? c->rategroup : 0;
+    rglist_node** c_link = &rategroup_table[rg].list;
+    while (*c_link != nullptr && (*c_link)->block != c) c_link = &(*c_link)->next;
+    if (*c_link == nullptr) reorder_error(2);
+    rglist_node** p_link = &(*c_link)->next;
+    while (*p_link != nullptr && (*p_link)->block != p) p_link = &(*p_link)->next;
+    if (*p_link == nullptr) reorder_error(3);
+    rglist_node* pn = *p_link;
+    *p_link = pn->next;
+    pn->next = *c_link;
+    *c_link = pn;
+}
+
+void visit_block_inputs(block_rec* c, std::vector<field_rec>& fields) {
+    for (field_rec& f : fields) {
+        if (g_walk_stopped) return;
+        if (f.tfield != nullptr && f.tfield->kind == 1) {
+            visit_block_inputs(c, f.instances);
+            continue;
+        }
+        if (!takes_part(f)) continue;
+        block_rec* pb = nullptr;
+        field_rec* p = find_field_ref(f.value, &pb);
+        if (p == nullptr || pb == nullptr) continue;
+        if (pb->rategroup != c->rategroup) continue;
+        if (is_loop_breaker(f.tfield->name)) continue;
+        if (p->name.compare(0, 8, "SFC_STEP") == 0) continue;
+        if (pb == c) continue;  // a block reading its own output keeps its place
+        if (pb->visit == 0) {
+            pb->visit = 2;
+            reorder_blocks(pb, c);
+            visit_block_inputs(pb, pb->fields);
+            pb->visit = 1;
+            if (g_walk_stopped) write_info_block_line(c);
+        } else if (pb->visit == 2) {
+            g_loop_found = true;
+            g_walk_stopped = true;
+            emit(output_streams.info, "\nNew Loop\n");
+            write_info_block_line(c);
+        }
+    }
+}
+
+void reorder_can_blocks() {
+    for (int g = k_first_periodic; g <= k_last_periodic; ++g) {
+        rglist_node*& head = rategroup_table[g].list;
+        if (rglist_length(head) < 2) continue;
+        move_blocks(head, is_fx_output_node, nullptr);
+        move_blocks(head, is_rt_can_network, nullptr);
+        move_blocks(head, is_delay_or_can_write, is_can_read);
+    }
+}
+
+void write_exec_order_list() {
+    FILE* blk = output_streams.tmp_blk;
+    FILE* info = output_streams.info;
+    emit(blk, "\n     /* Block exec order list for rate groups \n\n");
+    emit(info, "\n    /* Block exec order list for rate groups \n\n");
+    for (int g = k_last_periodic; g >= 0; --g) {
+        const rategroup_entry& e = rategroup_table[g];
+        if (e.list == nullptr) continue;
+        for (FILE* out : {blk, info}) {
+            emit(out, "\nBlock exec order list for rate group %s\n\n", e.name);
+            for (const rglist_node* n = e.list; n != nullptr; n = n->next)
+                emit(out, "blkname = %s blockkind = %s\n", n->block->name.c_str(), template_name(n->block));
+        }
+    }
+    emit(blk, "\n     end of exec order list for rate groups */\n\n");
+    emit(info, "\n     end of exec order list for rate groups */\n\n");
+}
+
+void setup_exec_order() {
+    g_loop_found = false;
+    clear_visit_states();
+    rategroup_thread_count = 0;
+    for (int g = k_first_periodic; g <= k_last_periodic; ++g)
+        if (rategroup_table[g].list != nullptr) ++rategroup_thread_count;
+    for (int g = k_first_periodic; g <= k_last_periodic; ++g) {
+        for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
+            block_rec* b = n->block;
+            if (b->visit != 0) continue;
+            b->visit = 2;
+            g_walk_stopped = false;
+            visit_block_inputs(b, b->fields);
+            b->visit = 1;
+        }
+    }
+    reorder_can_blocks();
+    if (g_loop_found) {
+        con_printf("\n\n\n\n\n\n");
+        con_printf("  A loop in the application program has been detected.\n");
+        con_printf("\n  If a loop is necessary it must be manually broken\n");
+        con_printf("  by using one of the loop breaker blocks \n");
+        con_printf("  ZMINUS1 or B_ZMINUS1.  All PID blocks\n");
+        con_printf("  have an automatic loop breaker function with the \n");
+        con_printf("  FEEDBACK inputs.  If a block is looped back\n");
+        con_printf("  directly to itself, the loop is automatically broken\n");
+        con_printf("  after the output and before the input.");
+        con_printf("\n\n\n");
+        con_printf("  CHECK \"info\" file for loop information!");
+        coder_exit(255);
+    }
+    write_exec_order_list();
+}

@@ -1,5 +1,11 @@
 #include "rategroups.h"
 
+#include <cstring>
+#include <deque>
+#include <new>
+
+#include "blocktree.h"
+#include "codeutil.h"
 #include "console.h"
 #include "vorev.h"
 
@@ -54,11 +60,129 @@ int rategrp_index_ms(int period_ms) {
     coder_exit(255);
 }
 
+namespace {
+// List nodes live for the whole run at stable addresses.
+std::deque<rglist_node>& node_arena() {
+    static std::deque<rglist_node> arena;
+    return arena;
+}
+
+rglist_node* new_node(block_rec* block, const char* failure) {
+    try {
+        node_arena().push_back(rglist_node{block, nullptr});
+    } catch (const std::bad_alloc&) {
+        con_printf("%s", failure);
+        coder_exit(255);
+    }
+    return &node_arena().back();
+}
+
+bool has_flag(const field_rec& f, char letter) {
+    return f.tfield != nullptr && f.tfield->flags != nullptr && std::strchr(f.tfield->flags, letter) != nullptr;
+}
+
+bool is_repeat_group(const field_rec& f) { return f.tfield != nullptr && f.tfield->kind == 1; }
+
+char first_type_letter(const field_rec& f) {
+    if (f.tfield == nullptr || f.tfield->values == nullptr || f.tfield->values->text == nullptr) return '\0';
+    return f.tfield->values->text[0];
+}
+
+bool is_tune_type(const block_rec* b) {
+    if (b->tmpl == nullptr) return false;
+    for (const char* t : {"A_TUNE", "B_TUNE", "I_TUNE", "T_TUNE"})
+        if (std::strcmp(b->tmpl->name, t) == 0) return true;
+    return false;
+}
+
+rglist_node* g_all_tail = nullptr;
+
+void insert_numeric(block_rec* b) {
+    rglist_node* node = new_node(b, "Out of Memory in INSERTRGLIST Numeric Block List\n");
+    // Appending is the common case: files are mostly written in Block-ID order.
+    if (g_all_tail != nullptr && g_all_tail->block->block_id <= b->block_id) {
+        g_all_tail->next = node;
+        g_all_tail = node;
+        return;
+    }
+    rglist_node** link = &rg_all_list;
+    while (*link != nullptr && (*link)->block->block_id <= b->block_id) link = &(*link)->next;
+    node->next = *link;
+    *link = node;
+    if (node->next == nullptr) g_all_tail = node;
+}
+
+void numeric_walk(block_rec* b) {
+    if (b == nullptr) return;
+    if (!is_tune_type(b)) insert_numeric(b);
+    numeric_walk(b->left);
+    numeric_walk(b->child);
+    numeric_walk(b->right);
+}
+}  // namespace
+
 void reset_rategroup_table() {
     for (int i = 0; i < k_rategroup_rows; ++i) rategroup_table[i] = k_initial_table[i];
     rg_all_list = nullptr;
+    g_all_tail = nullptr;
+    node_arena().clear();
 }
 
-// Execution lists and input resolution are filled in by the block-list pass.
-void build_rglists() {}
-void build_numeric_list(block_rec*) {}
+int rglist_length(const rglist_node* list) {
+    int n = 0;
+    for (; list != nullptr; list = list->next) ++n;
+    return n;
+}
+
+void Alpha_rgexec(block_rec* block) {
+    if (block == nullptr) return;
+    Alpha_rgexec(block->right);
+    int rg = block->rategroup >= 0 && block->rategroup < k_rategroup_rows ? block->rategroup : 0;
+    rglist_node* node = new_node(block, "Out of Memory in INSERTRGLIST\n");
+    node->next = rategroup_table[rg].list;
+    rategroup_table[rg].list = node;
+    Alpha_rgexec(block->child);
+    Alpha_rgexec(block->left);
+}
+
+void resolve_inputs(block_rec* consumer, std::vector<field_rec>& fields) {
+    for (field_rec& f : fields) {
+        if (is_repeat_group(f)) {
+            resolve_inputs(consumer, f.instances);
+            continue;
+        }
+        if (!has_flag(f, 'N')) continue;
+        block_rec* pb = nullptr;
+        field_rec* producer = nullptr;
+        if (first_type_letter(f) == 'C') {
+            const std::string bare = strip_quotes(f.value);
+            producer = find_field_ref(bare, &pb);
+            if (producer != nullptr) f.value = bare;
+        } else {
+            producer = find_field_ref(f.value, &pb);
+        }
+        if (producer == nullptr) continue;
+        set_rategroup_bit(pb->used_groups, consumer->rategroup);
+        set_rategroup_bit(producer->used_groups, consumer->rategroup);
+        f.producer = producer;
+    }
+}
+
+void resolve_block_inputs(block_rec* block) {
+    if (block == nullptr) return;
+    resolve_block_inputs(block->left);
+    resolve_inputs(block, block->fields);
+    resolve_block_inputs(block->child);
+    resolve_block_inputs(block->right);
+}
+
+void build_rglists() {
+    Alpha_rgexec(block_tree_root);
+    resolve_block_inputs(block_tree_root);
+}
+
+void build_numeric_list(block_rec* root) {
+    rg_all_list = nullptr;
+    g_all_tail = nullptr;
+    numeric_walk(root);
+}

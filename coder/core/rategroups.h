@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct block_rec;
+struct field_rec;
 
 struct rglist_node {
     block_rec* block;
@@ -38,5 +40,20 @@ int rategrp_index_ms(int period_ms);
 // Clears lists and counters; for tests.
 void reset_rategroup_table();
 
+// Puts every block into the execution list of its rate group, then resolves every
+// connected input to the field that produces it.
 void build_rglists();
+// Walk right subtree, block, child chain, left subtree, putting each block at the front
+// of its group's list: each list ends in ascending name order, sub-blocks before their parent.
+void Alpha_rgexec(block_rec* block);
+// Calls resolve_inputs for every block of the tree (left, block, child chain, right).
+void resolve_block_inputs(block_rec* block);
+// Links every connectable field of `consumer` (repeat-group instances included) to its
+// producer and marks the consumer's group in the producer's used-groups masks.
+void resolve_inputs(block_rec* consumer, std::vector<field_rec>& fields);
+// Builds the list of all blocks but the A_TUNE, B_TUNE, I_TUNE and T_TUNE blocks in
+// ascending Block-ID order (equal IDs in walk order) into rg_all_list.
 void build_numeric_list(block_rec* root);
+
+// Number of blocks in a list.
+int rglist_length(const rglist_node* list);
