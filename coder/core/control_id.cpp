@@ -1,0 +1,29 @@
+#include "control_id.h"
+
+#include "blocktree.h"
+#include "console.h"
+#include "outfiles.h"
+#include "sys_info.h"
+#include "vorev.h"
+
+void gen_control_id(const char*, block_rec* sys_info, void*) {
+    FILE* out = output_streams.current_block;
+    emit(out, "//Process the SYSINFO CTRL_ID variable\n");
+    if (sys_info == nullptr || sys_info->field_count() <= sys_info_id_tmp) return;
+    const field_rec& ctrl_id = sys_info->fields[sys_info_ctrl_id];
+    if (ctrl_id.producer == nullptr) return;
+    const char* id = ctrl_id.value.c_str();
+    const char* id_tmp = sys_info->fields[sys_info_id_tmp].value.c_str();
+
+    // On a change the new name is kept, reported and stored in non-volatile memory.
+    emit(out, "//Process the SYSINFO CTRL_ID variable\n");
+    emit(out, "   if (strcmp(%s,%s) != 0)\n", id, id_tmp);
+    emit(out, "   {\n");
+    emit(out, "      strcpy(%s,%s);\n", id_tmp, id);
+    emit(out, "      SendAppEvent(RA_SET_REDUNDANTCONTROLNAME, %s);\n", id);
+    if (!simulate_mode)
+        emit(out, "      WriteNVString(ee_ControlID,%s,strlen(%s));\n", id, id);
+    else
+        emit(out, "      strcpy(ee_ControlID,%s);\n", id);
+    emit(out, "   }\n");
+}

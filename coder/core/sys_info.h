@@ -1,0 +1,53 @@
+// Run-wide settings read from the application's system block "_MASTER._SYS_INFO".
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct block_rec;
+struct field_rec;
+
+// Positions of the SYS_INFO fields read here, in the block's field array.
+enum {
+    sys_info_ctrl_id = 12,
+    sys_info_id_tmp = 13,
+    sys_info_rd_sec = 17,
+    sys_info_wr_sec = 18,
+    sys_info_browse_sec = 19,
+    sys_info_ctl_rd_sec = 20,
+    sys_info_ctl_wr_sec = 21,
+    sys_info_ctl_ss_sec = 22,
+    sys_info_ram_opt = 23,
+    sys_info_flash_opt = 24,
+    sys_info_blk_cnt = 44,
+    sys_info_i_val = 45,
+};
+
+// Longest run time stamp; a text given on the command line is cut to it.
+constexpr size_t k_run_time_stamp_max = 28;
+
+// The run's time stamp: "%Y-%m-%d %H.%M.%S" of the local time, or the date text
+// of the command line. It becomes part of output file names and of a C string.
+extern std::string run_time_stamp;
+// Default service security levels: RD_SEC, WR_SEC, BROWSE_SEC, CTL_RD_SEC,
+// CTL_WR_SEC, CTL_SS_SEC.
+enum { sec_rd = 0, sec_wr, sec_browse, sec_ctl_rd, sec_ctl_wr, sec_ctl_ss, sec_level_count };
+extern int sys_security_levels[sec_level_count];
+// Blocks per numbered task function of a rate group (BLK_CNT).
+extern int blocks_per_function;
+// Start value of all REAL storage (I_VAL).
+extern double real_init_value;
+// Code optimisation option (FLASH_OPT).
+extern int flash_opt;
+// The control identifier as written into generated code (CTRL_ID).
+extern std::string control_id_text;
+
+// Sets sys_security_levels from the platform defaults and the block's non-empty levels.
+void read_sys_info_security(const std::vector<field_rec>& fields);
+
+// True when every character of a date text given for the time stamp may stand in a
+// file name and in a C string: letters, digits, blanks, '-', '_' and '.'.
+bool time_stamp_text_ok(const std::string& text);
+
+// Back to program start; for tests.
+void reset_sys_info();
