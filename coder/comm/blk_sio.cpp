@@ -16,6 +16,7 @@ void write_lon_config() {}
 void gen_rmt_chassis_tables() {}
 void build_devtab_array() {}
 void scan_cpu_blocks() {}
+void gen_eth_cfg_includes() {}
 
 void check_ll_values_unique(const char*, block_rec*, void*) {
     if (++g_ll_values_seen > 1) {

@@ -11,5 +11,7 @@ void check_ll_values_unique(const char* template_name, block_rec* block, void* u
 void gen_rmt_chassis_tables();
 void build_devtab_array();
 void scan_cpu_blocks();
+// Include lines of the Ethernet configuration, written into tmp_hdr.h.
+void gen_eth_cfg_includes();
 
 extern unsigned char lon_channel_used;
