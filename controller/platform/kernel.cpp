@@ -42,6 +42,7 @@ struct Task {
     bool resumed = false;
     bool suspend_request = false;
     bool killed = false;
+    bool parked = false;       // suspended at a safe point
     std::condition_variable cv;
 };
 
@@ -174,7 +175,9 @@ void safe_point_locked(std::unique_lock<std::mutex> &lk, Task *self, int lock_he
             throw TaskKilled{};
         }
         if (!self->suspend_request) return;
+        self->parked = true;
         self->cv.wait(lk, [&] { return !self->suspend_request || (self->killed && lock_held == 0); });
+        self->parked = false;
     }
 }
 
@@ -412,6 +415,12 @@ int taskIdSelf(void) { return QXOS_GetCurrentProcessid(); }
 int taskIdVerify(int tid) {
     std::lock_guard<std::mutex> lk(kernel().mu);
     return find_task_locked(tid) ? 0 : -1;
+}
+
+int taskIsSuspended(int tid) {
+    std::lock_guard<std::mutex> lk(kernel().mu);
+    auto t = find_task_locked(tid);
+    return t && t->parked ? 1 : 0;
 }
 
 const char *taskName(int tid) {

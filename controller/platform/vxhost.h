@@ -27,6 +27,7 @@ int sysClkRateSet(int ticks_per_second);
 
 int taskIdSelf(void);
 int taskIdVerify(int tid);
+int taskIsSuspended(int tid);         // 1 while parked by a suspension
 const char *taskName(int tid);          // null for an unknown task
 
 // Time-stamp timer: counts at sysTimestampFreq and wraps every period.

@@ -1,0 +1,28 @@
+/* What the C test device table records, shared with the C++ tests. */
+#ifndef TEST_DEVICES_H
+#define TEST_DEVICES_H
+
+#include "qxos.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define CAPTURE_SIZE 4096
+extern char capture_text[CAPTURE_SIZE];
+extern int capture_length;
+extern struct devsw *capture_last_row;
+void capture_reset(void);
+
+struct c_real_results {
+    REAL sum, difference, product, quotient, negated, from_integer;
+    INTEGER trunc_positive, trunc_negative, round_half_up, round_half_down, round_small;
+    int comparisons;
+};
+void c_real_results(struct c_real_results *r);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
