@@ -281,7 +281,9 @@ struct Parser {
             f.file = file;
             f.line = lineno;
             if (kw == "help") {
-                f.description = rest;
+                // The text is everything after the keyword and one blank, so a help
+                // line may keep leading blanks of its own.
+                f.description = sp == std::string::npos ? std::string() : line.substr(sp + 1);
                 list.push_back(std::move(f));
                 continue;
             }

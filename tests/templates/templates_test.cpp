@@ -370,11 +370,9 @@ TEST(Conventions, RategrpIsElementZeroParameterRequiredWithFlagR) {
         {"\"40\""},
         {"\"LL\""},
     };
-    int with = 0;
     for (const template_rec* t : chain()) {
         const template_field* r = top_field_named(t, "RATEGRP");
         if (r == nullptr) continue;
-        ++with;
         EXPECT_EQ(template_element(t, 0), r) << t->name << ": RATEGRP is not element 0";
         EXPECT_STREQ(r->direction, ":") << t->name;
         EXPECT_NE(std::strchr(r->flags, 'R'), nullptr) << t->name;
@@ -382,7 +380,68 @@ TEST(Conventions, RategrpIsElementZeroParameterRequiredWithFlagR) {
         std::vector<std::string> v = value_texts(r);
         EXPECT_NE(std::find(lists.begin(), lists.end(), v), lists.end()) << t->name << ": RATEGRP value list";
     }
+}
+
+TEST(Conventions, RategrpIn234TemplatesWithTheListedValueLists) {
+    // 221 templates allow 160 to 5 ms, 7 allow 160 to 10, 2 allow 160 to 20,
+    // 3 allow only 40 and 1 only LL; the other 69 have no RATEGRP.
+    std::map<size_t, int> by_length;  // the lists differ in length
+    int with = 0;
+    std::vector<std::string> without;
+    for (const template_rec* t : chain()) {
+        const template_field* r = top_field_named(t, "RATEGRP");
+        if (r == nullptr) {
+            without.push_back(t->name);
+            continue;
+        }
+        ++with;
+        std::vector<std::string> v = value_texts(r);
+        if (v.size() == 1 && v[0] == "\"LL\"")
+            by_length[0]++;
+        else
+            by_length[v.size()]++;
+    }
     EXPECT_EQ(with, 234);
+    EXPECT_EQ(without.size(), 69u);
+    EXPECT_EQ(by_length[6], 221);
+    EXPECT_EQ(by_length[5], 7);
+    EXPECT_EQ(by_length[4], 2);
+    EXPECT_EQ(by_length[1], 3);
+    EXPECT_EQ(by_length[0], 1);
+}
+
+TEST(Conventions, RepeatGroupFieldsAndTheirMembers) {
+    // 153 repeat-group fields in 97 templates; 665 member fields (plain fields
+    // with a direction inside a group, at any depth), 660 of them named with a
+    // trailing underscore.
+    int groups = 0, templates_with_groups = 0, members = 0, underscored = 0;
+    for (const template_rec* t : chain()) {
+        bool any = false;
+        walk_fields(t->first_field, [&](const template_field* f, int depth) {
+            if (f->kind == 1) {
+                ++groups;
+                any = true;
+            } else if (depth > 0 && f->direction[0] != '\0') {
+                ++members;
+                size_t n = std::strlen(f->name);
+                if (n > 0 && f->name[n - 1] == '_') ++underscored;
+            }
+        });
+        if (any) ++templates_with_groups;
+    }
+    EXPECT_EQ(groups, 153);
+    EXPECT_EQ(templates_with_groups, 97);
+    EXPECT_EQ(members, 665);
+    EXPECT_EQ(underscored, 660);
+}
+
+TEST(Conventions, IpAddressIsTheOneMainFieldThatIsAnInput) {
+    std::vector<std::string> inputs;
+    for (const template_rec* t : chain()) {
+        const template_field* m = top_field_named(t, t->name);
+        if (m != nullptr && std::strchr(m->direction, '<') != nullptr) inputs.push_back(t->name);
+    }
+    EXPECT_EQ(inputs, std::vector<std::string>{"IP_ADDRESS"});
 }
 
 TEST(Conventions, BEnableIsABooleanConnectableInputDefaultTrue) {
