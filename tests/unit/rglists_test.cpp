@@ -221,15 +221,15 @@ TEST_F(RgLists, RepeatGroupInstancesResolveForTheirBlock) {
 }
 
 TEST_F(RgLists, BlockIdListIsOrderedByIdWithEqualIdsInWalkOrder) {
-    struct spec {
+    struct block_row {
         const char* name;
         int id;
         const template_rec* t;
     };
-    const spec blocks[] = {{"A", 7, &t_plain}, {"B", 1, &t_plain}, {"C", 7, &t_plain}, {"D", 9, &t_atune},
+    const block_row blocks[] = {{"A", 7, &t_plain}, {"B", 1, &t_plain}, {"C", 7, &t_plain}, {"D", 9, &t_atune},
                            {"E", 5, &t_stune}, {"F", 3, &t_itune}, {"G", 2, &t_btune}, {"H", 4, &t_ttune},
                            {"H.S", 0, &t_plain}};
-    for (const spec& s : blocks) {
+    for (const block_row& s : blocks) {
         block_rec* b = add(s.name, 3, "0.0", "0.0", s.t);
         b->block_id = s.id;
     }
