@@ -5,7 +5,8 @@
 // suspension of another task take effect at the target's next safe point: a
 // sleep, a semaphore wait or a suspension inside this layer. A task that holds
 // the interrupt lock is not deleted until it releases it. A deleted task ends
-// by unwinding its stack from the safe point.
+// by unwinding its stack from the safe point (code that catches every
+// exception must let that unwinding pass).
 //
 // One kernel mutex guards every task record and semaphore; each thread waits
 // on its own condition variable, so a give, a flush, a delete or a kill wakes
@@ -378,6 +379,7 @@ int QXOS_SuspendProcess(QXOS_PROCESSID id) {
     LockYield yield;
     lk.lock();
     safe_point_locked(lk, self, yield.held());
+    lk.unlock();   // before the interrupt lock is taken back
     return 0;
 }
 
@@ -386,7 +388,8 @@ int QXOS_KillProcess(QXOS_PROCESSID id) {
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
     auto t = find_task_locked(id);
-    if (!t) return -1;
+    // Threads of the host that this layer did not create cannot be deleted.
+    if (!t || !t->created) return -1;
     t->killed = true;
     t->cv.notify_all();
     if (t.get() == self) {

@@ -82,9 +82,12 @@ TEST(ProcessLanguage, InitializeStartsTheClockAndThePrograms) {
     EXPECT_STREQ(taskName(QXClockPid), "QXCLOCK");
     EXPECT_EQ(g_main_calls.load(), calls_before + 1);
     // The clock waits for the application's start-up, then starts from zero.
-    ASSERT_TRUE(eventually([] { return testing_support::waiters_of(app_inited) == 1; }));
-    EXPECT_EQ(SYSCLOCK.sec, 77);
-    qxhost::app_started();
+    // (Start-up happens once per process.)
+    if (QXOS_SemaphoreCount(app_inited) <= 0) {
+        ASSERT_TRUE(eventually([] { return testing_support::waiters_of(app_inited) == 1; }));
+        EXPECT_EQ(SYSCLOCK.sec, 77);
+        qxhost::app_started();
+    }
     ASSERT_TRUE(eventually([] { return SYSCLOCK.sec == 0; }));
     sysclock_ticks = 100;
     ASSERT_TRUE(eventually([] { return SYSCLOCK.Usec == 500000; }));

@@ -35,6 +35,9 @@ TEST(Task, CreateRefusesAMissingEntryAndUnknownIdsFail) {
     EXPECT_EQ(QXOS_KillProcess(123456789), -1);
     EXPECT_EQ(QXOS_SuspendProcess(123456789), -1);
     EXPECT_EQ(QXOS_SetProcessPriority(123456789, 5), -1);
+    // The host's own threads are not tasks that can be deleted.
+    EXPECT_EQ(QXOS_KillProcess(QXOS_GetCurrentProcessid()), -1);
+    EXPECT_EQ(taskIdVerify(QXOS_GetCurrentProcessid()), 0);
 }
 
 TEST(Task, PriorityCanBeChanged) {
