@@ -10,7 +10,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 2
-field IN | Input (%) | < | N | A |  |  | !
+field IN | Input (%) | < | NTCW | A |  |  | !
 # pos 3
 field ACT_ORV | Output Display | > |  | A |  |  | #
 # pos 4
@@ -18,19 +18,19 @@ field RDBK_SRC | Source Current Readback (mA) | > |  | A |  |  | #
 # pos 5
 field RDBK_RET | Return Current Readback (mA) | > |  | A |  |  | #
 # pos 6
-field CONF | Configuration (0=0-20 mA, 1=0-200 mA) | < | N | I | 1 |  | #
+field CONF | Configuration (0=0-20 mA, 1=0-200 mA) | < | NTCW | I | 1 |  | #
 # pos 7
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 8
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 9
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 10
-field DITHER | Dither (mA) | < | N | A | 0.0 |  | #
+field DITHER | Dither (mA) | < | NTCW | A | 0.0 |  | #
 # pos 11
-field MA_0 | Current at 0% (mA) | < | N | A |  |  | !
+field MA_0 | Current at 0% (mA) | < | NTCW | A |  |  | !
 # pos 12
-field MA_100 | Current at 100% (mA) | < | N | A |  |  | !
+field MA_100 | Current at 100% (mA) | < | NTCW | A |  |  | !
 # pos 13
 field ACT_FAULT | Actuator Fault | > |  | B |  |  | #
 # pos 14
@@ -58,21 +58,21 @@ field AI_420_ORV | Value (Engineering Units) | > |  | A |  |  | #
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field VAL_LO | Value at 4 mA | < | N | A |  |  | !
+field VAL_LO | Value at 4 mA | < | NTCW | A |  |  | !
 # pos 4
-field VAL_HI | Value at 20 mA | < | N | A |  |  | !
+field VAL_HI | Value at 20 mA | < | NTCW | A |  |  | !
 # pos 5
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 6
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 7
-field LATCH_DLY | Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LATCH_DLY | Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 8
-field LO_SP_MA | Low Set Point (mA) | < | N | A |  |  | !
+field LO_SP_MA | Low Set Point (mA) | < | NTCW | A |  |  | !
 # pos 9
 field LO_LATCH | Low Latch | > |  | B |  |  | #
 # pos 10
-field HI_SP_MA | High Set Point (mA) | < | N | A |  |  | !
+field HI_SP_MA | High Set Point (mA) | < | NTCW | A |  |  | !
 # pos 11
 field HI_LATCH | High Latch | > |  | B |  |  | #
 # pos 12
@@ -80,9 +80,9 @@ field LATCH_OR | High or Low Latch | > |  | B |  |  | #
 # pos 13
 field FAULT | Channel Fault | > |  | B |  |  | #
 # pos 14
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 15
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 16
 field LO_DLY | Low Latch Delay Timer | = |  | A |  |  | #
 # pos 17
@@ -110,27 +110,27 @@ field AI_CJ_ORV | Temperature | > |  | A |  |  | #
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field TEMP_UNITS | Temperature Units (1=F, 2=C) | < | N | I |  |  | !
+field TEMP_UNITS | Temperature Units (1=F, 2=C) | < | NTCW | I |  |  | !
 # pos 4
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 5
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 6
-field LATCH_DLY | Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LATCH_DLY | Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 7
-field LO_SP | Low Set Point | < | N | A |  |  | !
+field LO_SP | Low Set Point | < | NTCW | A |  |  | !
 # pos 8
 field LO_LATCH | Low Latch | > |  | B |  |  | #
 # pos 9
-field HI_SP | High Set Point | < | N | A |  |  | !
+field HI_SP | High Set Point | < | NTCW | A |  |  | !
 # pos 10
 field HI_LATCH | High Latch | > |  | B |  |  | #
 # pos 11
 field LATCH_OR | High or Low Latch | > |  | B |  |  | #
 # pos 12
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 13
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 14
 field ERROR | Error Code | = |  | I |  |  | #
 # pos 15
@@ -158,7 +158,7 @@ field DERIV | Speed Derivative | > |  | A |  |  | #
 # pos 4
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 5
-field MIN_SPD_SP | Minimum Speed Set Point | < | N | I | 1 | (1 25000) | #
+field MIN_SPD_SP | Minimum Speed Set Point | < | NTCW | I | 1 | (1 25000) | #
 # pos 6
 field MIN_SPEED | Below Minimum Speed | > |  | B |  |  | #
 # pos 7
@@ -178,13 +178,13 @@ field REVS_CYCL | Revolutions per Engine Cycle | : |  | I | 1 | (1 2) | #
 # pos 14
 field TEETH_OUT | Number of Teeth | > |  | I |  |  | #
 # pos 15
-field ADPT_GAIN | Adaptive Gain | < | N | A | 0.25 | (0.0 1) | #
+field ADPT_GAIN | Adaptive Gain | < | NTCW | A | 0.25 | (0.0 1) | #
 # pos 16
-field ADPT_EN | Adaptive Bias Enable | < | N | B | FALSE |  | #
+field ADPT_EN | Adaptive Bias Enable | < | NTCW | B | FALSE |  | #
 # pos 17
-field CREEP_EN | Creep Detection Enable | < | N | B | FALSE |  | #
+field CREEP_EN | Creep Detection Enable | < | NTCW | B | FALSE |  | #
 # pos 18
-field CREEP_RST | Creep Detection Reset | < | N | B | FALSE |  | #
+field CREEP_RST | Creep Detection Reset | < | NTCW | B | FALSE |  | #
 # pos 19
 field CRP_LTCH | Creep Enable Latch | = |  | B |  |  | #
 # pos 20
@@ -202,9 +202,9 @@ field RAWINT | Sample Status | = |  | I |  |  | #
 # pos 26
 field SAMPLES | Samples per Revolution | : |  | I | 8 | (2 16) | #
 # pos 27
-field AMPL_DELTA | Amplitude Change Tolerance (%/sec) | < | N | A | 100 | (0 100000) | #
+field AMPL_DELTA | Amplitude Change Tolerance (%/sec) | < | NTCW | A | 100 | (0 100000) | #
 # pos 28
-field RST_SS_FLT | Speed Signal Fault Reset | < | N | B | FALSE |  | #
+field RST_SS_FLT | Speed Signal Fault Reset | < | NTCW | B | FALSE |  | #
 # pos 29
 field SS_FAULT | Speed Signal Fault | > |  | B |  |  | #
 # pos 30
@@ -212,7 +212,7 @@ field MON_P1 | Production Monitor Value | > |  | A |  |  | #
 # pos 31
 field AMPL_DERIV | Amplitude Derivative | > |  | A |  |  | #
 # pos 32
-field MF_ENABLE | Misfire Enable | < | N | B | FALSE |  | #
+field MF_ENABLE | Misfire Enable | < | NTCW | B | FALSE |  | #
 # pos 33
 field MISFIRE | Misfire | > |  | A |  |  | #
 end
@@ -230,21 +230,21 @@ field COMM_ERR | Communication Error | > |  | B |  |  | #
 # pos 4
 field ENV_FAULT | Sensor Over Temperature | > |  | B |  |  | #
 # pos 5
-field LATCH_DLY | Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LATCH_DLY | Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 6
-field LO_SP | Low Set Point | < | N | A |  |  | !
+field LO_SP | Low Set Point | < | NTCW | A |  |  | !
 # pos 7
 field LO_LATCH | Low Latch | > |  | B |  |  | #
 # pos 8
-field HI_SP | High Set Point | < | N | A |  |  | !
+field HI_SP | High Set Point | < | NTCW | A |  |  | !
 # pos 9
 field HI_LATCH | High Latch | > |  | B |  |  | #
 # pos 10
 field LATCH_OR | High or Low Latch or Fault | > |  | B |  |  | #
 # pos 11
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 12
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 13
 field ERROR | Watchdog Miss Counter | = |  | I |  |  | #
 # pos 14
@@ -282,7 +282,7 @@ end
 template AI_PWM ANIN
 description PWM Input
 # pos 0
-field RSV0 | unnamed position | : |  | I | 0 |  | #
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 end
 
 template AI_RTD_ORV ANIN
@@ -294,33 +294,33 @@ field AI_RTD_ORV | Temperature | > |  | A |  |  | #
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field RTD_TYPE | RTD Type (1=100 ohm, 2=200 ohm) | < | N | I |  |  | !
+field RTD_TYPE | RTD Type (1=100 ohm, 2=200 ohm) | < | NTCW | I |  |  | !
 # pos 4
-field CURVE | RTD Curve (1=alpha 0.00392, 2=alpha 0.00385) | < | N | I |  |  | !
+field CURVE | RTD Curve (1=alpha 0.00392, 2=alpha 0.00385) | < | NTCW | I |  |  | !
 # pos 5
-field TEMP_UNITS | Temperature Units (1=F, 2=C) | < | N | I |  |  | !
+field TEMP_UNITS | Temperature Units (1=F, 2=C) | < | NTCW | I |  |  | !
 # pos 6
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 7
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 8
-field LATCH_DLY | Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LATCH_DLY | Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 9
-field LO_SP | Low Set Point | < | N | A |  |  | !
+field LO_SP | Low Set Point | < | NTCW | A |  |  | !
 # pos 10
 field LO_LATCH | Low Latch | > |  | B |  |  | #
 # pos 11
-field HI_SP | High Set Point | < | N | A |  |  | !
+field HI_SP | High Set Point | < | NTCW | A |  |  | !
 # pos 12
 field HI_LATCH | High Latch | > |  | B |  |  | #
 # pos 13
 field LATCH_OR | High or Low Latch | > |  | B |  |  | #
 # pos 14
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 15
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 16
-field LAG_TAU | Lag Time Constant (sec) | < | N | A | 0.0 |  | #
+field LAG_TAU | Lag Time Constant (sec) | < | NTCW | A | 0.0 |  | #
 # pos 17
 field X0 | Filter State 0 | = |  | A |  |  | #
 # pos 18
@@ -348,33 +348,33 @@ field AI_TC_ORV | Temperature | > |  | A |  |  | #
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field TC_TYPE | Thermocouple Type (1=E 2=J 3=K 4=N 5=R 6=S 7=T) | < | N | I |  |  | !
+field TC_TYPE | Thermocouple Type (1=E 2=J 3=K 4=N 5=R 6=S 7=T) | < | NTCW | I |  |  | !
 # pos 4
-field TEMP_UNITS | Temperature Units (1=F, 2=C) | < | N | I |  |  | !
+field TEMP_UNITS | Temperature Units (1=F, 2=C) | < | NTCW | I |  |  | !
 # pos 5
-field CJ | Cold Junction Temperature | < | N | A |  |  | !
+field CJ | Cold Junction Temperature | < | NTCW | A |  |  | !
 # pos 6
-field OPEN_WIRE | Open Wire Action (1=fail low, 2=fail high) | < | N | I |  |  | !
+field OPEN_WIRE | Open Wire Action (1=fail low, 2=fail high) | < | NTCW | I |  |  | !
 # pos 7
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 8
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 9
-field LATCH_DLY | Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LATCH_DLY | Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 10
-field LO_SP | Low Set Point | < | N | A |  |  | !
+field LO_SP | Low Set Point | < | NTCW | A |  |  | !
 # pos 11
 field LO_LATCH | Low Latch | > |  | B |  |  | #
 # pos 12
-field HI_SP | High Set Point | < | N | A |  |  | !
+field HI_SP | High Set Point | < | NTCW | A |  |  | !
 # pos 13
 field HI_LATCH | High Latch | > |  | B |  |  | #
 # pos 14
 field LATCH_OR | High or Low Latch | > |  | B |  |  | #
 # pos 15
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 16
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 17
 field OPEN_FAULT | Open Wire Fault | > |  | B |  |  | #
 # pos 18
@@ -395,14 +395,14 @@ end
 template AN_IN ANIN
 description Analog Input
 # pos 0
-field RSV0 | unnamed position | : |  | I | 0 |  | #
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
 template AN_OUT ANOUT
 description Analog Output
 # pos 0
-field RSV0 | unnamed position | : |  | I | 0 |  | #
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 end
 
 template AO_420_ORV ANOUT
@@ -410,25 +410,25 @@ description Orvant 4-20 mA Analog Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field IN | Input | < | N | A |  |  | !
+field IN | Input | < | NTCW | A |  |  | !
 # pos 2
 field DISPLAY | Output Value | > |  | A |  |  | #
 # pos 3
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 4
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 5
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 6
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 7
-field MIN_CUR | Minimum Current (mA) | < | N | A | 4.0 |  | #
+field MIN_CUR | Minimum Current (mA) | < | NTCW | A | 4.0 |  | #
 # pos 8
-field MAX_CUR | Maximum Current (mA) | < | N | A | 20.0 |  | #
+field MAX_CUR | Maximum Current (mA) | < | NTCW | A | 20.0 |  | #
 # pos 9
-field VAL_4 | Value for 4 mA | < | N | A |  |  | !
+field VAL_4 | Value for 4 mA | < | NTCW | A |  |  | !
 # pos 10
-field VAL_20 | Value for 20 mA | < | N | A |  |  | !
+field VAL_20 | Value for 20 mA | < | NTCW | A |  |  | !
 # pos 11
 field READBACK | Readback | > |  | A |  |  | #
 # pos 12
@@ -460,17 +460,17 @@ description Pressure Output Channel
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field IN | Pressure | < | N | A |  |  | !
+field IN | Pressure | < | NTCW | A |  |  | !
 # pos 2
 field DISPLAY | Output Value | > |  | A |  |  | #
 # pos 3
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 4
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 5
-field COMM_ERR | Communication Error | < | N | B |  |  | !
+field COMM_ERR | Communication Error | < | NTCW | B |  |  | !
 # pos 6
-field ENV_FAULT | Over Temperature | < | N | B |  |  | !
+field ENV_FAULT | Over Temperature | < | NTCW | B |  |  | !
 # pos 7
 field ERROR | Watchdog Miss Counter | = |  | B |  |  | #
 # pos 8
@@ -504,7 +504,7 @@ end
 template AO_PWM ANOUT
 description PWM Output
 # pos 0
-field RSV0 | unnamed position | : |  | I | 0 |  | #
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 end
 
 template AO_SB_ORV ANOUT
@@ -512,19 +512,19 @@ description Orvant Speed Bias Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field IN | Input | < | N | A |  |  | !
+field IN | Input | < | NTCW | A |  |  | !
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
 field OUT_TYPE | Output Type (1=4-20 mA, 2=0-5 V, 3=+-3 V, 4=500 Hz PWM) | : |  | I |  | (1 4) | !
 # pos 4
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 5
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 6
-field VAL_MIN | Value at Minimum Output | < | N | A |  |  | !
+field VAL_MIN | Value at Minimum Output | < | NTCW | A |  |  | !
 # pos 7
-field VAL_MAX | Value at Maximum Output | < | N | A |  |  | !
+field VAL_MAX | Value at Maximum Output | < | NTCW | A |  |  | !
 # pos 8
 field K_OFFSET | Scale Offset | = |  | A |  |  | #
 # pos 9
@@ -538,19 +538,19 @@ description Orvant Voltage Bias Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field IN | Input | < | N | A |  |  | !
+field IN | Input | < | NTCW | A |  |  | !
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
 field OUT_TYPE | Output Type (1=4-20 mA, 2=+-9 V, 3=+-3 V, 4=+-1 V) | : |  | I |  | (1 4) | !
 # pos 4
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 5
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 6
-field VAL_MIN | Value at Minimum Output | < | N | A |  |  | !
+field VAL_MIN | Value at Minimum Output | < | NTCW | A |  |  | !
 # pos 7
-field VAL_MAX | Value at Maximum Output | < | N | A |  |  | !
+field VAL_MAX | Value at Maximum Output | < | NTCW | A |  |  | !
 # pos 8
 field K_OFFSET | Scale Offset | = |  | A |  |  | #
 # pos 9
@@ -564,9 +564,9 @@ description Orvant Contact Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field ENABLE_TS | Time Stamp Enable | < | N | B | FALSE |  | #
+field ENABLE_TS | Time Stamp Enable | < | NTCW | B | FALSE |  | #
 # pos 2
-field RST_TS | Time Stamp Reset | < | N | B | FALSE |  | #
+field RST_TS | Time Stamp Reset | < | NTCW | B | FALSE |  | #
 # pos 3
 field BI_ORV | Input | > |  | B |  |  | #
 # pos 4
@@ -593,14 +593,14 @@ end
 template BOOL_IN BOOLIN
 description Boolean Input
 # pos 0
-field RSV0 | unnamed position | : |  | I | 0 |  | #
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
 template BOOL_OUT BOOLOUT
 description Boolean Output
 # pos 0
-field RSV0 | unnamed position | : |  | I | 0 |  | #
+field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 end
 
 template BO_ORV BOOLOUT
@@ -608,7 +608,7 @@ description Orvant Relay Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field IN | Input | < | N | B |  |  | !
+field IN | Input | < | NTCW | B |  |  | !
 # pos 2
 field DISPLAY | Output Value | > |  | B |  |  | #
 end
@@ -962,19 +962,19 @@ field RSV23 | unnamed position | : |  | I | 0 |  | #
 # pos 24
 field DMD_CFIG | Demand Configuration | : |  | "CAN_PRIM-CUR_BKUP","CAN_PRIM-485_BKUP","CUR_PRIM-CAN_BKUP","CUR_PRIM-485_BKUP","485_PRIM-CAN_BKUP","485_PRIM-CUR_BKUP","485_ONLY" | "485_ONLY" |  | #
 # pos 25
-field IN | Position Demand (%) | < | N | A |  |  | !
+field IN | Position Demand (%) | < | NTCW | A |  |  | !
 # pos 26
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 27
 field SD_CFIG | Shutdown Input Trips Relay | : |  | B | FALSE |  | #
 # pos 28
-field RST | Alarm and Shutdown Reset | < | N | B | FALSE |  | #
+field RST | Alarm and Shutdown Reset | < | NTCW | B | FALSE |  | #
 # pos 29
 field EXTEND | Extend Travel 2% Beyond Range | : |  | B | FALSE |  | #
 # pos 30
 field DIRECTION | Direction at Minimum Demand | : |  | "EXTEND","RETRACT" | "RETRACT" |  | #
 # pos 31
-field UPDATE_VLV | Update Min/Max Information | < | N | B | FALSE |  | #
+field UPDATE_VLV | Update Min/Max Information | < | NTCW | B | FALSE |  | #
 # pos 32
 field RES1_MIN | Resolver 1 Minimum Position (deg) | : |  | A |  |  | !
 # pos 33
@@ -1158,27 +1158,27 @@ field RSV27 | unnamed position | : |  | I | 0 |  | #
 # pos 28
 field DMD_CFIG | Demand Configuration | : |  | "CAN_PRIM-CUR_BKUP","CAN_PRIM-485_BKUP","CUR_PRIM-CAN_BKUP","CUR_PRIM-485_BKUP","485_PRIM-CAN_BKUP","485_PRIM-CUR_BKUP","485_ONLY" | "485_ONLY" |  | #
 # pos 29
-field IN | Position Demand (%) | < | N | A |  |  | !
+field IN | Position Demand (%) | < | NTCW | A |  |  | !
 # pos 30
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 31
 field SD_CFIG | Shutdown Input Trips Relay | : |  | B | FALSE |  | #
 # pos 32
-field RST | Alarm and Shutdown Reset | < | N | B | FALSE |  | #
+field RST | Alarm and Shutdown Reset | < | NTCW | B | FALSE |  | #
 # pos 33
 field EXTEND | Extend Travel 2% Beyond Range | : |  | B | FALSE |  | #
 # pos 34
 field DIRECTION | Direction at Minimum Demand | : |  | "EXTEND","RETRACT" | "RETRACT" |  | #
 # pos 35
-field CAL_ENBL | Calibration Enable | < | N | B | FALSE |  | #
+field CAL_ENBL | Calibration Enable | < | NTCW | B | FALSE |  | #
 # pos 36
-field CAL_ABORT | Calibration Abort | < | N | B | FALSE |  | #
+field CAL_ABORT | Calibration Abort | < | NTCW | B | FALSE |  | #
 # pos 37
-field CAL_IN | Calibration Demand (deg) | < | N | A | 0.0 |  | #
+field CAL_IN | Calibration Demand (deg) | < | NTCW | A | 0.0 |  | #
 # pos 38
-field AT_POS_0 | Actuator at 0% Position | < | N | B | FALSE |  | #
+field AT_POS_0 | Actuator at 0% Position | < | NTCW | B | FALSE |  | #
 # pos 39
-field AT_POS_100 | Actuator at 100% Position | < | N | B | FALSE |  | #
+field AT_POS_100 | Actuator at 100% Position | < | NTCW | B | FALSE |  | #
 # pos 40
 field STOP_1_MIN | Resolver 1 Minimum Hard Stop (deg) | : |  | A |  |  | !
 # pos 41
@@ -1368,19 +1368,19 @@ field RSV27 | unnamed position | : |  | I | 0 |  | #
 # pos 28
 field DMD_CFIG | Demand Configuration | : |  | "CAN_PRIM-CUR_BKUP","CAN_PRIM-485_BKUP","CUR_PRIM-CAN_BKUP","CUR_PRIM-485_BKUP","485_PRIM-CAN_BKUP","485_PRIM-CUR_BKUP","485_ONLY" | "485_ONLY" |  | #
 # pos 29
-field IN | Position Demand (%) | < | N | A |  |  | !
+field IN | Position Demand (%) | < | NTCW | A |  |  | !
 # pos 30
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 31
 field SD_CFIG | Shutdown Input Trips Relay | : |  | B | FALSE |  | #
 # pos 32
-field RST | Alarm and Shutdown Reset | < | N | B | FALSE |  | #
+field RST | Alarm and Shutdown Reset | < | NTCW | B | FALSE |  | #
 # pos 33
 field EXTEND | Extend Travel 2% Beyond Range | : |  | B | FALSE |  | #
 # pos 34
 field DIRECTION | Direction at Minimum Demand | : |  | "EXTEND","RETRACT" | "RETRACT" |  | #
 # pos 35
-field UPDATE_VLV | Update Min/Max Information | < | N | B | FALSE |  | #
+field UPDATE_VLV | Update Min/Max Information | < | NTCW | B | FALSE |  | #
 # pos 36
 field STOP_1_MIN | Resolver 1 Minimum Hard Stop (deg) | : |  | A |  |  | !
 # pos 37
@@ -1572,27 +1572,27 @@ field RSV23 | unnamed position | : |  | I | 0 |  | #
 # pos 24
 field DMD_CFIG | Demand Configuration | : |  | "CAN_PRIM-CUR_BKUP","CAN_PRIM-485_BKUP","CUR_PRIM-CAN_BKUP","CUR_PRIM-485_BKUP","485_PRIM-CAN_BKUP","485_PRIM-CUR_BKUP","485_ONLY" | "485_ONLY" |  | #
 # pos 25
-field IN | Position Demand (%) | < | N | A |  |  | !
+field IN | Position Demand (%) | < | NTCW | A |  |  | !
 # pos 26
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 27
 field SD_CFIG | Shutdown Input Trips Relay | : |  | B | FALSE |  | #
 # pos 28
-field RST | Alarm and Shutdown Reset | < | N | B | FALSE |  | #
+field RST | Alarm and Shutdown Reset | < | NTCW | B | FALSE |  | #
 # pos 29
 field EXTEND | Extend Travel 2% Beyond Range | : |  | B | FALSE |  | #
 # pos 30
 field DIRECTION | Direction at Minimum Demand | : |  | "CCW","CW" | "CW" |  | #
 # pos 31
-field CAL_ENBL | Calibration Enable | < | N | B | FALSE |  | #
+field CAL_ENBL | Calibration Enable | < | NTCW | B | FALSE |  | #
 # pos 32
-field CAL_ABORT | Calibration Abort | < | N | B | FALSE |  | #
+field CAL_ABORT | Calibration Abort | < | NTCW | B | FALSE |  | #
 # pos 33
-field CAL_IN | Calibration Demand (deg) | < | N | A | 0.0 |  | #
+field CAL_IN | Calibration Demand (deg) | < | NTCW | A | 0.0 |  | #
 # pos 34
-field AT_POS_0 | Actuator at 0% Position | < | N | B | FALSE |  | #
+field AT_POS_0 | Actuator at 0% Position | < | NTCW | B | FALSE |  | #
 # pos 35
-field AT_POS_100 | Actuator at 100% Position | < | N | B | FALSE |  | #
+field AT_POS_100 | Actuator at 100% Position | < | NTCW | B | FALSE |  | #
 # pos 36
 field FB_TOL_ALM | Feedback Difference Alarm Tolerance (%) | : |  | A |  |  | !
 # pos 37
@@ -1748,13 +1748,13 @@ field RSV18 | unnamed position | : |  | I | 0 |  | #
 # pos 19
 field DMD_CFIG | Demand Configuration | : |  | "CUR_PRIM-485_BKUP","485_PRIM-CUR_BKUP","485_ONLY" | "485_ONLY" |  | #
 # pos 20
-field IN | Position Demand (%) | < | N | A |  |  | !
+field IN | Position Demand (%) | < | NTCW | A |  |  | !
 # pos 21
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 22
 field SD_CFIG | Shutdown Input Trips Relay | : |  | B | FALSE |  | #
 # pos 23
-field RST | Alarm and Shutdown Reset | < | N | B | FALSE |  | #
+field RST | Alarm and Shutdown Reset | < | NTCW | B | FALSE |  | #
 # pos 24
 field RES1_OFSET | Resolver 1 Offset (deg) | : |  | A | 28.5 |  | #
 # pos 25
@@ -1884,8 +1884,8 @@ group RPT | Analog Inputs |  |  |  |  |  |  | 1 | 9999
   field AI_BH_ | Block Value High | : |  | A |  |  | !
   field AI_RL_ | Raw Value Low | : |  | A |  |  | !
   field AI_RH_ | Raw Value High | : |  | A |  |  | !
-  field AI_G_ | Gain | < | N | A | 1.0 |  | #
-  field AI_O_ | Offset | < | N | A | 0.0 |  | #
+  field AI_G_ | Gain | < | NTCW | A | 1.0 |  | #
+  field AI_O_ | Offset | < | NTCW | A | 0.0 |  | #
 endgroup
 end
 
@@ -1906,8 +1906,8 @@ group RPTi | Analog Inputs |  |  |  |  |  |  | 1 | 9999
   field AI_BH_ | Block Value High | : |  | A |  |  | !
   field AI_RL_ | Raw Value Low | : |  | A |  |  | !
   field AI_RH_ | Raw Value High | : |  | A |  |  | !
-  field AI_G_ | Gain | < | N | A | 1.0 |  | #
-  field AI_O_ | Offset | < | N | A | 0.0 |  | #
+  field AI_G_ | Gain | < | NTCW | A | 1.0 |  | #
+  field AI_O_ | Offset | < | NTCW | A | 0.0 |  | #
 endgroup
 # pos 4
 field RSV4 | unnamed position | : |  | I | 0 |  | #
@@ -1918,13 +1918,13 @@ field AO_ADD | Output Reference Type:First Address | : |  | C |  |  | !
 # pos 7
 group RPTo | Analog Outputs |  |  |  |  |  |  | 1 | 9999
   field AO_C_ | Comment | : |  | C | "" |  | #
-  field AO_V_ | Analog Output Value | < | N | A |  |  | !
+  field AO_V_ | Analog Output Value | < | NTCW | A |  |  | !
   field AO_BL_ | Block Value Low | : |  | A |  |  | !
   field AO_BH_ | Block Value High | : |  | A |  |  | !
   field AO_RL_ | Raw Value Low | : |  | A |  |  | !
   field AO_RH_ | Raw Value High | : |  | A |  |  | !
-  field AO_G_ | Gain | < | N | A | 1.0 |  | #
-  field AO_O_ | Offset | < | N | A | 0.0 |  | #
+  field AO_G_ | Gain | < | NTCW | A | 1.0 |  | #
+  field AO_O_ | Offset | < | NTCW | A | 0.0 |  | #
 endgroup
 end
 
@@ -1937,13 +1937,13 @@ field AO_ADD | Reference Type:First Address | : |  | C |  |  | !
 # pos 2
 group RPT | Analog Outputs |  |  |  |  |  |  | 1 | 9999
   field AO_C_ | Comment | : |  | C | "" |  | #
-  field AO_V_ | Analog Output Value | < | N | A |  |  | !
+  field AO_V_ | Analog Output Value | < | NTCW | A |  |  | !
   field AO_BL_ | Block Value Low | : |  | A |  |  | !
   field AO_BH_ | Block Value High | : |  | A |  |  | !
   field AO_RL_ | Raw Value Low | : |  | A |  |  | !
   field AO_RH_ | Raw Value High | : |  | A |  |  | !
-  field AO_G_ | Gain | < | N | A | 1.0 |  | #
-  field AO_O_ | Offset | < | N | A | 0.0 |  | #
+  field AO_G_ | Gain | < | NTCW | A | 1.0 |  | #
+  field AO_O_ | Offset | < | NTCW | A | 0.0 |  | #
 endgroup
 end
 
@@ -1968,11 +1968,11 @@ field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
 field BO_ADD | Reference Type:First Address | : |  | C |  |  | !
 # pos 2
-field SD | Shutdown | < | N | B | FALSE |  | #
+field SD | Shutdown | < | NTCW | B | FALSE |  | #
 # pos 3
 group RPT | Boolean Outputs |  |  |  |  |  |  | 1 | 9999
   field BO_C_ | Comment | : |  | C | "" |  | #
-  field BO_V_ | Boolean Output Value | < | N | B |  |  | !
+  field BO_V_ | Boolean Output Value | < | NTCW | B |  |  | !
 endgroup
 end
 
@@ -2357,67 +2357,67 @@ description Power Management Network Interface for Generator
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
-field NODE_NUM | Node Number (1-16) | < | N | I |  |  | !
+field NODE_NUM | Node Number (1-16) | < | NTCW | I |  |  | !
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field PF | Power Factor | < | N | A |  |  | !
+field PF | Power Factor | < | NTCW | A |  |  | !
 # pos 4
-field LOAD | Load (%) | < | N | A |  |  | !
+field LOAD | Load (%) | < | NTCW | A |  |  | !
 # pos 5
-field LOAD_SHARE | Load Sharing | < | N | B | FALSE |  | #
+field LOAD_SHARE | Load Sharing | < | NTCW | B | FALSE |  | #
 # pos 6
-field PF_SHARE | Power Factor Sharing | < | N | B | FALSE |  | #
+field PF_SHARE | Power Factor Sharing | < | NTCW | B | FALSE |  | #
 # pos 7
-field PROC_MSTR | Process Master | < | N | B | FALSE |  | #
+field PROC_MSTR | Process Master | < | NTCW | B | FALSE |  | #
 # pos 8
-field BRK_CLOSED | Breaker Closed | < | N | B | FALSE |  | #
+field BRK_CLOSED | Breaker Closed | < | NTCW | B | FALSE |  | #
 # pos 9
-field DEADBUS | Dead Bus | < | N | B | FALSE |  | #
+field DEADBUS | Dead Bus | < | NTCW | B | FALSE |  | #
 # pos 10
-field DB_REQUEST | Dead Bus Closing Request | < | N | B | FALSE |  | #
+field DB_REQUEST | Dead Bus Closing Request | < | NTCW | B | FALSE |  | #
 # pos 11
-field BUS_SEG_A | Bus Segment A | < | N | B | FALSE |  | #
+field BUS_SEG_A | Bus Segment A | < | NTCW | B | FALSE |  | #
 # pos 12
-field BUS_SEG_B | Bus Segment B | < | N | B | FALSE |  | #
+field BUS_SEG_B | Bus Segment B | < | NTCW | B | FALSE |  | #
 # pos 13
-field BUS_SEG_C | Bus Segment C | < | N | B | FALSE |  | #
+field BUS_SEG_C | Bus Segment C | < | NTCW | B | FALSE |  | #
 # pos 14
-field BUS_SEG_D | Bus Segment D | < | N | B | FALSE |  | #
+field BUS_SEG_D | Bus Segment D | < | NTCW | B | FALSE |  | #
 # pos 15
-field START_RQST | Start Request | < | N | B | FALSE |  | #
+field START_RQST | Start Request | < | NTCW | B | FALSE |  | #
 # pos 16
-field START_RDY | Ready to Start | < | N | B | FALSE |  | #
+field START_RDY | Ready to Start | < | NTCW | B | FALSE |  | #
 # pos 17
-field STOP_RQST | Stop Request | < | N | B | FALSE |  | #
+field STOP_RQST | Stop Request | < | NTCW | B | FALSE |  | #
 # pos 18
-field STOP_RDY | Ready to Stop | < | N | B | FALSE |  | #
+field STOP_RDY | Ready to Stop | < | NTCW | B | FALSE |  | #
 # pos 19
-field CAPACITY | Rated Capacity | < | N | A |  |  | !
+field CAPACITY | Rated Capacity | < | NTCW | A |  |  | !
 # pos 20
-field PWR_UNITS | Power Units (1=W, 2=kW, 3=MW, 4=GW) | < | N | I |  |  | !
+field PWR_UNITS | Power Units (1=W, 2=kW, 3=MW, 4=GW) | < | NTCW | I |  |  | !
 # pos 21
-field RAISE_VOLT | Synchronising Voltage Raise | < | N | B | FALSE |  | #
+field RAISE_VOLT | Synchronising Voltage Raise | < | NTCW | B | FALSE |  | #
 # pos 22
-field LOWER_VOLT | Synchronising Voltage Lower | < | N | B | FALSE |  | #
+field LOWER_VOLT | Synchronising Voltage Lower | < | NTCW | B | FALSE |  | #
 # pos 23
-field SEND_SYNC | Send Synchronising Commands | < | N | B | FALSE |  | #
+field SEND_SYNC | Send Synchronising Commands | < | NTCW | B | FALSE |  | #
 # pos 24
-field IN_S_BIAS | Synchronising Bias | < | N | A |  |  | !
+field IN_S_BIAS | Synchronising Bias | < | NTCW | A |  |  | !
 # pos 25
-field RUN_HOURS | Run Hours | < | N | I |  |  | !
+field RUN_HOURS | Run Hours | < | NTCW | I |  |  | !
 # pos 26
-field SS_ARB_ALG | Start/Stop Arbitration Algorithm | < | N | I |  |  | !
+field SS_ARB_ALG | Start/Stop Arbitration Algorithm | < | NTCW | I |  |  | !
 # pos 27
-field MON_TBKR | Monitor Tie Breakers | < | N | B | FALSE |  | #
+field MON_TBKR | Monitor Tie Breakers | < | NTCW | B | FALSE |  | #
 # pos 28
-field T_BKR_W_IN | Tie Breaker W Closed | < | N | B | FALSE |  | #
+field T_BKR_W_IN | Tie Breaker W Closed | < | NTCW | B | FALSE |  | #
 # pos 29
-field T_BKR_X_IN | Tie Breaker X Closed | < | N | B | FALSE |  | #
+field T_BKR_X_IN | Tie Breaker X Closed | < | NTCW | B | FALSE |  | #
 # pos 30
-field T_BKR_Y_IN | Tie Breaker Y Closed | < | N | B | FALSE |  | #
+field T_BKR_Y_IN | Tie Breaker Y Closed | < | NTCW | B | FALSE |  | #
 # pos 31
-field T_BKR_Z_IN | Tie Breaker Z Closed | < | N | B | FALSE |  | #
+field T_BKR_Z_IN | Tie Breaker Z Closed | < | NTCW | B | FALSE |  | #
 # pos 32
 field TIE_BRKR_W | Tie Breaker W | > |  | B |  |  | #
 # pos 33
@@ -2507,101 +2507,101 @@ description Power Management Network Interface for Utility
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
-field NODE_NUM | Node Number (1-16) | < | N | I |  |  | !
+field NODE_NUM | Node Number (1-16) | < | NTCW | I |  |  | !
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field PF_CMD | Power Factor Command | < | N | A |  |  | !
+field PF_CMD | Power Factor Command | < | NTCW | A |  |  | !
 # pos 4
-field LOAD_CMD | Load Command (%) | < | N | A |  |  | !
+field LOAD_CMD | Load Command (%) | < | NTCW | A |  |  | !
 # pos 5
-field MON_TBKR | Monitor Tie Breakers | < | N | B | FALSE |  | #
+field MON_TBKR | Monitor Tie Breakers | < | NTCW | B | FALSE |  | #
 # pos 6
-field T_BKR_W_IN | Tie Breaker W Closed | < | N | B | FALSE |  | #
+field T_BKR_W_IN | Tie Breaker W Closed | < | NTCW | B | FALSE |  | #
 # pos 7
-field T_BKR_X_IN | Tie Breaker X Closed | < | N | B | FALSE |  | #
+field T_BKR_X_IN | Tie Breaker X Closed | < | NTCW | B | FALSE |  | #
 # pos 8
-field T_BKR_Y_IN | Tie Breaker Y Closed | < | N | B | FALSE |  | #
+field T_BKR_Y_IN | Tie Breaker Y Closed | < | NTCW | B | FALSE |  | #
 # pos 9
-field T_BKR_Z_IN | Tie Breaker Z Closed | < | N | B | FALSE |  | #
+field T_BKR_Z_IN | Tie Breaker Z Closed | < | NTCW | B | FALSE |  | #
 # pos 10
-field BRK_CLOSED | Utility Breaker Closed | < | N | B | FALSE |  | #
+field BRK_CLOSED | Utility Breaker Closed | < | NTCW | B | FALSE |  | #
 # pos 11
-field GRP_BKR | Group Breaker Closed | < | N | B | FALSE |  | #
+field GRP_BKR | Group Breaker Closed | < | NTCW | B | FALSE |  | #
 # pos 12
-field MSTR_CNTL | Master Control | < | N | B | FALSE |  | #
+field MSTR_CNTL | Master Control | < | NTCW | B | FALSE |  | #
 # pos 13
-field DEADBUS | Dead Bus | < | N | B | FALSE |  | #
+field DEADBUS | Dead Bus | < | NTCW | B | FALSE |  | #
 # pos 14
-field DB_REQUEST | Dead Bus Closing Request | < | N | B | FALSE |  | #
+field DB_REQUEST | Dead Bus Closing Request | < | NTCW | B | FALSE |  | #
 # pos 15
-field VOLT_RAISE | Synchronising Voltage Raise | < | N | B | FALSE |  | #
+field VOLT_RAISE | Synchronising Voltage Raise | < | NTCW | B | FALSE |  | #
 # pos 16
-field VOLT_LOWER | Synchronising Voltage Lower | < | N | B | FALSE |  | #
+field VOLT_LOWER | Synchronising Voltage Lower | < | NTCW | B | FALSE |  | #
 # pos 17
-field SEND_SYNC | Send Synchronising Commands | < | N | B | FALSE |  | #
+field SEND_SYNC | Send Synchronising Commands | < | NTCW | B | FALSE |  | #
 # pos 18
-field SYNC_BIAS | Synchronising Bias | < | N | A |  |  | !
+field SYNC_BIAS | Synchronising Bias | < | NTCW | A |  |  | !
 # pos 19
-field P_DEMAND | Real Power Demand | < | N | A |  |  | !
+field P_DEMAND | Real Power Demand | < | NTCW | A |  |  | !
 # pos 20
-field P_DMD_UNIT | Real Power Demand Units | < | N | I |  |  | !
+field P_DMD_UNIT | Real Power Demand Units | < | NTCW | I |  |  | !
 # pos 21
-field Q_DEMAND | Reactive Power Demand | < | N | A |  |  | !
+field Q_DEMAND | Reactive Power Demand | < | NTCW | A |  |  | !
 # pos 22
-field Q_DMD_UNIT | Reactive Power Demand Units | < | N | I |  |  | !
+field Q_DMD_UNIT | Reactive Power Demand Units | < | NTCW | I |  |  | !
 # pos 23
-field BUS_SEG_A | Bus Segment A | < | N | B | FALSE |  | #
+field BUS_SEG_A | Bus Segment A | < | NTCW | B | FALSE |  | #
 # pos 24
-field BUS_SEG_B | Bus Segment B | < | N | B | FALSE |  | #
+field BUS_SEG_B | Bus Segment B | < | NTCW | B | FALSE |  | #
 # pos 25
-field BUS_SEG_C | Bus Segment C | < | N | B | FALSE |  | #
+field BUS_SEG_C | Bus Segment C | < | NTCW | B | FALSE |  | #
 # pos 26
-field BUS_SEG_D | Bus Segment D | < | N | B | FALSE |  | #
+field BUS_SEG_D | Bus Segment D | < | NTCW | B | FALSE |  | #
 # pos 27
-field START_RQST | Start Request | < | N | B | FALSE |  | #
+field START_RQST | Start Request | < | NTCW | B | FALSE |  | #
 # pos 28
-field STOP_RQST | Stop Request | < | N | B | FALSE |  | #
+field STOP_RQST | Stop Request | < | NTCW | B | FALSE |  | #
 # pos 29
-field START_ALL | Start All | < | N | B | FALSE |  | #
+field START_ALL | Start All | < | NTCW | B | FALSE |  | #
 # pos 30
-field STOP_ALL | Stop All | < | N | B | FALSE |  | #
+field STOP_ALL | Stop All | < | NTCW | B | FALSE |  | #
 # pos 31
-field START_TEST | Start Selected | < | N | B | FALSE |  | #
+field START_TEST | Start Selected | < | NTCW | B | FALSE |  | #
 # pos 32
-field STOP_TEST | Stop Selected | < | N | B | FALSE |  | #
+field STOP_TEST | Stop Selected | < | NTCW | B | FALSE |  | #
 # pos 33
-field SS_GS1 | Select Generator Set 1 | < | N | B | FALSE |  | #
+field SS_GS1 | Select Generator Set 1 | < | NTCW | B | FALSE |  | #
 # pos 34
-field SS_GS2 | Select Generator Set 2 | < | N | B | FALSE |  | #
+field SS_GS2 | Select Generator Set 2 | < | NTCW | B | FALSE |  | #
 # pos 35
-field SS_GS3 | Select Generator Set 3 | < | N | B | FALSE |  | #
+field SS_GS3 | Select Generator Set 3 | < | NTCW | B | FALSE |  | #
 # pos 36
-field SS_GS4 | Select Generator Set 4 | < | N | B | FALSE |  | #
+field SS_GS4 | Select Generator Set 4 | < | NTCW | B | FALSE |  | #
 # pos 37
-field SS_GS5 | Select Generator Set 5 | < | N | B | FALSE |  | #
+field SS_GS5 | Select Generator Set 5 | < | NTCW | B | FALSE |  | #
 # pos 38
-field SS_GS6 | Select Generator Set 6 | < | N | B | FALSE |  | #
+field SS_GS6 | Select Generator Set 6 | < | NTCW | B | FALSE |  | #
 # pos 39
-field SS_GS7 | Select Generator Set 7 | < | N | B | FALSE |  | #
+field SS_GS7 | Select Generator Set 7 | < | NTCW | B | FALSE |  | #
 # pos 40
-field SS_GS8 | Select Generator Set 8 | < | N | B | FALSE |  | #
+field SS_GS8 | Select Generator Set 8 | < | NTCW | B | FALSE |  | #
 # pos 41
-field SS_GS9 | Select Generator Set 9 | < | N | B | FALSE |  | #
+field SS_GS9 | Select Generator Set 9 | < | NTCW | B | FALSE |  | #
 # pos 42
-field SS_GS10 | Select Generator Set 10 | < | N | B | FALSE |  | #
+field SS_GS10 | Select Generator Set 10 | < | NTCW | B | FALSE |  | #
 # pos 43
-field SS_GS11 | Select Generator Set 11 | < | N | B | FALSE |  | #
+field SS_GS11 | Select Generator Set 11 | < | NTCW | B | FALSE |  | #
 # pos 44
-field SS_GS12 | Select Generator Set 12 | < | N | B | FALSE |  | #
+field SS_GS12 | Select Generator Set 12 | < | NTCW | B | FALSE |  | #
 # pos 45
-field SS_GS13 | Select Generator Set 13 | < | N | B | FALSE |  | #
+field SS_GS13 | Select Generator Set 13 | < | NTCW | B | FALSE |  | #
 # pos 46
-field SS_GS14 | Select Generator Set 14 | < | N | B | FALSE |  | #
+field SS_GS14 | Select Generator Set 14 | < | NTCW | B | FALSE |  | #
 # pos 47
-field SS_GS15 | Select Generator Set 15 | < | N | B | FALSE |  | #
+field SS_GS15 | Select Generator Set 15 | < | NTCW | B | FALSE |  | #
 # pos 48
-field SS_GS16 | Select Generator Set 16 | < | N | B | FALSE |  | #
+field SS_GS16 | Select Generator Set 16 | < | NTCW | B | FALSE |  | #
 # pos 49
 field TIE_BRKR_W | Tie Breaker W | > |  | B |  |  | #
 # pos 50
@@ -2693,25 +2693,25 @@ description Power Management Network Interface for VORBs
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
-field NODE_NUM | Node Number (1-16) | < | N | I |  |  | !
+field NODE_NUM | Node Number (1-16) | < | NTCW | I |  |  | !
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field PF | Power Factor | < | N | A |  |  | !
+field PF | Power Factor | < | NTCW | A |  |  | !
 # pos 4
-field LOAD | Load (%) | < | N | A |  |  | !
+field LOAD | Load (%) | < | NTCW | A |  |  | !
 # pos 5
-field LOAD_SHARE | Load Sharing | < | N | B | FALSE |  | #
+field LOAD_SHARE | Load Sharing | < | NTCW | B | FALSE |  | #
 # pos 6
-field PF_SHARE | Power Factor Sharing | < | N | B | FALSE |  | #
+field PF_SHARE | Power Factor Sharing | < | NTCW | B | FALSE |  | #
 # pos 7
-field PROC_MSTR | Process Master | < | N | B | FALSE |  | #
+field PROC_MSTR | Process Master | < | NTCW | B | FALSE |  | #
 # pos 8
-field BRK_CLOSED | Breaker Closed | < | N | B | FALSE |  | #
+field BRK_CLOSED | Breaker Closed | < | NTCW | B | FALSE |  | #
 # pos 9
-field DEADBUS | Dead Bus | < | N | B | FALSE |  | #
+field DEADBUS | Dead Bus | < | NTCW | B | FALSE |  | #
 # pos 10
-field DB_REQUEST | Dead Bus Closing Request | < | N | B | FALSE |  | #
+field DB_REQUEST | Dead Bus Closing Request | < | NTCW | B | FALSE |  | #
 # pos 11
 field DB_GRANT | Dead Bus Closing Granted | > |  | B |  |  | #
 # pos 12
@@ -2757,41 +2757,41 @@ field PS_BAT_ORV | Voltage | > |  | A |  |  | #
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 3
-field OFFSET | Offset | < | N | A | 0.0 |  | #
+field OFFSET | Offset | < | NTCW | A | 0.0 |  | #
 # pos 4
-field GAIN | Gain | < | N | A | 1.0 |  | #
+field GAIN | Gain | < | NTCW | A | 1.0 |  | #
 # pos 5
-field LO_LF_DLY | Low Fail Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LO_LF_DLY | Low Fail Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 6
-field HI_LF_DLY | High Fail Latch Delay (ms) | < | N | A | 0.0 |  | #
+field HI_LF_DLY | High Fail Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 7
-field LO_LA_DLY | Low Alarm Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LO_LA_DLY | Low Alarm Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 8
-field HI_LA_DLY | High Alarm Latch Delay (ms) | < | N | A | 0.0 |  | #
+field HI_LA_DLY | High Alarm Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 9
-field LO_FAIL_SP | Low Fail Set Point | < | N | A |  |  | !
+field LO_FAIL_SP | Low Fail Set Point | < | NTCW | A |  |  | !
 # pos 10
 field LO_FAIL_LT | Low Fail Latch | > |  | B |  |  | #
 # pos 11
-field HI_FAIL_SP | High Fail Set Point | < | N | A |  |  | !
+field HI_FAIL_SP | High Fail Set Point | < | NTCW | A |  |  | !
 # pos 12
 field HI_FAIL_LT | High Fail Latch | > |  | B |  |  | #
 # pos 13
 field LT_FAIL_OR | Fail Latch OR | > |  | B |  |  | #
 # pos 14
-field LO_ALM_SP | Low Alarm Set Point | < | N | A |  |  | !
+field LO_ALM_SP | Low Alarm Set Point | < | NTCW | A |  |  | !
 # pos 15
 field LO_ALM_LT | Low Alarm Latch | > |  | B |  |  | #
 # pos 16
-field HI_ALM_SP | High Alarm Set Point | < | N | A |  |  | !
+field HI_ALM_SP | High Alarm Set Point | < | NTCW | A |  |  | !
 # pos 17
 field HI_ALM_LT | High Alarm Latch | > |  | B |  |  | #
 # pos 18
 field LT_ALM_OR | Alarm Latch OR | > |  | B |  |  | #
 # pos 19
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 20
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 21
 field INPUT_TMP | Raw Reading | = |  | I |  |  | #
 # pos 22
@@ -2815,27 +2815,27 @@ field LINE_CFIG | Line Configuration | : |  | I |  |  | !
 # pos 3
 field PHASE_3 | Three Phase | : |  | I |  |  | !
 # pos 4
-field SMPL_TYPE | Sample Type | < | N | B | FALSE |  | #
+field SMPL_TYPE | Sample Type | < | NTCW | B | FALSE |  | #
 # pos 5
-field PT_A_GAIN | PT Phase A Gain | < | N | A | 1.0 | (0.5 1.5) | #
+field PT_A_GAIN | PT Phase A Gain | < | NTCW | A | 1.0 | (0.5 1.5) | #
 # pos 6
-field PT_B_GAIN | PT Phase B Gain | < | N | A | 1.0 | (0.5 1.5) | #
+field PT_B_GAIN | PT Phase B Gain | < | NTCW | A | 1.0 | (0.5 1.5) | #
 # pos 7
-field PT_C_GAIN | PT Phase C Gain | < | N | A | 1.0 | (0.5 1.5) | #
+field PT_C_GAIN | PT Phase C Gain | < | NTCW | A | 1.0 | (0.5 1.5) | #
 # pos 8
-field PT_RATIO | PT Ratio | < | N | A |  | (1.0 30000.0) | !
+field PT_RATIO | PT Ratio | < | NTCW | A |  | (1.0 30000.0) | !
 # pos 9
-field CT_A_GAIN | CT Phase A Gain | < | N | A | 1.0 | (0.5 1.5) | #
+field CT_A_GAIN | CT Phase A Gain | < | NTCW | A | 1.0 | (0.5 1.5) | #
 # pos 10
-field CT_B_GAIN | CT Phase B Gain | < | N | A | 1.0 | (0.5 1.5) | #
+field CT_B_GAIN | CT Phase B Gain | < | NTCW | A | 1.0 | (0.5 1.5) | #
 # pos 11
-field CT_C_GAIN | CT Phase C Gain | < | N | A | 1.0 | (0.5 1.5) | #
+field CT_C_GAIN | CT Phase C Gain | < | NTCW | A | 1.0 | (0.5 1.5) | #
 # pos 12
-field CT_RATIO | CT Ratio | < | N | A |  | (1.0 30000.0) | !
+field CT_RATIO | CT Ratio | < | NTCW | A |  | (1.0 30000.0) | !
 # pos 13
 field PT_HW_RNG | PT Hardware Range | : |  | I |  |  | !
 # pos 14
-field LC_K0 | Line Constant K0 | < | N | A |  | (0.0001 1.0) | !
+field LC_K0 | Line Constant K0 | < | NTCW | A |  | (0.0001 1.0) | !
 # pos 15
 field PTA_F_TMP | PT Phase A Filter Constant | : |  | A |  |  | !
 # pos 16
@@ -2993,7 +2993,7 @@ field F_SECS | Fraction of Second | > |  | I |  |  | #
 # pos 10
 field TOD | Time of Day | > |  | T |  |  | #
 # pos 11
-field RST | Set All from Inputs | < | N | B | FALSE |  | #
+field RST | Set All from Inputs | < | NTCW | B | FALSE |  | #
 # pos 12
 field FAULT | Clock Stopped | > |  | B |  |  | #
 # pos 13
@@ -3001,21 +3001,21 @@ field RST_TEMP | RST Edge Memory | = |  | B |  |  | #
 # pos 14
 field A_UPDATE | Standby Alignment Counter | = |  | I |  |  | #
 # pos 15
-field TIME_ZONE | Time Zone (hours) | < | N | A | 0.0 | (-12.0 14.0) | #
+field TIME_ZONE | Time Zone (hours) | < | NTCW | A | 0.0 | (-12.0 14.0) | #
 # pos 16
-field SET_YEAR | Set Year | < | N | B |  |  | !
+field SET_YEAR | Set Year | < | NTCW | B |  |  | !
 # pos 17
-field SET_MONTH | Set Month | < | N | B |  |  | !
+field SET_MONTH | Set Month | < | NTCW | B |  |  | !
 # pos 18
-field SET_DAY | Set Day | < | N | B |  |  | !
+field SET_DAY | Set Day | < | NTCW | B |  |  | !
 # pos 19
-field SET_DOW | Set Day of Week | < | N | B |  |  | !
+field SET_DOW | Set Day of Week | < | NTCW | B |  |  | !
 # pos 20
-field SET_HOUR | Set Hour | < | N | B |  |  | !
+field SET_HOUR | Set Hour | < | NTCW | B |  |  | !
 # pos 21
-field SET_MIN | Set Minute | < | N | B |  |  | !
+field SET_MIN | Set Minute | < | NTCW | B |  |  | !
 # pos 22
-field SET_SEC | Set Second | < | N | B |  |  | !
+field SET_SEC | Set Second | < | NTCW | B |  |  | !
 # pos 23
 field YEAR_TEMP | SET_YEAR Edge Memory | = |  | B |  |  | #
 # pos 24
@@ -3031,39 +3031,39 @@ field MIN_TEMP | SET_MIN Edge Memory | = |  | B |  |  | #
 # pos 29
 field SEC_TEMP | SET_SEC Edge Memory | = |  | B |  |  | #
 # pos 30
-field YEAR_IN | New Year | < | N | I |  | (0 99) | !
+field YEAR_IN | New Year | < | NTCW | I |  | (0 99) | !
 # pos 31
-field MONTH_IN | New Month | < | N | I |  | (1 12) | !
+field MONTH_IN | New Month | < | NTCW | I |  | (1 12) | !
 # pos 32
-field DAY_IN | New Day | < | N | I |  | (1 31) | !
+field DAY_IN | New Day | < | NTCW | I |  | (1 31) | !
 # pos 33
-field DOW_IN | New Day of Week | < | N | I |  | (1 7) | !
+field DOW_IN | New Day of Week | < | NTCW | I |  | (1 7) | !
 # pos 34
-field HOUR_IN | New Hour | < | N | I |  | (0 23) | !
+field HOUR_IN | New Hour | < | NTCW | I |  | (0 23) | !
 # pos 35
-field MIN_IN | New Minute | < | N | I |  | (0 59) | !
+field MIN_IN | New Minute | < | NTCW | I |  | (0 59) | !
 # pos 36
-field SEC_IN | New Second | < | N | I |  | (0 59) | !
+field SEC_IN | New Second | < | NTCW | I |  | (0 59) | !
 # pos 37
-field DST_SMONTH | Daylight Saving Start Month | < | N | I | 3 |  | #
+field DST_SMONTH | Daylight Saving Start Month | < | NTCW | I | 3 |  | #
 # pos 38
-field DST_SWEEK | Daylight Saving Start Week | < | N | I | -1 |  | #
+field DST_SWEEK | Daylight Saving Start Week | < | NTCW | I | -1 |  | #
 # pos 39
-field DST_SDAY | Daylight Saving Start Weekday | < | N | I | 1 |  | #
+field DST_SDAY | Daylight Saving Start Weekday | < | NTCW | I | 1 |  | #
 # pos 40
-field DST_SHOUR | Daylight Saving Start Hour | < | N | I | 2 |  | #
+field DST_SHOUR | Daylight Saving Start Hour | < | NTCW | I | 2 |  | #
 # pos 41
-field DST_EMONTH | Daylight Saving End Month | < | N | I | 10 |  | #
+field DST_EMONTH | Daylight Saving End Month | < | NTCW | I | 10 |  | #
 # pos 42
-field DST_EWEEK | Daylight Saving End Week | < | N | I | -1 |  | #
+field DST_EWEEK | Daylight Saving End Week | < | NTCW | I | -1 |  | #
 # pos 43
-field DST_EDAY | Daylight Saving End Weekday | < | N | I | 1 |  | #
+field DST_EDAY | Daylight Saving End Weekday | < | NTCW | I | 1 |  | #
 # pos 44
-field DST_EHOUR | Daylight Saving End Hour | < | N | I | 3 |  | #
+field DST_EHOUR | Daylight Saving End Hour | < | NTCW | I | 3 |  | #
 # pos 45
-field DST_HOURS | Daylight Saving Hours Added | < | N | I | 1 |  | #
+field DST_HOURS | Daylight Saving Hours Added | < | NTCW | I | 1 |  | #
 # pos 46
-field DST_MODE | Daylight Saving Mode (0=off, 1=on) | < | N | I | 0 |  | #
+field DST_MODE | Daylight Saving Mode (0=off, 1=on) | < | NTCW | I | 0 |  | #
 # pos 47
 field DST_ACTIVE | Daylight Saving Time Active | > |  | B |  |  | #
 end
@@ -3083,39 +3083,39 @@ field DERIV | Speed Derivative | > |  | A |  |  | #
 # pos 5
 field PROB_TYPE | Probe Type (1=magnetic pickup, 2=proximity) | : |  | I | 1 | (1 2) | #
 # pos 6
-field ACCEL_LIM | Acceleration Limit (% of range per sec) | < | N | A | 100.0 | (1.0 10000.0) | #
+field ACCEL_LIM | Acceleration Limit (% of range per sec) | < | NTCW | A | 100.0 | (1.0 10000.0) | #
 # pos 7
 field X1 | Last Monitor Value | = |  | A |  |  | #
 # pos 8
 field K1 | Largest Change per Pass | = |  | A |  |  | #
 # pos 9
-field MAX_SPEED | Speed Range (RPM) | < | N | A |  |  | !
+field MAX_SPEED | Speed Range (RPM) | < | NTCW | A |  |  | !
 # pos 10
-field GEAR_RATIO | Gear Ratio | < | N | A | 1.0 |  | #
+field GEAR_RATIO | Gear Ratio | < | NTCW | A | 1.0 |  | #
 # pos 11
-field NUM_TEETH | Number of Teeth | < | N | I | 60 |  | #
+field NUM_TEETH | Number of Teeth | < | NTCW | I | 60 |  | #
 # pos 12
 field S_FILT | Speed Filter (ms) | : |  | I | 8 | (5 160) | #
 # pos 13
 field MIN_SPEED | Minimum Speed Detected | > |  | B |  |  | #
 # pos 14
-field LATCH_DLY | Latch Delay (ms) | < | N | A | 0.0 |  | #
+field LATCH_DLY | Latch Delay (ms) | < | NTCW | A | 0.0 |  | #
 # pos 15
-field LO_SP | Low Set Point | < | N | A |  |  | !
+field LO_SP | Low Set Point | < | NTCW | A |  |  | !
 # pos 16
 field LO_LATCH | Low Latch | > |  | B |  |  | #
 # pos 17
-field HI_SP | High Set Point | < | N | A |  |  | !
+field HI_SP | High Set Point | < | NTCW | A |  |  | !
 # pos 18
 field HI_LATCH | High Latch | > |  | B |  |  | #
 # pos 19
 field LATCH_OR | High or Low Latch or Fault | > |  | B |  |  | #
 # pos 20
-field OVRD | Low Latch Override | < | N | B | FALSE |  | #
+field OVRD | Low Latch Override | < | NTCW | B | FALSE |  | #
 # pos 21
-field RST | Latch Reset | < | N | B | FALSE |  | #
+field RST | Latch Reset | < | NTCW | B | FALSE |  | #
 # pos 22
-field RST_SS_FLT | Speed Signal Fault Reset | < | N | B | FALSE |  | #
+field RST_SS_FLT | Speed Signal Fault Reset | < | NTCW | B | FALSE |  | #
 # pos 23
 field SS_FAULT | Speed Signal Fault | > |  | B |  |  | #
 # pos 24

@@ -3,13 +3,13 @@ description CAN Message
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field CAN_MS_EN | enable; a constant other than TRUE suppresses all code | < | N | B | TRUE |  | #
+field CAN_MS_EN | enable; a constant other than TRUE suppresses all code | < | NTCW | B | TRUE |  | #
 # pos 2
-field MSG_TRG | trigger; frame sent when TRUE and ONESHOT FALSE | < | N | B | TRUE |  | #
+field MSG_TRG | trigger; frame sent when TRUE and ONESHOT FALSE | < | NTCW | B | TRUE |  | #
 # pos 3
-field NODE_ID | range 0..512; added to MSG_NMBR for the CANopen identifier | < | N | I | 0 | (0 512) | #
+field NODE_ID | range 0..512; added to MSG_NMBR for the CANopen identifier | < | NTCW | I | 0 | (0 512) | #
 # pos 4
-field MSG_NMBR | range 0..65535; identifier base on CANopen | < | N | I | 1 | (0 65535) | #
+field MSG_NMBR | range 0..65535; identifier base on CANopen | < | NTCW | I | 1 | (0 65535) | #
 # pos 5
 field CAN_ID_OUT | identifier of the last frame sent | > |  | I |  |  | #
 # pos 6
@@ -22,9 +22,9 @@ endgroup
 # pos 8
 field ONESHOT | TRUE from a send until MSG_TRG goes FALSE | = |  | B |  |  | #
 # pos 9
-field CAN_ID_EN | CANopen: TRUE selects CAN_ID; custom: must be constant TRUE | < | N | B | FALSE |  | #
+field CAN_ID_EN | CANopen: TRUE selects CAN_ID; custom: must be constant TRUE | < | NTCW | B | FALSE |  | #
 # pos 10
-field CAN_ID | explicit identifier | < | N | I | 0 |  | #
+field CAN_ID | explicit identifier | < | NTCW | I | 0 |  | #
 end
 
 template CAN_PORT DIST_IO1
@@ -52,11 +52,11 @@ description CAN Port Status
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field RST | resets the three latched outputs | < | N | B | FALSE |  | #
+field RST | resets the three latched outputs | < | NTCW | B | FALSE |  | #
 # pos 2
-field E_TIMEOUT | range 1..30000 ms; silence time for LNK_ERR | < | N | I | 1.0 | (1 30000) | #
+field E_TIMEOUT | range 1..30000 ms; silence time for LNK_ERR | < | NTCW | I | 1.0 | (1 30000) | #
 # pos 3
-field A_TIMEOUT | range 1..30000 ms; silence time for LNK_ALM | < | N | I | 1.0 | (1 30000) | #
+field A_TIMEOUT | range 1..30000 ms; silence time for LNK_ALM | < | NTCW | I | 1.0 | (1 30000) | #
 # pos 4
 field LNK_ERR | link error ; simulated register 0 | > |  | B |  |  | #
 # pos 5
@@ -76,13 +76,13 @@ description CAN Message Consumer
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field CAN_RD_EN | enable; a constant other than TRUE suppresses all code | < | N | B | TRUE |  | #
+field CAN_RD_EN | enable; a constant other than TRUE suppresses all code | < | NTCW | B | TRUE |  | #
 # pos 2
-field NODE_ID | range 0..255; producer node number | < | N | I | 255 | (0 255) | #
+field NODE_ID | range 0..255; producer node number | < | NTCW | I | 255 | (0 255) | #
 # pos 3
 field READ_ID |  | > |  | I |  |  | #
 # pos 4
-field MSG_NMBR | range 0..262143; message number | < | N | I | 1 | (0 262143) | #
+field MSG_NMBR | range 0..262143; message number | < | NTCW | I | 1 | (0 262143) | #
 # pos 5
 field CAN_ID_OUT | identifier in use | > |  | I |  |  | #
 # pos 6
@@ -107,9 +107,9 @@ field PDO_NUMBER |  | = |  | I |  |  | #
 # pos 14
 field PORT |  | = |  | I |  |  | #
 # pos 15
-field CAN_ID_EN | identifier source switch ; custom network requires constant TRUE | < | N | B | FALSE |  | #
+field CAN_ID_EN | identifier source switch ; custom network requires constant TRUE | < | NTCW | B | FALSE |  | #
 # pos 16
-field CAN_ID | explicit identifier | < | N | I | 0 |  | #
+field CAN_ID | explicit identifier | < | NTCW | I | 0 |  | #
 end
 
 template CAN_WRITE DIST_IO1
@@ -117,19 +117,19 @@ description CAN Message Producer
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field CAN_WR_EN | enable; a constant other than TRUE suppresses all code | < | N | B | TRUE |  | #
+field CAN_WR_EN | enable; a constant other than TRUE suppresses all code | < | NTCW | B | TRUE |  | #
 # pos 2
 field MSG_TYPE | send mode; value text includes the double quotes; ONREQUEST refused on CANopen | : |  | "COS","ONREQUEST","ASYNC","CYCLIC" | "ASYNC" |  | #
 # pos 3
-field COS_TMOUT | range 0..65535 ms; COS: also send after this time without change; 0 disables | < | N | I | 0 | (0 65535) | #
+field COS_TMOUT | range 0..65535 ms; COS: also send after this time without change; 0 disables | < | NTCW | I | 0 | (0 65535) | #
 # pos 4
-field SYNC_SKIP | range 1..65535; CYCLIC: SYNCs between transmissions, at most 240 used | < | N | I | 1 | (1 65535) | #
+field SYNC_SKIP | range 1..65535; CYCLIC: SYNCs between transmissions, at most 240 used | < | NTCW | I | 1 | (1 65535) | #
 # pos 5
-field NODE_ID | range 0..255 | < | N | I | 0 | (0 255) | #
+field NODE_ID | range 0..255 | < | NTCW | I | 0 | (0 255) | #
 # pos 6
-field MSG_NMBR | range 0..262143 | < | N | I | 1 | (0 262143) | #
+field MSG_NMBR | range 0..262143 | < | NTCW | I | 1 | (0 262143) | #
 # pos 7
-field PRIORITY | range 0..7 | < | N | I | 6 | (0 7) | #
+field PRIORITY | range 0..7 | < | NTCW | I | 6 | (0 7) | #
 # pos 8
 field CAN_ID_OUT | identifier in use | > |  | I |  |  | #
 # pos 9
@@ -144,33 +144,33 @@ field PDO_NUMBER |  | = |  | I |  |  | #
 # pos 12
 field PORT | COS: ms since the last transmission | = |  | I |  |  | #
 # pos 13
-field CAN_ID_EN |  | < | N | B | FALSE |  | #
+field CAN_ID_EN |  | < | NTCW | B | FALSE |  | #
 # pos 14
-field CAN_ID |  | < | N | I | 0 |  | #
+field CAN_ID |  | < | NTCW | I | 0 |  | #
 end
 
 template COIL_CNFG DIST_IO1
 description Ignition Coil Configuration
 # pos 0
-field COIL_NUM | coil output number | < | N | I | 1 |  | #
+field COIL_NUM | coil output number | < | NTCW | I | 1 |  | #
 # pos 1
-field PRFILE_SEL | profile A or B | < | N | B | FALSE |  | #
+field PRFILE_SEL | profile A or B | < | NTCW | B | FALSE |  | #
 # pos 2
-field CURRENT_1 | amperes; stage 1 current | < | N | A | 50.0 |  | #
+field CURRENT_1 | amperes; stage 1 current | < | NTCW | A | 50.0 |  | #
 # pos 3
-field TIME_1 | microseconds; stage 1 time | < | N | I | 1000 |  | #
+field TIME_1 | microseconds; stage 1 time | < | NTCW | I | 1000 |  | #
 # pos 4
-field CURRENT_2 | amperes; stage 2 current | < | N | A | 50.0 |  | #
+field CURRENT_2 | amperes; stage 2 current | < | NTCW | A | 50.0 |  | #
 # pos 5
-field TIME_2 | microseconds; stage 2 time | < | N | I | 1000 |  | #
+field TIME_2 | microseconds; stage 2 time | < | NTCW | I | 1000 |  | #
 # pos 6
-field CURRENT_3 | amperes; stage 3 current | < | N | A | 50.0 |  | #
+field CURRENT_3 | amperes; stage 3 current | < | NTCW | A | 50.0 |  | #
 # pos 7
-field TIME_3 | microseconds; stage 3 time | < | N | I | 1000 |  | #
+field TIME_3 | microseconds; stage 3 time | < | NTCW | I | 1000 |  | #
 # pos 8
-field APPLY | rising edge writes and saves the stage values in the device | < | N | B | FALSE |  | #
+field APPLY | rising edge writes and saves the stage values in the device | < | NTCW | B | FALSE |  | #
 # pos 9
-field REFRESH | rising edge reads the stage values back | < | N | B | FALSE |  | #
+field REFRESH | rising edge reads the stage values back | < | NTCW | B | FALSE |  | #
 # pos 10
 field USE_CURR_1 | stage 1 current in use | > |  | A |  |  | #
 # pos 11
@@ -202,19 +202,19 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field CAN_NTW_EN | network enable; must be connected or constant TRUE | : |  | B | TRUE |  | #
 # pos 2
-field CAN_BAUD | range 0..3 ; read by set-up code only | < | N | I |  | (0 3) | #
+field CAN_BAUD | range 0..3 ; read by set-up code only | < | NTCW | I |  | (0 3) | #
 # pos 3
-field CAN_RST | network reset request | < | N | B | FALSE |  | #
+field CAN_RST | network reset request | < | NTCW | B | FALSE |  | #
 # pos 4
 field RESET_OS | one-shot latch of the reset | = |  | B |  |  | #
 # pos 5
-field NODE_ID | required, range 1..127; controller own node id | < | N | I |  | (1 127) | !
+field NODE_ID | required, range 1..127; controller own node id | < | NTCW | I |  | (1 127) | !
 # pos 6
-field VENDOR_ID | identity vendor id | < | N | I | 368 |  | #
+field VENDOR_ID | identity vendor id | < | NTCW | I | 368 |  | #
 # pos 7
-field SYNC_RATE | range 0..10000 ms; SYNC period | < | N | I |  | (0 10000) | #
+field SYNC_RATE | range 0..10000 ms; SYNC period | < | NTCW | I |  | (0 10000) | #
 # pos 8
-field HB_PDCR_RT | range 0..65535 ms; producer heartbeat time | < | N | I |  | (0 65535) | #
+field HB_PDCR_RT | range 0..65535 ms; producer heartbeat time | < | NTCW | I |  | (0 65535) | #
 # pos 9
 field CAN_LOAD | bus load in % ; simulated register 0 | > |  | A |  |  | #
 # pos 10
@@ -246,7 +246,7 @@ group RPTpdo | device and channel blocks | | | | | | | 1 | 9999
   field PDO_ | name of a CAN_READ, CAN_WRITE, CO_KSV, CO_PXW, CO_MZL, CO_ULVAR, CO_ZK4410 or Fennix node block | : |  | C |  |  | #
 endgroup
 # pos 23
-field NMT_MSTR | range 1..10 ; 2 = controller is SYNC producer | < | N | I | 1 | (1 10) | #
+field NMT_MSTR | range 1..10 ; 2 = controller is SYNC producer | < | NTCW | I | 1 | (1 10) | #
 # pos 24
 field NMT_STATUS | NMT state of the controller node | > |  | I |  |  | #
 # pos 25
@@ -268,9 +268,9 @@ field G_LED_CNT | LED pass counter | = |  | I |  |  | #
 # pos 32
 field R_LED_CNT | pass counter of the automatic go-operational | = |  | I |  |  | #
 # pos 33
-field AUTOGO2OP | go operational automatically | < | N | B | FALSE |  | #
+field AUTOGO2OP | go operational automatically | < | NTCW | B | FALSE |  | #
 # pos 34
-field NODE_OP | put the own node operational | < | N | B | FALSE |  | #
+field NODE_OP | put the own node operational | < | NTCW | B | FALSE |  | #
 # pos 35
 field GO_OP_TMP | edge memory of NODE_OP | = |  | B |  |  | #
 # pos 36
@@ -290,9 +290,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field CO_KSV_EN | block enable | : |  | B | TRUE |  | #
 # pos 2
-field NODE_ID | required; node number of the valve | < | N | I |  |  | !
+field NODE_ID | required; node number of the valve | < | NTCW | I |  |  | !
 # pos 3
-field RD_ID_TRG | a FALSE to TRUE edge requests an identity read | < | N | B | FALSE |  | #
+field RD_ID_TRG | a FALSE to TRUE edge requests an identity read | < | NTCW | B | FALSE |  | #
 # pos 4
 field RD_ID_STAT | identity read status: four 4-bit IDREQSDO codes | > |  | I |  | (. 0) | #
 # pos 5
@@ -366,29 +366,29 @@ field MSG8IDOUT | transmit COB-id of sent message 2 | > |  | I |  |  | #
 # pos 39
 field MSG9IDOUT | transmit COB-id of sent message 3 | > |  | I |  |  | #
 # pos 40
-field DEMAND | required | < | N | A |  |  | !
+field DEMAND | required | < | NTCW | A |  |  | !
 # pos 41
 field KSV |  | > |  | A |  |  | #
 # pos 42
-field SD | shutdown | < | N | B | FALSE |  | #
+field SD | shutdown | < | NTCW | B | FALSE |  | #
 # pos 43
-field RESET | alarm reset | < | N | B | FALSE |  | #
+field RESET | alarm reset | < | NTCW | B | FALSE |  | #
 # pos 44
-field RES_CHK | resolver check enable | < | N | B | FALSE |  | #
+field RES_CHK | resolver check enable | < | NTCW | B | FALSE |  | #
 # pos 45
-field ANALOG_PD | analog demand is primary | < | N | B | FALSE |  | #
+field ANALOG_PD | analog demand is primary | < | NTCW | B | FALSE |  | #
 # pos 46
-field USE_A_BKUP | use the analog demand as backup | < | N | B | FALSE |  | #
+field USE_A_BKUP | use the analog demand as backup | < | NTCW | B | FALSE |  | #
 # pos 47
-field TRK_MX_DIF | required; tracking maximum difference in % | < | N | A |  |  | !
+field TRK_MX_DIF | required; tracking maximum difference in % | < | NTCW | A |  |  | !
 # pos 48
-field TRK_TIME | required; tracking time in ms | < | N | I |  |  | !
+field TRK_TIME | required; tracking time in ms | < | NTCW | I |  |  | !
 # pos 49
-field RES_MX_DF1 | required; dual-resolver maximum difference for the alarm, % | < | N | A |  |  | !
+field RES_MX_DF1 | required; dual-resolver maximum difference for the alarm, % | < | NTCW | A |  |  | !
 # pos 50
-field RES_MX_DF2 | required; dual-resolver maximum difference for the shutdown, % | < | N | A |  |  | !
+field RES_MX_DF2 | required; dual-resolver maximum difference for the shutdown, % | < | NTCW | A |  |  | !
 # pos 51
-field DIFF_ER_MD | dual-resolver difference mode: 0 larger, 1 smaller, 2 average | < | N | I | 0 |  | #
+field DIFF_ER_MD | dual-resolver difference mode: 0 larger, 1 smaller, 2 average | < | NTCW | I | 0 |  | #
 # pos 52
 field POS_FDBK |  | > |  | A |  |  | #
 # pos 53
@@ -524,9 +524,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field CO_MZL_EN | block enable | : |  | B | TRUE |  | #
 # pos 2
-field NODE_ID | required, range 1..31; device node id | < | N | I |  | (1 31) | !
+field NODE_ID | required, range 1..31; device node id | < | NTCW | I |  | (1 31) | !
 # pos 3
-field RD_ID_TRG | identity read request on a FALSE-to-TRUE edge | < | N | B | FALSE |  | #
+field RD_ID_TRG | identity read request on a FALSE-to-TRUE edge | < | NTCW | B | FALSE |  | #
 # pos 4
 field RD_ID_STAT | identity read status, one 4-bit code per sub-index | > |  | I |  |  | #
 # pos 5
@@ -620,43 +620,43 @@ field MSG12IDOUT | COB-id of transmit message 4 | > |  | I |  |  | #
 # pos 49
 field MSG13IDOUT | COB-id of transmit message 5 | > |  | I |  |  | #
 # pos 50
-field DEMAND | REAL %, required, range -10.0..110.0; message 1 bytes 0-1 | < | N | A |  | (-10.0 110.0) | !
+field DEMAND | REAL %, required, range -10.0..110.0; message 1 bytes 0-1 | < | NTCW | A |  | (-10.0 110.0) | !
 # pos 51
-field SD | message 1 command bit 0x01 | < | N | B | FALSE |  | #
+field SD | message 1 command bit 0x01 | < | NTCW | B | FALSE |  | #
 # pos 52
-field ALM_RST | message 1 command bit 0x02 | < | N | B | FALSE |  | #
+field ALM_RST | message 1 command bit 0x02 | < | NTCW | B | FALSE |  | #
 # pos 53
-field CT_ENABLE | message 1 command bit 0x10 | < | N | B | FALSE |  | #
+field CT_ENABLE | message 1 command bit 0x10 | < | NTCW | B | FALSE |  | #
 # pos 54
-field POSERR_OVR | message 1 command bit 0x08 | < | N | B | FALSE |  | #
+field POSERR_OVR | message 1 command bit 0x08 | < | NTCW | B | FALSE |  | #
 # pos 55
-field FBDIFF_OVR | message 1 command bit 0x04 | < | N | B | FALSE |  | #
+field FBDIFF_OVR | message 1 command bit 0x04 | < | NTCW | B | FALSE |  | #
 # pos 56
-field KP | required, range 0.0..128.0; message 2 bytes 0-3 | < | N | A |  | (0.0 128.0) | !
+field KP | required, range 0.0..128.0; message 2 bytes 0-3 | < | NTCW | A |  | (0.0 128.0) | !
 # pos 57
-field KI | required, range 0.0..400.0; message 2 bytes 4-7 | < | N | A |  | (0.0 400.0) | !
+field KI | required, range 0.0..400.0; message 2 bytes 4-7 | < | NTCW | A |  | (0.0 400.0) | !
 # pos 58
-field NULL_I | REAL mA, required; message 3 bytes 0-3 | < | N | A |  |  | !
+field NULL_I | REAL mA, required; message 3 bytes 0-3 | < | NTCW | A |  |  | !
 # pos 59
-field NULL_I_OFF | REAL mA, required; message 3 bytes 4-7 | < | N | A |  |  | !
+field NULL_I_OFF | REAL mA, required; message 3 bytes 4-7 | < | NTCW | A |  |  | !
 # pos 60
 field CAL_STAT_R | calibration request step 0..5; message 5 bytes 4-5 | > |  | I |  | (0 5) | #
 # pos 61
-field CAL_MODE_E | calibration request and command | < | N | B | FALSE |  | #
+field CAL_MODE_E | calibration request and command | < | NTCW | B | FALSE |  | #
 # pos 62
-field AT_MIN_POS | calibration request | < | N | B | FALSE |  | #
+field AT_MIN_POS | calibration request | < | NTCW | B | FALSE |  | #
 # pos 63
-field AT_MAX_POS | calibration request | < | N | B | FALSE |  | #
+field AT_MAX_POS | calibration request | < | NTCW | B | FALSE |  | #
 # pos 64
-field SAVE_CAL | calibration request | < | N | B | FALSE |  | #
+field SAVE_CAL | calibration request | < | NTCW | B | FALSE |  | #
 # pos 65
-field E_M_STROKE | calibration request | < | N | B | FALSE |  | #
+field E_M_STROKE | calibration request | < | NTCW | B | FALSE |  | #
 # pos 66
-field MANUAL_IN | REAL %, required, range -10.0..110.0; message 5 bytes 0-3 | < | N | A |  | (-10.0 110.0) | !
+field MANUAL_IN | REAL %, required, range -10.0..110.0; message 5 bytes 0-3 | < | NTCW | A |  | (-10.0 110.0) | !
 # pos 67
-field MA_MIN_POS | REAL mA, required; message 4 bytes 0-3 | < | N | A |  |  | !
+field MA_MIN_POS | REAL mA, required; message 4 bytes 0-3 | < | NTCW | A |  |  | !
 # pos 68
-field MA_MAX_POS | REAL mA, required; message 4 bytes 4-7 | < | N | A |  |  | !
+field MA_MAX_POS | REAL mA, required; message 4 bytes 4-7 | < | NTCW | A |  |  | !
 # pos 69
 field NTWK_RATIO |  | > |  | I |  |  | #
 # pos 70
@@ -810,9 +810,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field CO_PXW_EN | block enable | : |  | B | TRUE |  | #
 # pos 2
-field NODE_ID | node number of the device, 1 to 31 | < | N | I |  |  | #
+field NODE_ID | node number of the device, 1 to 31 | < | NTCW | I |  |  | #
 # pos 3
-field RD_ID_TRG | identity read request | < | N | B |  |  | #
+field RD_ID_TRG | identity read request | < | NTCW | B |  |  | #
 # pos 4
 field RD_ID_STAT | identity read status: seven 4-bit states | > |  | I |  | (-27 .) | #
 # pos 5
@@ -918,57 +918,57 @@ field MSG15IDOUT | COB-id of sent message 7 | > |  | I |  |  | #
 # pos 55
 field MSG16IDOUT | COB-id of sent message 8 | > |  | I |  |  | #
 # pos 56
-field DEMAND |  | < | N | A |  |  | #
+field DEMAND |  | < | NTCW | A |  |  | #
 # pos 57
 field PXW |  | > |  | A |  |  | #
 # pos 58
-field SD | shutdown | < | N | B |  |  | #
+field SD | shutdown | < | NTCW | B |  |  | #
 # pos 59
-field SD_POS |  | < | N | B |  |  | #
+field SD_POS |  | < | NTCW | B |  |  | #
 # pos 60
-field RESET | alarm reset | < | N | B |  |  | #
+field RESET | alarm reset | < | NTCW | B |  |  | #
 # pos 61
-field ANALOG_PD | analog demand primary | < | N | B |  |  | #
+field ANALOG_PD | analog demand primary | < | NTCW | B |  |  | #
 # pos 62
-field USE_A_BKUP | analog demand as backup | < | N | B |  |  | #
+field USE_A_BKUP | analog demand as backup | < | NTCW | B |  |  | #
 # pos 63
-field TRK_ALM_LM | tracking error alarm limit | < | N | A |  |  | #
+field TRK_ALM_LM | tracking error alarm limit | < | NTCW | A |  |  | #
 # pos 64
-field TRK_ALM_TM | tracking error alarm delay in s | < | N | A |  |  | #
+field TRK_ALM_TM | tracking error alarm delay in s | < | NTCW | A |  |  | #
 # pos 65
-field TRK_SD_LIM | tracking error shutdown limit | < | N | A |  |  | #
+field TRK_SD_LIM | tracking error shutdown limit | < | NTCW | A |  |  | #
 # pos 66
-field TRK_SD_TM | tracking error shutdown delay in s | < | N | A |  |  | #
+field TRK_SD_TM | tracking error shutdown delay in s | < | NTCW | A |  |  | #
 # pos 67
 field UPDATE_TRK | overwrite the tracking check values in the device | : |  | B |  |  | #
 # pos 68
-field RES_MX_DF1 | dual-resolver difference alarm limit | < | N | A |  |  | #
+field RES_MX_DF1 | dual-resolver difference alarm limit | < | NTCW | A |  |  | #
 # pos 69
-field RES_MX_DF2 | dual-resolver difference shutdown limit | < | N | A |  |  | #
+field RES_MX_DF2 | dual-resolver difference shutdown limit | < | NTCW | A |  |  | #
 # pos 70
-field RES_ER_MD | dual-resolver difference mode, 0 to 2 | < | N | I | 2 |  | #
+field RES_ER_MD | dual-resolver difference mode, 0 to 2 | < | NTCW | I | 2 |  | #
 # pos 71
 field UPDATE_RES | overwrite the dual-resolver parameters | : |  | B |  |  | #
 # pos 72
-field PE_M_ALLIM |  | < | N | A |  |  | #
+field PE_M_ALLIM |  | < | NTCW | A |  |  | #
 # pos 73
-field PE_M_ALTM |  | < | N | A |  |  | #
+field PE_M_ALTM |  | < | NTCW | A |  |  | #
 # pos 74
-field PE_M_SDLIM |  | < | N | A |  |  | #
+field PE_M_SDLIM |  | < | NTCW | A |  |  | #
 # pos 75
-field PE_M_SDTM |  | < | N | A |  |  | #
+field PE_M_SDTM |  | < | NTCW | A |  |  | #
 # pos 76
-field PE_S_ALLIM |  | < | N | A |  |  | #
+field PE_S_ALLIM |  | < | NTCW | A |  |  | #
 # pos 77
-field PE_S_ALTM |  | < | N | A |  |  | #
+field PE_S_ALTM |  | < | NTCW | A |  |  | #
 # pos 78
-field PE_S_SDLIM |  | < | N | A |  |  | #
+field PE_S_SDLIM |  | < | NTCW | A |  |  | #
 # pos 79
-field PE_S_SDTM |  | < | N | A |  |  | #
+field PE_S_SDTM |  | < | NTCW | A |  |  | #
 # pos 80
 field UPDATE_PE |  | : |  | B |  |  | #
 # pos 81
-field AUTODET_RQ | auto-detection request | < | N | B |  |  | #
+field AUTODET_RQ | auto-detection request | < | NTCW | B |  |  | #
 # pos 82
 field POS_FDBK |  | > |  | A |  |  | #
 # pos 83
@@ -1076,17 +1076,17 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field ENABLE | block enable; "tunable or configurable" | : |  | B | TRUE |  | #
 # pos 2
-field DN_TRIG | download request on rising edge | < | N | B | FALSE |  | #
+field DN_TRIG | download request on rising edge | < | NTCW | B | FALSE |  | #
 # pos 3
-field UP_TRIG | upload request on rising edge | < | N | B | FALSE |  | #
+field UP_TRIG | upload request on rising edge | < | NTCW | B | FALSE |  | #
 # pos 4
 field TRIG_T | TRUE from a request until the triggers are released | = |  | B |  |  | #
 # pos 5
-field NODE_ID | required, range 1..127; server node | < | N | I |  | (1 127) | !
+field NODE_ID | required, range 1..127; server node | < | NTCW | I |  | (1 127) | !
 # pos 6
-field INDEX | range 0..65535; object index | < | N | I | 0 | (0 65535) | #
+field INDEX | range 0..65535; object index | < | NTCW | I | 0 | (0 65535) | #
 # pos 7
-field SUB_INDEX | range 0..255; object sub-index | < | N | I | 0 | (0 255) | #
+field SUB_INDEX | range 0..255; object sub-index | < | NTCW | I | 0 | (0 255) | #
 # pos 8
 field CAN_ID_OUT | request COB-id 0x600 + NODE_ID | > |  | I |  |  | #
 # pos 9
@@ -1120,9 +1120,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field CO_UV_EN | block enable, used only inside the generated enable tests | : |  | B | TRUE |  | #
 # pos 2
-field NODE_ID | required, range 1..31; valve node id | < | N | I |  | (1 31) | !
+field NODE_ID | required, range 1..31; valve node id | < | NTCW | I |  | (1 31) | !
 # pos 3
-field RD_ID_TRG | identity read on a FALSE-to-TRUE edge | < | N | B | FALSE |  | #
+field RD_ID_TRG | identity read on a FALSE-to-TRUE edge | < | NTCW | B | FALSE |  | #
 # pos 4
 field RD_ID_STAT | identity status and values | > |  | I |  |  | #
 # pos 5
@@ -1172,13 +1172,13 @@ field MSG3IDOUT | COB-id of received message 3 | > |  | I |  |  | #
 # pos 27
 field MSG4IDOUT | COB-id of the command message | > |  | I |  |  | #
 # pos 28
-field DEMAND | flow demand l/s | < | N | A |  | (0.0 1169744.78194) | !
+field DEMAND | flow demand l/s | < | NTCW | A |  | (0.0 1169744.78194) | !
 # pos 29
-field SPEC_GRVTY | range 0.0..2.0; specific gravity of the gas | < | N | A | 0.0 | (0.0 2.0) | #
+field SPEC_GRVTY | range 0.0..2.0; specific gravity of the gas | < | NTCW | A | 0.0 | (0.0 2.0) | #
 # pos 30
-field SPEC_HEATS | range 0.0..2.0; ratio of specific heats | < | N | A | 0.0 | (0.0 2.0) | #
+field SPEC_HEATS | range 0.0..2.0; ratio of specific heats | < | NTCW | A | 0.0 | (0.0 2.0) | #
 # pos 31
-field SD | shutdown: demand sent as 0 | < | N | B | FALSE |  | #
+field SD | shutdown: demand sent as 0 | < | NTCW | B | FALSE |  | #
 # pos 32
 field CO_ULVAR | demand display ; main output named like the template | > |  | A |  |  | #
 # pos 33
@@ -1276,59 +1276,59 @@ description CANopen Ignition Coil Controller
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field ENABLE | block enable | < | N | B | TRUE |  | #
+field ENABLE | block enable | < | NTCW | B | TRUE |  | #
 # pos 2
-field NODE_ID | required, ; device node id | < | N | I |  |  | !
+field NODE_ID | required, ; device node id | < | NTCW | I |  |  | !
 # pos 3
-field RD_ID_TRG | edge: read the identity again | < | N | B | FALSE |  | #
+field RD_ID_TRG | edge: read the identity again | < | NTCW | B | FALSE |  | #
 # pos 4
-field SYNC_SKIP | SYNC multiplier of the command PDO | < | N | I | 1 |  | #
+field SYNC_SKIP | SYNC multiplier of the command PDO | < | NTCW | I | 1 |  | #
 # pos 5
-field SD | shut the coil outputs down | < | N | B | FALSE |  | #
+field SD | shut the coil outputs down | < | NTCW | B | FALSE |  | #
 # pos 6
-field PROFILE_1 | profile switch of coil output 1: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_1 | profile switch of coil output 1: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 7
-field PROFILE_2 | profile switch of coil output 2: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_2 | profile switch of coil output 2: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 8
-field PROFILE_3 | profile switch of coil output 3: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_3 | profile switch of coil output 3: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 9
-field PROFILE_4 | profile switch of coil output 4: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_4 | profile switch of coil output 4: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 10
-field PROFILE_5 | profile switch of coil output 5: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_5 | profile switch of coil output 5: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 11
-field PROFILE_6 | profile switch of coil output 6: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_6 | profile switch of coil output 6: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 12
-field PROFILE_7 | profile switch of coil output 7: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_7 | profile switch of coil output 7: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 13
-field PROFILE_8 | profile switch of coil output 8: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_8 | profile switch of coil output 8: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 14
-field PROFILE_9 | profile switch of coil output 9: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_9 | profile switch of coil output 9: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 15
-field PROFILE_10 | profile switch of coil output 10: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_10 | profile switch of coil output 10: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 16
-field PROFILE_11 | profile switch of coil output 11: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_11 | profile switch of coil output 11: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 17
-field PROFILE_12 | profile switch of coil output 12: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_12 | profile switch of coil output 12: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 18
-field PROFILE_13 | profile switch of coil output 13: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_13 | profile switch of coil output 13: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 19
-field PROFILE_14 | profile switch of coil output 14: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_14 | profile switch of coil output 14: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 20
-field PROFILE_15 | profile switch of coil output 15: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_15 | profile switch of coil output 15: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 21
-field PROFILE_16 | profile switch of coil output 16: FALSE A, TRUE B | < | N | B | FALSE |  | #
+field PROFILE_16 | profile switch of coil output 16: FALSE A, TRUE B | < | NTCW | B | FALSE |  | #
 # pos 22
-field RST_FLT | reset active diagnostics | < | N | B | FALSE |  | #
+field RST_FLT | reset active diagnostics | < | NTCW | B | FALSE |  | #
 # pos 23
-field RST_HIST | reset logged diagnostics | < | N | B | FALSE |  | #
+field RST_HIST | reset logged diagnostics | < | NTCW | B | FALSE |  | #
 # pos 24
-field RST_MAINT | reset the maintenance counter | < | N | B | FALSE |  | #
+field RST_MAINT | reset the maintenance counter | < | NTCW | B | FALSE |  | #
 # pos 25
-field SD_OUT_MAP | bit map of outputs disabled for wiring tests | < | N | I | 0 |  | #
+field SD_OUT_MAP | bit map of outputs disabled for wiring tests | < | NTCW | I | 0 |  | #
 # pos 26
-field EN_TEST_MD | test mode | < | N | B | FALSE |  | #
+field EN_TEST_MD | test mode | < | NTCW | B | FALSE |  | #
 # pos 27
-field TIMEOUT1 | ms without status PDO 1 before MSG_TO1 | < | N | I | 2500 |  | #
+field TIMEOUT1 | ms without status PDO 1 before MSG_TO1 | < | NTCW | I | 2500 |  | #
 # pos 28
 field MSG_TO1 | status PDO 1 missing | > |  | B |  |  | #
 # pos 29
@@ -1340,7 +1340,7 @@ field MSG1ODATA | ms since the last arrival of PDO 1 | > |  | I |  |  | #
 # pos 32
 field MSG1IDOUT | COB-id of status PDO 1 | > |  | I |  |  | #
 # pos 33
-field TIMEOUT2 | ms without status PDO 2 before MSG_TO2 | < | N | I | 2500 |  | #
+field TIMEOUT2 | ms without status PDO 2 before MSG_TO2 | < | NTCW | I | 2500 |  | #
 # pos 34
 field MSG_TO2 | status PDO 2 missing | > |  | B |  |  | #
 # pos 35
@@ -1352,7 +1352,7 @@ field MSG2ODATA | ms since the last arrival of PDO 2 | > |  | I |  |  | #
 # pos 38
 field MSG2IDOUT | COB-id of status PDO 2 | > |  | I |  |  | #
 # pos 39
-field TIMEOUT3 | ms without status PDO 3 before MSG_TO3 | < | N | I | 2500 |  | #
+field TIMEOUT3 | ms without status PDO 3 before MSG_TO3 | < | NTCW | I | 2500 |  | #
 # pos 40
 field MSG_TO3 | status PDO 3 missing | > |  | B |  |  | #
 # pos 41
@@ -1502,7 +1502,7 @@ field ID_SIZE | 0 = 11-bit, 1 = 29-bit identifiers; set-up only | : |  | I |  | 
 # pos 4
 field CUSTOM_ID | range 0..10; 0 with ENDIAN TRUE selects the MSB-first data order | : |  | I |  | (0 10) | #
 # pos 5
-field CAN_RST | reset request | < | N | B | FALSE |  | #
+field CAN_RST | reset request | < | NTCW | B | FALSE |  | #
 # pos 6
 field CAN_LOAD | bus load | > |  | A |  |  | #
 # pos 7
@@ -1564,57 +1564,57 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field START_LOG | required; start request | < | N | B |  |  | !
+field START_LOG | required; start request | < | NTCW | B |  |  | !
 # pos 3
 field START_TEMP |  | = |  | B |  |  | #
 # pos 4
-field PAUSE_LOG | while TRUE no line is stored | < | N | B | FALSE |  | #
+field PAUSE_LOG | while TRUE no line is stored | < | NTCW | B | FALSE |  | #
 # pos 5
-field STOP_LOG | required; stop request | < | N | B |  |  | !
+field STOP_LOG | required; stop request | < | NTCW | B |  |  | !
 # pos 6
 field STOP_TEMP |  | = |  | B |  |  | #
 # pos 7
-field RAM_DRIVE | "Store Log only on RAM Drive": file goes into directory RamLog; constant decides at generation time, | < | N | B | FALSE |  | #
+field RAM_DRIVE | "Store Log only on RAM Drive": file goes into directory RamLog; constant decides at generation time, | < | NTCW | B | FALSE |  | #
 # pos 8
 field G_MEM |  | : |  | B | FALSE |  | #
 # pos 9
-field MEM_SEL |  | < | N | I |  |  | #
+field MEM_SEL |  | < | NTCW | I |  |  | #
 # pos 10
 field MEM_SIZE | size of the sample buffer ; compared exactly with quotes; other text: error | : |  | "8MEG","4MEG","2MEG","1MEG",".5MEG" | ".5MEG" | (. 2097152) | #
 # pos 11
 field MEM_SIZE_KB | range | : |  | I | 1 |  | #
 # pos 12
-field FILE_INDEX | range ; file-name digit when connected | < | N | I | 1 | (1 5) | #
+field FILE_INDEX | range ; file-name digit when connected | < | NTCW | I | 1 | (1 5) | #
 # pos 13
-field P_DELAY |  | < | N | I | 0 |  | #
+field P_DELAY |  | < | NTCW | I | 0 |  | #
 # pos 14
-field PORT_FILE | "Print to Port or File": must be the constant TRUE | < | N | B | TRUE |  | #
+field PORT_FILE | "Print to Port or File": must be the constant TRUE | < | NTCW | B | TRUE |  | #
 # pos 15
-field PRINT | required; print request | < | N | B |  |  | !
+field PRINT | required; print request | < | NTCW | B |  |  | !
 # pos 16
 field PRINT_TEMP | edge memory of PRINT | = |  | B |  |  | #
 # pos 17
-field STOP_PRINT | aborts a running print | < | N | B | FALSE |  | #
+field STOP_PRINT | aborts a running print | < | NTCW | B | FALSE |  | #
 # pos 18
 field PSTOP_TEMP |  | = |  | B |  |  | #
 # pos 19
-field REAL_TIME | time value copied into TIME_SAV when logging stops | < | N | T | 0:00.00 |  | #
+field REAL_TIME | time value copied into TIME_SAV when logging stops | < | NTCW | T | 0:00.00 |  | #
 # pos 20
-field PORT_SEL |  | < | N | B | FALSE |  | #
+field PORT_SEL |  | < | NTCW | B | FALSE |  | #
 # pos 21
 field P_TEMP |  | = |  | B |  |  | #
 # pos 22
-field F_PORT |  | < | N | I |  |  | #
+field F_PORT |  | < | NTCW | I |  |  | #
 # pos 23
-field T_PORT |  | < | N | I |  |  | #
+field T_PORT |  | < | NTCW | I |  |  | #
 # pos 24
-field MAC_TEXT |  | < | N | B | TRUE |  | #
+field MAC_TEXT |  | < | NTCW | B | TRUE |  | #
 # pos 25
 field RTU_TEMP |  | = |  | B |  |  | #
 # pos 26
 field NET_ADDR | range | : |  | I | 1 |  | #
 # pos 27
-field LOG_RATE | range ; "Log Rate Based on RateGroup": one line every LOG_RATE passes | < | N | I | 1 |  | #
+field LOG_RATE | range ; "Log Rate Based on RateGroup": one line every LOG_RATE passes | < | NTCW | I | 1 |  | #
 # pos 28
 field T_RATE1 | pass counter | = |  | I |  |  | #
 # pos 29
@@ -1626,7 +1626,7 @@ field EMAIL_FROM |  | < | N | C |  |  | #
 # pos 32
 field EMAIL_SBJ |  | < | N | C | "data" |  | #
 # pos 33
-field EMAIL_SEL | "Send Email when printing?": must stay an unconnected constant other than TRUE | < | N | B | FALSE |  | #
+field EMAIL_SEL | "Send Email when printing?": must stay an unconnected constant other than TRUE | < | NTCW | B | FALSE |  | #
 # pos 34
 field EMAIL_STS |  | > |  | C |  |  | #
 # pos 35
@@ -1652,12 +1652,12 @@ field TIME_SAV | time stamp of the log | = |  | T |  |  | #
 # pos 45
 group RPTb | Boolean Data Inputs | | | | | | | 1 | 9999
   field B_STR_ | member : the variable's tag | : |  | C | "" |  | #
-  field B_IN_ | member : the logged boolean value | < | N | B | FALSE |  | #
+  field B_IN_ | member : the logged boolean value | < | NTCW | B | FALSE |  | #
 endgroup
 # pos 46
 group RPTa | Analog Data Inputs | | | | | | | 1 | 9999
   field A_STR_ | member : the tag | : |  | C | "" |  | #
-  field A_IN_ | member : the logged value | < | N | A | 0.0 |  | #
+  field A_IN_ | member : the logged value | < | NTCW | A | 0.0 |  | #
 endgroup
 end
 
@@ -1666,9 +1666,9 @@ description Data Log for Multiple CPUs
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 1
-field START_LOG | rising START_LOG while neither collecting nor printing requests a configuration | < | N | B |  |  | #
+field START_LOG | rising START_LOG while neither collecting nor printing requests a configuration | < | NTCW | B |  |  | #
 # pos 2
-field STOP_LOG | TRUE clears EDGE, CONFIG_REQ, COLECT_REQ | < | N | B |  |  | #
+field STOP_LOG | TRUE clears EDGE, CONFIG_REQ, COLECT_REQ | < | NTCW | B |  |  | #
 # pos 3
 field EDGE | edge memory of the start request | : |  | B |  |  | #
 # pos 4
@@ -1682,9 +1682,9 @@ field C_COLLING |  | : |  | I |  |  | #
 # pos 8
 field TMP_COL | COLLECTING's working value | = |  | B |  |  | #
 # pos 9
-field COLECT_REQ | collection request | < | N | B |  |  | #
+field COLECT_REQ | collection request | < | NTCW | B |  |  | #
 # pos 10
-field CONFIG_REQ | configuration request | < | N | B |  |  | #
+field CONFIG_REQ | configuration request | < | NTCW | B |  |  | #
 # pos 11
 field CONTINUING | copy of CONTINUOUS taken at configuration; continuous mode in force | > |  | B |  |  | #
 # pos 12
@@ -1716,9 +1716,9 @@ field RSV24 | unnamed position | : | | I | 0 | | #
 # pos 25
 field TMP_MAX | working value: capacity in seconds | = |  | I |  |  | #
 # pos 26
-field PRINT | print request | < | N | B |  |  | #
+field PRINT | print request | < | NTCW | B |  |  | #
 # pos 27
-field STOP_PRINT | stops a running print | < | N | B |  |  | #
+field STOP_PRINT | stops a running print | < | NTCW | B |  |  | #
 # pos 28
 field PRT_BKUP |  | : |  | I |  |  | #
 # pos 29
@@ -1758,7 +1758,7 @@ field TMP_ID | string value : identifier of the configuration in use | = |  | C 
 # pos 46
 field FILE_INDEX | file index appended to the log name when connected | : |  | I |  | (1 5) | #
 # pos 47
-field REAL_TIME | time input; source of the time stamp when connected | < | N | T |  |  | #
+field REAL_TIME | time input; source of the time stamp when connected | < | NTCW | T |  |  | #
 # pos 48
 field TIME_SAV | time stamp of the log | : |  | T |  |  | #
 # pos 49
@@ -1792,17 +1792,17 @@ field TMP_INT | working value: integer entry count | = |  | I |  |  | #
 # pos 63
 group RPTb | boolean inputs | | | | | | | 1 | 9999
   field B_STR_ | member : descriptive tag text | : |  | C |  |  | #
-  field B_IN_ | member : the logged input; logged only when connected | < | N | B |  |  | #
+  field B_IN_ | member : the logged input; logged only when connected | < | NTCW | B |  |  | #
 endgroup
 # pos 64
 group RPTa | analog inputs | | | | | | | 1 | 9999
   field A_STR_ | member : descriptive tag text | : |  | C |  |  | #
-  field A_IN_ | member : the logged input; logged only when connected | < | N | A |  |  | #
+  field A_IN_ | member : the logged input; logged only when connected | < | NTCW | A |  |  | #
 endgroup
 # pos 65
 group RPTi | integer inputs | | | | | | | 1 | 9999
   field I_STR_ | member : descriptive tag text | : |  | C |  |  | #
-  field I_IN_ | member : the logged input; logged only when connected | < | N | I |  |  | #
+  field I_IN_ | member : the logged input; logged only when connected | < | NTCW | I |  |  | #
 endgroup
 end
 
@@ -1813,17 +1813,17 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field CTRL | request a print | < | N | B | FALSE |  | #
+field CTRL | request a print | < | NTCW | B | FALSE |  | #
 # pos 3
-field RST | re-arms the block | < | N | B | FALSE |  | #
+field RST | re-arms the block | < | NTCW | B | FALSE |  | #
 # pos 4
-field PORT_SEL | FALSE: F_PORT, TRUE: T_PORT | < | N | B | FALSE |  | #
+field PORT_SEL | FALSE: F_PORT, TRUE: T_PORT | < | NTCW | B | FALSE |  | #
 # pos 5
 field P_TEMP | copy of PORT_SEL for the task | = |  | B |  |  | #
 # pos 6
-field F_PORT | "False Port Name": device-number output of a port block | < | N | I |  |  | #
+field F_PORT | "False Port Name": device-number output of a port block | < | NTCW | I |  |  | #
 # pos 7
-field T_PORT | "True Port Name", required when PORT_SEL is used | < | N | I |  |  | !
+field T_PORT | "True Port Name", required when PORT_SEL is used | < | NTCW | I |  |  | !
 # pos 8
 field BUSY | a print is under way | > |  | B |  |  | #
 # pos 9
@@ -1836,14 +1836,14 @@ field OK_TO_OUT | armed | = |  | B |  |  | #
 field OK_RST | reset seen | = |  | B |  |  | #
 # pos 13
 group RPTa | analog values | | | | | | | 1 | 9999
-  field A_IN_ |  | < | N | A |  |  | #
+  field A_IN_ |  | < | NTCW | A |  |  | #
   field A_STR_ |  | < | N | C | "" |  | #
   field T_A_ |  | = |  | A |  |  | #
   field A_NA_ |  | = |  | I |  |  | #
 endgroup
 # pos 14
 group RPTb | boolean values with labels | | | | | | | 1 | 9999
-  field B_IN_ |  | < | N | B |  |  | #
+  field B_IN_ |  | < | NTCW | B |  |  | #
   field B_STR_ |  | < | N | C | "" |  | #
   field T_B_ |  | = |  | B |  |  | #
   field B_NA_ |  | = |  | I |  |  | #
@@ -1857,9 +1857,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field UD_RATE | input INTEGER, range 0 to 28800: update rate in seconds | < | N | I | 1 |  | #
+field UD_RATE | input INTEGER, range 0 to 28800: update rate in seconds | < | NTCW | I | 1 |  | #
 # pos 3
-field RESET_STAT | input QXBOOLEAN: clears the MIB flags | < | N | B | FALSE |  | #
+field RESET_STAT | input QXBOOLEAN: clears the MIB flags | < | NTCW | B | FALSE |  | #
 # pos 4
 field MIIERROR | output QXBOOLEAN: reading MII status failed | > |  | B |  |  | #
 # pos 5
@@ -1897,7 +1897,7 @@ field SNTP_TIMEOUT | SNTP time-out in seconds | : |  | I | 300 |  | #
 # pos 7
 field SNTP_ENABLE | SNTP enable | : |  | B |  |  | #
 # pos 8
-field SNTP_SET | trigger input: rising edge raises update_sntp_flag | < | N | B |  |  | #
+field SNTP_SET | trigger input: rising edge raises update_sntp_flag | < | NTCW | B |  |  | #
 # pos 9
 field P_S_SNTP | computed: previous state of SNTP_SET | = |  | B |  |  | #
 # pos 10
@@ -1919,7 +1919,7 @@ field GATEWAY_IP3 | gateway address number 3 | : |  | I | 0 |  | #
 # pos 18
 field GATEWAY_IP4 | gateway address number 4 | : |  | I | 1 |  | #
 # pos 19
-field GATEWAY_SET | trigger input: rising edge raises update_gw_flag | < | N | B |  |  | #
+field GATEWAY_SET | trigger input: rising edge raises update_gw_flag | < | NTCW | B |  |  | #
 # pos 20
 field P_S_GW | previous state of GATEWAY_SET | = |  | B |  |  | #
 # pos 21
@@ -1930,7 +1930,7 @@ group RPT | interface entries | | | | | | | 1 | 10
   field IP2_ |  | : |  | I | 168 |  | #
   field IP3_ |  | : |  | I | 0 |  | #
   field IP4_ |  | : |  | I | 1 |  | #
-  field IP_SET_ |  | < | N | B |  |  | #
+  field IP_SET_ |  | < | NTCW | B |  |  | #
   field P_S_IP_ |  | = |  | B |  |  | #
   field IP1_ADDR_ |  | > |  | I |  |  | #
   field IP2_ADDR_ |  | > |  | I |  |  | #
@@ -1940,7 +1940,7 @@ group RPT | interface entries | | | | | | | 1 | 10
   field MASK2_ |  | : |  | I | 255 |  | #
   field MASK3_ |  | : |  | I | 255 |  | #
   field MASK4_ |  | : |  | I | 0 |  | #
-  field MASK_SET_ |  | < | N | B |  |  | #
+  field MASK_SET_ |  | < | NTCW | B |  |  | #
   field P_S_MASK_ |  | = |  | B |  |  | #
   field MASK1_ADD_ |  | > |  | I |  |  | #
   field MASK2_ADD_ |  | > |  | I |  |  | #
@@ -1963,10 +1963,10 @@ field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field USE_FC_5_6 | "Use Function Code 5 & 6?": single-point writes use FC 5/6 | : |  | B | TRUE |  | #
 # pos 3
-field RST | reset of exception error and counters | < | N | B | FALSE |  | #
+field RST | reset of exception error and counters | < | NTCW | B | FALSE |  | #
 # pos 4
 group RPTp |  | | | | | | | 1 | 9999
-  field PORT_ |  | < | N | I |  |  | #
+  field PORT_ |  | < | NTCW | I |  |  | #
   field SCANRATE_ |  | : |  | A | 0.0 | (0.0 100.0) | #
   field TIME_OUT_ |  | : |  | I |  | (0.0 100.0) | !
   field CONN_TO_ |  | : |  | A | 30.0 | (0.0 1000.0) | #
@@ -2012,29 +2012,29 @@ field RAW | raw word: bit 15 hardware fault, bits 0-14 value | = |  | I |  |  | 
 # pos 3
 field CONF | input range 0-10 V or 4-20 mA | : |  | "VOLTAGE","CURRENT" | "CURRENT" |  | #
 # pos 4
-field OFFSET | offset added after scaling | < | N | A | 0.0 |  | #
+field OFFSET | offset added after scaling | < | NTCW | A | 0.0 |  | #
 # pos 5
-field GAIN | gain applied after scaling | < | N | A | 1.0 |  | #
+field GAIN | gain applied after scaling | < | NTCW | A | 1.0 |  | #
 # pos 6
-field VAL_MIN | required; value at 4 mA or 0 V | < | N | A |  |  | !
+field VAL_MIN | required; value at 4 mA or 0 V | < | NTCW | A |  |  | !
 # pos 7
-field VAL_MAX | required; value at 20 mA or 10 V | < | N | A |  |  | !
+field VAL_MAX | required; value at 20 mA or 10 V | < | NTCW | A |  |  | !
 # pos 8
-field LATCH_DLY | latch delay ms | < | N | A | 0.0 |  | #
+field LATCH_DLY | latch delay ms | < | NTCW | A | 0.0 |  | #
 # pos 9
-field LO_SP | required; low setpoint | < | N | A |  |  | !
+field LO_SP | required; low setpoint | < | NTCW | A |  |  | !
 # pos 10
 field LO_LATCH | low latch | > |  | B |  |  | #
 # pos 11
-field HI_SP | required; high setpoint | < | N | A |  |  | !
+field HI_SP | required; high setpoint | < | NTCW | A |  |  | !
 # pos 12
 field HI_LATCH | high latch | > |  | B |  |  | #
 # pos 13
 field LATCH_OR | high latch, low latch or fault | > |  | B |  |  | #
 # pos 14
-field OVRD | low limit override | < | N | B | FALSE |  | #
+field OVRD | low limit override | < | NTCW | B | FALSE |  | #
 # pos 15
-field RST | latch reset | < | N | B | FALSE |  | #
+field RST | latch reset | < | NTCW | B | FALSE |  | #
 # pos 16
 field LO_DLY | ms beyond the low setpoint | = |  | A |  |  | #
 # pos 17
@@ -2056,7 +2056,7 @@ end
 template FX_AIO_10C FENNIXRT
 description FX Plus CanOpen Interface Block
 # pos 0
-field ENABLE | node enable; gates the transmit message | < | N | B | TRUE |  | #
+field ENABLE | node enable; gates the transmit message | < | NTCW | B | TRUE |  | #
 # pos 1
 field OP_TMP_1 | family start logic temporary | = |  | B |  |  | #
 # pos 2
@@ -2068,19 +2068,19 @@ field PRE_TMP_2 | family start logic temporary | = |  | B |  |  | #
 # pos 5
 field ENABLED_OK | node configured and enabled | = |  | B |  |  | #
 # pos 6
-field NODE_ID | required, range 1..127; node id | < | N | I |  | (1 127) | !
+field NODE_ID | required, range 1..127; node id | < | NTCW | I |  | (1 127) | !
 # pos 7
-field INIT_PERM | initialisation permissive | < | N | B | FALSE |  | #
+field INIT_PERM | initialisation permissive | < | NTCW | B | FALSE |  | #
 # pos 8
-field NODE_INIT | re-initialisation edge | < | N | B | FALSE |  | #
+field NODE_INIT | re-initialisation edge | < | NTCW | B | FALSE |  | #
 # pos 9
 field INIT_TMP | previous NODE_INIT | = |  | B |  |  | #
 # pos 10
-field COMM_RST | communication-fault reset edge | < | N | B | FALSE |  | #
+field COMM_RST | communication-fault reset edge | < | NTCW | B | FALSE |  | #
 # pos 11
 field COMM_RST_T | previous COMM_RST | = |  | B |  |  | #
 # pos 12
-field HT_SCAN_RT | range 100..1000; scan rate of the node messages on a COPEN_NTW | < | N | I | 100 | (100 1000) | #
+field HT_SCAN_RT | range 100..1000; scan rate of the node messages on a COPEN_NTW | < | NTCW | I | 100 | (100 1000) | #
 # pos 13
 field SCAN_TMP | value taken at the last initialisation | = |  | I |  |  | #
 # pos 14
@@ -2108,7 +2108,7 @@ field DIAG_TIMER | diagnostic poll timer | = |  | I |  |  | #
 # pos 25
 field NODE_TEMP | node temperature | > |  | I |  |  | #
 # pos 26
-field NODE_T_EN | temperature poll enable | < | N | B | FALSE |  | #
+field NODE_T_EN | temperature poll enable | < | NTCW | B | FALSE |  | #
 # pos 27
 field N_T_TIMER | temperature poll timer | = |  | I |  |  | #
 # pos 28
@@ -2300,25 +2300,25 @@ description FX Plus CanOpen Channel Block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
-field IN | required; output demand in engineering units | < | N | A |  |  | !
+field IN | required; output demand in engineering units | < | NTCW | A |  |  | !
 # pos 2
 field RAW | raw output word: mA x 1024 | = |  | I |  |  | #
 # pos 3
 field DISPLAY | demand actually output, in engineering units | > |  | A |  |  | #
 # pos 4
-field SD | shutdown: forces 0 mA | < | N | B | FALSE |  | #
+field SD | shutdown: forces 0 mA | < | NTCW | B | FALSE |  | #
 # pos 5
-field OFFSET | offset applied to IN | < | N | A | 0.0 |  | #
+field OFFSET | offset applied to IN | < | NTCW | A | 0.0 |  | #
 # pos 6
-field GAIN | gain applied to IN | < | N | A | 1.0 |  | #
+field GAIN | gain applied to IN | < | NTCW | A | 1.0 |  | #
 # pos 7
-field MIN_CUR | lowest current mA | < | N | A | 4.0 |  | #
+field MIN_CUR | lowest current mA | < | NTCW | A | 4.0 |  | #
 # pos 8
-field MAX_CUR | highest current mA | < | N | A | 20.0 |  | #
+field MAX_CUR | highest current mA | < | NTCW | A | 20.0 |  | #
 # pos 9
-field VAL_4 | required; engineering value for 4 mA | < | N | A |  |  | !
+field VAL_4 | required; engineering value for 4 mA | < | NTCW | A |  |  | !
 # pos 10
-field VAL_20 | required; engineering value for 20 mA | < | N | A |  |  | !
+field VAL_20 | required; engineering value for 20 mA | < | NTCW | A |  |  | !
 # pos 11
 field RDBK_MA | read-back current mA | > |  | A |  |  | #
 # pos 12
@@ -2372,7 +2372,7 @@ end
 template FX_BI_16C FENNIXRT
 description FX Plus CanOpen Interface Block
 # pos 0
-field ENABLE | node enable | < | N | B | TRUE |  | #
+field ENABLE | node enable | < | NTCW | B | TRUE |  | #
 # pos 1
 field OP_TMP_1 | start latch, network 1 | = |  | B |  |  | #
 # pos 2
@@ -2384,19 +2384,19 @@ field PRE_TMP_2 | pre-operational latch, network 2 | = |  | B |  |  | #
 # pos 5
 field ENABLED_OK | node configured and started; gate of supervision and ACTIVE | = |  | B |  |  | #
 # pos 6
-field NODE_ID | required, limits 1..127; node id | < | N | I |  | (1 127) | !
+field NODE_ID | required, limits 1..127; node id | < | NTCW | I |  | (1 127) | !
 # pos 7
-field INIT_PERM | permissive for node initialisation | < | N | B | FALSE |  | #
+field INIT_PERM | permissive for node initialisation | < | NTCW | B | FALSE |  | #
 # pos 8
-field NODE_INIT | rising edge starts node initialisation | < | N | B | FALSE |  | #
+field NODE_INIT | rising edge starts node initialisation | < | NTCW | B | FALSE |  | #
 # pos 9
 field INIT_TMP | edge memory of NODE_INIT | = |  | B |  |  | #
 # pos 10
-field COMM_RST | rising edge resets the communication faults | < | N | B | FALSE |  | #
+field COMM_RST | rising edge resets the communication faults | < | NTCW | B | FALSE |  | #
 # pos 11
 field COMM_RST_T | edge memory of COMM_RST | = |  | B |  |  | #
 # pos 12
-field HT_SCAN_RT | limits 100..1000; scan rate ms on a COPEN_NTW | < | N | I | 100 | (100 1000) | #
+field HT_SCAN_RT | limits 100..1000; scan rate ms on a COPEN_NTW | < | NTCW | I | 100 | (100 1000) | #
 # pos 13
 field SCAN_TMP | scan rate in effect | = |  | I |  |  | #
 # pos 14
@@ -2422,7 +2422,7 @@ field DIAG_TIMER | ms since the last diagnostic poll | = |  | I |  |  | #
 # pos 24
 field NODE_TEMP | node temperature | > |  | I |  |  | #
 # pos 25
-field NODE_T_EN | enables the temperature poll | < | N | B | FALSE |  | #
+field NODE_T_EN | enables the temperature poll | < | NTCW | B | FALSE |  | #
 # pos 26
 field N_T_TIMER | ms since the last temperature poll | = |  | I |  |  | #
 # pos 27
@@ -2586,7 +2586,7 @@ description FX Plus CanOpen Channel Block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
-field IN | command value of the output channel | < | N | B |  |  | #
+field IN | command value of the output channel | < | NTCW | B |  |  | #
 # pos 2
 field DISPLAY | displayed state = IN, forced FALSE under the I/O lock; packed into node T_DATA_2 | > |  | B |  |  | #
 # pos 3
@@ -2598,7 +2598,7 @@ end
 template FX_BO_16C FENNIXRT
 description FX Plus CanOpen Interface Block
 # pos 0
-field ENABLE | node enable input; gate of CANopen transmit; rising edge starts node | < | N | B | TRUE |  | #
+field ENABLE | node enable input; gate of CANopen transmit; rising edge starts node | < | NTCW | B | TRUE |  | #
 # pos 1
 field OP_TMP_1 | edge memory: node started on port 1 | = |  | B |  |  | #
 # pos 2
@@ -2610,19 +2610,19 @@ field PRE_TMP_2 | arm flag port 2 | = |  | B |  |  | #
 # pos 5
 field ENABLED_OK | node put operational; supervision gate | = |  | B |  |  | #
 # pos 6
-field NODE_ID | CANopen node id 1..127 | < | N | I |  | (1 127) | !
+field NODE_ID | CANopen node id 1..127 | < | NTCW | I |  | (1 127) | !
 # pos 7
-field INIT_PERM | node initialisation permissive | < | N | B | FALSE |  | #
+field INIT_PERM | node initialisation permissive | < | NTCW | B | FALSE |  | #
 # pos 8
-field NODE_INIT | rising-edge trigger of node initialisation | < | N | B |  |  | #
+field NODE_INIT | rising-edge trigger of node initialisation | < | NTCW | B |  |  | #
 # pos 9
 field INIT_TMP | edge memory of NODE_INIT | = |  | B |  |  | #
 # pos 10
-field COMM_RST | rising-edge communication-fault reset | < | N | B |  |  | #
+field COMM_RST | rising-edge communication-fault reset | < | NTCW | B |  |  | #
 # pos 11
 field COMM_RST_T | edge memory of COMM_RST | = |  | B |  |  | #
 # pos 12
-field HT_SCAN_RT | scan rate on COPEN_NTW, 100..1000 | < | N | I | 100 | (100 1000) | #
+field HT_SCAN_RT | scan rate on COPEN_NTW, 100..1000 | < | NTCW | I | 100 | (100 1000) | #
 # pos 13
 field SCAN_TMP | copy of the clamped scan rate | = |  | I |  |  | #
 # pos 14
@@ -2650,7 +2650,7 @@ field DIAG_TIMER | diagnostic request timer | = |  | I |  |  | #
 # pos 25
 field NODE_TEMP | node temperature deg C | > |  | I |  |  | #
 # pos 26
-field NODE_T_EN | enable of temperature request | < | N | B |  |  | #
+field NODE_T_EN | enable of temperature request | < | NTCW | B |  |  | #
 # pos 27
 field N_T_TIMER | temperature request timer | = |  | I |  |  | #
 # pos 28
@@ -2826,27 +2826,27 @@ field OHM_VAL | RTD resistance at 0 deg C | : |  | "200","100" | "100" |  | #
 # pos 5
 field UNITS | output units | : |  | "ohms","C","F" | "C" |  | #
 # pos 6
-field OFFSET | offset | < | N | A | 0.0 |  | #
+field OFFSET | offset | < | NTCW | A | 0.0 |  | #
 # pos 7
-field GAIN | gain | < | N | A | 1.0 |  | #
+field GAIN | gain | < | NTCW | A | 1.0 |  | #
 # pos 8
-field LATCH_DLY | latch delay in ms | < | N | A | 0.0 |  | #
+field LATCH_DLY | latch delay in ms | < | NTCW | A | 0.0 |  | #
 # pos 9
-field LO_SP | low set point | < | N | A |  |  | #
+field LO_SP | low set point | < | NTCW | A |  |  | #
 # pos 10
 field LO_LATCH | low latch | > |  | B |  |  | #
 # pos 11
-field HI_SP | high set point | < | N | A |  |  | #
+field HI_SP | high set point | < | NTCW | A |  |  | #
 # pos 12
 field HI_LATCH | high latch | > |  | B |  |  | #
 # pos 13
 field LATCH_OR | high, low or fault | > |  | B |  |  | #
 # pos 14
-field OVRD | low limit override | < | N | B | FALSE |  | #
+field OVRD | low limit override | < | NTCW | B | FALSE |  | #
 # pos 15
-field RST | latch reset | < | N | B | FALSE |  | #
+field RST | latch reset | < | NTCW | B | FALSE |  | #
 # pos 16
-field LAG_TAU | lag time constant in s | < | N | A | 0.0 |  | #
+field LAG_TAU | lag time constant in s | < | NTCW | A | 0.0 |  | #
 # pos 17
 field X0 | lag filter state | = |  | A |  |  | #
 # pos 18
@@ -2866,7 +2866,7 @@ end
 template FX_RTD_8C FENNIXRT
 description FX Plus CanOpen Interface Block
 # pos 0
-field ENABLE | node enable | < | N | B | TRUE |  | #
+field ENABLE | node enable | < | NTCW | B | TRUE |  | #
 # pos 1
 field OP_TMP_1 | start latch, network 1 | = |  | B |  |  | #
 # pos 2
@@ -2878,19 +2878,19 @@ field PRE_TMP_2 | pre-operational latch, network 2 | = |  | B |  |  | #
 # pos 5
 field ENABLED_OK | node configured and started; gate of supervision and ACTIVE | = |  | B |  |  | #
 # pos 6
-field NODE_ID | required, limits 1..127; node id | < | N | I |  | (1 127) | !
+field NODE_ID | required, limits 1..127; node id | < | NTCW | I |  | (1 127) | !
 # pos 7
-field INIT_PERM | permissive for node initialisation | < | N | B | FALSE |  | #
+field INIT_PERM | permissive for node initialisation | < | NTCW | B | FALSE |  | #
 # pos 8
-field NODE_INIT | rising edge starts node initialisation | < | N | B | FALSE |  | #
+field NODE_INIT | rising edge starts node initialisation | < | NTCW | B | FALSE |  | #
 # pos 9
 field INIT_TMP | edge memory of NODE_INIT | = |  | B |  |  | #
 # pos 10
-field COMM_RST | rising edge resets the communication faults | < | N | B | FALSE |  | #
+field COMM_RST | rising edge resets the communication faults | < | NTCW | B | FALSE |  | #
 # pos 11
 field COMM_RST_T | edge memory of COMM_RST | = |  | B |  |  | #
 # pos 12
-field HT_SCAN_RT | limits 100..1000; scan rate ms on a COPEN_NTW | < | N | I | 100 | (100 1000) | #
+field HT_SCAN_RT | limits 100..1000; scan rate ms on a COPEN_NTW | < | NTCW | I | 100 | (100 1000) | #
 # pos 13
 field SCAN_TMP | scan rate in effect | = |  | I |  |  | #
 # pos 14
@@ -2916,7 +2916,7 @@ field DIAG_TIMER | ms since the last diagnostic poll | = |  | I |  |  | #
 # pos 24
 field NODE_TEMP | node temperature | > |  | I |  |  | #
 # pos 25
-field NODE_T_EN | enables the temperature poll | < | N | B | FALSE |  | #
+field NODE_T_EN | enables the temperature poll | < | NTCW | B | FALSE |  | #
 # pos 26
 field N_T_TIMER | ms since the last temperature poll | = |  | I |  |  | #
 # pos 27
@@ -3080,27 +3080,27 @@ field UNITS | units; mV selects millivolt scaling | : |  | "mV","C","F" | C |  |
 # pos 7
 field CJ_SELECT | cold-junction source: ON_DEVICE or REMOTE | : |  | I |  |  | #
 # pos 8
-field REMOTE_CJ | remote cold-junction temperature input | < | N | A |  |  | #
+field REMOTE_CJ | remote cold-junction temperature input | < | NTCW | A |  |  | #
 # pos 9
-field OFFSET | offset added to FX_TC | < | N | A | 0.0 |  | #
+field OFFSET | offset added to FX_TC | < | NTCW | A | 0.0 |  | #
 # pos 10
-field GAIN | gain applied to FX_TC | < | N | A | 1.0 |  | #
+field GAIN | gain applied to FX_TC | < | NTCW | A | 1.0 |  | #
 # pos 11
-field LATCH_DLY | latch delay in ms | < | N | A | 0.0 |  | #
+field LATCH_DLY | latch delay in ms | < | NTCW | A | 0.0 |  | #
 # pos 12
-field LO_SP | low latch setpoint | < | N | A |  |  | #
+field LO_SP | low latch setpoint | < | NTCW | A |  |  | #
 # pos 13
 field LO_LATCH | low latching limit alarm | > |  | B |  |  | #
 # pos 14
-field HI_SP | high latch setpoint | < | N | A |  |  | #
+field HI_SP | high latch setpoint | < | NTCW | A |  |  | #
 # pos 15
 field HI_LATCH | high latching limit alarm | > |  | B |  |  | #
 # pos 16
 field LATCH_OR | HI_LATCH or LO_LATCH or FAULT | > |  | B |  |  | #
 # pos 17
-field OVRD | override: suppresses the low latch | < | N | B | FALSE |  | #
+field OVRD | override: suppresses the low latch | < | NTCW | B | FALSE |  | #
 # pos 18
-field RST | latch reset | < | N | B | FALSE |  | #
+field RST | latch reset | < | NTCW | B | FALSE |  | #
 # pos 19
 field LO_DLY | low latch delay accumulator | = |  | A |  |  | #
 # pos 20
@@ -3114,7 +3114,7 @@ end
 template FX_TC_8C FENNIXRT
 description FX Plus CanOpen Interface Block
 # pos 0
-field ENABLE | node enable input; its rising edge starts the node in chassis task and RT reset code | < | N | B |  |  | #
+field ENABLE | node enable input; its rising edge starts the node in chassis task and RT reset code | < | NTCW | B |  |  | #
 # pos 1
 field OP_TMP_1 | edge memory: node started on port 1; cleared on comm reset and node init | = |  | B |  |  | #
 # pos 2
@@ -3126,19 +3126,19 @@ field PRE_TMP_2 | arm flag for port 2 | = |  | B |  |  | #
 # pos 5
 field ENABLED_OK | node put operational; gate of receive-message time-out supervision | = |  | B |  |  | #
 # pos 6
-field NODE_ID | CANopen node id 1..127, required; copied into <cn>_NODE_ID; may be constant, tunable or connected | < | N | I |  | (1 127) | !
+field NODE_ID | CANopen node id 1..127, required; copied into <cn>_NODE_ID; may be constant, tunable or connected | < | NTCW | I |  | (1 127) | !
 # pos 7
-field INIT_PERM | node initialisation permissive | < | N | B | FALSE |  | #
+field INIT_PERM | node initialisation permissive | < | NTCW | B | FALSE |  | #
 # pos 8
-field NODE_INIT | rising-edge trigger of node initialisation | < | N | B |  |  | #
+field NODE_INIT | rising-edge trigger of node initialisation | < | NTCW | B |  |  | #
 # pos 9
 field INIT_TMP | edge memory of NODE_INIT | = |  | B |  |  | #
 # pos 10
-field COMM_RST | rising-edge communication-fault reset | < | N | B |  |  | #
+field COMM_RST | rising-edge communication-fault reset | < | NTCW | B |  |  | #
 # pos 11
 field COMM_RST_T | edge memory of COMM_RST | = |  | B |  |  | #
 # pos 12
-field HT_SCAN_RT | scan rate on a COPEN_NTW, range 100..1000, cut to a multiple of 100; warning if connected on RT_CAN_ | < | N | I | 100 | (100 1000) | #
+field HT_SCAN_RT | scan rate on a COPEN_NTW, range 100..1000, cut to a multiple of 100; warning if connected on RT_CAN_ | < | NTCW | I | 100 | (100 1000) | #
 # pos 13
 field SCAN_TMP | copy of the clamped scan rate | = |  | I |  |  | #
 # pos 14
@@ -3168,7 +3168,7 @@ field CJ_TIMER | cold-junction request timer | = |  | I |  |  | #
 # pos 26
 field NODE_TEMP | node temperature, deg C | > |  | I |  |  | #
 # pos 27
-field NODE_T_EN | enable of the node temperature request | < | N | B |  |  | #
+field NODE_T_EN | enable of the node temperature request | < | NTCW | B |  |  | #
 # pos 28
 field N_T_TIMER | node temperature request timer | = |  | I |  |  | #
 # pos 29
@@ -3341,22 +3341,22 @@ description Global Data Consumer
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
 group RPTp |  | | | | | | | 1 | 9
-  field PORT_ | port; must be connected to the port output of a UDP_P block | < | N | I |  |  | #
-  field P_ID_1_ | producer ID number 1 | < | N | I |  |  | #
-  field P_ID_2_ | producer ID number 2 | < | N | I |  |  | #
-  field P_ID_3_ | producer ID number 3 | < | N | I |  |  | #
-  field P_ID_4_ | producer ID number 4 | < | N | I |  |  | #
-  field EXC_NUM_ | exchange ID | < | N | I |  |  | #
-  field MCAST_NO_ | multicast group number | < | N | I | 0 |  | #
+  field PORT_ | port; must be connected to the port output of a UDP_P block | < | NTCW | I |  |  | #
+  field P_ID_1_ | producer ID number 1 | < | NTCW | I |  |  | #
+  field P_ID_2_ | producer ID number 2 | < | NTCW | I |  |  | #
+  field P_ID_3_ | producer ID number 3 | < | NTCW | I |  |  | #
+  field P_ID_4_ | producer ID number 4 | < | NTCW | I |  |  | #
+  field EXC_NUM_ | exchange ID | < | NTCW | I |  |  | #
+  field MCAST_NO_ | multicast group number | < | NTCW | I | 0 |  | #
   field MCAST_T_ | copy of unconnected MCAST_NO_ | = |  | I |  |  | #
-  field MCAST_P_ | multicast Ethernet port | < | N | I | 1 |  | #
+  field MCAST_P_ | multicast Ethernet port | < | NTCW | I | 1 |  | #
   field MCAST_O_ | copy of unconnected MCAST_P_ | = |  | I |  |  | #
   field MCAST_H_ | multicast host value | = |  | I |  |  | #
   field UPDATE_T_ | time of the last packet | > |  | T |  |  | #
-  field TIME_OUT_ | time-out in ms | < | N | I | 100 |  | #
+  field TIME_OUT_ | time-out in ms | < | NTCW | I | 100 |  | #
   field LNK_ERR_ | link error | > |  | B |  |  | #
   field STATUS_ | consumer status | > |  | I |  |  | #
-  field ENABLE_ | enable writes | < | N | B | TRUE |  | #
+  field ENABLE_ | enable writes | < | NTCW | B | TRUE |  | #
   field TEXC_NUM_ | copy of unconnected EXC_NUM_ | = |  | I |  |  | #
   field TTME_OUT_ | copy of unconnected TIME_OUT_ | = |  | I |  |  | #
   field T_ENABLE_ | copy of unconnected ENABLE_ | = |  | B |  |  | #
@@ -3366,7 +3366,7 @@ group RPTp |  | | | | | | | 1 | 9
   field TP_ID_4_ | copy of P_ID_4_ | = |  | I |  |  | #
 endgroup
 # pos 2
-field DLY_TIME | delay before the values are zeroed | < | N | A | 0.0 |  | #
+field DLY_TIME | delay before the values are zeroed | < | NTCW | A | 0.0 |  | #
 # pos 3
 group RPT |  | | | | | | | 1 | 1700
   field GDX_C_ | name of a GDX_A or GDX_I block | : |  | C |  |  | #
@@ -3389,18 +3389,18 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 group RPTp |  | | | | | | | 1 | 5
-  field PORT_ | port | < | N | I |  |  | #
+  field PORT_ | port | < | NTCW | I |  |  | #
   field TTL_ | multicast time to live | : |  | I | 1 |  | #
-  field P_ID_1_ | producer ID number 1 | < | N | I |  |  | #
-  field P_ID_2_ | producer ID number 2 | < | N | I |  |  | #
-  field P_ID_3_ | producer ID number 3 | < | N | I |  |  | #
-  field P_ID_4_ | producer ID number 4 | < | N | I |  |  | #
-  field EXC_NUM_ | exchange ID | < | N | I |  |  | #
-  field P_IP_1_ | consumer IP address octet 1 | < | N | I |  |  | #
-  field P_IP_2_ | consumer IP address octet 2 | < | N | I |  |  | #
-  field P_IP_3_ | consumer IP address octet 3 | < | N | I |  |  | #
-  field P_IP_4_ | consumer IP address octet 4 | < | N | I |  |  | #
-  field MCAST_P_ | multicast port | < | N | I | 1 |  | #
+  field P_ID_1_ | producer ID number 1 | < | NTCW | I |  |  | #
+  field P_ID_2_ | producer ID number 2 | < | NTCW | I |  |  | #
+  field P_ID_3_ | producer ID number 3 | < | NTCW | I |  |  | #
+  field P_ID_4_ | producer ID number 4 | < | NTCW | I |  |  | #
+  field EXC_NUM_ | exchange ID | < | NTCW | I |  |  | #
+  field P_IP_1_ | consumer IP address octet 1 | < | NTCW | I |  |  | #
+  field P_IP_2_ | consumer IP address octet 2 | < | NTCW | I |  |  | #
+  field P_IP_3_ | consumer IP address octet 3 | < | NTCW | I |  |  | #
+  field P_IP_4_ | consumer IP address octet 4 | < | NTCW | I |  |  | #
+  field MCAST_P_ | multicast port | < | NTCW | I | 1 |  | #
   field MCAST_O_ | copy of unconnected MCAST_P_ | = |  | I |  |  | #
   field MCAST_H_ | multicast host value | = |  | I |  |  | #
   field TEXC_NUM_ | copy of EXC_NUM_ | = |  | I |  |  | #
@@ -3416,9 +3416,9 @@ group RPTp |  | | | | | | | 1 | 5
   field T2_TTL_ | second TTL value passed to GDXCreateProducer | = |  | I |  |  | #
 endgroup
 # pos 3
-field XFER_RATE | transfer period in ms | < | N | I | 1 |  | #
+field XFER_RATE | transfer period in ms | < | NTCW | I | 1 |  | #
 # pos 4
-field REAL_TIME | real-time input | < | N | T |  |  | #
+field REAL_TIME | real-time input | < | NTCW | T |  |  | #
 # pos 5
 group RPT |  | | | | | | | 1 | 1700
   field GDX_P_ | the value to send ; producer type letter A or I, B refused | < | N | S |  |  | #
@@ -3436,7 +3436,7 @@ field RD_SEC | read security level | : |  | I |  |  | #
 # pos 2
 field WR_SEC | write security level | : |  | I |  |  | #
 # pos 3
-field VAR | input fed by an integer or boolean value | < | N | B |  |  | #
+field VAR | input fed by an integer or boolean value | < | NTCW | B |  |  | #
 # pos 4
 group RPTnmspace | Namespace | | | | | | | 0 | 9999
   field NMSPACE_ | namespace name | : | | C | | | #
@@ -3481,7 +3481,7 @@ description Human Interface
 field LL_BLK |  | : |  | C |  |  | #
 # pos 1
 group RPT |  | | | | | | | 1 | 9999
-  field S_PORT_ | input connected to a port block's device number; each connected one adds a service task and screen-r | < | N | I |  |  | #
+  field S_PORT_ | input connected to a port block's device number; each connected one adds a service task and screen-r | < | NTCW | I |  |  | #
 endgroup
 end
 
@@ -3492,9 +3492,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "LL" | "LL" |  | !
 # pos 1
 field USE_PORT_2 | boolean parameter: use PORT_2 too | : |  | B | FALSE |  | #
 # pos 2
-field PORT_1 | port input: ladder-logic download port 1 | < | N | I |  |  | #
+field PORT_1 | port input: ladder-logic download port 1 | < | NTCW | I |  |  | #
 # pos 3
-field PORT_2 | port input, required when USE_PORT_2 is TRUE | < | N | I |  |  | !
+field PORT_2 | port input, required when USE_PORT_2 is TRUE | < | NTCW | I |  |  | !
 # pos 4
 field COMM_ERR | output | > |  | B |  |  | #
 # pos 5
@@ -3504,7 +3504,7 @@ field ERR_NUM_1 | output | > |  | I |  |  | #
 # pos 7
 field ERR_NUM_2 | output | > |  | I |  |  | #
 # pos 8
-field RST | boolean input | < | N | B | FALSE |  | #
+field RST | boolean input | < | NTCW | B | FALSE |  | #
 # pos 9
 field AUTO_START | boolean parameter: interpreter starts at power-up | : |  | B | FALSE |  | #
 # pos 10
@@ -3545,9 +3545,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field IN | raw value | < | N | A |  |  | #
+field IN | raw value | < | NTCW | A |  |  | #
 # pos 3
-field CHAN_NUM | calibration pair index, template range 0 to 150 | < | N | I |  |  | #
+field CHAN_NUM | calibration pair index, template range 0 to 150 | < | NTCW | I |  |  | #
 # pos 4
 field M | gain | > |  | A |  |  | #
 # pos 5
@@ -3555,17 +3555,17 @@ field B | offset | > |  | A |  |  | #
 # pos 6
 field ERR |  | > |  | B |  |  | #
 # pos 7
-field LOW | at the low point | < | N | B |  |  | #
+field LOW | at the low point | < | NTCW | B |  |  | #
 # pos 8
-field HIGH | at the high point | < | N | B |  |  | #
+field HIGH | at the high point | < | NTCW | B |  |  | #
 # pos 9
-field CAL | compute and store | < | N | B |  |  | #
+field CAL | compute and store | < | NTCW | B |  |  | #
 # pos 10
-field RESET | reset M to 1 and B to 0 | < | N | B |  |  | #
+field RESET | reset M to 1 and B to 0 | < | NTCW | B |  |  | #
 # pos 11
-field LOW_PT | expected value at the low point | < | N | A |  |  | #
+field LOW_PT | expected value at the low point | < | NTCW | A |  |  | #
 # pos 12
-field HIGH_PT | expected value at the high point | < | N | A |  |  | #
+field HIGH_PT | expected value at the high point | < | NTCW | A |  |  | #
 # pos 13
 field LASTHX1 | last filtered high value 1 | = |  | A |  |  | #
 # pos 14
@@ -3593,9 +3593,9 @@ field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 field MANCAL_AO | output, copy of IN | > |  | A |  |  | #
 # pos 3
-field IN | raw value | < | N | A |  |  | #
+field IN | raw value | < | NTCW | A |  |  | #
 # pos 4
-field CHAN_NUM | calibration pair index, template range 0 to 150 | < | N | I |  |  | #
+field CHAN_NUM | calibration pair index, template range 0 to 150 | < | NTCW | I |  |  | #
 # pos 5
 field M | gain | > |  | A |  |  | #
 # pos 6
@@ -3603,17 +3603,17 @@ field B | offset | > |  | A |  |  | #
 # pos 7
 field ERR |  | > |  | B |  |  | #
 # pos 8
-field LOW | at the low point | < | N | B |  |  | #
+field LOW | at the low point | < | NTCW | B |  |  | #
 # pos 9
-field HIGH | at the high point | < | N | B |  |  | #
+field HIGH | at the high point | < | NTCW | B |  |  | #
 # pos 10
-field CAL | compute and store | < | N | B |  |  | #
+field CAL | compute and store | < | NTCW | B |  |  | #
 # pos 11
-field RESET | reset M to 1 and B to 0 | < | N | B |  |  | #
+field RESET | reset M to 1 and B to 0 | < | NTCW | B |  |  | #
 # pos 12
-field LOW_PT | expected value at the low point | < | N | A |  |  | #
+field LOW_PT | expected value at the low point | < | NTCW | A |  |  | #
 # pos 13
-field HIGH_PT | expected value at the high point | < | N | A |  |  | #
+field HIGH_PT | expected value at the high point | < | NTCW | A |  |  | #
 # pos 14
 field HIGH_X | raw value at the high point | = |  | A |  |  | #
 # pos 15
@@ -3629,18 +3629,18 @@ description Character String Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field PORT_SEL | boolean input: selects T_PORT when TRUE; no enable input on this block | < | N | B | FALSE |  | #
+field PORT_SEL | boolean input: selects T_PORT when TRUE; no enable input on this block | < | NTCW | B | FALSE |  | #
 # pos 2
 field P_TEMP | computed copy of PORT_SEL for the task | = |  | B |  |  | #
 # pos 3
-field F_PORT | as for DATA_OUT: "False Port Name", device number of a port block | < | N | I |  |  | #
+field F_PORT | as for DATA_OUT: "False Port Name", device number of a port block | < | NTCW | I |  |  | #
 # pos 4
-field T_PORT | as for DATA_OUT: "True Port Name" | < | N | I |  |  | #
+field T_PORT | as for DATA_OUT: "True Port Name" | < | NTCW | I |  |  | #
 # pos 5
 group RPT |  | | | | | | | 1 | 9999
   field STR_ |  | : |  | C |  |  | #
-  field CTRL_ |  | < | N | B |  |  | #
-  field RST_ |  | < | N | B |  |  | #
+  field CTRL_ |  | < | NTCW | B |  |  | #
+  field RST_ |  | < | NTCW | B |  |  | #
   field OK_RST_ |  | = |  | B |  |  | #
   field RST_T_ |  | = |  | B |  |  | #
   field CTRL_D_ |  | = |  | I |  |  | #
@@ -3657,11 +3657,11 @@ field P_STATUS | port status output; set to 1 at start-up; devtab dvstatus = its
 # pos 2
 field FAULT | fault output; devtab dvfault = its address | > |  | B |  |  | #
 # pos 3
-field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | N | I |  |  | #
+field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | NTCW | I |  |  | #
 # pos 4
-field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | N | I |  |  | #
+field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | NTCW | I |  |  | #
 # pos 5
-field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | N | I |  |  | #
+field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | NTCW | I |  |  | #
 # pos 6
 field RAW | computed; value text overwritten by the generator with the device number in decimal | = |  | C |  |  | #
 # pos 7
@@ -3677,28 +3677,28 @@ field SCAN_RATE | "Scan Rate in Sec": table cycle time | : |  | A |  |  | #
 # pos 2
 field USE_PORT_2 | "TRUE to use 2 ports" | : |  | B | FALSE |  | #
 # pos 3
-field PORT_1 | first port: connected to a port block output | < | N | I |  |  | #
+field PORT_1 | first port: connected to a port block output | < | NTCW | I |  |  | #
 # pos 4
-field PORT_2 | second port, required when USE_PORT_2 is TRUE; must differ from PORT_1 | < | N | I |  |  | !
+field PORT_2 | second port, required when USE_PORT_2 is TRUE; must differ from PORT_1 | < | NTCW | I |  |  | !
 # pos 5
-field ASCII_RTU | protocol: 1 = ASCII, 2 = RTU | < | N | I |  |  | #
+field ASCII_RTU | protocol: 1 = ASCII, 2 = RTU | < | NTCW | I |  |  | #
 # pos 6
-field RXTX_DLY | min. delay in ms between receive and next transmit ; connected gives a warning | < | N | I | 0 |  | #
+field RXTX_DLY | min. delay in ms between receive and next transmit ; connected gives a warning | < | NTCW | I | 0 |  | #
 # pos 7
 field RXTX_DLY_T | computed | = |  | I |  |  | #
 # pos 8
-field M_RST | "Master Except Reset": clears the exception outputs of every slave | < | N | B | FALSE |  | #
+field M_RST | "Master Except Reset": clears the exception outputs of every slave | < | NTCW | B | FALSE |  | #
 # pos 9
 group RPT |  | | | | | | | 1 | 32767
-  field S_ADD_ |  | < | N | I |  |  | #
-  field S_IP_1_ |  | < | N | I | 0 |  | #
-  field S_IP_2_ |  | < | N | I | 0 |  | #
-  field S_IP_3_ |  | < | N | I | 0 |  | #
-  field S_IP_4_ |  | < | N | I | 0 |  | #
-  field S_PORT_ |  | < | N | I | 0 |  | #
+  field S_ADD_ |  | < | NTCW | I |  |  | #
+  field S_IP_1_ |  | < | NTCW | I | 0 |  | #
+  field S_IP_2_ |  | < | NTCW | I | 0 |  | #
+  field S_IP_3_ |  | < | NTCW | I | 0 |  | #
+  field S_IP_4_ |  | < | NTCW | I | 0 |  | #
+  field S_PORT_ |  | < | NTCW | I | 0 |  | #
   field S_ADD_T_ |  | = |  | I |  |  | #
-  field I_MOD_ |  | < | N | B |  |  | #
-  field E_RST_ |  | < | N | B |  |  | #
+  field I_MOD_ |  | < | NTCW | B |  |  | #
+  field E_RST_ |  | < | NTCW | B |  |  | #
   field TIMEOUT_ |  | : |  | A | 1.5 |  | #
   field TO_TEMP_ |  | = |  | I |  |  | #
   field E_NUM_1_ |  | > |  | I |  |  | #
@@ -3710,14 +3710,14 @@ group RPT |  | | | | | | | 1 | 32767
   field BW_ADD_ | range used when given | : |  | I |  |  | #
   group RPTbw |  | | | | | | | 1 | 9999
     field BW_C_ | nested member 0 : comment | : |  | C |  |  | #
-    field BW_V_ | nested member 1: boolean input written to the slave coil | < | N | B |  |  | #
+    field BW_V_ | nested member 1: boolean input written to the slave coil | < | NTCW | B |  |  | #
   endgroup
   field BR_F_CODE_ |  | : |  | I | 2 |  | #
   field BR_ADD_ |  | : |  | I |  |  | #
   group RPTbr |  | | | | | | | 1 | 9999
     field BR_C_ | nested member 0 : comment | : |  | C |  |  | #
     field BR_V_ | nested member 1: boolean output | > |  | B |  |  | #
-    field BR_D_ | nested member 2: default when link lost or I_MOD_ | < | N | B | FALSE |  | #
+    field BR_D_ | nested member 2: default when link lost or I_MOD_ | < | NTCW | B | FALSE |  | #
     field BR_NA_ | nested member 3: computed | = |  | C |  |  | #
   endgroup
   field AR_F_CODE_ |  | : |  | I | 4 |  | #
@@ -3725,14 +3725,14 @@ group RPT |  | | | | | | | 1 | 32767
   group RPTar |  | | | | | | | 1 | 9999
     field AR_C_ | nested member 0 : comment | : |  | C |  |  | #
     field AR_V_ | nested member 1: real output | > |  | A |  |  | #
-    field AR_M_ | nested member 2: multiplier | < | N | A | 1.0 |  | #
-    field AR_D_ | nested member 3: default | < | N | A | 0.0 |  | #
+    field AR_M_ | nested member 2: multiplier | < | NTCW | A | 1.0 |  | #
+    field AR_D_ | nested member 3: default | < | NTCW | A | 0.0 |  | #
   endgroup
   field AW_ADD_ |  | : |  | I |  |  | #
   group RPTaw |  | | | | | | | 1 | 9999
     field AW_C_ | nested member 0 : comment | : |  | C |  |  | #
-    field AW_V_ | nested member 1: real input written to the slave register | < | N | A |  |  | #
-    field AW_M_ | nested member 2: multiplier | < | N | A | 1.0 |  | #
+    field AW_V_ | nested member 1: real input written to the slave register | < | NTCW | A |  |  | #
+    field AW_M_ | nested member 2: multiplier | < | NTCW | A | 1.0 |  | #
     field AW_NA_ | nested member 3: computed | = |  | C |  |  | #
   endgroup
 endgroup
@@ -3755,19 +3755,19 @@ description Modbus Slave
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field RST | "Exception Reset": while TRUE clears E_CNT_, EX_ERR_, ERR_NUM_ of every port | < | N | B |  |  | #
+field RST | "Exception Reset": while TRUE clears E_CNT_, EX_ERR_, ERR_NUM_ of every port | < | NTCW | B |  |  | #
 # pos 2
-field INIT_MOD | "Init MODBUS Values": while TRUE the arrays are loaded with the default values | < | N | B |  |  | #
+field INIT_MOD | "Init MODBUS Values": while TRUE the arrays are loaded with the default values | < | NTCW | B |  |  | #
 # pos 3
 group RPTp |  | | | | | | | 1 | 9
-  field PORT_ | value text must start mr_i[/dn_i[/up_i[/mw_i[ | < | N | I |  |  | #
+  field PORT_ | value text must start mr_i[/dn_i[/up_i[/mw_i[ | < | NTCW | I |  |  | #
   field TIME_OUT_ |  | : |  | A |  |  | #
-  field ASC_RTU_ |  | < | N | I |  |  | #
-  field RXTX_DLY_ | connected gives a warning, not applied | < | N | I | 0 |  | #
+  field ASC_RTU_ |  | < | NTCW | I |  |  | #
+  field RXTX_DLY_ | connected gives a warning, not applied | < | NTCW | I | 0 |  | #
   field RXTX_T_ |  | = |  | I |  |  | #
-  field NET_ADDR_ |  | < | N | I |  |  | #
-  field BW_EN_ |  | < | N | B | TRUE |  | #
-  field AW_EN_ |  | < | N | B | TRUE |  | #
+  field NET_ADDR_ |  | < | NTCW | I |  |  | #
+  field BW_EN_ |  | < | NTCW | B | TRUE |  | #
+  field AW_EN_ |  | < | NTCW | B | TRUE |  | #
   field LNK_ERR_ |  | > |  | B |  |  | #
   field EX_ERR_ |  | > |  | B |  |  | #
   field ERR_PCT_ |  | > |  | A |  |  | #
@@ -3788,22 +3788,22 @@ group RPTbw | Boolean Writes/Reads | | | | | | | 1 | 9999
   field BW_C_ |  | : |  | C |  |  | #
   field BW_V_ | takes _BW_ element written by the master | > |  | B |  |  | #
   field BW_T_ | compared with its double quotes | : |  | "READ","DEFAULT" | "DEFAULT" |  | #
-  field BW_DR_ |  | < | N | B | FALSE |  | #
+  field BW_DR_ |  | < | NTCW | B | FALSE |  | #
 endgroup
 # pos 6
 field BR_ADD | start address of the discrete-input range | : |  | I | 0 |  | #
 # pos 7
 group RPTbr | Boolean Reads | | | | | | | 1 | 9999
   field BR_C_ |  | : |  | C |  |  | #
-  field BR_V_ |  | < | N | B |  |  | #
+  field BR_V_ |  | < | NTCW | B |  |  | #
 endgroup
 # pos 8
 field AR_ADD | start address of the input-register range | : |  | I | 0 |  | #
 # pos 9
 group RPTar | Analog Reads | | | | | | | 1 | 9999
   field AR_C_ |  | : |  | C |  |  | #
-  field AR_M_ |  | < | N | A | 1.0 |  | #
-  field AR_V_ |  | < | N | A |  |  | #
+  field AR_M_ |  | < | NTCW | A | 1.0 |  | #
+  field AR_V_ |  | < | NTCW | A |  |  | #
 endgroup
 # pos 10
 field AW_ADD | start address of the holding-register range | : |  | I | 0 |  | #
@@ -3811,9 +3811,9 @@ field AW_ADD | start address of the holding-register range | : |  | I | 0 |  | #
 group RPTaw | Analog Writes/Reads | | | | | | | 1 | 9999
   field AW_C_ |  | : |  | C |  |  | #
   field AW_V_ |  | > |  | A |  |  | #
-  field AW_M_ |  | < | N | A | 1.0 |  | #
+  field AW_M_ |  | < | NTCW | A | 1.0 |  | #
   field AW_T_ |  | : |  | "READ","DEFAULT" | "DEFAULT" |  | #
-  field AW_DR_ |  | < | N | A | 0.0 |  | #
+  field AW_DR_ |  | < | NTCW | A | 0.0 |  | #
 endgroup
 end
 
@@ -3826,13 +3826,13 @@ field P_STATUS | port status output; set to 1 at start-up; devtab dvstatus = its
 # pos 2
 field FAULT | fault output; devtab dvfault = its address | > |  | B |  |  | #
 # pos 3
-field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | N | I |  |  | #
+field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | NTCW | I |  |  | #
 # pos 4
-field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | N | I |  |  | #
+field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | NTCW | I |  |  | #
 # pos 5
-field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | N | I |  |  | #
+field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | NTCW | I |  |  | #
 # pos 6
-field DRIVER | parameter input ; codes 1=RS232, 2=RS422, 3=RS485 | < | N | I |  |  | #
+field DRIVER | parameter input ; codes 1=RS232, 2=RS422, 3=RS485 | < | NTCW | I |  |  | #
 # pos 7
 field RAW | computed; value text overwritten by the generator with the device number in decimal | = |  | C |  |  | #
 # pos 8
@@ -3863,7 +3863,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field TRIGGER | input QXBOOLEAN: save request | < | N | B | FALSE |  | #
+field TRIGGER | input QXBOOLEAN: save request | < | NTCW | B | FALSE |  | #
 # pos 3
 field ALM | output QXBOOLEAN: more than 100000 saves | > |  | B |  |  | #
 # pos 4
@@ -3880,7 +3880,7 @@ field TRIGGERED | computed QXBOOLEAN: a save is pending | = |  | B |  |  | #
 field TRIG_UP | computed QXBOOLEAN: process has served the save | = |  | B |  |  | #
 # pos 10
 group RPT | N instances | | | | | | | 1 | 9999
-  field IN_ | input REAL, required: value to keep | < | N | A |  |  | !
+  field IN_ | input REAL, required: value to keep | < | NTCW | A |  |  | !
   field OUT_ | output REAL: kept value | > |  | A |  |  | #
   field TEMP_ | computed REAL: value captured at the trigger, read by the process | = |  | A |  |  | #
   field TEMP1_ | computed REAL: value read back by the process | = |  | A |  |  | #
@@ -3892,13 +3892,13 @@ description Quillon Toggle Inputs With TimeOut
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field TIME_OUT | "Default Time-out " | < | N | A | 1.0 |  | #
+field TIME_OUT | "Default Time-out " | < | NTCW | A | 1.0 |  | #
 # pos 2
 group RPT |  | | | | | | | 1 | 9999
   field COM_ | text parameter, a comment, no code | : |  | C |  |  | #
   field SEL_ | output | > |  | B |  |  | #
   field IN_ | tunable parameter, required; written by service tool | : |  | B |  |  | !
-  field DFLT_ | default after time-out | < | N | B | FALSE |  | #
+  field DFLT_ | default after time-out | < | NTCW | B | FALSE |  | #
   field T_TIME | seconds since the last write | = |  | A |  |  | #
   field DUMMY1 | not referenced | = |  | A |  |  | #
   field DUMMY2 | not referenced | = |  | A |  |  | #
@@ -3928,8 +3928,8 @@ field SYSTEM_DATE | string output; string output; no generated assignment descri
 field LOCK_WRITE | parameter "Lock the write token for this Quillon session"; a writable handle of it defines QUILLON_L | : |  | B |  |  | #
 # pos 9
 group RPTser |  | | | | | | | 1 | 10
-  field SER_PORT_ | input: the port block's device number; must be a local CPU serial port ; empty = unconnected entry | < | N | I |  |  | #
-  field SER_ADDR_ | slave address for multi-drop | < | N | I | 0 |  | #
+  field SER_PORT_ | input: the port block's device number; must be a local CPU serial port ; empty = unconnected entry | < | NTCW | I |  |  | #
+  field SER_ADDR_ | slave address for multi-drop | < | NTCW | I | 0 |  | #
   field SER_STS_ | status: -1 port invalid, 0 not in use, 1 read, 2 read and write, 3 read and exclusive write | > |  | I |  |  | #
   field SER_LEV_ | authority level 0..15 | > |  | I |  | (0 15) | #
   field SER_TEMP_ | computed: holds the slave address; passed to QuillonInitSerialPort | = |  | I |  |  | #
@@ -3948,7 +3948,7 @@ description CAN Message Analog Consumer
 # pos 0
 field AOUT | 32-bit IEEE float value | > |  | A |  |  | #
 # pos 1
-field DEF_AOUT | value on time-out | < | N | A | 0.0 |  | #
+field DEF_AOUT | value on time-out | < | NTCW | A | 0.0 |  | #
 end
 
 template READ_B DIST_IO1
@@ -3956,7 +3956,7 @@ description CAN Message Boolean Consumer
 # pos 0
 field BOUT | 2-bit state value | > |  | B |  |  | #
 # pos 1
-field DEF_BOUT | value on time-out | < | N | B | FALSE |  | #
+field DEF_BOUT | value on time-out | < | NTCW | B | FALSE |  | #
 # pos 2
 field ERROR | state 10 | > |  | B |  |  | #
 # pos 3
@@ -3968,35 +3968,35 @@ description CAN Message Boolean Consumer
 # pos 0
 field BIT_7 | bit 7 of the byte | > |  | B |  |  | #
 # pos 1
-field DEF_BIT_7 | default of BIT_7 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_7 | default of BIT_7 on time-out | < | NTCW | B | FALSE |  | #
 # pos 2
 field BIT_6 | bit 6 of the byte | > |  | B |  |  | #
 # pos 3
-field DEF_BIT_6 | default of BIT_6 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_6 | default of BIT_6 on time-out | < | NTCW | B | FALSE |  | #
 # pos 4
 field BIT_5 | bit 5 of the byte | > |  | B |  |  | #
 # pos 5
-field DEF_BIT_5 | default of BIT_5 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_5 | default of BIT_5 on time-out | < | NTCW | B | FALSE |  | #
 # pos 6
 field BIT_4 | bit 4 of the byte | > |  | B |  |  | #
 # pos 7
-field DEF_BIT_4 | default of BIT_4 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_4 | default of BIT_4 on time-out | < | NTCW | B | FALSE |  | #
 # pos 8
 field BIT_3 | bit 3 of the byte | > |  | B |  |  | #
 # pos 9
-field DEF_BIT_3 | default of BIT_3 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_3 | default of BIT_3 on time-out | < | NTCW | B | FALSE |  | #
 # pos 10
 field BIT_2 | bit 2 of the byte | > |  | B |  |  | #
 # pos 11
-field DEF_BIT_2 | default of BIT_2 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_2 | default of BIT_2 on time-out | < | NTCW | B | FALSE |  | #
 # pos 12
 field BIT_1 | bit 1 of the byte | > |  | B |  |  | #
 # pos 13
-field DEF_BIT_1 | default of BIT_1 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_1 | default of BIT_1 on time-out | < | NTCW | B | FALSE |  | #
 # pos 14
 field BIT_0 | bit 0 of the byte | > |  | B |  |  | #
 # pos 15
-field DEF_BIT_0 | default of BIT_0 on time-out | < | N | B | FALSE |  | #
+field DEF_BIT_0 | default of BIT_0 on time-out | < | NTCW | B | FALSE |  | #
 end
 
 template READ_I DIST_IO1
@@ -4006,7 +4006,7 @@ field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
 field IOUT | unsigned field value | > |  | I |  |  | #
 # pos 2
-field DEF_IOUT | value on time-out | < | N | I | 0 |  | #
+field DEF_IOUT | value on time-out | < | NTCW | I | 0 |  | #
 # pos 3
 field ERROR | error code received | > |  | B |  |  | #
 # pos 4
@@ -4022,15 +4022,15 @@ field CAN_BAUD | limits , "Baud 3,2,1,0->1M,500,250,125K"; code 0=125,1=250,2=50
 # pos 2
 field RSV2 | unnamed position | : | | I | 0 | | #
 # pos 3
-field INIT_PERM | permits network initialisation | < | N | B | FALSE |  | #
+field INIT_PERM | permits network initialisation | < | NTCW | B | FALSE |  | #
 # pos 4
-field NTW_INIT | requests network initialisation | < | N | B | FALSE |  | #
+field NTW_INIT | requests network initialisation | < | NTCW | B | FALSE |  | #
 # pos 5
 field INIT_TMP | edge memory of NTW_INIT | = |  | B |  |  | #
 # pos 6
 field RESET_OS | one-shot of the re-initialisation | = |  | B |  |  | #
 # pos 7
-field NODE_ID | required, range 1..127; controller own node id | < | N | I |  | (1 127) | !
+field NODE_ID | required, range 1..127; controller own node id | < | NTCW | I |  | (1 127) | !
 # pos 8
 field RSV8 | unnamed position | : | | I | 0 | | #
 # pos 9
@@ -4108,43 +4108,43 @@ field P_STATUS | port status output; set to 1 at start-up; devtab dvstatus = its
 # pos 2
 field FAULT | fault output; devtab dvfault = its address | > |  | B |  |  | #
 # pos 3
-field P_FLUSH | parameter input ; flush request: TCFLUSH sent when it changes to TRUE | < | N | B |  |  | #
+field P_FLUSH | parameter input ; flush request: TCFLUSH sent when it changes to TRUE | < | NTCW | B |  |  | #
 # pos 4
 field T_FLUSH | computed shadow of P_FLUSH | = |  | B |  |  | #
 # pos 5
-field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | N | I |  |  | #
+field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | NTCW | I |  |  | #
 # pos 6
 field T_BAUD | computed shadow of BAUD | = |  | I |  |  | #
 # pos 7
-field BITS | parameter input ; codes 1=7, 2=8 | < | N | I |  |  | #
+field BITS | parameter input ; codes 1=7, 2=8 | < | NTCW | I |  |  | #
 # pos 8
 field T_BITS | computed shadow of BITS | = |  | I |  |  | #
 # pos 9
-field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | N | I |  |  | #
+field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | NTCW | I |  |  | #
 # pos 10
 field T_STOP | computed shadow of STOP | = |  | I |  |  | #
 # pos 11
-field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | N | I |  |  | #
+field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | NTCW | I |  |  | #
 # pos 12
 field T_PARITY | computed shadow of PARITY | = |  | I |  |  | #
 # pos 13
-field MODE | parameter input ; codes 1=line, 2=character | < | N | I |  |  | #
+field MODE | parameter input ; codes 1=line, 2=character | < | NTCW | I |  |  | #
 # pos 14
 field T_MODE | computed shadow of MODE | = |  | I |  |  | #
 # pos 15
-field FLOW | parameter input ; codes 1=off, 2=XON-XOFF, 3=CTS-RTS | < | N | I |  |  | #
+field FLOW | parameter input ; codes 1=off, 2=XON-XOFF, 3=CTS-RTS | < | NTCW | I |  |  | #
 # pos 16
 field T_FLOW | computed shadow of FLOW | = |  | I |  |  | #
 # pos 17
-field ECHO | parameter input ; codes 1=off, 2=on | < | N | I |  |  | #
+field ECHO | parameter input ; codes 1=off, 2=on | < | NTCW | I |  |  | #
 # pos 18
 field T_ECHO | computed shadow of ECHO | = |  | I |  |  | #
 # pos 19
-field ENDLINE | parameter input ; codes 1=LF, 2=CR, 3=CRLF | < | N | I |  |  | #
+field ENDLINE | parameter input ; codes 1=LF, 2=CR, 3=CRLF | < | NTCW | I |  |  | #
 # pos 20
 field T_ENDLINE | computed shadow of ENDLINE | = |  | I |  |  | #
 # pos 21
-field IGNCR | parameter input ; codes 1=off, 2=on | < | N | I |  |  | #
+field IGNCR | parameter input ; codes 1=off, 2=on | < | NTCW | I |  |  | #
 # pos 22
 field T_IGNCR | computed shadow of IGNCR | = |  | I |  |  | #
 # pos 23
@@ -4162,47 +4162,47 @@ field P_STATUS | port status output; set to 1 at start-up; devtab dvstatus = its
 # pos 2
 field FAULT | fault output; devtab dvfault = its address | > |  | B |  |  | #
 # pos 3
-field P_FLUSH | parameter input ; flush request: TCFLUSH sent when it changes to TRUE | < | N | B |  |  | #
+field P_FLUSH | parameter input ; flush request: TCFLUSH sent when it changes to TRUE | < | NTCW | B |  |  | #
 # pos 4
 field T_FLUSH | computed shadow of P_FLUSH | = |  | B |  |  | #
 # pos 5
-field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | N | I |  |  | #
+field BAUD | parameter input ; codes 1=110, 2=300, 3=600, 4=1200, 5=1800, 6=2400, 7=4800, 8=9600, 9=19200, 10=384 | < | NTCW | I |  |  | #
 # pos 6
 field T_BAUD | computed shadow of BAUD | = |  | I |  |  | #
 # pos 7
-field BITS | parameter input ; codes 1=7, 2=8 | < | N | I |  |  | #
+field BITS | parameter input ; codes 1=7, 2=8 | < | NTCW | I |  |  | #
 # pos 8
 field T_BITS | computed shadow of BITS | = |  | I |  |  | #
 # pos 9
-field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | N | I |  |  | #
+field STOP | parameter input ; codes 1=1, 2=2, 3=1.5 | < | NTCW | I |  |  | #
 # pos 10
 field T_STOP | computed shadow of STOP | = |  | I |  |  | #
 # pos 11
-field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | N | I |  |  | #
+field PARITY | parameter input ; codes 1=off, 2=odd, 3=even | < | NTCW | I |  |  | #
 # pos 12
 field T_PARITY | computed shadow of PARITY | = |  | I |  |  | #
 # pos 13
-field MODE | parameter input ; codes 1=line, 2=character | < | N | I |  |  | #
+field MODE | parameter input ; codes 1=line, 2=character | < | NTCW | I |  |  | #
 # pos 14
 field T_MODE | computed shadow of MODE | = |  | I |  |  | #
 # pos 15
-field FLOW | parameter input ; codes 1=off, 2=XON-XOFF, 3=CTS-RTS | < | N | I |  |  | #
+field FLOW | parameter input ; codes 1=off, 2=XON-XOFF, 3=CTS-RTS | < | NTCW | I |  |  | #
 # pos 16
 field T_FLOW | computed shadow of FLOW | = |  | I |  |  | #
 # pos 17
-field ECHO | parameter input ; codes 1=off, 2=on | < | N | I |  |  | #
+field ECHO | parameter input ; codes 1=off, 2=on | < | NTCW | I |  |  | #
 # pos 18
 field T_ECHO | computed shadow of ECHO | = |  | I |  |  | #
 # pos 19
-field ENDLINE | parameter input ; codes 1=LF, 2=CR, 3=CRLF | < | N | I |  |  | #
+field ENDLINE | parameter input ; codes 1=LF, 2=CR, 3=CRLF | < | NTCW | I |  |  | #
 # pos 20
 field T_ENDLINE | computed shadow of ENDLINE | = |  | I |  |  | #
 # pos 21
-field IGNCR | parameter input ; codes 1=off, 2=on | < | N | I |  |  | #
+field IGNCR | parameter input ; codes 1=off, 2=on | < | NTCW | I |  |  | #
 # pos 22
 field T_IGNCR | computed shadow of IGNCR | = |  | I |  |  | #
 # pos 23
-field DRIVER | parameter input ; codes 1=RS232, 2=RS422, 3=RS485 | < | N | I |  |  | #
+field DRIVER | parameter input ; codes 1=RS232, 2=RS422, 3=RS485 | < | NTCW | I |  |  | #
 # pos 24
 field T_DRIVER | computed shadow of DRIVER | = |  | I |  |  | #
 # pos 25
@@ -4214,7 +4214,7 @@ end
 template TCP_P PORT
 description TCP Port
 # pos 0
-field P_FLUSH | not described for TCP_P | < | N | B |  |  | #
+field P_FLUSH | not described for TCP_P | < | NTCW | B |  |  | #
 # pos 1
 field T_FLUSH | computed shadow | = |  | B |  |  | #
 # pos 2
@@ -4226,13 +4226,13 @@ field P_STATUS | status output ; devtab dvstatus | > |  | I |  |  | #
 # pos 5
 field FAULT | fault output ; devtab dvfault | > |  | B |  |  | #
 # pos 6
-field RMT_IP_1 | remote IPv4 address number 1 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | N | I |  |  | #
+field RMT_IP_1 | remote IPv4 address number 1 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | NTCW | I |  |  | #
 # pos 7
-field RMT_IP_2 | remote IPv4 address number 2 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | N | I |  |  | #
+field RMT_IP_2 | remote IPv4 address number 2 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | NTCW | I |  |  | #
 # pos 8
-field RMT_IP_3 | remote IPv4 address number 3 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | N | I |  |  | #
+field RMT_IP_3 | remote IPv4 address number 3 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | NTCW | I |  |  | #
 # pos 9
-field RMT_IP_4 | remote IPv4 address number 4 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | N | I |  |  | #
+field RMT_IP_4 | remote IPv4 address number 4 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | NTCW | I |  |  | #
 end
 
 template UDP_P PORT
@@ -4240,7 +4240,7 @@ description UDP Port
 # pos 0
 field S_PORT | not described; presumably the source UDP port that the CPU board registers as the device channel | : |  | I |  |  | #
 # pos 1
-field P_FLUSH | not described for UDP_P | < | N | B |  |  | #
+field P_FLUSH | not described for UDP_P | < | NTCW | B |  |  | #
 # pos 2
 field T_FLUSH | computed shadow | = |  | B |  |  | #
 # pos 3
@@ -4266,17 +4266,17 @@ end
 template WRITE_A DIST_IO1
 description CAN Message Analog Producer
 # pos 0
-field AIN | required; 32-bit IEEE float sent | < | N | A |  |  | !
+field AIN | required; 32-bit IEEE float sent | < | NTCW | A |  |  | !
 end
 
 template WRITE_B DIST_IO1
 description CAN Message Boolean Producer
 # pos 0
-field BIN | value | < | N | B | TRUE |  | #
+field BIN | value | < | NTCW | B | TRUE |  | #
 # pos 1
-field ERROR | send error state 10 | < | N | B | FALSE |  | #
+field ERROR | send error state 10 | < | NTCW | B | FALSE |  | #
 # pos 2
-field NOT_SUP | send not-supported state 11 | < | N | B | FALSE |  | #
+field NOT_SUP | send not-supported state 11 | < | NTCW | B | FALSE |  | #
 end
 
 template WRITE_I DIST_IO1
@@ -4284,31 +4284,31 @@ description CAN Message Integer Producer
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
-field IIN | required; value sent | < | N | I |  |  | !
+field IIN | required; value sent | < | NTCW | I |  |  | !
 # pos 2
-field ERROR | send error value | < | N | B | FALSE |  | #
+field ERROR | send error value | < | NTCW | B | FALSE |  | #
 # pos 3
-field NOT_SUP | send not-supported value | < | N | B | FALSE |  | #
+field NOT_SUP | send not-supported value | < | NTCW | B | FALSE |  | #
 end
 
 template WR_BYTE DIST_IO1
 description CAN Message Boolean Producer
 # pos 0
-field BIT_7 | bit 7 of the byte | < | N | B | TRUE |  | #
+field BIT_7 | bit 7 of the byte | < | NTCW | B | TRUE |  | #
 # pos 1
-field BIT_6 | bit 6 of the byte | < | N | B | TRUE |  | #
+field BIT_6 | bit 6 of the byte | < | NTCW | B | TRUE |  | #
 # pos 2
-field BIT_5 | bit 5 of the byte | < | N | B | TRUE |  | #
+field BIT_5 | bit 5 of the byte | < | NTCW | B | TRUE |  | #
 # pos 3
-field BIT_4 | bit 4 of the byte | < | N | B | TRUE |  | #
+field BIT_4 | bit 4 of the byte | < | NTCW | B | TRUE |  | #
 # pos 4
-field BIT_3 | bit 3 of the byte | < | N | B | TRUE |  | #
+field BIT_3 | bit 3 of the byte | < | NTCW | B | TRUE |  | #
 # pos 5
-field BIT_2 | bit 2 of the byte | < | N | B | TRUE |  | #
+field BIT_2 | bit 2 of the byte | < | NTCW | B | TRUE |  | #
 # pos 6
-field BIT_1 | bit 1 of the byte | < | N | B | TRUE |  | #
+field BIT_1 | bit 1 of the byte | < | NTCW | B | TRUE |  | #
 # pos 7
-field BIT_0 | bit 0 of the byte | < | N | B | TRUE |  | #
+field BIT_0 | bit 0 of the byte | < | NTCW | B | TRUE |  | #
 end
 
 

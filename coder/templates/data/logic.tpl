@@ -10,10 +10,10 @@ field ENUM_NAME | Name of the enumeration in the service interface | : |  | C | 
 group RPTGROUP | Groups of inputs | | | | | | | 1 | 99
   field GROUP_ | Group name | : |  | C |  |  | #
   group RPTINDEF | Inputs of the group | | | | | | | 1 | 99
-    field A_M_ | REAL measured value | < | N | A |  |  | #
-    field A_N_ | REAL nominal value | < | N | A |  |  | #
-    field I_M_ | INTEGER measured value | < | N | I |  |  | #
-    field I_N_ | INTEGER nominal value | < | N | I |  |  | #
+    field A_M_ | REAL measured value | < | NTCW | A |  |  | #
+    field A_N_ | REAL nominal value | < | NTCW | A |  |  | #
+    field I_M_ | INTEGER measured value | < | NTCW | I |  |  | #
+    field I_N_ | INTEGER nominal value | < | NTCW | I |  |  | #
     field T_ | Type: 0 normal, 1 reference (measured/nominal in percent) | : |  | I | 0 | (0 1) | #
     field ID_ | Database index. Use format #: 1234 | : |  | C |  |  | #
   endgroup
@@ -76,7 +76,7 @@ field ENUM_NAME | Name of the enumeration in the service interface | : |  | C | 
 group RPTGROUP | Groups of inputs | | | | | | | 1 | 99
   field GROUP_ | Group name | : |  | C |  |  | #
   group RPTINDEF | Inputs of the group | | | | | | | 1 | 99
-    field IN_ | Boolean input | < | N | B |  |  | #
+    field IN_ | Boolean input | < | NTCW | B |  |  | #
     field ID_ | Database index. Use format #: 1234 | : |  | C |  |  | #
   endgroup
 endgroup

@@ -13,7 +13,7 @@ field SENSE | Bit Order (MSB or LSB first) | : | | "MSB","LSB" | "LSB" | | #
 field SIZE | Word Size (16 or 32 bits) | : | | "16","32" | "32" | | #
 # pos 4
 group RPT | Words to Unpack | | | | | | | 1 | 9999
-  field IN_ | Integer Word Input | < | N | I | | | !
+  field IN_ | Integer Word Input | < | NTCW | I | | | !
   field COM_1_ | Comment | : | | C | | | #
   field OUT_1_ | Bit 1 Output | > | | B | | |
   field COM_2_ | Comment | : | | C | | | #
@@ -90,7 +90,7 @@ field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 group RPT | Conversions | | | | | | | 0 | 9999
   field OUT_ | Analog Output | > | | A | | |
-  field IN_ | Integer Input | < | N | I | | | !
+  field IN_ | Integer Input | < | NTCW | I | | | !
 endgroup
 end
 
@@ -101,13 +101,13 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field CTRL | Control (TRUE selects NO_IN) | < | N | B | | | !
+field CTRL | Control (TRUE selects NO_IN) | < | NTCW | B | | | !
 # pos 3
 field OUT | Analog Output | > | | A | | |
 # pos 4
-field NC_IN | Integer Pattern when CTRL is FALSE | < | N | I | | | !
+field NC_IN | Integer Pattern when CTRL is FALSE | < | NTCW | I | | | !
 # pos 5
-field NO_IN | Integer Pattern when CTRL is TRUE | < | N | I | | | !
+field NO_IN | Integer Pattern when CTRL is TRUE | < | NTCW | I | | | !
 help 2139226112 = 7F820000 = NaN
 end
 
@@ -120,7 +120,7 @@ field I_TO_STR | Selected Message | > | | C | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Message Number (from 1) | < | N | I | | | !
+field IN | Message Number (from 1) | < | NTCW | I | | | !
 # pos 4
 field D_MSG | Default Message | < | N | C | | | !
 # pos 5
@@ -136,17 +136,17 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field I_TO_T | Time Output | > | | T | | |
 # pos 2
-field IN | Seconds | < | N | I | | | !
+field IN | Seconds | < | NTCW | I | | | !
 # pos 3
-field YEAR | Years | < | N | I | 0 | | #
+field YEAR | Years | < | NTCW | I | 0 | | #
 # pos 4
-field DAY | Days | < | N | I | 0 | | #
+field DAY | Days | < | NTCW | I | 0 | | #
 # pos 5
-field HOUR | Hours | < | N | I | 0 | | #
+field HOUR | Hours | < | NTCW | I | 0 | | #
 # pos 6
-field MIN | Minutes | < | N | I | 0 | | #
+field MIN | Minutes | < | NTCW | I | 0 | | #
 # pos 7
-field SEC | Seconds | < | N | I | 0 | | #
+field SEC | Seconds | < | NTCW | I | 0 | | #
 end
 
 template JMP_RATE PROCESS
@@ -158,27 +158,27 @@ field JMP_RATE | Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Input Signal | < | N | A | | | !
+field IN | Input Signal | < | NTCW | A | | | !
 # pos 4
-field SEL | Schedule Select (TRUE = Schedule 2) | < | N | B | FALSE | | #
+field SEL | Schedule Select (TRUE = Schedule 2) | < | NTCW | B | FALSE | | #
 # pos 5
-field ENBL | Jump and Rate Enable | < | N | B | | | !
+field ENBL | Jump and Rate Enable | < | NTCW | B | | | !
 # pos 6
-field JMP_U_1 | Schedule 1 Jump Up | < | N | A | | | !
+field JMP_U_1 | Schedule 1 Jump Up | < | NTCW | A | | | !
 # pos 7
-field JMP_D_1 | Schedule 1 Jump Down | < | N | A | | | !
+field JMP_D_1 | Schedule 1 Jump Down | < | NTCW | A | | | !
 # pos 8
-field RATE_U_1 | Schedule 1 Rate Up (Units/Sec) | < | N | A | | | !
+field RATE_U_1 | Schedule 1 Rate Up (Units/Sec) | < | NTCW | A | | | !
 # pos 9
-field RATE_D_1 | Schedule 1 Rate Down (Units/Sec) | < | N | A | | | !
+field RATE_D_1 | Schedule 1 Rate Down (Units/Sec) | < | NTCW | A | | | !
 # pos 10
-field JMP_U_2 | Schedule 2 Jump Up | < | N | A | 0.0 | | #
+field JMP_U_2 | Schedule 2 Jump Up | < | NTCW | A | 0.0 | | #
 # pos 11
-field JMP_D_2 | Schedule 2 Jump Down | < | N | A | 0.0 | | #
+field JMP_D_2 | Schedule 2 Jump Down | < | NTCW | A | 0.0 | | #
 # pos 12
-field RATE_U_2 | Schedule 2 Rate Up (Units/Sec) | < | N | A | 0.0 | | #
+field RATE_U_2 | Schedule 2 Rate Up (Units/Sec) | < | NTCW | A | 0.0 | | #
 # pos 13
-field RATE_D_2 | Schedule 2 Rate Down (Units/Sec) | < | N | A | 0.0 | | #
+field RATE_D_2 | Schedule 2 Rate Down (Units/Sec) | < | NTCW | A | 0.0 | | #
 # pos 14
 field CENTER_U | Upper Center | = | | A | | |
 # pos 15
@@ -194,13 +194,13 @@ field JMP_RATE_1 | Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field FEEDBACK | Output of the Select Block Fed | < | N | A | | | !
+field FEEDBACK | Output of the Select Block Fed | < | NTCW | A | | | !
 # pos 4
-field ENBL | Jump and Rate Enable | < | N | B | | | !
+field ENBL | Jump and Rate Enable | < | NTCW | B | | | !
 # pos 5
 field JMP_VAL | Jump Value | < | NT | A | | | !
 # pos 6
-field OUT_VAL | Output while ENBL is FALSE | < | N | A | 101 | | #
+field OUT_VAL | Output while ENBL is FALSE | < | NTCW | A | 101 | | #
 # pos 7
 field RATE | Rate (Units/Sec) | < | NT | A | | | !
 # pos 8
@@ -216,7 +216,7 @@ field LAG | Filter Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Filter Input | < | N | A | | | !
+field IN | Filter Input | < | NTCW | A | | | !
 # pos 4
 field LAG_TAU | Lag Time Constant (Sec) | := | S | A | | | !
 # pos 5
@@ -236,9 +236,9 @@ field LAG_2 | Filter Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Filter Input | < | N | A | | | !
+field IN | Filter Input | < | NTCW | A | | | !
 # pos 4
-field LAG_TAU | Lag Time Constant (Sec) | < | N | A | | | !
+field LAG_TAU | Lag Time Constant (Sec) | < | NTCW | A | | | !
 # pos 5
 field DERIV | Derivative Output | > | | A | | |
 # pos 6
@@ -252,9 +252,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field TRIGGER | Set Input | < | N | B | | | !
+field TRIGGER | Set Input | < | NTCW | B | | | !
 # pos 3
-field RST | Reset Input | < | N | B | | | !
+field RST | Reset Input | < | NTCW | B | | | !
 # pos 4
 field LATCH | Latch Output | > | | B | | |
 end
@@ -266,13 +266,13 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field RST | Reset | < | N | B | FALSE | | #
+field RST | Reset | < | NTCW | B | FALSE | | #
 # pos 3
-field OVRD | Override | < | N | B | FALSE | | #
+field OVRD | Override | < | NTCW | B | FALSE | | #
 # pos 4
-field ACKN | Acknowledge | < | N | B | FALSE | | #
+field ACKN | Acknowledge | < | NTCW | B | FALSE | | #
 # pos 5
-field FA_RST | First Alarm Reset | < | N | B | FALSE | | #
+field FA_RST | First Alarm Reset | < | NTCW | B | FALSE | | #
 # pos 6
 field LATCH1 | Alarm Latched | > | | B | | |
 # pos 7
@@ -295,7 +295,7 @@ field RST_TIME | Reset Time | = | | T | | |
 field ACKN_TIME | Acknowledge Time | = | | T | | |
 # pos 16
 group RPT | Alarm Inputs | | | | | | | 1 | 9999
-  field IN_ | Alarm Input | < | N | B | | | !
+  field IN_ | Alarm Input | < | NTCW | B | | | !
   field SEL_ | Input Latched | > | | B | | |
   field COM_1_ | Comment 1 | : | | C | | | #
   field COM_2_ | Comment 2 | : | | C | | | #
@@ -311,15 +311,15 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field REAL_TIME | Real Time Clock | < | N | T | 0:00.00 | | #
+field REAL_TIME | Real Time Clock | < | NTCW | T | 0:00.00 | | #
 # pos 3
-field RST | Reset | < | N | B | FALSE | | #
+field RST | Reset | < | NTCW | B | FALSE | | #
 # pos 4
-field OVRD | Override | < | N | B | FALSE | | #
+field OVRD | Override | < | NTCW | B | FALSE | | #
 # pos 5
-field ACKN | Acknowledge | < | N | B | FALSE | | #
+field ACKN | Acknowledge | < | NTCW | B | FALSE | | #
 # pos 6
-field FA_RST | First Alarm Reset | < | N | B | FALSE | | #
+field FA_RST | First Alarm Reset | < | NTCW | B | FALSE | | #
 # pos 7
 field AE_ENABLE | Report Alarms and Events | : | | B | TRUE | | #
 # pos 8
@@ -358,8 +358,8 @@ field LATCH_R_TM | Time All Alarms Cleared | = | | T | | |
 field T_TIME | Zero Time | = | | T | | |
 # pos 25
 group RPT | Alarm Inputs | | | | | | | 1 | 9999
-  field IN_ | Alarm Input | < | N | B | | | !
-  field TM_IN_ | Event Time Input | < | N | T | 0:0:0 | | #
+  field IN_ | Alarm Input | < | NTCW | B | | | !
+  field TM_IN_ | Event Time Input | < | NTCW | T | 0:0:0 | | #
   field SEL_ | Input Latched | > | | B | | |
   field COM_1_ | Event Text 1 | : | | C | | | #
   field COM_2_ | Event Text 2 | : | | C | | | #
@@ -378,19 +378,19 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field TRIGGER | Set Input | < | N | B | | | !
+field TRIGGER | Set Input | < | NTCW | B | | | !
 # pos 3
-field RST | Reset Input | < | N | B | | | !
+field RST | Reset Input | < | NTCW | B | | | !
 # pos 4
 field LATCH_F | Latch Output | > | | B | | |
 # pos 5
 field B_FORCE | Force Mode Selected | > | | B | | |
 # pos 6
-field TYPE | Latch Type (FALSE Set, TRUE Reset Dominant) | < | N | B | FALSE | | #
+field TYPE | Latch Type (FALSE Set, TRUE Reset Dominant) | < | NTCW | B | FALSE | | #
 # pos 7
-field FORCE_MODE | Force Mode Select | < | N | B | FALSE | | #
+field FORCE_MODE | Force Mode Select | < | NTCW | B | FALSE | | #
 # pos 8
-field FORCE_IN | Forced Output Value | < | N | B | FALSE | | #
+field FORCE_IN | Forced Output Value | < | NTCW | B | FALSE | | #
 end
 
 template LATCH_R PROCESS
@@ -400,9 +400,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field TRIGGER | Set Input | < | N | B | | | !
+field TRIGGER | Set Input | < | NTCW | B | | | !
 # pos 3
-field RST | Reset Input | < | N | B | | | !
+field RST | Reset Input | < | NTCW | B | | | !
 # pos 4
 field LATCH_R | Latch Output | > | | B | | |
 end
@@ -416,7 +416,7 @@ field LEAD | Filter Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Filter Input | < | N | A | | | !
+field IN | Filter Input | < | NTCW | A | | | !
 # pos 4
 field LEAD_TAU | Lead Time Constant (Sec) | := | S | A | | | !
 # pos 5
@@ -436,11 +436,11 @@ field LEADLAG_2 | Filter Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Filter Input | < | N | A | | | !
+field IN | Filter Input | < | NTCW | A | | | !
 # pos 4
-field LAG_TAU | Lag Time Constant (Sec) | < | N | A | | | !
+field LAG_TAU | Lag Time Constant (Sec) | < | NTCW | A | | | !
 # pos 5
-field LEAD_TAU | Lead Time Constant (Sec) | < | N | A | | | !
+field LEAD_TAU | Lead Time Constant (Sec) | < | NTCW | A | | | !
 # pos 6
 field X0 | Previous Input | = | | A | | |
 end
@@ -454,9 +454,9 @@ field LEAD_2 | Filter Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Filter Input | < | N | A | | | !
+field IN | Filter Input | < | NTCW | A | | | !
 # pos 4
-field LEAD_TAU | Lead Time Constant (Sec) | < | N | A | | | !
+field LEAD_TAU | Lead Time Constant (Sec) | < | NTCW | A | | | !
 # pos 5
 field X0 | Previous Input | = | | A | | |
 end
@@ -470,7 +470,7 @@ field LEAD_LAG | Filter Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Filter Input | < | N | A | | | !
+field IN | Filter Input | < | NTCW | A | | | !
 # pos 4
 field LAG_TAU | Lag Time Constant (Sec) | := | S | A | | | !
 # pos 5
@@ -492,13 +492,13 @@ field LOAD_VAR | Loop Iterations of the Pass | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN_LOW | Load Low End | < | N | A | | | !
+field IN_LOW | Load Low End | < | NTCW | A | | | !
 # pos 4
-field IN_HIGH | Load High End | < | N | A | | | !
+field IN_HIGH | Load High End | < | NTCW | A | | | !
 # pos 5
 field RAMP | Ramp the Load | : | | B | FALSE | | #
 # pos 6
-field RAMP_RATE | Seconds for One Sweep | < | N | A | | | !
+field RAMP_RATE | Seconds for One Sweep | < | NTCW | A | | | !
 # pos 7
 field ATEMP1 | Ramp Position | = | | A | | |
 # pos 8
@@ -526,13 +526,13 @@ field LO_LIM_I | Low Limit Active | > | | B | | |
 # pos 4
 field HI_LIM_I | High Limit Active | > | | B | | |
 # pos 5
-field LO_LIM | Low Limit | < | N | A | 0.0 | | #
+field LO_LIM | Low Limit | < | NTCW | A | 0.0 | | #
 # pos 6
-field HI_LIM | High Limit | < | N | A | 100.0 | | #
+field HI_LIM | High Limit | < | NTCW | A | 100.0 | | #
 # pos 7
 group RPT | Inputs | | | | | | | 2 | 9999
   field SEL_ | Input in Control | > | | B | | |
-  field IN_ | Input | < | N | A | | | !
+  field IN_ | Input | < | NTCW | A | | | !
 endgroup
 end
 
@@ -549,15 +549,15 @@ field ALM | Alarm | > | | B | | |
 # pos 4
 field TAU_LIM | Tau at Limit | > | | B | | |
 # pos 5
-field MOL_CO2 | Mol Percent CO2 | < | N | A | 0.0 | (0.0 15.0) | #
+field MOL_CO2 | Mol Percent CO2 | < | NTCW | A | 0.0 | (0.0 15.0) | #
 # pos 6
-field MOL_N2 | Mol Percent N2 | < | N | A | 0.0 | (0.0 15.0) | #
+field MOL_N2 | Mol Percent N2 | < | NTCW | A | 0.0 | (0.0 15.0) | #
 # pos 7
-field PF | Fuel Pressure (psig) | < | N | A | 0.0 | (0.0 2000.0) | #
+field PF | Fuel Pressure (psig) | < | NTCW | A | 0.0 | (0.0 2000.0) | #
 # pos 8
-field TF | Fuel Temperature (Deg F) | < | N | A | 0.0 | (-40.0 240.0) | #
+field TF | Fuel Temperature (Deg F) | < | NTCW | A | 0.0 | (-40.0 240.0) | #
 # pos 9
-field SG | Specific Gravity | < | N | A | 0.0 | (0.554 1.0) | #
+field SG | Specific Gravity | < | NTCW | A | 0.0 | (0.554 1.0) | #
 end
 
 template ONE_SHOT PROCESS
@@ -567,9 +567,9 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field TRIGGER | Trigger | < | N | B | | | !
+field TRIGGER | Trigger | < | NTCW | B | | | !
 # pos 3
-field DLY_TIME | Pulse Length (Sec) | < | N | A | | | !
+field DLY_TIME | Pulse Length (Sec) | < | NTCW | A | | | !
 # pos 4
 field ONE_SHOT | Pulse Output | > | | B | | |
 # pos 5
@@ -577,7 +577,7 @@ field T_OS | Previous Output | = | | B | | |
 # pos 6
 field R_TIME | Remaining Seconds | > | | I | | |
 # pos 7
-field RST | Reset | < | N | B | FALSE | | #
+field RST | Reset | < | NTCW | B | FALSE | | #
 # pos 8
 field T_D | Pulse Time Elapsed | = | | A | | |
 end
@@ -587,17 +587,17 @@ description Bus Address Read and Write Block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
-field WRITE | Write on Rising Edge | < | N | B | FALSE | | #
+field WRITE | Write on Rising Edge | < | NTCW | B | FALSE | | #
 # pos 2
-field ADDR_WRITE | Write Address (Decimal) | < | N | I | | | !
+field ADDR_WRITE | Write Address (Decimal) | < | NTCW | I | | | !
 # pos 3
-field DATA_WRITE | Data to Write | < | N | I | | | !
+field DATA_WRITE | Data to Write | < | NTCW | I | | | !
 # pos 4
-field DATA_SIZE | Data Size (1 Byte, 2 Word, 3 Long Word) | < | N | I | | | !
+field DATA_SIZE | Data Size (1 Byte, 2 Word, 3 Long Word) | < | NTCW | I | | | !
 # pos 5
-field READ | Read on Rising Edge | < | N | B | FALSE | | #
+field READ | Read on Rising Edge | < | NTCW | B | FALSE | | #
 # pos 6
-field ADDR_READ | Read Address (Decimal) | < | N | I | | | !
+field ADDR_READ | Read Address (Decimal) | < | NTCW | I | | | !
 # pos 7
 field DATA_READ | Data Read | > | | I | | |
 # pos 8
@@ -627,19 +627,19 @@ field INT_GN_MIN | Minimum Integral Gain | : | T | A | 0.0 | (0.0 50.0) | #
 # pos 8
 field S_D_R | Speed Derivative Ratio | < | NT | A | | (0.01 100.0) | !
 # pos 9
-field THRESH | Threshold | < | N | A | 0.0 | | #
+field THRESH | Threshold | < | NTCW | A | 0.0 | | #
 # pos 10
-field MIN_VAL | Minimum Output | < | N | A | 0.0 | | #
+field MIN_VAL | Minimum Output | < | NTCW | A | 0.0 | | #
 # pos 11
-field MAX_VAL | Maximum Output | < | N | A | 100.0 | | #
+field MAX_VAL | Maximum Output | < | NTCW | A | 100.0 | | #
 # pos 12
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 13
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 14
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 15
-field FEEDBACK1 | In Control | < | N | B | TRUE | | #
+field FEEDBACK1 | In Control | < | NTCW | B | TRUE | | #
 # pos 16
 field TF | Filter Time Constant | : | | A | | | !
 # pos 17
@@ -677,31 +677,31 @@ field PID_2 | Controller Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field PROP_GN | Proportional Gain | < | N | A | | (0.0 9E+020) | !
+field PROP_GN | Proportional Gain | < | NTCW | A | | (0.0 9E+020) | !
 # pos 4
-field PROP_ONLY | Proportional Only | < | N | B | FALSE | | #
+field PROP_ONLY | Proportional Only | < | NTCW | B | FALSE | | #
 # pos 5
 field RATE_CTRL | Rate Control | : | | B | FALSE | | #
 # pos 6
-field INT_GN | Integral Gain | < | N | A | | (0.0 50.0) | !
+field INT_GN | Integral Gain | < | NTCW | A | | (0.0 50.0) | !
 # pos 7
 field INT_GN_MIN | Minimum Integral Gain | : | T | A | 0.0 | (0.0 50.0) | #
 # pos 8
-field S_D_R | Speed Derivative Ratio | < | N | A | | (0.01 100.0) | !
+field S_D_R | Speed Derivative Ratio | < | NTCW | A | | (0.01 100.0) | !
 # pos 9
 field THRESH | Threshold | : | T | A | 0.0 | | #
 # pos 10
-field MIN_VAL | Minimum Output | < | N | A | 0.0 | | #
+field MIN_VAL | Minimum Output | < | NTCW | A | 0.0 | | #
 # pos 11
-field MAX_VAL | Maximum Output | < | N | A | 100.0 | | #
+field MAX_VAL | Maximum Output | < | NTCW | A | 100.0 | | #
 # pos 12
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 13
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 14
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 15
-field FEEDBACK1 | In Control | < | N | B | TRUE | | #
+field FEEDBACK1 | In Control | < | NTCW | B | TRUE | | #
 # pos 16
 field X1 | State X1 | = | | A | | |
 # pos 17
@@ -733,21 +733,21 @@ field INT_GN_MIN | Minimum Integral Gain | : | T | A | 0.0 | (0.0 50.0) | #
 # pos 8
 field S_D_R | Speed Derivative Ratio | < | NT | A | | (0.01 100.0) | !
 # pos 9
-field THRESH | Threshold | < | N | A | 0.0 | | #
+field THRESH | Threshold | < | NTCW | A | 0.0 | | #
 # pos 10
-field MIN_VAL | Minimum Output | < | N | A | 0.0 | | #
+field MIN_VAL | Minimum Output | < | NTCW | A | 0.0 | | #
 # pos 11
-field MAX_VAL | Maximum Output | < | N | A | 100.0 | | #
+field MAX_VAL | Maximum Output | < | NTCW | A | 100.0 | | #
 # pos 12
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 13
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 14
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 15
-field FEEDBACK1 | In Control | < | N | B | TRUE | | #
+field FEEDBACK1 | In Control | < | NTCW | B | TRUE | | #
 # pos 16
-field DB | Deadband | < | N | A | | | !
+field DB | Deadband | < | NTCW | A | | | !
 # pos 17
 field TF | Filter Time Constant | : | | A | | | !
 # pos 18
@@ -787,33 +787,33 @@ field PID_ENGA | Controller Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 4
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 5
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 6
-field NEW_SAMPLE | New Sample | < | N | B | TRUE | | #
+field NEW_SAMPLE | New Sample | < | NTCW | B | TRUE | | #
 # pos 7
-field THRESH | Threshold | < | N | A | | | !
+field THRESH | Threshold | < | NTCW | A | | | !
 # pos 8
-field IN_CTRL | In Control | < | N | B | | | !
+field IN_CTRL | In Control | < | NTCW | B | | | !
 # pos 9
-field MAX_PROC | Maximum Process Value | < | N | A | | | !
+field MAX_PROC | Maximum Process Value | < | NTCW | A | | | !
 # pos 10
-field GAIN | Gain | < | N | A | | | !
+field GAIN | Gain | < | NTCW | A | | | !
 # pos 11
-field RESET | Reset Time | < | N | A | | | !
+field RESET | Reset Time | < | NTCW | A | | | !
 # pos 12
-field ACT_COMP | Actuator Compensation | < | N | A | | | !
+field ACT_COMP | Actuator Compensation | < | NTCW | A | | | !
 # pos 13
-field G_SLOPE | Gain Slope | < | N | A | | | !
+field G_SLOPE | Gain Slope | < | NTCW | A | | | !
 # pos 14
-field G_B_POINT | Gain Break Point | < | N | A | | | !
+field G_B_POINT | Gain Break Point | < | NTCW | A | | | !
 # pos 15
-field ERR_WINDOW | Error Window | < | N | A | | | !
+field ERR_WINDOW | Error Window | < | NTCW | A | | | !
 # pos 16
-field G_RATIO | Gain Ratio | < | N | A | | | !
+field G_RATIO | Gain Ratio | < | NTCW | A | | | !
 # pos 17
 field X1 | State X1 | = | | A | | |
 # pos 18
@@ -841,37 +841,37 @@ field PID_ENGALG | Controller Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 4
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 5
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 6
-field NEW_SAMPLE | New Sample | < | N | B | TRUE | | #
+field NEW_SAMPLE | New Sample | < | NTCW | B | TRUE | | #
 # pos 7
-field THRESH | Threshold | < | N | A | | | !
+field THRESH | Threshold | < | NTCW | A | | | !
 # pos 8
-field IN_CTRL | In Control | < | N | B | | | !
+field IN_CTRL | In Control | < | NTCW | B | | | !
 # pos 9
-field MIN_PROC | Minimum Process Value | < | N | A | | | !
+field MIN_PROC | Minimum Process Value | < | NTCW | A | | | !
 # pos 10
-field MAX_PROC | Maximum Process Value | < | N | A | | | !
+field MAX_PROC | Maximum Process Value | < | NTCW | A | | | !
 # pos 11
-field MIN_GN | Minimum Gain | < | N | A | | | !
+field MIN_GN | Minimum Gain | < | NTCW | A | | | !
 # pos 12
-field MAX_GN | Maximum Gain | < | N | A | | | !
+field MAX_GN | Maximum Gain | < | NTCW | A | | | !
 # pos 13
-field RESET | Reset Time | < | N | A | | | !
+field RESET | Reset Time | < | NTCW | A | | | !
 # pos 14
-field ACT_COMP | Actuator Compensation | < | N | A | | | !
+field ACT_COMP | Actuator Compensation | < | NTCW | A | | | !
 # pos 15
-field G_SLOPE | Gain Slope | < | N | A | | | !
+field G_SLOPE | Gain Slope | < | NTCW | A | | | !
 # pos 16
-field G_B_POINT | Gain Break Point | < | N | A | | | !
+field G_B_POINT | Gain Break Point | < | NTCW | A | | | !
 # pos 17
-field ERR_WINDOW | Error Window | < | N | A | | | !
+field ERR_WINDOW | Error Window | < | NTCW | A | | | !
 # pos 18
-field G_RATIO | Gain Ratio | < | N | A | | | !
+field G_RATIO | Gain Ratio | < | NTCW | A | | | !
 # pos 19
 field X1 | State X1 | = | | A | | |
 # pos 20
@@ -899,17 +899,17 @@ field PID_HYD | Controller Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field H_INPUT | Process Input | < | N | A | | | !
+field H_INPUT | Process Input | < | NTCW | A | | | !
 # pos 4
-field H_REF | Reference | < | N | A | | | !
+field H_REF | Reference | < | NTCW | A | | | !
 # pos 5
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 6
-field P_INPUT | Proportional Gain | < | N | A | | | !
+field P_INPUT | Proportional Gain | < | NTCW | A | | | !
 # pos 7
-field I_INPUT | Integral Gain | < | N | A | | | !
+field I_INPUT | Integral Gain | < | NTCW | A | | | !
 # pos 8
-field D_INPUT | Derivative Term Ratio | < | N | A | | | !
+field D_INPUT | Derivative Term Ratio | < | NTCW | A | | | !
 # pos 9
 field X0 | State X0 | = | | A | | |
 # pos 10
@@ -929,29 +929,29 @@ field PID_SAMPLE | Controller Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field PROP_GN | Proportional Gain | < | N | A | | | !
+field PROP_GN | Proportional Gain | < | NTCW | A | | | !
 # pos 4
-field PROP_ONLY | Proportional Only | < | N | B | FALSE | | #
+field PROP_ONLY | Proportional Only | < | NTCW | B | FALSE | | #
 # pos 5
 field RATE_CTRL | Rate Control | : | | B | FALSE | | #
 # pos 6
-field INT_GN | Integral Gain | < | N | A | | | !
+field INT_GN | Integral Gain | < | NTCW | A | | | !
 # pos 7
 field INT_GN_MIN | Minimum Integral Gain | : | T | A | 0.0 | | #
 # pos 8
-field S_D_R | Speed Derivative Ratio | < | N | A | | | !
+field S_D_R | Speed Derivative Ratio | < | NTCW | A | | | !
 # pos 9
-field THRESH | Threshold | < | N | A | | | !
+field THRESH | Threshold | < | NTCW | A | | | !
 # pos 10
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 11
-field NEW_SAMPLE | New Sample | < | N | B | TRUE | | #
+field NEW_SAMPLE | New Sample | < | NTCW | B | TRUE | | #
 # pos 12
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 13
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 14
-field IN_CTRL | In Control | < | N | B | | | !
+field IN_CTRL | In Control | < | NTCW | B | | | !
 # pos 15
 field X1 | State X1 | = | | A | | |
 # pos 16
@@ -997,29 +997,29 @@ field S_D_R | Speed Derivative Ratio | < | NT | A | | (0.01 100.0) | !
 # pos 14
 field THRESH | Threshold | < | NT | A | 9E+20 | (0.0 9E+20) | #
 # pos 15
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 16
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 # pos 17
-field DROOP | Droop Input | < | N | A | 0.0 | | #
+field DROOP | Droop Input | < | NTCW | A | 0.0 | | #
 # pos 18
-field FEEDBACK | Feedback | < | N | A | | | !
+field FEEDBACK | Feedback | < | NTCW | A | | | !
 # pos 19
-field FEEDBACK1 | In Control | < | N | B | TRUE | | #
+field FEEDBACK1 | In Control | < | NTCW | B | TRUE | | #
 # pos 20
 field LSS_HSS | Select Type (1 LSS, 2 HSS, 0 None) | < | NT | I | | (0 2) | !
 # pos 21
-field CLR_STATE | Clear Internal States | < | N | B | FALSE | | #
+field CLR_STATE | Clear Internal States | < | NTCW | B | FALSE | | #
 # pos 22
-field EN_TUNE | Enable Tuner | < | N | B | FALSE | | #
+field EN_TUNE | Enable Tuner | < | NTCW | B | FALSE | | #
 # pos 23
-field PRC_MV_LMT | Process Movement Limit | < | N | A | 0 | | #
+field PRC_MV_LMT | Process Movement Limit | < | NTCW | A | 0 | | #
 # pos 24
 field OUT_MV_LMT | Output Movement Limit (Percent) | < | NT | A | 2.0 | (0.0 100.0) | #
 # pos 25
-field DRP_MV_LMT | Droop Movement Limit | < | N | A | 0.0 | | #
+field DRP_MV_LMT | Droop Movement Limit | < | NTCW | A | 0.0 | | #
 # pos 26
-field DRP_REF | Droop Reference | < | N | A | 0.0 | | #
+field DRP_REF | Droop Reference | < | NTCW | A | 0.0 | | #
 # pos 27
 field RESP_TM_LMT | Response Time Limit (Sec) | < | NT | A | 10.0 | (0.005 10000) | #
 # pos 28
@@ -1029,15 +1029,15 @@ field FAST_SLOW | Desired Response Time Select | < | NT | A | 50.0 | (0.0 200) |
 # pos 30
 field PROC_TYPE | Process Type | < | NT | I | | (1 10) | !
 # pos 31
-field ACT_FB | Actuator Feedback | < | N | A | 0.0 | | #
+field ACT_FB | Actuator Feedback | < | NTCW | A | 0.0 | | #
 # pos 32
 field TUNE_MON | Tuner Monitor | > | | A | | |
 # pos 33
-field TYPE_VAR_1 | Process Type Variable 1 | < | N | A | 0.0 | | #
+field TYPE_VAR_1 | Process Type Variable 1 | < | NTCW | A | 0.0 | | #
 # pos 34
-field TYPE_VAR_2 | Process Type Variable 2 | < | N | A | 0.0 | | #
+field TYPE_VAR_2 | Process Type Variable 2 | < | NTCW | A | 0.0 | | #
 # pos 35
-field TYPE_VAR_3 | Process Type Variable 3 | < | N | A | 0.0 | | #
+field TYPE_VAR_3 | Process Type Variable 3 | < | NTCW | A | 0.0 | | #
 # pos 36
 field LAST_VME_MASTER | Not Used | = | | B | | |
 # pos 37
@@ -1075,11 +1075,11 @@ field PROP | Controller Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field PROP_GN | Proportional Gain | < | N | A | | | !
+field PROP_GN | Proportional Gain | < | NTCW | A | | | !
 # pos 4
-field PROC | Process Input | < | N | A | | | !
+field PROC | Process Input | < | NTCW | A | | | !
 # pos 5
-field SP | Setpoint | < | N | A | | | !
+field SP | Setpoint | < | NTCW | A | | | !
 end
 
 template PROTECTRLY PROCESS
@@ -1089,33 +1089,33 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field INPUT | Watched Value | < | N | A | | | !
+field INPUT | Watched Value | < | NTCW | A | | | !
 # pos 3
-field ENABLE | Relay Function Enable | < | N | B | TRUE | | #
+field ENABLE | Relay Function Enable | < | NTCW | B | TRUE | | #
 # pos 4
-field LO_WRN_PU | Low Warning Pickup | < | N | A | | | !
+field LO_WRN_PU | Low Warning Pickup | < | NTCW | A | | | !
 # pos 5
-field LO_WRN_DO | Low Warning Dropout | < | N | A | | | !
+field LO_WRN_DO | Low Warning Dropout | < | NTCW | A | | | !
 # pos 6
-field LO_ALM_PU | Low Alarm Pickup | < | N | A | | | !
+field LO_ALM_PU | Low Alarm Pickup | < | NTCW | A | | | !
 # pos 7
-field LO_ALM_DO | Low Alarm Dropout | < | N | A | | | !
+field LO_ALM_DO | Low Alarm Dropout | < | NTCW | A | | | !
 # pos 8
-field HI_WRN_PU | High Warning Pickup | < | N | A | | | !
+field HI_WRN_PU | High Warning Pickup | < | NTCW | A | | | !
 # pos 9
-field HI_WRN_DO | High Warning Dropout | < | N | A | | | !
+field HI_WRN_DO | High Warning Dropout | < | NTCW | A | | | !
 # pos 10
-field HI_ALM_PU | High Alarm Pickup | < | N | A | | | !
+field HI_ALM_PU | High Alarm Pickup | < | NTCW | A | | | !
 # pos 11
-field HI_ALM_DO | High Alarm Dropout | < | N | A | | | !
+field HI_ALM_DO | High Alarm Dropout | < | NTCW | A | | | !
 # pos 12
-field WRN_PU_DLY | Warning Pickup Delay (Sec) | < | N | A | 0.0 | | #
+field WRN_PU_DLY | Warning Pickup Delay (Sec) | < | NTCW | A | 0.0 | | #
 # pos 13
-field WRN_DO_DLY | Warning Dropout Delay (Sec) | < | N | A | 0.0 | | #
+field WRN_DO_DLY | Warning Dropout Delay (Sec) | < | NTCW | A | 0.0 | | #
 # pos 14
-field ALM_PU_DLY | Alarm Pickup Delay (Sec) | < | N | A | 0.0 | | #
+field ALM_PU_DLY | Alarm Pickup Delay (Sec) | < | NTCW | A | 0.0 | | #
 # pos 15
-field ALM_DO_DLY | Alarm Dropout Delay (Sec) | < | N | A | 0.0 | | #
+field ALM_DO_DLY | Alarm Dropout Delay (Sec) | < | NTCW | A | 0.0 | | #
 # pos 16
 field LEVEL_OK | Level OK | > | | B | | |
 # pos 17
@@ -1155,7 +1155,7 @@ field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
 field REV_RAMP | Reverse Output | > | | A | | |
 # pos 4
-field USE_REV | Use Reverse Output | < | N | B | FALSE | | #
+field USE_REV | Use Reverse Output | < | NTCW | B | FALSE | | #
 # pos 5
 field MOVING_UP | Moving Up | > | | B | | |
 # pos 6
@@ -1165,21 +1165,21 @@ field POS_SEL | Selected Position Line | > | | I | | |
 # pos 8
 field RAMP_INIT | Start Up Value | : | | A | | | !
 # pos 9
-field REF | Reference Multiplier | < | N | A | 1.0 | | #
+field REF | Reference Multiplier | < | NTCW | A | 1.0 | | #
 # pos 10
-field DFLT_RATE | Default Rate (Units/Sec) | < | N | A | 0.0 | | #
+field DFLT_RATE | Default Rate (Units/Sec) | < | NTCW | A | 0.0 | | #
 # pos 11
 field CUR_VAL | Current Value | = | | A | | |
 # pos 12
 group RPTp | Position Lines | | | | | | | 1 | 9999
   field P_LIM_ | At Position Setpoint | > | | B | | |
-  field P_SEL_ | Position Select | < | N | B | | | !
-  field P_SP_ | Position Setpoint | < | N | A | | | !
+  field P_SEL_ | Position Select | < | NTCW | B | | | !
+  field P_SP_ | Position Setpoint | < | NTCW | A | | | !
 endgroup
 # pos 13
 group RPTs | Rate Lines | | | | | | | 1 | 9999
-  field R_SEL_ | Rate Select | < | N | B | | | !
-  field R_SP_ | Rate (Units/Sec) | < | N | A | | | !
+  field R_SEL_ | Rate Select | < | NTCW | B | | | !
+  field R_SP_ | Rate (Units/Sec) | < | NTCW | A | | | !
 endgroup
 end
 
@@ -1190,23 +1190,23 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field IN | Monitored Value | < | N | A | | | !
+field IN | Monitored Value | < | NTCW | A | | | !
 # pos 3
-field LATCH_DLY | Latch Delay (Millisec) | < | N | A | 0.0 | | #
+field LATCH_DLY | Latch Delay (Millisec) | < | NTCW | A | 0.0 | | #
 # pos 4
-field LO_SP | Low Setpoint | < | N | A | | | !
+field LO_SP | Low Setpoint | < | NTCW | A | | | !
 # pos 5
 field LO_LATCH | Low Limit Latched | > | | B | | |
 # pos 6
-field HI_SP | High Setpoint | < | N | A | | | !
+field HI_SP | High Setpoint | < | NTCW | A | | | !
 # pos 7
 field HI_LATCH | High Limit Latched | > | | B | | |
 # pos 8
 field LATCH_OR | Either Limit Latched | > | | B | | |
 # pos 9
-field OVRD | Low Limit Override | < | N | B | FALSE | | #
+field OVRD | Low Limit Override | < | NTCW | B | FALSE | | #
 # pos 10
-field RST | Reset | < | N | B | FALSE | | #
+field RST | Reset | < | NTCW | B | FALSE | | #
 # pos 11
 field LO_DLY | Low Delay Elapsed (Millisec) | = | | A | | |
 # pos 12
@@ -1222,13 +1222,13 @@ field RATE_LIMIT | Output | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Input | < | N | A | | | !
+field IN | Input | < | NTCW | A | | | !
 # pos 4
-field ENBL | Rate Limit Enable | < | N | B | FALSE | | #
+field ENBL | Rate Limit Enable | < | NTCW | B | FALSE | | #
 # pos 5
-field RATE_UP | Rate Up (Units/Sec) | < | N | A | 1.0 | | #
+field RATE_UP | Rate Up (Units/Sec) | < | NTCW | A | 1.0 | | #
 # pos 6
-field RATE_DN | Rate Down (Units/Sec) | < | N | A | 1.0 | | #
+field RATE_DN | Rate Down (Units/Sec) | < | NTCW | A | 1.0 | | #
 # pos 7
 field X0 | State | = | | A | | |
 end
@@ -1240,41 +1240,41 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field S_IN | Speed Demand | < | N | A | | | !
+field S_IN | Speed Demand | < | NTCW | A | | | !
 # pos 3
-field P_IN | Pressure Demand | < | N | A | | | !
+field P_IN | Pressure Demand | < | NTCW | A | | | !
 # pos 4
-field HP_POS | HP Valve Position | < | N | A | | | !
+field HP_POS | HP Valve Position | < | NTCW | A | | | !
 # pos 5
-field LP_POS | LP Valve Position | < | N | A | | | !
+field LP_POS | LP Valve Position | < | NTCW | A | | | !
 # pos 6
-field LMT_PRIO | Limit Priority (TRUE Pressure) | < | N | B | FALSE | | #
+field LMT_PRIO | Limit Priority (TRUE Pressure) | < | NTCW | B | FALSE | | #
 # pos 7
-field LPMAX_PRIO | LP Maximum Priority (TRUE Pressure) | < | N | B | FALSE | | #
+field LPMAX_PRIO | LP Maximum Priority (TRUE Pressure) | < | NTCW | B | FALSE | | #
 # pos 8
-field HPMAX_LIFT | HP Maximum Lift | < | N | A | 100.0 | | #
+field HPMAX_LIFT | HP Maximum Lift | < | NTCW | A | 100.0 | | #
 # pos 9
-field HPMIN_LIFT | HP Minimum Lift | < | N | A | 0.0 | | #
+field HPMIN_LIFT | HP Minimum Lift | < | NTCW | A | 0.0 | | #
 # pos 10
-field LPMAX_LIFT | LP Maximum Lift | < | N | A | 100.0 | | #
+field LPMAX_LIFT | LP Maximum Lift | < | NTCW | A | 100.0 | | #
 # pos 11
-field LPMIN_LIFT | LP Minimum Lift | < | N | A | 0.0 | | #
+field LPMIN_LIFT | LP Minimum Lift | < | NTCW | A | 0.0 | | #
 # pos 12
-field MAX_S | Maximum Speed Demand | < | N | A | 100.0 | | #
+field MAX_S | Maximum Speed Demand | < | NTCW | A | 100.0 | | #
 # pos 13
-field MAX_P | Maximum Pressure Demand | < | N | A | 100.0 | | #
+field MAX_P | Maximum Pressure Demand | < | NTCW | A | 100.0 | | #
 # pos 14
-field K1 | Steam Map Coefficient K1 | < | N | A | | | !
+field K1 | Steam Map Coefficient K1 | < | NTCW | A | | | !
 # pos 15
-field K2 | Steam Map Coefficient K2 | < | N | A | | | !
+field K2 | Steam Map Coefficient K2 | < | NTCW | A | | | !
 # pos 16
-field K3 | Steam Map Coefficient K3 | < | N | A | | | !
+field K3 | Steam Map Coefficient K3 | < | NTCW | A | | | !
 # pos 17
-field K4 | Steam Map Coefficient K4 | < | N | A | | | !
+field K4 | Steam Map Coefficient K4 | < | NTCW | A | | | !
 # pos 18
-field K5 | Steam Map Coefficient K5 | < | N | A | | | !
+field K5 | Steam Map Coefficient K5 | < | NTCW | A | | | !
 # pos 19
-field K6 | Steam Map Coefficient K6 | < | N | A | | | !
+field K6 | Steam Map Coefficient K6 | < | NTCW | A | | | !
 # pos 20
 field HP_OUT | HP Valve Demand | > | | A | | |
 # pos 21
@@ -1306,73 +1306,73 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field S | Speed Controller Output | < | N | A | | | !
+field S | Speed Controller Output | < | NTCW | A | | | !
 # pos 3
-field S_ | Inlet Controller Output | < | N | A | | | !
+field S_ | Inlet Controller Output | < | NTCW | A | | | !
 # pos 4
-field P | Extraction Controller Output | < | N | A | | | !
+field P | Extraction Controller Output | < | NTCW | A | | | !
 # pos 5
-field P_ | Exhaust Controller Output | < | N | A | | | !
+field P_ | Exhaust Controller Output | < | NTCW | A | | | !
 # pos 6
-field K1 | Steam Map Coefficient K1 | < | N | A | | | !
+field K1 | Steam Map Coefficient K1 | < | NTCW | A | | | !
 # pos 7
-field K2 | Steam Map Coefficient K2 | < | N | A | | | !
+field K2 | Steam Map Coefficient K2 | < | NTCW | A | | | !
 # pos 8
-field K3 | Steam Map Coefficient K3 | < | N | A | | | !
+field K3 | Steam Map Coefficient K3 | < | NTCW | A | | | !
 # pos 9
-field K4 | Steam Map Coefficient K4 | < | N | A | | | !
+field K4 | Steam Map Coefficient K4 | < | NTCW | A | | | !
 # pos 10
-field K5 | Steam Map Coefficient K5 | < | N | A | | | !
+field K5 | Steam Map Coefficient K5 | < | NTCW | A | | | !
 # pos 11
-field K6 | Steam Map Coefficient K6 | < | N | A | | | !
+field K6 | Steam Map Coefficient K6 | < | NTCW | A | | | !
 # pos 12
-field DECOUP_MDR | Decoupling Mode Request | < | N | I | 1 | (1 5) | #
+field DECOUP_MDR | Decoupling Mode Request | < | NTCW | I | 1 | (1 5) | #
 # pos 13
 field DECOUP_MDS | Decoupling Mode | > | | I | | |
 # pos 14
-field E_A_EA | Extraction Admission Mode | < | N | I | 1 | (1 3) | #
+field E_A_EA | Extraction Admission Mode | < | NTCW | I | 1 | (1 3) | #
 # pos 15
-field PERCNT_ZR | Percent Zero | < | N | A | 50.0 | | #
+field PERCNT_ZR | Percent Zero | < | NTCW | A | 50.0 | | #
 # pos 16
-field DECOUP_RQ | Decoupling Request | < | N | B | FALSE | | #
+field DECOUP_RQ | Decoupling Request | < | NTCW | B | FALSE | | #
 # pos 17
-field RECOUP_RQ | Recoupling Request | < | N | B | FALSE | | #
+field RECOUP_RQ | Recoupling Request | < | NTCW | B | FALSE | | #
 # pos 18
-field INH_DECOUP | Inhibit Decoupling | < | N | B | FALSE | | #
+field INH_DECOUP | Inhibit Decoupling | < | NTCW | B | FALSE | | #
 # pos 19
-field DECOUP_OVR | Decoupling Override | < | N | B | FALSE | | #
+field DECOUP_OVR | Decoupling Override | < | NTCW | B | FALSE | | #
 # pos 20
-field ENB_MINFLW | Enable Minimum Flow | < | N | B | TRUE | | #
+field ENB_MINFLW | Enable Minimum Flow | < | NTCW | B | TRUE | | #
 # pos 21
-field COUP_SW_EN | Coupling Switch Enable | < | N | A | 1.0 | | #
+field COUP_SW_EN | Coupling Switch Enable | < | NTCW | A | 1.0 | | #
 # pos 22
-field HPMAX_LIFT | HP Maximum Lift | < | N | A | 100.0 | | #
+field HPMAX_LIFT | HP Maximum Lift | < | NTCW | A | 100.0 | | #
 # pos 23
-field HPMIN_LIFT | HP Minimum Lift | < | N | A | 0.0 | | #
+field HPMIN_LIFT | HP Minimum Lift | < | NTCW | A | 0.0 | | #
 # pos 24
-field LPMAX_LIFT | LP Maximum Lift | < | N | A | 100.0 | | #
+field LPMAX_LIFT | LP Maximum Lift | < | NTCW | A | 100.0 | | #
 # pos 25
-field LPMIN_LIFT | LP Minimum Lift | < | N | A | 0.0 | | #
+field LPMIN_LIFT | LP Minimum Lift | < | NTCW | A | 0.0 | | #
 # pos 26
-field S0 | Speed at 0 Percent | < | N | A | 6000.0 | | #
+field S0 | Speed at 0 Percent | < | NTCW | A | 6000.0 | | #
 # pos 27
-field S100 | Speed at 100 Percent | < | N | A | 8000.0 | | #
+field S100 | Speed at 100 Percent | < | NTCW | A | 8000.0 | | #
 # pos 28
-field S_MAX | Maximum Speed | < | N | A | 20000.0 | | #
+field S_MAX | Maximum Speed | < | NTCW | A | 20000.0 | | #
 # pos 29
-field LP_MX_PRIO | LP Maximum Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field LP_MX_PRIO | LP Maximum Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 30
-field LP_MN_PRIO | LP Minimum Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field LP_MN_PRIO | LP Minimum Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 31
-field HP_MX_PRIO | HP Maximum Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field HP_MX_PRIO | HP Maximum Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 32
-field HP_MN_PRIO | HP Minimum Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field HP_MN_PRIO | HP Minimum Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 33
-field P_MX_PRIO | Pressure Maximum Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field P_MX_PRIO | Pressure Maximum Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 34
-field P_MN_PRIO | Pressure Minimum Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field P_MN_PRIO | Pressure Minimum Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 35
-field MN_FL_PRIO | Minimum Flow Priority (FALSE Pressure, TRUE Speed) | < | N | B | TRUE | | #
+field MN_FL_PRIO | Minimum Flow Priority (FALSE Pressure, TRUE Speed) | < | NTCW | B | TRUE | | #
 # pos 36
 field HP_DMD | HP Valve Demand | > | | A | | |
 # pos 37
@@ -1418,11 +1418,11 @@ field SAMP_BTUNE | Tunable Value | > | | B | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Value to Sample | < | N | B | | | !
+field IN | Value to Sample | < | NTCW | B | | | !
 # pos 4
 field TUNE | Tunable | : | T | B | | | !
 # pos 5
-field SAMPLE | Sample on Rising Edge | < | N | B | | | !
+field SAMPLE | Sample on Rising Edge | < | NTCW | B | | | !
 # pos 6
 field VOLATILE | Volatile | : | | B | FALSE | | #
 # pos 7
@@ -1442,7 +1442,7 @@ field IN | Value to Sample | < | N | C | | | !
 # pos 4
 field TUNE | Tunable | : | T | C | | | !
 # pos 5
-field SAMPLE | Sample on Rising Edge | < | N | B | | | !
+field SAMPLE | Sample on Rising Edge | < | NTCW | B | | | !
 # pos 6
 field VOLATILE | Volatile | : | | B | FALSE | | #
 # pos 7
@@ -1456,12 +1456,12 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field TRIGGER | Trigger | < | N | B | | | !
+field TRIGGER | Trigger | < | NTCW | B | | | !
 # pos 3
 field EDGE | Trigger Seen | = | | B | | |
 # pos 4
 group RPT | Sampled Values | | | | | | | 0 | 9999
-  field IN_ | Input | < | N | A | | | !
+  field IN_ | Input | < | NTCW | A | | | !
   field OUT_ | Held Output | > | | A | | |
 endgroup
 end
@@ -1475,17 +1475,17 @@ field SAMP_ITUNE | Tunable Value | > | | I | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Value to Sample | < | N | I | | | !
+field IN | Value to Sample | < | NTCW | I | | | !
 # pos 4
-field ENBL_ENTER | Enable Enter | < | N | B | | | !
+field ENBL_ENTER | Enable Enter | < | NTCW | B | | | !
 # pos 5
 field TUNE | Tunable | : | T | I | | | !
 # pos 6
-field LO_LIM | Low Limit | < | N | I | | | !
+field LO_LIM | Low Limit | < | NTCW | I | | | !
 # pos 7
-field HI_LIM | High Limit | < | N | I | | | !
+field HI_LIM | High Limit | < | NTCW | I | | | !
 # pos 8
-field SAMPLE | Sample on Rising Edge | < | N | B | | | !
+field SAMPLE | Sample on Rising Edge | < | NTCW | B | | | !
 # pos 9
 field VOLATILE | Volatile | : | | B | FALSE | | #
 # pos 10
@@ -1509,17 +1509,17 @@ field SAMP_TUNE | Tunable Value | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Value to Sample | < | N | A | | | !
+field IN | Value to Sample | < | NTCW | A | | | !
 # pos 4
-field ENBL_ENTER | Enable Enter | < | N | B | | | !
+field ENBL_ENTER | Enable Enter | < | NTCW | B | | | !
 # pos 5
 field TUNE | Tunable | : | T | A | | | !
 # pos 6
-field LO_LIM | Low Limit | < | N | A | | | !
+field LO_LIM | Low Limit | < | NTCW | A | | | !
 # pos 7
-field HI_LIM | High Limit | < | N | A | | | !
+field HI_LIM | High Limit | < | NTCW | A | | | !
 # pos 8
-field SAMPLE | Sample on Rising Edge | < | N | B | | | !
+field SAMPLE | Sample on Rising Edge | < | NTCW | B | | | !
 # pos 9
 field LIMITED | Tunable Limited | > | | B | | |
 # pos 10
@@ -1548,11 +1548,11 @@ field ACTIVETIME | Seconds Step Active | > | | A | | |
 field INIT | State at Start Up | : | | "ACTIVE","INACTIVE" | "INACTIVE" | | #
 # pos 5
 group RPTs | Select Inputs | | | | | | | 1 | 999
-  field SF_SEL_ | Selected by Step | < | N | B | | | !
+  field SF_SEL_ | Selected by Step | < | NTCW | B | | | !
 endgroup
 # pos 6
 group RPTt | Transitions | | | | | | | 1 | 999
-  field T_COND_ | Transition Condition | < | N | B | | | !
+  field T_COND_ | Transition Condition | < | NTCW | B | | | !
   field TRAN_ | Transition Output | > | | B | | |
 endgroup
 # pos 7
@@ -1564,13 +1564,13 @@ description Synchronizer block for Power Control
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
-field SYNC_DIS | Disable Mode | < | N | B | FALSE | | #
+field SYNC_DIS | Disable Mode | < | NTCW | B | FALSE | | #
 # pos 2
-field SYNC_RUN | Run Mode | < | N | B | FALSE | | #
+field SYNC_RUN | Run Mode | < | NTCW | B | FALSE | | #
 # pos 3
-field SYNC_CHECK | Check Mode | < | N | B | FALSE | | #
+field SYNC_CHECK | Check Mode | < | NTCW | B | FALSE | | #
 # pos 4
-field SYNC_PER | Permissive Mode | < | N | B | FALSE | | #
+field SYNC_PER | Permissive Mode | < | NTCW | B | FALSE | | #
 # pos 5
 field MODE_OUT | Mode (1 Disable, 2 Check, 3 Run, 4 Permissive, 5 None) | > | | I | | |
 # pos 6
@@ -1578,33 +1578,33 @@ field STATE_OUT | Synchronizer State | > | | I | | |
 # pos 7
 field TMP_RST | Not Used | = | | B | | |
 # pos 8
-field GEN_VOLT | Generator Voltage | < | N | A | | | !
+field GEN_VOLT | Generator Voltage | < | NTCW | A | | | !
 # pos 9
-field BUS_VOLT | Bus Voltage | < | N | A | | | !
+field BUS_VOLT | Bus Voltage | < | NTCW | A | | | !
 # pos 10
-field GEN_FREQ | Generator Frequency | < | N | A | | | !
+field GEN_FREQ | Generator Frequency | < | NTCW | A | | | !
 # pos 11
-field BUS_FREQ | Bus Frequency | < | N | A | | | !
+field BUS_FREQ | Bus Frequency | < | NTCW | A | | | !
 # pos 12
-field GEN_PHASE | Generator Phase (Rad) | < | N | A | | (-3.142 3.142) | !
+field GEN_PHASE | Generator Phase (Rad) | < | NTCW | A | | (-3.142 3.142) | !
 # pos 13
-field BUS_PHASE | Bus Phase (Rad) | < | N | A | | (-3.142 3.142) | !
+field BUS_PHASE | Bus Phase (Rad) | < | NTCW | A | | (-3.142 3.142) | !
 # pos 14
-field DEAD_GEN | Dead Generator | < | N | B | | | !
+field DEAD_GEN | Dead Generator | < | NTCW | B | | | !
 # pos 15
-field DEAD_BUS | Dead Bus | < | N | B | | | !
+field DEAD_BUS | Dead Bus | < | NTCW | B | | | !
 # pos 16
-field VOLT_OK | Generator Voltage OK | < | N | B | | | !
+field VOLT_OK | Generator Voltage OK | < | NTCW | B | | | !
 # pos 17
-field MAN_OPEN | Manual Open | < | N | B | FALSE | | #
+field MAN_OPEN | Manual Open | < | NTCW | B | FALSE | | #
 # pos 18
-field BKR_AUX | Breaker Auxiliary Switch | < | N | B | | | !
+field BKR_AUX | Breaker Auxiliary Switch | < | NTCW | B | | | !
 # pos 19
 field CLOSE_BKR | Close Breaker | > | | B | | |
 # pos 20
 field OPEN_BKR | Open Breaker | > | | B | | |
 # pos 21
-field TOKEN_IN | Token Status | < | N | B | FALSE | | #
+field TOKEN_IN | Token Status | < | NTCW | B | FALSE | | #
 # pos 22
 field REQ_TOKEN | Token Request | > | | B | | |
 # pos 23
@@ -1626,41 +1626,41 @@ field SYNC_TO | Synchronizing Timeout | > | | B | | |
 # pos 31
 field CLOSE_FLT | Close Fault | > | | B | | |
 # pos 32
-field DWELL | Dwell (Millisec) | < | N | I | 0 | (0 5000) | #
+field DWELL | Dwell (Millisec) | < | NTCW | I | 0 | (0 5000) | #
 # pos 33
-field BKR_DLY | Breaker Delay (Sec) | < | N | A | 0.1 | (0.01 5.0) | #
+field BKR_DLY | Breaker Delay (Sec) | < | NTCW | A | 0.1 | (0.01 5.0) | #
 # pos 34
-field BKR_TYPE | Breaker Type (1 Breaker, 2 Contactor) | < | N | I | 1 | (1 2) | #
+field BKR_TYPE | Breaker Type (1 Breaker, 2 Contactor) | < | NTCW | I | 1 | (1 2) | #
 # pos 35
-field CB_HLD_TM | Breaker Hold Time (Sec) | < | N | A | 1.0 | (0.1 5.0) | #
+field CB_HLD_TM | Breaker Hold Time (Sec) | < | NTCW | A | 1.0 | (0.1 5.0) | #
 # pos 36
-field CLOSE_ATT | Close Attempts | < | N | I | 1 | (1 20) | #
+field CLOSE_ATT | Close Attempts | < | NTCW | I | 1 | (1 20) | #
 # pos 37
-field DB_CLOSURE | Dead Bus Closure Enable | < | N | B | FALSE | | #
+field DB_CLOSURE | Dead Bus Closure Enable | < | NTCW | B | FALSE | | #
 # pos 38
-field SLIP_WIN | Slip Window (Hz) | < | N | A | 0.05 | (0.0 1.0) | #
+field SLIP_WIN | Slip Window (Hz) | < | NTCW | A | 0.05 | (0.0 1.0) | #
 # pos 39
-field PHASE_WIN | Phase Window (Deg) | < | N | A | 10.0 | (2.0 20.0) | #
+field PHASE_WIN | Phase Window (Deg) | < | NTCW | A | 10.0 | (2.0 20.0) | #
 # pos 40
-field RECLS_DLY | Reclose Delay (Sec) | < | N | I | 30 | (2 1200) | #
+field RECLS_DLY | Reclose Delay (Sec) | < | NTCW | I | 30 | (2 1200) | #
 # pos 41
-field SYNC_GAIN | Synchronizing Gain | < | N | A | 0.01 | (0.01 100.0) | #
+field SYNC_GAIN | Synchronizing Gain | < | NTCW | A | 0.01 | (0.01 100.0) | #
 # pos 42
-field SYNC_STAB | Synchronizing Stability | < | N | A | 1.0 | (0.0 20.0) | #
+field SYNC_STAB | Synchronizing Stability | < | NTCW | A | 1.0 | (0.0 20.0) | #
 # pos 43
-field SYNC_TM | Synchronizing Timeout (Sec) | < | N | I | 0 | (0 1200) | #
+field SYNC_TM | Synchronizing Timeout (Sec) | < | NTCW | I | 0 | (0 1200) | #
 # pos 44
-field VOLT_MATCH | Voltage Matching | < | N | B | TRUE | | #
+field VOLT_MATCH | Voltage Matching | < | NTCW | B | TRUE | | #
 # pos 45
-field VOLT_WIND | Voltage Window (Percent) | < | N | A | 1.0 | (0.1 10.0) | #
+field VOLT_WIND | Voltage Window (Percent) | < | NTCW | A | 1.0 | (0.1 10.0) | #
 # pos 46
-field SYNC_TYPE | Synchronizing Type (1 Phase, 2 Slip) | < | N | I | 1 | (1 2) | #
+field SYNC_TYPE | Synchronizing Type (1 Phase, 2 Slip) | < | NTCW | I | 1 | (1 2) | #
 # pos 47
-field SLIP_F_REF | Slip Frequency Reference (Hz) | < | N | A | 0.05 | (-0.25 0.25) | #
+field SLIP_F_REF | Slip Frequency Reference (Hz) | < | NTCW | A | 0.05 | (-0.25 0.25) | #
 # pos 48
-field VOLT_RAMP | Voltage Ramp Time (Sec) | < | N | A | 60.0 | (1.0 600.0) | #
+field VOLT_RAMP | Voltage Ramp Time (Sec) | < | NTCW | A | 60.0 | (1.0 600.0) | #
 # pos 49
-field AUTO_RESNC | Auto Resynchronize | < | N | B | FALSE | | #
+field AUTO_RESNC | Auto Resynchronize | < | NTCW | B | FALSE | | #
 end
 
 template S_COMPARE PROCESS
@@ -1697,7 +1697,7 @@ field S_MUX_N_1 | Selected String | > | | C | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field SEL | Selector | < | N | I | | (1 5000) | !
+field SEL | Selector | < | NTCW | I | | (1 5000) | !
 # pos 4
 group RPT | Input Values | | | | | | | 2 | 5000
   field IN_ | String Input | < | N | C | | | !
@@ -1712,7 +1712,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 group RPTin | Inputs | | | | | | | 1 | 5000
-  field SEL_ | Output Selector | < | N | I | | (1 5000) | !
+  field SEL_ | Output Selector | < | NTCW | I | | (1 5000) | !
   field IN_ | String Input | < | N | C | | | !
 endgroup
 # pos 3
@@ -1739,7 +1739,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field S_SW | String Output | > | | C | | |
 # pos 2
-field CTRL | Switch Control | < | N | B | | | !
+field CTRL | Switch Control | < | NTCW | B | | | !
 # pos 3
 field NC | String when CTRL is FALSE | < | N | C | | | !
 # pos 4
@@ -1755,37 +1755,37 @@ field T3_SEQ | Voted Time | > | | T | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN_1 | Time Input 1 | < | N | T | | | !
+field IN_1 | Time Input 1 | < | NTCW | T | | | !
 # pos 4
-field HW_FLT_1 | Input 1 Hardware Fault | < | N | B | FALSE | | #
+field HW_FLT_1 | Input 1 Hardware Fault | < | NTCW | B | FALSE | | #
 # pos 5
-field DISABLE_1 | Input 1 Disable | < | N | B | FALSE | | #
+field DISABLE_1 | Input 1 Disable | < | NTCW | B | FALSE | | #
 # pos 6
-field IN_2 | Time Input 2 | < | N | T | | | !
+field IN_2 | Time Input 2 | < | NTCW | T | | | !
 # pos 7
-field HW_FLT_2 | Input 2 Hardware Fault | < | N | B | FALSE | | #
+field HW_FLT_2 | Input 2 Hardware Fault | < | NTCW | B | FALSE | | #
 # pos 8
-field DISABLE_2 | Input 2 Disable | < | N | B | FALSE | | #
+field DISABLE_2 | Input 2 Disable | < | NTCW | B | FALSE | | #
 # pos 9
-field IN_3 | Time Input 3 | < | N | T | | | !
+field IN_3 | Time Input 3 | < | NTCW | T | | | !
 # pos 10
-field HW_FLT_3 | Input 3 Hardware Fault | < | N | B | FALSE | | #
+field HW_FLT_3 | Input 3 Hardware Fault | < | NTCW | B | FALSE | | #
 # pos 11
-field DISABLE_3 | Input 3 Disable | < | N | B | FALSE | | #
+field DISABLE_3 | Input 3 Disable | < | NTCW | B | FALSE | | #
 # pos 12
-field ALLGOOD_EQ | Equation with Three Good Inputs | < | N | I | 1 | (1 3) | #
+field ALLGOOD_EQ | Equation with Three Good Inputs | < | NTCW | I | 1 | (1 3) | #
 # pos 13
-field MAXDIFF_SP | Maximum Difference | < | N | T | | | !
+field MAXDIFF_SP | Maximum Difference | < | NTCW | T | | | !
 # pos 14
-field ALM_DLY | Difference Alarm Delay (Millisec) | < | N | A | | | !
+field ALM_DLY | Difference Alarm Delay (Millisec) | < | NTCW | A | | | !
 # pos 15
-field MAXDIFF2EQ | Equation after Difference Failure (Two Left) | < | N | I | 2 | (1 3) | #
+field MAXDIFF2EQ | Equation after Difference Failure (Two Left) | < | NTCW | I | 2 | (1 3) | #
 # pos 16
-field MAXDIFF3EQ | Equation after Difference Failure (Three Left) | < | N | I | 1 | (1 3) | #
+field MAXDIFF3EQ | Equation after Difference Failure (Three Left) | < | NTCW | I | 1 | (1 3) | #
 # pos 17
-field TWOGOOD_EQ | Equation with One Input Failed | < | N | I | 2 | (1 3) | #
+field TWOGOOD_EQ | Equation with One Input Failed | < | NTCW | I | 2 | (1 3) | #
 # pos 18
-field ALLFAIL_EQ | Output when All Inputs Failed | < | N | T | | | !
+field ALLFAIL_EQ | Output when All Inputs Failed | < | NTCW | T | | | !
 # pos 19
 field SPREAD | Spread of Inputs | > | | T | | |
 # pos 20
@@ -1807,7 +1807,7 @@ field ALL_FLT | All Inputs Failed | > | | B | | |
 # pos 28
 field NUM_GOOD | Number of Good Inputs | > | | I | | |
 # pos 29
-field RST | Reset | < | N | B | | | !
+field RST | Reset | < | NTCW | B | | | !
 # pos 30
 field RST_TEMP | Not Used | = | | B | | |
 # pos 31
@@ -1826,13 +1826,13 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field OVRD | Override | < | N | B | | | !
+field OVRD | Override | < | NTCW | B | | | !
 # pos 3
-field RST | Reset Input Faults | < | N | B | | | !
+field RST | Reset Input Faults | < | NTCW | B | | | !
 # pos 4
-field HI_DELTA | Band above Average | < | N | A | 0.0 | | #
+field HI_DELTA | Band above Average | < | NTCW | A | 0.0 | | #
 # pos 5
-field LO_DELTA | Band below Average | < | N | A | 0.0 | | #
+field LO_DELTA | Band below Average | < | NTCW | A | 0.0 | | #
 # pos 6
 field TC_MON | Average of Accepted Inputs | > | | A | | |
 # pos 7
@@ -1855,8 +1855,8 @@ field COUNT | Passes Left of Widened Band | = | | I | | |
 field DELTA | Band Widening | = | | A | | |
 # pos 16
 group RPT | Thermocouple Inputs | | | | | | | 1 | 9999
-  field IN_ | Thermocouple Input | < | N | A | | | !
-  field FLT_IN_ | External Fault | < | N | B | | | !
+  field IN_ | Thermocouple Input | < | NTCW | A | | | !
+  field FLT_IN_ | External Fault | < | NTCW | B | | | !
   field FLT_OUT_ | Band Fault Latched | > | | B | | |
 endgroup
 end
@@ -1871,7 +1871,7 @@ field T_MAX | Largest Timer | > | | T | | |
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
 group RPT | Timer Inputs | | | | | | | 1 | 100
-  field IN_ | Timer Input | < | N | T | | | !
+  field IN_ | Timer Input | < | NTCW | T | | | !
 endgroup
 end
 
@@ -1884,11 +1884,11 @@ field T_MUX_N_1 | Selected Timer | > | | T | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field SEL | Selector | < | N | I | | (1 5000) | !
+field SEL | Selector | < | NTCW | I | | (1 5000) | !
 help Input Values
 # pos 4
 group RPT | Timer Inputs | | | | | | | 2 | 5000
-  field IN_ | Timer Input | < | N | T | | | !
+  field IN_ | Timer Input | < | NTCW | T | | | !
 endgroup
 end
 
@@ -1900,12 +1900,12 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
 group RPTin | Inputs | | | | | | | 1 | 200
-  field SEL_ | Output Selector | < | N | I | | (0 200) | !
-  field IN_ | Timer Input | < | N | T | | | !
+  field SEL_ | Output Selector | < | NTCW | I | | (0 200) | !
+  field IN_ | Timer Input | < | NTCW | T | | | !
 endgroup
 # pos 3
 group RPTout | Outputs | | | | | | | 1 | 200
-  field DFLT_ | Default Timer | < | N | T | 0.0 | | #
+  field DFLT_ | Default Timer | < | NTCW | T | 0.0 | | #
   field OUT_ | Timer Output | > | | T | | |
 endgroup
 end
@@ -1917,7 +1917,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field T_NAME | Time Output | > | | T | | |
 # pos 2
-field IN | Time Input | < | N | T | | (0:0:0 23:59:59) | !
+field IN | Time Input | < | NTCW | T | | (0:0:0 23:59:59) | !
 end
 
 template T_SW PROCESS
@@ -1927,11 +1927,11 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field T_SW | Time Output | > | | T | | |
 # pos 2
-field CTRL | Switch Control | < | N | B | | | !
+field CTRL | Switch Control | < | NTCW | B | | | !
 # pos 3
-field NC | Time when CTRL is FALSE | < | N | T | | | !
+field NC | Time when CTRL is FALSE | < | NTCW | T | | | !
 # pos 4
-field NO | Time when CTRL is TRUE | < | N | T | | | !
+field NO | Time when CTRL is TRUE | < | NTCW | T | | | !
 end
 
 template T_TO_AN PROCESS
@@ -1943,7 +1943,7 @@ field T_TO_AN | Seconds | > | | A | | |
 # pos 2
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 3
-field IN | Time Input | < | N | T | | | !
+field IN | Time Input | < | NTCW | T | | | !
 end
 
 template T_TO_HMS PROCESS
@@ -1967,7 +1967,7 @@ field SEC | Second | > | | A | | |
 # pos 8
 field MICROSEC | Microseconds | > | | A | | |
 # pos 9
-field IN | Time Input (Seconds since 1970) | < | N | T | | | !
+field IN | Time Input (Seconds since 1970) | < | NTCW | T | | | !
 end
 
 template UD_COUNTER PROCESS
@@ -1977,17 +1977,17 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE | | #
 # pos 2
-field INPUT | Count Direction (TRUE Up) | < | N | B | | | !
+field INPUT | Count Direction (TRUE Up) | < | NTCW | B | | | !
 # pos 3
-field THRESHOLD | Threshold | < | N | I | | | !
+field THRESHOLD | Threshold | < | NTCW | I | | | !
 # pos 4
-field COUNT_UP_V | Count Up Step | < | N | I | 0 | (0 32767) | #
+field COUNT_UP_V | Count Up Step | < | NTCW | I | 0 | (0 32767) | #
 # pos 5
-field COUNT_DN_V | Count Down Step | < | N | I | 0 | (0 32767) | #
+field COUNT_DN_V | Count Down Step | < | NTCW | I | 0 | (0 32767) | #
 # pos 6
-field FORCE_ON | Force Count to Threshold | < | N | B | FALSE | | #
+field FORCE_ON | Force Count to Threshold | < | NTCW | B | FALSE | | #
 # pos 7
-field FORCE_OFF | Force Count to 0 | < | N | B | FALSE | | #
+field FORCE_OFF | Force Count to 0 | < | NTCW | B | FALSE | | #
 # pos 8
 field UD_COUNTER | Counter Output | > | | B | | |
 # pos 9
@@ -2003,7 +2003,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field ZMINUS1 | Delayed Output | > | | A | | |
 # pos 2
-field FEEDBACK | Input / Loop Breaker | < | N | A | | | !
+field FEEDBACK | Input / Loop Breaker | < | NTCW | A | | | !
 end
 
 template ZMINUS1_B PROCESS
@@ -2013,7 +2013,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field ZMINUS1_B | Delayed Output | > | | B | | |
 # pos 2
-field FEEDBACK | Input / Loop Breaker | < | N | B | | | !
+field FEEDBACK | Input / Loop Breaker | < | NTCW | B | | | !
 end
 
 template ZMINUS1_I PROCESS
@@ -2023,5 +2023,5 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 # pos 1
 field ZMINUS1_I | Delayed Output | > | | I | | |
 # pos 2
-field FEEDBACK | Input / Loop Breaker | < | N | I | | | !
+field FEEDBACK | Input / Loop Breaker | < | NTCW | I | | | !
 end

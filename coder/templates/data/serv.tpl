@@ -5,7 +5,7 @@ description Quick Service Header
 # pos 0
 field PROMPT | Header prompt | : |  | C |  |  | !
 # pos 1
-field ENBL | Header Enabled | < | N | B | TRUE |  | #
+field ENBL | Header Enabled | < | NTCW | B | TRUE |  | #
 # pos 2
 group RPT | Prompts and values | | | | | | | 1 | 9999
   field PROMPT_ | Prompt of the value | : |  | C |  |  | #

@@ -15,17 +15,17 @@ field RSV4 | unnamed position | : |  | I | 0 |  | #
 # pos 5
 field EE_BUSY | EE update running | > |  | B |  |  | #
 # pos 6
-field ALM_RST | Alarm reset | < | N | B | FALSE |  | #
+field ALM_RST | Alarm reset | < | NTCW | B | FALSE |  | #
 # pos 7
-field TS_CLOCK | Time stamp clock | < | N | T |  |  | #
+field TS_CLOCK | Time stamp clock | < | NTCW | T |  |  | #
 # pos 8
-field UPDATE_EE | Save the EE values (rising edge) | < | N | B | FALSE |  | #
+field UPDATE_EE | Save the EE values (rising edge) | < | NTCW | B | FALSE |  | #
 # pos 9
-field LOCK_IO | Request the I/O lock | < | N | B | FALSE |  | #
+field LOCK_IO | Request the I/O lock | < | NTCW | B | FALSE |  | #
 # pos 10
-field STOP_PER | Restart after a stop permitted | < | N | B | TRUE |  | #
+field STOP_PER | Restart after a stop permitted | < | NTCW | B | TRUE |  | #
 # pos 11
-field LOCK_PER | I/O lock (stop) permitted | < | N | B | TRUE |  | #
+field LOCK_PER | I/O lock (stop) permitted | < | NTCW | B | TRUE |  | #
 # pos 12
 field CTRL_ID | Control identifier | < | N | C |  |  | #
 # pos 13
