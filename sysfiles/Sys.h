@@ -4,6 +4,7 @@
 #define SYS_H
 
 #include "qxos.h"
+#include "eestore.h"
 
 #ifdef __cplusplus
 extern "C" {

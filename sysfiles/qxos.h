@@ -36,6 +36,9 @@ void intUnlock(int key);
 /* ---- Memory, sleeping, time ------------------------------------------- */
 void *QXOS_GetMem(int bytes);
 void QXOS_FreeMem(void *block, int bytes);
+/* Clears `bytes` bytes; sets `count` REAL values to `value`. */
+void zero_mem(char *area, int bytes);
+void init_REAL_mem(REAL *area, int count, REAL value);
 void QXOS_SleepMillisec(int ms);
 void QXOS_SleepSeconds(int seconds);
 /* Free-running count, 132 counts per microsecond (low 24 bits of a difference). */

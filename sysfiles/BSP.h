@@ -1,0 +1,7 @@
+/* Board support. */
+#ifndef BSP_H
+#define BSP_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* PC/104 CAN boards. */
+#ifndef BOARDCAN_H
+#define BOARDCAN_H
+
+#include "qxos.h"
+
+#endif

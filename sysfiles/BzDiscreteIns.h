@@ -1,0 +1,7 @@
+/* Orvant II discrete inputs. */
+#ifndef BZDISCRETEINS_H
+#define BZDISCRETEINS_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* Orvant II hardware dependencies. */
+#ifndef BZHWDEPEND_H
+#define BZHWDEPEND_H
+
+#include "qxos.h"
+
+#endif

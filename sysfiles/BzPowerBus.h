@@ -1,0 +1,7 @@
+/* Orvant II power bus. */
+#ifndef BZPOWERBUS_H
+#define BZPOWERBUS_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* CANopen client, server and PDO handling. */
+#ifndef CANOPEN_H
+#define CANOPEN_H
+
+#include "qxos.h"
+
+#endif

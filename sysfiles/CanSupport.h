@@ -1,0 +1,7 @@
+/* CAN support routines. */
+#ifndef CANSUPPORT_H
+#define CANSUPPORT_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* CANopen I/O node support. */
+#ifndef FX_PLUS_CANSUPPORT_H
+#define FX_PLUS_CANSUPPORT_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* Service protocol over TCP. */
+#ifndef QLTCP_H
+#define QLTCP_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* Special-case service codes. */
+#ifndef SPCODE_H
+#define SPCODE_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* Serial devices. */
+#ifndef TTY_H
+#define TTY_H
+
+#include "qxos.h"
+
+#endif

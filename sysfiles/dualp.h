@@ -1,0 +1,7 @@
+/* Dual-ported memory of the CPU. */
+#ifndef DUALP_H
+#define DUALP_H
+
+#include "qxos.h"
+
+#endif

@@ -1,0 +1,7 @@
+/* Service table entries. */
+#ifndef S_SERV_H
+#define S_SERV_H
+
+#include "qxos.h"
+
+#endif
