@@ -2,8 +2,6 @@
 // free-running timer and the time-stamp timer, the symbol table, the console,
 // partner messages and the image variables that modules read.
 
-#include <sys/statvfs.h>
-
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
