@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -93,6 +94,14 @@ void QXOS_FreeMem(void *block, int /*bytes*/) {
     p.used -= static_cast<unsigned long>(it->second);
     p.blocks.erase(it);
     std::free(block);
+}
+
+void zero_mem(char *area, int bytes) {
+    if (area && bytes > 0) std::memset(area, 0, static_cast<std::size_t>(bytes));
+}
+
+void init_REAL_mem(REAL *area, int count, REAL value) {
+    for (int i = 0; area && i < count; ++i) area[i] = value;
 }
 
 unsigned int QXGetTimer(void) {
