@@ -1,6 +1,7 @@
 // The command line, the exit routine and the prompts of coder, run as a child process.
 #include <gtest/gtest.h>
 
+#include "cdr_builder.h"
 #include "harness.h"
 
 namespace {
@@ -56,13 +57,18 @@ TEST(CommandLine, SwitchesAreMatchedExactly) {
     EXPECT_TRUE(d.exists("AUTORUN.SYM"));
 }
 
-TEST(CommandLine, BaseNameFormsNameTheSameApplication) {
+TEST(CommandLine, BaseNameFormsReadTheSameApplication) {
     for (const std::string& name : {std::string("MYAPP"), std::string("  MYAPP \t"), std::string("MYAPP.CDR")}) {
         work_dir d;
+        d.write("MYAPP.CDR", cdr_app().sys_info().block("A_NAME", "X", 2, {{"RATEGRP", "\"20\""}}).text());
         run_result r = run_coder({name, "AUTORUN"}, "", d);
         EXPECT_TRUE(d.exists("MYAPP.SYM")) << "[" << name << "]";
-        EXPECT_NE(r.output.find("MYAPP.CDR"), std::string::npos) << "[" << name << "]";
+        EXPECT_NE(r.output.find("End of UST file MYAPP.CDR encountered."), std::string::npos) << "[" << name << "]";
     }
+    work_dir missing;
+    run_result r = run_coder({"NOFILE", "AUTORUN"}, "", missing);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.output.find("Error in READUST: Unable to open Application file NOFILE.CDR\n"), std::string::npos);
 }
 
 TEST(CommandLine, PromptsForBaseNameWhenNoneIsGiven) {
@@ -80,8 +86,9 @@ TEST(CommandLine, PromptsForBaseNameWhenNoneIsGiven) {
     EXPECT_NE(r2.output.find("Application file is \"" + std::string(259, 'b') + "\" \n"), std::string::npos);
 }
 
-TEST(CommandLine, WorkingFileLogsThePassesRun) {
+TEST(CommandLine, WorkingFileLogsThePassesInOrder) {
     work_dir d;
+    d.write("MYAPP.CDR", cdr_app().sys_info().block("A_NAME", "X", 2, {{"RATEGRP", "\"20\""}}).text());
     run_result r = run_coder({"MYAPP", "AUTORUN"}, "", d);
     const std::string working = d.read("working");
     EXPECT_EQ(working.rfind("This file is for information only.\n"
@@ -93,8 +100,18 @@ TEST(CommandLine, WorkingFileLogsThePassesRun) {
                             "\nCalled readust()\n",
                             0),
               0u);
+    size_t at = 0;
+    for (const char* pass : {"initialize", "readust", "build_rglists", "setup_exec_order", "process_sys_info",
+                             "init_qxspl_blk_mem", "do_rgexec_output_dcl", "block_memallocation",
+                             "establish_ioaddressing", "block_codegen", "init_application_system",
+                             "build_devtab_array", "dump_blocks", "close_files"}) {
+        size_t pos = working.find(std::string("\nCalled ") + pass + "()\n", at);
+        ASSERT_NE(pos, std::string::npos) << pass << " missing or out of order";
+        at = pos;
+    }
     EXPECT_NE(r.output.find("KEP Programmer Version 1.00-3 Translation: "), std::string::npos);
     EXPECT_NE(r.output.find("Reading Application file ...."), std::string::npos);
+    EXPECT_NE(r.output.find("\nKEP Vorev  program is completed.\n"), std::string::npos);
 }
 
 TEST(ExitRoutine, ExitCodeLineAndCompletion) {
