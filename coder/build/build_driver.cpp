@@ -1,14 +1,172 @@
 #include "build/build_driver.h"
 
+#include <cctype>
+#include <initializer_list>
+
+#include "core/child_process.h"
 #include "core/console.h"
 #include "core/platform_flags.h"
 #include "core/vorev.h"
+#include "platform/host.h"
 
 sim_files_t sim_files;
+std::string system_files_dir;
+unsigned char host_os_unsupported = 0;
+int blk_file_count = 0;
+std::vector<std::string> user_c_files;
+
+namespace {
+std::string path_under(const std::string& base, std::initializer_list<const char*> parts) {
+    std::string p = base;
+    for (const char* part : parts) p = host_path_join(p, part);
+    return p;
+}
+
+// The path coder was started under; a bare program name (started through the
+// search path) says nothing about the installation, so the program's own file is used.
+std::string started_program_path() {
+    if (program_path.find(host_path_separator()) != std::string::npos) return program_path;
+    std::string self = host_program_path();
+    return self.empty() ? program_path : self;
+}
+
+// A file name that cannot be taken for an option by the compiler.
+std::string file_argument(const std::string& name) {
+    if (!name.empty() && name[0] == '-') return std::string(".") + host_path_separator() + name;
+    return name;
+}
+
+struct tool_paths {
+    std::string root;
+    std::string compiler_dir;
+    std::string ccppc;
+};
+}  // namespace
 
 int build_target_app(const std::string& app_name) {
-    con_printf("Error: this build of coder cannot build the download module of \"%s\" yet.\n", app_name.c_str());
-    return 2;
+    con_printf("\n");
+    con_printf("Building the generated application for VxWorks Version 6.8 Workbench.\n");
+    con_printf("  Using the GNU Compiler for the ORVANT_II\n");
+
+    const std::string program_dir = cut_path(started_program_path(), 1);
+    tool_paths tp;
+    tp.root = cut_path(program_dir, 2);
+    system_files_dir = path_under(tp.root, {"System", "100"});
+    tp.compiler_dir = path_under(tp.root, {"Compiler", "GNU4.1.2"});
+    tp.ccppc = host_path_join(tp.compiler_dir, "ccppc");
+    const std::string& sys = system_files_dir;
+    con_printf("   Using SystemFiles from: %s\n\n", sys.c_str());
+
+    const std::string objs = std::string("Objs") + host_path_separator();
+    host_make_directory("Objs");
+    delete_files(objs, "tmp_*.*");
+    for (const std::string& entry : user_c_files)
+        delete_files(objs, literal_pattern(entry.substr(0, entry.find('.')) + ".obj"));
+    delete_files(objs, "*.idb");
+    delete_files(std::string(".") + host_path_separator(), literal_pattern(app_name + ".out"));
+
+    run_command({"setEnviro.bat"}, true);
+
+    if (!windows_version_ok()) host_os_unsupported = 1;
+
+    con_printf("==> Compiling the generated application with optimizer\n");
+    const std::vector<std::string> options = {
+        tp.ccppc,
+        "-DCODER_COMPILE",
+        "-DCPU=PPC603",
+        "-mstrict-align",
+        "-D_WRS_HARDWARE_FP",
+        "-fno-gcse",
+        "-fno-builtin",
+        "-fstrength-reduce",
+        "-O1",
+        "-mlongcall",
+        "-MD",
+        "-MP",
+        "-Wall",
+        "-Wno-unused",
+        "-Wno-comment",
+        "-I.",
+        "-I" + sys,
+        "-I" + path_under(sys, {"OrvantII"}),
+        "-I" + path_under(sys, {"h68"}),
+        "-I" + path_under(sys, {"h68", "wrn", "coreip"}),
+        "-DTOOL_FAMILY=gnu",
+        "-DTOOL=gnu",
+        "-c",
+        "-D_WRS_KERNEL",
+        "-B" + tp.compiler_dir,
+    };
+    const std::string cflags = format_text(
+        "\"%s\" -DCODER_COMPILE -DCPU=PPC603 -mstrict-align -D_WRS_HARDWARE_FP -fno-gcse -fno-builtin "
+        "-fstrength-reduce -O1 -mlongcall -MD -MP -Wall -Wno-unused -Wno-comment -I. -I\"%s\" -I\"%s\" -I\"%s\" "
+        "-I\"%s\" -DTOOL_FAMILY=gnu -DTOOL=gnu -c -D_WRS_KERNEL -B\"%s\" ",
+        tp.ccppc.c_str(), sys.c_str(), path_under(sys, {"OrvantII"}).c_str(), path_under(sys, {"h68"}).c_str(),
+        path_under(sys, {"h68", "wrn", "coreip"}).c_str(), tp.compiler_dir.c_str());
+    if (!host_set_env("CFLAGS", cflags)) {
+        con_printf("Error setting environment variable CL\n");
+        con_printf("Cancelling build\n");
+        return 1;
+    }
+
+    host_sleep_ms(3000);
+
+    int code = 0;
+    if (!compile_one_file(options, "tmp_blk.c", code)) return code;
+    if (blk_file_count >= 20) {
+        con_printf("Error more than tmp_blk19 is not implemented\n");
+        return 1;
+    }
+    for (int n = 1; n <= blk_file_count; ++n)
+        if (!compile_one_file(options, format_text("%s%d.c", "tmp_blk", n), code)) return code;
+    for (const char* name : {"tmp_ee.c", "tmp_init.c", "tmp_ram.c", "tmp_rt.c", "tmp_rt_v.c", "tmp_rtx.c",
+                             "tmp_serv.c", "tmp_qxsp.c"})
+        if (!compile_one_file(options, name, code)) return code;
+
+    // User C files: each name once, in table order; only C sources (".C") are compiled.
+    std::vector<unsigned char> repeat(user_c_files.size(), 0);
+    for (size_t i = 0; i < user_c_files.size(); ++i)
+        for (size_t j = i + 1; j < user_c_files.size(); ++j)
+            if (user_c_files[i] == user_c_files[j]) repeat[j] = 1;
+    for (size_t i = 0; i < user_c_files.size(); ++i) {
+        std::string& name = user_c_files[i];
+        if (repeat[i] || name.find(".C") == std::string::npos) {
+            con_printf("File %s:  already compiled.\n", name.c_str());
+            continue;
+        }
+        con_printf("Compiling  - C_FUNCTION file - %s -\n", name.c_str());
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<std::string> argv = options;
+        argv.push_back(file_argument(name));
+        int rc = run_command(argv, true);
+        if (rc != 0) {
+            con_printf("Error compiling %s: %d;Cancelling build\n", name.c_str(), rc);
+            return 2;
+        }
+    }
+
+    host_unset_env("CFLAGS");
+
+    con_printf("==> Linking the application executable: %s.out\n", app_name.c_str());
+    const std::string b_option = "-B" + tp.compiler_dir;
+    if (run_command({tp.ccppc, "-r", "-nostdlib", "-Wl,-X", "-Wl,@ld", b_option, host_path_join(sys, "OrvantII5200.a"),
+                     "-o", "partialImage.o"},
+                    true) != 0) {
+        con_printf("Error Making partialImage.o");
+        return 2;
+    }
+    if (run_command({tp.ccppc, "-nostdlib", "-r", "-Wl,-X", b_option, "partialImage.o",
+                     path_under(sys, {"OrvantII", "ctdt.o"}), "-o", file_argument(app_name + ".out")},
+                    true) != 0) {
+        con_printf("Error Making CoderGen.out");
+        return 2;
+    }
+
+    const std::string cwd = host_current_directory();
+    con_printf("====================================================\n");
+    con_printf("Successful build of application \"%s\"\n", app_name.c_str());
+    con_printf("  %s%c%s.out:  VxWorks download program.\n", cwd.c_str(), host_path_separator(), app_name.c_str());
+    return 0;
 }
 
 int build_sim_dll(const std::string& app_name) {

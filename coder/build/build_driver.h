@@ -3,9 +3,25 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-// Compiles and links the generated files into <app>.out; 0 on success.
+// Compiles every generated file and the user C files with the cross compiler of the
+// installed tree and links them with the CPU library into <app>.out in the working
+// directory. 0 on success; 1 when the compiler environment cannot be set or there
+// are too many block files; 2 when a user C file fails to compile or a link fails;
+// the compiler's exit code (-1 when it cannot start) when a generated file fails.
 int build_target_app(const std::string& app_name);
+
+// The system-files directory of the installed tree, found by build_target_app.
+extern std::string system_files_dir;
+// Set by build_target_app when the host is not one the cross compiler supports.
+extern unsigned char host_os_unsupported;
+// Number of the numbered block files tmp_blk1.c ... beyond tmp_blk.c; kept by the
+// rate-group code writer.
+extern int blk_file_count;
+// The user C source names of C_FUNCTION blocks, one entry per block (repeats
+// included); kept by the user-code block generator.
+extern std::vector<std::string> user_c_files;
 // Writes and builds the simulation library; the run's exit code.
 int build_sim_dll(const std::string& app_name);
 // Writes the exported entry points of the simulation library.

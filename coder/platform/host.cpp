@@ -83,6 +83,37 @@ int host_run(const std::vector<std::string>& argv) {
     return -1;
 }
 
+namespace {
+// Children of host_start that have not been reaped yet.
+std::vector<pid_t>& started_children() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reap_started_children() {
+    auto& pids = started_children();
+    std::erase_if(pids, [](pid_t pid) {
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+}  // namespace
+
+int host_start(const std::vector<std::string>& argv) {
+    reap_started_children();
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    started_children().push_back(pid);
+    return 0;
+}
+
 char host_path_separator() { return '/'; }
 
 std::string host_path_join(const std::string& dir, const std::string& name) {
@@ -151,6 +182,12 @@ std::string host_program_path() {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
+std::string host_current_directory() {
+    std::vector<char> buf(4096);
+    if (::getcwd(buf.data(), buf.size()) == nullptr) return std::string();
+    return std::string(buf.data());
+}
+
 std::string host_dirname(const std::string& path) {
     size_t pos = path.find_last_of(host_path_separator());
     if (pos == std::string::npos) return ".";
@@ -171,6 +208,8 @@ bool host_get_env(const std::string& name, std::string& value) {
 bool host_set_env(const std::string& name, const std::string& value) {
     return ::setenv(name.c_str(), value.c_str(), 1) == 0;
 }
+
+bool host_unset_env(const std::string& name) { return ::unsetenv(name.c_str()) == 0; }
 
 std::string host_make_private_dir(const std::string& prefix) {
     std::string base;
@@ -193,6 +232,15 @@ std::string host_make_temp_file(const std::string& dir, const std::string& prefi
 }
 
 long long host_time_now() { return static_cast<long long>(std::time(nullptr)); }
+
+void host_sleep_ms(int milliseconds) {
+    if (milliseconds <= 0) return;
+    struct timespec ts;
+    ts.tv_sec = milliseconds / 1000;
+    ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
 
 bool host_version(host_version_info& info) {
     struct utsname u;

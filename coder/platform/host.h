@@ -22,6 +22,9 @@ void host_at_exit(void (*fn)());
 // is involved). Waits for it and returns its exit code, 128 + signal number when
 // it was killed by a signal, or -1 when it could not be started.
 int host_run(const std::vector<std::string>& argv);
+// Starts a program like host_run without waiting for it. Returns 0 when it was
+// started, -1 otherwise. Children started this way are reaped once they have ended.
+int host_start(const std::vector<std::string>& argv);
 
 // Files and directories.
 char host_path_separator();
@@ -37,12 +40,15 @@ std::vector<std::string> host_list_directory(const std::string& dir);
 void host_remove_tree(const std::string& dir);
 // The absolute path of the running program, or empty when it cannot be found.
 std::string host_program_path();
+// The current working directory, or empty when it cannot be read.
+std::string host_current_directory();
 // The directory part of a path (everything before the last separator), or "."
 std::string host_dirname(const std::string& path);
 
 // Environment.
 bool host_get_env(const std::string& name, std::string& value);
 bool host_set_env(const std::string& name, const std::string& value);
+bool host_unset_env(const std::string& name);
 
 // Creates a new private directory (mode 0700) with a unique, unpredictable name
 // under the temporary directory of the environment (TMPDIR, else /tmp).
@@ -54,6 +60,7 @@ std::string host_make_temp_file(const std::string& dir, const std::string& prefi
 
 // Local time.
 long long host_time_now();   // seconds since the epoch
+void host_sleep_ms(int milliseconds);
 
 // Host operating system identity.
 struct host_version_info {

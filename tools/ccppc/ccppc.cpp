@@ -1,0 +1,112 @@
+// Stand-in for the PowerPC cross compiler driver: runs the host C compiler with
+// the options it shares with the cross compiler and drops the PowerPC-only ones,
+// so that generated files are really compiled and linked on this host.
+//
+// Handled specially:
+//   -m<anything>        machine options of the PowerPC target: dropped
+//   -B<dir>, -B <dir>   the cross compiler's own program directory: dropped
+//   -Wl,@<file>         an object list, one name a line: its names are passed as
+//                       inputs; a name that does not exist is looked up without
+//                       regard to case in its directory (the lists are written
+//                       for a host whose file names ignore case)
+// Everything else goes to the host compiler unchanged. The exit code is the host
+// compiler's.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef CCPPC_HOST_CC
+#define CCPPC_HOST_CC "cc"
+#endif
+
+namespace {
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The name as it exists on disk: the name itself, else the one entry of its
+// directory that equals it without regard to case; unchanged when there is none.
+std::string resolve_case(const std::string& name) {
+    if (exists(name)) return name;
+    size_t slash = name.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        const std::string want = lower(base);
+        while (dirent* e = ::readdir(d)) {
+            if (lower(e->d_name) == want) {
+                found = e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    if (found.empty()) return name;
+    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+// Inputs listed in an object-list file; false when it cannot be read.
+bool read_object_list(const std::string& file, std::vector<std::string>& out) {
+    std::ifstream in(file);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty()) continue;
+        std::string name = resolve_case(line);
+        if (name[0] == '-') name = "./" + name;
+        out.push_back(name);
+    }
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    args.emplace_back(CCPPC_HOST_CC);
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("-m", 0) == 0) continue;
+        if (a == "-B") {
+            ++i;
+            continue;
+        }
+        if (a.rfind("-B", 0) == 0) continue;
+        if (a.rfind("-Wl,@", 0) == 0) {
+            std::string list = a.substr(5);
+            if (!read_object_list(list, args)) {
+                std::fprintf(stderr, "ccppc: cannot read the object list %s\n", list.c_str());
+                return 1;
+            }
+            continue;
+        }
+        args.push_back(a);
+    }
+    std::vector<char*> cargs;
+    for (std::string& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    std::fflush(stdout);
+    ::execvp(cargs[0], cargs.data());
+    std::perror("ccppc: cannot run the host C compiler");
+    return 127;
+}
