@@ -1,9 +1,265 @@
 #include "blocks/blk_gen.h"
 
+#include <cstring>
+
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
+
 int zblock_store_count = 0;
 int zblockb_store_count = 0;
 int zblocki_store_count = 0;
+int zblock_read_count = 0;
+int zblockb_read_count = 0;
+int zblocki_read_count = 0;
 
-// The standard generators are added with the standard block library.
-bool dispatch_blk_gen(const char*, block_rec*, int) { return false; }
-void gen_unit_delay_updates(int) {}
+namespace {
+// Field positions shared by the three unit-delay types.
+constexpr int k_zm_output = 1;
+constexpr int k_zm_feedback = 2;
+// Field positions of SFC_STEP read by the end-of-group pass.
+constexpr int k_sfc_active = 2;
+constexpr int k_sfc_select_group = 5;
+constexpr int k_sfc_stays_active = 7;
+
+// Types handled without code of their own here.
+int gen_no_code(block_rec&) { return 0; }
+
+// The standard types in the order they are compared. A null generator keeps the
+// type unclaimed until its generator is built; each name occurs once.
+const blk_gen_row k_table[] = {
+    {"A_COMPARE", nullptr},
+    {"A_SW", nullptr},
+    {"A_NAME", nullptr},
+    {"A_SW_REV", nullptr},
+    {"A_TO_INT", nullptr},
+    {"A_2_RM", nullptr},
+    {"A_DEADBAND", nullptr},
+    {"A_MUX_HSS", nullptr},
+    {"I_MUX_HSS", nullptr},
+    {"B_MUX_HSS", nullptr},
+    {"A_MUX_S_N", nullptr},
+    {"A_MUX_N_1", nullptr},
+    {"B_SW_REV", nullptr},
+    {"B_2_RM", nullptr},
+    {"B_3_RM", nullptr},
+    {"B_NAME", nullptr},
+    {"AO_FORCE", nullptr},
+    {"A_FORCE", nullptr},
+    {"BO_FORCE", nullptr},
+    {"B_FORCE", nullptr},
+    {"B_CTL", nullptr},
+    {"B_CTL_T", nullptr},
+    {"B_MON", nullptr},
+    {"B_LIST", nullptr},
+    {"A_LIST", nullptr},
+    {"I_LIST", nullptr},
+    {"S_LIST", nullptr},
+    {"B_ACTION", nullptr},
+    {"QL_INPUTS", nullptr},
+    {"MOMNTARY_B", nullptr},
+    {"B32_TO_I", nullptr},
+    {"B16_TO_A", nullptr},
+    {"I_TO_32B", nullptr},
+    {"A_TO_16B", nullptr},
+    {"B_TO_INT", nullptr},
+    {"B_TO_STR", nullptr},
+    {"B_SW", nullptr},
+    {"B_ALARM", nullptr},
+    {"B_FUNCTION", nullptr},
+    {"B_MUX_N_1", nullptr},
+    {"B_MUX_S_N", nullptr},
+    {"COUNTER", nullptr},
+    {"ACT_CORR", nullptr},
+    {"CURVES_2", nullptr},
+    {"CURVES_3", nullptr},
+    {"C_TO_F", nullptr},
+    {"F_TO_C", nullptr},
+    {"I_SW", nullptr},
+    {"I_TO_STR", nullptr},
+    {"I_NAME", nullptr},
+    {"I_COMPARE", nullptr},
+    {"I_MUX_S_N", nullptr},
+    {"I_MUX_N_1", nullptr},
+    {"DXDT_TRIP", nullptr},
+    {"C_FUNCTION", nullptr},
+    {"MATLAB", nullptr},
+    {"LOAD_VAR", nullptr},
+    {"RANGE_LIM", nullptr},
+    {"A_LIMITER", nullptr},
+    {"ACCUM", nullptr},
+    {"A_MIN", nullptr},
+    {"A_MAX", nullptr},
+    {"A_3_RM", nullptr},
+    {"CMD_TRIM", nullptr},
+    {"DEADBAND", nullptr},
+    {"DITHER", nullptr},
+    {"DELAY", nullptr},
+    {"GDX_CON", nullptr},
+    {"GDX_PROD", nullptr},
+    {"GAS_FLO_EQ", nullptr},
+    {"HSS_BUS", nullptr},
+    {"INTERFACE", gen_no_code},
+    {"JMP_RATE", nullptr},
+    {"I_TO_AN", nullptr},
+    {"IP_ADDRESS", nullptr},
+    {"I_TO_NAN", nullptr},
+    {"INTEGRATE", nullptr},
+    {"RATIO_LIM", nullptr},
+    {"RATIO_LIM2", nullptr},
+    {"RATE_LIMIT", nullptr},
+    {"S_NAME", nullptr},
+    {"S_MUX_N_1", nullptr},
+    {"S_MUX_S_N", nullptr},
+    {"S_COMPARE", nullptr},
+    {"S_SW", nullptr},
+    {"T_NAME", nullptr},
+    {"T_SW", nullptr},
+    {"T_TO_HMS", nullptr},
+    {"T_TO_AN", nullptr},
+    {"T3_SEQ", nullptr},
+    {"A_TO_T", nullptr},
+    {"I_TO_T", nullptr},
+    {"JMP_RATE_1", nullptr},
+    {"LATCH", nullptr},
+    {"LATCH_R", nullptr},
+    {"LATCH1", nullptr},
+    {"LATCH_AE", nullptr},
+    {"LSS_BUS", nullptr},
+    {"ONE_SHOT", nullptr},
+    {"PID_2", nullptr},
+    {"PID_TUNE", nullptr},
+    {"PID_HYD", nullptr},
+    {"PROP", nullptr},
+    {"RAMP", nullptr},
+    {"SAMP_HOLD", nullptr},
+    {"SFC_STEP", nullptr},
+    {"TC_MON", nullptr},
+    {"T_MAX", nullptr},
+    {"T_MUX_S_N", nullptr},
+    {"T_MUX_N_1", nullptr},
+    {"T_FLIPFLOP", nullptr},
+    {"ZMINUS1", gen_zminus1},
+    {"ZMINUS1_I", gen_zminus1_i},
+    {"ZMINUS1_B", gen_zminus1_b},
+    {"NX19_FPV", nullptr},
+    {"A_MONITOR", nullptr},
+    {"SYNCHRO", nullptr},
+    {"PROTECTRLY", nullptr},
+    {"LATCH_F", nullptr},
+    {"UD_COUNTER", nullptr},
+    {"A_CURVE2", nullptr},
+    {"CAL_CURVE2", nullptr},
+    {"A_CURVE3", nullptr},
+    {"CAL_CURVE3", nullptr},
+    {"ASIM_IN", nullptr},
+    {"ASIM_OUT", nullptr},
+    {"BSIM_IN", nullptr},
+    {"BSIM_OUT", nullptr},
+    {"RULEKEEP", gen_no_code},
+    {"DIALCRAFT", gen_no_code},
+};
+}  // namespace
+
+const blk_gen_row* blk_gen_table(size_t& count) {
+    count = sizeof k_table / sizeof k_table[0];
+    return k_table;
+}
+
+bool dispatch_blk_gen(const char* template_name, block_rec* block, int /*flag: always 0, not read*/) {
+    if (template_name == nullptr) return false;
+    for (const blk_gen_row& row : k_table) {
+        if (std::strcmp(template_name, row.type_name) != 0) continue;
+        if (row.generator == nullptr || block == nullptr) return false;
+        row.generator(*block);
+        return true;
+    }
+    return false;
+}
+
+void reset_unit_delay_counters() {
+    zblock_store_count = zblockb_store_count = zblocki_store_count = 0;
+    zblock_read_count = zblockb_read_count = zblocki_read_count = 0;
+}
+
+// ---- Unit delays: the input is stored into the next slot of the type's array ----
+
+int gen_zminus1(block_rec& block) {
+    emit(block_stream(), "_zblock[%d] = %s;\n", zblock_store_count, gen_text(block, k_zm_feedback).c_str());
+    ++zblock_store_count;
+    return 0;
+}
+
+int gen_zminus1_b(block_rec& block) {
+    emit(block_stream(), "_zblockb[%d] = %s;\n", zblockb_store_count, gen_text(block, k_zm_feedback).c_str());
+    ++zblockb_store_count;
+    return 0;
+}
+
+int gen_zminus1_i(block_rec& block) {
+    emit(block_stream(), "_zblocki[%d] = %s;\n", zblocki_store_count, gen_text(block, k_zm_feedback).c_str());
+    ++zblocki_store_count;
+    return 0;
+}
+
+// ---- End of the group: each output takes the slot its own store wrote ----
+
+int gen_zminus1_output(block_rec& block) {
+    FILE* out = block_stream();
+    const char* output = gen_text(block, k_zm_output).c_str();
+    const int n = zblock_read_count;
+    if (platform_flags.cpu_5200_family || simulate_mode) {
+        // A value that is not a finite number is not passed on.
+        emit(out, "if (_finite(_zblock[%d]) == FALSE)\n", n);
+        emit(out, " %s = %s;\n", output, rclookup(0.0).c_str());
+        emit(out, "else\n");
+    }
+    emit(out, " %s = _zblock[%d];\n", output, n);
+    ++zblock_read_count;
+    return 0;
+}
+
+int gen_zminus1_b_output(block_rec& block) {
+    emit(block_stream(), "%s = _zblockb[%d];\n", gen_text(block, k_zm_output).c_str(), zblockb_read_count);
+    ++zblockb_read_count;
+    return 0;
+}
+
+int gen_zminus1_i_output(block_rec& block) {
+    emit(block_stream(), "%s = _zblocki[%d];\n", gen_text(block, k_zm_output).c_str(), zblocki_read_count);
+    ++zblocki_read_count;
+    return 0;
+}
+
+// The step is active on the next pass when it stays active or any select input is TRUE.
+int gen_sfc_step_inputs(block_rec& block) {
+    FILE* out = block_stream();
+    emit(out, "   %s =", gen_text(block, k_sfc_active).c_str());
+    emit(out, "\n        (  %s", gen_text(block, k_sfc_stays_active).c_str());
+    const int selects = group_instance_count(block, k_sfc_select_group);
+    for (int i = 0; i < selects; ++i)
+        emit(out, "\n        || %s", group_member(block, k_sfc_select_group, i, 0).value.c_str());
+    emit(out, ");\n");
+    return 0;
+}
+
+void gen_unit_delay_updates(int rategroup) {
+    if (rategroup < 0 || rategroup >= k_rategroup_rows) return;
+    for (rglist_node* node = rategroup_table[rategroup].list; node != nullptr; node = node->next) {
+        block_rec* block = node->block;
+        if (block == nullptr || block->tmpl == nullptr) continue;
+        const char* type = block->tmpl->name;
+        if (std::strcmp(type, "ZMINUS1") == 0)
+            gen_zminus1_output(*block);
+        else if (std::strcmp(type, "ZMINUS1_B") == 0)
+            gen_zminus1_b_output(*block);
+        else if (std::strcmp(type, "ZMINUS1_I") == 0)
+            gen_zminus1_i_output(*block);
+        else if (std::strcmp(type, "SFC_STEP") == 0)
+            gen_sfc_step_inputs(*block);
+    }
+}
