@@ -58,4 +58,9 @@ typedef struct time_event QXTIMER;
 #define REAL_TRUNC(r)   ((INTEGER)(REAL)(r))
 #define REAL_ROUND(r)   ((INTEGER)(((REAL)(r) < 0.0f) ? ((REAL)(r) - 0.5f) : ((REAL)(r) + 0.5f)))
 
+/* Non-zero when x is a finite number (neither infinite nor NaN); generated code
+ * uses it to keep such values out of the block outputs. */
+#include <math.h>
+static inline int _finite(double x) { return isfinite(x); }
+
 #endif
