@@ -32,7 +32,9 @@ void run_exit_handlers() {
     }
 }
 
+// The handler list is made before the hook, so it is destroyed after the hook has run it.
 struct exit_hook {
+    exit_hook() { exit_handlers(); }
     ~exit_hook() { run_exit_handlers(); }
 };
 exit_hook g_exit_hook;
