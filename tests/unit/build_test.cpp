@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +29,12 @@ std::string read_text(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+int count_of_text(const std::string& hay, const std::string& needle) {
+    int n = 0;
+    for (size_t pos = hay.find(needle); pos != std::string::npos; pos = hay.find(needle, pos + needle.size())) ++n;
+    return n;
 }
 
 void write_text(const std::string& path, const std::string& text, bool executable = false) {
@@ -318,5 +325,330 @@ TEST_F(AccessLocks, PasswordsComeFromSettingsWithTheirDefaults) {
     EXPECT_EQ(access_lock_password("I_TO_NAN"), std::optional<std::string>(""));
     ::unsetenv("CODER_LOCK_PC104_ORV");
     ::unsetenv("CODER_LOCK_I_TO_NAN");
+}
+
+// ---------------------------------------------------------------- user blocks
+class UserBlocks : public testing::Test {
+protected:
+    void SetUp() override {
+        reset_reader_state();
+        reset_userblock_state();
+        simulate_mode = 0;
+        platform_flags.data_log_m_present = 0;
+    }
+    void TearDown() override {
+        for (FILE** f : {&output_streams.tmp_blk, &output_streams.tmp_hdr, &output_streams.tmp_init}) {
+            if (*f) std::fclose(*f);
+            *f = nullptr;
+        }
+        reset_reader_state();
+        reset_userblock_state();
+        simulate_mode = 0;
+        platform_flags.data_log_m_present = 0;
+    }
+    void open_streams() {
+        output_streams.tmp_blk = std::tmpfile();
+        output_streams.tmp_hdr = std::tmpfile();
+        output_streams.tmp_init = std::tmpfile();
+    }
+    static std::string text_of(FILE* f) {
+        std::fflush(f);
+        std::rewind(f);
+        std::string s;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fseek(f, 0, SEEK_END);
+        return s;
+    }
+};
+
+TEST_F(UserBlocks, ReferencesResolveThroughTheOutputTableThenTheNameList) {
+    struct row {
+        const char* ref;
+        const char* want;
+    };
+    user_block_names = {"MIXER", "PUMP"};
+    user_block_outputs = {"B1.OUT _ub1.FLOW", "TANK.LVL _ub2.LEVEL"};
+    const row rows[] = {
+        {"_ub2.OUT", "PUMP.OUT"},     {"_ub1.FLOW", "B1.OUT"},   {"_ub2.LEVEL", "TANK.LVL"},
+        {"_ub1.SPEED", "MIXER.SPEED"}, {"X.OUT", "X.OUT"},        {"ub1.OUT", "ub1.OUT"},
+        {"_ub2.OUT rest", "PUMP.OUT"},
+    };
+    for (const row& r : rows) EXPECT_EQ(resolve_userblock_ref(r.ref), r.want) << r.ref;
+    user_block_names.clear();
+    user_block_outputs.clear();
+    EXPECT_EQ(resolve_userblock_ref("_ub1.X"), "_ub1.X");
+    EXPECT_EQ(resolve_userblock_ref("PLAIN"), "PLAIN");
+}
+
+TEST_F(UserBlocks, InvalidReferencesEndTheRun) {
+    for (const char* ref : {"_ub3.OUT", "_ub0.OUT", "_ub2", "_ub-1.OUT", "_ubX.OUT", "_ub99999999999999999999.OUT"}) {
+        auto resolve = [ref]() {
+            autorun_mode = 1;
+            user_block_names.assign(1, "MIXER");
+            user_block_names.push_back("PUMP");
+            resolve_userblock_ref(ref);
+        };
+        EXPECT_EXIT(resolve(), testing::ExitedWithCode(2), "") << ref;
+    }
+}
+
+TEST_F(UserBlocks, TablesAreWrittenOnceAndOnlyWhenNeeded) {
+    open_streams();
+    sid_mode = 2;
+    user_block_names = {"MIXER", "PU\"MP"};
+    user_block_outputs = {"B1.OUT _ub1.FLOW"};
+    gen_userblock_tables();  // neither SIMULATE nor DATA_LOG_M: nothing
+    EXPECT_EQ(text_of(output_streams.tmp_blk), "");
+    platform_flags.data_log_m_present = 1;
+    gen_userblock_tables();
+    const std::string blk = text_of(output_streams.tmp_blk);
+    const std::string init = text_of(output_streams.tmp_init);
+    gen_userblock_tables();
+    EXPECT_EQ(text_of(output_streams.tmp_blk), blk);
+    EXPECT_EQ(text_of(output_streams.tmp_init), init);
+    EXPECT_EQ(text_of(output_streams.tmp_hdr),
+              "extern int numUserBlockNames;\nextern char* UserBlockNames[2];\n\n"
+              "extern int numUserBlockOutputMappings;\nextern char* UserBlockOutputMappings[1];\n\n");
+    EXPECT_EQ(init, "int numUserBlockNames = 2;\nchar* UserBlockNames[] =\n{\n   \"MIXER\",\n   \"PU\\\"MP\"\n};\n\n"
+                    "int numUserBlockOutputMappings = 1;\nchar* UserBlockOutputMappings[] =\n{\n"
+                    "   \"B1.OUT _ub1.FLOW\"\n};\n\n");
+    EXPECT_EQ(count_of_text(blk, "int parseCatBlkFld(char* szFullName, char* szCat, char* szBlkFld)\n"), 1);
+    EXPECT_NE(blk.find("         QXIO_sprintf(szCat, \"_ub%d\", i+1);\n"), std::string::npos);
+    EXPECT_EQ(count_of_text(blk, "int get_dbug_address(char* szFullName, char* pvar_type, BOOL write, INTEGER** "
+                                 "paddress, char** prg_name)\n"),
+              1);
+}
+
+TEST_F(UserBlocks, SameNamespaceHasOnlyThePlainSplit) {
+    open_streams();
+    simulate_mode = 1;
+    sid_mode = 1;
+    user_block_names = {"MIXER"};
+    gen_userblock_tables();
+    const std::string blk = text_of(output_streams.tmp_blk);
+    EXPECT_EQ(blk.find("UserBlock"), std::string::npos);
+    EXPECT_NE(blk.find("   *szCat = 0;\n"), std::string::npos);
+    EXPECT_EQ(text_of(output_streams.tmp_hdr), "");
+    EXPECT_EQ(text_of(output_streams.tmp_init), "");
+}
+
+// The generated look-up, compiled and run with AddressSanitizer against names that a
+// service tool could send: every name resolves as it should or is refused, and no
+// name makes a copy run past a buffer.
+TEST_F(UserBlocks, GeneratedLookUpStaysInsideItsBuffers) {
+    scratch_dir d;
+    open_streams();
+    simulate_mode = 1;
+    sid_mode = 2;
+    user_block_names = {"MIXER", "PUMP"};
+    user_block_outputs = {"B1.OUT _ub1.FLOW", "B2.OUT _ub1." + std::string(150, 'F'),
+                          "B3.OUT " + std::string(100, 'C') + ".X", "B4.OUT nodot"};
+    gen_userblock_tables();
+    const std::string prelude = R"(
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+typedef int BOOL;
+typedef short INTEGER;
+#define TRUE 1
+#define FALSE 0
+#define QXIO_sprintf sprintf
+enum { NOT_FOUND = -1, FOUND = 1, NOT_WRITABLE = -2, WRONG_TYPE = -3 };
+#define MP_ALLOWED_BIT 1
+enum { mon_serv = 1, tune_serv = 2 };
+enum { b_bool = 'B', b_char = 'C', b_int = 'I', b_real = 'R', b_tmr = 'T' };
+struct s_tune_i_blk { void *RamOffset; };
+struct s_tune_r_blk { void *RamOffset; };
+struct s_tune_t_blk { void *RamOffset; };
+struct dbug_hdr { const char *prompt_str; int first_var_index, last_var_index; };
+struct dbug_var { const char *prompt_str; char var_type; int mpAccessCode; int serv_code; void *value_ptr; char *rg_name; };
+static INTEGER v_flow, v_out, v_plain;
+static char rg[] = "R20";
+#define _SIZE_DBUG_HDRS 4
+static struct dbug_hdr _dbug_hdr[_SIZE_DBUG_HDRS] = {{"", 0, -1}, {"_ub1", 0, 0}, {"_ub2", 1, 1}, {"A", 2, 2}};
+static struct dbug_var _dbug_var[] = {{"FLOW", 'I', 1, 1, &v_flow, rg}, {"OUT", 'I', 1, 1, &v_out, rg},
+                                      {"B", 'I', 1, 1, &v_plain, rg}};
+)";
+    const std::string runner = R"(
+static int look(const char *name, INTEGER *want) {
+   size_t n = strlen(name) + 1;
+   char *copy = malloc(n);   /* exactly sized, so reading past the name is caught */
+   memcpy(copy, name, n);
+   char type = 0;
+   INTEGER *addr = 0;
+   char *prg = 0;
+   int rc = get_dbug_address(copy, &type, 0, &addr, &prg);
+   free(copy);
+   if (want) return rc == FOUND && addr == want;
+   return rc == NOT_FOUND;
+}
+int main(void) {
+   char big[600];
+   int bad = 0;
+   bad += !look("PUMP.OUT", &v_out);
+   bad += !look("B1.OUT", &v_flow);
+   bad += !look("A.B", &v_plain);
+   bad += !look("B2.OUT", 0);
+   bad += !look("B3.OUT", 0);
+   bad += !look("B4.OUT", 0);
+   bad += !look("PU", 0);
+   bad += !look("", 0);
+   memset(big, 'x', sizeof big - 1); big[sizeof big - 1] = 0;
+   bad += !look(big, 0);
+   memcpy(big, "PUMP.", 5);
+   bad += !look(big, 0);
+   memset(big, 'y', 100); big[100] = '.';
+   bad += !look(big, 0);
+   memset(big, 'z', 63); big[63] = '.'; big[64] = 'B'; big[65] = 0;
+   bad += !look(big, 0);
+   printf("bad=%d\n", bad);
+   return bad != 0;
+}
+)";
+    write_text(d.file("lookup.c"),
+               prelude + text_of(output_streams.tmp_init) + text_of(output_streams.tmp_blk) + runner);
+    ASSERT_EQ(run_command({"cc", "-std=gnu99", "-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all",
+                           "-Wall", "-Wno-unused", "-Wno-sign-compare", "-o", "lookup", "lookup.c"},
+                          true),
+              0)
+        << read_text(d.file("lookup.c"));
+    EXPECT_EQ(run_command({"/bin/sh", "-c", "./lookup > out.txt 2>&1"}, true), 0) << read_text(d.file("out.txt"));
+    EXPECT_EQ(read_text(d.file("out.txt")), "bad=0\n");
+}
+
+// ---------------------------------------------------------------- build_target_app
+// An installed tree whose compiler is a test stand-in: it records the file or
+// output of every call and fails, with a chosen code, for one chosen name.
+class TargetBuild : public testing::Test {
+protected:
+    void SetUp() override {
+        inst_ = host_make_private_dir("coder_inst_");
+        ASSERT_FALSE(inst_.empty());
+        sys_ = inst_ + "/root/System/100";
+        ASSERT_TRUE(host_make_directory(inst_ + "/root") && host_make_directory(inst_ + "/root/System") &&
+                    host_make_directory(sys_) && host_make_directory(inst_ + "/root/Compiler") &&
+                    host_make_directory(inst_ + "/root/Compiler/GNU4.1.2"));
+        program_path = sys_ + "/coder";
+        blk_file_count = 0;
+        user_c_files.clear();
+        host_os_unsupported = 0;
+        ::unsetenv("CFLAGS");
+        compiler(std::string(), 0);
+    }
+    void TearDown() override {
+        host_remove_tree(inst_);
+        program_path.clear();
+        blk_file_count = 0;
+        user_c_files.clear();
+        host_os_unsupported = 0;
+        ::unsetenv("CFLAGS");
+    }
+    void compiler(const std::string& fail_on, int code) {
+        write_text(inst_ + "/root/Compiler/GNU4.1.2/ccppc",
+                   "#!/bin/sh\n"
+                   "for a in \"$@\"; do last=$a; done\n"
+                   "printf '%s %s\\n' \"$last\" \"${CFLAGS:+cflags}\" >> '" + log() + "'\n"
+                   "if [ \"$last\" = '" + fail_on + "' ]; then exit " + std::to_string(code) + "; fi\n"
+                   "exit 0\n",
+                   true);
+    }
+    std::string log() const { return inst_ + "/calls.log"; }
+    std::vector<std::string> calls() const {
+        std::vector<std::string> out;
+        std::istringstream in(read_text(log()));
+        std::string line;
+        while (std::getline(in, line)) out.push_back(line);
+        return out;
+    }
+    int build(std::string& out) {
+        testing::internal::CaptureStdout();
+        int rc = build_target_app("APP");
+        out = testing::internal::GetCapturedStdout();
+        return rc;
+    }
+    static std::vector<std::string> generated(int numbered) {
+        std::vector<std::string> v = {"tmp_blk.c cflags"};
+        for (int n = 1; n <= numbered; ++n) v.push_back("tmp_blk" + std::to_string(n) + ".c cflags");
+        for (const char* f : {"tmp_ee.c", "tmp_init.c", "tmp_ram.c", "tmp_rt.c", "tmp_rt_v.c", "tmp_rtx.c",
+                              "tmp_serv.c", "tmp_qxsp.c"})
+            v.push_back(std::string(f) + " cflags");
+        return v;
+    }
+    std::string inst_;
+    std::string sys_;
+};
+
+TEST_F(TargetBuild, CompilesInOrderEachUserSourceOnceAndLinks) {
+    scratch_dir d;
+    host_make_directory("Objs");
+    write_text(d.file("Objs/tmp_old.o"), "x");
+    write_text(d.file("Objs/keep.txt"), "x");
+    write_text(d.file("APP.out"), "old");
+    blk_file_count = 2;
+    user_c_files = {"USER.C", "USER.C", "user.c", "READY.OBJ", "MORE.C"};
+    std::string out;
+    EXPECT_EQ(build(out), 0) << out;
+    std::vector<std::string> want = generated(2);
+    for (const char* f : {"user.c cflags", "more.c cflags", "partialImage.o ", "APP.out "}) want.push_back(f);
+    EXPECT_EQ(calls(), want);
+    EXPECT_EQ(user_c_files, (std::vector<std::string>{"user.c", "USER.C", "user.c", "READY.OBJ", "more.c"}));
+    for (const std::string& line :
+         {"\nBuilding the generated application for VxWorks Version 6.8 Workbench.\n  Using the GNU Compiler for the "
+          "ORVANT_II\n   Using SystemFiles from: " + sys_ + "\n\n==> Compiling the generated application with "
+          "optimizer\nCompiling  - tmp_blk.c -\nCompiling  - tmp_blk1.c -\nCompiling  - tmp_blk2.c -\nCompiling  - "
+          "tmp_ee.c -\n",
+          std::string("Compiling  - C_FUNCTION file - USER.C -\nFile USER.C:  already compiled.\nFile user.c:  already "
+                      "compiled.\nFile READY.OBJ:  already compiled.\nCompiling  - C_FUNCTION file - MORE.C -\n"
+                      "==> Linking the application executable: APP.out\n"),
+          "====================================================\nSuccessful build of application \"APP\"\n  " +
+              host_current_directory() + "/APP.out:  VxWorks download program.\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+    EXPECT_EQ(system_files_dir, sys_);
+    EXPECT_EQ(std::getenv("CFLAGS"), nullptr);
+    EXPECT_FALSE(host_file_exists("Objs/tmp_old.o"));
+    EXPECT_TRUE(host_file_exists("Objs/keep.txt"));
+    EXPECT_FALSE(host_file_exists("APP.out"));  // removed before the build; the stand-in writes none
+}
+
+TEST_F(TargetBuild, TooManyBlockFilesStopAfterTheFirst) {
+    scratch_dir d;
+    blk_file_count = 20;
+    std::string out;
+    EXPECT_EQ(build(out), 1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"tmp_blk.c cflags"}));
+    EXPECT_NE(out.find("Compiling  - tmp_blk.c -\nError more than tmp_blk19 is not implemented\n"), std::string::npos);
+}
+
+TEST_F(TargetBuild, EveryFailureStopsTheBuildWithItsResult) {
+    struct row {
+        const char* fail_on;
+        int code;
+        int want;
+        const char* message;
+        size_t calls;
+    };
+    const row rows[] = {
+        {"tmp_blk.c", 1, 1, "Error compiling tmp_blk.c: 1\nCancelling build\n", 1},
+        {"tmp_ee.c", 7, 7, "Error compiling tmp_ee.c: 7\nCancelling build\n", 2},
+        {"tmp_qxsp.c", 3, 3, "Error compiling tmp_qxsp.c: 3\nCancelling build\n", 9},
+        {"user.c", 3, 2, "Error compiling user.c: 3;Cancelling build\n", 11},
+        {"partialImage.o", 1, 2, "Error Making partialImage.o", 13},
+        {"APP.out", 1, 2, "Error Making CoderGen.out", 14},
+    };
+    for (const row& r : rows) {
+        scratch_dir d;
+        host_remove_file(log());
+        compiler(r.fail_on, r.code);
+        user_c_files = {"A.C", "USER.C", "B.C"};
+        std::string out;
+        EXPECT_EQ(build(out), r.want) << r.fail_on;
+        EXPECT_EQ(calls().size(), r.calls) << r.fail_on;
+        // The failure is the last thing the build prints.
+        EXPECT_EQ(out.size() >= std::strlen(r.message) ? out.substr(out.size() - std::strlen(r.message)) : out,
+                  r.message);
+        EXPECT_EQ(out.find("Successful build"), std::string::npos);
+    }
 }
 }  // namespace
