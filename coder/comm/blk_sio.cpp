@@ -25,3 +25,21 @@ void check_ll_values_unique(const char*, block_rec*, void*) {
         coder_exit(2);
     }
 }
+
+unsigned char new_function_request = 0;
+
+// The port, Modbus and data-log generators are added with the communication generators.
+bool dispatch_sio_blocks(const char*, block_rec*, int) { return false; }
+void gen_modbus_rw_arrays() {}
+void walk_modbus_m_modtables(block_rec*) {}
+void gen_datalog_m(const char*, block_rec*, void*) {}
+
+int data_log_block_count = 0;
+int data_log_config_count = 0;
+void gen_ladder_logic_memory(block_rec*) {}
+
+int modbus_looper_count = 0;
+int modbus_port_list_count = 0;
+section_stream f_modbus_slave_ports;
+unsigned char lon_messages_used = 0;
+void gen_rtn_gather_routines() {}

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "build/sim_lib.h"
 #include "console.h"
+#include "file_headers.h"
 #include "platform/host.h"
 #include "vorev.h"
 
@@ -94,6 +96,15 @@ void append_file(FILE* dest, FILE* src) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, src)) > 0) std::fwrite(buf, 1, n, dest);
     std::fseek(src, 0, SEEK_END);
+}
+
+FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_name) {
+    append_file(current_file, output_streams.current_block);
+    if (!create_output_file(slot, next_name)) return nullptr;
+    con_printf("Creating %s\n", next_name.c_str());
+    gen_file_header(*slot, next_name);
+    if (simulate_mode) write_sim_includes(*slot);
+    return *slot;
 }
 
 const std::string& section_directory() {

@@ -48,6 +48,10 @@ void close_files();
 // Closes a stream once and forgets it; used by passes that close files themselves.
 void close_stream(FILE** handle);
 void append_file(FILE* dest, FILE* src);
+// Appends the current block-code stream to `current_file`, creates the next block file
+// `next_name` into `slot` with its file header (and the simulation include head under
+// SIMULATE) and returns it; null when it cannot be created.
+FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_name);
 // Opens a new section stream "w+"; returns its handle or null when it cannot be opened.
 FILE* open_tmpfile(section_stream& s);
 void close_tmpfile(section_stream& s);

@@ -7,3 +7,31 @@ struct block_rec;
 void set_dig_chan_rategroups(const char* template_name, block_rec* block, void* user);
 // Writes init_io() and the module start-up code.
 void establish_ioaddressing();
+
+// Family dispatchers of the rate-group code writer; each is true when it claimed the block.
+bool dispatch_rmt_input_blocks(const char* template_name, block_rec* block, int flag);
+bool dispatch_rmt_output_blocks(const char* template_name, block_rec* block, int flag);
+bool dispatch_orv_io_blocks(const char* template_name, block_rec* block);
+bool is_dig_channel_type(const char* template_name, block_rec* block);
+// Tree-walk callback over CPU_RZ5200 blocks: the CPU board status checks.
+void gen_cpu_board_status_check(const char* template_name, block_rec* block, void* user);
+// Non-zero when a CAN port of this chassis row (n >= 10 counts as n - 10) is in use.
+int chassis_uses_rt_can(int chassis_row);
+
+// Chassis count and expansion flag set by the chassis generators.
+extern int num_chassis;
+extern int has_expansion;
+// Per CAN port 0 to 25: marked by the real-time CAN port generator, with its chassis.
+constexpr int k_can_ports = 26;
+extern unsigned char rt_can_port_marked[k_can_ports];
+extern int rt_can_port_chassis[k_can_ports];
+
+// The message counter and the case number of the digital driver channel code in
+// f_dig_drvr; while both are at least 1 a case is open and the main flow closes it.
+extern int dig_drvr_message_count;
+extern int dig_drvr_case_number;
+
+// CAN-module buffers allocated by the Orvant II CAN-module and CPU-board generators.
+extern int can_module_buffer_count;
+// Per rate-group index: the group's driver channels need a page switch.
+extern int driver_page_flags[10];

@@ -1,5 +1,8 @@
 #include "service/blk_serv.h"
 
+#include "core/console.h"
+#include "core/outfiles.h"
+
 unsigned char using_quick_serv = 0;
 unsigned char using_quick_conf = 0;
 
@@ -8,3 +11,19 @@ void set_using_quick_conf(const char*, block_rec*, void*) { using_quick_conf = 1
 
 // The display routines are added with the service-table writers.
 void gen_service_display(block_rec*) {}
+
+// The service lists and tables are added with the service-table writers.
+void begin_serv_tables() {}
+bool serv_blk_dispatch(const char*, block_rec*) { return false; }
+void gen_dbug_tables() {}
+void gen_serv_tables() {}
+
+// Ends the two start-up routines that the code writer opened.
+void gen_init_blks_tail(int) {
+    emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
+    emit(output_streams.tmp_rtx, "   }\n");
+}
+
+int ser1_table_count = 0;
+
+int ll_memory_type = 0;

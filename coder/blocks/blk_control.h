@@ -1,0 +1,16 @@
+// Control block generators (controllers, filters, sample-and-tune blocks).
+#pragma once
+
+struct block_rec;
+
+// Writes the code of a control block; true when it claimed the block.
+bool dispatch_control_blocks(const char* template_name, block_rec* block);
+
+// Tree-walk callbacks over SAMP_ITUNE and SAMP_TUNE blocks: the line of init_blks that
+// starts the block's output at its tuned value.
+void gen_samp_itune_copy(const char* template_name, block_rec* block, void* user);
+void gen_samp_tune_copy(const char* template_name, block_rec* block, void* user);
+
+// Calls and service cases written into init_blks and special_case_tune since the last
+// split of both routines; the code writer splits them when it exceeds 100.
+extern int init_call_count;

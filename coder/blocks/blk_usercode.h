@@ -1,0 +1,16 @@
+// User-code and model blocks: the table of generated models.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One generated model: its name and the index of its block's rate group.
+struct matlab_model {
+    std::string name;
+    int rategroup = 0;
+};
+
+// Models in generation order (at most 200).
+extern std::vector<matlab_model> matlab_models;
+// Index of the fastest rate group that holds a model block; 0 when there is none.
+extern int matlab_group_index;

@@ -1,0 +1,31 @@
+// CAN ports, networks and CAN blocks.
+#pragma once
+
+struct block_rec;
+
+// CAN and field-bus block types; true when it claimed the block.
+bool dispatch_can_blocks(const char* template_name, block_rec* block);
+// The call of the CAN protocol initialisation in the start-up code.
+void gen_init_can_protocols_call();
+
+constexpr int k_can_port_count = 26;
+// What the per-port generators record and the rate-group code writer reads.
+struct can_port_tables_t {
+    unsigned char j1939_used[4] = {};
+    unsigned char custom_used[k_can_port_count] = {};
+    // Whether port p's custom network runs in rate group g.
+    unsigned char custom_in_group[k_can_port_count][10] = {};
+    // Rate group of port p's CANopen network; 0 when it has none.
+    int canopen_group[k_can_port_count] = {};
+    // Set when the CAN image generator asks for the protocol initialisation call.
+    unsigned char init_protocols_requested = 0;
+};
+extern can_port_tables_t can_port_tables;
+
+// Set when a CAN generator has opened UpdateSpecialCaseValues() in f_special_case.
+extern unsigned char special_case_opened;
+
+// Set when a real-time CAN port's buffer packer is written.
+extern int rt_can_port_used;
+// Per rate-group index: the group's real-time CAN section (f_Co_FX_Plus_iogather) is used.
+extern unsigned char rt_can_rg_flags[10];
