@@ -175,6 +175,37 @@ int QXIO_devPut_real(int dev, int width, int decimals, REAL value);
 int QXIO_devPut_wtimer(int dev, int seconds, int microseconds, int width);
 int QXIO_devPut_dtimer(int dev, QXTIMER value, int width);
 
+/* ---- Start-up and task control of the generated program ------------------ */
+#ifndef OK
+#define OK   0
+#endif
+#ifndef FAIL
+#define FAIL (-1)
+#endif
+/* Task handles of the CPUs outside the 5200 family. */
+typedef QXOS_PROCESSID PROCESSID;
+typedef void *PROCESS;
+#define PRSUSPENDED 2
+int GETSTATE(PROCESSID id);          /* PRSUSPENDED while the task waits for release */
+void SCHEDULE(PROCESSID id);          /* lets a released task run */
+int suspend(int priority);            /* a rate-group task waits for its next release */
+/* The free-memory list; its first entry starts the free-running tasks' stacks. */
+struct memlist_entry {
+    struct memlist_entry *mnext;
+    unsigned int mlen;
+};
+extern struct memlist_entry memlist;
+/* CPU board type (4: the current board), account management, LED text. */
+int QXOS_FindCpuType(void);
+int QXGetAccountManagement(void);
+void QXFlashLed(const char *text, int times, int rate);
+/* Initialises every entry of the generated device table; 0. */
+int init_devs(void);
+/* The console device and its byte and text output. */
+#define CONSOLE 0
+int kputc(int dev, int value);
+int kputs(int dev, const char *text);
+
 #ifdef __cplusplus
 }
 #endif
