@@ -1,0 +1,134 @@
+// Runs of coder that end with the build of the download module through the
+// stand-in tool chain of the installed tree.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+std::string read_source(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string dir_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A relocatable object of this host: ELF, type ET_REL.
+bool is_relocatable_elf(const std::string& bytes) {
+    return bytes.size() > 18 && bytes.compare(0, 4, "\x7f" "ELF") == 0 && bytes[16] == 1 && bytes[17] == 0;
+}
+
+TEST(TargetBuild, ApplicationsBuildToTheirDownloadModule) {
+    struct row {
+        const char* source;
+        const char* base;
+    };
+    const row rows[] = {
+        {EXAMPLE_DIR "/DEMO.CDR", "DEMO"},
+        {EXAMPLE_DIR "/../tests/apps/order_chain.CDR", "order_chain"},
+        {EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR", "sysinfo_base"},
+    };
+    for (const row& r : rows) {
+        work_dir d;
+        const std::string base = r.base;
+        d.write(base + ".CDR", read_source(r.source));
+        run_result res = run_coder({base, "AUTORUN"}, "", d);
+        EXPECT_EQ(res.exit_code, 0) << res.output;
+        EXPECT_NE(res.output.find("==> Linking the application executable: " + base + ".out\n"), std::string::npos);
+        EXPECT_NE(res.output.find("====================================================\nSuccessful build of "
+                                  "application \"" + base + "\"\n  " + d.path() + "/" + base +
+                                  ".out:  VxWorks download program.\n"),
+                  std::string::npos)
+            << res.output;
+        EXPECT_TRUE(is_relocatable_elf(d.read(base + ".out"))) << base;
+        EXPECT_TRUE(is_relocatable_elf(d.read("partialImage.o"))) << base;
+        for (const char* obj : {"tmp_blk.o", "tmp_ee.o", "tmp_init.o", "tmp_ram.o", "tmp_rt.o", "tmp_rt_v.o",
+                                "tmp_rtx.o", "tmp_serv.o", "tmp_qxsp.o"})
+            EXPECT_TRUE(is_relocatable_elf(d.read(obj))) << base << " " << obj;
+        // The module holds the constructor table and what the object list names.
+        run_result nm = run_program("/usr/bin/nm", {base + ".out"}, "", d);
+        EXPECT_NE(nm.output.find(" _ctors\n"), std::string::npos) << nm.output;
+        if (d.read("ld").find("TMP_ram.o") != std::string::npos) {
+            EXPECT_NE(nm.output.find(" sys_control_name\n"), std::string::npos) << nm.output;
+        }
+    }
+}
+
+// A private installed tree around the real program and system files, whose
+// compiler breaks one generated file before it hands it to the real compiler.
+TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode) {
+    work_dir tree;
+    const std::string sysdir = CODER_SYSDIR;
+    const std::string real_ccppc = dir_of(dir_of(sysdir)) + "/Compiler/GNU4.1.2/ccppc";
+    ASSERT_EQ(::access(real_ccppc.c_str(), X_OK), 0) << real_ccppc;
+    ASSERT_EQ(::mkdir(tree.file("root").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/System").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(sysdir.c_str(), tree.file("root/System/100").c_str()), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/Compiler").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/Compiler/GNU4.1.2").c_str(), 0755), 0);
+    const std::string ccppc = tree.file("root/Compiler/GNU4.1.2/ccppc");
+    tree.write("root/Compiler/GNU4.1.2/ccppc",
+               "#!/bin/sh\n"
+               "for a in \"$@\"; do last=$a; done\n"
+               "if [ \"$last\" = tmp_init.c ]; then echo 'this line is not C' >> tmp_init.c; fi\n"
+               "exec '" + real_ccppc + "' \"$@\"\n");
+    ASSERT_EQ(::chmod(ccppc.c_str(), 0755), 0);
+
+    work_dir d;
+    d.write("DEMO.CDR", read_source(EXAMPLE_DIR "/DEMO.CDR"));
+    run_result res = run_program(tree.file("root/System/100/coder"), {"DEMO", "AUTORUN"}, "", d);
+    EXPECT_EQ(res.exit_code, 1) << res.output;
+    const std::string tail = "Compiling  - tmp_init.c -\n";
+    size_t at = res.output.find(tail);
+    ASSERT_NE(at, std::string::npos) << res.output;
+    EXPECT_NE(res.output.find("Error compiling tmp_init.c: 1\nCancelling build\n", at), std::string::npos)
+        << res.output;
+    EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 1"), std::string::npos);
+    EXPECT_EQ(res.output.find("Compiling  - tmp_ram.c -"), std::string::npos);
+    EXPECT_EQ(res.output.find("Successful build"), std::string::npos);
+    EXPECT_TRUE(d.exists("tmp_ee.o"));
+    EXPECT_FALSE(d.exists("tmp_init.o"));
+    EXPECT_FALSE(d.exists("DEMO.out"));
+}
+
+// The compiler stand-in: the PowerPC options are dropped, and an object list
+// written with other letter cases links the objects as they are named on disk.
+TEST(Ccppc, CompilesWithTheCrossOptionsAndLinksTheObjectList) {
+    const std::string ccppc = dir_of(dir_of(CODER_SYSDIR)) + "/Compiler/GNU4.1.2/ccppc";
+    work_dir d;
+    d.write("tmp_one.c", "int one_value = 1;\n");
+    d.write("tmp_two.c", "extern int one_value;\nint two(void) { return one_value + 1; }\n");
+    d.write("bad.c", "this is not C\n");
+    const std::vector<std::string> options = {"-DCODER_COMPILE", "-DCPU=PPC603", "-mstrict-align", "-fno-gcse",
+                                              "-fstrength-reduce", "-O1", "-mlongcall", "-MD", "-MP", "-Wall",
+                                              "-I.", "-c", "-B" + d.path(), "-B", d.path()};
+    for (const char* file : {"tmp_one.c", "tmp_two.c"}) {
+        std::vector<std::string> args = options;
+        args.push_back(file);
+        run_result r = run_program(ccppc, args, "", d);
+        EXPECT_EQ(r.exit_code, 0) << file << "\n" << r.output;
+    }
+    std::vector<std::string> bad = options;
+    bad.push_back("bad.c");
+    EXPECT_EQ(run_program(ccppc, bad, "", d).exit_code, 1);
+    d.write("ld", "TMP_one.o\n  TMP_TWO.O  \n\n");
+    run_result link = run_program(ccppc, {"-r", "-nostdlib", "-Wl,-X", "-Wl,@ld", "-o", "partial.o"}, "", d);
+    ASSERT_EQ(link.exit_code, 0) << link.output;
+    run_result nm = run_program("/usr/bin/nm", {"partial.o"}, "", d);
+    EXPECT_NE(nm.output.find(" D one_value\n"), std::string::npos) << nm.output;
+    EXPECT_NE(nm.output.find(" T two\n"), std::string::npos) << nm.output;
+    d.write("ld2", "TMP_missing.o\n");
+    EXPECT_NE(run_program(ccppc, {"-r", "-nostdlib", "-Wl,@ld2", "-o", "p2.o"}, "", d).exit_code, 0);
+    EXPECT_NE(run_program(ccppc, {"-r", "-nostdlib", "-Wl,@no_such_list", "-o", "p3.o"}, "", d).exit_code, 0);
+}
+}  // namespace
