@@ -25,8 +25,8 @@ void open_second_section_streams_and_glue();
 void finish_glue_sections();
 void append_remaining_sections();
 void write_linker_files();
-// Code of every rate group.
-void block_codegen();
+// Code of every rate group; `flag` goes to the dispatchers that take one. Result 0.
+int block_codegen(int flag);
 // The system start-up code.
 void init_application_system();
 // Block listings.

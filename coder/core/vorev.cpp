@@ -4,6 +4,7 @@
 #include "blocktree.h"
 #include "build/build_driver.h"
 #include "can/fx_nodes.h"
+#include "codegen.h"
 #include "codeutil.h"
 #include "comm/blk_sio.h"
 #include "console.h"
@@ -242,7 +243,7 @@ void coder_main(int argc, char** argv) {
 
     log_pass("block_codegen");
     emit(output_streams.working, "\n");
-    block_codegen();
+    block_codegen(0);
 
     finish_glue_sections();
 
@@ -272,6 +273,8 @@ void coder_main(int argc, char** argv) {
     con_printf("\n");
     con_printf("%s program is completed.\n", "KEP Vorev ");
 
+    // A module with blocks that no generator wrote must not be built.
+    if (unrecognized_block_count > 0) coder_exit(2);
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
         coder_exit(build_sim_dll(app_name));

@@ -1,0 +1,37 @@
+// The rate-group code writer: numbered task functions and the task process of every
+// rate group, with each block offered to the chain of family dispatchers.
+#pragma once
+
+#include <cstdio>
+
+// Writes the code of every rate group, then the second pass over the blocks without
+// a rate group; `flag` is handed to the dispatchers that take one. Result 0.
+int block_codegen(int flag);
+
+// Blocks taken from the rate-group lists, claimed or not (run-wide).
+extern int blocks_written;
+// Blocks of the rate-group lists that no dispatcher claimed; the run ends with exit
+// code 2 before the build step when there is one.
+extern int unrecognized_block_count;
+
+// Block files: 0 is tmp_blk.c, 1 to 19 are tmp_blk1.c to tmp_blk19.c.
+constexpr int k_last_block_file = 19;
+// A function is closed inside a group while this many functions or more are in the
+// current file: the next function goes into the next block file.
+constexpr int k_functions_per_file = 46;
+
+// Where the writer stands, for the statistics and for tests.
+struct codegen_position {
+    int block_file = 0;          // index of the current block file
+    int functions_in_file = 0;
+    int blocks_in_function = 0;
+    int function_number = 0;     // inside the group being written
+    int init_part = 0;           // number of the next init_blks / special_case_tune split
+};
+extern codegen_position codegen_pos;
+
+// Handle of block file `index` (tmp_blk.c for 0).
+FILE* block_file_handle(int index);
+
+// Back to program start; for tests.
+void reset_codegen_state();

@@ -1,0 +1,103 @@
+// Task functions and block files of whole runs: a BLK_CNT that splits a rate group,
+// an application that fills tmp_blk.c and opens tmp_blk1.c, the refusal of a
+// twentieth block file, and the generated block files compile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+std::string system_dir() {
+    const std::string& exe = coder_path();
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// An application of `count` unit delays in the 20 ms group, each fed by a constant.
+cdr_app delays(int count, const std::string& blk_cnt) {
+    cdr_app app;
+    app.sys_info({{"BLK_CNT", blk_cnt}});
+    for (int i = 1; i <= count; ++i)
+        app.block("ZMINUS1", "D" + std::to_string(i), 10 + i, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "1.5"}});
+    return app;
+}
+
+// The text of function n of the 20 ms group, from its head to its end line.
+std::string function_text(const std::string& file, int n) {
+    const std::string head = "void _R20_TASK_" + std::to_string(n) + "(void)\n";
+    const std::string end = "} /*** End of _R20_TASK_" + std::to_string(n) + "() ***/\n";
+    size_t a = file.find(head);
+    if (a == std::string::npos) return "";
+    size_t b = file.find(end, a);
+    return b == std::string::npos ? "" : file.substr(a, b - a);
+}
+
+void expect_compiles(const work_dir& d, const std::string& name) {
+    run_result cc = run_program("/usr/bin/cc", {"-fsyntax-only", "-I" + system_dir(), name}, "", d);
+    EXPECT_EQ(cc.exit_code, 0) << name << " does not compile:\n" << cc.output;
+}
+
+TEST(CodeWriterRun, BlkCntSplitsTheGroupIntoFunctions) {
+    work_dir d;
+    d.write("APP.CDR", delays(7, "3").text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_NE(r.output.find("KEP Vorev  program is completed."), std::string::npos) << r.output;
+
+    const std::string blk = d.read("tmp_blk.c");
+    const int per_function[] = {3, 3, 1};
+    for (int n = 1; n <= 3; ++n) {
+        const std::string f = function_text(blk, n);
+        ASSERT_FALSE(f.empty()) << "function " << n;
+        EXPECT_EQ(count_of(f, "/*** BLOCK: "), per_function[n - 1]) << "function " << n;
+    }
+    EXPECT_EQ(function_text(blk, 4), "");
+    EXPECT_NE(blk.find("         _R20_TASK_1();\n         _R20_TASK_2();\n         _R20_TASK_3();\n\n"),
+              std::string::npos);
+    const std::string hdr = d.read("tmp_hdr.h");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_NE(hdr.find("extern void _R20_TASK_" + std::to_string(n) + "(void);\n"), std::string::npos);
+    EXPECT_NE(d.read("info").find("    7 KEP blocks   "), std::string::npos);
+    EXPECT_FALSE(d.exists("tmp_blk1.c"));
+    expect_compiles(d, "tmp_blk.c");
+}
+
+TEST(CodeWriterRun, FortySeventhFunctionOpensTmpBlk1) {
+    work_dir d;
+    d.write("APP.CDR", delays(47, "1").text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_NE(r.output.find("KEP Vorev  program is completed."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Creating tmp_blk1.c\n"), std::string::npos);
+
+    const std::string blk = d.read("tmp_blk.c");
+    const std::string blk1 = d.read("tmp_blk1.c");
+    EXPECT_EQ(count_of(blk, "(void)\n{\nREAL  tr1="), 46);
+    EXPECT_FALSE(function_text(blk, 46).empty());
+    EXPECT_TRUE(function_text(blk, 47).empty());
+    EXPECT_FALSE(function_text(blk1, 47).empty());
+    // tmp_blk1.c has its own header and holds the group's task process.
+    EXPECT_EQ(blk1.rfind("/***************************************************\n  *** tmp_blk1.c: ", 0), 0u);
+    EXPECT_NE(blk1.find("#include \"tmp_hdr.h\"\n"), std::string::npos);
+    EXPECT_NE(blk1.find("PROCESS _R20_TASK(void *pParam)\n"), std::string::npos);
+    EXPECT_NE(blk1.find("         _R20_TASK_46();\n         _R20_TASK_47();\n"), std::string::npos);
+    EXPECT_FALSE(d.exists("tmp_blk2.c"));
+    expect_compiles(d, "tmp_blk.c");
+    expect_compiles(d, "tmp_blk1.c");
+}
+
+TEST(CodeWriterRun, TwentiethBlockFileIsRefused) {
+    work_dir d;
+    d.write("APP.CDR", delays(921, "1").text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_NE(r.output.find("\n\n\n\nERROR:  Too many functions in tmp_blk.c, the application is to large.\n"
+                            "        Increase the value in SYS_INFO.BLK_CNT or\n"
+                            "        decrease the number of blocks in the application.\n\n\n\n\n"),
+              std::string::npos)
+        << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+    EXPECT_TRUE(d.exists("tmp_blk19.c"));
+    EXPECT_FALSE(d.exists("tmp_blk20.c"));
+    EXPECT_EQ(r.output.find("program is completed."), std::string::npos);
+}
+}  // namespace
