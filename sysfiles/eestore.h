@@ -19,6 +19,16 @@ struct _meminititem {
     char *ramaddr;
 };
 
+/* One row of AdaptCurPer, the persistent adaptive curves (NumPerAdaptCurve rows):
+ * the working table, its persistent copy, the block's HMI value and the number of
+ * values the EE store saves from the working table. */
+struct AcurPersistant {
+    REAL *table;
+    REAL *persistent;
+    QXBOOLEAN *hmi_val;
+    int count;
+};
+
 #ifdef __cplusplus
 }
 #endif

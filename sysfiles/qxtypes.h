@@ -11,6 +11,7 @@ typedef uint32_t uint32;
 typedef int8_t   int8;
 typedef int16_t  int16;
 typedef int32_t  int32;
+typedef uint8_t  Uint8;
 typedef uint16_t Uint16;
 typedef uint32_t Uint32;
 

@@ -1,0 +1,3 @@
+#include "blocks/blk_act_corr.h"
+
+int act_corr_count = 0;

@@ -1,0 +1,3 @@
+#include "blocks/blk_curves.h"
+
+int adaptive_curve_count = 0;
