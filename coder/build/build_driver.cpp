@@ -4,15 +4,16 @@
 #include <initializer_list>
 
 #include "core/child_process.h"
+#include "core/codegen.h"
 #include "core/console.h"
 #include "core/platform_flags.h"
 #include "core/vorev.h"
 #include "platform/host.h"
+#include "service/blk_serv.h"
 
 sim_files_t sim_files;
 std::string system_files_dir;
 unsigned char host_os_unsupported = 0;
-int blk_file_count = 0;
 std::vector<std::string> user_c_files;
 
 namespace {
@@ -111,6 +112,8 @@ int build_target_app(const std::string& app_name) {
 
     host_sleep_ms(3000);
 
+    // The numbered block files that the code writer opened beyond tmp_blk.c.
+    const int blk_file_count = codegen_pos.block_file;
     int code = 0;
     if (!compile_one_file(options, "tmp_blk.c", code)) return code;
     if (blk_file_count >= 20) {
@@ -122,6 +125,9 @@ int build_target_app(const std::string& app_name) {
     for (const char* name : {"tmp_ee.c", "tmp_init.c", "tmp_ram.c", "tmp_rt.c", "tmp_rt_v.c", "tmp_rtx.c",
                              "tmp_serv.c", "tmp_qxsp.c"})
         if (!compile_one_file(options, name, code)) return code;
+    // The object list names TMP_ser1.o once the service tables overflow into
+    // tmp_ser1.c; the link needs that object too.
+    if (ser1_table_count >= 1 && !compile_one_file(options, "tmp_ser1.c", code)) return code;
 
     // User C files: each name once, in table order; only C sources (".C") are compiled.
     std::vector<unsigned char> repeat(user_c_files.size(), 0);

@@ -16,9 +16,6 @@ int build_target_app(const std::string& app_name);
 extern std::string system_files_dir;
 // Set by build_target_app when the host is not one the cross compiler supports.
 extern unsigned char host_os_unsupported;
-// Number of the numbered block files tmp_blk1.c ... beyond tmp_blk.c; kept by the
-// rate-group code writer.
-extern int blk_file_count;
 // The user C source names of C_FUNCTION blocks, one entry per block (repeats
 // included); kept by the user-code block generator.
 extern std::vector<std::string> user_c_files;

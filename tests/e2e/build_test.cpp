@@ -80,25 +80,24 @@ TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode
     tree.write("root/Compiler/GNU4.1.2/ccppc",
                "#!/bin/sh\n"
                "for a in \"$@\"; do last=$a; done\n"
-               "if [ \"$last\" = tmp_init.c ]; then echo 'this line is not C' >> tmp_init.c; fi\n"
+               "if [ \"$last\" = tmp_ee.c ]; then echo 'this line is not C' >> tmp_ee.c; fi\n"
                "exec '" + real_ccppc + "' \"$@\"\n");
     ASSERT_EQ(::chmod(ccppc.c_str(), 0755), 0);
 
     work_dir d;
-    d.write("DEMO.CDR", read_source(EXAMPLE_DIR "/DEMO.CDR"));
-    run_result res = run_program(tree.file("root/System/100/coder"), {"DEMO", "AUTORUN"}, "", d);
+    d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
+    run_result res = run_program(tree.file("root/System/100/coder"), {"APP", "AUTORUN"}, "", d);
     EXPECT_EQ(res.exit_code, 1) << res.output;
-    const std::string tail = "Compiling  - tmp_init.c -\n";
-    size_t at = res.output.find(tail);
+    size_t at = res.output.find("Compiling  - tmp_blk.c -\nCompiling  - tmp_ee.c -\n");
     ASSERT_NE(at, std::string::npos) << res.output;
-    EXPECT_NE(res.output.find("Error compiling tmp_init.c: 1\nCancelling build\n", at), std::string::npos)
+    EXPECT_NE(res.output.find("Error compiling tmp_ee.c: 1\nCancelling build\n", at), std::string::npos)
         << res.output;
     EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 1"), std::string::npos);
-    EXPECT_EQ(res.output.find("Compiling  - tmp_ram.c -"), std::string::npos);
+    EXPECT_EQ(res.output.find("Compiling  - tmp_init.c -"), std::string::npos);
     EXPECT_EQ(res.output.find("Successful build"), std::string::npos);
-    EXPECT_TRUE(d.exists("tmp_ee.o"));
-    EXPECT_FALSE(d.exists("tmp_init.o"));
-    EXPECT_FALSE(d.exists("DEMO.out"));
+    EXPECT_TRUE(d.exists("tmp_blk.o"));
+    EXPECT_FALSE(d.exists("tmp_ee.o"));
+    EXPECT_FALSE(d.exists("APP.out"));
 }
 
 // The compiler stand-in: the PowerPC options are dropped, and an object list

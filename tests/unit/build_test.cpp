@@ -16,12 +16,14 @@
 #include "build/build_driver.h"
 #include "core/access_locks.h"
 #include "core/child_process.h"
+#include "core/codegen.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/reader.h"
 #include "core/userblocks.h"
 #include "core/vorev.h"
 #include "platform/host.h"
+#include "service/blk_serv.h"
 
 namespace {
 std::string read_text(const std::string& path) {
@@ -531,7 +533,8 @@ protected:
                     host_make_directory(sys_) && host_make_directory(inst_ + "/root/Compiler") &&
                     host_make_directory(inst_ + "/root/Compiler/GNU4.1.2"));
         program_path = sys_ + "/coder";
-        blk_file_count = 0;
+        codegen_pos.block_file = 0;
+        ser1_table_count = 0;
         user_c_files.clear();
         host_os_unsupported = 0;
         ::unsetenv("CFLAGS");
@@ -540,7 +543,8 @@ protected:
     void TearDown() override {
         host_remove_tree(inst_);
         program_path.clear();
-        blk_file_count = 0;
+        codegen_pos.block_file = 0;
+        ser1_table_count = 0;
         user_c_files.clear();
         host_os_unsupported = 0;
         ::unsetenv("CFLAGS");
@@ -586,7 +590,7 @@ TEST_F(TargetBuild, CompilesInOrderEachUserSourceOnceAndLinks) {
     write_text(d.file("Objs/tmp_old.o"), "x");
     write_text(d.file("Objs/keep.txt"), "x");
     write_text(d.file("APP.out"), "old");
-    blk_file_count = 2;
+    codegen_pos.block_file = 2;
     user_c_files = {"USER.C", "USER.C", "user.c", "READY.OBJ", "MORE.C"};
     std::string out;
     EXPECT_EQ(build(out), 0) << out;
@@ -612,9 +616,24 @@ TEST_F(TargetBuild, CompilesInOrderEachUserSourceOnceAndLinks) {
     EXPECT_FALSE(host_file_exists("APP.out"));  // removed before the build; the stand-in writes none
 }
 
+TEST_F(TargetBuild, ServiceTableOverflowFileIsCompiledWhenTheObjectListNamesIt) {
+    for (int tables : {0, 1}) {
+        scratch_dir d;
+        host_remove_file(log());
+        ser1_table_count = tables;
+        std::string out;
+        EXPECT_EQ(build(out), 0) << out;
+        std::vector<std::string> want = generated(0);
+        if (tables) want.push_back("tmp_ser1.c cflags");
+        want.push_back("partialImage.o ");
+        want.push_back("APP.out ");
+        EXPECT_EQ(calls(), want);
+    }
+}
+
 TEST_F(TargetBuild, TooManyBlockFilesStopAfterTheFirst) {
     scratch_dir d;
-    blk_file_count = 20;
+    codegen_pos.block_file = 20;
     std::string out;
     EXPECT_EQ(build(out), 1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"tmp_blk.c cflags"}));
