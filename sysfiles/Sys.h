@@ -80,6 +80,27 @@ extern QXOS_PROCESSID AppEventMonitorPID;
 extern volatile uint32_t AppEventRingDrops;
 extern volatile uint32_t AppEventMailboxDrops;
 
+/* Kinds of application events. */
+#define RA_STATUS                      APP_EVENT_NOTICE
+#define RA_SYSTEM_ERROR                APP_EVENT_ERROR
+#define RA_CLEAR_REDUNDANTCONTROLNAME  9
+
+/* ---- Task times and load --------------------------------------------- */
+/* One row per rate group: ten words of times and the CPU affinity. */
+struct tasktime {
+    int word[10];
+};
+/* Rows 0 (_R1) to 6 (_R160). */
+int InitTaskTimes(int rows, int *affinity);
+void KillTaskTimes(int rows);
+void UpdateTaskTimes(void);
+void UpdateTaskTimesLoadPercentages(void);
+int GetLoadPercentageForRG(int row);
+void StartTaskTimeForRG(int row);
+void EndTaskTimeForRG(int row);
+/* Counted once per 1 ms sleep by FRTimeTask. */
+extern int FR_LooperCount;
+
 #ifdef __cplusplus
 }
 #endif

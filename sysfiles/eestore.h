@@ -3,6 +3,7 @@
 #ifndef EESTORE_H
 #define EESTORE_H
 
+#include <string.h>
 #include "qxtypes.h"
 
 #ifdef __cplusplus
@@ -28,6 +29,18 @@ struct AcurPersistant {
     QXBOOLEAN *hmi_val;
     int count;
 };
+
+/* Reports of a byte that does not read back after programming: a value, or the
+ * application date. */
+void ee_error(void);
+void ee_init_error(void);
+/* Loads the actuator correction tables of a new application. */
+void set_act_corr(int count);
+/* Ladder-logic memory expected in EE and its type, set by the EE checksum routine. */
+extern int ll_expected;
+extern int LLMemType;
+/* Set by init_eeram when a new application was downloaded. */
+extern QXBOOLEAN new_application_flag;
 
 #ifdef __cplusplus
 }

@@ -64,4 +64,9 @@ typedef struct time_event QXTIMER;
 #include <math.h>
 static inline int _finite(double x) { return isfinite(x); }
 
+/* The simulation build is a host shared library: its exported entry points. */
+#if defined(SIMULATION) && !defined(_WIN32)
+#define __declspec(attr) __attribute__((visibility("default")))
+#endif
+
 #endif

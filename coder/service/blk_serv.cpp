@@ -1,5 +1,6 @@
 #include "service/blk_serv.h"
 
+#include "blocks/blk_act_corr.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 
@@ -20,6 +21,11 @@ void gen_serv_tables() {}
 
 // Ends the two start-up routines that the code writer opened.
 void gen_init_blks_tail(int) {
+    // The number of actuator corrections, read by the generated start-up code.
+    emit(output_streams.tmp_ram, "int num_of_act_corrs;\n");
+    emit(output_streams.tmp_hdr, "extern int num_of_act_corrs;\n");
+    emit(output_streams.tmp_init, "num_of_act_corrs = %d;\n", act_corr_count);
+    emit(output_streams.tmp_hdr, "#define const_num_of_act_corrs  %d\n", act_corr_count);
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");
 }
