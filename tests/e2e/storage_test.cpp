@@ -1,6 +1,6 @@
 // Storage and cross-group copies as a whole run writes them: unit delays in a 5 ms and a
-// 160 ms group feeding each other, for every configuration; the declaration files must
-// compile against the controller include files.
+// 160 ms group feeding each other, for every configuration; the delays read the copies of
+// their own group, and the declaration files compile against the controller include files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +82,11 @@ TEST(StorageRun, UnitDelaysAcrossTwoGroupsGetSlotsCopiesAndFlags) {
         EXPECT_FALSE(has(blk, "void _R5_R40_move_vals()"));
         EXPECT_TRUE(has(blk, "/*** DOWNLOAD:   1 REAL   1 QXBOOLEAN ***/"));
         EXPECT_TRUE(has(blk, "/*** UPLOAD:   1 REAL   1 QXBOOLEAN ***/"));
+        // The unit delays store their inputs through the copies of their own group:
+        // the 5 ms delays read the up_ copies, the 160 ms delays the dn_ copies.
+        for (const char* read : {"= up_r[0];", "= up_b[0];", "= dn_r[0];", "= dn_b[0];"})
+            EXPECT_TRUE(has(blk.substr(blk.find("/*** UPLOAD:")), read)) << read;
+        EXPECT_TRUE(has(d.read("tmp_rt_v.c"), "REAL _zblock[2];\n"));
 
         const std::string hdr = d.read("tmp_hdr.h"), rtv = d.read("tmp_rt_v.c"), init = d.read("tmp_init.c"),
                           ram = d.read("tmp_ram.c");
