@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include "qxtypes.h"
+#include "eestore.h"
 
 #ifdef __cplusplus
 extern "C" {
