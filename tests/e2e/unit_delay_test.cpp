@@ -127,10 +127,10 @@ std::map<std::string, std::string> output_blocks(const std::string& sym) {
 cdr_app two_group_app() {
     cdr_app app;
     app.sys_info();
-    app.block("ZMINUS1", "D1", 2, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "D3"}});
-    app.block("ZMINUS1", "D2", 3, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "D1"}});
-    app.block("ZMINUS1_B", "DB", 4, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "DB"}});
-    app.block("ZMINUS1", "D3", 5, {{"RATEGRP", "\"80\""}, {"FEEDBACK", "D2"}});
+    app.block("ZMINUS1", "D1", 2, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "D3.ZMINUS1"}});
+    app.block("ZMINUS1", "D2", 3, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "D1.ZMINUS1"}});
+    app.block("ZMINUS1_B", "DB", 4, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "DB.ZMINUS1_B"}});
+    app.block("ZMINUS1", "D3", 5, {{"RATEGRP", "\"80\""}, {"FEEDBACK", "D2.ZMINUS1"}});
     app.block("ZMINUS1_I", "DI", 6, {{"RATEGRP", "\"80\""}, {"FEEDBACK", "7"}});
     return app;
 }
@@ -210,7 +210,7 @@ TEST(UnitDelayRun, ReadsFollowTheLastFunctionOfASplitGroup) {
     app.sys_info({{"BLK_CNT", "2"}});
     const std::vector<std::string> names = {"Z1", "Z2", "Z3", "Z4", "Z5"};
     int id = 2;
-    for (const std::string& n : names) app.block("ZMINUS1", n, id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", n}});
+    for (const std::string& n : names) app.block("ZMINUS1", n, id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", n + ".ZMINUS1"}});
     work_dir d;
     const run_result r = run_app(app, {}, d);
     EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -251,7 +251,7 @@ TEST(UnitDelayRun, OnlyTheArraysOfTypesPresentAreDeclared) {
         int id = 2;
         for (const char* t : r.types) {
             const std::string name = "Z" + std::to_string(id);
-            app.block(t, name, id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name}});
+            app.block(t, name, id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + t}});
         }
         work_dir d;
         const run_result res = run_app(app, {}, d);
@@ -298,7 +298,7 @@ TEST(UnitDelayRun, RealOutputIsGuardedOnTheFamilyCpuAndInSimulation) {
             app.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}});
         else if (r.platform_block != nullptr)
             app.block(r.platform_block, "CHASSIS", 2);
-        app.block("ZMINUS1", "Z", 3, {{"RATEGRP", "\"40\""}, {"FEEDBACK", "Z"}});
+        app.block("ZMINUS1", "Z", 3, {{"RATEGRP", "\"40\""}, {"FEEDBACK", "Z.ZMINUS1"}});
         work_dir d;
         const run_result res = run_app(app, r.simulate ? std::vector<std::string>{"SIMULATE"} : std::vector<std::string>{}, d);
         const std::string code = task_function(d.read("tmp_blk.c"), "_R40_TASK_1");
