@@ -4,7 +4,6 @@
 
 #include "core/blocktree.h"
 #include "core/console.h"
-#include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
@@ -26,7 +25,8 @@ constexpr int k_sfc_active = 2;
 constexpr int k_sfc_select_group = 5;
 constexpr int k_sfc_stays_active = 7;
 
-// Types handled without code of their own here.
+// INTERFACE, and the manager blocks, whose code is written at the end of each
+// group's task: claimed, with no code from this dispatcher.
 int gen_no_code(block_rec&) { return 0; }
 
 // The standard types in the order they are compared. A null generator keeps the

@@ -159,6 +159,13 @@ TEST_F(BlkGen, TableHoldsEachStandardTypeOnceAndOnlyLibraryTemplates) {
         EXPECT_TRUE(seen.insert(rows[i].type_name).second) << rows[i].type_name << " twice";
         EXPECT_NE(find_template(g_template_library.first, rows[i].type_name), nullptr) << rows[i].type_name;
     }
+    // A type whose generator is not built yet stays unclaimed and writes nothing.
+    block_rec* any = delay(&t_other, "N", "mr_r[1]", "mr_r[2]");
+    for (size_t i = 0; i < count; ++i) {
+        if (rows[i].generator != nullptr) continue;
+        EXPECT_FALSE(dispatch_blk_gen(rows[i].type_name, any, 0)) << rows[i].type_name;
+    }
+    EXPECT_EQ(out_.text(), "");
 }
 
 TEST_F(BlkGen, UnitDelaysAndNoCodeTypesAreClaimed) {
