@@ -659,3 +659,103 @@ TEST_F(AppSys, GeneratedSchedulerReleasesAndCountsSlips) {
     EXPECT_TRUE(has(out, "slip 192 watchdog 76 19\n")) << out;
 }
 }  // namespace
+
+// The generated EE code compiled and run on this host over a table in host memory:
+// a new application programs EE from the image (with the date last and one progress
+// dot per 51 page ends), an old one fills RAM from EE, and update_ee writes back
+// only what changed.
+namespace {
+const char* const k_ee_driver_head = R"(
+#include <stdio.h>
+#include <string.h>
+#define const_num_of_act_corrs 0
+struct _meminititem _eeinittab[80];
+static int dots, ee_errors, date_errors, pwds_set, clears;
+short *ee_end;
+void set_service_pwds(void);
+)";
+
+const char* const k_ee_driver_main = R"(
+QXOS_SEMAPHORE QXOS_CreateSemaphore(const char *n, int i, int m) { (void)n; (void)i; (void)m; return (QXOS_SEMAPHORE)&dots; }
+int QXOS_WaitSemaphore(QXOS_SEMAPHORE s, int t) { (void)s; (void)t; return 0; }
+int QXOS_SignalSemaphore(QXOS_SEMAPHORE s) { (void)s; return 0; }
+void QXOS_SleepMillisec(int ms) { (void)ms; }
+int kputc(int dev, int value) { (void)dev; if (value == '.') dots++; if (value == 0xc) clears++; return 0; }
+int kputs(int dev, const char *text) { (void)dev; (void)text; return 0; }
+void ee_error(void) { ee_errors++; }
+void ee_init_error(void) { date_errors++; }
+void set_service_pwds(void) { pwds_set++; }
+void set_act_corr(int count) { (void)count; }
+QXBOOLEAN new_application_flag;
+
+#define REALS 60
+static char ee[64 * 80] __attribute__((aligned(64)));
+static REAL image_r[REALS], ram_r[REALS];
+static STRNG image_s = "fresh text", ram_s;
+static INTEGER image_i = 42, ram_i;
+static QXTIMER image_t = {7, 9}, ram_t;
+static char image_date[40] = "2026-12-16 21.00.00";
+
+int main(void) {
+   int k, n = 0;
+   strcpy(ee, "1999-01-01 00.00.00");
+   _eeinittab[n++] = (struct _meminititem){5, image_date, ee, NULL};
+   for (k = 0; k < REALS; k++) {
+      image_r[k] = (REAL)k + 0.5f;
+      _eeinittab[n++] = (struct _meminititem){0, (char *)&image_r[k], ee + 64 * (k + 1), (char *)&ram_r[k]};
+   }
+   _eeinittab[n++] = (struct _meminititem){4, (char *)image_s, ee + 64 * 62, (char *)ram_s};
+   _eeinittab[n++] = (struct _meminititem){1, (char *)&image_i, ee + 64 * 63, (char *)&ram_i};
+   _eeinittab[n++] = (struct _meminititem){3, (char *)&image_t, ee + 64 * 64, (char *)&ram_t};
+   _eeinittab[n++] = (struct _meminititem){-1, NULL, NULL, NULL};
+
+   init_eeram();
+   printf("new %d dots %d pwds %d date %s\n", new_application_flag, dots, pwds_set, ee);
+   printf("ram %g %g %s %d %d.%d\n", ram_r[0], ram_r[59], ram_s, ram_i, ram_t.sec, ram_t.Usec);
+   printf("ee %g %s %d\n", *(REAL *)(ee + 64 * 60), ee + 64 * 62, *(INTEGER *)(ee + 64 * 63));
+
+   *(REAL *)(ee + 64 * 3) = 99.0f;
+   strcpy(ee + 64 * 62, "kept in EE");
+   init_eeram();
+   printf("old %d ram %g %s\n", new_application_flag, ram_r[2], ram_s);
+
+   ram_r[10] = -1.25f;
+   strcpy(ram_s, "service wrote");
+   ram_t.Usec = 11;
+   update_ee();
+   printf("updated %g %s %d.%d errors %d %d\n", *(REAL *)(ee + 64 * 11), ee + 64 * 62,
+          ((QXTIMER *)(ee + 64 * 64))->sec, ((QXTIMER *)(ee + 64 * 64))->Usec, ee_errors, date_errors);
+   return 0;
+}
+)";
+
+TEST_F(AppSys, GeneratedEeCodeProgramsLoadsAndWritesBack) {
+    configure(k_rasken);
+    gen_update_ee();
+    gen_init_eeram();
+    char pattern[] = "/tmp/appsys_ee_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    // The checksum routine reads controller addresses; it is compiled, not run.
+    {
+        FILE* c = std::fopen((dir + "/ee.c").c_str(), "w");
+        ASSERT_NE(c, nullptr);
+        std::fprintf(c, "#include \"qxos.h\"\n#include \"Conf.h\"\n#include \"Sys.h\"\n#include \"hardware.h\"\n%s%s%s%s%s",
+                     k_ee_driver_head, hdr().c_str(), ram().c_str(), init().c_str(), k_ee_driver_main);
+        std::fclose(c);
+    }
+    ASSERT_EQ(run_and_wait({"/usr/bin/cc", "-std=gnu99", "-I" + sysfiles_source_dir(), dir + "/ee.c", "-o", dir + "/ee"},
+                           dir + "/cc.txt"),
+              0)
+        << read_file(dir + "/cc.txt");
+    ASSERT_EQ(run_and_wait({dir + "/ee"}, dir + "/run.txt"), 0);
+    const std::string out = read_file(dir + "/run.txt");
+    std::filesystem::remove_all(dir);
+    // 63 page ends: the dot comes at the 51st; the date is programmed last.
+    EXPECT_TRUE(has(out, "new 1 dots 1 pwds 1 date 2026-12-16 21.00.00\n")) << out;
+    EXPECT_TRUE(has(out, "ram 0.5 59.5 fresh text 42 7.9\n")) << out;
+    EXPECT_TRUE(has(out, "ee 59.5 fresh text 42\n")) << out;
+    EXPECT_TRUE(has(out, "old 0 ram 99 kept in EE\n")) << out;
+    EXPECT_TRUE(has(out, "updated -1.25 service wrote 7.11 errors 0 0\n")) << out;
+}
+}  // namespace
