@@ -73,6 +73,9 @@ int GetMemorySymbols(void);
 QXOS_PROCESS AppEventMonitor(void);
 
 extern AppEventBuffer EventSharedMem;
+/* TRUE once the slowest rate group has run once, and once every group has run. */
+extern QXBOOLEAN AllRgExecuted;
+extern QXBOOLEAN AllRgExecutedwMMM;
 extern int CurrentAppState;
 extern QXOS_PROCESSID AppEventMonitorPID;
 /* Entries lost: posts refused because the ring was full, and entries dropped

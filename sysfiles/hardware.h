@@ -37,6 +37,8 @@ void QXIO_fpgaWrUint16(unsigned int address, uint16 value);
 #define _R160_KEY   7
 /* The key of the tick being scheduled; defined by the generated program on CPU kind 2. */
 extern short sKey;
+/* Number of chassis of the application (set by the generated start-up code). */
+extern int num_chassis;
 
 /* Time broadcast to the chassis, output broadcast, and the slip report of a group
  * (argument: the group's period in ms). */

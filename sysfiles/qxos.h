@@ -37,7 +37,7 @@ void intUnlock(int key);
 /* ---- Memory, sleeping, time ------------------------------------------- */
 void *QXOS_GetMem(int bytes);
 void QXOS_FreeMem(void *block, int bytes);
-/* Clears `bytes` bytes; sets `count` REAL values to `value`. */
+/* Clears `bytes` bytes; sets `count` REAL values to `value` (defined by the generated start-up code). */
 void zero_mem(char *area, int bytes);
 void init_REAL_mem(REAL *area, int count, REAL value);
 void QXOS_SleepMillisec(int ms);

@@ -67,6 +67,7 @@ static inline int _finite(double x) { return isfinite(x); }
 /* The simulation build is a host shared library: its exported entry points. */
 #if defined(SIMULATION) && !defined(_WIN32)
 #define __declspec(attr) __attribute__((visibility("default")))
+typedef int BOOL;
 #endif
 
 #endif

@@ -13,8 +13,18 @@ void set_using_quick_conf(const char*, block_rec*, void*) { using_quick_conf = 1
 // The display routines are added with the service-table writers.
 void gen_service_display(block_rec*) {}
 
-// The service lists and tables are added with the service-table writers.
-void begin_serv_tables() {}
+// The service lists, the special_case_tune head and the tables are added with the
+// service-table writers; the globals below are what every generated start-up needs.
+void begin_serv_tables() {
+    output_streams_t& o = output_streams;
+    emit(o.tmp_ram, "short _FIRST_DBUG_HDR_INDEX;\n");
+    emit(o.tmp_ram, "short _FIRST_SERV_HDR_INDEX;\n");
+    emit(o.tmp_ram, "short _FIRST_CONF_HDR_INDEX;\n \n");
+    emit(o.tmp_ram, "int using_quick_serv;\n \n");
+    emit(o.tmp_ram, "int using_quick_conf;\n \n");
+    emit(o.tmp_hdr, "extern int using_quick_serv;\n \n");
+    emit(o.tmp_hdr, "extern int using_quick_conf;\n \n");
+}
 bool serv_blk_dispatch(const char*, block_rec*) { return false; }
 void gen_dbug_tables() {}
 void gen_serv_tables() {}

@@ -96,14 +96,6 @@ void QXOS_FreeMem(void *block, int /*bytes*/) {
     std::free(block);
 }
 
-void zero_mem(char *area, int bytes) {
-    if (area && bytes > 0) std::memset(area, 0, static_cast<std::size_t>(bytes));
-}
-
-void init_REAL_mem(REAL *area, int count, REAL value) {
-    for (int i = 0; area && i < count; ++i) area[i] = value;
-}
-
 unsigned int QXGetTimer(void) {
     return static_cast<unsigned int>(host_microseconds() * 132u);
 }

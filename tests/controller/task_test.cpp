@@ -202,16 +202,3 @@ TEST(BaseLayer, TimerAndPartnerCalls) {
     EXPECT_STREQ(buffer, "_ub12");
 }
 
-TEST(BaseLayer, RamStartUpHelpers) {
-    char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    zero_mem(bytes, 6);
-    EXPECT_EQ(std::string(bytes, 8), std::string("\0\0\0\0\0\0\7\10", 8));
-    REAL reals[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    init_REAL_mem(reals, 3, 2.5f);
-    EXPECT_FLOAT_EQ(reals[0], 2.5f);
-    EXPECT_FLOAT_EQ(reals[2], 2.5f);
-    EXPECT_FLOAT_EQ(reals[3], 1.0f);
-    zero_mem(bytes, 0);
-    init_REAL_mem(reals, -1, 0.0f);
-    EXPECT_FLOAT_EQ(reals[0], 2.5f);
-}

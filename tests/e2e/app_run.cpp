@@ -41,9 +41,17 @@ app_build build_app(const work_dir& dir, const std::string& driver_source) {
         }
         objects.push_back(obj);
     }
+    // Test doubles for what the image has and this build does not yet: after the library.
+    {
+        std::vector<std::string> args = {"-std=gnu99", "-c", "-I" + sysfiles_dir(), APP_STUBS_C, "-o", "app_stubs.test.o"};
+        args.insert(args.begin(), extra.begin(), extra.end());
+        run_result r = run_program(HOST_CC, args, "", dir);
+        b.log += r.output;
+        if (r.exit_code != 0) return b;
+    }
     std::vector<std::string> link = extra;
     link.insert(link.end(), objects.begin(), objects.end());
-    for (const std::string& a : {std::string(CONTROLLER_LIB), std::string("-lpthread"), std::string("-lm"),
+    for (const std::string& a : {std::string(CONTROLLER_LIB), std::string("app_stubs.test.o"), std::string("-lpthread"), std::string("-lm"),
                                  std::string("-o"), std::string("app_test")})
         link.push_back(a);
     run_result r = run_program(HOST_CXX, link, "", dir);

@@ -35,7 +35,8 @@ TEST(TargetBuild, ApplicationsBuildToTheirDownloadModule) {
     };
     const row rows[] = {
         {EXAMPLE_DIR "/DEMO.CDR", "DEMO"},
-        {EXAMPLE_DIR "/../tests/apps/order_chain.CDR", "order_chain"},
+        {EXAMPLE_DIR "/../tests/apps/delays_calvex.CDR", "delays_calvex"},
+        {EXAMPLE_DIR "/../tests/apps/delays_orvant.CDR", "delays_orvant"},
         {EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR", "sysinfo_base"},
     };
     for (const row& r : rows) {

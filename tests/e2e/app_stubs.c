@@ -1,0 +1,41 @@
+/* Test doubles for the routines and data that a complete controller image provides
+ * but this build of the controller library and of the generated program does not
+ * have yet. Every definition is weak and the file is linked after the controller
+ * library, so a real definition always wins. The end-to-end runs call rate-group
+ * code only; none of these is expected to be reached. */
+#include "qxos.h"
+#include "hardware.h"
+#include "eestore.h"
+
+#define WEAK __attribute__((weak))
+
+WEAK const struct devsw devtab[1];
+WEAK const INTEGER ndevs = 0;
+WEAK struct memlist_entry memlist;
+WEAK int num_chassis;
+WEAK short sKey;
+WEAK short key;
+WEAK int qx_sleep_ticks;
+WEAK QXBOOLEAN new_application_flag;
+WEAK short ee_end;
+
+WEAK void disable(PSW *ps) { (void)ps; }
+WEAK void restore(PSW ps) { (void)ps; }
+WEAK int GETSTATE(PROCESSID id) { (void)id; return 0; }
+WEAK void SCHEDULE(PROCESSID id) { (void)id; }
+WEAK int suspend(int priority) { (void)priority; return 0; }
+WEAK int kputc(int dev, int value) { (void)dev; return value; }
+WEAK int kputs(int dev, const char *text) { (void)dev; (void)text; return 0; }
+WEAK void QXIO_fpgaWrUint16(unsigned int address, uint16 value) { (void)address; (void)value; }
+WEAK void _Slip_Error(int period_ms) { (void)period_ms; }
+WEAK int init_devs(void) { return 0; }
+WEAK void ee_error(void) {}
+WEAK void ee_init_error(void) {}
+WEAK void set_act_corr(int count) { (void)count; }
+WEAK void init_stest(void) {}
+WEAK void InitEthPorts(void) {}
+WEAK void init_io(void) {}
+WEAK void init_service(int flag) { (void)flag; }
+WEAK void set_service_pwds(void) {}
+WEAK QXOS_PROCESS ttytask(void *p) { (void)p; return 0; }
+WEAK QXOS_PROCESS FRTimeTask(void *p) { (void)p; return 0; }
