@@ -118,3 +118,11 @@ void refuse_on_platform(const block_rec& block, const char* type) {
     con_printf("\n\n\n\n");
     coder_exit(2);
 }
+
+void refuse_choice(const block_rec& block, int pos, const char* field_name) {
+    const std::string text =
+        pos >= 0 && pos < block.field_count() ? block.fields[static_cast<size_t>(pos)].value : std::string();
+    con_printf("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
+               field_name, text.c_str());
+    coder_exit(2);
+}

@@ -87,3 +87,9 @@ double rg_period_s(block_rec& block);
 // Reports that the block type is not supported on this platform and ends the run
 // with exit code 2.
 [[noreturn]] void refuse_on_platform(const block_rec& block, const char* type);
+
+// ---- Choice fields --------------------------------------------------------------
+// A choice text that matches none of the alternatives a generator knows: reports the
+// block, the field and the text, and ends the run with exit code 2 before the
+// generator writes any code for the block.
+[[noreturn]] void refuse_choice(const block_rec& block, int pos, const char* field_name);

@@ -271,3 +271,24 @@ TEST_F(GenUtil, PlatformRefusalNamesTypeAndBlockAndEndsWithCodeTwo) {
     EXPECT_EQ(out.text(), "");
 }
 }  // namespace
+
+namespace {
+TEST(GenUtilChoice, UnknownChoiceNamesBlockFieldAndText) {
+    static const template_value v = {"\"HSS\"", nullptr};
+    static const template_field tf = {nullptr, nullptr, "SEL", "", 0, ":", "", &v, "", "", "", 0, 0, nullptr};
+    block_rec b;
+    b.name = "SEL1";
+    field_rec f;
+    f.tfield = &tf;
+    f.owner = &b;
+    f.name = "SEL";
+    f.value = "\"XYZ\"";
+    b.fields.push_back(f);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            refuse_choice(b, 0, "SEL");
+        },
+        ::testing::ExitedWithCode(2), "Block SEL1: field SEL holds \"XYZ\", which is none of its choices");
+}
+}  // namespace
