@@ -126,3 +126,9 @@ void refuse_choice(const block_rec& block, int pos, const char* field_name) {
                field_name, text.c_str());
     coder_exit(2);
 }
+
+void refuse_choice(const block_rec& block, const field_rec& field) {
+    con_printf("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
+               field.name.c_str(), field.value.c_str());
+    coder_exit(2);
+}

@@ -93,3 +93,6 @@ double rg_period_s(block_rec& block);
 // block, the field and the text, and ends the run with exit code 2 before the
 // generator writes any code for the block.
 [[noreturn]] void refuse_choice(const block_rec& block, int pos, const char* field_name);
+// The same for a choice held by a field outside the block's own array (a member of a
+// repeat group): reports that field's name and text.
+[[noreturn]] void refuse_choice(const block_rec& block, const field_rec& field);

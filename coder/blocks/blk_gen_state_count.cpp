@@ -1,0 +1,229 @@
+// Counters and the accumulator: edge counting, the up/down counter with its
+// hysteresis, and integration of inputs over time with the elapsed time.
+#include <string>
+#include <vector>
+
+#include "blocks/blk_gen_state.h"
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+
+namespace {
+// COUNTER
+constexpr int k_cnt_enable = 1;
+constexpr int k_cnt_trigger = 2;
+constexpr int k_cnt_rst = 3;
+constexpr int k_cnt_rst_val = 4;
+constexpr int k_cnt_setpoint = 5;
+constexpr int k_cnt_count = 6;
+constexpr int k_cnt_cmp_out = 7;
+constexpr int k_cnt_edge = 8;
+constexpr int k_cnt_rst_edge = 9;
+// UD_COUNTER
+constexpr int k_ud_enable = 1;
+constexpr int k_ud_input = 2;
+constexpr int k_ud_threshold = 3;
+constexpr int k_ud_up = 4;
+constexpr int k_ud_down = 5;
+constexpr int k_ud_force_on = 6;
+constexpr int k_ud_force_off = 7;
+constexpr int k_ud_out = 8;
+constexpr int k_ud_count = 9;
+constexpr int k_ud_at_0 = 10;
+// ACCUM
+constexpr int k_acc_enbl = 1;
+constexpr int k_acc_init = 2;
+constexpr int k_acc_rst = 3;
+constexpr int k_acc_elap_time = 4;
+constexpr int k_acc_elap_temp = 5;
+constexpr int k_acc_group = 6;  // members IN_, TM_BASE_, OUT_
+constexpr int k_acc_in = 0;
+constexpr int k_acc_base = 1;
+constexpr int k_acc_out = 2;
+
+const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
+}  // namespace
+
+int gen_counter(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_cnt_enable);
+    if (en == enable_state::suppressed) return 0;
+    const char* count = txt(block, k_cnt_count);
+    const char* rst_val = txt(block, k_cnt_rst_val);
+    const char* cmp_out = txt(block, k_cnt_cmp_out);
+    const char* edge = txt(block, k_cnt_edge);
+    const char* rst_edge = txt(block, k_cnt_rst_edge);
+
+    emit(out, "if (%s == TRUE)\n", txt(block, k_cnt_rst));
+    emit(out, "   {\n");
+    emit(out, "   if (%s == FALSE)\n", rst_edge);
+    emit(out, "      {\n");
+    emit(out, "      %s = REAL_FLOAT(%s);\n", count, rst_val);
+    emit(out, "      %s = TRUE;\n", rst_edge);
+    emit(out, "      %s = FALSE;\n", cmp_out);
+    emit(out, "      }\n");
+    emit(out, "   }\n");
+    emit(out, "else\n");
+    emit(out, "   {\n");
+    emit(out, "   %s = FALSE;\n", rst_edge);
+    emit(out, "   }\n");
+
+    emit(out, "if (%s == TRUE)\n", txt(block, k_cnt_trigger));
+    emit(out, "   {\n");
+    emit(out, "   if(%s == FALSE)\n", edge);
+    emit(out, "      {\n");
+    emit(out, "      %s = TRUE;\n", edge);
+    emit(out, "      %s = REAL_ADD(%s,%s);\n", count, count, rc_name(1.0).c_str());
+    emit(out, "      }\n");
+    emit(out, "   }\n");
+    emit(out, "else\n");
+    emit(out, "   {\n");
+    emit(out, "   %s = FALSE;\n", edge);
+    emit(out, "   }\n");
+
+    emit(out, "if(REAL_GEQ(%s,%s))\n", count, txt(block, k_cnt_setpoint));
+    emit(out, "   %s = TRUE;\n", cmp_out);
+    end_enable(out, en);
+
+    emit(output_streams.tmp_init, "%s = REAL_FLOAT(%s);\n", count, rst_val);
+    return 0;
+}
+
+int gen_ud_counter(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_ud_enable);
+    if (en == enable_state::suppressed) return 0;
+    const char* output = txt(block, k_ud_out);
+    const char* count = txt(block, k_ud_count);
+    const char* threshold = txt(block, k_ud_threshold);
+    const char* at_0 = txt(block, k_ud_at_0);
+
+    emit(out, "if (%s == TRUE)\n", txt(block, k_ud_input));
+    emit(out, "   {\n");
+    emit(out, "   %s = %s + %s;\n", count, count, txt(block, k_ud_up));
+    emit(out, "   if (%s >= %s)\n", count, threshold);
+    emit(out, "      {\n");
+    emit(out, "      %s = %s;\n", count, threshold);
+    emit(out, "      %s = TRUE;\n", output);
+    emit(out, "      }\n");
+    emit(out, "   }\n");
+    emit(out, "else\n");
+    emit(out, "   {\n");
+    emit(out, "   %s = %s - %s;\n", count, count, txt(block, k_ud_down));
+    emit(out, "   if (%s <= 0)\n", count);
+    emit(out, "      {\n");
+    emit(out, "      %s = 0;\n", count);
+    emit(out, "      %s = FALSE;\n", output);
+    emit(out, "      }\n");
+    emit(out, "   }\n");
+
+    emit(out, "if (%s == 0)\n", count);
+    emit(out, "   %s = TRUE;\n", at_0);
+    emit(out, "else\n");
+    emit(out, "   %s = FALSE;\n", at_0);
+
+    // A force written with a constant TRUE tests TRUE against TRUE: it always holds.
+    if (decide_bool(block, k_ud_force_on) != bool_choice::never) {
+        emit(out, "if (%s == TRUE)\n", txt(block, k_ud_force_on));
+        emit(out, "   {\n");
+        emit(out, "   %s = %s;\n", count, threshold);
+        emit(out, "   %s = TRUE;\n", output);
+        emit(out, "   %s = FALSE;\n", at_0);
+        emit(out, "   }\n");
+    }
+    if (decide_bool(block, k_ud_force_off) != bool_choice::never) {
+        emit(out, "if (%s == TRUE)\n", txt(block, k_ud_force_off));
+        emit(out, "   {\n");
+        emit(out, "   %s = 0;\n", count);
+        emit(out, "   %s = FALSE;\n", output);
+        emit(out, "   %s = TRUE;\n", at_0);
+        emit(out, "   }\n");
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+int gen_accum(block_rec& block) {
+    const int n = group_instance_count(block, k_acc_group);
+    // Seconds of each input's time base; 0 for a rate per pass.
+    std::vector<double> seconds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::string& choice = group_member(block, k_acc_group, i, k_acc_base).value;
+        if (choice == "\"HR\"")
+            seconds[static_cast<size_t>(i)] = 3600.0;
+        else if (choice == "\"MIN\"")
+            seconds[static_cast<size_t>(i)] = 60.0;
+        else if (choice == "\"SEC\"")
+            seconds[static_cast<size_t>(i)] = 1.0;
+        else if (choice == "\"RG\"")
+            seconds[static_cast<size_t>(i)] = 0.0;
+        else
+            refuse_choice(block, group_member(block, k_acc_group, i, k_acc_base));
+    }
+    FILE* out = block_stream();
+    const double dt = rg_period_s(block);
+    const std::string dt_s = rc_name(dt);
+    const std::string dt_us = rc_name(dt * 1000000.0);
+    const std::string zero = rc_name(0.0);
+    const std::string one = rc_name(1.0);
+    const char* elap_time = txt(block, k_acc_elap_time);
+    const char* elap_temp = txt(block, k_acc_elap_temp);
+    const bool_choice rst = decide_bool(block, k_acc_rst);
+    const bool_choice enbl = decide_bool(block, k_acc_enbl);
+
+    emit(out, "{\n");
+    emit(out, "   double out[%d];\n", n);
+    emit(out, "   double elap_time;\n");
+    if (rst != bool_choice::never) {
+        if (rst == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, k_acc_rst));
+        emit(out, "   {\n");
+        emit(out, "   %s = %s;\n", elap_temp, zero.c_str());
+        for (int i = 0; i < n; ++i)
+            emit(out, "   %s = %s;\n", group_member(block, k_acc_group, i, k_acc_out).value.c_str(),
+                 txt(block, k_acc_init));
+        emit(out, "   %s.sec= %s.Usec = 0;\n", elap_time, elap_time);
+        emit(out, "   }\n");
+    }
+    if (enbl != bool_choice::never) {
+        if (rst == bool_choice::at_run_time) {
+            emit(out, "else\n");
+            emit(out, "   {\n");
+        }
+        if (enbl == bool_choice::at_run_time) emit(out, "   if (%s == TRUE)\n", txt(block, k_acc_enbl));
+        emit(out, "      {\n");
+        for (int i = 0; i < n; ++i) {
+            const char* acc = group_member(block, k_acc_group, i, k_acc_out).value.c_str();
+            const char* in = group_member(block, k_acc_group, i, k_acc_in).value.c_str();
+            const double per = seconds[static_cast<size_t>(i)];
+            if (per == 0.0)
+                emit(out, "      out[%d] = REAL_ADD(%s,%s);\n", i, acc, in);
+            else
+                emit(out, "      out[%d] = REAL_ADD(%s,REAL_MUL(%s,REAL_DIV(%s,%s)));\n", i, acc, dt_s.c_str(), in,
+                     rc_name(per).c_str());
+            // A sum that is not a finite number restarts at 0.
+            emit(out, "      if(_finite(out[%d]) == TRUE)\n", i);
+            emit(out, "         %s = out[%d];\n", acc, i);
+            emit(out, "      else{\n");
+            emit(out, "         out[%d]=%s;\n", i, zero.c_str());
+            emit(out, "         %s = %s;\n", acc, zero.c_str());
+            emit(out, "         }\n");
+        }
+        emit(out, "      elap_time = REAL_ADD(%s,%s);\n", elap_temp, dt_s.c_str());
+        emit(out, "      if (REAL_GTR(elap_time,%s))\n", one.c_str());
+        emit(out, "         {\n");
+        emit(out, "         %s.sec++;\n", elap_time);
+        emit(out, "         %s.Usec=0;\n", elap_time);
+        emit(out, "         elap_time = REAL_SUB(elap_time,%s);\n", one.c_str());
+        emit(out, "         }\n");
+        emit(out, "      else\n");
+        emit(out, "         {\n");
+        emit(out, "         %s.Usec += REAL_TRUNC(%s);\n", elap_time, dt_us.c_str());
+        emit(out, "         }\n");
+        emit(out, "      %s = elap_time;\n", elap_temp);
+        emit(out, "      }\n");
+        if (rst == bool_choice::at_run_time) emit(out, "   }\n");
+    }
+    emit(out, "}\n");
+    return 0;
+}
