@@ -28,6 +28,9 @@ typedef float REAL;
 /* INTEGER and QXBOOLEAN are 4-byte words. */
 typedef int32_t INTEGER;
 typedef unsigned int QXBOOLEAN;
+/* Range of INTEGER. */
+#define MAXINT ((INTEGER)0x7fffffff)
+#define MININT ((INTEGER)(-0x7fffffff - 1))
 /* A string value: 40 characters. */
 #define STRNG_LEN 40
 typedef char STRNG[STRNG_LEN];

@@ -40,7 +40,7 @@ const template_rec t_z = {"ZMINUS1", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_zb = {"ZMINUS1_B", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_zi = {"ZMINUS1_I", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_sfc = {"SFC_STEP", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_other = {"A_NAME", "PROCESS", "", &f_rate, nullptr};
+const template_rec t_other = {"ABSOLUTE", "MATH", "", &f_rate, nullptr};
 
 class captured {
 public:

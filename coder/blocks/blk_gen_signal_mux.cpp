@@ -1,0 +1,316 @@
+// Bit packing and unpacking, the multiplexers and the list blocks.
+#include <string>
+
+#include "blocks/blk_gen_signal.h"
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+
+namespace {
+const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
+const char* member(block_rec& block, int pos, int instance, int m) {
+    return group_member(block, pos, instance, m).value.c_str();
+}
+
+// ---- Bits of a word ----
+constexpr int k_bits_enable = 1, k_bits_sense = 2, k_bits_size = 3;
+
+struct bit_layout {
+    bool lsb;     // boolean 1 is the lowest bit
+    bool wide;    // 32 booleans; otherwise 16
+};
+
+// SENSE and SIZE are choices; a text that is none of them gives no code at all.
+bit_layout read_layout(block_rec& block, int size_pos) {
+    const std::string& sense = gen_text(block, k_bits_sense);
+    if (sense != "\"LSB\"" && sense != "\"MSB\"") refuse_choice(block, k_bits_sense, "SENSE");
+    bool wide = false;
+    if (size_pos >= 0) {
+        const std::string& size = gen_text(block, size_pos);
+        if (size != "\"16\"" && size != "\"32\"") refuse_choice(block, size_pos, "SIZE");
+        wide = size == "\"32\"";
+    }
+    return {sense == "\"LSB\"", wide};
+}
+
+// Mask of boolean n (from 1).
+unsigned bit_mask(const bit_layout& layout, int n) {
+    if (layout.lsb) return 1u << (n - 1);
+    return layout.wide ? 1u << (32 - n) : 1u << (16 - n);
+}
+
+// Packs the booleans of each instance (OUT_, then COM_n_ and IN_n_) into `temp`.
+int gen_pack(block_rec& block, int size_pos, int group_pos, int bits, const char* clear, const char* add,
+             const char* store) {
+    const bit_layout layout = read_layout(block, size_pos);
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_bits_enable);
+    if (en == enable_state::suppressed) return 0;
+    const int count = size_pos >= 0 && !layout.wide ? 16 : bits;
+    const int words = group_instance_count(block, group_pos);
+    for (int w = 0; w < words; ++w) {
+        emit(out, "%s", clear);
+        for (int n = 1; n <= count; ++n) {
+            const std::string& in = group_member(block, group_pos, w, 2 * n).value;
+            if (in.empty()) continue;
+            emit(out, "if (%s == TRUE)\n", in.c_str());
+            emit(out, add, bit_mask(layout, n));
+        }
+        emit(out, store, member(block, group_pos, w, 0));
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+void bit_output(FILE* out, const char* output) {
+    emit(out, "   %s = TRUE;\n", output);
+    emit(out, "else\n");
+    emit(out, "   %s = FALSE;\n", output);
+}
+
+// ---- Multiplexers ----
+int gen_mux_hss(block_rec& block, const char* temp) {
+    constexpr int k_out = 1, k_enable = 2, k_int_sel = 3, k_default = 4, k_group = 5;
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_enable);
+    if (en == enable_state::suppressed) return 0;
+    emit(out, "ti1 = 0;\n");
+    emit(out, "tb1 = TRUE;\n");
+    const int n = group_instance_count(block, k_group);
+    for (int k = 1; k <= n; ++k) {
+        emit(out, "if (%s == tb1)\n", member(block, k_group, k - 1, 1));
+        emit(out, "   {\n");
+        emit(out, "      %s = %s;\n", temp, member(block, k_group, k - 1, 0));
+        emit(out, "      ti1 = %d;\n", k);
+        emit(out, "   }\n");
+    }
+    emit(out, "if(ti1 == 0)\n");
+    emit(out, "   %s = %s;\n", temp, txt(block, k_default));
+    emit(out, "%s = ti1;\n", txt(block, k_int_sel));
+    emit(out, "%s = %s;\n", txt(block, k_out), temp);
+    end_enable(out, en);
+    return 0;
+}
+
+constexpr int k_n1_out = 1, k_n1_enable = 2, k_n1_sel = 3, k_n1_group = 4;
+
+// A selector outside 1 to n leaves the output unchanged.
+int gen_mux_n_1(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_n1_enable);
+    if (en == enable_state::suppressed) return 0;
+    emit(out, "ti1 = %s-1;\n", txt(block, k_n1_sel));
+    emit(out, "switch(ti1)\n");
+    emit(out, "   {\n");
+    const int n = group_instance_count(block, k_n1_group);
+    for (int i = 0; i < n; ++i) {
+        emit(out, "   case %d:\n", i);
+        emit(out, "      %s = %s;\n", txt(block, k_n1_out), member(block, k_n1_group, i, 0));
+        emit(out, "      break;\n");
+    }
+    emit(out, "   default:\n");
+    emit(out, "      break;\n");
+    emit(out, "   }\n");
+    end_enable(out, en);
+    return 0;
+}
+
+constexpr int k_sn_enable = 1, k_sn_in = 2, k_sn_out = 3;
+
+// The address table of the outputs: its declaration in the common header and its
+// definition in the constant data.
+void address_table(block_rec& block, const char* extern_format, const char* define_format) {
+    const char* x = block_cname(block).c_str();
+    emit(output_streams.tmp_hdr, extern_format, x);
+    FILE* ram = output_streams.tmp_ram;
+    emit(ram, define_format, x);
+    emit(ram, "   {\n");
+    const int m = group_instance_count(block, k_sn_out);
+    for (int i = 0; i < m; ++i) emit(ram, "   &%s,\n", member(block, k_sn_out, i, 1));
+    emit(ram, "   };\n");
+}
+
+// Every output takes its default, then each input goes to the output its selector
+// names (from 1); the last input naming an output wins.
+int gen_mux_s_n(block_rec& block, const char* extern_format, const char* define_format, const char* route_format) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_sn_enable);
+    if (en == enable_state::suppressed) return 0;
+    address_table(block, extern_format, define_format);
+    const int m = group_instance_count(block, k_sn_out);
+    const int n = group_instance_count(block, k_sn_in);
+    emit(out, " {\n");
+    for (int i = 0; i < m; ++i) emit(out, "%s = %s;\n", member(block, k_sn_out, i, 1), member(block, k_sn_out, i, 0));
+    for (int i = 0; i < n; ++i) {
+        emit(out, "ti1 = %s-1;\n", member(block, k_sn_in, i, 0));
+        emit(out, "if ((ti1 >= 0) && (ti1 <= %d))\n", m - 1);
+        emit(out, route_format, block_cname(block).c_str(), member(block, k_sn_in, i, 1));
+    }
+    emit(out, " }\n");
+    end_enable(out, en);
+    return 0;
+}
+
+// ---- Lists: each LIST_ takes its IN_ ----
+int gen_list(block_rec& block, const char* format) {
+    constexpr int k_enable = 1, k_group = 2;
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_enable);
+    if (en == enable_state::suppressed) return 0;
+    const int n = group_instance_count(block, k_group);
+    for (int i = 0; i < n; ++i) emit(out, format, member(block, k_group, i, 1), member(block, k_group, i, 0));
+    end_enable(out, en);
+    return 0;
+}
+}  // namespace
+
+int gen_b32_to_i(block_rec& block) {
+    return gen_pack(block, k_bits_size, 4, 32, "tusl1 = 0;\n", "   tusl1 += 0x%08X;\n", "%s = (INTEGER)tusl1;\n");
+}
+
+int gen_b16_to_a(block_rec& block) {
+    return gen_pack(block, -1, 3, 16, "ti1 = 0;\n", "   ti1 += 0x%04X;\n", "%s = REAL_FLOAT(ti1);\n");
+}
+
+// Below -32768 the word is 0, from 0xffff on all 16 bits are set.
+int gen_a_to_16b(block_rec& block) {
+    constexpr int k_group = 3;
+    const bit_layout layout = read_layout(block, -1);
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_bits_enable);
+    if (en == enable_state::suppressed) return 0;
+    const int words = group_instance_count(block, k_group);
+    for (int w = 0; w < words; ++w) {
+        emit(out, "ti1 = REAL_TRUNC(%s);\n", member(block, k_group, w, 0));
+        emit(out, "if (ti1 < -32768)\n");
+        emit(out, "   ti1 = 0;\n");
+        emit(out, "if (ti1 >= 0xffff)\n");
+        emit(out, "   ti1 = 0xffff;\n");
+        for (int n = 1; n <= 16; ++n) {
+            emit(out, "if ((ti1 & 0x%04X) != 0)\n", bit_mask(layout, n));
+            bit_output(out, member(block, k_group, w, 2 * n));
+        }
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+int gen_i_to_32b(block_rec& block) {
+    constexpr int k_group = 4;
+    const bit_layout layout = read_layout(block, k_bits_size);
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_bits_enable);
+    if (en == enable_state::suppressed) return 0;
+    const int count = layout.wide ? 32 : 16;
+    const int words = group_instance_count(block, k_group);
+    for (int w = 0; w < words; ++w) {
+        for (int n = 1; n <= count; ++n) {
+            emit(out, "if ((%s & 0x%08X) != 0)\n", member(block, k_group, w, 0), bit_mask(layout, n));
+            bit_output(out, member(block, k_group, w, 2 * n));
+        }
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+int gen_a_mux_hss(block_rec& block) { return gen_mux_hss(block, "tr1"); }
+int gen_i_mux_hss(block_rec& block) { return gen_mux_hss(block, "ti2"); }
+int gen_b_mux_hss(block_rec& block) { return gen_mux_hss(block, "tb2"); }
+
+int gen_a_mux_n_1(block_rec& block) { return gen_mux_n_1(block); }
+int gen_b_mux_n_1(block_rec& block) { return gen_mux_n_1(block); }
+int gen_i_mux_n_1(block_rec& block) { return gen_mux_n_1(block); }
+
+// An out-of-range selector picks the first or the last input.
+int gen_t_mux_n_1(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_n1_enable);
+    if (en == enable_state::suppressed) return 0;
+    const int n = group_instance_count(block, k_n1_group);
+    const char* output = txt(block, k_n1_out);
+    emit(out, "ti1 = %s-1;\n", txt(block, k_n1_sel));
+    emit(out, "if (ti1 < 0) ti1 = 0;\n");
+    emit(out, "if (ti1 > %d) ti1 = %d;\n", n - 1, n - 1);
+    emit(out, "switch(ti1)\n");
+    emit(out, "   {\n");
+    for (int i = 0; i < n; ++i) {
+        const field_rec& in = group_member(block, k_n1_group, i, 0);
+        emit(out, "   case %d:\n", i);
+        if (is_connected(in)) {
+            emit(out, "      %s.sec = %s.sec;\n", output, in.value.c_str());
+            emit(out, "      %s.Usec = %s.Usec;\n", output, in.value.c_str());
+        } else {
+            const time_split t = split_ms(time_text_ms(in.value));
+            emit(out, "      %s.sec =%ld;\n", output, t.sec);
+            emit(out, "      %s.Usec=%ld;\n", output, t.usec);
+        }
+        emit(out, "      break;\n");
+    }
+    emit(out, "   }\n");
+    end_enable(out, en);
+    return 0;
+}
+
+int gen_a_mux_s_n(block_rec& block) {
+    return gen_mux_s_n(block, "extern REAL * const Amux_%s[];\n", "REAL * const Amux_%s[] =\n",
+                       "   *(REAL *)Amux_%s[ti1] = %s;\n");
+}
+
+int gen_b_mux_s_n(block_rec& block) {
+    return gen_mux_s_n(block, "extern QXBOOLEAN * const Bmux_%s[];\n", "QXBOOLEAN * const Bmux_%s[] =\n",
+                       "   *(QXBOOLEAN *)Bmux_%s[ti1] = %s;\n");
+}
+
+int gen_i_mux_s_n(block_rec& block) {
+    return gen_mux_s_n(block, "extern int * const Imux_%s[];\n", " INTEGER * const Imux_%s[] =\n",
+                       "   *(int *)Imux_%s[ti1] = %s;\n");
+}
+
+// The timer form: member copies from connected fields, split milliseconds of constants.
+int gen_t_mux_s_n(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k_sn_enable);
+    if (en == enable_state::suppressed) return 0;
+    address_table(block, "extern struct time_event * const Tmux_%s[];\n",
+                  " struct time_event * const Tmux_%s[] =\n");
+    const char* x = block_cname(block).c_str();
+    const int m = group_instance_count(block, k_sn_out);
+    const int n = group_instance_count(block, k_sn_in);
+    emit(out, " {\n");
+    for (int i = 0; i < m; ++i) {
+        const field_rec& dflt = group_member(block, k_sn_out, i, 0);
+        const char* o = member(block, k_sn_out, i, 1);
+        if (is_connected(dflt)) {
+            emit(out, "%s.sec = %s.sec;\n", o, dflt.value.c_str());
+            emit(out, "%s.Usec = %s.Usec;\n", o, dflt.value.c_str());
+        } else {
+            const time_split t = split_ms(time_text_ms(dflt.value));
+            emit(out, "   %s.sec = %ld;\n", o, t.sec);
+            emit(out, "   %s.Usec = %ld;\n", o, t.usec);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const field_rec& in = group_member(block, k_sn_in, i, 1);
+        emit(out, "ti1 = %s-1;\n", member(block, k_sn_in, i, 0));
+        emit(out, "if ((ti1 >= 0) && (ti1 <= %d))\n", m - 1);
+        emit(out, "   {\n");
+        if (is_connected(in)) {
+            emit(out, "((struct time_event *)Tmux_%s[ti1])->sec = %s.sec;\n", x, in.value.c_str());
+            emit(out, "((struct time_event *)Tmux_%s[ti1])->Usec= %s.Usec;\n", x, in.value.c_str());
+        } else {
+            const time_split t = split_ms(time_text_ms(in.value));
+            emit(out, "((struct time_event *)Tmux_%s[ti1])->sec = %ld;\n", x, t.sec);
+            emit(out, "((struct time_event *)Tmux_%s[ti1])->Usec = %ld;\n", x, t.usec);
+        }
+        emit(out, "   }\n");
+    }
+    emit(out, " }\n");
+    end_enable(out, en);
+    return 0;
+}
+
+int gen_b_list(block_rec& block) { return gen_list(block, "%s = %s;\n"); }
+int gen_a_list(block_rec& block) { return gen_list(block, "%s = %s;\n"); }
+int gen_i_list(block_rec& block) { return gen_list(block, "%s = %s;\n"); }
+int gen_s_list(block_rec& block) { return gen_list(block, "strcpy(%s,%s);\n"); }
