@@ -64,4 +64,6 @@ struct act_corr_pcmcia {
 }
 #endif
 
+#include "act_corr.h"
+
 #endif

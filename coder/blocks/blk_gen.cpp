@@ -1,4 +1,5 @@
 #include "blocks/blk_gen.h"
+#include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_signal.h"
 #include "blocks/blk_gen_state.h"
 
@@ -76,7 +77,7 @@ const blk_gen_row k_table[] = {
     {"B_MUX_N_1", gen_b_mux_n_1},
     {"B_MUX_S_N", gen_b_mux_s_n},
     {"COUNTER", gen_counter},
-    {"ACT_CORR", nullptr},
+    {"ACT_CORR", gen_act_corr},
     {"CURVES_2", nullptr},
     {"CURVES_3", nullptr},
     {"C_TO_F", gen_c_to_f},
