@@ -41,6 +41,10 @@ struct time_event {
     int32_t Usec;
 };
 typedef struct time_event QXTIMER;
+/* Time comparison: TRUE when time a is later than time b. */
+#ifndef TIMER_GTR
+#define TIMER_GTR(a, b) (((a).sec > (b).sec || ((a).sec == (b).sec && (a).Usec > (b).Usec)) ? TRUE : FALSE)
+#endif
 
 /* A real constant: decimal text and its 16.16 image; the controller uses the
  * decimal value. */
