@@ -1,6 +1,7 @@
 #include "service/blk_serv.h"
 
 #include "blocks/blk_act_corr.h"
+#include "blocks/blk_gen_alarm.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 
@@ -31,6 +32,7 @@ void gen_serv_tables() {}
 
 // Ends the two start-up routines that the code writer opened.
 void gen_init_blks_tail(int) {
+    gen_freerun_tasks();
     // The number of actuator corrections, read by the generated start-up code.
     emit(output_streams.tmp_ram, "int num_of_act_corrs;\n");
     emit(output_streams.tmp_hdr, "extern int num_of_act_corrs;\n");
