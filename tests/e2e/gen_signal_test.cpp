@@ -171,6 +171,9 @@ TEST(GenSignal, SwitchesComparesAndSelectsStepped) {
     app.block("A_LIMITER", "LIM", 12,
               with({{"B_ENABLE", a.wire('B', "LIM.B_ENABLE")}, {"IN", a.wire('A', "LIM.IN")}, {"IN_LOW", a.wire('A', "LIM.IN_LOW")},
                     {"IN_HI", a.wire('A', "LIM.IN_HI")}}));
+    app.block("A_NAME", "NA", 14, with({{"IN", a.wire('A', "NA.IN")}}));
+    app.block("B_SW", "BSW", 15, with({{"CTRL", a.wire('B', "BSW.CTRL")}, {"NC", "FALSE"}, {"NO", "TRUE"}}));
+    app.block("A_SW_REV", "AREV", 16, with({{"CTRL", a.wire('B', "AREV.CTRL")}, {"DFLT", "-1.0"}, {"IN", a.wire('A', "AREV.IN")}}));
     app.block("A_DEADBAND", "DB", 13, with({{"IN", a.wire('A', "DB.IN")}, {"REF", a.wire('A', "DB.REF")}, {"HALF_DB", "1.0"}}));
 
     struct row {
@@ -207,7 +210,8 @@ TEST(GenSignal, SwitchesComparesAndSelectsStepped) {
                  {"LIM.B_ENABLE", r.enable ? "TRUE" : "FALSE"}, {"LIM.IN", std::to_string(r.in)},
                  {"LIM.IN_LOW", std::to_string(r.lo)}, {"LIM.IN_HI", std::to_string(r.hi)},
                  {"DB.IN", std::to_string(r.in)},     {"DB.REF", std::to_string(r.ref)},
-                 {"SW.NC", "1.0"}, {"SW.NO", "2.0"}, {"ISW.NC", "10"}, {"ISW.NO", "20"}};
+                 {"SW.NC", "1.0"}, {"SW.NO", "2.0"}, {"ISW.NC", "10"}, {"ISW.NO", "20"},
+                 {"NA.IN", std::to_string(r.x)}, {"BSW.CTRL", b}, {"AREV.CTRL", b}, {"AREV.IN", std::to_string(r.in)}};
         cmpc = compare_model(cmpc, r.x, 10.0, 2.0);
         cmpn = compare_model(cmpn, r.x, 10.0, -2.0);
         cmph = compare_model(cmph, r.x, 10.0, r.h);
@@ -228,6 +232,10 @@ TEST(GenSignal, SwitchesComparesAndSelectsStepped) {
                     {"MIN.A_MIN", std::min(r.i1, r.i2)},
                     {"MAX.A_MAX", std::max(r.i1, r.i2)},
                     {"LIM.A_LIMITER", lim},
+                    {"NA.A_NAME", r.x},
+                    {"BSW.B_SW", r.ctrl},
+                    {"AREV.NO", r.ctrl ? r.in : -1.0},
+                    {"AREV.NC", r.ctrl ? -1.0 : r.in},
                     {"DB.A_DEADBAND", std::min(std::max(r.ref, r.in - 1.0), r.in + 1.0)}};
         passes.push_back(p);
     }
@@ -395,6 +403,18 @@ TEST(GenSignal, MultiplexersAndListsStepped) {
               {{"RPTin", {{{"SEL_", a.wire('I', "TS.SEL_1")}, {"IN_", a.wire('T', "TS.IN_1")}},
                           {{"SEL_", a.wire('I', "TS.SEL_2")}, {"IN_", a.wire('T', "TS.IN_2")}}}},
                {"RPTout", {{{"DFLT_", "0"}}, {{"DFLT_", a.wire('T', "TS.DFLT_2")}}, {{"DFLT_", "0"}}}}});
+    std::vector<std::map<std::string, std::string>> hss_b, n1_b;
+    for (int i = 1; i <= 3; ++i) {
+        hss_b.push_back({{"IN_", i == 2 ? "FALSE" : "TRUE"}, {"SEL_", a.wire('B', "BH.SEL_" + std::to_string(i))}});
+        n1_b.push_back({{"IN_", i == 2 ? "TRUE" : "FALSE"}});
+    }
+    app.block("B_MUX_HSS", "BH", 12, with({{"DEFAULT", "FALSE"}}), {{"RPT", hss_b}});
+    app.block("B_MUX_N_1", "BN", 13, with({{"SEL", a.wire('I', "BN.SEL")}}), {{"RPT", n1_b}});
+    app.block("B_MUX_S_N", "BS", 14, rg20,
+              {{"RPTin", {{{"SEL_", a.wire('I', "BS.SEL_1")}, {"IN_", "TRUE"}}, {{"SEL_", a.wire('I', "BS.SEL_2")}, {"IN_", "TRUE"}}}},
+               {"RPTout", {{{"DFLT_", "FALSE"}}, {{"DFLT_", "FALSE"}}, {{"DFLT_", "FALSE"}}}}});
+    app.block("A_LIST", "AL", 15, rg20, {{"RPT", {{{"IN_", a.wire('A', "AL.IN_1")}}}}});
+    app.block("B_LIST", "BL", 16, rg20, {{"RPT", {{{"IN_", a.wire('B', "BL.IN_1")}}}}});
     app.block("I_LIST", "IL", 10, rg20, {{"RPT", {{{"IN_", a.wire('I', "IL.IN_1")}}, {{"IN_", "5"}}}}});
     app.block("S_LIST", "SL", 11, rg20, {{"RPT", {{{"IN_", "\"first\""}}, {{"IN_", "\"second\""}}}}});
     struct row {
@@ -409,6 +429,7 @@ TEST(GenSignal, MultiplexersAndListsStepped) {
         {{true, true, false}, 3, 1, 1},
     };
     std::vector<pass> passes;
+    bool bn = false;
     double an = 0.0, in1 = 0.0;  // outputs of the N-to-1 blocks (unchanged out of range)
     for (const row& r : rows) {
         pass p;
@@ -418,16 +439,19 @@ TEST(GenSignal, MultiplexersAndListsStepped) {
             p.set.push_back({"IH.SEL_" + std::to_string(i + 1), r.sel[i] ? "TRUE" : "FALSE"});
             p.set.push_back({"TN.IN_" + std::to_string(i + 1) + ".sec", std::to_string(100 + i)});
             p.set.push_back({"TN.IN_" + std::to_string(i + 1) + ".Usec", std::to_string(1000 * (i + 1))});
+            p.set.push_back({"BH.SEL_" + std::to_string(i + 1), r.sel[i] ? "TRUE" : "FALSE"});
             p.set.push_back({"AN.IN_" + std::to_string(i + 1), std::to_string(a_in[i])});
             p.set.push_back({"IN1.IN_" + std::to_string(i + 1), std::to_string(i_in[i])});
             if (r.sel[i]) k = i + 1;
         }
-        for (const char* b : {"AN", "IN1", "TN"}) p.set.push_back({std::string(b) + ".SEL", std::to_string(r.n)});
-        for (const char* b : {"IS", "AS", "TS"}) {
+        for (const char* b : {"AN", "IN1", "TN", "BN"}) p.set.push_back({std::string(b) + ".SEL", std::to_string(r.n)});
+        for (const char* b : {"IS", "AS", "TS", "BS"}) {
             p.set.push_back({std::string(b) + ".SEL_1", std::to_string(r.s1)});
             p.set.push_back({std::string(b) + ".SEL_2", std::to_string(r.s2)});
         }
         p.set.push_back({"IL.IN_1", "4"});
+        p.set.push_back({"AL.IN_1", std::to_string(r.n * 0.5)});
+        p.set.push_back({"BL.IN_1", r.n % 2 ? "TRUE" : "FALSE"});
         p.set.push_back({"TS.IN_1.sec", "41"});
         p.set.push_back({"TS.IN_1.Usec", "1"});
         p.set.push_back({"TS.IN_2.sec", "42"});
@@ -442,17 +466,25 @@ TEST(GenSignal, MultiplexersAndListsStepped) {
             an = a_in[r.n - 1];
             in1 = i_in[r.n - 1];
         }
+        if (r.n >= 1 && r.n <= 3) bn = r.n == 2;
+        p.expect["BN.B_MUX_N_1"] = bn;
+        p.expect["BH.B_MUX_HSS"] = k != 0 && k != 2;
+        p.expect["BH.INT_SEL"] = k;
+        p.expect["AL.LIST_1"] = r.n * 0.5;
+        p.expect["BL.LIST_1"] = r.n % 2;
         p.expect["AN.A_MUX_N_1"] = an;
         p.expect["IN1.I_MUX_N_1"] = in1;
         const int tn = std::min(std::max(r.n, 1), 3) - 1;  // the timer form clamps
         p.expect["TN.T_MUX_N_1.sec"] = 100 + tn;
         p.expect["TN.T_MUX_N_1.Usec"] = 1000 * (tn + 1);
         // Select into N: defaults first, then each input in order to its selected output.
+        bool bs[3] = {false, false, false};
         double is[3] = {-1, -2, -3}, as[3] = {9.0, 8.0, 7.0}, ts_sec[3] = {0, 6, 0}, ts_usec[3] = {0, 7, 0};
         const int sels[2] = {r.s1, r.s2};
         for (int i = 0; i < 2; ++i) {
             const int o = sels[i] - 1;
             if (o < 0 || o > 2) continue;
+            bs[o] = true;
             is[o] = i == 0 ? 100 : 200;
             as[o] = i == 0 ? 0.5 : 0.25;
             ts_sec[o] = i == 0 ? 41 : 42;
@@ -460,6 +492,7 @@ TEST(GenSignal, MultiplexersAndListsStepped) {
         }
         for (int o = 0; o < 3; ++o) {
             const std::string n = std::to_string(o + 1);
+            p.expect["BS.OUT_" + n] = bs[o];
             p.expect["IS.OUT_" + n] = is[o];
             p.expect["AS.OUT_" + n] = as[o];
             p.expect["TS.OUT_" + n + ".sec"] = ts_sec[o];
