@@ -323,4 +323,43 @@ TEST(GenDynamicRun, BlocksFollowTheirModelsPassByPass) {
     EXPECT_GE(usec, 250000);
     EXPECT_LE(usec, 251000);
 }
+
+// The non-finite guard: written on the 5200 family (whose program compiles and links
+// through the stand-in tool chain), absent on the other CPUs, where a NaN input passes
+// through the integrator and the rate limiter when the program runs.
+TEST(GenDynamicRun, NonFiniteGuardByPlatform) {
+    const struct {
+        const char* platform;
+        bool guard;
+    } rows[] = {{"CPU_RZ5200", true}, {nullptr, false}};
+    for (const auto& r : rows) {
+        const char* what = r.platform ? r.platform : "none";
+        work_dir d;
+        cdr_app app;
+        app.sys_info({{"BLK_CNT", "200"}});
+        if (r.platform != nullptr) app.block(r.platform, "CPU", 2, {}, {{"RPT2", {{}}}});
+        const std::string g = "\"10\"";
+        app.block("ZMINUS1", "AIN", 3, {{"RATEGRP", g}, {"FEEDBACK", "AIN.ZMINUS1"}});
+        app.block("INTEGRATE", "INT", 4, {{"RATEGRP", g}, {"IN", "AIN.ZMINUS1"}, {"OUT_LOW", "-3.0"}, {"OUT_HI", "3.0"}});
+        app.block("RATE_LIMIT", "RL", 5, {{"RATEGRP", g}, {"IN", "AIN.ZMINUS1"}, {"ENBL", "TRUE"}});
+        d.write("APP.CDR", app.text());
+        run_result c = run_coder({"APP", "AUTORUN"}, "", d);
+        ASSERT_EQ(c.exit_code, 0) << what << c.output;
+        const std::string in = sym_ref(d, "APP", "AIN.ZMINUS1");
+        const std::string a = sym_ref(d, "APP", "INT.INTEGRATE"), b = sym_ref(d, "APP", "RL.RATE_LIMIT");
+        const std::string x0 = sym_ref(d, "APP", "RL.X0");
+        const std::string blk = d.read("tmp_blk.c");
+        EXPECT_EQ(blk.find("if (_finite(" + in + ") == FALSE)\n   tr1 = RC_0_0;\nelse tr1 = " + in + ";\n") !=
+                      std::string::npos, r.guard) << what << blk;
+        EXPECT_EQ(blk.find("if (_finite(" + x0 + ") == FALSE)\n   " + x0 + " = " + b + " = RC_0_0;\n") != std::string::npos,
+                  r.guard) << what << blk;
+        if (r.guard) continue;
+        app_build exe = build_app(d, "#include <math.h>\n#include <stdio.h>\n#include \"tmp_hdr.h\"\n"
+                                     "int main(void) {\n  init_blks();\n  " + in + " = NAN;\n  _R10_TASK_1();\n"
+                                     "  printf(\"%d %d\\n\", isnan(" + a + ") != 0, isnan(" + b + ") != 0);\n  return 0;\n}\n");
+        ASSERT_TRUE(exe.ok) << exe.log;
+        run_result run = run_program(exe.exe, {}, "", d);
+        EXPECT_EQ(run.output, "1 1\n") << what;
+    }
+}
 }  // namespace
