@@ -172,7 +172,9 @@ int gen_b_to_str(block_rec& block) {
         con_printf("ERROR!! Max. string length is 39 characters!\n");
         con_printf(fmt, name, number);
     };
-    for (int k = 1; k == 1 || k <= n; ++k) {
+    // Message 1 is written whatever the count; the template asks for at least one.
+    const int written = n > 0 ? n : 1;
+    for (int k = 1; k <= written; ++k) {
         const std::string& sel = group_member(block, k_msg_group, k - 1, 0).value;
         const std::string& msg = group_member(block, k_msg_group, k - 1, 1).value;
         if (k == 1) {
