@@ -5,6 +5,7 @@
 
 #include "qxos.h"
 #include "eestore.h"
+#include "pid.h"
 
 #ifdef __cplusplus
 extern "C" {

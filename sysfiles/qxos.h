@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include "qxtypes.h"
 #include "eestore.h"
+#include "RunTunePID_types.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,0 +1,249 @@
+// The PID routines of the base layer and the self-tuning PID block, pass by pass with
+// values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RunTunePID_types.h"
+#include "pid.h"
+
+namespace {
+struct pid2_rig {
+    REAL out = 0, x1 = 0, x2 = 0, x3 = 0, x5 = 0;
+    struct pid_2 p{};
+    pid2_rig() {
+        p.output = &out;
+        p.x1 = &x1;
+        p.x2 = &x2;
+        p.x3 = &x3;
+        p.x5 = &x5;
+        p.p_gain = 2.0f;
+        p.i_gain = 0.5f;
+        p.sdr = 100.0f;
+        p.minout = 0.0f;
+        p.maxout = 100.0f;
+        p.time_inc = 0.02f;
+        p.in_cntl = TRUE;
+        p.ref = 50.0f;
+    }
+    REAL pass(REAL actual) {
+        p.actual = actual;
+        pid2(&p);
+        return out;
+    }
+};
+
+// A standing error of 10 with Kp 2 and Ki 0.5: P = 20 and the integral part grows by
+// Kp * Ki * e * dt = 0.2 per pass; no derivative kick on the first pass.
+TEST(Pid2, StandingErrorIntegratesFromTheProportionalPart) {
+    pid2_rig r;
+    const float want[] = {20.2f, 20.4f, 20.6f, 20.8f, 21.0f};
+    for (float w : want) EXPECT_NEAR(r.pass(40.0f), w, 1e-4);
+    EXPECT_NEAR(r.x1, 1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(r.x2, 10.0f);
+    EXPECT_FLOAT_EQ(r.x3, 0.0f);
+}
+
+TEST(Pid2, LimitsHoldTheIntegralAndTrackTheBus) {
+    const struct {
+        const char* name;
+        int type;
+        QXBOOLEAN in_cntl;
+        QXBOOLEAN p_only;
+        float fback, thresh, minout, maxout, min_gain;
+        float out;  // after one pass on an error of 10
+    } rows[] = {
+        {"upper limit", 0, TRUE, FALSE, 0, 0, 0, 20.1f, 0, 20.1f},
+        {"lower limit", 0, TRUE, FALSE, 0, 0, 25, 100, 0, 25.0f},
+        {"low select, held at bus + threshold", 1, FALSE, FALSE, 10, 2, 0, 100, 0, 12.0f},
+        {"low select, below the bus: own output", 1, FALSE, FALSE, 40, 2, 0, 100, 0, 20.2f},
+        {"high select, held at bus - threshold", 2, FALSE, FALSE, 30, 2, 0, 100, 0, 28.0f},
+        {"no bus, not in control: the bus output", 0, FALSE, FALSE, 7, 2, 0, 100, 0, 7.0f},
+        {"proportional only", 0, TRUE, TRUE, 0, 0, 0, 100, 0, 20.0f},
+        {"minimum integral gain", 0, TRUE, FALSE, 0, 0, 0, 100, 1.0f, 20.4f},
+    };
+    for (const auto& row : rows) {
+        pid2_rig r;
+        r.p.type = row.type;
+        r.p.in_cntl = row.in_cntl;
+        r.p.p_only = row.p_only;
+        r.p.fback = row.fback;
+        r.p.thresh = row.thresh;
+        r.p.minout = row.minout;
+        r.p.maxout = row.maxout;
+        r.p.i_gain_min = row.min_gain;
+        EXPECT_NEAR(r.pass(40.0f), row.out, 1e-4) << row.name;
+        // The integral part is set back so that the parts add up to the output held.
+        if (!row.p_only) {
+            EXPECT_NEAR(r.x1, row.out - 20.0f, 1e-4) << row.name;
+        }
+    }
+}
+
+// Held at the upper limit the integral does not wind up: as soon as the error turns,
+// the output leaves the limit. SDR 0.5 with Ki 0.5 gives Td = 1 s.
+TEST(Pid2, NoWindUpAndDerivativeOnTheErrorStep) {
+    pid2_rig r;
+    r.p.maxout = 20.5f;
+    r.p.sdr = 100.0f;
+    for (int i = 0; i < 50; ++i) r.pass(40.0f);
+    EXPECT_FLOAT_EQ(r.out, 20.5f);
+    EXPECT_NEAR(r.x1, 0.5f, 1e-4);
+    // Error 10 -> 9: P 18, I 0.5 + 0.18, D = 2 * 0.02 * (-1) / 0.02 = -2.
+    EXPECT_NEAR(r.pass(41.0f), 18.0f + 0.68f - 2.0f, 1e-3);
+
+    pid2_rig s;
+    s.p.sdr = 0.5f;  // Td = SDR / Ki = 1 s
+    s.pass(40.0f);
+    // Error 10 -> 11: P 22, I 0.2 + 0.22, D = 2 * 1 * 1 / 0.02 = 100; capped at 100.
+    EXPECT_FLOAT_EQ(s.pass(39.0f), 100.0f);
+}
+
+TEST(Pid2, RateControlActsOnTheRateOfTheProcessValue) {
+    pid2_rig r;
+    r.p.rate_cntl = TRUE;
+    r.p.ref = 5.0f;    // units per second
+    r.p.i_gain = 0.0f;
+    r.pass(10.0f);     // first pass: rate 0, error 5
+    EXPECT_NEAR(r.out, 10.0f, 1e-4);
+    r.pass(10.1f);     // rate 5: error 0
+    EXPECT_NEAR(r.out, 0.0f, 1e-3);
+    r.pass(10.12f);    // rate 1: error 4
+    EXPECT_NEAR(r.out, 8.0f, 1e-2);
+}
+
+TEST(PidHyd, ProportionalIntegralAndFeedbackDamping) {
+    REAL out = 0, x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+    struct pid_hyd p{};
+    p.output = &out;
+    p.x0 = &x0;
+    p.x1 = &x1;
+    p.x2 = &x2;
+    p.x3 = &x3;
+    p.p_gain = 1.5f;
+    p.i_gain = 0.2f;
+    p.d_gain = 0.1f;
+    p.time_inc = 0.02f;
+    p.ref = 10.0f;
+    p.actual = 6.0f;
+    // e = 4: P 6, I grows by 1.5 * 0.2 * 4 * 0.02 = 0.024; feedback still: no damping.
+    const struct {
+        float fback;
+        float out;
+    } rows[] = {{2.0f, 6.024f}, {2.0f, 6.048f}, {2.1f, 6.072f - 1.5f * 0.1f * 0.1f / 0.02f}, {2.1f, 6.096f}};
+    for (const auto& r : rows) {
+        p.fback = r.fback;
+        pid_hyd(&p);
+        EXPECT_NEAR(out, r.out, 1e-4) << r.fback;
+    }
+    EXPECT_FLOAT_EQ(x1, 2.1f);
+    EXPECT_FLOAT_EQ(x2, 4.0f);
+}
+
+// A self-tuning block as the generated start-up code sets it up.
+struct tune_rig {
+    REAL x1 = 0, x2 = 0, x3 = 0, x5 = 0, lasty1 = 0, lastouty1 = 0, out = 0, calc_p = 0, calc_i = 0, calc_sdr = 0,
+         err = 0, mon = 0;
+    QXBOOLEAN last_clr = FALSE, last_en = FALSE, x_init = FALSE;
+    INTEGER last_fault = 0, status = 0, alarm = 0, fault = 0;
+    RunTunePIDPersistentData pd{};
+    RunTunePIDStackData sd{};
+    struct pid_tune_st p{};
+    tune_rig() {
+        p.x1 = &x1, p.x2 = &x2, p.x3 = &x3, p.x5 = &x5, p.lasty1 = &lasty1, p.lastouty1 = &lastouty1;
+        p.last_clr_state = &last_clr, p.last_en_tune = &last_en, p.last_tune_fault = &last_fault;
+        p.pid_tune_output = &out, p.calc_p = &calc_p, p.calc_i = &calc_i, p.calc_sdr = &calc_sdr;
+        p.tune_status = &status, p.tune_alarm = &alarm, p.tune_fault = &fault, p.proc_err = &err;
+        p.tune_mon = &mon, p.x_init = &x_init;
+        sd.pd = &pd;
+        p.SD = &sd;
+        pd.x1_not_empty = FALSE;
+        p.prop_gn = 2.0f, p.int_gn = 0.5f, p.sdr = 100.0f, p.time_inc = 0.02f, p.p_pi_pid = 2;
+        p.sp = 50.0f, p.proc = 40.0f, p.feedback1 = TRUE, p.thresh = 9e20f;
+        p.prc_mv_lmt = 5.0f, p.out_mv_lmt = 2.0f, p.resp_tm_lmt = 0.05f;
+    }
+};
+
+TEST(PidTune, ControllerFormsDroopAndOutputs) {
+    const struct {
+        int form;
+        float droop;
+        float out;  // first pass
+        float err;
+    } rows[] = {{1, 0, 20.0f, 10.0f}, {2, 0, 20.2f, 10.0f}, {3, 0, 20.2f, 10.0f}, {2, 4, 12.12f, 6.0f},
+                {0, 0, 20.0f, 10.0f}, {9, 0, 20.2f, 10.0f}};
+    for (const auto& r : rows) {
+        tune_rig t;
+        t.p.p_pi_pid = r.form;
+        t.p.droop = r.droop;
+        pid_tune(&t.p, PID_TUNE_NOT_REDUNDANT);
+        EXPECT_NEAR(t.out, r.out, 1e-4) << r.form;
+        EXPECT_NEAR(t.err, r.err, 1e-5) << r.form;
+        EXPECT_EQ(t.x_init, TRUE);
+        EXPECT_FLOAT_EQ(t.calc_p, 2.0f);
+        EXPECT_FLOAT_EQ(t.calc_i, 0.5f);
+        EXPECT_EQ(t.status, TUNE_STATUS_IDLE);
+        // Mode 0 leaves the block's state variables alone.
+        EXPECT_FLOAT_EQ(t.x1, 0.0f);
+    }
+}
+
+TEST(PidTune, TunerStatusFaultsAndClear) {
+    tune_rig t;
+    t.p.en_tune = TRUE;
+    t.p.int_gn = 0.0f;  // output stays 20 on a standing error
+    std::vector<int> status, faults;
+    std::vector<float> mon;
+    for (int i = 0; i < 5; ++i) {
+        pid_tune(&t.p, 0);
+        status.push_back(t.status);
+        faults.push_back(t.fault);
+        mon.push_back(t.mon);
+    }
+    // 0.05 s without the process moving by 5: the response fault from the fourth pass.
+    EXPECT_EQ(status, (std::vector<int>{1, 1, 1, 2, 2}));
+    EXPECT_EQ(faults, (std::vector<int>{0, 0, 0, 1, 1}));
+    EXPECT_NEAR(mon[3], 0.06f, 1e-5);
+    EXPECT_EQ(t.alarm, 1);
+    // Clearing the states ends the fault; the tuner starts again.
+    t.p.clr_state = TRUE;
+    pid_tune(&t.p, 0);
+    EXPECT_EQ(t.fault, 0);
+    EXPECT_EQ(t.status, TUNE_STATUS_RUNNING);
+    EXPECT_FLOAT_EQ(t.mon, 0.0f);
+    // An output moving by more than its limit is a fault of its own.
+    t.p.clr_state = FALSE;
+    t.p.proc = 30.0f;  // process moved by 10, output by 20
+    pid_tune(&t.p, 0);
+    EXPECT_EQ(t.fault, TUNE_FAULT_OUTPUT);
+    // Switched off, the tuner is idle; the fault stays reported until it starts again.
+    t.p.en_tune = FALSE;
+    pid_tune(&t.p, 0);
+    EXPECT_EQ(t.status, TUNE_STATUS_IDLE);
+    EXPECT_EQ(t.alarm, 1);
+}
+
+// A master hands its state to its variables after each pass; a backup loads them
+// before its pass and so goes on where the master stopped.
+TEST(PidTune, MasterStoresAndBackupLoadsTheState) {
+    tune_rig master;
+    for (int i = 0; i < 3; ++i) pid_tune(&master.p, PID_TUNE_MASTER);
+    EXPECT_NEAR(master.x1, 0.6f, 1e-5);
+    EXPECT_FLOAT_EQ(master.x2, 10.0f);
+    EXPECT_NEAR(master.lastouty1, 20.6f, 1e-4);
+
+    tune_rig backup;
+    backup.x_init = TRUE;
+    backup.x1 = master.x1;
+    backup.x2 = master.x2;
+    backup.x5 = master.x5;
+    pid_tune(&backup.p, PID_TUNE_BACKUP);
+    EXPECT_NEAR(backup.out, 20.8f, 1e-4);
+
+    tune_rig alone;  // without the handed state the backup starts from zero
+    alone.x_init = TRUE;
+    alone.x1 = master.x1;
+    pid_tune(&alone.p, PID_TUNE_NOT_REDUNDANT);
+    EXPECT_NEAR(alone.out, 20.2f, 1e-4);
+}
+}  // namespace
