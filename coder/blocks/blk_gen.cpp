@@ -1,4 +1,5 @@
 #include "blocks/blk_gen.h"
+#include "blocks/blk_gen_pid.h"
 
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_gen_dynamic.h"
@@ -137,10 +138,10 @@ const blk_gen_row k_table[] = {
     {"LATCH_AE", nullptr},
     {"LSS_BUS", gen_lss_bus},
     {"ONE_SHOT", gen_one_shot},
-    {"PID_2", nullptr},
-    {"PID_TUNE", nullptr},
-    {"PID_HYD", nullptr},
-    {"PROP", nullptr},
+    {"PID_2", gen_pid_2},
+    {"PID_TUNE", gen_pid_tune},
+    {"PID_HYD", gen_pid_hyd},
+    {"PROP", gen_prop},
     {"RAMP", gen_ramp},
     {"SAMP_HOLD", gen_samp_hold},
     {"SFC_STEP", nullptr},
