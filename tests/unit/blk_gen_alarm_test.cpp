@@ -547,6 +547,9 @@ TEST_F(AlarmGen, DerivativeTripTakesTheConstantsOfItsSchedule) {
 }
 
 TEST_F(AlarmGen, DerivativeTripRefusesAnUnknownSchedule) {
+    // The child starts afresh, so its exit cleans up nothing that this process made.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const char* type : {"\"SCHED_F\"", "\"sched_a\"", "SCHED_A", ""}) {
         block_rec& b = make("DXDT_TRIP", {{"B_ENABLE", "TRUE"}, {"TYPE", type}});
         EXPECT_EXIT(
@@ -557,6 +560,7 @@ TEST_F(AlarmGen, DerivativeTripRefusesAnUnknownSchedule) {
             ::testing::ExitedWithCode(2), "T.DXDT_TRIP: field TYPE")
             << type;
     }
+    GTEST_FLAG_SET(death_test_style, style);
     EXPECT_EQ(code_.text(), "");
 }
 
