@@ -212,4 +212,7 @@ int kputs(int dev, const char *text);
 }
 #endif
 
+/* Actuator correction tables and their routines, used by generated declarations. */
+#include "act_corr.h"
+
 #endif
