@@ -155,7 +155,6 @@ TEST(GenAlarm, BlocksStepThroughTheirSegmentsAsWorkedOutByHand) {
     d.write("APP.CDR", app.text());
     run_result run = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    // The B_FUNCTION locals are counted on the task stack of the group.
     std::set<std::string> functions;
     const std::string head = "void _R10_TASK_";
     for (const std::string& f : d.list()) {
@@ -169,6 +168,11 @@ TEST(GenAlarm, BlocksStepThroughTheirSegmentsAsWorkedOutByHand) {
         }
     }
     ASSERT_FALSE(functions.empty());
+    // The two B_FUNCTION locals add four bytes each to the task stack of the group.
+    std::string all;
+    for (const std::string& f : d.list())
+        if (f.size() > 2 && f.compare(f.size() - 2, 2, ".c") == 0) all += d.read(f);
+    EXPECT_NE(all.find("(QXOS_PROCESS)_R10_TASK, _RG_STACK+8,"), std::string::npos);
 
     auto ref = [&](const std::string& name) {
         const std::string r = sym_ref(d, "APP", name);
