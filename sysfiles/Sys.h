@@ -6,6 +6,7 @@
 #include "qxos.h"
 #include "eestore.h"
 #include "pid.h"
+#include "redundancy.h"
 
 #ifdef __cplusplus
 extern "C" {

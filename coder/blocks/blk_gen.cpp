@@ -1,5 +1,6 @@
 #include "blocks/blk_gen.h"
 #include "blocks/blk_gen_pid.h"
+#include "blocks/blk_gen_rm.h"
 
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_gen_dynamic.h"
@@ -44,7 +45,7 @@ const blk_gen_row k_table[] = {
     {"A_NAME", gen_a_name},
     {"A_SW_REV", gen_a_sw_rev},
     {"A_TO_INT", gen_a_to_int},
-    {"A_2_RM", nullptr},
+    {"A_2_RM", gen_a_2_rm},
     {"A_DEADBAND", gen_a_deadband},
     {"A_MUX_HSS", gen_a_mux_hss},
     {"I_MUX_HSS", gen_i_mux_hss},
@@ -52,8 +53,8 @@ const blk_gen_row k_table[] = {
     {"A_MUX_S_N", gen_a_mux_s_n},
     {"A_MUX_N_1", gen_a_mux_n_1},
     {"B_SW_REV", gen_b_sw_rev},
-    {"B_2_RM", nullptr},
-    {"B_3_RM", nullptr},
+    {"B_2_RM", gen_b_2_rm},
+    {"B_3_RM", gen_b_3_rm},
     {"B_NAME", gen_b_name},
     {"AO_FORCE", nullptr},
     {"A_FORCE", nullptr},
@@ -101,7 +102,7 @@ const blk_gen_row k_table[] = {
     {"ACCUM", gen_accum},
     {"A_MIN", gen_a_min},
     {"A_MAX", gen_a_max},
-    {"A_3_RM", nullptr},
+    {"A_3_RM", gen_a_3_rm},
     {"CMD_TRIM", gen_cmd_trim},
     {"DEADBAND", gen_deadband},
     {"DITHER", gen_dither},
@@ -128,7 +129,7 @@ const blk_gen_row k_table[] = {
     {"T_SW", gen_t_sw},
     {"T_TO_HMS", gen_t_to_hms},
     {"T_TO_AN", gen_t_to_an},
-    {"T3_SEQ", nullptr},
+    {"T3_SEQ", gen_t3_seq},
     {"A_TO_T", nullptr},
     {"I_TO_T", nullptr},
     {"JMP_RATE_1", gen_jmp_rate_1},

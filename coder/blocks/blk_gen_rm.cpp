@@ -1,0 +1,485 @@
+#include "blocks/blk_gen_rm.h"
+
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+
+namespace {
+const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
+
+// A delay input takes effect when it is connected or its constant is not zero.
+bool has_delay(block_rec& b, int pos) { return is_connected(b, pos) || rc_number(gen_text(b, pos)) != 0.0; }
+
+// ---- A_2_RM -----------------------------------------------------------------------
+namespace a2 {
+constexpr int out = 1, enable = 2, spread = 3, value_1 = 4, value_2 = 5, maxdiff_al = 6, in_1_flt = 7,
+              in_2_flt = 8, all_flt = 9, in_1 = 10, flt_1 = 11, disable_1 = 12, in_2 = 13, flt_2 = 14,
+              disable_2 = 15, normal_eq = 16, maxdiff_eq = 17, maxdiff_sp = 18, allfail_eq = 19, alm_dly = 20,
+              failonrate = 21, failratesp = 22, lo_sp = 23, hi_sp = 24, ovrd_lo = 25, ovrd_hi = 26, rst = 27,
+              lo_dly_1 = 28, hi_dly_1 = 29, lo_dly_2 = 30, hi_dly_2 = 31, dly_diff = 32, x0_1 = 33, x0_2 = 34,
+              x1_1 = 35, x1_2 = 36;
+
+const char* const k_modes[] = {"\"HSS\"", "\"LSS\"", "\"AVG\"", "\"MEDIAN\""};
+
+bool known_mode(const std::string& text) {
+    for (const char* m : k_modes)
+        if (text == m) return true;
+    return false;
+}
+
+// The fields that differ between the two inputs.
+struct input_fields {
+    int in, x0, x1, flt_out, lo_dly, hi_dly;
+};
+
+// Rate detection: a first-order filter of time constant 0.1 s in trapezoidal form;
+// tb4 is set when the magnitude of its rate exceeds the limit.
+void write_rate(FILE* o, block_rec& b, const input_fields& f) {
+    const bool_choice rate = decide_bool(b, failonrate);
+    if (rate == bool_choice::never) {
+        emit(o, "tb4 = FALSE;\n");
+        return;
+    }
+    const std::string dt = rc_name(rg_period_s(b));
+    const std::string c2 = rc_name(2.0);
+    if (rate == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, failonrate));
+    emit(o, "   {\n");
+    emit(o, "   tr2=REAL_MUL(\n");
+    emit(o, "       REAL_SUB(REAL_ADD(%s,%s),REAL_MUL(%s,%s)),\n", txt(b, f.in), txt(b, f.x0), c2.c_str(),
+         txt(b, f.x1));
+    emit(o, "       REAL_DIV(%s,REAL_ADD(REAL_MUL(%s,%s),%s)));\n", dt.c_str(), c2.c_str(), rc_name(0.1).c_str(),
+         dt.c_str());
+    emit(o, "   %s = REAL_ADD(%s,tr2);\n", txt(b, f.x1), txt(b, f.x1));
+    emit(o, "   tr2 = REAL_DIV(tr2,%s);\n", dt.c_str());
+    emit(o, "   if (REAL_LES(tr2,%s))\n", rc_name(0.0).c_str());
+    emit(o, "      tr2 = REAL_NEG(tr2);\n");
+    emit(o, "   if (REAL_GTR(tr2,%s))\n", txt(b, failratesp));
+    emit(o, "      tb4 = TRUE;\n");
+    emit(o, "   else\n");
+    emit(o, "      tb4 = FALSE;\n");
+    emit(o, "   }\n");
+    if (rate == bool_choice::at_run_time) emit(o, "else tb4 = FALSE;\n");
+    emit(o, "%s = %s;\n", txt(b, f.x0), txt(b, f.in));
+}
+
+// One limit test: `cmp` is REAL_LES or REAL_GTR, `fault` the temporary it sets.
+void write_limit(FILE* o, block_rec& b, int in, int ovrd, const char* cmp, int sp, int dly, const char* fault) {
+    const bool_choice override_choice = decide_bool(b, ovrd);
+    if (override_choice == bool_choice::always) return;
+    emit(o, "if (%s(%s,%s))\n", cmp, txt(b, in), txt(b, sp));
+    emit(o, "   {\n");
+    if (override_choice == bool_choice::at_run_time) emit(o, "   if (%s == FALSE)\n", txt(b, ovrd));
+    emit(o, "      {\n");
+    emit(o, "      tb5 = TRUE;\n");
+    if (has_delay(b, alm_dly)) {
+        emit(o, "      if (REAL_GEQ(%s,%s))\n", txt(b, dly), txt(b, alm_dly));
+        emit(o, "         %s = TRUE;\n", fault);
+        emit(o, "      else\n");
+        emit(o, "         %s = REAL_ADD(%s,%s);\n", txt(b, dly), txt(b, dly), rc_name(rg_period_s(b) * 1000.0).c_str());
+    } else {
+        emit(o, "       %s = TRUE;\n", fault);
+    }
+    emit(o, "      }\n");
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   %s = %s;\n", txt(b, dly), rc_name(0.0).c_str());
+}
+
+// Steps shared by both inputs: rate, latched fault, low and high limit.
+void write_input_checks(FILE* o, block_rec& b, const input_fields& f) {
+    write_rate(o, b, f);
+    emit(o, "tb2 = tb3 = tb5 = %s;\n", txt(b, f.flt_out));
+    write_limit(o, b, f.in, ovrd_lo, "REAL_LES", lo_sp, f.lo_dly, "tb2");
+    write_limit(o, b, f.in, ovrd_hi, "REAL_GTR", hi_sp, f.hi_dly, "tb3");
+}
+
+void write_selection(FILE* o, block_rec& b, const std::string& mode) {
+    const char* out_ref = txt(b, out);
+    const char* i1 = txt(b, in_1);
+    const char* i2 = txt(b, in_2);
+    const char* af = txt(b, allfail_eq);
+    if (mode == "\"HSS\"" || mode == "\"LSS\"") {
+        emit(o, mode == "\"HSS\"" ? "   if (REAL_GTR(%s,%s))\n" : "   if (REAL_LES(%s,%s))\n", i1, i2);
+        emit(o, "      %s = %s;\n", out_ref, i1);
+        emit(o, "   else\n");
+        emit(o, "      %s = %s;\n", out_ref, i2);
+    } else if (mode == "\"AVG\"") {
+        emit(o, "   %s = REAL_DIV(REAL_ADD(%s,%s),%s);\n", out_ref, i1, i2, rc_name(2.0).c_str());
+    } else if (mode == "\"MEDIAN\"") {
+        emit(o, "   if(REAL_GTR(%s,%s))\n", i1, i2);
+        emit(o, "      {\n");
+        emit(o, "      if(REAL_GTR(%s,%s))\n", i1, af);
+        emit(o, "         {\n");
+        emit(o, "         if (REAL_GTR(%s,%s))\n", i2, af);
+        emit(o, "            %s = %s;\n", out_ref, i2);
+        emit(o, "         else\n");
+        emit(o, "            %s = %s;\n", out_ref, af);
+        emit(o, "         }\n");
+        emit(o, "      else\n");
+        emit(o, "         %s = %s;\n", out_ref, i1);
+        emit(o, "      }\n");
+        emit(o, "   else\n");
+        emit(o, "      {\n");
+        emit(o, "      if(REAL_GTR(%s,%s))\n", i2, af);
+        emit(o, "         {\n");
+        emit(o, "         if(REAL_GTR(%s,%s))\n", i1, af);
+        emit(o, "            %s = %s;\n", out_ref, i1);
+        emit(o, "         else\n");
+        emit(o, "            %s = %s;\n", out_ref, af);
+        emit(o, "         }\n");
+        emit(o, "      else\n");
+        emit(o, "         %s = %s;\n", out_ref, i2);
+        emit(o, "      }\n");
+    }
+}
+}  // namespace a2
+
+// ---- Three-input managers: A_3_RM and T3_SEQ share their field positions --------
+namespace rm3 {
+constexpr int out = 1, enable = 2, allgood_eq = 12, maxdiff_sp = 13, alm_dly = 14, maxdiff2eq = 15,
+              maxdiff3eq = 16, twogood_eq = 17, allfail_eq = 18, spread = 19, rst = 29;
+constexpr int in[3] = {3, 6, 9};
+constexpr int hw_flt[3] = {4, 7, 10};
+constexpr int disable[3] = {5, 8, 11};
+
+// Pointer members bound at start-up, in their order.
+struct pointer_line {
+    const char* format;
+    int pos;
+};
+constexpr pointer_line k_pointers[] = {
+    {"%s_vars.output    =&%s;\n", 1},      {"%s_vars.dis_value1=&%s;\n", 20}, {"%s_vars.dis_value2=&%s;\n", 22},
+    {"%s_vars.dis_value3=&%s;\n", 24},     {"%s_vars.spread    =&%s;\n", 19}, {"%s_vars.maxdiff_al=&%s;\n", 26},
+    {"%s_vars.all_flt   =&%s;\n", 27},     {"%s_vars.maxdiff_1 =&%s;\n", 21}, {"%s_vars.maxdiff_2 =&%s;\n", 23},
+    {"%s_vars.maxdiff_3 =&%s;\n", 25},     {"%s_vars.num_good  =&%s;\n", 28}, {"%s_vars.temptime1 =&%s;\n", 31},
+    {"%s_vars.temptime2 =&%s;\n", 32},     {"%s_vars.temptime3 =&%s;\n", 33},
+};
+
+// Scalar members up to TWOGOOD_EQ, in their order.
+constexpr pointer_line k_scalars[] = {
+    {"%s_vars.disable1=%s;\n", 5},    {"%s_vars.disable2=%s;\n", 8},    {"%s_vars.disable3=%s;\n", 11},
+    {"%s_vars.hw_flt_1=%s;\n", 4},    {"%s_vars.hw_flt_2=%s;\n", 7},    {"%s_vars.hw_flt_3=%s;\n", 10},
+    {"%s_vars.maxdiff_sp=%s;\n", 13}, {"%s_vars.alm_dly=%s;\n", 14},    {"%s_vars.allgood_eq=%s;\n", 12},
+    {"%s_vars.maxdiff2eq=%s;\n", 15}, {"%s_vars.maxdiff3eq=%s;\n", 16}, {"%s_vars.twogood_eq=%s;\n", 17},
+};
+constexpr const char* k_allfail = "%s_vars.allfail_eq=%s;\n";
+constexpr const char* k_reset = "%s_vars.reset     =%s;\n";
+
+// A scalar member: every pass when connected, once at start-up into `startup` otherwise.
+void write_scalar(FILE* pass, FILE* startup, block_rec& b, const char* format, int pos) {
+    emit(is_connected(b, pos) ? pass : startup, format, block_cname(b).c_str(), txt(b, pos));
+}
+
+// The period and the output pointers, into the body of RTinit_blks.
+void write_bindings(block_rec& b) {
+    FILE* rtx = output_streams.tmp_rtx;
+    const char* v = block_cname(b).c_str();
+    emit(rtx, "%s_vars.ts        =%s;\n", v, rc_name(rg_period_s(b) * 1000.0).c_str());
+    for (const pointer_line& p : k_pointers) emit(rtx, p.format, v, txt(b, p.pos));
+}
+
+void write_declarations(block_rec& b, const char* type) {
+    emit(output_streams.tmp_rt_v, "struct %s  %s_vars;\n", type, block_cname(b).c_str());
+    emit(output_streams.tmp_hdr, "extern struct %s      %s_vars;\n", type, block_cname(b).c_str());
+}
+
+// A time member of the record: the struct when connected, else its seconds and
+// microseconds every pass.
+void write_time_member(FILE* o, block_rec& b, const char* connected_format, const char* member, int pos) {
+    const char* v = block_cname(b).c_str();
+    if (is_connected(b, pos)) {
+        emit(o, connected_format, v, txt(b, pos));
+        return;
+    }
+    const time_split t = split_ms(time_text_ms(gen_text(b, pos)));
+    emit(o, "%s_vars.%s.sec  =%ld;\n", v, member, t.sec);
+    emit(o, "%s_vars.%s.Usec =%ld;\n", v, member, t.usec);
+}
+}  // namespace rm3
+}  // namespace
+
+int gen_a_2_rm(block_rec& b) {
+    using namespace a2;
+    if (!known_mode(gen_text(b, normal_eq))) refuse_choice(b, normal_eq, "NORMAL_EQ");
+    if (!known_mode(gen_text(b, maxdiff_eq))) refuse_choice(b, maxdiff_eq, "MAXDIFF_EQ");
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, enable);
+    if (en == enable_state::suppressed) return 0;
+    const std::string c0 = rc_name(0.0);
+
+    // Reset of the latched outputs; the delay accumulators keep counting.
+    const bool_choice reset = decide_bool(b, rst);
+    if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, rst));
+    if (reset != bool_choice::never) {
+        emit(o, "   {\n");
+        for (int pos : {maxdiff_al, in_1_flt, in_2_flt, all_flt}) emit(o, "   %s = FALSE;\n", txt(b, pos));
+        emit(o, "   }\n");
+    }
+
+    // Input 1: tb1 unusable, ti1 failed or out of limits.
+    write_input_checks(o, b, {in_1, x0_1, x1_1, in_1_flt, lo_dly_1, hi_dly_1});
+    emit(o, "tb1 = tb2 || tb3 || tb4 || %s;\n", txt(b, flt_1));
+    emit(o, "if (%s == FALSE)\n", txt(b, disable_1));
+    emit(o, "   %s = tb1;\n", txt(b, in_1_flt));
+    emit(o, "else\n");
+    emit(o, "   tb1 = TRUE;\n");
+    emit(o, "%s = %s;\n", txt(b, value_1), txt(b, in_1));
+    emit(o, "ti1 = (int)tb1 || tb5;\n");
+    emit(o, "tb1 = tb1 || tb5 || %s;\n", txt(b, disable_1));
+
+    // Input 2, held in tb2.
+    write_input_checks(o, b, {in_2, x0_2, x1_2, in_2_flt, lo_dly_2, hi_dly_2});
+    emit(o, "tb2 = tb2 || tb3 || tb4 || %s;\n", txt(b, flt_2));
+    emit(o, "if (%s == FALSE)\n", txt(b, disable_2));
+    emit(o, "   %s = tb2;\n", txt(b, in_2_flt));
+    emit(o, "else\n");
+    emit(o, "   tb2 = TRUE;\n");
+    emit(o, "%s = %s;\n", txt(b, value_2), txt(b, in_2));
+    emit(o, "if (ti1==TRUE && (tb2==TRUE || tb5))\n");
+    emit(o, "   if((%s == FALSE) || (%s == FALSE))\n", txt(b, disable_1), txt(b, disable_2));
+    emit(o, "      %s = TRUE;\n", txt(b, all_flt));
+    emit(o, "tb2 = tb2 || tb5 || %s;\n", txt(b, disable_2));
+
+    // Difference of the two inputs; no alarm while either override is on.
+    emit(o, "tr1=REAL_SUB(%s,%s);\n", txt(b, in_1), txt(b, in_2));
+    emit(o, "if (REAL_LES(tr1,%s))\n", c0.c_str());
+    emit(o, "   tr1 = REAL_NEG(tr1);\n");
+    emit(o, "tb3=%s;\n", txt(b, ovrd_lo));
+    emit(o, "tb4=%s;\n", txt(b, ovrd_hi));
+    emit(o, "tb5=tb3||tb4;\n");
+    emit(o, "tb3=tb4=FALSE;\n");
+    emit(o, "if(tb1==FALSE && tb2==FALSE && REAL_GTR(tr1,%s) && tb5==FALSE)\n", txt(b, maxdiff_sp));
+    emit(o, "   {\n");
+    emit(o, "   tb3 = TRUE;\n");
+    if (has_delay(b, alm_dly)) {
+        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, dly_diff), txt(b, alm_dly));
+        emit(o, "      %s = TRUE;\n", txt(b, maxdiff_al));
+        emit(o, "   else\n");
+        emit(o, "      %s = REAL_ADD(%s,%s);\n", txt(b, dly_diff), txt(b, dly_diff),
+             rc_name(rg_period_s(b) * 1000.0).c_str());
+    } else {
+        emit(o, "   %s = TRUE;\n", txt(b, maxdiff_al));
+    }
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", txt(b, dly_diff), c0.c_str());
+    emit(o, "   tb3 = FALSE;\n");
+    emit(o, "   }\n");
+
+    // Output selection.
+    emit(o, "if (tb1==FALSE && tb2==FALSE && tb3==FALSE && %s==FALSE)\n", txt(b, maxdiff_al));
+    emit(o, "   { /* all OK */\n");
+    emit(o, "   %s = tr1;\n", txt(b, spread));
+    write_selection(o, b, gen_text(b, normal_eq));
+    emit(o, "   }\n");
+    emit(o, "else if (tb1==FALSE && tb2==TRUE)\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
+    emit(o, "   %s = %s;\n", txt(b, out), txt(b, in_1));
+    emit(o, "   }\n");
+    emit(o, "else if (tb1==TRUE && tb2==FALSE)\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
+    emit(o, "   %s = %s;\n", txt(b, out), txt(b, in_2));
+    emit(o, "   }\n");
+    emit(o, "else if ( (tb1==FALSE && tb2==FALSE && tb3==TRUE) ||\n");
+    emit(o, "         (%s==TRUE && tb1==FALSE && tb2==FALSE) )\n", txt(b, maxdiff_al));
+    emit(o, "   { /* in1 & in2 OK, MAX_DIF alarm */\n");
+    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
+    write_selection(o, b, gen_text(b, maxdiff_eq));
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
+    emit(o, "   %s = %s;\n", txt(b, out), txt(b, allfail_eq));
+    emit(o, "   }\n");
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_b_2_rm(block_rec& b) {
+    constexpr int enable = 1, in_1 = 2, in_2 = 3, dflt = 4, out = 5, dly_time = 6, temp_time = 7, alm = 8;
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, enable);
+    if (en == enable_state::suppressed) return 0;
+    const bool delay = has_delay(b, dly_time);
+    emit(o, "if (%s == %s)\n", txt(b, in_1), txt(b, in_2));
+    emit(o, "{\n");
+    emit(o, "   %s = %s;\n", txt(b, out), txt(b, in_1));
+    emit(o, "   %s = FALSE;\n", txt(b, alm));
+    if (delay) emit(o, "   %s = %s;\n", txt(b, temp_time), rc_name(0.0).c_str());
+    emit(o, "}\n");
+    emit(o, "else\n");
+    emit(o, "{\n");
+    emit(o, "   %s = %s;\n", txt(b, out), txt(b, dflt));
+    if (delay) {
+        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, temp_time), txt(b, dly_time));
+        emit(o, "      {\n");
+    }
+    emit(o, "      %s = TRUE;\n", txt(b, alm));
+    if (delay) {
+        emit(o, "            }\n");
+        emit(o, "         else\n");
+        emit(o, "            {\n");
+        emit(o, "            %s = REAL_ADD(%s,%s);\n", txt(b, temp_time), txt(b, temp_time),
+             rc_name(rg_period_s(b)).c_str());
+        emit(o, "            }\n");
+    }
+    emit(o, "}\n");
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_b_3_rm(block_rec& b) {
+    constexpr int enable = 1, out = 8, rst = 12, dflt = 14, dly_time = 15, num_good = 16;
+    constexpr int in[3] = {2, 4, 6};
+    constexpr int ovrd[3] = {3, 5, 7};
+    constexpr int flt[3] = {9, 10, 11};
+    constexpr int temp_time[3] = {17, 18, 19};
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, enable);
+    if (en == enable_state::suppressed) return 0;
+
+    const bool_choice reset = decide_bool(b, rst);
+    if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, rst));
+    if (reset != bool_choice::never)
+        emit(o, "   %s = %s = %s = FALSE;\n", txt(b, flt[0]), txt(b, flt[1]), txt(b, flt[2]));
+
+    // Mask of the inputs that are not overridden: weights 1, 2, 4.
+    emit(o, "\n/* Calculate state (#1-7) of B_3_RM block based on OVRD_x/HW_FLT_x/FLT_x */\n");
+    emit(o, "ti1=0;\n");
+    for (int i = 0; i < 3; ++i) {
+        const bool_choice c = decide_bool(b, ovrd[i]);
+        if (c == bool_choice::always) continue;
+        if (c == bool_choice::at_run_time) emit(o, "if(%s == FALSE)\n", txt(b, ovrd[i]));
+        emit(o, "   ti1+=%d;\n", 1 << i);
+    }
+
+    const char* out_ref = txt(b, out);
+    emit(o, "switch(ti1)\n");
+    emit(o, "   {\n");
+    struct case_row {
+        const char* comment;
+        int a, c;  // inputs compared (index from 0), -1 none
+        int good;
+    };
+    // Single inputs pass through, pairs must agree, all three vote two out of three.
+    const case_row rows[8] = {
+        {"all inputs BAD", -1, -1, 0},
+        {"only INPUT #1 is OK", 0, -1, 1},
+        {"only INPUT #2 is OK", 1, -1, 1},
+        {"Input #1 and Number 2 are OK", 0, 1, 2},
+        {"only INPUT #3 is OK", 2, -1, 1},
+        {"Input #1 and Input #3 are OK", 0, 2, 2},
+        {"Input #2 and Input #3 are OK", 1, 2, 2},
+        {"All Inputs are OK", -1, -1, 3},
+    };
+    for (int k = 0; k < 8; ++k) {
+        const case_row& r = rows[k];
+        emit(o, "   case %d:  /* %s */\n", k, r.comment);
+        emit(o, "      {\n");
+        if (k == 0) {
+            emit(o, "      %s = %s;\n", out_ref, txt(b, dflt));
+        } else if (k == 7) {
+            emit(o, "      ti2 = 0;\n");
+            for (int i = 0; i < 3; ++i) {
+                emit(o, "      if (%s == TRUE)\n", txt(b, in[i]));
+                emit(o, "         ti2 += %d;\n", 1 << i);
+            }
+            emit(o, "      if ((ti2 >= 5) || (ti2 == 3))\n");
+            emit(o, "         %s = TRUE;\n", out_ref);
+            emit(o, "      else\n");
+            emit(o, "         %s = FALSE;\n", out_ref);
+        } else if (r.c < 0) {
+            emit(o, "      %s = %s;\n", out_ref, txt(b, in[r.a]));
+        } else {
+            emit(o, "      if (%s == %s)\n", txt(b, in[r.a]), txt(b, in[r.c]));
+            emit(o, "         %s = %s;\n", out_ref, txt(b, in[r.a]));
+            emit(o, "      else\n");
+            emit(o, "         %s = %s;\n", out_ref, txt(b, dflt));
+        }
+        emit(o, "      %s = %d;\n", txt(b, num_good), r.good);
+        emit(o, "      break;\n");
+        emit(o, "      }\n");
+    }
+    emit(o, "   }\n");
+
+    // Disagreement timers: a fault latches once the input has differed from the
+    // output for the delay.
+    for (int i = 0; i < 3; ++i) {
+        const bool_choice c = decide_bool(b, ovrd[i]);
+        if (c == bool_choice::always) continue;
+        if (c == bool_choice::at_run_time) emit(o, "if(%s == FALSE)\n", txt(b, ovrd[i]));
+        emit(o, "   {\n");
+        emit(o, "   if (%s != %s)\n", txt(b, in[i]), out_ref);
+        emit(o, "      {\n");
+        emit(o, "      if (REAL_GEQ(%s,%s))\n", txt(b, temp_time[i]), txt(b, dly_time));
+        emit(o, "         %s = TRUE;\n", txt(b, flt[i]));
+        emit(o, "      else\n");
+        emit(o, "         %s = REAL_ADD(%s,%s);\n", txt(b, temp_time[i]), txt(b, temp_time[i]),
+             rc_name(rg_period_s(b)).c_str());
+        emit(o, "      }\n");
+        emit(o, "   else if (%s == FALSE)\n", txt(b, flt[i]));
+        emit(o, "      %s = %s;\n", txt(b, temp_time[i]), rc_name(0.0).c_str());
+        emit(o, "   }\n");
+        if (c == bool_choice::at_run_time) {
+            emit(o, "else\n");
+            emit(o, "   %s = %s;\n", txt(b, temp_time[i]), rc_name(0.0).c_str());
+        }
+    }
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_a_3_rm(block_rec& b) {
+    using namespace rm3;
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, enable);
+    if (en == enable_state::suppressed) return 0;
+    write_declarations(b, "a_3_rm");
+    const char* v = block_cname(b).c_str();
+    emit(o, "%s_vars.value1     =%s;\n", v, txt(b, in[0]));
+    emit(o, "%s_vars.value2     =%s;\n", v, txt(b, in[1]));
+    emit(o, "%s_vars.value3     =%s;\n", v, txt(b, in[2]));
+    FILE* rtx = output_streams.tmp_rtx;
+    for (const pointer_line& s : k_scalars) write_scalar(o, rtx, b, s.format, s.pos);
+    write_scalar(o, rtx, b, k_allfail, allfail_eq);
+    write_scalar(o, rtx, b, k_reset, rst);
+    write_bindings(b);
+    emit(o, "a_3_rm(&%s_vars);\n", v);
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_t3_seq(block_rec& b) {
+    using namespace rm3;
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, enable);
+    if (en == enable_state::suppressed) return 0;
+    write_declarations(b, "t3_seq");
+    const char* v = block_cname(b).c_str();
+    write_time_member(o, b, "%s_vars.value1     =%s;\n", "value1", in[0]);
+    write_time_member(o, b, "%s_vars.value2     =%s;\n", "value2", in[1]);
+    write_time_member(o, b, "%s_vars.value3     =%s;\n", "value3", in[2]);
+    FILE* init = output_streams.tmp_init;
+    for (const pointer_line& s : k_scalars) {
+        if (s.pos == maxdiff_sp && !is_connected(b, maxdiff_sp)) {
+            // A constant difference is milliseconds, split into the time's members.
+            const time_split t = split_ms(time_text_ms(gen_text(b, maxdiff_sp)));
+            emit(init, "(%s_vars.maxdiff_sp).sec=%ld;\n", v, t.sec);
+            emit(init, "(%s_vars.maxdiff_sp).Usec=%ld;\n", v, t.usec);
+            continue;
+        }
+        write_scalar(o, init, b, s.format, s.pos);
+    }
+    write_time_member(o, b, k_allfail, "allfail_eq", allfail_eq);
+    write_scalar(o, init, b, k_reset, rst);
+    write_bindings(b);
+    emit(o, "t3_seq(&%s_vars);\n", v);
+    end_enable(o, en);
+    return 0;
+}

@@ -1,0 +1,356 @@
+// The redundancy managers run: an application of the two- and three-input managers is
+// generated, compiled on the host against the controller headers and the controller
+// library, started with init_blks() and stepped pass by pass with chosen inputs
+// (agreeing values, one drifting beyond the spread limit, failed and disabled inputs,
+// resets); every output is compared with the value worked out for that pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+std::map<std::string, std::string> rg20(std::map<std::string, std::string> v) {
+    v["RATEGRP"] = "\"20\"";
+    return v;
+}
+
+// One pass: inputs to set ("BLOCK.FIELD" or with ".sec"/".Usec" -> C value), then the
+// outputs expected after it.
+struct pass {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::map<std::string, double> expect;
+};
+
+const char* T = "TRUE";
+const char* F = "FALSE";
+
+// Expects a time output in milliseconds.
+void expect_ms(pass& p, const std::string& field, long ms) {
+    p.expect[field + ".sec"] = static_cast<double>(ms / 1000);
+    p.expect[field + ".Usec"] = static_cast<double>((ms % 1000) * 1000);
+}
+
+class stepped_app {
+public:
+    explicit stepped_app(const cdr_app& app) {
+        d_.write("APP.CDR", app.text());
+        run_ = run_coder({"APP", "AUTORUN"}, "", d_);
+    }
+
+    std::string ref(const std::string& name) {
+        std::string base = name, member;
+        for (const char* suffix : {".sec", ".Usec"}) {
+            const std::string s = suffix;
+            if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
+                base = name.substr(0, name.size() - s.size());
+                member = s;
+            }
+        }
+        const std::string r = sym_ref(d_, "APP", base);
+        EXPECT_FALSE(r.empty()) << "no storage for " << base;
+        return r + member;
+    }
+
+    void check(const std::vector<pass>& passes) {
+        ASSERT_EQ(run_.exit_code, 0) << run_.output;
+        std::set<int> functions;
+        const std::string head = "void _R20_TASK_";
+        for (const std::string& f : d_.list()) {
+            if (f.compare(0, 7, "tmp_blk") != 0) continue;
+            const std::string text = d_.read(f);
+            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+                size_t end = at + head.size();
+                while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+                if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
+                    functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
+            }
+        }
+        ASSERT_FALSE(functions.empty());
+        std::ostringstream c;
+        c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
+        for (size_t p = 0; p < passes.size(); ++p) {
+            for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
+            for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
+            for (const auto& [field, value] : passes[p].expect)
+                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
+        }
+        c << "  return 0;\n}\n";
+        app_build b = build_app(d_, c.str());
+        ASSERT_TRUE(b.ok) << b.log;
+        run_result r = run_program(b.exe, {}, "", d_);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        std::map<std::string, std::string> seen;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);) {
+            const size_t a = line.find(' '), z = line.find(' ', a + 1);
+            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
+        }
+        for (size_t p = 0; p < passes.size(); ++p)
+            for (const auto& [field, value] : passes[p].expect) {
+                const std::string key = std::to_string(p) + " " + field;
+                ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
+                EXPECT_NEAR(std::stod(seen[key]), value, 1e-5 * std::max(1.0, std::fabs(value)))
+                    << "pass " << p << " " << field;
+            }
+    }
+
+private:
+    work_dir d_;
+    run_result run_;
+};
+
+// Inputs driven from the test: each is fed by a self-fed unit delay whose output the
+// driver writes before a pass; the delay keeps it through the pass.
+class sources {
+public:
+    explicit sources(cdr_app& app) : app_(app) {}
+    // Adds the delay for `input` ("BLOCK.FIELD") and gives its output's name.
+    std::string add(const std::string& input, const char* type) {
+        const std::string name = "SRC" + std::to_string(next_id_);
+        app_.block(type, name, next_id_++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
+        out_[input] = name + "." + type;
+        return out_[input];
+    }
+    const std::string& operator[](const std::string& input) const { return out_.at(input); }
+
+private:
+    cdr_app& app_;
+    int next_id_ = 50;
+    std::map<std::string, std::string> out_;
+};
+
+// Boolean values as the generated code stores them.
+double b(const char* v) { return std::string(v) == "TRUE" ? 1.0 : 0.0; }
+
+TEST(GenRm, AnalogThreeInputVoterStepped) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    std::map<std::string, std::string> v = {{"MAXDIFF_SP", "1.0"}, {"ALM_DLY", "40.0"}, {"ALLGOOD_EQ", "1"},
+                                            {"MAXDIFF2EQ", "4"},   {"MAXDIFF3EQ", "3"},  {"TWOGOOD_EQ", "2"},
+                                            {"ALLFAIL_EQ", "-1.0"}};
+    for (const char* f : {"IN_1", "IN_2", "IN_3"}) v[f] = src.add(std::string("AR.") + f, "ZMINUS1");
+    for (const char* f : {"HW_FLT_1", "HW_FLT_2", "HW_FLT_3", "RST"}) v[f] = src.add(std::string("AR.") + f, "ZMINUS1_B");
+    app.block("A_3_RM", "AR", 2, rg20(v));
+    stepped_app run(app);
+    struct row {
+        double in[3];
+        const char* hw[3];
+        const char* rst;
+        double out, spread;
+        int good;
+        const char* md[3];
+        const char* alarm;
+        const char* all_failed;
+        double timer3;
+    };
+    // 20 ms passes, difference limit 1.0, alarm delay 40 ms (the third pass apart).
+    const row rows[] = {
+        {{10, 10.4, 10.8}, {F, F, F}, F, 10.4, 0.8, 3, {F, F, F}, F, F, 0},      // all agree: median
+        {{10, 10.4, 12}, {F, F, F}, F, 10.4, 2.0, 3, {F, F, F}, F, F, 20},       // input 3 drifts away
+        {{10, 10.4, 12}, {F, F, F}, F, 10.4, 2.0, 3, {F, F, F}, F, F, 40},
+        {{10, 10.4, 12}, {F, F, F}, F, 10.2, 0.4, 2, {F, F, T}, T, F, 40},       // isolated: average of two
+        {{10, 10.4, 10.2}, {F, F, F}, F, 10.2, 0.4, 2, {F, F, T}, T, F, 0},      // stays out until reset
+        {{10, 10.4, 10.2}, {T, F, F}, F, 10.4, 0.0, 1, {F, F, T}, T, F, 0},      // one left
+        {{10, 10.4, 10.2}, {T, T, F}, F, -1.0, 0.0, 0, {F, F, T}, T, T, 0},      // none left
+        {{10, 10.4, 10.2}, {F, F, F}, T, 10.2, 0.4, 3, {F, F, F}, F, F, 0},      // reset
+        {{10, 12, 14}, {F, F, F}, F, 12, 4, 3, {F, F, F}, F, F, 20},             // all apart: no one to blame
+        {{10, 12, 14}, {F, F, F}, F, 12, 4, 3, {F, F, F}, F, F, 40},
+        {{10, 12, 14}, {F, F, F}, F, 10, 4, 3, {F, F, F}, T, F, 40},             // alarm: low select of three
+        {{10, 12, 14}, {F, F, T}, F, 11, 2, 2, {F, F, F}, T, F, 0},              // two left in alarm: average
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i + 1);
+            p.set.push_back({src["AR.IN_" + n], std::to_string(r.in[i])});
+            p.set.push_back({src["AR.HW_FLT_" + n], r.hw[i]});
+            p.expect["AR.VALUE_" + n] = r.in[i];
+            p.expect["AR.MAXDIFF_" + n] = b(r.md[i]);
+        }
+        p.set.push_back({src["AR.RST"], r.rst});
+        p.expect["AR.A_3_RM"] = r.out;
+        p.expect["AR.SPREAD"] = r.spread;
+        p.expect["AR.NUM_GOOD"] = r.good;
+        p.expect["AR.MAXDIFF_AL"] = b(r.alarm);
+        p.expect["AR.ALL_FLT"] = b(r.all_failed);
+        p.expect["AR.TEMP_TIME3"] = r.timer3;
+        passes.push_back(p);
+    }
+    run.check(passes);
+}
+
+TEST(GenRm, TimeThreeInputVoterStepped) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    // Time constants are written in seconds; the reader holds s seconds as
+    // s * 1000 + 1 milliseconds.
+    std::map<std::string, std::string> v = {{"IN_1", "1.0"},       {"IN_2", "1.25"},    {"IN_3", "2.0"},
+                                            {"MAXDIFF_SP", "0.5"}, {"ALM_DLY", "40.0"}, {"ALLGOOD_EQ", "1"},
+                                            {"MAXDIFF2EQ", "3"},   {"MAXDIFF3EQ", "1"}, {"TWOGOOD_EQ", "2"},
+                                            {"ALLFAIL_EQ", "60.0"}};
+    for (const char* f : {"HW_FLT_1", "HW_FLT_2", "DISABLE_3", "RST"}) v[f] = src.add(std::string("TS.") + f, "ZMINUS1_B");
+    app.block("T3_SEQ", "TS", 2, rg20(v));
+    // Three times that agree within 501 ms: the median, with seconds and microseconds.
+    app.block("T3_SEQ", "TA", 3,
+              rg20({{"IN_1", "61.25"}, {"IN_2", "61.5"}, {"IN_3", "61.375"}, {"MAXDIFF_SP", "0.5"},
+                    {"ALM_DLY", "0.0"}, {"ALLFAIL_EQ", "0"}, {"RST", "FALSE"}}));
+    stepped_app run(app);
+    struct row {
+        const char* hw1;
+        const char* hw2;
+        const char* dis3;
+        const char* rst;
+        long out, spread;  // milliseconds
+        int good;
+        const char* md3;
+        const char* alarm;
+        const char* all_failed;
+    };
+    // Inputs 1001, 1251 and 2001 ms; limit 501 ms, delay 40 ms (the third pass apart).
+    const row rows[] = {
+        {F, F, F, F, 1251, 1000, 3, F, F, F},   // input 3 apart, pending: median
+        {F, F, F, F, 1251, 1000, 3, F, F, F},
+        {F, F, F, F, 1001, 250, 2, T, T, F},    // isolated: low select of two
+        {F, T, F, F, 1001, 0, 1, T, T, F},      // input 2 failed: one left
+        {F, F, T, T, 1251, 250, 2, F, F, F},    // reset, input 3 disabled: high select
+        {T, T, T, F, 60001, 0, 0, F, F, T},     // all failed: the default
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["TS.HW_FLT_1"], r.hw1}, {src["TS.HW_FLT_2"], r.hw2}, {src["TS.DISABLE_3"], r.dis3},
+                 {src["TS.RST"], r.rst}};
+        const long in[3] = {1001, 1251, 2001};
+        for (int i = 0; i < 3; ++i) expect_ms(p, "TS.VALUE_" + std::to_string(i + 1), in[i]);
+        expect_ms(p, "TS.T3_SEQ", r.out);
+        expect_ms(p, "TS.SPREAD", r.spread);
+        p.expect["TS.NUM_GOOD"] = r.good;
+        p.expect["TS.MAXDIFF_3"] = b(r.md3);
+        p.expect["TS.MAXDIFF_1"] = 0;
+        p.expect["TS.MAXDIFF_AL"] = b(r.alarm);
+        p.expect["TS.ALL_FLT"] = b(r.all_failed);
+        expect_ms(p, "TA.T3_SEQ", 61376);
+        expect_ms(p, "TA.SPREAD", 250);
+        p.expect["TA.NUM_GOOD"] = 3;
+        passes.push_back(p);
+    }
+    run.check(passes);
+}
+
+TEST(GenRm, AnalogTwoInputManagerStepped) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    app.block("A_2_RM", "A2", 2,
+              rg20({{"IN_1", src.add("A2.IN_1", "ZMINUS1")}, {"IN_2", src.add("A2.IN_2", "ZMINUS1")},
+                    {"NORMAL_EQ", "\"AVG\""}, {"MAXDIFF_EQ", "\"LSS\""}, {"MAXDIFF_SP", "1.0"},
+                    {"ALLFAIL_EQ", "-5.0"}, {"ALM_DLY", "40.0"}, {"LO_SP", "0.0"}, {"HI_SP", "100.0"},
+                    {"RST", src.add("A2.RST", "ZMINUS1_B")}}));
+    stepped_app run(app);
+    struct row {
+        double in1, in2;
+        const char* rst;
+        double out, spread;
+        const char* alarm;
+        const char* flt1;
+        const char* flt2;
+        const char* all_failed;
+        double dly_diff, lo_dly_1;
+    };
+    // 20 ms passes, difference limit 1.0, delay 40 ms for limit faults and the alarm.
+    const row rows[] = {
+        {3, 4, F, 3.5, 1.0, F, F, F, F, 0, 0},       // agree: average
+        {3, 4.5, F, 3, 0, F, F, F, F, 20, 0},        // apart: low select while pending
+        {3, 4.5, F, 3, 0, F, F, F, F, 40, 0},
+        {3, 4.5, F, 3, 0, T, F, F, F, 40, 0},        // alarm after the delay
+        {3, 4, F, 3, 0, T, F, F, F, 0, 0},           // alarm latched
+        {3, 4, T, 3.5, 1.0, F, F, F, F, 0, 0},       // reset
+        {-1, 4, F, 4, 0, F, F, F, F, 0, 20},         // input 1 below its limit: not used at once
+        {-1, 4, F, 4, 0, F, F, F, F, 0, 40},
+        {-1, 4, F, 4, 0, F, T, F, F, 0, 40},         // fault latched after the delay
+        {3, 4, F, 4, 0, F, T, F, F, 0, 0},           // stays failed after returning
+        {3, 150, F, -5, 0, F, T, F, T, 0, 0},        // input 2 above its limit too: both out
+        {3, 4, T, 3.5, 1.0, F, F, F, F, 0, 0},       // reset
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["A2.IN_1"], std::to_string(r.in1)}, {src["A2.IN_2"], std::to_string(r.in2)},
+                 {src["A2.RST"], r.rst}};
+        p.expect = {{"A2.A_2_RM", r.out},          {"A2.SPREAD", r.spread},       {"A2.MAXDIFF_AL", b(r.alarm)},
+                    {"A2.IN_1_FLT", b(r.flt1)},    {"A2.IN_2_FLT", b(r.flt2)},    {"A2.ALL_FLT", b(r.all_failed)},
+                    {"A2.DLY_DIFF", r.dly_diff},   {"A2.LO_DLY_1", r.lo_dly_1},   {"A2.VALUE_1", r.in1},
+                    {"A2.VALUE_2", r.in2}};
+        passes.push_back(p);
+    }
+    run.check(passes);
+}
+
+TEST(GenRm, BooleanManagersStepped) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    app.block("B_2_RM", "B2", 2,
+              rg20({{"IN_1", src.add("B2.IN_1", "ZMINUS1_B")}, {"IN_2", src.add("B2.IN_2", "ZMINUS1_B")},
+                    {"DFLT", "FALSE"}, {"DLY_TIME", "0.04"}}));
+    std::map<std::string, std::string> v = {{"DFLT", "FALSE"}, {"DLY_TIME", "0.04"}};
+    for (const char* f : {"IN_1", "IN_2", "IN_3", "OVRD_1", "OVRD_2", "OVRD_3", "RST"})
+        v[f] = src.add(std::string("B3.") + f, "ZMINUS1_B");
+    app.block("B_3_RM", "B3", 3, rg20(v));
+    stepped_app run(app);
+    struct row {
+        const char* b2_in[2];
+        const char* b2_out;
+        const char* b2_alm;
+        double b2_time;
+        const char* in[3];
+        const char* ovrd[3];
+        const char* rst;
+        const char* out;
+        int good;
+        const char* flt[3];
+        double time1, time3;
+    };
+    // 20 ms passes; both delays 0.04 s (the third pass of a disagreement).
+    const row rows[] = {
+        {{T, T}, T, F, 0.0, {T, T, F}, {F, F, F}, F, T, 3, {F, F, F}, 0, 0.02},
+        {{T, F}, F, F, 0.02, {T, T, F}, {F, F, F}, F, T, 3, {F, F, F}, 0, 0.04},
+        {{T, F}, F, F, 0.04, {T, T, F}, {F, F, F}, F, T, 3, {F, F, T}, 0, 0.04},
+        {{T, F}, F, T, 0.04, {T, T, T}, {F, F, F}, F, T, 3, {F, F, T}, 0, 0.04},  // latched, timer held
+        {{F, F}, F, F, 0.0, {T, T, T}, {F, F, F}, T, T, 3, {F, F, F}, 0, 0},      // reset
+        {{T, T}, T, F, 0.0, {T, F, T}, {T, T, F}, F, T, 1, {F, F, F}, 0, 0},      // only input 3 used
+        {{T, T}, T, F, 0.0, {T, F, T}, {F, F, T}, F, F, 2, {F, F, F}, 0.02, 0},   // 1 and 2 disagree: default
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["B2.IN_1"], r.b2_in[0]}, {src["B2.IN_2"], r.b2_in[1]}, {src["B3.RST"], r.rst}};
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i + 1);
+            p.set.push_back({src["B3.IN_" + n], r.in[i]});
+            p.set.push_back({src["B3.OVRD_" + n], r.ovrd[i]});
+            p.expect["B3.FLT_" + n] = b(r.flt[i]);
+        }
+        p.expect["B2.B_2_RM"] = b(r.b2_out);
+        p.expect["B2.ALM"] = b(r.b2_alm);
+        p.expect["B2.TEMP_TIME"] = r.b2_time;
+        p.expect["B3.B_3_RM"] = b(r.out);
+        p.expect["B3.NUM_GOOD"] = r.good;
+        p.expect["B3.TEMP_TIME1"] = r.time1;
+        p.expect["B3.TEMP_TIME3"] = r.time3;
+        passes.push_back(p);
+    }
+    run.check(passes);
+}
+}  // namespace
