@@ -8,6 +8,7 @@
 /* Task priorities (0 is the highest) and stack sizes of the generated program. */
 #define NPROC        100        /* priority base of the rate-group tasks */
 #define prio_SERVICE 60         /* the service-port task */
+#define prio_COMMUNICATIONS 65  /* communication tasks: the actuator-correction reload task */
 #define _RG_STACK    16384      /* stack bytes of a rate-group task */
 
 /* Values of the generated `platform_type`. */

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,5 +104,44 @@ TEST(GenActCorr, CompiledTableCorrectsTheInputPassByPass) {
         EXPECT_NEAR(got, corrected(x), 1e-4 * (1 + std::fabs(corrected(x)))) << "input " << x;
         EXPECT_EQ(empty, 0.0) << "input " << x;
     }
+}
+}  // namespace
+
+namespace {
+// The run-time-loaded form of the 5200 family: every generated file compiles; each
+// block adds its case to StartActCorrectionBlock, the first block alone starts and
+// stops the reload task, and a connected I_FILE hands the integer file name over.
+TEST(GenActCorr, RunTimeLoadedFormOfThe5200Family) {
+    work_dir d;
+    cdr_app app;
+    app.sys_info()
+        .block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}})
+        .block("ZMINUS1", "SRC", 2, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "SRC.ZMINUS1"}})
+        .block("ZMINUS1_I", "NUM", 5, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "NUM.ZMINUS1_I"}})
+        .block("ACT_CORR", "AC", 3,
+               {{"RATEGRP", "\"20\""}, {"X_IN", "SRC.ZMINUS1"}, {"NUM_POINTS", "5"}, {"FILE", "flow\"x.txt"},
+                {"D_TABLE", "\"FLOW\"TAB\""}})
+        .block("ACT_CORR", "BY_NUM", 4,
+               {{"RATEGRP", "\"20\""}, {"X_IN", "SRC.ZMINUS1"}, {"NUM_POINTS", "3"}, {"I_FILE", "NUM.ZMINUS1_I"}});
+    d.write("APP.CDR", app.text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string init = d.read("tmp_init.c");
+    const std::string all = init + d.read("tmp_rt.c") + d.read("tmp_rtx.c") + d.read("tmp_rt_v.c");
+    auto count = [](const std::string& text, const std::string& piece) {
+        size_t n = 0;
+        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(init, "QXOS_ResumeProcess(_ActCorrTask=QXOS_CreateProcess((QXOS_PROCESS)ActCorrReloadTask,"), 1u);
+    EXPECT_EQ(count(all, "      QXOS_KillProcess(_ActCorrTask);\n"), 1u);
+    EXPECT_EQ(count(init, "   if (CorrNum == 0)\n"), 1u);
+    EXPECT_EQ(count(init, "   if (CorrNum == 1)\n"), 1u);
+    // Texts of the application stay inside their literals.
+    EXPECT_NE(init.find("ActCorrectionRead(\"flow\\\"x.txt\",\"FLOW\\\"TAB\", AC_"), std::string::npos)
+        << init;
+    EXPECT_NE(init.find("_num_rpts,&mr_r[2],&mr_r[3],-1, FALSE,&AC_"), std::string::npos);
+    EXPECT_NE(init.find(",BY_NUM_6_Ifile, TRUE,&BY_NUM_6_CorrCksum);\n"), std::string::npos);
+    EXPECT_NE(d.read("tmp_rt_v.c").find("struct act_corr AC_5_tab[6];\n"), std::string::npos);
 }
 }  // namespace
