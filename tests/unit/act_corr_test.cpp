@@ -1,6 +1,8 @@
 // The actuator correction table reader: the table grammar, the objects it writes
 // and its refusals, on small table files.
 #include <gtest/gtest.h>
+
+#include "captured_stream.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,26 +16,6 @@
 #include "core/vorev.h"
 
 namespace {
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 void console_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
 const char* const k_keys = "S12345678\nD 14-JUN-2019\nR1 0.25\nR2 0.5\n";

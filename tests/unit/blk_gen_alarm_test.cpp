@@ -3,6 +3,8 @@
 // template library; and the start-up flags of the field bus and the global data.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -19,26 +21,6 @@
 #include "core/vorev.h"
 
 namespace {
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 // Values of a hand-built block: a field named here is an unconnected constant with
 // this text; every other input reads a producer, and every field's text is its name
 // (group members: name and instance number from 1), so the expected code reads as

@@ -3,6 +3,8 @@
 // built from the template library with chosen constants and wired inputs.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -21,26 +23,6 @@
 #include "templates/template_lib.h"
 
 namespace {
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 bool is_stored(const template_field* tf) {
     const std::string d = tf->direction;
     return d.find('>') != std::string::npos || d.find('=') != std::string::npos;

@@ -3,6 +3,8 @@
 // go where.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <cstdio>
 #include <map>
 #include <set>
@@ -18,26 +20,6 @@
 #include "core/vorev.h"
 
 namespace {
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 int count(const std::string& hay, const std::string& needle) {
     int n = 0;
     for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;

@@ -3,6 +3,8 @@
 // template library.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -18,26 +20,6 @@
 #include "template_lib.h"
 
 namespace {
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 // Values by field name; a value starting with '@' is connected (the rest is the
 // producer's reference). Group instances: member name (without number) -> value.
 using values = std::map<std::string, std::string>;

@@ -2,6 +2,8 @@
 // blocks built from the library's templates.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -18,26 +20,6 @@
 #include "core/vorev.h"
 
 namespace {
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 using values = std::map<std::string, std::string>;
 
 class StateGen : public ::testing::Test {

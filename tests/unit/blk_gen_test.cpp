@@ -2,6 +2,8 @@
 // blocks and rate-group lists.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <cstdio>
 #include <deque>
 #include <set>
@@ -41,26 +43,6 @@ const template_rec t_zb = {"ZMINUS1_B", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_zi = {"ZMINUS1_I", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_sfc = {"SFC_STEP", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_other = {"ABSOLUTE", "MATH", "", &f_rate, nullptr};
-
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
 
 field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const std::string& value) {
     field_rec f;

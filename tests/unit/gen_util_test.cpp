@@ -2,6 +2,8 @@
 // the three-way boolean choice, time splitting, the period and the platform refusal.
 #include <gtest/gtest.h>
 
+#include "captured_stream.h"
+
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -60,26 +62,6 @@ void give_fields(block_rec& b, int pairs, int selects) {
 }
 
 // Collects what is written into a stream.
-class captured {
-public:
-    captured() : f_(std::tmpfile()) {}
-    ~captured() { std::fclose(f_); }
-    captured(const captured&) = delete;
-    captured& operator=(const captured&) = delete;
-    FILE* file() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string s;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF) s.push_back(static_cast<char>(c));
-        return s;
-    }
-
-private:
-    FILE* f_;
-};
-
 class GenUtil : public ::testing::Test {
 protected:
     void SetUp() override {
