@@ -151,6 +151,25 @@ int gen_cmd_trim(block_rec& b) {
 }
 
 // ---- RAMP -----------------------------------------------------------------------
+// One direction of the ramp: step from the current value toward the target tr1 by
+// rate tr2 times the period, stopping at the target; `flag` tells whether it moves.
+static void write_ramp_step(FILE* o, const char* test, const char* step, const char* reached, const char* current,
+                     const std::string& period, const char* flag) {
+    emit(o, "      if (%s)\n", test);
+    emit(o, "      {\n");
+    emit(o, "         out = %s(%s,REAL_MUL(tr2,%s));\n", step, current, period.c_str());
+    emit(o, "         if (%s(out,tr1))\n", reached);
+    emit(o, "         {\n");
+    emit(o, "            out = tr1;\n");
+    emit(o, "            %s = FALSE;\n", flag);
+    emit(o, "         }\n");
+    emit(o, "         else\n");
+    emit(o, "            %s = TRUE;\n", flag);
+    emit(o, "      }\n");
+    emit(o, "      else\n");
+    emit(o, "         %s = FALSE;\n", flag);
+}
+
 int gen_ramp(block_rec& b) {
     enum { ramp = 1, enable_p = 2, rev_ramp = 3, use_rev = 4, moving_up = 5, moving_dn = 6, pos_sel = 7,
            ramp_init = 8, ref = 9, dflt_rate = 10, cur_val = 11, positions = 12, rates = 13 };
@@ -229,32 +248,8 @@ int gen_ramp(block_rec& b) {
         if (c == bool_choice::always) break;
     }
 
-    emit(o, "      if (tb1)\n");
-    emit(o, "      {\n");
-    emit(o, "         out = REAL_SUB(%s,REAL_MUL(tr2,%s));\n", txt(b, cur_val), period.c_str());
-    emit(o, "         if (REAL_LEQ(out,tr1))\n");
-    emit(o, "         {\n");
-    emit(o, "            out = tr1;\n");
-    emit(o, "            %s = FALSE;\n", txt(b, moving_dn));
-    emit(o, "         }\n");
-    emit(o, "         else\n");
-    emit(o, "            %s = TRUE;\n", txt(b, moving_dn));
-    emit(o, "      }\n");
-    emit(o, "      else\n");
-    emit(o, "         %s = FALSE;\n", txt(b, moving_dn));
-    emit(o, "      if (tb2)\n");
-    emit(o, "      {\n");
-    emit(o, "         out = REAL_ADD(%s,REAL_MUL(tr2,%s));\n", txt(b, cur_val), period.c_str());
-    emit(o, "         if (REAL_GEQ(out,tr1))\n");
-    emit(o, "         {\n");
-    emit(o, "            out = tr1;\n");
-    emit(o, "            %s = FALSE;\n", txt(b, moving_up));
-    emit(o, "         }\n");
-    emit(o, "         else\n");
-    emit(o, "            %s = TRUE;\n", txt(b, moving_up));
-    emit(o, "      }\n");
-    emit(o, "      else\n");
-    emit(o, "         %s = FALSE;\n", txt(b, moving_up));
+    write_ramp_step(o, "tb1", "REAL_SUB", "REAL_LEQ", txt(b, cur_val), period, txt(b, moving_dn));
+    write_ramp_step(o, "tb2", "REAL_ADD", "REAL_GEQ", txt(b, cur_val), period, txt(b, moving_up));
     emit(o, "   }\n");
     emit(o, "   else\n");
     emit(o, "   {\n");
