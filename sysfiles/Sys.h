@@ -7,6 +7,8 @@
 #include "eestore.h"
 #include "pid.h"
 #include "redundancy.h"
+#include "ratiolim.h"
+#include "gdx.h"
 
 #ifdef __cplusplus
 extern "C" {
