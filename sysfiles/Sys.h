@@ -9,6 +9,7 @@
 #include "redundancy.h"
 #include "ratiolim.h"
 #include "gdx.h"
+#include "file_evt.h"
 
 #ifdef __cplusplus
 extern "C" {
