@@ -7,6 +7,7 @@
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_signal.h"
 #include "blocks/blk_gen_state.h"
+#include "blocks/blk_gen_ratio.h"
 
 #include <cstring>
 
@@ -117,8 +118,8 @@ const blk_gen_row k_table[] = {
     {"IP_ADDRESS", nullptr},
     {"I_TO_NAN", nullptr},
     {"INTEGRATE", gen_integrate},
-    {"RATIO_LIM", nullptr},
-    {"RATIO_LIM2", nullptr},
+    {"RATIO_LIM", gen_ratio_lim},
+    {"RATIO_LIM2", gen_ratio_lim2},
     {"RATE_LIMIT", gen_rate_limit},
     {"S_NAME", gen_s_name},
     {"S_MUX_N_1", gen_s_mux_n_1},
