@@ -7,6 +7,8 @@
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_signal.h"
 #include "blocks/blk_gen_state.h"
+#include "blocks/blk_gen_sfc.h"
+#include "blocks/blk_gen_protect.h"
 #include "blocks/blk_gen_ratio.h"
 
 #include <cstring>
@@ -68,7 +70,7 @@ const blk_gen_row k_table[] = {
     {"A_LIST", gen_a_list},
     {"I_LIST", gen_i_list},
     {"S_LIST", gen_s_list},
-    {"B_ACTION", nullptr},
+    {"B_ACTION", gen_b_action},
     {"QL_INPUTS", nullptr},
     {"MOMNTARY_B", nullptr},
     {"B32_TO_I", gen_b32_to_i},
@@ -146,7 +148,7 @@ const blk_gen_row k_table[] = {
     {"PROP", gen_prop},
     {"RAMP", gen_ramp},
     {"SAMP_HOLD", gen_samp_hold},
-    {"SFC_STEP", nullptr},
+    {"SFC_STEP", gen_sfc_step},
     {"TC_MON", nullptr},
     {"T_MAX", gen_t_max},
     {"T_MUX_S_N", gen_t_mux_s_n},
@@ -158,7 +160,7 @@ const blk_gen_row k_table[] = {
     {"NX19_FPV", nullptr},
     {"A_MONITOR", gen_a_monitor},
     {"SYNCHRO", nullptr},
-    {"PROTECTRLY", nullptr},
+    {"PROTECTRLY", gen_protectrly},
     {"LATCH_F", gen_latch_f},
     {"UD_COUNTER", gen_ud_counter},
     {"A_CURVE2", nullptr},
