@@ -10,6 +10,7 @@
 #include "blocks/blk_gen_sfc.h"
 #include "blocks/blk_gen_protect.h"
 #include "blocks/blk_gen_ratio.h"
+#include "blocks/blk_latch_ae.h"
 
 #include <cstring>
 
@@ -139,7 +140,7 @@ const blk_gen_row k_table[] = {
     {"LATCH", gen_latch},
     {"LATCH_R", gen_latch_r},
     {"LATCH1", gen_latch1},
-    {"LATCH_AE", nullptr},
+    {"LATCH_AE", gen_latch_ae},
     {"LSS_BUS", gen_lss_bus},
     {"ONE_SHOT", gen_one_shot},
     {"PID_2", gen_pid_2},
