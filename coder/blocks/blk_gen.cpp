@@ -10,6 +10,7 @@
 #include "blocks/blk_gen_sfc.h"
 #include "blocks/blk_gen_protect.h"
 #include "blocks/blk_gen_ratio.h"
+#include "blocks/blk_gen_power.h"
 #include "blocks/blk_latch_ae.h"
 
 #include <cstring>
@@ -113,7 +114,7 @@ const blk_gen_row k_table[] = {
     {"DELAY", gen_delay},
     {"GDX_CON", nullptr},
     {"GDX_PROD", nullptr},
-    {"GAS_FLO_EQ", nullptr},
+    {"GAS_FLO_EQ", gen_gas_flo_eq},
     {"HSS_BUS", gen_hss_bus},
     {"INTERFACE", gen_no_code},
     {"JMP_RATE", gen_jmp_rate},
@@ -158,9 +159,9 @@ const blk_gen_row k_table[] = {
     {"ZMINUS1", gen_zminus1},
     {"ZMINUS1_I", gen_zminus1_i},
     {"ZMINUS1_B", gen_zminus1_b},
-    {"NX19_FPV", nullptr},
+    {"NX19_FPV", gen_nx19_fpv},
     {"A_MONITOR", gen_a_monitor},
-    {"SYNCHRO", nullptr},
+    {"SYNCHRO", gen_synchro},
     {"PROTECTRLY", gen_protectrly},
     {"LATCH_F", gen_latch_f},
     {"UD_COUNTER", gen_ud_counter},
