@@ -55,3 +55,9 @@ WEAK REAL gas_rate_eq(struct gas_rate_eq *p) {
     *p->input_flt = TRUE;
     return *p->output;
 }
+
+/* ---- Event log of the alarm latches: the queue and its writer task ------------ */
+#include "file_evt.h"
+
+WEAK void SendEventlogEntry(struct latchAE *pLatchAE) { (void)pLatchAE; }
+WEAK QXOS_PROCESS LogEventMonitor(void) { return 0; }
