@@ -1,4 +1,385 @@
 #include "blocks/blk_gdx.h"
 
+#include <cstring>
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/sections.h"
+#include "core/vorev.h"
+
 int gdx_consumer_count = 0;
 int gdx_producer_count = 0;
+
+namespace {
+// Bytes of the exchange header in front of the data, and the most data one block
+// may exchange.
+constexpr int k_header_bytes = 40;
+constexpr int k_max_data_bytes = 1400;
+constexpr int k_analog_bytes = 4;
+constexpr int k_integer_bytes = 2;
+
+namespace con {
+constexpr int rptp = 1, dly_time = 2, rpt = 3, tdly_time = 4;
+// Members of one exchange instance.
+constexpr int port = 0, p_id_1 = 1, exc_num = 5, mcast_no = 6, mcast_t = 7, mcast_p = 8, mcast_o = 9,
+              mcast_h = 10, update_t = 11, time_out = 12, lnk_err = 13, status = 14, enable = 15,
+              texc_num = 16, ttme_out = 17, t_enable = 18, tp_id_1 = 19;
+}  // namespace con
+
+namespace prod {
+constexpr int enable = 1, rptp = 2, xfer_rate = 3, real_time = 4, rpt = 5, txfer_rate = 6;
+// Members of one exchange instance.
+constexpr int port = 0, ttl = 1, p_id_1 = 2, exc_num = 6, p_ip_1 = 7, mcast_p = 11, mcast_o = 12, mcast_h = 13,
+              texc_num = 14, tp_ip_1 = 15, tp_id_1 = 19, t_ttl = 23, t2_ttl = 24;
+constexpr int max_instances = 5;
+}  // namespace prod
+
+// The five streams that carry the start and end comments, in their order.
+void comment_all(const char* format, const char* routine, int line) {
+    output_streams_t& o = output_streams;
+    for (FILE* f : {o.tmp_hdr, o.tmp_ram, o.tmp_init, f_kill.f, block_stream()})
+        emit(f, format, "blk_gdx.cpp", routine, line);
+}
+
+const char* ref(const field_rec& f) { return f.value.c_str(); }
+
+// The input's own reference when it is connected, else that of its copy.
+const char* in_or_copy(const field_rec& in, const field_rec& copy) {
+    return is_connected(in) ? ref(in) : ref(copy);
+}
+
+// Start-up line that copies an unconnected input into its computed copy.
+void copy_if_unconnected(const field_rec& in, const field_rec& copy) {
+    if (!is_connected(in)) emit(output_streams.tmp_init, "   %s = %s;\n", ref(copy), ref(in));
+}
+
+const char* type_name_of(const block_rec* b) { return b != nullptr && b->tmpl != nullptr ? b->tmpl->name : ""; }
+
+// The block name that a row's text holds: its literal without the quotes and escapes.
+std::string named_block(const std::string& text) {
+    const std::string literal = unquote(text);
+    std::string name;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size()) ++i;
+        name.push_back(literal[i]);
+    }
+    return name;
+}
+
+// Ends the run when the block's data exceed what one exchange carries.
+void check_data_size(const block_rec& b, int analogs, int integers) {
+    const int analog_bytes = analogs * k_analog_bytes;
+    const int integer_bytes = integers * k_integer_bytes;
+    if (analog_bytes + integer_bytes <= k_max_data_bytes) return;
+    con_printf("\n\n\n\n\n\n");
+    con_printf("ERROR:  %s:  GDX data is limited to 1400 bytes of data.\n", b.name.c_str());
+    con_printf("  You have:\n");
+    con_printf("           %d analogs   (%d bytes)\n", analogs, analog_bytes);
+    con_printf("           %d integers  (%d bytes)\n", integers, integer_bytes);
+    con_printf("\n  total of %d + %d = %d\n", analog_bytes, integer_bytes, analog_bytes + integer_bytes);
+    con_printf("\n\n\n\n\n\n");
+    coder_exit(2);
+}
+
+// The consumer's port must come from a UDP_P block set to the global data port.
+void check_consumer_port(const block_rec& b, const field_rec& port) {
+    const block_rec* udp = port.producer != nullptr ? port.producer->owner : nullptr;
+    if (udp == nullptr || std::strcmp(type_name_of(udp), "UDP_P") != 0) {
+        con_printf("\n\n\n\n\n\nERROR:  %s:  PORT_1 must come from a UDP_P block.\n\n\n\n\n", b.name.c_str());
+        coder_exit(2);
+    }
+    if (udp->fields.empty() || udp->fields[0].value != "\"18246\"") {
+        con_printf("\n\n\n\n\nERROR:  %s:  The only valid UDP port for a GDX Consumer is 18246.\n", b.name.c_str());
+        con_printf("           You must change the PORT value on %s to 18246.\n\n\n\n\n\n", udp->name.c_str());
+        coder_exit(2);
+    }
+}
+
+// Zeroing of one consumed value: its table row, its line of the pass code and its
+// share of the data. The named block joins the consumer's rate group.
+void consumer_row(block_rec& b, int r, int& analogs, int& integers) {
+    const std::string name = named_block(group_member(b, con::rpt, r, 0).value);
+    block_rec* target = find_block(block_tree_root, name);
+    if (target == nullptr) {
+        con_printf("\n\nERROR:  %s:  Block name -%s- could not be found\n\n\n", b.name.c_str(), name.c_str());
+        coder_exit(2);
+    }
+    target->rategroup = b.rategroup;
+    int type = 0;
+    if (std::strcmp(type_name_of(target), "GDX_A") == 0) {
+        emit(block_stream(), "      %s = 0.0;\n", ref(gen_field(*target, 0)));
+        ++analogs;
+    } else if (std::strcmp(type_name_of(target), "GDX_I") == 0) {
+        emit(block_stream(), "      %s = 0;\n", ref(gen_field(*target, 0)));
+        ++integers;
+        type = 1;
+    } else {
+        con_printf("\n\n\n\nERROR:  %s: Rpt#%d has a incorrect block type.\n\n\n\n\n\n", b.name.c_str(), r);
+        coder_exit(2);
+    }
+    emit(output_streams.tmp_ram, "   {%4d, &%s, 0},\n", type, ref(gen_field(*target, 0)));
+}
+
+// Start-up call, stop code and buffer of consumer exchange instance k.
+void consumer_exchange(block_rec& b, int k, int size) {
+    output_streams_t& o = output_streams;
+    FILE* init = o.tmp_init;
+    const char* x = block_cname(b).c_str();
+    auto m = [&](int member) -> field_rec& { return group_member(b, con::rptp, k, member); };
+    const int n = gdx_consumer_count;
+
+    copy_if_unconnected(m(con::exc_num), m(con::texc_num));
+    copy_if_unconnected(m(con::mcast_no), m(con::mcast_t));
+    copy_if_unconnected(m(con::mcast_p), m(con::mcast_o));
+    copy_if_unconnected(m(con::time_out), m(con::ttme_out));
+
+    if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
+    emit(init, "   CreateConsumer(%d,", n);
+    for (int i = 0; i < 3; ++i) emit(init, "&%s, ", in_or_copy(m(con::p_id_1 + i), m(con::tp_id_1 + i)));
+    emit(init, "&%s, \n", in_or_copy(m(con::p_id_1 + 3), m(con::tp_id_1 + 3)));
+    emit(init, "&%s ,", in_or_copy(m(con::exc_num), m(con::texc_num)));
+    emit(init, "&%s ,", in_or_copy(m(con::mcast_no), m(con::mcast_t)));
+    emit(init, "&%s ,", in_or_copy(m(con::mcast_p), m(con::mcast_o)));
+    emit(init, "&%s ,", ref(m(con::mcast_h)));
+    if (simulate_mode)
+        emit(init, "m_pGdxConPorts, ");
+    else
+        emit(init, "&%s, ", ref(m(con::port)));
+    emit(init, "&%s ,", in_or_copy(m(con::time_out), m(con::ttme_out)));
+    emit(init, "&%s, &%s, &%s, _%sBuf%d, %d, %s,", ref(m(con::lnk_err)), ref(m(con::status)),
+         ref(m(con::update_t)), x, k + 1, size, x);
+    if (is_connected(m(con::enable))) {
+        emit(init, "&%s);\n", ref(m(con::enable)));
+    } else {
+        emit(init, "&%s);\n", ref(m(con::t_enable)));
+        emit(init, "   %s = %s;\n", ref(m(con::t_enable)), ref(m(con::enable)));
+    }
+
+    FILE* kill = f_kill.f;
+    const field_rec& group = m(con::mcast_no);
+    emit(kill, "   if (_GDXConsumerID[%d] != 0)\n", n);
+    emit(kill, "   {\n");
+    if ((is_connected(group) || rc_number(group.value) != 0.0) && !simulate_mode)
+        emit(kill, "      if (%s != 0)\n", ref(group));
+    emit(kill, "         GDXRemoveMCastGroup(%s,%s,%s);\n", ref(m(con::port)), ref(group), ref(m(con::mcast_p)));
+    emit(kill, "      QXOS_KillProcess(_GDXConsumerID[%d]);\n", n);
+    emit(kill, "      QXOS_CloseSemaphore(GDXConsumerMasterPtr[%d].SignalID);\n", n);
+    emit(kill, "   }\n");
+
+    ++gdx_consumer_count;
+    emit(o.tmp_ram, "char _%sBuf%d[%d];\n", x, k + 1, size);
+    emit(o.tmp_hdr, "extern char _%sBuf%d[];\n", x, k + 1);
+}
+
+// The value table row of one produced value; refuses values the exchange cannot carry.
+void producer_row(block_rec& b, int r, int& analogs, int& integers) {
+    const field_rec& value = group_member(b, prod::rpt, r, 0);
+    const field_rec* source = value.producer;
+    const char letter = source != nullptr && source->tfield != nullptr && source->tfield->values != nullptr &&
+                                source->tfield->values->text != nullptr
+                            ? source->tfield->values->text[0]
+                            : '\0';
+    int type = 0;
+    if (letter == 'A') {
+        ++analogs;
+    } else if (letter == 'I') {
+        type = 1;
+        ++integers;
+    } else if (letter == 'B') {
+        con_printf("\n\n\n\n\n");
+        con_printf("ERROR: %s: GDX Producer cannot directly accept BOOLEAN inputs.  To \n", b.name.c_str());
+        con_printf("        send BOOLEAN inputs, first use the B16_TO_A block to pack them.\n");
+        con_printf("\n\n\n\n\n");
+        coder_exit(2);
+    } else {
+        // An unconnected row, or a value of another type, has no place in the exchange.
+        con_printf("\n\n\n\n\n");
+        con_printf("ERROR: %s: GDX Producer Rpt#%d must be connected to an analog or integer value.\n",
+                   b.name.c_str(), r);
+        con_printf("\n\n\n\n\n");
+        coder_exit(2);
+    }
+    int kind = 0;
+    switch (value.value.empty() ? '\0' : value.value[0]) {
+    case 'm': kind = 0; break;
+    case 'd': kind = 1; break;
+    case 'u': kind = 2; break;
+    default: con_printf("ERROR: Type problem\n"); break;
+    }
+    emit(output_streams.tmp_ram, "   {%4d, &%s, %d},\n", type, ref(value), kind);
+}
+
+// One destination group of the producer's start-up call.
+void producer_destination(block_rec& b, int k, int n) {
+    FILE* init = output_streams.tmp_init;
+    auto m = [&](int member) -> field_rec& { return group_member(b, prod::rptp, k, member); };
+    emit(init, "%d,", k == 0 ? n : 1);
+    emit(init, "&%s, ", in_or_copy(m(prod::exc_num), m(prod::texc_num)));
+    if (simulate_mode)
+        emit(init, "m_pGdxProdPorts[%d] ,", n);
+    else
+        emit(init, "&%s ,", ref(m(prod::port)));
+    emit(init, " &%s,", in_or_copy(m(prod::ttl), m(prod::t_ttl)));
+    emit(init, " &%s,", ref(m(prod::t2_ttl)));
+    for (int i = 0; i < 4; ++i) emit(init, "&%s, ", in_or_copy(m(prod::p_ip_1 + i), m(prod::tp_ip_1 + i)));
+    emit(init, "&%s, ", in_or_copy(m(prod::mcast_p), m(prod::mcast_o)));
+    emit(init, "&%s, ", ref(m(prod::mcast_h)));
+    for (int i = 0; i < 3; ++i) emit(init, "&%s, ", in_or_copy(m(prod::p_id_1 + i), m(prod::tp_id_1 + i)));
+    emit(init, k == prod::max_instances - 1 ? "&%s);\n" : "&%s, \n",
+         in_or_copy(m(prod::p_id_1 + 3), m(prod::tp_id_1 + 3)));
+}
+}  // namespace
+
+int gdx_con(block_rec& b) {
+    output_streams_t& o = output_streams;
+    FILE* code = block_stream();
+    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_con", __LINE__);
+    const int instances = group_instance_count(b, con::rptp);
+    const char* x = block_cname(b).c_str();
+
+    for (int k = 0; k < instances; ++k) {
+        check_consumer_port(b, group_member(b, con::rptp, k, con::port));
+        for (int i = 0; i < 4; ++i)
+            copy_if_unconnected(group_member(b, con::rptp, k, con::p_id_1 + i),
+                                group_member(b, con::rptp, k, con::tp_id_1 + i));
+    }
+
+    // Values are zeroed only while every link reports an error.
+    emit(code, "if (");
+    for (int k = 0; k < instances; ++k) {
+        const char* lnk = ref(group_member(b, con::rptp, k, con::lnk_err));
+        emit(code, k + 1 < instances ? "(%s == TRUE) &&\n" : " (%s == TRUE))\n", lnk);
+        emit(o.tmp_init, "   %s = TRUE;\n", lnk);
+    }
+    emit(code, "   {\n");
+    emit(code, "   if (REAL_GEQ(%s,%s))\n", gen_text(b, con::tdly_time).c_str(), gen_text(b, con::dly_time).c_str());
+    emit(code, "      {\n");
+
+    emit(o.tmp_hdr, "extern struct GDXConsumer %s[];\n", x);
+    emit(o.tmp_ram, "struct GDXConsumer %s[] = \n", x);
+    emit(o.tmp_ram, "   {\n");
+    int analogs = 0, integers = 0;
+    const int rows = group_instance_count(b, con::rpt);
+    for (int r = 0; r < rows; ++r) consumer_row(b, r, analogs, integers);
+    check_data_size(b, analogs, integers);
+
+    const char* tdly = gen_text(b, con::tdly_time).c_str();
+    emit(code, "      }\n");
+    emit(code, "   else\n");
+    emit(code, "      %s = REAL_ADD(%s,%s);\n", tdly, tdly, rc_name(rg_period_ms(b)).c_str());
+    emit(code, "   }\n");
+    emit(code, "else\n");
+    emit(code, "   %s = %s;\n", tdly, rc_name(0.0).c_str());
+
+    emit(o.tmp_ram, "   {-1, (void *)-1, 0},\n");
+    emit(o.tmp_ram, "   };\n");
+
+    const int size = k_header_bytes + analogs * k_analog_bytes + integers * k_integer_bytes;
+    for (int k = 0; k < instances; ++k) consumer_exchange(b, k, size);
+    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_con", __LINE__);
+    return 0;
+}
+
+int gdx_prod(block_rec& b) {
+    output_streams_t& o = output_streams;
+    FILE* code = block_stream();
+    FILE* init = o.tmp_init;
+    FILE* kill = f_kill.f;
+    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_prod", __LINE__);
+    const field_rec& enable = gen_field(b, prod::enable);
+    if (!is_connected(enable) && !text_is_true(enable.value)) {
+        con_printf("\n\n\n\n\n\n");
+        con_printf("WARNING:  GDX_PROD block:  %s\n", b.name.c_str());
+        con_printf("WARNING:  Block's B_ENABLE field set to FALSE.\n");
+        con_printf("WARNING:  GDX Producer block will not generate code.\n");
+        con_printf("\n\n");
+        return 0;
+    }
+    const int n = gdx_producer_count;
+    const char* x = block_cname(b).c_str();
+    const field_rec& xfer = gen_field(b, prod::xfer_rate);
+    const char* rate = in_or_copy(xfer, gen_field(b, prod::txfer_rate));
+
+    emit(o.tmp_hdr, "extern QXOS_SEMAPHORE _GDXSem%d;\n", n);
+    emit(o.tmp_ram, simulate_mode ? "QXOS_SEMAPHORE _GDXSem%d={-1};\n" : "QXOS_SEMAPHORE _GDXSem%d;\n", n);
+    if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
+    emit(init, "   _GDXSem%d = QXOS_CreateSemaphore(\"_GDXProdSem%d\",0,100);\n", n, n);
+    emit(kill, "   if (_GDXProducerID[%d] != 0)\n", n);
+    emit(kill, "      QXOS_KillProcess(_GDXProducerID[%d]);\n", n);
+    emit(kill, "   QXOS_CloseSemaphore(_GDXSem%d);\n", n);
+    emit(o.tmp_hdr, "extern int GDXCnt%d;\n", n);
+    emit(o.tmp_ram, "int GDXCnt%d;\n", n);
+    emit(init, "   GDXCnt%d = 0;\n", n);
+    if (n == 0) {
+        emit(o.tmp_ram, "int gdx_tmp = 0;\n");
+        emit(o.tmp_hdr, "extern int gdx_tmp;\n");
+        emit(init, "   gdx_tmp = 0;\n");
+    } else {
+        emit(init, "gdx_tmp = 0;\n");
+    }
+
+    // The semaphore is given on every pass at which the count has reached the period.
+    const bool wrapped = is_connected(enable);
+    if (wrapped) {
+        emit(code, "if (%s == TRUE)\n", ref(enable));
+        emit(code, "{\n");
+    }
+    emit(code, "  GDXCnt%d += %d;\n", n, static_cast<int>(rg_period_ms(b)));
+    emit(code, "  if (GDXCnt%d >= ", n);
+    emit(code, "%s)\n", rate);
+    emit(code, "  {\n");
+    emit(code, "    GDXCnt%d = 0;\n", n);
+    emit(code, "    QXOS_SignalSemaphore(_GDXSem%d); //signal Producer to Xmit\n", n);
+    emit(code, "  }\n");
+    if (wrapped) emit(code, "}\n");
+
+    int instances = group_instance_count(b, prod::rptp);
+    if (instances > prod::max_instances) instances = prod::max_instances;
+    for (int k = 0; k < instances; ++k) {
+        auto m = [&](int member) -> field_rec& { return group_member(b, prod::rptp, k, member); };
+        copy_if_unconnected(m(prod::ttl), m(prod::t_ttl));
+        copy_if_unconnected(m(prod::exc_num), m(prod::texc_num));
+        copy_if_unconnected(xfer, gen_field(b, prod::txfer_rate));
+        for (int i = 0; i < 4; ++i) copy_if_unconnected(m(prod::p_ip_1 + i), m(prod::tp_ip_1 + i));
+        copy_if_unconnected(m(prod::mcast_p), m(prod::mcast_o));
+        for (int i = 0; i < 4; ++i) copy_if_unconnected(m(prod::p_id_1 + i), m(prod::tp_id_1 + i));
+    }
+
+    if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
+    emit(init, "//                    *Sem,      *TIME,         *Wrk Buf,             *Xmit Buf,\n");
+    emit(init, "   GDXCreateProducer(&_GDXSem%d, &%s, ", n, rate);
+    emit(init, "&%s, _%sBuf1, %s,\n", gen_text(b, prod::real_time).c_str(), x, x);
+    emit(init, "//       ProdNum,    ProdID,     *ExcNum,     *DevNum,     TTL,    *IP1,      *IP2,      *IP3,      *IP4\n");
+    emit(init, "        ");
+    for (int k = 0; k < instances; ++k) {
+        producer_destination(b, k, n);
+        ++gdx_producer_count;
+        emit(init, "        ");
+    }
+    for (int k = instances; k < prod::max_instances; ++k)
+        emit(init, k == prod::max_instances - 1
+                       ? "%d,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,"
+                         "&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp);\n"
+                       : "%d,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,"
+                         "&gdx_tmp,&gdx_tmp,&gdx_tmp,&gdx_tmp,\n",
+             0);
+
+    emit(o.tmp_hdr, "extern struct GDXProducer %s[];\n", x);
+    emit(o.tmp_ram, "struct GDXProducer %s[] = \n", x);
+    emit(o.tmp_ram, "   {\n");
+    int analogs = 0, integers = 0;
+    const int rows = group_instance_count(b, prod::rpt);
+    for (int r = 0; r < rows; ++r) producer_row(b, r, analogs, integers);
+    emit(o.tmp_ram, "   {-1, (void *)-1, -1},\n");
+    emit(o.tmp_ram, "   };\n");
+    check_data_size(b, analogs, integers);
+
+    emit(o.tmp_ram, "char _%sBuf1[%d];\n", x, k_header_bytes + analogs * k_analog_bytes + integers * k_integer_bytes);
+    emit(o.tmp_hdr, "extern char _%sBuf1[];\n", x);
+    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_prod", __LINE__);
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_gen_dynamic.h"
 #include "blocks/blk_act_corr.h"
+#include "blocks/blk_gdx.h"
 #include "blocks/blk_gen_signal.h"
 #include "blocks/blk_gen_state.h"
 #include "blocks/blk_gen_sfc.h"
@@ -112,8 +113,8 @@ const blk_gen_row k_table[] = {
     {"DEADBAND", gen_deadband},
     {"DITHER", gen_dither},
     {"DELAY", gen_delay},
-    {"GDX_CON", nullptr},
-    {"GDX_PROD", nullptr},
+    {"GDX_CON", gdx_con},
+    {"GDX_PROD", gdx_prod},
     {"GAS_FLO_EQ", gen_gas_flo_eq},
     {"HSS_BUS", gen_hss_bus},
     {"INTERFACE", gen_no_code},
