@@ -6,6 +6,14 @@ struct block_rec;
 // Writes the code of a control block; true when it claimed the block.
 bool dispatch_control_blocks(const char* template_name, block_rec* block);
 
+// Sample-and-tune blocks: on a rising SAMPLE the input is copied into the tunable
+// (SAMP_TUNE and SAMP_ITUNE limited to the tune block's limits); the output is the
+// tunable. REAL, INTEGER, QXBOOLEAN and STRNG forms.
+int gen_samp_tune(block_rec& block);
+int gen_samp_itune(block_rec& block);
+int gen_samp_btune(block_rec& block);
+int gen_samp_ctune(block_rec& block);
+
 // Tree-walk callbacks over SAMP_ITUNE and SAMP_TUNE blocks: the line of init_blks that
 // starts the block's output at its tuned value.
 void gen_samp_itune_copy(const char* template_name, block_rec* block, void* user);

@@ -1,0 +1,254 @@
+// The sample-and-tune generators on blocks made from the built-in templates: the
+// exact block code of the four types, the limits decided at generation time, the
+// start-up copies, the dispatcher and the refusals.
+#include <gtest/gtest.h>
+
+#include "captured_stream.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "blocks/blk_control.h"
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/outfiles.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
+
+namespace {
+class BlkSampTune : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_block_tree();
+        reset_real_constants();
+        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
+        output_streams.current_block = code.file();
+        output_streams.tmp_init = init.file();
+    }
+    void TearDown() override {
+        output_streams.current_block = output_streams.tmp_init = nullptr;
+        autorun_mode = 0;
+        reset_block_tree();
+        reset_real_constants();
+    }
+
+    // A block "ST" of `type` with its tune block "ST.TUNE" of `tune_type` holding
+    // `lo` and `hi`: outputs and computed fields are "s_<NAME>", connected inputs
+    // "w_<NAME>", TUNE its storage "t_TUNE", other inputs their template default
+    // unless `values` gives them.
+    block_rec& make(const char* type, const char* tune_type, const std::string& lo, const std::string& hi,
+                    const std::map<std::string, std::string>& values, const std::set<std::string>& connected = {}) {
+        const template_rec* t = find_template(g_template_library.first, type);
+        EXPECT_NE(t, nullptr) << type;
+        block_rec* b = insert_block("ST");
+        b->tmpl = t;
+        b->cname = "ST";
+        for (int n = 0; n < template_element_count(t); ++n) {
+            const template_field* tf = template_element(t, n);
+            field_rec f;
+            f.tfield = tf;
+            f.owner = b;
+            f.name = tf->name;
+            const std::string dir = tf->direction;
+            if (n == 0)
+                f.value = "\"20\"";
+            else if (f.name == "TUNE") {
+                f.value = "t_TUNE";
+                f.refname = "ST.TUNE";
+                f.producer = &wire;
+            } else if (dir == ">" || dir == "=")
+                f.value = "s_" + f.name;
+            else
+                f.value = tf->default_value != nullptr ? tf->default_value : "";
+            if (connected.count(f.name) != 0) {
+                f.producer = &wire;
+                f.value = "w_" + f.name;
+            }
+            auto v = values.find(f.name);
+            if (v != values.end()) f.value = v->second;
+            b->fields.push_back(f);
+        }
+        for (const auto& v : values) EXPECT_NE(find_field_in_array(b->fields, v.first), nullptr) << v.first;
+        if (tune_type != nullptr) {
+            block_rec* tb = insert_block("ST.TUNE");
+            tb->tmpl = find_template(g_template_library.first, tune_type);
+            for (const std::string& text : {lo, hi}) {
+                field_rec f;
+                f.owner = tb;
+                f.value = text;
+                tb->fields.push_back(f);
+            }
+        }
+        return *b;
+    }
+
+    captured code, init;
+    field_rec wire;
+};
+
+TEST_F(BlkSampTune, RealSampleClampAndOutputs) {
+    const std::string lo = rc_name(-5.0), hi = rc_name(50.0);
+    const std::string block_lo = rc_name(0.0), block_hi = rc_name(40.0);
+    gen_samp_tune(make("SAMP_TUNE", "A_TUNE", lo, hi, {{"LO_LIM", block_lo}, {"HI_LIM", block_hi}},
+                       {"B_ENABLE", "IN", "SAMPLE", "ENBL_ENTER"}));
+    EXPECT_EQ(code.text(),
+              "if (w_B_ENABLE == TRUE)  {\n"
+              "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
+              "      tr1 = w_IN;\n      if (REAL_GTR(tr1," + hi + "))\n         tr1 = " + hi + ";\n"
+              "      else if (REAL_LES(tr1," + lo + "))\n         tr1 = " + lo + ";\n      t_TUNE = tr1;\n"
+              "      }\n   }\nelse\n   s_EDGE = FALSE;\n"
+              "tb1 = FALSE;\n"
+              "tb2 = tb3 = FALSE;\n"
+              "if ((REAL_GEQ(t_TUNE," + block_hi + ")) && (AllRgExecutedwMMM == TRUE))\n   {\n"
+              "   t_TUNE = " + block_hi + ";\n   s_LIMITED = tb2 = TRUE;\n   }\n"
+              "if ((REAL_LEQ(t_TUNE," + block_lo + ")) && (AllRgExecutedwMMM == TRUE))\n   {\n"
+              "   t_TUNE = " + block_lo + ";\n   s_LIMITED = tb3 = TRUE;\n   }\n"
+              "if ((tb2 == FALSE) && (tb3 == FALSE))\n   s_LIMITED = FALSE;\n"
+              "s_SAMP_TUNE = t_TUNE;\ns_EN_ENT_OUT = w_ENBL_ENTER;\ns_LO_LIM_OUT = " + block_lo + ";\n"
+              "if (tb1 == FALSE)\n  s_HI_LIM_OUT = " + block_hi + ";\nelse\n  s_HI_LIM_OUT = " + block_lo + ";\n"
+              "}\n");
+}
+
+TEST_F(BlkSampTune, InvertedLimitsAreTestedWhenConnectedAndDecidedOtherwise) {
+    struct row {
+        const char* what;
+        const char* type;
+        const char* tune_type;
+        std::map<std::string, std::string> values;
+        std::set<std::string> connected;
+        std::string tb1;  // the tb1 lines, between the sample step and "tb2 = tb3"
+    };
+    const row rows[] = {
+        {"real, low above high", "SAMP_TUNE", "A_TUNE", {{"LO_LIM", rc_name(9.0)}, {"HI_LIM", rc_name(3.0)}}, {},
+         "tb1 = TRUE;\n"},
+        {"real, equal", "SAMP_TUNE", "A_TUNE", {{"LO_LIM", rc_name(3.0)}, {"HI_LIM", rc_name(3.0)}}, {},
+         "tb1 = FALSE;\n"},
+        {"real, high connected", "SAMP_TUNE", "A_TUNE", {{"LO_LIM", rc_name(9.0)}}, {"HI_LIM"},
+         "if (REAL_GTR(" + rc_name(9.0) + ",w_HI_LIM))\n   tb1 = TRUE;\nelse\n   tb1 = FALSE;\n"},
+        {"integer, low above high", "SAMP_ITUNE", "I_TUNE", {{"LO_LIM", "10"}, {"HI_LIM", "5"}}, {}, "tb1 = TRUE;\n"},
+        {"integer, hexadecimal high", "SAMP_ITUNE", "I_TUNE", {{"LO_LIM", "-2147483648"}, {"HI_LIM", "0x7FFFFFFF"}},
+         {}, "tb1 = FALSE;\n"},
+        {"integer, hexadecimal low above", "SAMP_ITUNE", "I_TUNE", {{"LO_LIM", "0x20"}, {"HI_LIM", "31"}}, {},
+         "tb1 = TRUE;\n"},
+        {"integer, low connected", "SAMP_ITUNE", "I_TUNE", {{"HI_LIM", "5"}}, {"LO_LIM"},
+         "if (w_LO_LIM > 5)\n   tb1 = TRUE;\nelse\n   tb1 = FALSE;\n"},
+    };
+    for (const row& r : rows) {
+        reset_block_tree();
+        captured c;
+        output_streams.current_block = c.file();
+        block_rec& b = make(r.type, r.tune_type, "0", "1", r.values, r.connected);
+        dispatch_control_blocks(r.type, &b);
+        const std::string t = c.text();
+        const size_t end = t.find("tb2 = tb3 = FALSE;\n");
+        ASSERT_NE(end, std::string::npos) << r.what << "\n" << t;
+        EXPECT_EQ(t.substr(0, end), r.tb1) << r.what;
+        // With tb1 set the high-limit output is the low limit.
+        const std::string lo_out = t.substr(t.find("s_LO_LIM_OUT = ") + 15);
+        const std::string lo = lo_out.substr(0, lo_out.find(';'));
+        EXPECT_NE(t.find("else\n  s_HI_LIM_OUT = " + lo + ";\n"), std::string::npos) << r.what;
+    }
+}
+
+TEST_F(BlkSampTune, IntegerClampSkipsTheExtremeLimits) {
+    gen_samp_itune(make("SAMP_ITUNE", "I_TUNE", "-100", "100", {{"LO_LIM", "-2147483648"}, {"HI_LIM", "0x7FFFFFFF"}},
+                        {"IN", "SAMPLE", "ENBL_ENTER"}));
+    EXPECT_EQ(code.text(),
+              "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
+              "      ti1 = w_IN;\n      if (ti1 > (INTEGER)100)\n         ti1 = (INTEGER)100;\n"
+              "      else if (ti1 < (INTEGER)-100)\n         ti1 = (INTEGER)-100;\n      t_TUNE = ti1;\n"
+              "      }\n   }\nelse\n   s_EDGE = FALSE;\n"
+              "tb1 = FALSE;\n"
+              "tb2 = tb3 = FALSE;\n"
+              "if( 0x7FFFFFFF != 0x7FFFFFFF){\n  //only compare hi limit, if it is not max possible value\n"
+              "  if ((t_TUNE >= 0x7FFFFFFF)  && (AllRgExecutedwMMM == TRUE))\n  {\n    t_TUNE = 0x7FFFFFFF;\n"
+              "    s_LIMITED = tb2 = TRUE;\n  }\n}\n"
+              "if( 0x80000000 != 0x80000000){\n  //only compare lo limit, if it is not min possible value\n"
+              "  if ((t_TUNE <= 0x80000000)  && (AllRgExecutedwMMM == TRUE))\n  {\n    t_TUNE = 0x80000000;\n"
+              "    s_LIMITED = tb3 = TRUE;\n  }\n}\n"
+              "if ((tb2 == FALSE) && (tb3 == FALSE))\n   s_LIMITED = FALSE;\n"
+              "s_SAMP_ITUNE = t_TUNE;\ns_EN_ENT_OUT = w_ENBL_ENTER;\ns_LO_LIM_OUT = 0x80000000;\n"
+              "if (tb1 == FALSE)\n  s_HI_LIM_OUT = 0x7FFFFFFF;\nelse\n  s_HI_LIM_OUT = 0x80000000;\n");
+}
+
+TEST_F(BlkSampTune, BooleanAndStringForms) {
+    gen_samp_btune(make("SAMP_BTUNE", "B_TUNE", "FALSE", "TRUE", {}, {"B_ENABLE", "IN", "SAMPLE"}));
+    EXPECT_EQ(code.text(),
+              "if (w_B_ENABLE == TRUE)  {\n"
+              "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
+              "      t_TUNE = w_IN;\n      }\n   }\nelse\n   s_EDGE = FALSE;\ns_SAMP_BTUNE = t_TUNE;\n}\n");
+    TearDown();
+    captured c;
+    SetUp();
+    output_streams.current_block = c.file();
+    gen_samp_ctune(make("SAMP_CTUNE", "S_TUNE", "\"\"", "\"\"", {}, {"IN", "SAMPLE"}));
+    EXPECT_EQ(c.text(),
+              "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
+              "      memcpy(t_TUNE, w_IN, 40);\n      }\n   }\nelse\n   s_EDGE = FALSE;\n"
+              "memcpy(s_SAMP_CTUNE, t_TUNE, 40);\n");
+}
+
+TEST_F(BlkSampTune, UnconnectedSampleWritesNoSampleStep) {
+    gen_samp_btune(make("SAMP_BTUNE", "B_TUNE", "FALSE", "TRUE", {{"SAMPLE", "TRUE"}}, {"IN"}));
+    EXPECT_EQ(code.text(), "s_SAMP_BTUNE = t_TUNE;\n");
+}
+
+TEST_F(BlkSampTune, DispatcherClaimsTheFourTypesAndADisabledBlockWritesNothing) {
+    const struct {
+        const char* type;
+        const char* tune_type;
+    } rows[] = {{"SAMP_TUNE", "A_TUNE"}, {"SAMP_ITUNE", "I_TUNE"}, {"SAMP_BTUNE", "B_TUNE"}, {"SAMP_CTUNE", "S_TUNE"}};
+    for (const auto& r : rows) {
+        TearDown();
+        SetUp();
+        EXPECT_TRUE(dispatch_control_blocks(r.type, &make(r.type, r.tune_type, "0", "1", {{"B_ENABLE", "false"}})))
+            << r.type;
+    }
+    EXPECT_EQ(code.text(), "");
+    EXPECT_FALSE(dispatch_control_blocks("SAMP_HOLD", &make("SAMP_HOLD", nullptr, "", "", {})));
+    EXPECT_EQ(code.text(), "");
+}
+
+TEST_F(BlkSampTune, StartUpCopiesOfTheTunedValue) {
+    block_rec& a = make("SAMP_TUNE", "A_TUNE", "0", "1", {{"SAMP_TUNE", "mr_r[3]"}, {"TUNE", "mr_r[4]"}});
+    gen_samp_tune_copy("SAMP_TUNE", &a, nullptr);
+    reset_block_tree();
+    block_rec& i = make("SAMP_ITUNE", "I_TUNE", "0", "1", {{"SAMP_ITUNE", "mr_i[1]"}, {"TUNE", "mr_i[2]"}});
+    gen_samp_itune_copy("SAMP_ITUNE", &i, nullptr);
+    EXPECT_EQ(init.text(),
+              "   mr_r[3] = mr_r[4];   /* SAMP_TUNE.SAMP_TUNE = SAMP_TUNE.TUNE */\n"
+              "   mr_i[1] = mr_i[2];   /* SAMP_ITUNE.SAMP_ITUNE = SAMP_ITUNE.TUNE */\n");
+    EXPECT_EQ(code.text(), "");
+}
+
+TEST_F(BlkSampTune, Refusals) {
+    const struct {
+        const char* type;
+        const char* tune_type;  // null: the tune block is missing
+        const char* message;
+    } rows[] = {
+        {"SAMP_TUNE", "A_TUNE", "Error on block: ST.  Do not use VOLATILE constant TRUE out of Tolvane."},
+        {"SAMP_ITUNE", "I_TUNE", "Error on block: ST.  Do not use VOLATILE constant TRUE out of Tolvane."},
+        {"SAMP_BTUNE", "B_TUNE", "Error on block: ST.  Do not use VOLATILE constant TRUE out of Tolvane."},
+        {"SAMP_CTUNE", "S_TUNE", "Error on block: ST.  Do not use VOLATILE constant TRUE out of Tolvane."},
+        {"SAMP_TUNE", nullptr, "Error on block: ST.  The tune block ST.TUNE of its TUNE field is missing."},
+        {"SAMP_CTUNE", nullptr, "Error on block: ST.  The tune block ST.TUNE of its TUNE field is missing."},
+    };
+    for (const auto& r : rows) {
+        TearDown();
+        SetUp();
+        block_rec& b = make(r.type, r.tune_type, "0", "1", {{"VOLATILE", r.tune_type ? "True" : "FALSE"}}, {"IN"});
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                dispatch_control_blocks(r.type, &b);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(2), r.message)
+            << r.type;
+    }
+}
+}  // namespace
