@@ -1,0 +1,293 @@
+// A sequential function chart runs: three steps in a loop with their transitions and
+// boolean action blocks of every qualifier are generated, built with a driver that
+// sets the conditions and action inputs before each pass of the 20 ms group, and the
+// outputs are compared pass by pass with a model of the chart and of each qualifier.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+constexpr float k_dt = 0.02f;  // the 20 ms group
+constexpr float k_delay = 0.06f;
+
+// One pass: storage to set ("BLOCK.FIELD" -> C value), then the outputs expected.
+struct pass {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::map<std::string, double> expect;
+};
+
+// Generates the application, builds it with a driver that runs `passes` through the
+// group's task functions and compares every expected output.
+void run_passes(const cdr_app& app, const std::vector<pass>& passes) {
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    std::map<std::string, std::string> refs;
+    auto ref = [&](const std::string& name) {
+        if (refs.count(name) == 0) refs[name] = sym_ref(d, "APP", name);
+        EXPECT_FALSE(refs[name].empty()) << "no storage for " << name;
+        return refs[name];
+    };
+    std::vector<int> functions;
+    const std::string head = "void _R20_TASK_";
+    for (const std::string& f : d.list()) {
+        if (f.compare(0, 7, "tmp_blk") != 0) continue;
+        const std::string text = d.read(f);
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            size_t end = at + head.size();
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+            if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
+                functions.push_back(std::stoi(text.substr(at + head.size(), end - at - head.size())));
+        }
+    }
+    std::sort(functions.begin(), functions.end());
+    ASSERT_FALSE(functions.empty());
+    std::ostringstream c;
+    c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
+    for (size_t p = 0; p < passes.size(); ++p) {
+        for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
+        for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
+        for (const auto& [field, value] : passes[p].expect)
+            c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
+    }
+    c << "  return 0;\n}\n";
+    const app_build b = build_app(d, c.str());
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result r = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::map<std::string, double> seen;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+        const size_t a = line.find(' '), z = line.find(' ', a + 1);
+        if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = std::stod(line.substr(z + 1));
+    }
+    for (size_t p = 0; p < passes.size(); ++p)
+        for (const auto& [field, value] : passes[p].expect) {
+            const std::string key = std::to_string(p) + " " + field;
+            ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
+            EXPECT_NEAR(seen[key], value, 1e-5) << "pass " << p << " " << field;
+        }
+}
+
+// A self-fed unit delay per driven input: the driver writes its output before a pass.
+std::string source(cdr_app& app, const std::string& name, const char* type, int id) {
+    app.block(type, name, id, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
+    return name + "." + type;
+}
+
+const char* tf(bool v) { return v ? "TRUE" : "FALSE"; }
+
+// ---- The chart ----------------------------------------------------------------------
+
+// A step as described: while active, the first true condition hands activity on
+// through its transition output; at the end of the pass the step is active when it
+// stayed active or a transition selecting it was taken.
+struct step_model {
+    const char* name;
+    bool active;
+    std::vector<int> conditions;                // condition numbers, in transition order
+    std::vector<std::pair<int, int>> selected;  // (step, transition) pairs selecting this step
+    float time = 0.0f;
+    bool stay = false;
+    std::vector<bool> tran = std::vector<bool>(conditions.size(), false);
+};
+
+TEST(BlkGenSfc, ThreeStepChartStepped) {
+    cdr_app app;
+    app.sys_info();
+    const std::string c[3] = {source(app, "C1", "ZMINUS1_B", 50), source(app, "C2", "ZMINUS1_B", 51),
+                              source(app, "C3", "ZMINUS1_B", 52)};
+    // S1 leaves for S2 on C1 and for S3 on C2; both return to S1 on C3.
+    app.block("SFC_STEP", "S1", 2, {{"RATEGRP", "\"20\""}, {"INIT", "\"ACTIVE\""}},
+              {{"RPTs", {{{"SF_SEL_", "S2.TRAN_1"}}, {{"SF_SEL_", "S3.TRAN_1"}}}},
+               {"RPTt", {{{"T_COND_", c[0]}}, {{"T_COND_", c[1]}}}}});
+    app.block("SFC_STEP", "S2", 3, {{"RATEGRP", "\"20\""}},
+              {{"RPTs", {{{"SF_SEL_", "S1.TRAN_1"}}}}, {"RPTt", {{{"T_COND_", c[2]}}}}});
+    app.block("SFC_STEP", "S3", 4, {{"RATEGRP", "\"20\""}, {"INIT", "\"inactive\""}},
+              {{"RPTs", {{{"SF_SEL_", "S1.TRAN_2"}}}}, {"RPTt", {{{"T_COND_", c[2]}}}}});
+    std::vector<step_model> steps = {{"S1", true, {0, 1}, {{1, 0}, {2, 0}}},
+                                     {"S2", false, {2}, {{0, 0}}},
+                                     {"S3", false, {2}, {{0, 1}}}};
+    // Conditions C1 C2 C3 by pass: both of S1's conditions at once, conditions of
+    // inactive steps, long stays.
+    const char* schedule[] = {"000", "000", "110", "000", "001", "010", "000", "000", "001", "101",
+                              "011", "000", "001", "110", "111", "001", "000", "010", "011", "001"};
+    std::vector<pass> passes;
+    for (const char* conds : schedule) {
+        pass p;
+        for (int i = 0; i < 3; ++i) p.set.push_back({c[i], tf(conds[i] == '1')});
+        for (step_model& s : steps) {
+            std::fill(s.tran.begin(), s.tran.end(), false);
+            s.stay = false;
+            if (s.active) {
+                s.stay = true;
+                for (size_t j = 0; j < s.conditions.size(); ++j)
+                    if (conds[s.conditions[j]] == '1') {
+                        s.tran[j] = true;
+                        s.stay = false;
+                        break;
+                    }
+                s.time = s.time + k_dt;
+            } else {
+                s.time = 0.0f;
+            }
+        }
+        for (step_model& s : steps) {
+            s.active = s.stay;
+            for (const auto& [from, j] : s.selected) s.active = s.active || steps[static_cast<size_t>(from)].tran[j];
+        }
+        for (const step_model& s : steps) {
+            const std::string n = s.name;
+            p.expect[n + ".SFC_STEP"] = s.active;
+            p.expect[n + ".ACTIVETIME"] = s.time;
+            p.expect[n + ".TRAN_INT"] = s.stay;
+            for (size_t j = 0; j < s.tran.size(); ++j) p.expect[n + ".TRAN_" + std::to_string(j + 1)] = s.tran[j];
+        }
+        passes.push_back(p);
+    }
+    // Exactly one step is active on every pass of this loop.
+    for (const pass& p : passes)
+        EXPECT_EQ(p.expect.at("S1.SFC_STEP") + p.expect.at("S2.SFC_STEP") + p.expect.at("S3.SFC_STEP"), 1.0);
+    run_passes(app, passes);
+}
+
+// ---- The actions ----------------------------------------------------------------------
+
+// One action block as its qualifiers are described; q outside 1 to 8 leaves it alone.
+// ACT_OUT shows a constant qualifier as it stands, a run-time one only when it is known.
+struct action_model {
+    bool out = false, done = false, stored = false;
+    float elapsed = 0.0f, remaining = 0.0f;
+    int act_out = 0;
+
+    // The timer runs while `on`, is done once it has reached the delay, and never
+    // passes the delay.
+    void time(bool on) {
+        if (on) {
+            if (elapsed >= k_delay)
+                done = true;
+            else
+                elapsed = elapsed + k_dt;
+        } else {
+            done = false;
+            elapsed = 0.0f;
+        }
+        elapsed = std::min(elapsed, k_delay);
+        remaining = k_delay - elapsed;
+    }
+    void store(bool any, bool reset) {
+        if (reset)
+            stored = false;
+        else if (any)
+            stored = true;
+    }
+    void step(int q, bool constant, bool any, bool reset) {
+        act_out = constant || (q >= 1 && q <= 8) ? q : 0;
+        switch (q) {
+        case 1: out = any && !reset; break;
+        case 2:
+            if (reset) out = false;
+            else if (any) out = true;
+            break;
+        case 3:
+            time(any && !reset);
+            out = any && !reset && !done;
+            break;
+        case 4:
+            time(any && !reset);
+            out = done;
+            break;
+        case 5:
+            out = any && !done && !reset;
+            done = any;  // the input of the previous pass
+            break;
+        case 6:
+            store(any, reset);
+            time(stored);
+            out = done;
+            break;
+        case 7:
+            time(any && !reset);
+            if (reset) out = false;
+            else if (done) out = true;
+            break;
+        case 8:
+            store(any, reset);
+            time(stored);
+            out = stored && !done;
+            break;
+        default: break;
+        }
+    }
+};
+
+TEST(BlkGenSfc, ActionsOfEveryQualifierStepped) {
+    cdr_app app;
+    app.sys_info();
+    const std::string in1 = source(app, "I1", "ZMINUS1_B", 50), in2 = source(app, "I2", "ZMINUS1_B", 51),
+                      rst = source(app, "R1", "ZMINUS1_B", 52), qin = source(app, "Q", "ZMINUS1_I", 53);
+    const std::vector<cdr_group> groups = {{"RPTin", {{{"IN_", in1}}, {{"IN_", in2}}}}, {"RPTrst", {{{"RST_", rst}}}}};
+    // One block per constant qualifier (2.9 truncates to 2, 9 selects none), and one
+    // whose qualifier changes at run time.
+    const struct {
+        const char* name;
+        const char* act_q;
+        int q;
+    } fixed[] = {{"AN", "1", 1}, {"AS", "2.9", 2}, {"AL", "3", 3},  {"AD", "4", 4}, {"AP", "5", 5},
+                 {"ASD", "6", 6}, {"ADS", "7", 7}, {"ASL", "8", 8}, {"ANONE", "9", 9}};
+    int id = 2;
+    for (const auto& f : fixed)
+        app.block("B_ACTION", f.name, id++, {{"RATEGRP", "\"20\""}, {"D_TIME", "0.06"}, {"ACT_Q", f.act_q}}, groups);
+    app.block("B_ACTION", "AQ", id++, {{"RATEGRP", "\"20\""}, {"D_TIME", "0.06"}, {"ACT_Q", qin}}, groups);
+
+    // Inputs 1 and 2, the reset and the run-time qualifier by pass: long and short
+    // activity, resets during and after it, qualifier changes that keep the timers.
+    const char* s_in1 = "1111000111000111000000001111110001110000";
+    const char* s_in2 = "0011100010000000001100000000011100000111";
+    const char* s_rst = "0000100000000000010000100000000000001000";
+    const int s_q[] = {1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 0, 0, 4, 4, 4, 4, 4, 9, 5, 5,
+                       5, 5, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 3, 3};
+    std::vector<action_model> models(std::size(fixed) + 1);
+    std::vector<pass> passes;
+    int pulses = 0;
+    for (size_t p = 0; s_in1[p] != '\0'; ++p) {
+        const bool a = s_in1[p] == '1', b = s_in2[p] == '1', r = s_rst[p] == '1';
+        pass ps;
+        ps.set = {{in1, tf(a)}, {in2, tf(b)}, {rst, tf(r)}, {qin, std::to_string(s_q[p])}};
+        for (size_t i = 0; i <= std::size(fixed); ++i) {
+            action_model& m = models[i];
+            const std::string n = i < std::size(fixed) ? fixed[i].name : "AQ";
+            const bool constant = i < std::size(fixed);
+            m.step(constant ? fixed[i].q : s_q[p], constant, a || b, r);
+            ps.expect[n + ".B_ACTION"] = m.out;
+            ps.expect[n + ".ACT_OUT"] = m.act_out;
+            ps.expect[n + ".E_TIME"] = m.elapsed;
+            ps.expect[n + ".R_TIME"] = m.remaining;
+        }
+        // The pulse qualifier: TRUE exactly on a rising edge of the inputs' sum without reset.
+        const bool before = p > 0 && (s_in1[p - 1] == '1' || s_in2[p - 1] == '1');
+        EXPECT_EQ(ps.expect["AP.B_ACTION"], (a || b) && !before && !r) << p;
+        pulses += ps.expect["AP.B_ACTION"] != 0.0;
+        passes.push_back(ps);
+    }
+    EXPECT_GE(pulses, 4);
+    // The schedule drives every qualifier's output both ways.
+    for (size_t i = 0; i + 1 < std::size(fixed); ++i) {
+        int on = 0;
+        for (const pass& p : passes) on += p.expect.at(std::string(fixed[i].name) + ".B_ACTION") != 0.0;
+        EXPECT_GT(on, 0) << fixed[i].name;
+        EXPECT_LT(on, static_cast<int>(passes.size())) << fixed[i].name;
+    }
+    run_passes(app, passes);
+}
+}  // namespace
