@@ -1,6 +1,7 @@
 #include "blocks/blk_gen.h"
 #include "blocks/blk_gen_pid.h"
 #include "blocks/blk_gen_rm.h"
+#include "blocks/blk_gen_conv.h"
 
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_gen_dynamic.h"
@@ -119,9 +120,9 @@ const blk_gen_row k_table[] = {
     {"HSS_BUS", gen_hss_bus},
     {"INTERFACE", gen_no_code},
     {"JMP_RATE", gen_jmp_rate},
-    {"I_TO_AN", nullptr},
-    {"IP_ADDRESS", nullptr},
-    {"I_TO_NAN", nullptr},
+    {"I_TO_AN", gen_i_to_an},
+    {"IP_ADDRESS", gen_ip_address},
+    {"I_TO_NAN", gen_i_to_nan},
     {"INTEGRATE", gen_integrate},
     {"RATIO_LIM", gen_ratio_lim},
     {"RATIO_LIM2", gen_ratio_lim2},
@@ -131,13 +132,13 @@ const blk_gen_row k_table[] = {
     {"S_MUX_S_N", gen_s_mux_s_n},
     {"S_COMPARE", gen_s_compare},
     {"S_SW", gen_s_sw},
-    {"T_NAME", nullptr},
+    {"T_NAME", gen_t_name},
     {"T_SW", gen_t_sw},
     {"T_TO_HMS", gen_t_to_hms},
     {"T_TO_AN", gen_t_to_an},
     {"T3_SEQ", gen_t3_seq},
-    {"A_TO_T", nullptr},
-    {"I_TO_T", nullptr},
+    {"A_TO_T", gen_a_to_t},
+    {"I_TO_T", gen_i_to_t},
     {"JMP_RATE_1", gen_jmp_rate_1},
     {"LATCH", gen_latch},
     {"LATCH_R", gen_latch_r},
@@ -152,7 +153,7 @@ const blk_gen_row k_table[] = {
     {"RAMP", gen_ramp},
     {"SAMP_HOLD", gen_samp_hold},
     {"SFC_STEP", gen_sfc_step},
-    {"TC_MON", nullptr},
+    {"TC_MON", gen_tc_mon},
     {"T_MAX", gen_t_max},
     {"T_MUX_S_N", gen_t_mux_s_n},
     {"T_MUX_N_1", gen_t_mux_n_1},
