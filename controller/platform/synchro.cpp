@@ -99,7 +99,10 @@ extern "C" void SynchronizerFunction(struct synchronizer* p) {
             token = p->DeadBus != 0;
             if (p->CbAuxSw) {
                 p->state = SYNC_STATE_CLOSED;
-            } else if (p->ManualOpen || reached(p->timer, p->SvHoldTime, dt)) {
+            } else if (p->ManualOpen) {
+                // The operator withdrew the close: not a failure of the breaker.
+                start_matching(p);
+            } else if (reached(p->timer, p->SvHoldTime, dt)) {
                 p->timer = 0.0f;
                 p->state = p->attempts >= p->CloseAttemptsSp ? SYNC_STATE_FAULT : SYNC_STATE_RECLOSE;
             }

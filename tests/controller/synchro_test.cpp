@@ -213,12 +213,25 @@ TEST(Synchro, DeadBusClosesOnlyWhenEnabledAndTheTokenIsGranted) {
     }
 }
 
-TEST(Synchro, ManualOpenPreventsTheClose) {
+TEST(Synchro, ManualOpenPreventsTheCloseAndWithdrawsOneUnderWay) {
     sync_rig s;
     s.p.ManualOpen = TRUE;
     s.pass(5);
     EXPECT_EQ(s.close, FALSE);
     EXPECT_EQ(s.open, FALSE);  // the breaker is open already
+    s.p.ManualOpen = FALSE;
+    s.pass();
+    ASSERT_EQ(s.close, TRUE);
+    // Withdrawn by the operator: not a failed attempt, so no close fault even with
+    // a single attempt allowed; the close follows once the request is gone.
+    s.p.ManualOpen = TRUE;
+    s.pass();
+    EXPECT_EQ(s.close, FALSE);
+    EXPECT_EQ(s.fault, FALSE);
+    EXPECT_NE(s.state, SYNC_STATE_FAULT);
+    s.p.ManualOpen = FALSE;
+    s.pass();
+    EXPECT_EQ(s.close, TRUE);
 }
 
 TEST(Synchro, BreakerOpeningAfterACloseResynchronizesOnlyWithAutoResync) {

@@ -1,0 +1,335 @@
+// The gas-flow, NX-19 and synchronizer blocks run: one application is generated,
+// compiled on the host against the controller headers and library, started with
+// init_blks() and stepped pass by pass with chosen inputs. The gas-flow routine is
+// the stand-in of the test doubles (it echoes its record); the NX-19 factor is
+// compared with an independent equation of state, the synchronizer's modes, manual
+// open and speed bias with values worked out for each pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+std::map<std::string, std::string> rg(const char* rate, std::map<std::string, std::string> v) {
+    v["RATEGRP"] = std::string("\"") + rate + "\"";
+    return v;
+}
+
+const char* T = "TRUE";
+const char* F = "FALSE";
+double b(const char* v) { return std::string(v) == "TRUE" ? 1.0 : 0.0; }
+
+// One pass: inputs to set ("BLOCK.FIELD" -> C value), then what is expected after
+// it: a field "BLOCK.FIELD", or "BLOCK:member" for a member of the block's record,
+// or "calls" for the number of gas-flow calls so far.
+struct pass {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::map<std::string, double> expect;
+};
+
+class stepped_app {
+public:
+    explicit stepped_app(const cdr_app& app) {
+        d_.write("APP.CDR", app.text());
+        run_ = run_coder({"APP", "AUTORUN"}, "", d_);
+    }
+    const run_result& coder_run() const { return run_; }
+    const work_dir& dir() const { return d_; }
+
+    // The C identifier of a block, from its record's declaration in tmp_hdr.h.
+    std::string cname(const std::string& block) {
+        const std::string hdr = d_.read("tmp_hdr.h");
+        std::smatch m;
+        const std::regex re("extern struct \\w+ +(" + block + "_[0-9]+)_vars;");
+        EXPECT_TRUE(std::regex_search(hdr, m, re)) << "no record for " << block;
+        return m.size() > 1 ? m[1].str() : block;
+    }
+
+    std::string expr(const std::string& name) {
+        if (name == "calls") return "gas_rate_eq_calls";
+        const size_t colon = name.find(':');
+        if (colon != std::string::npos) return cname(name.substr(0, colon)) + "_vars." + name.substr(colon + 1);
+        const std::string r = sym_ref(d_, "APP", name);
+        EXPECT_FALSE(r.empty()) << "no storage for " << name;
+        return r;
+    }
+
+    void check(const std::vector<pass>& passes) {
+        ASSERT_EQ(run_.exit_code, 0) << run_.output;
+        std::set<int> functions;
+        const std::string head = "void _R20_TASK_";
+        for (const std::string& f : d_.list()) {
+            if (f.compare(0, 7, "tmp_blk") != 0) continue;
+            const std::string text = d_.read(f);
+            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+                size_t end = at + head.size();
+                while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+                if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
+                    functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
+            }
+        }
+        ASSERT_FALSE(functions.empty());
+        std::ostringstream c;
+        // The driver includes what the generated block code includes, so that the
+        // records of tmp_hdr.h are complete types.
+        c << "#include <stdio.h>\n";
+        std::istringstream blk(d_.read("tmp_blk.c"));
+        for (std::string line; std::getline(blk, line);) {
+            if (line.compare(0, 8, "#include") != 0) continue;
+            c << line << "\n";
+            if (line.find("tmp_hdr.h") != std::string::npos) break;
+        }
+        c << "extern int gas_rate_eq_calls;\nint main(void) {\n  init_blks();\n";
+        for (size_t p = 0; p < passes.size(); ++p) {
+            for (const auto& [field, value] : passes[p].set) c << "  " << expr(field) << " = " << value << ";\n";
+            for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
+            for (const auto& [field, value] : passes[p].expect)
+                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << expr(field) << ");\n";
+        }
+        c << "  return 0;\n}\n";
+        app_build bl = build_app(d_, c.str());
+        ASSERT_TRUE(bl.ok) << bl.log;
+        run_result r = run_program(bl.exe, {}, "", d_);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        std::map<std::string, std::string> seen;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);) {
+            const size_t a = line.find(' '), z = line.find(' ', a + 1);
+            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
+        }
+        for (size_t p = 0; p < passes.size(); ++p)
+            for (const auto& [field, value] : passes[p].expect) {
+                const std::string key = std::to_string(p) + " " + field;
+                ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
+                EXPECT_NEAR(std::stod(seen[key]), value, tolerance(field, value)) << "pass " << p << " " << field;
+            }
+    }
+
+    // The NX-19 factors are compared with another model of the gas.
+    std::map<std::string, double> relative_tolerance;
+
+private:
+    double tolerance(const std::string& field, double value) const {
+        auto t = relative_tolerance.find(field);
+        return (t != relative_tolerance.end() ? t->second : 1e-5) * std::max(1.0, std::fabs(value));
+    }
+    work_dir d_;
+    run_result run_;
+};
+
+// Inputs driven from the test: each is fed by a self-fed unit delay whose output the
+// driver writes before a pass.
+class sources {
+public:
+    explicit sources(cdr_app& app) : app_(app) {}
+    std::string add(const std::string& input, const char* type) {
+        const std::string name = "SRC" + std::to_string(next_id_);
+        app_.block(type, name, next_id_++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
+        out_[input] = name + "." + type;
+        return out_[input];
+    }
+    const std::string& operator[](const std::string& input) const { return out_.at(input); }
+
+private:
+    cdr_app& app_;
+    int next_id_ = 50;
+    std::map<std::string, std::string> out_;
+};
+
+// Fpv of a hydrocarbon gas from the Hall-Yarborough equation of state (bisection on
+// its reduced density) with the pseudo-critical point of a natural gas.
+double hall_yarborough_z(double ppr, double tpr) {
+    const double t = 1.0 / tpr;
+    const double a = 0.06125 * t * std::exp(-1.2 * (1.0 - t) * (1.0 - t));
+    auto f = [&](double y) {
+        return -a * ppr + (y + y * y + y * y * y - y * y * y * y) / std::pow(1.0 - y, 3) -
+               (14.76 * t - 9.76 * t * t + 4.58 * t * t * t) * y * y +
+               (90.7 * t - 242.2 * t * t + 42.4 * t * t * t) * std::pow(y, 2.18 + 2.82 * t);
+    };
+    double lo = 1e-12, hi = 0.6;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (f(mid) > 0.0 ? hi : lo) = mid;
+    }
+    return a * ppr / lo;
+}
+double independent_fpv(double psig, double deg_f, double sg) {
+    const double tpc = 168.0 + 325.0 * sg - 12.5 * sg * sg, ppc = 677.0 + 15.0 * sg - 37.5 * sg * sg;
+    return std::sqrt(hall_yarborough_z(14.73 / ppc, 519.67 / tpc) /
+                     hall_yarborough_z((psig + 14.73) / ppc, (deg_f + 459.67) / tpc));
+}
+
+TEST(GenPower, GasFlowRecordsFollowTheirInputsAndTheEnable) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    app.block("GAS_FLO_EQ", "GA", 2,
+              rg("20", {{"B_ENABLE", src.add("GA.B_ENABLE", "ZMINUS1_B")},
+                        {"CALC_AREA", "FALSE"},
+                        {"IN_AREA", src.add("GA.IN_AREA", "ZMINUS1")},
+                        {"IN_FLOW", "7.0"},
+                        {"MIN_OUT", "0.5"},
+                        {"MAX_OUT", "250.0"},
+                        {"P1", src.add("GA.P1", "ZMINUS1")},
+                        {"P2", "50.0"},
+                        {"RST", src.add("GA.RST", "ZMINUS1_B")}}));
+    app.block("GAS_FLO_EQ", "GB", 3, rg("20", {{"CALC_AREA", "TRUE"}, {"IN_AREA", "9.0"}, {"IN_FLOW", "3.5"}}));
+    stepped_app run(app);
+    struct row {
+        const char* enable;
+        double area, p1;
+        const char* rst;
+        int calls;
+        double out, ratio;  // the outputs of GA: kept while disabled
+        const char* reset_seen;
+    };
+    const row rows[] = {
+        {T, 2.0, 100.0, F, 2, 2.0, 0.5, F},
+        {T, 4.0, 200.0, T, 4, 4.0, 0.25, T},
+        {F, 6.0, 400.0, F, 5, 4.0, 0.25, T},  // disabled: no copies, no call, outputs kept
+        {T, 6.0, 400.0, F, 7, 6.0, 0.125, F},
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["GA.B_ENABLE"], r.enable},
+                 {src["GA.IN_AREA"], std::to_string(r.area)},
+                 {src["GA.P1"], std::to_string(r.p1)},
+                 {src["GA.RST"], r.rst}};
+        p.expect["calls"] = r.calls;
+        p.expect["GA.GAS_FLO_EQ"] = r.out;
+        p.expect["GA.AREA_X1000"] = r.out * 1000.0;
+        p.expect["GA.PRES_RATIO"] = r.ratio;
+        p.expect["GA.CHOKED_FLO"] = 0;
+        p.expect["GA.OUTPUT_LMT"] = b(r.reset_seen);
+        p.expect["GA.INPUT_FLT"] = 1;
+        p.expect["GA:min_out"] = 0.5;
+        p.expect["GA:max_out"] = 250.0;
+        p.expect["GA:k"] = 1.298;
+        p.expect["GA:sg"] = 0.649;
+        p.expect["GA:temp_f"] = 70.0;
+        p.expect["GA:p2"] = 50.0;
+        p.expect["GA:calc_area"] = 0;
+        // The area-from-flow block takes the flow and ignores its area input.
+        p.expect["GB.GAS_FLO_EQ"] = 3.5;
+        p.expect["GB:area_flow"] = 3.5;
+        p.expect["GB:calc_area"] = 1;
+        p.expect["GB.CHOKED_FLO"] = 1;
+        passes.push_back(p);
+    }
+    run.check(passes);
+}
+
+TEST(GenPower, Nx19FactorOfAConnectedAndAConstantGas) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    app.block("NX19_FPV", "NX", 2,
+              rg("20", {{"PF", src.add("NX.PF", "ZMINUS1")}, {"TF", "60.0"}, {"SG", "0.6"}, {"MOL_CO2", "0.0"},
+                        {"MOL_N2", "0.0"}}));
+    app.block("NX19_FPV", "NY", 3, rg("20", {{"PF", "1000.0"}, {"TF", "100.0"}, {"SG", "0.6"}}));
+    app.block("NX19_FPV", "NZ", 4,
+              rg("20", {{"B_ENABLE", "FALSE"}, {"PF", "1000.0"}, {"TF", "100.0"}, {"SG", "0.6"}}));
+    stepped_app run(app);
+    run.relative_tolerance["NX.NX19_FPV"] = 0.015;
+    run.relative_tolerance["NY.NX19_FPV"] = 0.015;
+    struct row {
+        double pf;
+        const char* alarm;
+        double fpv;  // the factor, or the independent model's
+    };
+    const row rows[] = {{500.0, F, independent_fpv(500, 60, 0.6)},
+                        {1500.0, F, independent_fpv(1500, 60, 0.6)},
+                        {2500.0, T, independent_fpv(2000, 60, 0.6)}};  // beyond the range: held at 2000 psig
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["NX.PF"], std::to_string(r.pf)}};
+        p.expect["NX.NX19_FPV"] = r.fpv;
+        p.expect["NX.ALM"] = b(r.alarm);
+        p.expect["NX.TAU_LIM"] = 0;
+        p.expect["NX:pf"] = r.pf;
+        p.expect["NX:tf"] = 60.0;
+        p.expect["NY.NX19_FPV"] = independent_fpv(1000, 100, 0.6);
+        p.expect["NY.ALM"] = 0;
+        p.expect["NZ.NX19_FPV"] = 0;  // a disabled block computes nothing
+        passes.push_back(p);
+    }
+    run.check(passes);
+    EXPECT_EQ(run.dir().read("tmp_hdr.h").find("NZ_"), std::string::npos);
+}
+
+TEST(GenPower, SynchronizerModesManualOpenAndSpeedBias) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app);
+    std::map<std::string, std::string> v = {
+        {"GEN_VOLT", "100.0"}, {"BUS_VOLT", "100.0"}, {"BUS_FREQ", "50.0"}, {"GEN_PHASE", "0.0"},
+        {"BUS_PHASE", "0.0"},  {"DEAD_GEN", "FALSE"}, {"DEAD_BUS", "FALSE"}, {"VOLT_OK", "TRUE"},
+        {"SYNC_GAIN", "10.0"}};
+    for (const char* f : {"SYNC_DIS", "SYNC_RUN", "SYNC_CHECK", "SYNC_PER", "MAN_OPEN", "BKR_AUX"})
+        v[f] = src.add(std::string("SY.") + f, "ZMINUS1_B");
+    v["GEN_FREQ"] = src.add("SY.GEN_FREQ", "ZMINUS1");
+    app.block("SYNCHRO", "SY", 2, rg("20", v));
+    // The same settings in the 80 ms group: 13 passes a second.
+    std::map<std::string, std::string> slow = v;
+    for (const char* f : {"SYNC_DIS", "SYNC_RUN", "SYNC_CHECK", "SYNC_PER", "MAN_OPEN", "BKR_AUX"}) slow[f] = "FALSE";
+    slow["GEN_FREQ"] = "50.0";
+    app.block("SYNCHRO", "SS", 3, rg("80", slow));
+    stepped_app run(app);
+    struct row {
+        const char* dis;
+        const char* run_in;
+        const char* check;
+        const char* per;
+        const char* man_open;
+        const char* aux;
+        double freq;
+        int mode, state;
+        const char* close;
+        const char* open;
+        double bias;
+    };
+    // 20 ms passes; slip error -0.3 Hz times gain 10 moves the bias by -0.06 a pass.
+    const row rows[] = {
+        {F, F, F, F, F, F, 50.0, 5, 0, F, F, 0.0},    // no mode
+        {T, T, F, F, F, F, 50.0, 1, 0, F, F, 0.0},    // disable wins over run
+        {F, F, T, T, F, F, 50.0, 4, 3, T, F, 0.0},    // permissive wins over check: closes in the window
+        {F, F, T, F, F, F, 50.0, 2, 2, F, F, 0.0},    // check never closes
+        {F, T, F, F, F, F, 50.3, 3, 1, F, F, -0.06},  // run: matching the speed
+        {F, T, F, F, F, F, 50.3, 3, 1, F, F, -0.12},
+        {F, T, F, F, F, F, 50.0, 3, 3, T, F, -0.12},  // in step: close
+        {F, T, F, F, T, F, 50.0, 3, 1, F, F, -0.12},  // manual open, breaker open: close withdrawn
+        {F, T, F, F, T, T, 50.0, 3, 4, F, T, -0.12},  // manual open, breaker closed: open
+        {F, T, F, F, F, T, 50.0, 3, 4, F, F, -0.12},
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["SY.SYNC_DIS"], r.dis},   {src["SY.SYNC_RUN"], r.run_in}, {src["SY.SYNC_CHECK"], r.check},
+                 {src["SY.SYNC_PER"], r.per},   {src["SY.MAN_OPEN"], r.man_open}, {src["SY.BKR_AUX"], r.aux},
+                 {src["SY.GEN_FREQ"], std::to_string(r.freq)}};
+        p.expect["SY.MODE_OUT"] = r.mode;
+        p.expect["SY.STATE_OUT"] = r.state;
+        p.expect["SY.CLOSE_BKR"] = b(r.close);
+        p.expect["SY.OPEN_BKR"] = b(r.open);
+        p.expect["SY.SPEED_BIAS"] = r.bias;
+        p.expect["SY.LOWER_SPD"] = r.freq > 50.0 ? 1 : 0;
+        p.expect["SY:ClocksPerSec"] = 50;
+        p.expect["SY:SampleTime"] = 0.02;
+        p.expect["SS:ClocksPerSec"] = 13;
+        p.expect["SS:SampleTime"] = 0.08;
+        passes.push_back(p);
+    }
+    run.check(passes);
+}
+}  // namespace
