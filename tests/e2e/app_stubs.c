@@ -61,3 +61,22 @@ WEAK REAL gas_rate_eq(struct gas_rate_eq *p) {
 
 WEAK void SendEventlogEntry(struct latchAE *pLatchAE) { (void)pLatchAE; }
 WEAK QXOS_PROCESS LogEventMonitor(void) { return 0; }
+
+/* ---- Start-up, EE and task-time routines that the 5200-family program calls ---- */
+#include "Sys.h"
+
+WEAK int FR_LooperCount;
+WEAK void init_eeram(void) {}
+WEAK void update_ee(void) {}
+WEAK int QXOS_FindCpuType(void) { return 4; }
+WEAK int QXGetAccountManagement(void) { return 0; }
+WEAK void QXFlashLed(const char *text, int times, int rate) { (void)text; (void)times; (void)rate; }
+WEAK uint16 QXIO_fpgaRdUint16(unsigned int address) { (void)address; return 0; }
+WEAK void broadcast_io(void) {}
+WEAK int InitTaskTimes(int rows, int *affinity) { (void)rows; (void)affinity; return 1; }
+WEAK void KillTaskTimes(int rows) { (void)rows; }
+WEAK void UpdateTaskTimes(void) {}
+WEAK void UpdateTaskTimesLoadPercentages(void) {}
+WEAK int GetLoadPercentageForRG(int row) { (void)row; return 0; }
+WEAK void StartTaskTimeForRG(int row) { (void)row; }
+WEAK void EndTaskTimeForRG(int row) { (void)row; }
