@@ -285,6 +285,11 @@ TEST(GenPower, SynchronizerModesManualOpenAndSpeedBias) {
     for (const char* f : {"SYNC_DIS", "SYNC_RUN", "SYNC_CHECK", "SYNC_PER", "MAN_OPEN", "BKR_AUX"}) slow[f] = "FALSE";
     slow["GEN_FREQ"] = "50.0";
     app.block("SYNCHRO", "SS", 3, rg("80", slow));
+    // A constant manual open: the close is withdrawn after every call, the opening
+    // is the routine's (while the breaker is closed).
+    std::map<std::string, std::string> held_open = v;
+    held_open["MAN_OPEN"] = "TRUE";
+    app.block("SYNCHRO", "SM", 4, rg("20", held_open));
     stepped_app run(app);
     struct row {
         const char* dis;
@@ -328,6 +333,8 @@ TEST(GenPower, SynchronizerModesManualOpenAndSpeedBias) {
         p.expect["SY:SampleTime"] = 0.02;
         p.expect["SS:ClocksPerSec"] = 13;
         p.expect["SS:SampleTime"] = 0.08;
+        p.expect["SM.CLOSE_BKR"] = 0;
+        p.expect["SM.OPEN_BKR"] = b(r.aux);
         passes.push_back(p);
     }
     run.check(passes);
