@@ -22,6 +22,8 @@
 //   tau < 1.09, pi > 1.3:   1 - 0.00075 pi^2.3 (2 - e^(-20 (1.09 - tau)))
 //                             + 0.455 (200 t^6 - 0.03249 t + 2.0167 t^2 - 18.028 t^3 + 42.844 t^4)
 //                               (pi - 1.3) (1.69 2^1.25 - pi^2),  t = 1.09 - tau
+// The last form also serves the cold, high-pressure corner (tau below 0.88 with pi
+// above 1.3), where it joins the neighbouring ranges continuously.
 //
 // Inputs outside the ranges of the method are held at the nearest limit for the
 // calculation and raise the alarm; so does a result that is not a real number, in
