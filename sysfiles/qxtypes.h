@@ -41,6 +41,11 @@ struct time_event {
     int32_t Usec;
 };
 typedef struct time_event QXTIMER;
+
+/* The address of a stored value, as the service tables and the service write hook
+ * special_case_tune pass it. */
+typedef unsigned char *ADDRESS;
+
 /* Time comparison: TRUE when time a is later than time b. */
 #ifndef TIMER_GTR
 #define TIMER_GTR(a, b) (((a).sec > (b).sec || ((a).sec == (b).sec && (a).Usec > (b).Usec)) ? TRUE : FALSE)

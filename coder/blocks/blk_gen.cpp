@@ -2,6 +2,7 @@
 #include "blocks/blk_gen_pid.h"
 #include "blocks/blk_gen_rm.h"
 #include "blocks/blk_gen_conv.h"
+#include "blocks/blk_gen_force.h"
 
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_gen_dynamic.h"
@@ -63,10 +64,10 @@ const blk_gen_row k_table[] = {
     {"B_2_RM", gen_b_2_rm},
     {"B_3_RM", gen_b_3_rm},
     {"B_NAME", gen_b_name},
-    {"AO_FORCE", nullptr},
-    {"A_FORCE", nullptr},
-    {"BO_FORCE", nullptr},
-    {"B_FORCE", nullptr},
+    {"AO_FORCE", gen_ao_force},
+    {"A_FORCE", gen_a_force},
+    {"BO_FORCE", gen_bo_force},
+    {"B_FORCE", gen_b_force},
     {"B_CTL", gen_b_ctl},
     {"B_CTL_T", gen_b_ctl_t},
     {"B_MON", gen_b_mon},
@@ -75,8 +76,8 @@ const blk_gen_row k_table[] = {
     {"I_LIST", gen_i_list},
     {"S_LIST", gen_s_list},
     {"B_ACTION", gen_b_action},
-    {"QL_INPUTS", nullptr},
-    {"MOMNTARY_B", nullptr},
+    {"QL_INPUTS", gen_ql_inputs},
+    {"MOMNTARY_B", gen_momntary_b},
     {"B32_TO_I", gen_b32_to_i},
     {"B16_TO_A", gen_b16_to_a},
     {"I_TO_32B", gen_i_to_32b},

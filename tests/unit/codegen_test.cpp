@@ -355,7 +355,9 @@ TEST_F(CodeWriter, NewFunctionRequestAndInitSplit) {
     EXPECT_NE(serv.find("   restore(ps);\n   /* init_blk_call = 101 */\n   special_case_tune0(tune_addr,serv_num,"
                         "ioflag);\n   }\nvoid special_case_tune0(ADDRESS tune_addr, int serv_num, Uint16 ioflag)\n"),
               std::string::npos);
-    EXPECT_EQ(count_of(serv, "void special_case_tune"), 1);
+    // The head that the service-table pass writes, and the one continuation.
+    EXPECT_EQ(count_of(serv, "void special_case_tune(ADDRESS tune_addr, int serv_num)\n"), 1);
+    EXPECT_EQ(count_of(serv, "void special_case_tune"), 2);
     EXPECT_NE(slurp(output_streams.tmp_init).find("   init_blks0();\n   }\nvoid init_blks0()\n{\n   PSW ps;\n"),
               std::string::npos);
     EXPECT_EQ(init_call_count, 0);

@@ -3844,14 +3844,14 @@ description Momentary Boolean Inputs
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field TIME_OUT | time-out in seconds, range | : |  | A | 1.0 |  | #
+field TIME_OUT | time-out in seconds | : |  | A | 1.0 | (0.1 32767) | #
 # pos 2
 field HMI_VAL | "HMI Connection", not referenced | > |  | B |  |  | #
 # pos 3
 group RPT |  | | | | | | | 1 | 9999
   field IN_C_ | text parameter, comment | : |  | C |  |  | #
   field OUT_ | output | > |  | B |  |  | #
-  field IN_ | tunable parameter, required | : |  | B |  |  | !
+  field IN_ | tunable parameter, required | : | TC | B |  |  | !
   field T_TIME | computed REAL | = |  | A |  |  | #
 endgroup
 end
@@ -3892,12 +3892,12 @@ description Quillon Toggle Inputs With TimeOut
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
-field TIME_OUT | "Default Time-out " | < | NTCW | A | 1.0 |  | #
+field TIME_OUT | Default Time-out (Sec.) | < | NTCW | A | 1.0 |  | #
 # pos 2
 group RPT |  | | | | | | | 1 | 9999
   field COM_ | text parameter, a comment, no code | : |  | C |  |  | #
   field SEL_ | output | > |  | B |  |  | #
-  field IN_ | tunable parameter, required; written by service tool | : |  | B |  |  | !
+  field IN_ | tunable parameter, required; written by service tool | : | TC | B |  |  | !
   field DFLT_ | default after time-out | < | NTCW | B | FALSE |  | #
   field T_TIME | seconds since the last write | = |  | A |  |  | #
   field DUMMY1 | not referenced | = |  | A |  |  | #
