@@ -305,18 +305,22 @@ TEST(GenForce, BooleanOutputForceStartsAtThePreviousOutput) {
     run.check(passes);
 }
 
-TEST(GenForce, ServiceWrittenInputsFallBackAfterTheirTimeOut) {
+// QL: time-out 0.045 s (five 10 ms passes); instance 1 defaults TRUE, instance 2
+// FALSE. MB: time-out 0.025 s (three passes).
+cdr_app timed_inputs_app() {
     cdr_app app;
     app.sys_info();
-    // QL: time-out 0.045 s (five 10 ms passes); instance 1 defaults TRUE, instance 2
-    // FALSE. MB: time-out 0.025 s (three passes).
     app.block("QL_INPUTS", "QL", 2, rg10({{"TIME_OUT", "0.045"}}),
               {{"RPT", {{{"IN_", "*TRUE"}, {"DFLT_", "TRUE"}}, {{"IN_", "*FALSE"}, {"DFLT_", "FALSE"}}}}});
     app.block("B_TUNE", "QL.IN_1", 3, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
     app.block("B_TUNE", "QL.IN_2", 4, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
     app.block("MOMNTARY_B", "MB", 5, rg10({{"TIME_OUT", "0.025"}}), {{"RPT", {{{"IN_", "*FALSE"}}}}});
     app.block("B_TUNE", "MB.IN_1", 6, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
-    stepped_app run(app);
+    return app;
+}
+
+TEST(GenForce, ServiceWrittenInputsFallBackAfterTheirTimeOut) {
+    stepped_app run(timed_inputs_app());
     struct row {
         std::vector<std::pair<std::string, std::string>> write;
         const char* sel1;
@@ -352,4 +356,5 @@ TEST(GenForce, ServiceWrittenInputsFallBackAfterTheirTimeOut) {
     const std::string serv = run.file("tmp_serv.c");
     EXPECT_EQ(count_of(serv, "if(tune_addr == (ADDRESS)&"), 3) << serv;
 }
+
 }  // namespace

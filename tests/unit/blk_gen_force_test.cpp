@@ -21,6 +21,7 @@
 #include "core/realconst.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "service/blk_serv.h"
 
 namespace {
 // A field named in `constants` is an unconnected constant with that text; every other
@@ -294,9 +295,45 @@ TEST_F(ForceGen, TimedInputsWriteEveryInstanceInOrderIntoThreeStreams) {
             want_serv += "   if(tune_addr == (ADDRESS)&" + in + ")\n      {\n      if(" + in + " == " + fallback +
                          ")\n         " + t + " = TIME_OUT;\n      else\n         " + t + " = " + c0 + ";\n      }\n";
         }
+        output_streams.tmp_init = init_.file();
+        output_streams.tmp_serv = serv_.file();
         EXPECT_EQ(init.text(), want_init) << r.type;
         EXPECT_EQ(code, want_code) << r.type;
         EXPECT_EQ(serv.text(), want_serv) << r.type;
+    }
+}
+
+// The hook lines land inside the write hook that the service-table pass opens and
+// the start-up tail closes; a simulation build exports it, a controller build
+// declares it in the common header.
+TEST_F(ForceGen, WriteHookFramesTheHookLines) {
+    const std::string head = "void special_case_tune(ADDRESS tune_addr, int serv_num)\n{\nUint16 ioflag=0;\n"
+                             "int ti1,ti2;\nQXBOOLEAN tb1,tb2;\n   PSW ps;\n\n   disable(&ps);\n";
+    const std::string decl = "void special_case_tune(ADDRESS tune_addr, int serv_num);\n";
+    for (unsigned char sim : {0, 1}) {
+        captured serv, hdr, ram, init, rtx;
+        output_streams.tmp_serv = serv.file();
+        output_streams.tmp_hdr = hdr.file();
+        output_streams.tmp_ram = ram.file();
+        output_streams.tmp_init = init.file();
+        output_streams.tmp_rtx = rtx.file();
+        simulate_mode = sim;
+        begin_serv_tables();
+        const std::string body = generate(make("MOMNTARY_B", {}, {"IN_1"}));
+        gen_init_blks_tail(0);
+        simulate_mode = 0;
+        output_streams.tmp_hdr = output_streams.tmp_ram = output_streams.tmp_rtx = nullptr;
+        output_streams.tmp_init = init_.file();
+        output_streams.tmp_serv = serv_.file();
+        std::string hook;
+        for (const char* line : {"   if(tune_addr == (ADDRESS)&IN_1)\n", "      {\n", "      if(IN_1 == FALSE)\n",
+                                 "         T_TIME1 = TIME_OUT;\n", "      else\n"})
+            hook += line;
+        const std::string want = (sim ? "__declspec( dllexport ) " + decl : std::string()) + head + hook;
+        EXPECT_EQ(serv.text().compare(0, want.size(), want), 0) << serv.text();
+        EXPECT_NE(serv.text().find("      }\n   restore(ps);\n}\n \n"), std::string::npos) << serv.text();
+        EXPECT_EQ(hdr.text().find("extern " + decl) != std::string::npos, sim == 0) << hdr.text();
+        EXPECT_FALSE(body.empty());
     }
 }
 
