@@ -13,9 +13,12 @@ section_stream f_kep_files;
 
 namespace {
 std::string g_section_dir;
+long g_section_dir_owner = 0;   // the process that made the directory
 
+// Only the process that made the directory removes it: a forked child that ends
+// must not take it away from its parent.
 void remove_section_directory() {
-    if (!g_section_dir.empty()) host_remove_tree(g_section_dir);
+    if (!g_section_dir.empty() && host_process_id() == g_section_dir_owner) host_remove_tree(g_section_dir);
     g_section_dir.clear();
 }
 
@@ -110,6 +113,7 @@ FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_n
 const std::string& section_directory() {
     if (g_section_dir.empty()) {
         g_section_dir = host_make_private_dir("cdr_tmp");
+        g_section_dir_owner = host_process_id();
         if (!g_section_dir.empty()) host_at_exit(remove_section_directory);
     }
     return g_section_dir;

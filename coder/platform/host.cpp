@@ -60,6 +60,8 @@ bool host_read_line(std::string& line) {
 
 void host_at_exit(void (*fn)()) { exit_handlers().push_back(fn); }
 
+long host_process_id() { return static_cast<long>(::getpid()); }
+
 void host_exit(int code) {
     std::fflush(stdout);
     run_exit_handlers();

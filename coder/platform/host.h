@@ -17,6 +17,8 @@ bool host_read_line(std::string& line);
 // Registers a routine that runs once when the process ends through host_exit
 // or a normal return from main.
 void host_at_exit(void (*fn)());
+// Identifier of the running process (a forked child has its own).
+long host_process_id();
 
 // Runs a program with an argument vector (argv[0] is the program path; no shell
 // is involved). Waits for it and returns its exit code, 128 + signal number when
