@@ -3,7 +3,7 @@
 // inputs are copied on every pass and which once at start-up.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <map>
 #include <set>
@@ -19,63 +19,21 @@
 #include "core/vorev.h"
 
 namespace {
-class BlkGenPower : public ::testing::Test {
+class BlkGenPower : public gen_fixture {
 protected:
-    void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        output_streams.current_block = blk.file();
-        output_streams.tmp_rt_v = rt_v.file();
-        output_streams.tmp_hdr = hdr.file();
-        output_streams.tmp_rtx = rtx.file();
-        output_streams.tmp_init = init.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = output_streams.tmp_rt_v = output_streams.tmp_hdr = nullptr;
-        output_streams.tmp_rtx = output_streams.tmp_init = nullptr;
-        reset_real_constants();
-        reset_rategroup_table();
-    }
+    BlkGenPower() : gen_fixture({.streams = s_code | s_rt_v | s_hdr | s_rtx | s_init, .autorun = false}) {}
 
-    // A block of the template `type` in the group `rate` named P1.BLK: outputs and
-    // computed fields are "s_<NAME>", connected inputs "w_<NAME>", other inputs their
-    // template default unless `values` gives them.
-    block_rec& make(const char* type, const std::string& rate, const std::map<std::string, std::string>& values,
-                    const std::set<std::string>& connected = {}, const char* cname = "P1_BLK") {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
+    // A block P1.BLK of the template `type` in the group `rate`, its fields as
+    // add_s_w_fields makes them.
+    block_rec& make(const char* type, const std::string& rate, const field_values& values,
+                    const field_names& connected = {}, const char* cname = "P1_BLK") {
         block.name = "P1.BLK";
         block.cname = cname;
-        block.tmpl = t;
         block.fields.clear();
-        for (int n = 0; n < template_element_count(t); ++n) {
-            const template_field* tf = template_element(t, n);
-            field_rec f;
-            f.tfield = tf;
-            f.owner = &block;
-            f.name = tf->name;
-            const std::string dir = tf->direction;
-            if (n == 0)
-                f.value = "\"" + rate + "\"";
-            else if (dir == ">" || dir == "=")
-                f.value = "s_" + f.name;
-            else
-                f.value = tf->default_value;
-            if (connected.count(f.name) != 0) {
-                f.producer = &producer;
-                f.value = "w_" + f.name;
-            }
-            auto v = values.find(f.name);
-            if (v != values.end()) f.value = v->second;
-            block.fields.push_back(f);
-        }
-        for (const auto& v : values) EXPECT_NE(find_field_in_array(block.fields, v.first), nullptr) << v.first;
-        for (const auto& c : connected) EXPECT_NE(find_field_in_array(block.fields, c), nullptr) << c;
+        add_s_w_fields(block, type, rate, values, connected, producer);
         return block;
     }
 
-    captured blk, rt_v, hdr, rtx, init;
     block_rec block;
     field_rec producer;
 };
@@ -137,9 +95,9 @@ TEST_F(BlkGenPower, GasFlowTakesTheAreaOrTheFlowAndWrapsByTheEnable) {
 TEST_F(BlkGenPower, TwoGasFlowBlocksDeclareTheirOwnRecords) {
     gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {}, {}, "G_A"));
     gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {}, {}, "G_B"));
-    EXPECT_EQ(rt_v.text(), "struct gas_rate_eq   G_A_vars;\nstruct gas_rate_eq   G_B_vars;\n");
-    EXPECT_EQ(hdr.text(), "extern struct gas_rate_eq   G_A_vars;\nextern struct gas_rate_eq   G_B_vars;\n");
-    const std::string code = blk.text();
+    EXPECT_EQ(rt_v_.text(), "struct gas_rate_eq   G_A_vars;\nstruct gas_rate_eq   G_B_vars;\n");
+    EXPECT_EQ(hdr_.text(), "extern struct gas_rate_eq   G_A_vars;\nextern struct gas_rate_eq   G_B_vars;\n");
+    const std::string code = code_.text();
     EXPECT_NE(code.find("gas_rate_eq(&G_A_vars);\n"), std::string::npos);
     EXPECT_NE(code.find("gas_rate_eq(&G_B_vars);\n"), std::string::npos);
 }
@@ -188,7 +146,7 @@ TEST_F(BlkGenPower, Nx19CopiesConnectedInputsEveryPassAndConstantsOnce) {
 TEST_F(BlkGenPower, DisabledGasFlowAndNx19WriteNothingAnywhere) {
     gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {{"B_ENABLE", "FALSE"}}, {"IN_AREA"}));
     gen_nx19_fpv(make("NX19_FPV", "20", {{"B_ENABLE", "false"}}, {"PF"}));
-    EXPECT_EQ(blk.text() + rt_v.text() + hdr.text() + rtx.text() + init.text(), "");
+    EXPECT_EQ(code_.text() + rt_v_.text() + hdr_.text() + rtx_.text() + init_.text(), "");
 }
 
 // ---- SYNCHRO -------------------------------------------------------------------------
@@ -247,14 +205,14 @@ TEST_F(BlkGenPower, SynchronizerConstantSettingsGoToStartUp) {
         padded.resize(17, ' ');
         values += "   P1_BLK_vars." + padded + "= K_" + field + ";\n";
     }
-    EXPECT_EQ(rtx.text(), "   P1_BLK_vars.ClocksPerSec = 50;\n   P1_BLK_vars.SampleTime = " + rc_name(0.02) + ";\n" +
+    EXPECT_EQ(rtx_.text(), "   P1_BLK_vars.ClocksPerSec = 50;\n   P1_BLK_vars.SampleTime = " + rc_name(0.02) + ";\n" +
                               values + k_sync_outputs);
-    EXPECT_EQ(blk.text(), k_sync_mode + "SynchronizerFunction(&P1_BLK_vars);\n");
-    EXPECT_EQ(rt_v.text(), "struct synchronizer  P1_BLK_vars;\n");
-    EXPECT_EQ(hdr.text(), "extern struct synchronizer   P1_BLK_vars;\n");
+    EXPECT_EQ(code_.text(), k_sync_mode + "SynchronizerFunction(&P1_BLK_vars);\n");
+    EXPECT_EQ(rt_v_.text(), "struct synchronizer  P1_BLK_vars;\n");
+    EXPECT_EQ(hdr_.text(), "extern struct synchronizer   P1_BLK_vars;\n");
     // The two examples of the column widths, written out.
-    EXPECT_NE(rtx.text().find("   P1_BLK_vars.GenVolt          = K_GEN_VOLT;\n"), std::string::npos);
-    EXPECT_NE(rtx.text().find("   P1_BLK_vars.SvBreakerDelaySp = K_BKR_DLY;\n"), std::string::npos);
+    EXPECT_NE(rtx_.text().find("   P1_BLK_vars.GenVolt          = K_GEN_VOLT;\n"), std::string::npos);
+    EXPECT_NE(rtx_.text().find("   P1_BLK_vars.SvBreakerDelaySp = K_BKR_DLY;\n"), std::string::npos);
 }
 
 TEST_F(BlkGenPower, SynchronizerConnectedSettingsAreCopiedEveryPass) {
@@ -269,10 +227,10 @@ TEST_F(BlkGenPower, SynchronizerConnectedSettingsAreCopiedEveryPass) {
         padded.resize(16, ' ');
         values += "   P1_BLK_vars." + padded + "= w_" + field + ";\n";
     }
-    EXPECT_EQ(blk.text(), values + k_sync_mode + "SynchronizerFunction(&P1_BLK_vars);\n");
-    EXPECT_NE(blk.text().find("   P1_BLK_vars.GenVolt         = w_GEN_VOLT;\n"), std::string::npos);
-    EXPECT_NE(blk.text().find("   P1_BLK_vars.SvBreakerDelaySp= w_BKR_DLY;\n"), std::string::npos);
-    EXPECT_EQ(rtx.text(), "   P1_BLK_vars.ClocksPerSec = 50;\n   P1_BLK_vars.SampleTime = " + rc_name(0.02) +
+    EXPECT_EQ(code_.text(), values + k_sync_mode + "SynchronizerFunction(&P1_BLK_vars);\n");
+    EXPECT_NE(code_.text().find("   P1_BLK_vars.GenVolt         = w_GEN_VOLT;\n"), std::string::npos);
+    EXPECT_NE(code_.text().find("   P1_BLK_vars.SvBreakerDelaySp= w_BKR_DLY;\n"), std::string::npos);
+    EXPECT_EQ(rtx_.text(), "   P1_BLK_vars.ClocksPerSec = 50;\n   P1_BLK_vars.SampleTime = " + rc_name(0.02) +
                               ";\n   P1_BLK_vars.ManualOpen       = FALSE;\n" + k_sync_outputs);
 }
 

@@ -3,7 +3,7 @@
 // go where.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <map>
@@ -20,71 +20,21 @@
 #include "core/vorev.h"
 
 namespace {
-int count(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
-class BlkGenRm : public ::testing::Test {
+class BlkGenRm : public gen_fixture {
 protected:
-    void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
-        output_streams.current_block = blk.file();
-        output_streams.tmp_rt_v = rt_v.file();
-        output_streams.tmp_hdr = hdr.file();
-        output_streams.tmp_rtx = rtx.file();
-        output_streams.tmp_init = init.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = output_streams.tmp_rt_v = output_streams.tmp_hdr = nullptr;
-        output_streams.tmp_rtx = output_streams.tmp_init = nullptr;
-        autorun_mode = 0;
-        reset_real_constants();
-        reset_rategroup_table();
-    }
+    BlkGenRm() : gen_fixture({.streams = s_code | s_rt_v | s_hdr | s_rtx | s_init}) {}
 
-    // A block of the template `type` in the group `rate`: outputs and computed fields
-    // are "s_<NAME>", connected inputs "w_<NAME>", other inputs their template default
-    // unless `values` gives them.
-    block_rec& make(const char* type, const std::string& rate, const std::map<std::string, std::string>& values,
-                    const std::set<std::string>& connected = {}) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
+    // A block K2.RM of the template `type` in the group `rate`, its fields as
+    // add_s_w_fields makes them.
+    block_rec& make(const char* type, const std::string& rate, const field_values& values,
+                    const field_names& connected = {}) {
         block.name = "K2.RM";
         block.cname = "K2_RM";
-        block.tmpl = t;
         block.fields.clear();
-        for (int n = 0; n < template_element_count(t); ++n) {
-            const template_field* tf = template_element(t, n);
-            field_rec f;
-            f.tfield = tf;
-            f.owner = &block;
-            f.name = tf->name;
-            const std::string dir = tf->direction;
-            if (n == 0)
-                f.value = "\"" + rate + "\"";
-            else if (dir == ">" || dir == "=")
-                f.value = "s_" + f.name;
-            else
-                f.value = tf->default_value;
-            if (connected.count(f.name) != 0) {
-                f.producer = &producer;
-                f.value = "w_" + f.name;
-            }
-            auto v = values.find(f.name);
-            if (v != values.end()) f.value = v->second;
-            block.fields.push_back(f);
-        }
-        for (const auto& v : values) EXPECT_NE(find_field_in_array(block.fields, v.first), nullptr) << v.first;
-        for (const auto& c : connected) EXPECT_NE(find_field_in_array(block.fields, c), nullptr) << c;
+        add_s_w_fields(block, type, rate, values, connected, producer);
         return block;
     }
 
-    captured blk, rt_v, hdr, rtx, init;
     block_rec block;
     field_rec producer;
 };
@@ -156,7 +106,7 @@ TEST_F(BlkGenRm, BooleanThreeInputCasesResetAndTimers) {
     const std::string c0 = rc_name(0.0);
     const std::string dt = rc_name(0.04);
     gen_b_3_rm(make("B_3_RM", "40", {}, {"IN_1", "IN_2", "IN_3", "RST", "OVRD_2", "DFLT", "DLY_TIME"}));
-    const std::string t = blk.text();
+    const std::string t = code_.text();
     EXPECT_EQ(t.find("if (w_RST == TRUE)\n   s_FLT_1 = s_FLT_2 = s_FLT_3 = FALSE;\n\n/* Calculate"), 0u) << t;
     const char* fragments[] = {
         "switch(ti1)\n   {\n   case 0:  /* all inputs BAD */\n      {\n      s_B_3_RM = w_DFLT;\n      s_NUM_GOOD = 0;\n"
@@ -202,28 +152,28 @@ TEST_F(BlkGenRm, AnalogThreeInputLinesByConnection) {
 
     // Only the inputs connected: three value lines and the call every pass.
     gen_a_3_rm(make("A_3_RM", "10", values, {"IN_1", "IN_2", "IN_3"}));
-    EXPECT_EQ(blk.text(), values3 + "a_3_rm(&K2_RM_vars);\n");
-    EXPECT_EQ(rtx.text(),
+    EXPECT_EQ(code_.text(), values3 + "a_3_rm(&K2_RM_vars);\n");
+    EXPECT_EQ(rtx_.text(),
               "K2_RM_vars.disable1=FALSE;\nK2_RM_vars.disable2=FALSE;\nK2_RM_vars.disable3=FALSE;\n"
               "K2_RM_vars.hw_flt_1=FALSE;\nK2_RM_vars.hw_flt_2=FALSE;\nK2_RM_vars.hw_flt_3=FALSE;\n"
               "K2_RM_vars.maxdiff_sp=" + rc_name(1.5) + ";\nK2_RM_vars.alm_dly=" + rc_name(100.0) + ";\n"
               "K2_RM_vars.allgood_eq=1;\nK2_RM_vars.maxdiff2eq=2;\nK2_RM_vars.maxdiff3eq=1;\nK2_RM_vars.twogood_eq=2;\n"
               "K2_RM_vars.allfail_eq=" + rc_name(-1.0) + ";\nK2_RM_vars.reset     =FALSE;\n" + ts + pointers);
-    EXPECT_EQ(rt_v.text(), "struct a_3_rm  K2_RM_vars;\n");
-    EXPECT_EQ(hdr.text(), "extern struct a_3_rm      K2_RM_vars;\n");
-    EXPECT_EQ(init.text(), "");
+    EXPECT_EQ(rt_v_.text(), "struct a_3_rm  K2_RM_vars;\n");
+    EXPECT_EQ(hdr_.text(), "extern struct a_3_rm      K2_RM_vars;\n");
+    EXPECT_EQ(init_.text(), "");
 }
 
 TEST_F(BlkGenRm, AnalogThreeInputConnectedMembersEveryPass) {
     const std::map<std::string, std::string> values = {{"ALM_DLY", rc_name(0.0)}, {"TWOGOOD_EQ", "3"}};
     gen_a_3_rm(make("A_3_RM", "20", values,
                     {"B_ENABLE", "IN_1", "IN_2", "IN_3", "HW_FLT_2", "DISABLE_3", "MAXDIFF_SP", "ALLFAIL_EQ", "RST"}));
-    EXPECT_EQ(blk.text(),
+    EXPECT_EQ(code_.text(),
               "if (w_B_ENABLE == TRUE)  {\n"
               "K2_RM_vars.value1     =w_IN_1;\nK2_RM_vars.value2     =w_IN_2;\nK2_RM_vars.value3     =w_IN_3;\n"
               "K2_RM_vars.disable3=w_DISABLE_3;\nK2_RM_vars.hw_flt_2=w_HW_FLT_2;\nK2_RM_vars.maxdiff_sp=w_MAXDIFF_SP;\n"
               "K2_RM_vars.allfail_eq=w_ALLFAIL_EQ;\nK2_RM_vars.reset     =w_RST;\na_3_rm(&K2_RM_vars);\n}\n");
-    const std::string r = rtx.text();
+    const std::string r = rtx_.text();
     EXPECT_EQ(r.find("K2_RM_vars.disable1=FALSE;\nK2_RM_vars.disable2=FALSE;\nK2_RM_vars.hw_flt_1=FALSE;\n"
                      "K2_RM_vars.hw_flt_3=FALSE;\nK2_RM_vars.alm_dly=" + rc_name(0.0) + ";\n"
                      "K2_RM_vars.allgood_eq=1;\nK2_RM_vars.maxdiff2eq=2;\nK2_RM_vars.maxdiff3eq=1;\n"
@@ -242,7 +192,7 @@ TEST_F(BlkGenRm, DisabledBlocksWriteNothingAnywhere) {
         if (std::string(type) == "A_2_RM") gen_a_2_rm(b);
         if (std::string(type) == "B_3_RM") gen_b_3_rm(b);
     }
-    EXPECT_EQ(blk.text() + rt_v.text() + hdr.text() + rtx.text() + init.text(), "");
+    EXPECT_EQ(code_.text() + rt_v_.text() + hdr_.text() + rtx_.text() + init_.text(), "");
 }
 
 // ---- T3_SEQ ------------------------------------------------------------------------
@@ -252,17 +202,17 @@ TEST_F(BlkGenRm, TimeVoterConstantsSplitAndConnectedInputsCopied) {
                     {{"IN_2", "2500"}, {"MAXDIFF_SP", "250"}, {"ALLFAIL_EQ", "61500"}, {"ALM_DLY", rc_name(40.0)},
                      {"RST", "FALSE"}},
                     {"IN_1", "IN_3", "DISABLE_1"}));
-    EXPECT_EQ(blk.text(),
+    EXPECT_EQ(code_.text(),
               "K2_RM_vars.value1     =w_IN_1;\nK2_RM_vars.value2.sec  =2;\nK2_RM_vars.value2.Usec =500000;\n"
               "K2_RM_vars.value3     =w_IN_3;\nK2_RM_vars.disable1=w_DISABLE_1;\n"
               "K2_RM_vars.allfail_eq.sec  =61;\nK2_RM_vars.allfail_eq.Usec =500000;\nt3_seq(&K2_RM_vars);\n");
-    EXPECT_EQ(init.text(),
+    EXPECT_EQ(init_.text(),
               "K2_RM_vars.disable2=FALSE;\nK2_RM_vars.disable3=FALSE;\nK2_RM_vars.hw_flt_1=FALSE;\n"
               "K2_RM_vars.hw_flt_2=FALSE;\nK2_RM_vars.hw_flt_3=FALSE;\n(K2_RM_vars.maxdiff_sp).sec=0;\n"
               "(K2_RM_vars.maxdiff_sp).Usec=250000;\nK2_RM_vars.alm_dly=" + rc_name(40.0) + ";\n"
               "K2_RM_vars.allgood_eq=1;\nK2_RM_vars.maxdiff2eq=2;\nK2_RM_vars.maxdiff3eq=1;\nK2_RM_vars.twogood_eq=2;\n"
               "K2_RM_vars.reset     =FALSE;\n");
-    EXPECT_EQ(rtx.text(),
+    EXPECT_EQ(rtx_.text(),
               "K2_RM_vars.ts        =" + rc_name(20.0) + ";\n"
               "K2_RM_vars.output    =&s_T3_SEQ;\nK2_RM_vars.dis_value1=&s_VALUE_1;\nK2_RM_vars.dis_value2=&s_VALUE_2;\n"
               "K2_RM_vars.dis_value3=&s_VALUE_3;\nK2_RM_vars.spread    =&s_SPREAD;\nK2_RM_vars.maxdiff_al=&s_MAXDIFF_AL;\n"
@@ -270,19 +220,19 @@ TEST_F(BlkGenRm, TimeVoterConstantsSplitAndConnectedInputsCopied) {
               "K2_RM_vars.maxdiff_3 =&s_MAXDIFF_3;\nK2_RM_vars.num_good  =&s_NUM_GOOD;\n"
               "K2_RM_vars.temptime1 =&s_TEMP_TIME1;\nK2_RM_vars.temptime2 =&s_TEMP_TIME2;\n"
               "K2_RM_vars.temptime3 =&s_TEMP_TIME3;\n");
-    EXPECT_EQ(rt_v.text(), "struct t3_seq  K2_RM_vars;\n");
-    EXPECT_EQ(hdr.text(), "extern struct t3_seq      K2_RM_vars;\n");
+    EXPECT_EQ(rt_v_.text(), "struct t3_seq  K2_RM_vars;\n");
+    EXPECT_EQ(hdr_.text(), "extern struct t3_seq      K2_RM_vars;\n");
 }
 
 TEST_F(BlkGenRm, TimeVoterConnectedDifferenceAndDefault) {
     gen_t3_seq(make("T3_SEQ", "20", {{"IN_1", "0"}, {"IN_3", "999"}, {"ALM_DLY", rc_name(0.0)}},
                     {"IN_2", "MAXDIFF_SP", "ALLFAIL_EQ", "RST", "MAXDIFF2EQ"}));
-    EXPECT_EQ(blk.text(),
+    EXPECT_EQ(code_.text(),
               "K2_RM_vars.value1.sec  =0;\nK2_RM_vars.value1.Usec =0;\nK2_RM_vars.value2     =w_IN_2;\n"
               "K2_RM_vars.value3.sec  =0;\nK2_RM_vars.value3.Usec =999000;\n"
               "K2_RM_vars.maxdiff_sp=w_MAXDIFF_SP;\nK2_RM_vars.maxdiff2eq=w_MAXDIFF2EQ;\n"
               "K2_RM_vars.allfail_eq=w_ALLFAIL_EQ;\nK2_RM_vars.reset     =w_RST;\nt3_seq(&K2_RM_vars);\n");
-    const std::string i = init.text();
+    const std::string i = init_.text();
     EXPECT_EQ(i.find("maxdiff_sp"), std::string::npos) << i;
     EXPECT_EQ(i.find("reset"), std::string::npos) << i;
     EXPECT_EQ(i.find("maxdiff2eq"), std::string::npos) << i;
@@ -424,6 +374,6 @@ TEST_F(BlkGenRm, AnalogTwoInputRefusesAnUnknownSelection) {
             ::testing::ExitedWithCode(2), std::string("K2.RM: field ") + r.field)
             << r.field;
     }
-    EXPECT_EQ(blk.text(), "");
+    EXPECT_EQ(code_.text(), "");
 }
 }  // namespace

@@ -1,0 +1,182 @@
+// What the generator tests share: the run state a generator reads, reset before and
+// after each test; the streams it writes, captured for the test to read back; blocks
+// built from the template library; and searches of the generated text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "captured_stream.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/blocktree.h"
+#include "core/outfiles.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/sections.h"
+#include "core/vorev.h"
+#include "template_lib.h"
+
+// How often `needle` stands in `hay`; with `overlapping` false a match starts only
+// after the end of the one before.
+inline int count(const std::string& hay, const std::string& needle, bool overlapping = true) {
+    const size_t step = overlapping ? 1 : needle.size();
+    int n = 0;
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + step)) ++n;
+    return n;
+}
+
+inline bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+inline std::string rc(double x) { return rclookup(x); }
+
+// The streams a test captures, by bit.
+enum gen_stream : unsigned {
+    s_code = 1u << 0,  // output_streams.current_block
+    s_hdr = 1u << 1,   // output_streams.tmp_hdr
+    s_ram = 1u << 2,   // output_streams.tmp_ram
+    s_init = 1u << 3,  // output_streams.tmp_init
+    s_rt_v = 1u << 4,  // output_streams.tmp_rt_v
+    s_rtx = 1u << 5,   // output_streams.tmp_rtx
+    s_serv = 1u << 6,  // output_streams.tmp_serv
+    s_kill = 1u << 7,  // f_kill
+};
+
+// The run state a test starts from: the streams it captures; whether the rate-group
+// table is fresh with a 5 ms base tick; whether the run goes on without asking (an
+// exit in a death test must not wait for ENTER).
+struct gen_setup {
+    unsigned streams = s_code;
+    bool rate_groups = true;
+    bool autorun = true;
+};
+
+// Fresh real constants, simulation off and the chosen state before each test; the
+// streams cleared and the state put back after it.
+class gen_fixture : public ::testing::Test {
+protected:
+    explicit gen_fixture(gen_setup setup = {}) : setup_(setup) {}
+
+    void SetUp() override {
+        reset_real_constants();
+        if (setup_.rate_groups) {
+            reset_rategroup_table();
+            base_tick_ms = 5.0;
+        }
+        autorun_mode = setup_.autorun ? 1 : 0;
+        simulate_mode = 0;
+        for (const auto& s : streams())
+            if ((setup_.streams & s.bit) != 0) *s.slot = s.text->file();
+    }
+    void TearDown() override {
+        for (const auto& s : streams()) *s.slot = nullptr;
+        autorun_mode = 0;
+        simulate_mode = 0;
+        reset_real_constants();
+        if (setup_.rate_groups) reset_rategroup_table();
+    }
+
+    captured code_, hdr_, ram_, init_, rt_v_, rtx_, serv_, kill_;
+
+private:
+    struct stream {
+        unsigned bit;
+        FILE** slot;
+        captured* text;
+    };
+    std::vector<stream> streams() {
+        return {{s_code, &output_streams.current_block, &code_}, {s_hdr, &output_streams.tmp_hdr, &hdr_},
+                {s_ram, &output_streams.tmp_ram, &ram_},         {s_init, &output_streams.tmp_init, &init_},
+                {s_rt_v, &output_streams.tmp_rt_v, &rt_v_},      {s_rtx, &output_streams.tmp_rtx, &rtx_},
+                {s_serv, &output_streams.tmp_serv, &serv_},      {s_kill, &f_kill.f, &kill_}};
+    }
+
+    gen_setup setup_;
+};
+
+// Sets a field built from the template: `tf` its template field, `pos` the place of
+// the field (or of its repeat group) in the template, `instance` its repeat instance
+// from 1, 0 outside a group. `tfield`, `owner` and `name` are set before.
+using field_fill = std::function<void(field_rec& f, const template_field* tf, int pos, int instance)>;
+// How many instances the repeat group `group`, the `index`th of the template, holds.
+using group_size = std::function<int(const template_field* group, size_t index)>;
+
+// Appends to `b` the fields of the library template `type` in template order; a repeat
+// group holds `instances` copies of its members, each named with its instance number.
+// Returns the template, null when the library has none of that name.
+inline const template_rec* add_template_fields(block_rec& b, const char* type, const field_fill& fill,
+                                               const group_size& instances = {}) {
+    const template_rec* t = find_template(g_template_library.first, type);
+    EXPECT_NE(t, nullptr) << type;
+    b.tmpl = t;
+    auto made = [&](field_rec& f, const template_field* tf, const std::string& name, int pos, int instance) {
+        f.tfield = tf;
+        f.owner = &b;
+        f.name = name;
+        fill(f, tf, pos, instance);
+    };
+    size_t group = 0;
+    for (int pos = 0; pos < template_element_count(t); ++pos) {
+        const template_field* tf = template_element(t, pos);
+        field_rec f;
+        made(f, tf, tf->name, pos, 0);
+        if (tf->kind == 1) {
+            const int k = instances ? instances(tf, group) : 0;
+            ++group;
+            for (int i = 1; i <= k; ++i)
+                for (int m = 0; m < field_list_element_count(tf->first_member); ++m) {
+                    const template_field* mf = field_list_element(tf->first_member, m);
+                    made(f.instances.emplace_back(), mf, mf->name + std::to_string(i), pos, i);
+                }
+        }
+        b.fields.push_back(f);
+    }
+    return t;
+}
+
+inline bool is_output(const template_field* tf) {
+    const std::string dir = tf->direction != nullptr ? tf->direction : "";
+    return dir == ">" || dir == "=";
+}
+
+inline std::string default_of(const template_field* tf) {
+    return tf->default_value != nullptr ? tf->default_value : "";
+}
+
+using field_values = std::map<std::string, std::string>;
+using field_names = std::set<std::string>;
+
+// Appends the fields of the library template `type` without repeat instances: the
+// first, the rate group, is `rate` quoted; outputs and computed fields "s_<NAME>";
+// inputs named in `connected` "w_<NAME>" read from `producer`; other inputs their
+// template default, or with `wire_others` "w_<NAME>" from `producer` too unless
+// `values` names them. `values` gives any field its text by name.
+inline const template_rec* add_s_w_fields(block_rec& b, const char* type, const std::string& rate,
+                                          const field_values& values, const field_names& connected,
+                                          field_rec& producer, bool wire_others = false) {
+    const template_rec* t = add_template_fields(b, type, [&](field_rec& f, const template_field* tf, int pos, int) {
+        if (pos == 0) {
+            f.value = "\"" + rate + "\"";
+        } else if (is_output(tf)) {
+            f.value = "s_" + f.name;
+        } else if (wire_others && values.count(f.name) == 0) {
+            f.producer = &producer;
+            f.value = "w_" + f.name;
+        } else {
+            f.value = default_of(tf);
+        }
+        if (connected.count(f.name) != 0) {
+            f.producer = &producer;
+            f.value = "w_" + f.name;
+        }
+        if (auto v = values.find(f.name); v != values.end()) f.value = v->second;
+    });
+    for (const auto& v : values) EXPECT_NE(find_field_in_array(b.fields, v.first), nullptr) << v.first;
+    for (const auto& c : connected) EXPECT_NE(find_field_in_array(b.fields, c), nullptr) << c;
+    return t;
+}
