@@ -3,7 +3,7 @@
 // timers, the relay-function gate and the enable rule.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <cctype>
@@ -22,47 +22,27 @@
 namespace {
 field_rec producer_field;
 
-class ProtectGen : public ::testing::Test {
+class ProtectGen : public gen_fixture {
 protected:
-    void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        output_streams.current_block = code_.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = nullptr;
-        reset_real_constants();
-        reset_rategroup_table();
-    }
+    ProtectGen() : gen_fixture({.autorun = false}) {}
 
     // Every field's value text is its own name in lower case, so the text shows which
     // field each line uses; fields in `connected` get a producer.
-    block_rec& make(const std::map<std::string, std::string>& v, const std::set<std::string>& connected) {
-        const template_rec* t = find_template(g_template_library.first, "PROTECTRLY");
-        EXPECT_NE(t, nullptr);
+    block_rec& make(const field_values& v, const field_names& connected) {
         block.name = "GEN.RLY";
         block.cname = "GEN_RLY";
-        block.tmpl = t;
         block.fields.clear();
-        for (int n = 0; n < template_element_count(t); ++n) {
-            const template_field* tf = template_element(t, n);
-            field_rec f;
-            f.tfield = tf;
-            f.owner = &block;
-            f.name = tf->name;
+        add_template_fields(block, "PROTECTRLY", [&](field_rec& f, const template_field*, int pos, int) {
             for (char c : f.name) f.value.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-            if (n == 0) f.value = "\"160\"";
+            if (pos == 0) f.value = "\"160\"";
             if (connected.count(f.name) != 0) f.producer = &producer_field;
             auto it = v.find(f.name);
             if (it != v.end()) f.value = it->second;
-            block.fields.push_back(f);
-        }
+        });
         return block;
     }
     std::string code() const { return code_.text(); }
 
-    captured code_;
     block_rec block;
 };
 

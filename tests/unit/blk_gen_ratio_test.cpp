@@ -3,7 +3,7 @@
 // lines, call and guards of the library-routine form.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <map>
 #include <set>
@@ -19,66 +19,25 @@
 #include "core/vorev.h"
 
 namespace {
-int count(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
-class BlkGenRatio : public ::testing::Test {
+class BlkGenRatio : public gen_fixture {
 protected:
+    // The lock is passed without asking, and an exit does not wait.
+    BlkGenRatio() : gen_fixture({.streams = s_code | s_ram | s_hdr | s_init}) {}
     void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // the lock is passed without asking, and an exit does not wait
+        gen_fixture::SetUp();
         simulate_mode = 1;
-        output_streams.current_block = blk.file();
-        output_streams.tmp_ram = ram.file();
-        output_streams.tmp_hdr = hdr.file();
-        output_streams.tmp_init = init.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = output_streams.tmp_ram = output_streams.tmp_hdr = nullptr;
-        output_streams.tmp_init = nullptr;
-        autorun_mode = simulate_mode = 0;
-        reset_real_constants();
-        reset_rategroup_table();
     }
 
-    // A block of the template `type`: outputs are "s_<NAME>", inputs "w_<NAME>" and
-    // connected, except those `values` gives as constants.
-    block_rec& make(const char* type, const std::map<std::string, std::string>& values) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
+    // A block TB.RL of the template `type` in the group "20": outputs are "s_<NAME>",
+    // inputs "w_<NAME>" and connected, except those `values` gives as constants.
+    block_rec& make(const char* type, const field_values& values) {
         block.name = "TB.RL";
         block.cname = "TB_RL";
-        block.tmpl = t;
         block.fields.clear();
-        for (int n = 0; n < template_element_count(t); ++n) {
-            const template_field* tf = template_element(t, n);
-            field_rec f;
-            f.tfield = tf;
-            f.owner = &block;
-            f.name = tf->name;
-            const std::string dir = tf->direction;
-            if (n == 0) {
-                f.value = "\"20\"";
-            } else if (dir == ">" || dir == "=") {
-                f.value = "s_" + f.name;
-            } else if (values.count(f.name) != 0) {
-                f.value = values.at(f.name);
-            } else {
-                f.producer = &producer;
-                f.value = "w_" + f.name;
-            }
-            block.fields.push_back(f);
-        }
-        for (const auto& v : values) EXPECT_NE(find_field_in_array(block.fields, v.first), nullptr) << v.first;
+        add_s_w_fields(block, type, "20", values, {}, producer, true);
         return block;
     }
 
-    captured blk, ram, hdr, init;
     block_rec block;
     field_rec producer;
 };
@@ -146,7 +105,7 @@ TEST_F(BlkGenRatio, SpeedPriorityWithTheLpMaximumOnThePressureSide) {
         "         s_LIMITED_OR = TRUE;\n         s_HPMIN_LMT = FALSE;\n         p_prime = tr1;\n         }\n"
         "      else\n         s_LPMAX_LMT = FALSE;\n" +
         common_tail(c0) + "}\n";
-    EXPECT_EQ(blk.text(), expected);
+    EXPECT_EQ(code_.text(), expected);
 }
 
 TEST_F(BlkGenRatio, PressurePriorityUnderAConnectedEnable) {
@@ -175,7 +134,7 @@ TEST_F(BlkGenRatio, PressurePriorityUnderAConnectedEnable) {
         "   if(REAL_GTR(p_prime,w_MAX_P))\n      {\n      s_MAX_P_LMT = TRUE;\n      s_LIMITED_OR = TRUE;\n"
         "      p_prime = w_MAX_P;\n      }\n   else\n      s_MAX_P_LMT = FALSE;\n" +
         common_tail(c0) + "}\n}\n";
-    EXPECT_EQ(blk.text(), expected);
+    EXPECT_EQ(code_.text(), expected);
 }
 
 // The LP-maximum variant that gives way on the speed side, in the speed section.
@@ -193,7 +152,7 @@ const std::string k_lpmax_speed_side =
 
 TEST_F(BlkGenRatio, LpMaximumPriorityConnectedWritesBothVariants) {
     gen_ratio_lim(make("RATIO_LIM", {{"B_ENABLE", "TRUE"}, {"LMT_PRIO", "FALSE"}}));
-    const std::string t = blk.text();
+    const std::string t = code_.text();
     const std::string lp1 = "   if(w_LPMAX_PRIO == FALSE)\n" +
                             bp("lp1", "tr1", "w_LPMAX_LIFT", "w_K4", "w_S_IN", "w_K6", "w_K5") + "   else\n" +
                             bp("lp1", "tr1", "w_LPMAX_LIFT", "w_K5", "w_P_IN", "w_K6", "w_K4");
@@ -255,7 +214,7 @@ TEST_F(BlkGenRatio, PriorityChoicesSelectTheirSections) {
 
 TEST_F(BlkGenRatio, DisabledLimiterWritesNothing) {
     gen_ratio_lim(make("RATIO_LIM", {{"B_ENABLE", "FALSE"}, {"LMT_PRIO", "FALSE"}}));
-    EXPECT_EQ(blk.text(), "");
+    EXPECT_EQ(code_.text(), "");
 }
 
 // ---- RATIO_LIM2 ---------------------------------------------------------------------
@@ -263,9 +222,9 @@ TEST_F(BlkGenRatio, DisabledLimiterWritesNothing) {
 TEST_F(BlkGenRatio, LibraryFormRecordStartUpCallAndGuards) {
     const std::string c0 = rc_name(0.0);
     gen_ratio_lim2(make("RATIO_LIM2", {{"B_ENABLE", "TRUE"}, {"E_A_EA", "3"}, {"DECOUP_MDR", "2"}}));
-    EXPECT_EQ(ram.text(), "struct ratio_lim2  TB_RL_rp;\n");
-    EXPECT_EQ(hdr.text(), "extern struct ratio_lim2  TB_RL_rp;;\n");
-    EXPECT_EQ(init.text(),
+    EXPECT_EQ(ram_.text(), "struct ratio_lim2  TB_RL_rp;\n");
+    EXPECT_EQ(hdr_.text(), "extern struct ratio_lim2  TB_RL_rp;;\n");
+    EXPECT_EQ(init_.text(),
               "TB_RL_rp.Decoup_req_FLAG = FALSE;\nTB_RL_rp.Recoup_req_FLAG = FALSE;\n"
               "TB_RL_rp.Extr_Enb_Ramp = " + c0 + ";\nTB_RL_rp.DEC_RQST_Rt = " + c0 +
               ";\nTB_RL_rp.REC_RQST_Rt = " + c0 +
@@ -282,7 +241,7 @@ TEST_F(BlkGenRatio, LibraryFormRecordStartUpCallAndGuards) {
     std::string guards;
     for (const char* f : {"s_HP_DMD", "s_LP_DMD", "s_S_FEEDBK", "s_P_FEEDBK"})
         guards += std::string("if (_finite(") + f + ") == FALSE)\n   " + f + " = " + c0 + ";\n";
-    EXPECT_EQ(blk.text(),
+    EXPECT_EQ(code_.text(),
               "ratiolim(w_K1,w_K2,w_K3,w_K4,w_K5,w_K6,w_S,w_P,w_S_,w_P_,w_S_MAX,w_COUP_SW_EN,"
               "w_HPMAX_LIFT,w_HPMIN_LIFT,w_LPMAX_LIFT,w_LPMIN_LIFT,w_S0,w_S100,w_PERCNT_ZR,3,2,"
               "w_DECOUP_RQ,w_RECOUP_RQ,w_INH_DECOUP,w_DECOUP_OVR,w_ENB_MINFLW,w_LP_MX_PRIO,w_LP_MN_PRIO,"
@@ -330,6 +289,6 @@ TEST_F(BlkGenRatio, DisabledLibraryFormStillPassesTheLockButWritesNothing) {
             << out;
         EXPECT_NE(out.find("Please enter the password for RATIO_LIM2. ---\n"), std::string::npos) << out;
     }
-    EXPECT_EQ(blk.text() + ram.text() + hdr.text() + init.text(), "");
+    EXPECT_EQ(code_.text() + ram_.text() + hdr_.text() + init_.text(), "");
 }
 }  // namespace

@@ -3,7 +3,7 @@
 // start-up copies, the dispatcher and the refusals.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <map>
 #include <memory>
@@ -19,59 +19,31 @@
 #include "core/vorev.h"
 
 namespace {
-class BlkSampTune : public ::testing::Test {
+class BlkSampTune : public gen_fixture {
 protected:
+    BlkSampTune() : gen_fixture({.streams = s_code | s_init, .rate_groups = false}) {}
     void SetUp() override {
         reset_block_tree();
-        reset_real_constants();
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
-        output_streams.current_block = code.file();
-        output_streams.tmp_init = init.file();
+        gen_fixture::SetUp();
     }
     void TearDown() override {
-        output_streams.current_block = output_streams.tmp_init = nullptr;
-        autorun_mode = 0;
+        gen_fixture::TearDown();
         reset_block_tree();
-        reset_real_constants();
     }
 
-    // A block "ST" of `type` with its tune block "ST.TUNE" of `tune_type` holding
-    // `lo` and `hi`: outputs and computed fields are "s_<NAME>", connected inputs
-    // "w_<NAME>", TUNE its storage "t_TUNE", other inputs their template default
-    // unless `values` gives them.
+    // A block "ST" of `type` in the group "20" with its tune block "ST.TUNE" of
+    // `tune_type` holding `lo` and `hi`: fields as add_s_w_fields makes them, TUNE
+    // read from its storage "t_TUNE" unless connected or given.
     block_rec& make(const char* type, const char* tune_type, const std::string& lo, const std::string& hi,
-                    const std::map<std::string, std::string>& values, const std::set<std::string>& connected = {}) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
+                    const field_values& values, const field_names& connected = {}) {
         block_rec* b = insert_block("ST");
-        b->tmpl = t;
         b->cname = "ST";
-        for (int n = 0; n < template_element_count(t); ++n) {
-            const template_field* tf = template_element(t, n);
-            field_rec f;
-            f.tfield = tf;
-            f.owner = b;
-            f.name = tf->name;
-            const std::string dir = tf->direction;
-            if (n == 0)
-                f.value = "\"20\"";
-            else if (f.name == "TUNE") {
-                f.value = "t_TUNE";
-                f.refname = "ST.TUNE";
-                f.producer = &wire;
-            } else if (dir == ">" || dir == "=")
-                f.value = "s_" + f.name;
-            else
-                f.value = tf->default_value != nullptr ? tf->default_value : "";
-            if (connected.count(f.name) != 0) {
-                f.producer = &wire;
-                f.value = "w_" + f.name;
-            }
-            auto v = values.find(f.name);
-            if (v != values.end()) f.value = v->second;
-            b->fields.push_back(f);
+        add_s_w_fields(*b, type, "20", values, connected, wire);
+        if (field_rec* tune = find_field_in_array(b->fields, "TUNE"); tune != nullptr) {
+            tune->refname = "ST.TUNE";
+            tune->producer = &wire;
+            if (connected.count("TUNE") == 0 && values.count("TUNE") == 0) tune->value = "t_TUNE";
         }
-        for (const auto& v : values) EXPECT_NE(find_field_in_array(b->fields, v.first), nullptr) << v.first;
         if (tune_type != nullptr) {
             block_rec* tb = insert_block("ST.TUNE");
             tb->tmpl = find_template(g_template_library.first, tune_type);
@@ -85,7 +57,6 @@ protected:
         return *b;
     }
 
-    captured code, init;
     field_rec wire;
 };
 
@@ -94,7 +65,7 @@ TEST_F(BlkSampTune, RealSampleClampAndOutputs) {
     const std::string block_lo = rc_name(0.0), block_hi = rc_name(40.0);
     gen_samp_tune(make("SAMP_TUNE", "A_TUNE", lo, hi, {{"LO_LIM", block_lo}, {"HI_LIM", block_hi}},
                        {"B_ENABLE", "IN", "SAMPLE", "ENBL_ENTER"}));
-    EXPECT_EQ(code.text(),
+    EXPECT_EQ(code_.text(),
               "if (w_B_ENABLE == TRUE)  {\n"
               "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
               "      tr1 = w_IN;\n      if (REAL_GTR(tr1," + hi + "))\n         tr1 = " + hi + ";\n"
@@ -156,7 +127,7 @@ TEST_F(BlkSampTune, InvertedLimitsAreTestedWhenConnectedAndDecidedOtherwise) {
 TEST_F(BlkSampTune, IntegerClampSkipsTheExtremeLimits) {
     gen_samp_itune(make("SAMP_ITUNE", "I_TUNE", "-100", "100", {{"LO_LIM", "-2147483648"}, {"HI_LIM", "0x7FFFFFFF"}},
                         {"IN", "SAMPLE", "ENBL_ENTER"}));
-    EXPECT_EQ(code.text(),
+    EXPECT_EQ(code_.text(),
               "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
               "      ti1 = w_IN;\n      if (ti1 > (INTEGER)100)\n         ti1 = (INTEGER)100;\n"
               "      else if (ti1 < (INTEGER)-100)\n         ti1 = (INTEGER)-100;\n      t_TUNE = ti1;\n"
@@ -176,7 +147,7 @@ TEST_F(BlkSampTune, IntegerClampSkipsTheExtremeLimits) {
 
 TEST_F(BlkSampTune, BooleanAndStringForms) {
     gen_samp_btune(make("SAMP_BTUNE", "B_TUNE", "FALSE", "TRUE", {}, {"B_ENABLE", "IN", "SAMPLE"}));
-    EXPECT_EQ(code.text(),
+    EXPECT_EQ(code_.text(),
               "if (w_B_ENABLE == TRUE)  {\n"
               "if (w_SAMPLE == TRUE)\n   {\n   if (s_EDGE == FALSE)\n      {\n      s_EDGE = TRUE;\n"
               "      t_TUNE = w_IN;\n      }\n   }\nelse\n   s_EDGE = FALSE;\ns_SAMP_BTUNE = t_TUNE;\n}\n");
@@ -193,7 +164,7 @@ TEST_F(BlkSampTune, BooleanAndStringForms) {
 
 TEST_F(BlkSampTune, UnconnectedSampleWritesNoSampleStep) {
     gen_samp_btune(make("SAMP_BTUNE", "B_TUNE", "FALSE", "TRUE", {{"SAMPLE", "TRUE"}}, {"IN"}));
-    EXPECT_EQ(code.text(), "s_SAMP_BTUNE = t_TUNE;\n");
+    EXPECT_EQ(code_.text(), "s_SAMP_BTUNE = t_TUNE;\n");
 }
 
 TEST_F(BlkSampTune, DispatcherClaimsTheFourTypesAndADisabledBlockWritesNothing) {
@@ -207,9 +178,9 @@ TEST_F(BlkSampTune, DispatcherClaimsTheFourTypesAndADisabledBlockWritesNothing) 
         EXPECT_TRUE(dispatch_control_blocks(r.type, &make(r.type, r.tune_type, "0", "1", {{"B_ENABLE", "false"}})))
             << r.type;
     }
-    EXPECT_EQ(code.text(), "");
+    EXPECT_EQ(code_.text(), "");
     EXPECT_FALSE(dispatch_control_blocks("SAMP_HOLD", &make("SAMP_HOLD", nullptr, "", "", {})));
-    EXPECT_EQ(code.text(), "");
+    EXPECT_EQ(code_.text(), "");
 }
 
 TEST_F(BlkSampTune, StartUpCopiesOfTheTunedValue) {
@@ -218,10 +189,10 @@ TEST_F(BlkSampTune, StartUpCopiesOfTheTunedValue) {
     reset_block_tree();
     block_rec& i = make("SAMP_ITUNE", "I_TUNE", "0", "1", {{"SAMP_ITUNE", "mr_i[1]"}, {"TUNE", "mr_i[2]"}});
     gen_samp_itune_copy("SAMP_ITUNE", &i, nullptr);
-    EXPECT_EQ(init.text(),
+    EXPECT_EQ(init_.text(),
               "   mr_r[3] = mr_r[4];   /* SAMP_TUNE.SAMP_TUNE = SAMP_TUNE.TUNE */\n"
               "   mr_i[1] = mr_i[2];   /* SAMP_ITUNE.SAMP_ITUNE = SAMP_ITUNE.TUNE */\n");
-    EXPECT_EQ(code.text(), "");
+    EXPECT_EQ(code_.text(), "");
 }
 
 TEST_F(BlkSampTune, Refusals) {
