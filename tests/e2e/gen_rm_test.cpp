@@ -5,29 +5,18 @@
 // resets); every output is compared with the value worked out for that pass.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
-#include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 std::map<std::string, std::string> rg20(std::map<std::string, std::string> v) {
     v["RATEGRP"] = "\"20\"";
     return v;
 }
-
-// One pass: inputs to set ("BLOCK.FIELD" or with ".sec"/".Usec" -> C value), then the
-// outputs expected after it.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::map<std::string, double> expect;
-};
 
 const char* T = "TRUE";
 const char* F = "FALSE";
@@ -37,95 +26,6 @@ void expect_ms(pass& p, const std::string& field, long ms) {
     p.expect[field + ".sec"] = static_cast<double>(ms / 1000);
     p.expect[field + ".Usec"] = static_cast<double>((ms % 1000) * 1000);
 }
-
-class stepped_app {
-public:
-    explicit stepped_app(const cdr_app& app) {
-        d_.write("APP.CDR", app.text());
-        run_ = run_coder({"APP", "AUTORUN"}, "", d_);
-    }
-
-    std::string ref(const std::string& name) {
-        std::string base = name, member;
-        for (const char* suffix : {".sec", ".Usec"}) {
-            const std::string s = suffix;
-            if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
-                base = name.substr(0, name.size() - s.size());
-                member = s;
-            }
-        }
-        const std::string r = sym_ref(d_, "APP", base);
-        EXPECT_FALSE(r.empty()) << "no storage for " << base;
-        return r + member;
-    }
-
-    void check(const std::vector<pass>& passes) {
-        ASSERT_EQ(run_.exit_code, 0) << run_.output;
-        std::set<int> functions;
-        const std::string head = "void _R20_TASK_";
-        for (const std::string& f : d_.list()) {
-            if (f.compare(0, 7, "tmp_blk") != 0) continue;
-            const std::string text = d_.read(f);
-            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-                size_t end = at + head.size();
-                while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-                if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                    functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-            }
-        }
-        ASSERT_FALSE(functions.empty());
-        std::ostringstream c;
-        c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
-        for (size_t p = 0; p < passes.size(); ++p) {
-            for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-            for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
-            for (const auto& [field, value] : passes[p].expect)
-                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-        }
-        c << "  return 0;\n}\n";
-        app_build b = build_app(d_, c.str());
-        ASSERT_TRUE(b.ok) << b.log;
-        run_result r = run_program(b.exe, {}, "", d_);
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> seen;
-        std::istringstream in(r.output);
-        for (std::string line; std::getline(in, line);) {
-            const size_t a = line.find(' '), z = line.find(' ', a + 1);
-            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
-        }
-        for (size_t p = 0; p < passes.size(); ++p)
-            for (const auto& [field, value] : passes[p].expect) {
-                const std::string key = std::to_string(p) + " " + field;
-                ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-                EXPECT_NEAR(std::stod(seen[key]), value, 1e-5 * std::max(1.0, std::fabs(value)))
-                    << "pass " << p << " " << field;
-            }
-    }
-
-private:
-    work_dir d_;
-    run_result run_;
-};
-
-// Inputs driven from the test: each is fed by a self-fed unit delay whose output the
-// driver writes before a pass; the delay keeps it through the pass.
-class sources {
-public:
-    explicit sources(cdr_app& app) : app_(app) {}
-    // Adds the delay for `input` ("BLOCK.FIELD") and gives its output's name.
-    std::string add(const std::string& input, const char* type) {
-        const std::string name = "SRC" + std::to_string(next_id_);
-        app_.block(type, name, next_id_++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
-        out_[input] = name + "." + type;
-        return out_[input];
-    }
-    const std::string& operator[](const std::string& input) const { return out_.at(input); }
-
-private:
-    cdr_app& app_;
-    int next_id_ = 50;
-    std::map<std::string, std::string> out_;
-};
 
 // Boolean values as the generated code stores them.
 double b(const char* v) { return std::string(v) == "TRUE" ? 1.0 : 0.0; }
