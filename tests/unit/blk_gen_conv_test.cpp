@@ -3,7 +3,7 @@
 // integer-pattern block is asked once per run.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -19,72 +19,27 @@
 #include "core/vorev.h"
 
 namespace {
-using values = std::map<std::string, std::string>;
+using values = field_values;
 
-int count_of(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
-    return n;
-}
-
-class ConvGen : public ::testing::Test {
+class ConvGen : public gen_fixture {
 protected:
+    ConvGen() : gen_fixture({.rate_groups = false}) {}
     void SetUp() override {
-        reset_real_constants();
-        autorun_mode = 1;  // an exit must not wait for ENTER
-        simulate_mode = 0;
+        gen_fixture::SetUp();
         i_to_nan_lock_passed = false;
-        output_streams.current_block = code_.file();
     }
     void TearDown() override {
-        output_streams.current_block = nullptr;
-        autorun_mode = 0;
-        simulate_mode = 0;
+        gen_fixture::TearDown();
         i_to_nan_lock_passed = false;
     }
 
-    // A block of the library template `type`. Fields take the text of `vals` by name
-    // (group members by name and instance number, "IN_2"); fields named in `wired` are
-    // connected; other outputs, computed fields and connected inputs take their name as
-    // reference, other inputs their default.
+    // A block B.<type> of the library template `type`, its fields as add_named_fields
+    // makes them.
     block_rec& make(const char* type, const values& vals, int instances = 1, const std::set<std::string>& wired = {}) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
         block_rec& b = blocks_.emplace_back();
         b.name = std::string("B.") + type;
         b.cname = std::string("B_") + type;
-        b.tmpl = t;
-        auto fill = [&](field_rec& f, const template_field* tf, const std::string& name) {
-            f.tfield = tf;
-            f.owner = &b;
-            f.name = name;
-            const std::string dir = tf->direction;
-            if (auto it = vals.find(name); it != vals.end())
-                f.value = it->second;
-            else if (dir == ">" || dir == "=" || wired.count(name) != 0)
-                f.value = name;
-            else
-                f.value = tf->default_value != nullptr ? tf->default_value : "";
-            if (wired.count(name) != 0) f.producer = &producer_;
-        };
-        for (int pos = 0; pos < template_element_count(t); ++pos) {
-            const template_field* tf = template_element(t, pos);
-            field_rec& f = b.fields.emplace_back();
-            fill(f, tf, tf->name);
-            if (tf->kind != 1) continue;
-            const int members = field_list_element_count(tf->first_member);
-            for (int i = 1; i <= instances; ++i)
-                for (int m = 0; m < members; ++m) {
-                    const template_field* mf = field_list_element(tf->first_member, m);
-                    fill(f.instances.emplace_back(), mf, mf->name + std::to_string(i));
-                }
-        }
-        for (const auto& v : vals) {
-            bool found = find_field_in_array(b.fields, v.first) != nullptr;
-            for (field_rec& f : b.fields)
-                if (find_field_in_array(f.instances, v.first) != nullptr) found = true;
-            EXPECT_TRUE(found) << v.first;
-        }
+        add_named_fields(b, type, vals, instances, wired, producer_);
         return b;
     }
     std::string code() const { return code_.text(); }
@@ -96,12 +51,9 @@ protected:
         return c.text();
     }
 
-    captured code_;
     std::deque<block_rec> blocks_;
     field_rec producer_;
 };
-
-std::string rc(double x) { return rclookup(x); }
 
 // ---- TC_MON ---------------------------------------------------------------------
 
@@ -181,14 +133,14 @@ TEST_F(ConvGen, ThermocoupleMonitorConstantInputsChooseTheSections) {
         block_rec& b = make("TC_MON", v, 1, wired);
         const std::string t = fresh(b, gen_tc_mon);
         SCOPED_TRACE(std::string(r.what) + "\n" + t);
-        EXPECT_EQ(count_of(t, band_lines()), r.normal ? 1 : 0);
-        EXPECT_EQ(count_of(t, "   COUNT = 100;\n"), r.override_lines ? 1 : 0);
-        EXPECT_EQ(count_of(t, "if (!OVRD)\n{\n"), r.wrapped_override ? 1 : 0);
-        EXPECT_EQ(count_of(t, "}\nelse\n{\n   COUNT = 100;\n"), r.wrapped_override ? 1 : 0);
-        EXPECT_EQ(count_of(t, "   FLT_OUT_1 = FALSE;\n"), r.reset_lines ? 1 : 0);
-        EXPECT_EQ(count_of(t, "if (RST)\n{\n"), r.wrapped_reset ? 1 : 0);
+        EXPECT_EQ(count(t, band_lines(), false), r.normal ? 1 : 0);
+        EXPECT_EQ(count(t, "   COUNT = 100;\n", false), r.override_lines ? 1 : 0);
+        EXPECT_EQ(count(t, "if (!OVRD)\n{\n", false), r.wrapped_override ? 1 : 0);
+        EXPECT_EQ(count(t, "}\nelse\n{\n   COUNT = 100;\n", false), r.wrapped_override ? 1 : 0);
+        EXPECT_EQ(count(t, "   FLT_OUT_1 = FALSE;\n", false), r.reset_lines ? 1 : 0);
+        EXPECT_EQ(count(t, "if (RST)\n{\n", false), r.wrapped_reset ? 1 : 0);
         // Whatever the sections, the block's braces balance and the results follow.
-        EXPECT_EQ(count_of(t, "{"), count_of(t, "}"));
+        EXPECT_EQ(count(t, "{", false), count(t, "}", false));
         EXPECT_NE(t.find(results_lines() + "TC_MED = 0;// Median Value\n}\n"), std::string::npos);
     }
 }
@@ -204,7 +156,7 @@ TEST_F(ConvGen, ThermocoupleMonitorMedianDeclarationsAndSort) {
                      "REAL Median[4];\nsum = "),
               0u)
         << t;
-    EXPECT_EQ(count_of(t, "         Median[num_inputs] = IN_"), 4);
+    EXPECT_EQ(count(t, "         Median[num_inputs] = IN_", false), 4);
     const std::string median =
         "if(num_inputs == 0)\n   TC_MED = 0;// Median Value\nelse {\n   num_inputs--;//Set to Max array value\n"
         "   for(Low = 0;Low < (num_inputs/2); Low++){\n      for(High = num_inputs-Low;High > Low; High--){\n"

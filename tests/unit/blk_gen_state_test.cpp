@@ -2,7 +2,7 @@
 // blocks built from the library's templates.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -20,64 +20,27 @@
 #include "core/vorev.h"
 
 namespace {
-using values = std::map<std::string, std::string>;
+using values = field_values;
 
-class StateGen : public ::testing::Test {
+class StateGen : public gen_fixture {
 protected:
+    StateGen() : gen_fixture({.streams = s_code | s_hdr | s_ram | s_init}) {}
     void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
+        gen_fixture::SetUp();
         reset_latch1_task_count();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
-        output_streams.current_block = code_.file();
-        output_streams.tmp_hdr = hdr_.file();
-        output_streams.tmp_ram = ram_.file();
-        output_streams.tmp_init = init_.file();
     }
     void TearDown() override {
-        output_streams.current_block = output_streams.tmp_hdr = nullptr;
-        output_streams.tmp_ram = output_streams.tmp_init = nullptr;
-        autorun_mode = 0;
+        gen_fixture::TearDown();
         reset_latch1_task_count();
     }
 
-    // A block of the library template `type`. Fields take the text of `vals` by name
-    // (group members by name and instance number, "IN_2"); fields named in `wired` are
-    // connected; other outputs, computed fields and connected inputs take their name as
-    // reference, other inputs their default.
+    // A block B.<type> of the library template `type`, its fields as add_named_fields
+    // makes them.
     block_rec& make(const char* type, const values& vals, int instances = 1, const std::set<std::string>& wired = {}) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
         block_rec& b = blocks_.emplace_back();
         b.name = std::string("B.") + type;
         b.cname = std::string("B_") + type;
-        b.tmpl = t;
-        auto fill = [&](field_rec& f, const template_field* tf, const std::string& name) {
-            f.tfield = tf;
-            f.owner = &b;
-            f.name = name;
-            const std::string dir = tf->direction;
-            if (auto it = vals.find(name); it != vals.end())
-                f.value = it->second;
-            else if (dir == ">" || dir == "=" || wired.count(name) != 0)
-                f.value = name;
-            else
-                f.value = tf->default_value != nullptr ? tf->default_value : "";
-            if (wired.count(name) != 0) f.producer = &producer_;
-        };
-        for (int pos = 0; pos < template_element_count(t); ++pos) {
-            const template_field* tf = template_element(t, pos);
-            field_rec& f = b.fields.emplace_back();
-            fill(f, tf, tf->name);
-            if (tf->kind != 1) continue;
-            const int members = field_list_element_count(tf->first_member);
-            for (int i = 1; i <= instances; ++i)
-                for (int m = 0; m < members; ++m) {
-                    const template_field* mf = field_list_element(tf->first_member, m);
-                    fill(f.instances.emplace_back(), mf, mf->name + std::to_string(i));
-                }
-        }
+        add_named_fields(b, type, vals, instances, wired, producer_);
         return b;
     }
     std::string run(block_rec& b) {
@@ -85,7 +48,6 @@ protected:
         return code_.text();
     }
 
-    captured code_, hdr_, ram_, init_;
     std::deque<block_rec> blocks_;
     field_rec producer_;
 };

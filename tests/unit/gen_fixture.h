@@ -180,3 +180,34 @@ inline const template_rec* add_s_w_fields(block_rec& b, const char* type, const 
     for (const auto& c : connected) EXPECT_NE(find_field_in_array(b.fields, c), nullptr) << c;
     return t;
 }
+
+// Appends the fields of the library template `type`, each repeat group with
+// `instances` copies of its members ("IN_2"): a field takes the text `values` gives
+// its name; else a field named in `wired` is connected to `producer` and reads
+// `wired_prefix` and its name; else outputs and computed fields read their name and
+// other inputs their template default. Every name in `values` must be a field.
+inline const template_rec* add_named_fields(block_rec& b, const char* type, const field_values& values,
+                                            int instances, const field_names& wired, field_rec& producer,
+                                            const std::string& wired_prefix = "") {
+    const template_rec* t = add_template_fields(
+        b, type,
+        [&](field_rec& f, const template_field* tf, int, int) {
+            if (auto it = values.find(f.name); it != values.end())
+                f.value = it->second;
+            else if (wired.count(f.name) != 0)
+                f.value = wired_prefix + f.name;
+            else if (is_output(tf))
+                f.value = f.name;
+            else
+                f.value = default_of(tf);
+            if (wired.count(f.name) != 0) f.producer = &producer;
+        },
+        [&](const template_field*, size_t) { return instances; });
+    for (const auto& v : values) {
+        bool found = find_field_in_array(b.fields, v.first) != nullptr;
+        for (field_rec& f : b.fields)
+            if (find_field_in_array(f.instances, v.first) != nullptr) found = true;
+        EXPECT_TRUE(found) << v.first;
+    }
+    return t;
+}
