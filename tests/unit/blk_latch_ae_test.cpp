@@ -4,7 +4,7 @@
 // of the event rows.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -24,95 +24,42 @@
 #include "core/vorev.h"
 
 namespace {
-using values = std::map<std::string, std::string>;
+using values = field_values;
 
-int count(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
-bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-
-class LatchAe : public ::testing::Test {
+class LatchAe : public gen_fixture {
 protected:
+    LatchAe() : gen_fixture({.streams = s_code | s_hdr | s_ram | s_init | s_rt_v | s_kill}) {}
     void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
+        gen_fixture::SetUp();
         reset_latch_ae_state();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
         platform_flags.cpu_5200_family = 1;
         platform_flags.cpu_kind = 2;
-        simulate_mode = 0;
-        output_streams.current_block = code_.file();
-        output_streams.tmp_hdr = hdr_.file();
-        output_streams.tmp_ram = ram_.file();
-        output_streams.tmp_init = init_.file();
-        output_streams.tmp_rt_v = rt_v_.file();
-        f_kill.f = kill_.file();
     }
     void TearDown() override {
-        output_streams.current_block = output_streams.tmp_hdr = output_streams.tmp_ram = nullptr;
-        output_streams.tmp_init = output_streams.tmp_rt_v = nullptr;
-        f_kill.f = nullptr;
+        gen_fixture::TearDown();
         platform_flags.cpu_5200_family = 0;
         platform_flags.cpu_kind = 0;
-        simulate_mode = 0;
-        autorun_mode = 0;
         reset_latch_ae_state();
     }
 
-    // A LATCH_AE block named `name` with `instances` inputs. Fields take the text of
-    // `vals` by name (members with their instance number, "IN_2"); fields named in
-    // `wired` are connected and read "w_<name>"; outputs and computed fields read
-    // their own name; other inputs and parameters keep their template default.
+    // A LATCH_AE block named `name` with `instances` inputs, its fields as
+    // add_named_fields makes them with connected inputs reading "w_<name>"; every
+    // field's reference name is the block's and its own.
     block_rec& make(const values& vals, int instances, const std::set<std::string>& wired,
                     const std::string& name = "AL.ANN") {
-        const template_rec* t = find_template(g_template_library.first, "LATCH_AE");
-        EXPECT_NE(t, nullptr);
         block_rec& b = blocks_.emplace_back();
         b.name = name;
         b.cname = dots_to_underscores(name);
-        b.tmpl = t;
         b.rategroup = 6;
-        auto fill = [&](field_rec& f, const template_field* tf, const std::string& fname) {
-            f.tfield = tf;
-            f.owner = &b;
-            f.name = fname;
-            f.refname = name + "." + fname;
-            const std::string dir = tf->direction;
-            if (auto it = vals.find(fname); it != vals.end())
-                f.value = it->second;
-            else if (wired.count(fname) != 0)
-                f.value = "w_" + fname;
-            else if (dir == ">" || dir == "=")
-                f.value = fname;
-            else
-                f.value = tf->default_value != nullptr ? tf->default_value : "";
-            if (wired.count(fname) != 0) f.producer = &producer_;
-        };
-        for (int pos = 0; pos < template_element_count(t); ++pos) {
-            const template_field* tf = template_element(t, pos);
-            field_rec& f = b.fields.emplace_back();
-            fill(f, tf, tf->name);
-            if (tf->kind != 1) continue;
-            const int members = field_list_element_count(tf->first_member);
-            for (int i = 1; i <= instances; ++i)
-                for (int m = 0; m < members; ++m) {
-                    const template_field* mf = field_list_element(tf->first_member, m);
-                    fill(f.instances.emplace_back(), mf, mf->name + std::to_string(i));
-                }
+        add_named_fields(b, "LATCH_AE", vals, instances, wired, producer_, "w_");
+        for (field_rec& f : b.fields) {
+            f.refname = name + "." + f.name;
+            for (field_rec& m : f.instances) m.refname = name + "." + m.name;
         }
-        for (const auto& v : vals)
-            EXPECT_TRUE(find_field_in_array(b.fields, v.first) != nullptr ||
-                        find_field_in_array(b.fields.back().instances, v.first) != nullptr)
-                << v.first;
         return b;
     }
     void run(block_rec& b) { EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)); }
 
-    captured code_, hdr_, ram_, init_, rt_v_, kill_;
     std::deque<block_rec> blocks_;
     field_rec producer_;
 };
