@@ -5,18 +5,16 @@
 // block's access lock is exercised through real runs of coder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 using fields = std::map<std::string, std::string>;
@@ -26,123 +24,11 @@ fields rg20(fields v) {
     return v;
 }
 
-// One pass (run `repeat` times with the same inputs): inputs to set (source output ->
-// C value), then the outputs expected after it. Numbers by field ("BLOCK.FIELD", a
-// time with ".sec" or ".Usec"), texts of string outputs, and bit images of REAL
-// outputs.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    int repeat = 1;
-    std::map<std::string, double> expect;
-    std::map<std::string, std::string> text;
-    std::map<std::string, uint32_t> bits;
-};
-
 const char* T = "TRUE";
 const char* F = "FALSE";
 double b(bool v) { return v ? 1.0 : 0.0; }
-
-// Inputs driven from the test: each is fed by a self-fed unit delay whose output the
-// driver writes before a pass; the delay keeps it through the pass.
-class sources {
-public:
-    explicit sources(cdr_app& app) : app_(app) {}
-    std::string add(const std::string& input, const char* type) {
-        const std::string name = "SRC" + std::to_string(next_id_);
-        app_.block(type, name, next_id_++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
-        out_[input] = name + "." + type;
-        return out_[input];
-    }
-    const std::string& operator[](const std::string& input) const { return out_.at(input); }
-
-private:
-    cdr_app& app_;
-    int next_id_ = 100;
-    std::map<std::string, std::string> out_;
-};
-
-class stepped_app {
-public:
-    stepped_app(const cdr_app& app, const std::vector<std::string>& env = {}, const std::string& input = "") {
-        d_.write("APP.CDR", app.text());
-        run_ = run_coder({"APP", "AUTORUN"}, input, d_, env);
-    }
-    const run_result& run() const { return run_; }
-
-    std::string ref(const std::string& name) {
-        std::string base = name, member;
-        for (const std::string s : {".sec", ".Usec"})
-            if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
-                base = name.substr(0, name.size() - s.size());
-                member = s;
-            }
-        const std::string r = sym_ref(d_, "APP", base);
-        EXPECT_FALSE(r.empty()) << "no storage for " << base;
-        return r + member;
-    }
-
-    void check(const std::vector<pass>& passes) {
-        ASSERT_EQ(run_.exit_code, 0) << run_.output;
-        std::set<int> functions;
-        const std::string head = "void _R20_TASK_";
-        for (const std::string& f : d_.list()) {
-            if (f.compare(0, 7, "tmp_blk") != 0) continue;
-            const std::string text = d_.read(f);
-            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-                size_t end = at + head.size();
-                while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-                if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                    functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-            }
-        }
-        ASSERT_FALSE(functions.empty());
-        std::ostringstream c;
-        c << "#include <stdio.h>\n#include <string.h>\n#include \"tmp_hdr.h\"\n"
-             "static unsigned long bits(REAL r) { uint32_t u; memcpy(&u, &r, sizeof u); return u; }\n"
-             "int main(void) {\n  int k;\n  init_blks();\n";
-        for (size_t p = 0; p < passes.size(); ++p) {
-            for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-            c << "  for (k = 0; k < " << passes[p].repeat << "; ++k) {\n";
-            for (int n : functions) c << "    _R20_TASK_" << n << "();\n";
-            c << "  }\n";
-            for (const auto& [field, value] : passes[p].expect)
-                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-            for (const auto& [field, value] : passes[p].text)
-                c << "  printf(\"" << p << " " << field << " [%s]\\n\", " << ref(field) << ");\n";
-            for (const auto& [field, value] : passes[p].bits)
-                c << "  printf(\"" << p << " " << field << " %lu\\n\", bits(" << ref(field) << "));\n";
-        }
-        c << "  return 0;\n}\n";
-        app_build build = build_app(d_, c.str());
-        ASSERT_TRUE(build.ok) << build.log;
-        run_result r = run_program(build.exe, {}, "", d_);
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> seen;
-        std::istringstream in(r.output);
-        for (std::string line; std::getline(in, line);) {
-            const size_t a = line.find(' '), z = line.find(' ', a + 1);
-            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
-        }
-        for (size_t p = 0; p < passes.size(); ++p) {
-            auto got = [&](const std::string& field) -> std::string {
-                const std::string key = std::to_string(p) + " " + field;
-                EXPECT_TRUE(seen.count(key)) << key << "\n" << r.output;
-                return seen.count(key) ? seen[key] : std::string("0");
-            };
-            for (const auto& [field, value] : passes[p].expect)
-                EXPECT_NEAR(std::stod(got(field)), value, 1e-7 * std::max(1.0, std::fabs(value)))
-                    << "pass " << p << " " << field;
-            for (const auto& [field, value] : passes[p].text)
-                EXPECT_EQ(got(field), "[" + value + "]") << "pass " << p << " " << field;
-            for (const auto& [field, value] : passes[p].bits)
-                EXPECT_EQ(std::stoul(got(field)), value) << "pass " << p << " " << field;
-        }
-    }
-
-private:
-    work_dir d_;
-    run_result run_;
-};
+// Numbers are compared to a relative 1e-7 (of at least 1).
+constexpr double k_tolerance = 1e-7;
 
 std::string num(double v) {
     std::ostringstream s;
@@ -156,7 +42,7 @@ std::string num(double v) {
 TEST(GenConv, ThermocoupleMonitorStepped) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "20", 100);
     cdr_group rpt{"RPT", {}};
     for (int k = 1; k <= 3; ++k) {
         const std::string n = std::to_string(k);
@@ -169,6 +55,7 @@ TEST(GenConv, ThermocoupleMonitorStepped) {
                     {"LO_DELTA", "20.0"}}),
               {rpt});
     stepped_app run(app);
+    run.tolerance = relative(k_tolerance);
 
     struct row {
         int repeat;
@@ -239,7 +126,7 @@ TEST(GenConv, ThermocoupleMonitorMedianOfAcceptedInputs) {
     constexpr int k_inputs = 5;
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "20", 100);
     cdr_group rpt{"RPT", {}};
     for (int k = 1; k <= k_inputs; ++k) {
         const std::string n = std::to_string(k);
@@ -248,6 +135,7 @@ TEST(GenConv, ThermocoupleMonitorMedianOfAcceptedInputs) {
     // A constant override takes every input not externally faulted on every pass.
     app.block("TC_MON", "TM", 2, rg20({{"OVRD", "TRUE"}, {"RST", "TRUE"}, {"MED_ENABLE", "TRUE"}}), {rpt});
     stepped_app run(app);
+    run.tolerance = relative(k_tolerance);
     struct row {
         std::vector<double> in;  // NaN: externally faulted
         double median;
@@ -285,7 +173,7 @@ int32_t as_int32(uint32_t u) { return static_cast<int32_t>(u); }
 TEST(GenConv, ConversionsStepped) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "20", 100);
     app.block("A_TO_T", "AT", 2, rg20({{"IN", src.add("AT.IN", "ZMINUS1")}}));
     app.block("T_NAME", "TN", 3, rg20({{"IN", "AT.A_TO_T"}}));
     // The reader holds a constant time of s seconds as s * 1000 + 1 milliseconds.
@@ -299,6 +187,7 @@ TEST(GenConv, ConversionsStepped) {
                         {{"IN_", src.add("IA.IN_3", "ZMINUS1_I")}}}}});
     app.block("IP_ADDRESS", "IP", 7, rg20({{"IP_ADDRESS", src.add("IP.IP_ADDRESS", "ZMINUS1_I")}}));
     stepped_app run(app);
+    run.tolerance = relative(k_tolerance);
 
     struct row {
         double seconds;
@@ -345,13 +234,14 @@ TEST(GenConv, ConversionsStepped) {
 TEST(GenConv, IntegerPatternBlocksBehindTheirLock) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "20", 100);
     app.block("I_TO_NAN", "NAN1", 2,
               rg20({{"CTRL", src.add("CTRL", "ZMINUS1_B")}, {"NC_IN", src.add("NC_IN", "ZMINUS1_I")},
                     {"NO_IN", "2139226112"}}));
     app.block("I_TO_NAN", "NAN2", 3, rg20({{"B_ENABLE", "FALSE"}, {"CTRL", "TRUE"}, {"NC_IN", "0"}, {"NO_IN", "1"}}));
     const std::string secret = "Tq7-lock-answer";
-    stepped_app run(app, {"CODER_LOCK_I_TO_NAN=" + secret}, secret + "\n");
+    stepped_app run(app, "20", {"CODER_LOCK_I_TO_NAN=" + secret}, secret + "\n");
+    run.tolerance = relative(k_tolerance);
     const std::string& out = run.run().output;
     EXPECT_EQ(count_of(out, "Please enter the password. ---\n"), 1) << out;
     EXPECT_EQ(count_of(out, "is for Brennick use only.\n"), 1) << out;
