@@ -6,126 +6,29 @@
 // protocol does. Every output is compared with the value worked out for that pass.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
-#include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 const char* T = "TRUE";
 const char* F = "FALSE";
 double b(const char* v) { return std::string(v) == "TRUE" ? 1.0 : 0.0; }
+// Numbers are compared to a relative 1e-4 (of at least 1).
+constexpr double k_tolerance = 1e-4;
 
 std::map<std::string, std::string> rg10(std::map<std::string, std::string> v) {
     v["RATEGRP"] = "\"10\"";
     return v;
 }
 
-// One pass: inputs to set before it ("BLOCK.FIELD" -> C value), service writes (the
-// value is stored, then the write hook is called with its address), and the outputs
-// expected after it.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::vector<std::pair<std::string, std::string>> write;
-    std::map<std::string, double> expect;
-};
-
-class stepped_app {
-public:
-    explicit stepped_app(const cdr_app& app) {
-        d_.write("APP.CDR", app.text());
-        run_ = run_coder({"APP", "AUTORUN"}, "", d_);
-    }
-    const run_result& run() const { return run_; }
-    std::string file(const std::string& name) const { return d_.read(name); }
-
-    std::string ref(const std::string& name) {
-        const std::string r = sym_ref(d_, "APP", name);
-        EXPECT_FALSE(r.empty()) << "no storage for " << name;
-        return r;
-    }
-
-    void check(const std::vector<pass>& passes) {
-        ASSERT_EQ(run_.exit_code, 0) << run_.output;
-        std::set<int> functions;
-        const std::string head = "void _R10_TASK_";
-        for (const std::string& f : d_.list()) {
-            if (f.compare(0, 7, "tmp_blk") != 0) continue;
-            const std::string text = d_.read(f);
-            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-                size_t end = at + head.size();
-                while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-                if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                    functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-            }
-        }
-        ASSERT_FALSE(functions.empty());
-        std::ostringstream c;
-        c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
-        for (size_t p = 0; p < passes.size(); ++p) {
-            for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-            for (const auto& [field, value] : passes[p].write) {
-                const std::string r = ref(field);
-                c << "  " << r << " = " << value << ";\n  special_case_tune((ADDRESS)&" << r << ", 0);\n";
-            }
-            for (int n : functions) c << "  _R10_TASK_" << n << "();\n";
-            for (const auto& [field, value] : passes[p].expect)
-                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-        }
-        c << "  return 0;\n}\n";
-        app_build built = build_app(d_, c.str());
-        ASSERT_TRUE(built.ok) << built.log;
-        run_result r = run_program(built.exe, {}, "", d_);
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> seen;
-        std::istringstream in(r.output);
-        for (std::string line; std::getline(in, line);) {
-            const size_t a = line.find(' '), z = line.find(' ', a + 1);
-            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
-        }
-        for (size_t p = 0; p < passes.size(); ++p)
-            for (const auto& [field, value] : passes[p].expect) {
-                const std::string key = std::to_string(p) + " " + field;
-                ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-                EXPECT_NEAR(std::stod(seen[key]), value, 1e-4 * std::max(1.0, std::fabs(value)))
-                    << "pass " << p << " " << field;
-            }
-    }
-
-private:
-    work_dir d_;
-    run_result run_;
-};
-
-// Inputs driven from the test: a self-fed unit delay per input, whose output the
-// driver writes before a pass.
-class sources {
-public:
-    explicit sources(cdr_app& app) : app_(app) {}
-    std::string add(const std::string& input, const char* type) {
-        const std::string name = "SRC" + std::to_string(next_id_);
-        app_.block(type, name, next_id_++, rg10({{"FEEDBACK", name + "." + type}}));
-        out_[input] = name + "." + type;
-        return out_[input];
-    }
-    const std::string& operator[](const std::string& input) const { return out_.at(input); }
-
-private:
-    cdr_app& app_;
-    int next_id_ = 50;
-    std::map<std::string, std::string> out_;
-};
-
 TEST(GenForce, AnalogOutputForceHoldsThenRampsBack) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "10");
     const std::string in = src.add("IN", "ZMINUS1");
     const std::string fme = src.add("FME", "ZMINUS1_B");
     const std::string w_fme = src.add("AW.FME", "ZMINUS1_B");
@@ -137,7 +40,8 @@ TEST(GenForce, AnalogOutputForceHoldsThenRampsBack) {
         app.block("A_TUNE", std::string(name) + ".TUNE", 3, {{"LO_LIM", "-1000.0"}, {"HI_LIM", "1000.0"}});
     }
     app.block("AO_FORCE", "AW", 4, rg10({{"IN", in}, {"FME", w_fme}, {"TUNE", w_tune}, {"RATE", "100.0"}}));
-    stepped_app run(app);
+    stepped_app run(app, "10");
+    run.tolerance = relative(k_tolerance);
 
     struct step {
         double in;
@@ -178,18 +82,19 @@ TEST(GenForce, AnalogOutputForceHoldsThenRampsBack) {
     add({60, F, 60, F, F, 9.5, 60});
     add({61, F, 61, F, F, 9.5, 61});
     run.check(passes);
-    EXPECT_EQ(run.file("tmp_serv.c").find("(ADDRESS)&"), std::string::npos) << "forcing writes no write hook";
+    EXPECT_EQ(run.dir().read("tmp_serv.c").find("(ADDRESS)&"), std::string::npos) << "forcing writes no write hook";
 }
 
 TEST(GenForce, AnalogOutputForceEnabledFromTheServiceToolYieldsToTheInhibit) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "10");
     const std::string in = src.add("IN", "ZMINUS1");
     const std::string finh = src.add("FINH", "ZMINUS1_B");
     app.block("AO_FORCE", "AT", 2, rg10({{"IN", in}, {"FINH", finh}, {"FME", "*FALSE"}, {"TUNE", "30.0"}}));
     app.block("B_TUNE", "AT.FME", 3, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
-    stepped_app run(app);
+    stepped_app run(app, "10");
+    run.tolerance = relative(k_tolerance);
     struct row {
         double in;
         const char* finh;
@@ -219,7 +124,7 @@ TEST(GenForce, AnalogOutputForceEnabledFromTheServiceToolYieldsToTheInhibit) {
 TEST(GenForce, ToggleForcesStartAndEndOnPulses) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "10");
     const std::string a_in = src.add("A.IN", "ZMINUS1");
     const std::string b_in = src.add("B.IN", "ZMINUS1_B");
     const std::string finh = src.add("FINH", "ZMINUS1_B");
@@ -228,7 +133,8 @@ TEST(GenForce, ToggleForcesStartAndEndOnPulses) {
     app.block("A_TUNE", "AF.TUNE", 3, {{"LO_LIM", "-10.0"}, {"HI_LIM", "100.0"}});
     app.block("B_FORCE", "BF", 4, rg10({{"IN", b_in}, {"FINH", finh}, {"FMD", fmd}, {"TUNE", "*FALSE"}}));
     app.block("B_TUNE", "BF.TUNE", 5, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
-    stepped_app run(app);
+    stepped_app run(app, "10");
+    run.tolerance = relative(k_tolerance);
     struct row {
         double a_in;
         const char* b_in;
@@ -269,13 +175,14 @@ TEST(GenForce, ToggleForcesStartAndEndOnPulses) {
 TEST(GenForce, BooleanOutputForceStartsAtThePreviousOutput) {
     cdr_app app;
     app.sys_info();
-    sources src(app);
+    sources src(app, "10");
     const std::string in = src.add("IN", "ZMINUS1_B");
     const std::string fme = src.add("FME", "ZMINUS1_B");
     const std::string finh = src.add("FINH", "ZMINUS1_B");
     app.block("BO_FORCE", "BO", 2, rg10({{"IN", in}, {"FME", fme}, {"FINH", finh}, {"TUNE", "*FALSE"}}));
     app.block("B_TUNE", "BO.TUNE", 3, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
-    stepped_app run(app);
+    stepped_app run(app, "10");
+    run.tolerance = relative(k_tolerance);
     struct row {
         const char* in;
         const char* fme;
@@ -320,7 +227,8 @@ cdr_app timed_inputs_app() {
 }
 
 TEST(GenForce, ServiceWrittenInputsFallBackAfterTheirTimeOut) {
-    stepped_app run(timed_inputs_app());
+    stepped_app run(timed_inputs_app(), "10");
+    run.tolerance = relative(k_tolerance);
     struct row {
         std::vector<std::pair<std::string, std::string>> write;
         const char* sel1;
@@ -353,7 +261,7 @@ TEST(GenForce, ServiceWrittenInputsFallBackAfterTheirTimeOut) {
         passes.push_back(p);
     }
     run.check(passes);
-    const std::string serv = run.file("tmp_serv.c");
+    const std::string serv = run.dir().read("tmp_serv.c");
     EXPECT_EQ(count_of(serv, "if(tune_addr == (ADDRESS)&"), 3) << serv;
 }
 
