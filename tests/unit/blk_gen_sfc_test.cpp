@@ -3,7 +3,7 @@
 // a constant and of a connected qualifier, and the refusals.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,78 +24,25 @@
 namespace {
 // Values by field name; a value starting with '@' is connected. Outputs and computed
 // fields not named are "s_<NAME>". Group instances: member name -> value.
-using values = std::map<std::string, std::string>;
-using instances = std::vector<values>;
+using values = field_values;
+using instances = field_instances;
 
 field_rec producer_field;
 
-field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const values& v,
-                     const std::string& key) {
-    field_rec f;
-    f.tfield = tf;
-    f.owner = &b;
-    f.name = name;
-    const std::string dir = tf->direction != nullptr ? tf->direction : "";
-    auto it = v.find(key);
-    std::string text = it != v.end()                 ? it->second
-                       : (dir == ">" || dir == "=") ? "s_" + name
-                                                    : std::string(tf->default_value ? tf->default_value : "");
-    if (!text.empty() && text[0] == '@') {
-        text.erase(0, 1);
-        f.producer = &producer_field;
-    }
-    f.value = text;
-    return f;
-}
-
-class SfcGen : public ::testing::Test {
+class SfcGen : public gen_fixture {
 protected:
-    void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
-        output_streams.current_block = code_.file();
-        output_streams.tmp_init = init_.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = output_streams.tmp_init = nullptr;
-        autorun_mode = 0;
-        reset_real_constants();
-        reset_rategroup_table();
-    }
+    SfcGen() : gen_fixture({.streams = s_code | s_init}) {}
 
     block_rec& make(const char* type, const values& v, const std::vector<instances>& groups) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
         block_rec& b = blocks_.emplace_back();
         b.name = "SEQ.S1";
         b.cname = "SEQ_S1";
-        b.tmpl = t;
-        size_t group = 0;
-        const int n = template_element_count(t);
-        for (int i = 0; i < n; ++i) {
-            const template_field* tf = template_element(t, i);
-            if (tf->kind != 1) {
-                b.fields.push_back(make_field(b, tf, tf->name, v, tf->name));
-                continue;
-            }
-            field_rec g = make_field(b, tf, tf->name, {}, "");
-            const instances& inst = group < groups.size() ? groups[group] : instances{};
-            for (size_t k = 0; k < inst.size(); ++k)
-                for (const template_field* m = tf->first_member; m != nullptr; m = m->next)
-                    if (template_field_is_element(m))
-                        g.instances.push_back(make_field(b, m, m->name + std::to_string(k + 1), inst[k], m->name));
-            ++group;
-            b.fields.push_back(g);
-        }
-        for (const auto& x : v) EXPECT_NE(find_field_in_array(b.fields, x.first), nullptr) << x.first;
+        add_marked_fields(b, type, v, groups, producer_field, true);
         return b;
     }
     std::string code() const { return code_.text(); }
     std::string init() const { return init_.text(); }
 
-    captured code_, init_;
     std::deque<block_rec> blocks_;
 };
 

@@ -3,7 +3,7 @@
 // template library.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -22,82 +22,28 @@
 namespace {
 // Values by field name; a value starting with '@' is connected (the rest is the
 // producer's reference). Group instances: member name (without number) -> value.
-using values = std::map<std::string, std::string>;
-using instances = std::vector<values>;
+using values = field_values;
+using instances = field_instances;
 
 field_rec producer_field;
 
-field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const values& v,
-                     const std::string& key) {
-    field_rec f;
-    f.tfield = tf;
-    f.owner = &b;
-    f.name = name;
-    auto it = v.find(key);
-    std::string text = it != v.end() ? it->second : std::string(tf->default_value ? tf->default_value : "");
-    if (!text.empty() && text[0] == '@') {
-        text.erase(0, 1);
-        f.producer = &producer_field;
-    }
-    f.value = text;
-    return f;
-}
-
-class SignalGen : public ::testing::Test {
+class SignalGen : public gen_fixture {
 protected:
-    void SetUp() override {
-        reset_real_constants();
-        output_streams.current_block = code_.file();
-        output_streams.tmp_hdr = hdr_.file();
-        output_streams.tmp_ram = ram_.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = nullptr;
-        output_streams.tmp_hdr = nullptr;
-        output_streams.tmp_ram = nullptr;
-    }
+    SignalGen() : gen_fixture({.streams = s_code | s_hdr | s_ram, .rate_groups = false, .autorun = false}) {}
 
     // A block of template `type` with the given field values; `groups` lists the
     // instances of each repeat group in template order.
     block_rec& make(const char* type, const values& v, const std::vector<instances>& groups = {}) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
         block_rec& b = blocks_.emplace_back();
         b.name = "UNIT.B1";
         b.cname = "UNIT_B1";
-        b.tmpl = t;
-        size_t group = 0;
-        const int n = template_element_count(t);
-        for (int i = 0; i < n; ++i) {
-            const template_field* tf = template_element(t, i);
-            if (tf->kind != 1) {
-                b.fields.push_back(make_field(b, tf, tf->name, v, tf->name));
-                continue;
-            }
-            field_rec g = make_field(b, tf, tf->name, {}, "");
-            const instances& inst = group < groups.size() ? groups[group] : instances{};
-            for (size_t k = 0; k < inst.size(); ++k)
-                for (const template_field* m = tf->first_member; m != nullptr; m = m->next)
-                    if (template_field_is_element(m))
-                        g.instances.push_back(make_field(b, m, m->name + std::to_string(k + 1), inst[k], m->name));
-            ++group;
-            b.fields.push_back(g);
-        }
+        add_marked_fields(b, type, v, groups, producer_field, false, false);
         return b;
     }
     std::string code() const { return code_.text(); }
 
-    captured code_, hdr_, ram_;
     std::deque<block_rec> blocks_;
 };
-
-std::string rc(double x) { return rclookup(x); }
-
-int count_of(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
-    return n;
-}
 
 // ---- Names and switches ---------------------------------------------------------
 
@@ -314,7 +260,7 @@ TEST_F(SignalGen, PackedMasksFollowSenseAndSize) {
         EXPECT_EQ(t.find("i5 "), std::string::npos) << "an empty input gets no line";
         EXPECT_EQ(t.find("i17 ") != std::string::npos, r.last == 32);
         EXPECT_EQ(t.rfind("tusl1 = 0;\n", 0), 0u);
-        EXPECT_EQ(count_of(t, "tusl1 +="), r.last - 1);
+        EXPECT_EQ(count(t, "tusl1 +=", false), r.last - 1);
         EXPECT_NE(t.find("w = (INTEGER)tusl1;\n"), std::string::npos);
     }
 }
@@ -338,7 +284,7 @@ TEST_F(SignalGen, SixteenBitPackAndUnpackUseFourDigits) {
         << unpacked;
     EXPECT_NE(unpacked.find("if ((ti1 & 0x8000) != 0)\n   o16 = TRUE;\nelse\n   o16 = FALSE;\nti1 = REAL_TRUNC(y);\n"),
               std::string::npos);
-    EXPECT_EQ(count_of(unpacked, "ti1 = REAL_TRUNC("), 2);
+    EXPECT_EQ(count(unpacked, "ti1 = REAL_TRUNC(", false), 2);
 }
 
 TEST_F(SignalGen, IntegerUnpackWritesEveryOutputOfTheSize) {
@@ -352,7 +298,7 @@ TEST_F(SignalGen, IntegerUnpackWritesEveryOutputOfTheSize) {
     output_streams.current_block = c.file();
     gen_i_to_32b(make("I_TO_32B", {{"B_ENABLE", "TRUE"}, {"SENSE", "\"LSB\""}, {"SIZE", "\"16\""}},
                       {word("IN_", "@n", "OUT_", 32)}));
-    EXPECT_EQ(count_of(c.text(), "if ((n & "), 16);
+    EXPECT_EQ(count(c.text(), "if ((n & ", false), 16);
     EXPECT_NE(c.text().find("if ((n & 0x00008000) != 0)\n   o16 = TRUE;\n"), std::string::npos);
     EXPECT_EQ(c.text().find("o17"), std::string::npos);
 }

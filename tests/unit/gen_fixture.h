@@ -211,3 +211,42 @@ inline const template_rec* add_named_fields(block_rec& b, const char* type, cons
     }
     return t;
 }
+
+// The instances of one repeat group: each its member values by member name without
+// the instance number.
+using field_instances = std::vector<field_values>;
+
+// Appends the fields of the library template `type`: a field takes the text `values`
+// gives its name, group members theirs from `groups` (the instances of each repeat
+// group in template order); a text starting with '@' is connected to `producer` and
+// reads the rest. Fields not given read "s_<NAME>" when outputs or computed and
+// `outputs_named`, else their template default. With `names_must_exist` every name in
+// `values` must be a field of the template.
+inline const template_rec* add_marked_fields(block_rec& b, const char* type, const field_values& values,
+                                             const std::vector<field_instances>& groups, field_rec& producer,
+                                             bool outputs_named, bool names_must_exist = true) {
+    const field_instances none;
+    const field_instances* group = &none;  // the group whose members are being made
+    const template_rec* t = add_template_fields(
+        b, type,
+        [&](field_rec& f, const template_field* tf, int, int instance) {
+            const field_values* given = instance > 0 ? &(*group)[instance - 1] : tf->kind != 1 ? &values : nullptr;
+            const auto it = given != nullptr ? given->find(tf->name) : values.end();
+            std::string text = given != nullptr && it != given->end() ? it->second
+                               : outputs_named && is_output(tf)        ? "s_" + f.name
+                                                                       : default_of(tf);
+            if (!text.empty() && text[0] == '@') {
+                text.erase(0, 1);
+                f.producer = &producer;
+            }
+            f.value = text;
+        },
+        [&](const template_field*, size_t index) {
+            group = index < groups.size() ? &groups[index] : &none;
+            return static_cast<int>(group->size());
+        });
+    if (names_must_exist) {
+        for (const auto& v : values) EXPECT_NE(find_field_in_array(b.fields, v.first), nullptr) << v.first;
+    }
+    return t;
+}
