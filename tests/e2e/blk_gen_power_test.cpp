@@ -9,14 +9,13 @@
 #include <cmath>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app_run.h"
 #include "cdr_builder.h"
-#include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 std::map<std::string, std::string> rg(const char* rate, std::map<std::string, std::string> v) {
@@ -28,121 +27,52 @@ const char* T = "TRUE";
 const char* F = "FALSE";
 double b(const char* v) { return std::string(v) == "TRUE" ? 1.0 : 0.0; }
 
-// One pass: inputs to set ("BLOCK.FIELD" -> C value), then what is expected after
-// it: a field "BLOCK.FIELD", or "BLOCK:member" for a member of the block's record,
-// or "calls" for the number of gas-flow calls so far.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::map<std::string, double> expect;
-};
-
-class stepped_app {
+// An application of these blocks stepped in the 20 ms group. What is expected after a
+// pass is a field "BLOCK.FIELD", or "BLOCK:member" for a member of the block's
+// record, or "calls" for the number of gas-flow calls so far.
+class power_app : public stepped_app {
 public:
-    explicit stepped_app(const cdr_app& app) {
-        d_.write("APP.CDR", app.text());
-        run_ = run_coder({"APP", "AUTORUN"}, "", d_);
-    }
-    const run_result& coder_run() const { return run_; }
-    const work_dir& dir() const { return d_; }
-
-    // The C identifier of a block, from its record's declaration in tmp_hdr.h.
-    std::string cname(const std::string& block) {
-        const std::string hdr = d_.read("tmp_hdr.h");
-        std::smatch m;
-        const std::regex re("extern struct \\w+ +(" + block + "_[0-9]+)_vars;");
-        EXPECT_TRUE(std::regex_search(hdr, m, re)) << "no record for " << block;
-        return m.size() > 1 ? m[1].str() : block;
-    }
-
-    std::string expr(const std::string& name) {
-        if (name == "calls") return "gas_rate_eq_calls";
-        const size_t colon = name.find(':');
-        if (colon != std::string::npos) return cname(name.substr(0, colon)) + "_vars." + name.substr(colon + 1);
-        const std::string r = sym_ref(d_, "APP", name);
-        EXPECT_FALSE(r.empty()) << "no storage for " << name;
-        return r;
-    }
-
-    void check(const std::vector<pass>& passes) {
-        ASSERT_EQ(run_.exit_code, 0) << run_.output;
-        std::set<int> functions;
-        const std::string head = "void _R20_TASK_";
-        for (const std::string& f : d_.list()) {
-            if (f.compare(0, 7, "tmp_blk") != 0) continue;
-            const std::string text = d_.read(f);
-            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-                size_t end = at + head.size();
-                while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-                if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                    functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-            }
-        }
-        ASSERT_FALSE(functions.empty());
-        std::ostringstream c;
+    explicit power_app(const cdr_app& app) : stepped_app(app) {
+        expr = [this](const std::string& name) { return expression(name); };
+        tolerance = [this](const std::string& field, double value) {
+            auto t = relative_tolerance.find(field);
+            return (t != relative_tolerance.end() ? t->second : 1e-5) * std::max(1.0, std::fabs(value));
+        };
         // The driver includes what the generated block code includes, so that the
         // records of tmp_hdr.h are complete types.
+        std::ostringstream c;
         c << "#include <stdio.h>\n";
-        std::istringstream blk(d_.read("tmp_blk.c"));
+        std::istringstream blk(dir().read("tmp_blk.c"));
         for (std::string line; std::getline(blk, line);) {
             if (line.compare(0, 8, "#include") != 0) continue;
             c << line << "\n";
             if (line.find("tmp_hdr.h") != std::string::npos) break;
         }
-        c << "extern int gas_rate_eq_calls;\nint main(void) {\n  init_blks();\n";
-        for (size_t p = 0; p < passes.size(); ++p) {
-            for (const auto& [field, value] : passes[p].set) c << "  " << expr(field) << " = " << value << ";\n";
-            for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
-            for (const auto& [field, value] : passes[p].expect)
-                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << expr(field) << ");\n";
-        }
-        c << "  return 0;\n}\n";
-        app_build bl = build_app(d_, c.str());
-        ASSERT_TRUE(bl.ok) << bl.log;
-        run_result r = run_program(bl.exe, {}, "", d_);
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> seen;
-        std::istringstream in(r.output);
-        for (std::string line; std::getline(in, line);) {
-            const size_t a = line.find(' '), z = line.find(' ', a + 1);
-            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
-        }
-        for (size_t p = 0; p < passes.size(); ++p)
-            for (const auto& [field, value] : passes[p].expect) {
-                const std::string key = std::to_string(p) + " " + field;
-                ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-                EXPECT_NEAR(std::stod(seen[key]), value, tolerance(field, value)) << "pass " << p << " " << field;
-            }
+        c << "extern int gas_rate_eq_calls;\n";
+        head = c.str();
     }
 
     // The NX-19 factors are compared with another model of the gas.
     std::map<std::string, double> relative_tolerance;
 
 private:
-    double tolerance(const std::string& field, double value) const {
-        auto t = relative_tolerance.find(field);
-        return (t != relative_tolerance.end() ? t->second : 1e-5) * std::max(1.0, std::fabs(value));
+    // The C identifier of a block, from its record's declaration in tmp_hdr.h.
+    std::string cname(const std::string& block) const {
+        const std::string hdr = dir().read("tmp_hdr.h");
+        std::smatch m;
+        const std::regex re("extern struct \\w+ +(" + block + "_[0-9]+)_vars;");
+        EXPECT_TRUE(std::regex_search(hdr, m, re)) << "no record for " << block;
+        return m.size() > 1 ? m[1].str() : block;
     }
-    work_dir d_;
-    run_result run_;
-};
 
-// Inputs driven from the test: each is fed by a self-fed unit delay whose output the
-// driver writes before a pass.
-class sources {
-public:
-    explicit sources(cdr_app& app) : app_(app) {}
-    std::string add(const std::string& input, const char* type) {
-        const std::string name = "SRC" + std::to_string(next_id_);
-        app_.block(type, name, next_id_++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
-        out_[input] = name + "." + type;
-        return out_[input];
+    std::string expression(const std::string& name) const {
+        if (name == "calls") return "gas_rate_eq_calls";
+        const size_t colon = name.find(':');
+        if (colon != std::string::npos) return cname(name.substr(0, colon)) + "_vars." + name.substr(colon + 1);
+        const std::string r = sym_ref(dir(), "APP", name);
+        EXPECT_FALSE(r.empty()) << "no storage for " << name;
+        return r;
     }
-    const std::string& operator[](const std::string& input) const { return out_.at(input); }
-
-private:
-    cdr_app& app_;
-    int next_id_ = 50;
-    std::map<std::string, std::string> out_;
 };
 
 // Fpv of a hydrocarbon gas from the Hall-Yarborough equation of state (bisection on
@@ -183,7 +113,7 @@ TEST(GenPower, GasFlowRecordsFollowTheirInputsAndTheEnable) {
                         {"P2", "50.0"},
                         {"RST", src.add("GA.RST", "ZMINUS1_B")}}));
     app.block("GAS_FLO_EQ", "GB", 3, rg("20", {{"CALC_AREA", "TRUE"}, {"IN_AREA", "9.0"}, {"IN_FLOW", "3.5"}}));
-    stepped_app run(app);
+    power_app run(app);
     struct row {
         const char* enable;
         double area, p1;
@@ -239,7 +169,7 @@ TEST(GenPower, Nx19FactorOfAConnectedAndAConstantGas) {
     app.block("NX19_FPV", "NY", 3, rg("20", {{"PF", "1000.0"}, {"TF", "100.0"}, {"SG", "0.6"}}));
     app.block("NX19_FPV", "NZ", 4,
               rg("20", {{"B_ENABLE", "FALSE"}, {"PF", "1000.0"}, {"TF", "100.0"}, {"SG", "0.6"}}));
-    stepped_app run(app);
+    power_app run(app);
     run.relative_tolerance["NX.NX19_FPV"] = 0.015;
     run.relative_tolerance["NY.NX19_FPV"] = 0.015;
     struct row {
@@ -290,7 +220,7 @@ TEST(GenPower, SynchronizerModesManualOpenAndSpeedBias) {
     std::map<std::string, std::string> held_open = v;
     held_open["MAN_OPEN"] = "TRUE";
     app.block("SYNCHRO", "SM", 4, rg("20", held_open));
-    stepped_app run(app);
+    power_app run(app);
     struct row {
         const char* dis;
         const char* run_in;
