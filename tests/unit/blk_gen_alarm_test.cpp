@@ -3,7 +3,7 @@
 // template library; and the start-up flags of the field bus and the global data.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -25,79 +25,34 @@ namespace {
 // this text; every other input reads a producer, and every field's text is its name
 // (group members: name and instance number from 1), so the expected code reads as
 // the field names.
-using constants = std::map<std::string, std::string>;
+using constants = field_values;
 using instances = std::map<std::string, int>;
 
-class AlarmGen : public ::testing::Test {
+class AlarmGen : public gen_fixture {
 protected:
     void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
+        gen_fixture::SetUp();
         for (int& e : rg_extra_stack) e = 0;
-        output_streams.current_block = code_.file();
     }
     void TearDown() override {
-        output_streams.current_block = nullptr;
-        autorun_mode = 0;
+        gen_fixture::TearDown();
         for (int& e : rg_extra_stack) e = 0;
-        reset_real_constants();
     }
 
-    field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const constants& c) {
-        field_rec f;
-        f.tfield = tf;
-        f.owner = &b;
-        f.name = name;
-        auto it = c.find(name);
-        if (it != c.end()) {
-            f.value = it->second;
-        } else {
-            f.value = name;
-            if (std::string(tf->direction) == "<") f.producer = &source_;
-        }
-        return f;
-    }
-    // A block of the library type in the 10 ms group (period 0.01 s).
+    // A block of the library type in the 10 ms group (period 0.01 s); a repeat group
+    // holds the instances `n` gives its name, else its least number.
     block_rec& make(const char* type, const constants& c = {}, const instances& n = {}) {
         block_rec& b = blocks_.emplace_back();
         b.name = std::string("T.") + type;
-        b.tmpl = find_template(g_template_library.first, type);
-        EXPECT_NE(b.tmpl, nullptr) << type;
-        if (b.tmpl == nullptr) return b;
-        for (int pos = 0; pos < template_element_count(b.tmpl); ++pos) {
-            const template_field* tf = template_element(b.tmpl, pos);
-            if (pos == 0) {
-                field_rec f = make_field(b, tf, tf->name, {{tf->name, "\"10\""}});
-                b.fields.push_back(f);
-                continue;
-            }
-            if (tf->kind != 1) {
-                b.fields.push_back(make_field(b, tf, tf->name, c));
-                continue;
-            }
-            field_rec group = make_field(b, tf, tf->name, {{tf->name, ""}});
-            auto count = n.find(tf->name);
-            const int k = count != n.end() ? count->second : tf->min_count;
-            for (int i = 1; i <= k; ++i)
-                for (int m = 0; m < field_list_element_count(tf->first_member); ++m) {
-                    const template_field* mf = field_list_element(tf->first_member, m);
-                    group.instances.push_back(make_field(b, mf, mf->name + std::to_string(i), c));
-                }
-            b.fields.push_back(group);
-        }
+        add_constant_fields(b, type, c,
+                            [&](const template_field* group, size_t) {
+                                auto count = n.find(group->name);
+                                return count != n.end() ? count->second : group->min_count;
+                            },
+                            source_);
         return b;
     }
-    std::string generate(block_rec& b) {
-        captured code;
-        output_streams.current_block = code.file();
-        EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)) << b.tmpl->name;
-        output_streams.current_block = code_.file();
-        return code.text();
-    }
 
-    captured code_;
     field_rec source_;
     std::deque<block_rec> blocks_;
 };

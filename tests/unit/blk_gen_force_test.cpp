@@ -4,7 +4,7 @@
 // start-up and service-hook lines of every repeat instance.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -28,68 +28,34 @@ namespace {
 // input reads a producer. Every other field's text is its name (group members: name
 // and instance number from 1), so the expected code reads as the field names. Fields
 // named in `tunables` carry the tunable mark.
-using constants = std::map<std::string, std::string>;
-using names = std::set<std::string>;
+using constants = field_values;
+using names = field_names;
 
-class ForceGen : public ::testing::Test {
+class ForceGen : public gen_fixture {
 protected:
+    ForceGen() : gen_fixture({.streams = s_code | s_init | s_serv}) {}
     void SetUp() override {
-        reset_real_constants();
-        reset_rategroup_table();
         reset_block_tree();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
-        output_streams.current_block = code_.file();
-        output_streams.tmp_init = init_.file();
-        output_streams.tmp_serv = serv_.file();
+        gen_fixture::SetUp();
     }
     void TearDown() override {
-        output_streams.current_block = output_streams.tmp_init = output_streams.tmp_serv = nullptr;
-        autorun_mode = 0;
+        gen_fixture::TearDown();
         reset_block_tree();
-        reset_real_constants();
     }
 
-    field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const constants& c,
-                         const names& tunables) {
-        field_rec f;
-        f.tfield = tf;
-        f.owner = &b;
-        f.name = name;
-        f.refname = b.name + "." + name;
-        auto it = c.find(name);
-        if (it != c.end()) {
-            f.value = it->second;
-        } else {
-            f.value = name;
-            if (std::string(tf->direction) == "<") f.producer = &source_;
-        }
-        if (tunables.count(name) != 0) f.flags |= k_field_tunable;
-        return f;
-    }
     // A block of the library type in the 10 ms group (period 0.01 s); `count`
     // instances of its repeat group.
     block_rec& make(const char* type, const constants& c = {}, const names& tunables = {}, int count = 1) {
         block_rec& b = blocks_.emplace_back();
         b.name = std::string("F.") + type;
-        b.tmpl = find_template(g_template_library.first, type);
-        EXPECT_NE(b.tmpl, nullptr) << type;
-        if (b.tmpl == nullptr) return b;
-        for (int pos = 0; pos < template_element_count(b.tmpl); ++pos) {
-            const template_field* tf = template_element(b.tmpl, pos);
-            if (pos == 0) {
-                b.fields.push_back(make_field(b, tf, tf->name, {{tf->name, "\"10\""}}, {}));
-            } else if (tf->kind != 1) {
-                b.fields.push_back(make_field(b, tf, tf->name, c, tunables));
-            } else {
-                field_rec group = make_field(b, tf, tf->name, {{tf->name, ""}}, {});
-                for (int i = 1; i <= count; ++i)
-                    for (int m = 0; m < field_list_element_count(tf->first_member); ++m) {
-                        const template_field* mf = field_list_element(tf->first_member, m);
-                        group.instances.push_back(make_field(b, mf, mf->name + std::to_string(i), c, tunables));
-                    }
-                b.fields.push_back(group);
-            }
+        add_constant_fields(b, type, c, [&](const template_field*, size_t) { return count; }, source_);
+        name_fields_after_block(b);
+        auto mark = [&](field_rec& f) {
+            if (tunables.count(f.name) != 0) f.flags |= k_field_tunable;
+        };
+        for (size_t pos = 1; pos < b.fields.size(); ++pos) {
+            if (b.fields[pos].tfield->kind != 1) mark(b.fields[pos]);
+            for (field_rec& m : b.fields[pos].instances) mark(m);
         }
         return b;
     }
@@ -105,15 +71,7 @@ protected:
             t->fields.push_back(f);
         }
     }
-    std::string generate(block_rec& b) {
-        captured code;
-        output_streams.current_block = code.file();
-        EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)) << b.tmpl->name;
-        output_streams.current_block = code_.file();
-        return code.text();
-    }
 
-    captured code_, init_, serv_;
     field_rec source_;
     std::deque<block_rec> blocks_;
 };

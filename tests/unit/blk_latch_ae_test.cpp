@@ -52,10 +52,7 @@ protected:
         b.cname = dots_to_underscores(name);
         b.rategroup = 6;
         add_named_fields(b, "LATCH_AE", vals, instances, wired, producer_, "w_");
-        for (field_rec& f : b.fields) {
-            f.refname = name + "." + f.name;
-            for (field_rec& m : f.instances) m.refname = name + "." + m.name;
-        }
+        name_fields_after_block(b);
         return b;
     }
     void run(block_rec& b) { EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/blk_gen.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
@@ -79,6 +80,15 @@ protected:
         simulate_mode = 0;
         reset_real_constants();
         if (setup_.rate_groups) reset_rategroup_table();
+    }
+
+    // The block code `b` generates through the dispatcher, on a stream of its own.
+    std::string generate(block_rec& b) {
+        captured code;
+        output_streams.current_block = code.file();
+        EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)) << b.tmpl->name;
+        output_streams.current_block = code_.file();
+        return code.text();
     }
 
     captured code_, hdr_, ram_, init_, rt_v_, rtx_, serv_, kill_;
@@ -249,4 +259,36 @@ inline const template_rec* add_marked_fields(block_rec& b, const char* type, con
         for (const auto& v : values) EXPECT_NE(find_field_in_array(b.fields, v.first), nullptr) << v.first;
     }
     return t;
+}
+
+// Appends the fields of the library template `type` so that the code reads as the
+// field names: the first, the rate group, is "10" quoted; a repeat group holds
+// `instances` copies of its members ("IN_2"); a field named in `constants` is an
+// unconnected constant with that text; every other field's text is its name, and
+// the other inputs read `producer`.
+inline const template_rec* add_constant_fields(block_rec& b, const char* type, const field_values& constants,
+                                               const group_size& instances, field_rec& producer) {
+    return add_template_fields(
+        b, type,
+        [&](field_rec& f, const template_field* tf, int pos, int instance) {
+            if (pos == 0) {
+                f.value = "\"10\"";
+            } else if (instance == 0 && tf->kind == 1) {
+                f.value = "";
+            } else if (auto it = constants.find(f.name); it != constants.end()) {
+                f.value = it->second;
+            } else {
+                f.value = f.name;
+                if (std::string(tf->direction) == "<") f.producer = &producer;
+            }
+        },
+        instances);
+}
+
+// Gives every field of `b`, group members too, the reference name "<block>.<field>".
+inline void name_fields_after_block(block_rec& b) {
+    for (field_rec& f : b.fields) {
+        f.refname = b.name + "." + f.name;
+        for (field_rec& m : f.instances) m.refname = b.name + "." + m.name;
+    }
 }
