@@ -9,13 +9,12 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 const char* const k_lock_env = "CODER_LOCK_RATIO_LIM2=Rl2-answer";
@@ -25,84 +24,15 @@ std::map<std::string, std::string> rg20(std::map<std::string, std::string> v) {
     return v;
 }
 
-// One pass: inputs to set ("BLOCK.FIELD" -> C value), then the outputs expected after it.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::map<std::string, double> expect;
-};
-
 double b(bool v) { return v ? 1.0 : 0.0; }
-
-// Inputs driven from the test: each is fed by a self-fed unit delay whose output the
-// driver writes before a pass.
-class sources {
-public:
-    explicit sources(cdr_app& app) : app_(app) {}
-    std::string add(const std::string& key, const char* type) {
-        const std::string name = "SRC" + std::to_string(next_id_);
-        app_.block(type, name, next_id_++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
-        out_[key] = name + "." + type;
-        return out_[key];
-    }
-    const std::string& operator[](const std::string& key) const { return out_.at(key); }
-
-private:
-    cdr_app& app_;
-    int next_id_ = 50;
-    std::map<std::string, std::string> out_;
-};
 
 // Generates the application, builds it with a driver that runs the 20 ms group once
 // per pass and compares what it prints.
 void run_passes(const cdr_app& app, const std::string& answers, const std::vector<pass>& passes) {
-    work_dir d;
-    d.write("APP.CDR", app.text());
-    const run_result run = run_coder({"APP", "AUTORUN"}, answers, d, {k_lock_env});
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    std::set<int> functions;
-    const std::string head = "void _R20_TASK_";
-    for (const std::string& f : d.list()) {
-        if (f.compare(0, 7, "tmp_blk") != 0) continue;
-        const std::string text = d.read(f);
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = at + head.size();
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-            if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-        }
-    }
-    ASSERT_FALSE(functions.empty());
-    auto ref = [&d](const std::string& name) {
-        const std::string r = sym_ref(d, "APP", name);
-        EXPECT_FALSE(r.empty()) << "no storage for " << name;
-        return r;
-    };
-    std::ostringstream c;
-    c << "#include <math.h>\n#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
-    for (size_t p = 0; p < passes.size(); ++p) {
-        for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-        for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
-        for (const auto& [field, value] : passes[p].expect)
-            c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-    }
-    c << "  return 0;\n}\n";
-    app_build built = build_app(d, c.str());
-    ASSERT_TRUE(built.ok) << built.log;
-    run_result r = run_program(built.exe, {}, "", d);
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, std::string> seen;
-    std::istringstream in(r.output);
-    for (std::string line; std::getline(in, line);) {
-        const size_t a = line.find(' '), z = line.find(' ', a + 1);
-        if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
-    }
-    for (size_t p = 0; p < passes.size(); ++p)
-        for (const auto& [field, value] : passes[p].expect) {
-            const std::string key = std::to_string(p) + " " + field;
-            ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-            EXPECT_NEAR(std::stod(seen[key]), value, 1e-4 * std::max(1.0, std::fabs(value)))
-                << "pass " << p << " " << field;
-        }
+    stepped_app run(app, "20", {k_lock_env}, answers);
+    run.head = "#include <math.h>\n#include <stdio.h>\n#include \"tmp_hdr.h\"\n";
+    run.tolerance = relative(1e-4);
+    run.check(passes);
 }
 
 // ---- RATIO_LIM ----------------------------------------------------------------------
