@@ -3,7 +3,7 @@
 // built from the template library with chosen constants and wired inputs.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -39,24 +39,16 @@ struct block_spec {
     std::map<std::string, int> instances;       // repeat-group instance counts
 };
 
-class DynGen : public ::testing::Test {
+class DynGen : public gen_fixture {
 protected:
+    DynGen() : gen_fixture({.streams = s_code | s_init}) {}
     void SetUp() override {
-        reset_rategroup_table();
-        reset_real_constants();
+        gen_fixture::SetUp();
         reset_platform_flags();
-        simulate_mode = 0;
-        autorun_mode = 1;
-        base_tick_ms = 5.0;
-        output_streams.current_block = code_.file();
-        output_streams.tmp_init = init_.file();
     }
     void TearDown() override {
-        output_streams.current_block = nullptr;
-        output_streams.tmp_init = nullptr;
+        gen_fixture::TearDown();
         reset_platform_flags();
-        simulate_mode = 0;
-        autorun_mode = 0;
     }
 
     field_rec make(block_rec& b, const template_field* tf, const std::string& name, const block_spec& s) {
@@ -119,17 +111,9 @@ protected:
     }
     std::string init_text() const { return init_.text(); }
 
-    captured code_, init_;
     field_rec producer_;
     std::deque<block_rec> blocks_;
 };
-
-bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-int count_of(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
-    return n;
-}
 
 // ---- INTEGRATE ------------------------------------------------------------------
 TEST_F(DynGen, IntegrateFullTextWithWiredResetAndGuard) {
@@ -560,7 +544,7 @@ TEST_F(DynGen, DitherReloadAndCalibration) {
         dispatch_blk_gen("DITHER", &b, 0);
         const std::string t = fresh.text();
         EXPECT_EQ(t.substr(0, t.find("if(loop)")), "{\ntr1 = w_in;\n\n" + r.head) << r.rate;
-        EXPECT_EQ(count_of(t, r.reload), 2) << r.rate << t;
+        EXPECT_EQ(count(t, r.reload, false), 2) << r.rate << t;
     }
 }
 

@@ -2,7 +2,7 @@
 // made from the library's templates.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <cstdio>
 #include <deque>
@@ -18,27 +18,9 @@
 #include "core/vorev.h"
 
 namespace {
-std::string rc(double v) { return rclookup(v); }
-
-class BlkGenPid : public ::testing::Test {
+class BlkGenPid : public gen_fixture {
 protected:
-    void SetUp() override {
-        reset_rategroup_table();
-        reset_real_constants();
-        simulate_mode = 0;
-        base_tick_ms = 5.0;
-        output_streams.current_block = code_.file();
-        output_streams.tmp_rtx = rtx_.file();
-        output_streams.tmp_rt_v = rtv_.file();
-        output_streams.tmp_hdr = hdr_.file();
-        output_streams.tmp_ram = ram_.file();
-    }
-    void TearDown() override {
-        output_streams.current_block = nullptr;
-        output_streams.tmp_rtx = output_streams.tmp_rt_v = output_streams.tmp_hdr = output_streams.tmp_ram = nullptr;
-        reset_rategroup_table();
-        simulate_mode = 0;
-    }
+    BlkGenPid() : gen_fixture({.streams = s_code | s_rtx | s_rt_v | s_hdr | s_ram, .autorun = false}) {}
 
     // A block of the library template `type` in the 20 ms group: outputs, computed
     // fields and inputs hold "<FIELD>" as their reference or constant until set.
@@ -46,16 +28,9 @@ protected:
         block_rec& b = blocks_.emplace_back();
         b.name = std::string(type) + "_BLK";
         b.cname = cname;
-        b.tmpl = find_template(g_template_library.first, type);
-        EXPECT_NE(b.tmpl, nullptr) << type;
-        for (int i = 0; i < template_element_count(b.tmpl); ++i) {
-            field_rec f;
-            f.tfield = template_element(b.tmpl, i);
-            f.owner = &b;
-            f.name = f.tfield->name;
-            f.value = i == 0 ? "\"20\"" : f.name == "B_ENABLE" ? "TRUE" : f.name;
-            b.fields.push_back(f);
-        }
+        add_template_fields(b, type, [](field_rec& f, const template_field*, int pos, int) {
+            f.value = pos == 0 ? "\"20\"" : f.name == "B_ENABLE" ? "TRUE" : f.name;
+        });
         return b;
     }
     field_rec& field(block_rec& b, const char* name) {
@@ -81,7 +56,6 @@ protected:
     void set(block_rec& b, const char* name, const std::string& value) { field(b, name).value = value; }
     bool run(const char* type, block_rec& b) { return dispatch_blk_gen(type, &b, 0); }
 
-    captured code_, rtx_, rtv_, hdr_, ram_;
     std::deque<block_rec> blocks_;
 };
 
@@ -117,7 +91,7 @@ TEST_F(BlkGenPid, Pid2WithConstantGainsSetsThemOnceAndPassesProcessValues) {
               "P1_vars.rate_cntl  = RATE_CTRL;\n"
               "P1_vars.in_cntl    = FEEDBACK1;\n"
               "P1_vars.p_only     = PROP_ONLY;\n");
-    EXPECT_EQ(rtv_.text(), "struct pid_2   P1_vars;\n");
+    EXPECT_EQ(rt_v_.text(), "struct pid_2   P1_vars;\n");
     EXPECT_EQ(hdr_.text(), "extern struct pid_2   P1_vars;\n");
 }
 
@@ -186,7 +160,7 @@ TEST_F(BlkGenPid, PidHydAndPropWriteTheirPassCode) {
               "H1_vars.x3         = &X3;\n"
               "H1_vars.output     = &PID_HYD;\n"
               "H1_vars.time_inc   = " + rc(0.02) + ";\n");
-    EXPECT_EQ(rtv_.text(), "struct pid_hyd   H1_vars;\n");
+    EXPECT_EQ(rt_v_.text(), "struct pid_hyd   H1_vars;\n");
     EXPECT_EQ(hdr_.text(), "extern struct pid_hyd   H1_vars;\n");
 
     captured prop;
@@ -254,7 +228,7 @@ TEST_F(BlkGenPid, PidTuneWithConstantInputsSetsEverythingAtStartUp) {
               "   T1_vars.feedback  = FEEDBACK;\n"
               "   pid_tune(&T1_vars, 0);  // NOT_REDUNDANT\n"
               "   }\n");
-    EXPECT_EQ(rtv_.text(), "struct pid_tune_st   T1_vars;\n");
+    EXPECT_EQ(rt_v_.text(), "struct pid_tune_st   T1_vars;\n");
     EXPECT_EQ(hdr_.text(),
               "extern struct pid_tune_st   T1_vars;\n"
               "extern RunTunePIDPersistentData T1_pData;\n"
