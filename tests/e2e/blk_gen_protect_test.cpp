@@ -6,74 +6,21 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
-#include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 constexpr float k_dt = 0.16f;  // the 160 ms group
 
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::map<std::string, double> expect;
-};
-
 // Generates the application, builds it with a driver that runs `passes` through the
 // 160 ms group's task functions and compares every expected output.
 void run_passes(const cdr_app& app, const std::vector<pass>& passes) {
-    work_dir d;
-    d.write("APP.CDR", app.text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
-    ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    std::map<std::string, std::string> refs;
-    auto ref = [&](const std::string& name) {
-        if (refs.count(name) == 0) refs[name] = sym_ref(d, "APP", name);
-        EXPECT_FALSE(refs[name].empty()) << "no storage for " << name;
-        return refs[name];
-    };
-    std::vector<int> functions;
-    const std::string head = "void _R160_TASK_";
-    for (const std::string& f : d.list()) {
-        if (f.compare(0, 7, "tmp_blk") != 0) continue;
-        const std::string text = d.read(f);
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = at + head.size();
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-            if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                functions.push_back(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-        }
-    }
-    std::sort(functions.begin(), functions.end());
-    ASSERT_FALSE(functions.empty());
-    std::ostringstream c;
-    c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
-    for (size_t p = 0; p < passes.size(); ++p) {
-        for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-        for (int n : functions) c << "  _R160_TASK_" << n << "();\n";
-        for (const auto& [field, value] : passes[p].expect)
-            c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-    }
-    c << "  return 0;\n}\n";
-    const app_build b = build_app(d, c.str());
-    ASSERT_TRUE(b.ok) << b.log;
-    const run_result r = run_program(b.exe, {}, "", d);
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, double> seen;
-    std::istringstream in(r.output);
-    for (std::string line; std::getline(in, line);) {
-        const size_t a = line.find(' '), z = line.find(' ', a + 1);
-        if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = std::stod(line.substr(z + 1));
-    }
-    for (size_t p = 0; p < passes.size(); ++p)
-        for (const auto& [field, value] : passes[p].expect) {
-            const std::string key = std::to_string(p) + " " + field;
-            ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-            EXPECT_NEAR(seen[key], value, 1e-5) << "pass " << p << " " << field;
-        }
+    stepped_app run(app, "160");
+    run.tolerance = absolute(1e-5);
+    run.check(passes);
 }
 
 // One level as described: picked up after the value has stayed at or beyond the

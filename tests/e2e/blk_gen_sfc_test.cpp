@@ -7,82 +7,22 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
-#include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 constexpr float k_dt = 0.02f;  // the 20 ms group
 constexpr float k_delay = 0.06f;
 
-// One pass: storage to set ("BLOCK.FIELD" -> C value), then the outputs expected.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::map<std::string, double> expect;
-};
-
 // Generates the application, builds it with a driver that runs `passes` through the
 // group's task functions and compares every expected output.
 void run_passes(const cdr_app& app, const std::vector<pass>& passes) {
-    work_dir d;
-    d.write("APP.CDR", app.text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
-    ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    std::map<std::string, std::string> refs;
-    auto ref = [&](const std::string& name) {
-        if (refs.count(name) == 0) refs[name] = sym_ref(d, "APP", name);
-        EXPECT_FALSE(refs[name].empty()) << "no storage for " << name;
-        return refs[name];
-    };
-    std::vector<int> functions;
-    const std::string head = "void _R20_TASK_";
-    for (const std::string& f : d.list()) {
-        if (f.compare(0, 7, "tmp_blk") != 0) continue;
-        const std::string text = d.read(f);
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = at + head.size();
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-            if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                functions.push_back(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-        }
-    }
-    std::sort(functions.begin(), functions.end());
-    ASSERT_FALSE(functions.empty());
-    std::ostringstream c;
-    c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  init_blks();\n";
-    for (size_t p = 0; p < passes.size(); ++p) {
-        for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-        for (int n : functions) c << "  _R20_TASK_" << n << "();\n";
-        for (const auto& [field, value] : passes[p].expect)
-            c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-    }
-    c << "  return 0;\n}\n";
-    const app_build b = build_app(d, c.str());
-    ASSERT_TRUE(b.ok) << b.log;
-    const run_result r = run_program(b.exe, {}, "", d);
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, double> seen;
-    std::istringstream in(r.output);
-    for (std::string line; std::getline(in, line);) {
-        const size_t a = line.find(' '), z = line.find(' ', a + 1);
-        if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = std::stod(line.substr(z + 1));
-    }
-    for (size_t p = 0; p < passes.size(); ++p)
-        for (const auto& [field, value] : passes[p].expect) {
-            const std::string key = std::to_string(p) + " " + field;
-            ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-            EXPECT_NEAR(seen[key], value, 1e-5) << "pass " << p << " " << field;
-        }
-}
-
-// A self-fed unit delay per driven input: the driver writes its output before a pass.
-std::string source(cdr_app& app, const std::string& name, const char* type, int id) {
-    app.block(type, name, id, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + type}});
-    return name + "." + type;
+    stepped_app run(app, "20");
+    run.tolerance = absolute(1e-5);
+    run.check(passes);
 }
 
 const char* tf(bool v) { return v ? "TRUE" : "FALSE"; }
@@ -105,8 +45,8 @@ struct step_model {
 TEST(BlkGenSfc, ThreeStepChartStepped) {
     cdr_app app;
     app.sys_info();
-    const std::string c[3] = {source(app, "C1", "ZMINUS1_B", 50), source(app, "C2", "ZMINUS1_B", 51),
-                              source(app, "C3", "ZMINUS1_B", 52)};
+    const std::string c[3] = {add_self_fed(app, "ZMINUS1_B", "C1", 50), add_self_fed(app, "ZMINUS1_B", "C2", 51),
+                              add_self_fed(app, "ZMINUS1_B", "C3", 52)};
     // S1 leaves for S2 on C1 and for S3 on C2; both return to S1 on C3.
     app.block("SFC_STEP", "S1", 2, {{"RATEGRP", "\"20\""}, {"INIT", "\"ACTIVE\""}},
               {{"RPTs", {{{"SF_SEL_", "S2.TRAN_1"}}, {{"SF_SEL_", "S3.TRAN_1"}}}},
@@ -234,8 +174,8 @@ struct action_model {
 TEST(BlkGenSfc, ActionsOfEveryQualifierStepped) {
     cdr_app app;
     app.sys_info();
-    const std::string in1 = source(app, "I1", "ZMINUS1_B", 50), in2 = source(app, "I2", "ZMINUS1_B", 51),
-                      rst = source(app, "R1", "ZMINUS1_B", 52), qin = source(app, "Q", "ZMINUS1_I", 53);
+    const std::string in1 = add_self_fed(app, "ZMINUS1_B", "I1", 50), in2 = add_self_fed(app, "ZMINUS1_B", "I2", 51),
+                      rst = add_self_fed(app, "ZMINUS1_B", "R1", 52), qin = add_self_fed(app, "ZMINUS1_I", "Q", 53);
     const std::vector<cdr_group> groups = {{"RPTin", {{{"IN_", in1}}, {{"IN_", in2}}}}, {"RPTrst", {{{"RST_", rst}}}}};
     // One block per constant qualifier (2.9 truncates to 2, 9 selects none), and one
     // whose qualifier changes at run time.
