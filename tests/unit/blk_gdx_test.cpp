@@ -3,7 +3,7 @@
 // blocks, the simulation variants, and every refusal.
 #include <gtest/gtest.h>
 
-#include "captured_stream.h"
+#include "gen_fixture.h"
 
 #include <memory>
 #include <string>
@@ -28,22 +28,15 @@ constexpr int p_enable = 1, p_rptp = 2, p_xfer = 3, p_rpt = 5;
 constexpr int p_real_time = 4;
 constexpr int p_port = 0, p_p_id_1 = 2, p_exc_num = 6, p_p_ip_1 = 7;
 
-int count_in(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
-class BlkGdx : public ::testing::Test {
+// Each SetUp gives the test new streams of its own, so a test can start over within
+// itself.
+class BlkGdx : public gen_fixture {
 protected:
+    BlkGdx() : gen_fixture({.streams = 0}) {}
     void SetUp() override {
         for (auto* c : {&code, &hdr, &ram, &init, &kill}) *c = std::make_unique<captured>();
         reset_block_tree();
-        reset_real_constants();
-        reset_rategroup_table();
-        base_tick_ms = 5.0;
-        autorun_mode = 1;  // an exit in a death test must not wait for ENTER
-        simulate_mode = 0;
+        gen_fixture::SetUp();
         gdx_consumer_count = gdx_producer_count = 0;
         output_streams.current_block = code->file();
         output_streams.tmp_hdr = hdr->file();
@@ -52,15 +45,9 @@ protected:
         f_kill.f = kill->file();
     }
     void TearDown() override {
-        output_streams.current_block = output_streams.tmp_hdr = output_streams.tmp_ram = nullptr;
-        output_streams.tmp_init = nullptr;
-        f_kill.f = nullptr;
-        autorun_mode = 0;
-        simulate_mode = 0;
+        gen_fixture::TearDown();
         gdx_consumer_count = gdx_producer_count = 0;
         reset_block_tree();
-        reset_real_constants();
-        reset_rategroup_table();
     }
 
     // A block of `type` in the tree, rate group "20": outputs and computed fields hold
@@ -69,42 +56,17 @@ protected:
     // in order.
     block_rec& make(const char* type, const std::string& name, const std::string& prefix,
                     const std::vector<int>& counts = {}) {
-        const template_rec* t = find_template(g_template_library.first, type);
-        EXPECT_NE(t, nullptr) << type;
         block_rec* b = insert_block(name);
-        b->tmpl = t;
         b->cname = prefix;
         b->rategroup = 6;
-        auto fill = [&](field_rec& f, const template_field* tf, const std::string& tag) {
-            f.tfield = tf;
-            f.owner = b;
-            f.name = tf->name;
-            const std::string dir = tf->direction;
-            if (dir == ">" || dir == "=")
-                f.value = tag + "_" + tf->name;
-            else
-                f.value = tf->default_value != nullptr ? tf->default_value : "";
-        };
-        size_t group = 0;
-        for (int n = 0; n < template_element_count(t); ++n) {
-            const template_field* tf = template_element(t, n);
-            field_rec f;
-            fill(f, tf, prefix);
-            if (n == 0 && std::string(tf->name) == "RATEGRP") f.value = "\"20\"";
-            if (tf->kind == 1) {
-                const int count = group < counts.size() ? counts[group] : 1;
-                ++group;
-                for (int k = 1; k <= count; ++k)
-                    for (const template_field* m = tf->first_member; m != nullptr; m = m->next) {
-                        if (!template_field_is_element(m)) continue;
-                        field_rec mf;
-                        fill(mf, m, prefix + std::to_string(k));
-                        mf.name += std::to_string(k);
-                        f.instances.push_back(mf);
-                    }
-            }
-            b->fields.push_back(f);
-        }
+        add_template_fields(
+            *b, type,
+            [&](field_rec& f, const template_field* tf, int pos, int instance) {
+                const std::string tag = instance > 0 ? prefix + std::to_string(instance) : prefix;
+                f.value = is_output(tf) ? tag + "_" + tf->name : default_of(tf);
+                if (pos == 0 && instance == 0 && std::string(tf->name) == "RATEGRP") f.value = "\"20\"";
+            },
+            [&](const template_field*, size_t group) { return group < counts.size() ? counts[group] : 1; });
         return *b;
     }
 
@@ -430,8 +392,8 @@ TEST_F(BlkGdx, ProducerNumbersAndSharedFiller) {
     EXPECT_NE(i.find("        2,&P1_TEXC_NUM_,"), std::string::npos) << i;
     EXPECT_EQ(i.find("Q_TXFER_RATE = "), std::string::npos);
     EXPECT_NE(i.find("   GDXCnt2 = 0;\ngdx_tmp = 0;\n"), std::string::npos) << i;
-    EXPECT_EQ(count_in(ram->text(), "int gdx_tmp = 0;\n"), 1);
-    EXPECT_EQ(count_in(hdr->text(), "extern int gdx_tmp;\n"), 1);
+    EXPECT_EQ(count(ram->text(), "int gdx_tmp = 0;\n"), 1);
+    EXPECT_EQ(count(hdr->text(), "extern int gdx_tmp;\n"), 1);
     EXPECT_NE(code->text().find("  GDXCnt2 += 20;\n  if (GDXCnt2 >= w_RATE)\n"), std::string::npos);
     // An unconnected enable of TRUE gives the counter without a wrapper.
     EXPECT_EQ(code->text().find("if (TRUE == TRUE)"), std::string::npos);
