@@ -8,14 +8,11 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app_run.h"
 #include "cdr_builder.h"
-#include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 const std::map<std::string, std::string> rg20 = {{"RATEGRP", "\"20\""}};
@@ -25,25 +22,10 @@ std::map<std::string, std::string> with(std::map<std::string, std::string> v) {
     return v;
 }
 
-// An expected number, from any arithmetic type.
-struct num {
-    double v;
-    template <typename T>
-    num(T x) : v(static_cast<double>(x)) {}  // implicit on purpose
-    num() : v(0.0) {}
-};
-
-// One pass: inputs to set (field reference -> C value), then the outputs to read.
-struct pass {
-    std::vector<std::pair<std::string, std::string>> set;
-    std::map<std::string, num> expect;   // field reference (".sec"/".Usec" for times) -> value
-    std::map<std::string, std::string> expect_text;  // string outputs
-};
-
 // A generated application stepped through its passes.
-class stepped_app {
+class signal_app {
 public:
-    stepped_app() { app_.sys_info(); }
+    signal_app() { app_.sys_info(); }
     cdr_app& app() { return app_; }
 
     // An input the driver sets before each pass: a source block of the value's kind
@@ -57,93 +39,30 @@ public:
             if (c == '.') c = '_';
         const std::map<char, const char*> types = {{'A', "ZMINUS1"}, {'B', "ZMINUS1_B"}, {'I', "ZMINUS1_I"}, {'T', "T_MUX_N_1"}};
         const std::string type = types.at(kind);
-        const std::string out = name + "." + type;
-        if (kind == 'T')
+        if (kind == 'T') {
             app_.block(type, name, next_id_++, with({{"B_ENABLE", "FALSE"}, {"SEL", "1"}}), {{"RPT", {{{"IN_", "0"}}, {{"IN_", "0"}}}}});
-        else
-            app_.block(type, name, next_id_++, with({{"FEEDBACK", out}}));
-        sources_[logical] = out;
-        return out;
-    }
-
-    void generate() {
-        d_.write("APP.CDR", app_.text());
-        run_ = run_coder({"APP", "AUTORUN"}, "", d_);
-    }
-    const run_result& run() const { return run_; }
-
-    // The storage reference of "BLOCK.FIELD", with an optional member suffix.
-    std::string ref(const std::string& name) {
-        const size_t dot = name.find_last_of('.');
-        std::string base = name, member;
-        if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".sec") == 0 || name.compare(name.size() - 5, 5, ".Usec") == 0)) {
-            base = name.substr(0, dot);
-            member = name.substr(dot);
+            sources_[logical] = name + "." + type;
+        } else {
+            sources_[logical] = add_self_fed(app_, type, name, next_id_++);
         }
-        auto src = sources_.find(base);
-        if (src != sources_.end()) base = src->second;
-        const std::string r = sym_ref(d_, "APP", base);
-        EXPECT_FALSE(r.empty()) << "no storage for " << base;
-        return r + member;
+        return sources_[logical];
     }
 
-    // Builds the driver, runs every pass and checks every expected output.
+    // Builds the driver, runs every pass and checks every expected output; the
+    // driver steps the group without calling init_blks() first.
     void check(const std::vector<pass>& passes) {
-        generate();
-        ASSERT_EQ(run_.exit_code, 0) << run_.output;
-        std::set<std::string> functions;
-        const std::string head = "void _R20_TASK_";
-        for (const std::string& f : d_.list()) {
-            if (f.compare(0, 7, "tmp_blk") != 0) continue;
-            const std::string text = d_.read(f);
-            for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-                const size_t digits = at + head.size();
-                const size_t stop = text.find_first_not_of("0123456789", digits);
-                if (stop != std::string::npos && stop > digits && text.compare(stop, 7, "(void)\n") == 0)
-                    functions.insert(text.substr(digits, stop - digits));
-            }
-        }
-        ASSERT_FALSE(functions.empty());
-        std::ostringstream c;
-        c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n";
-        for (size_t p = 0; p < passes.size(); ++p) {
-            for (const auto& [field, value] : passes[p].set) c << "  " << ref(field) << " = " << value << ";\n";
-            // Task functions are numbered in execution order.
-            for (int n = 1; n <= static_cast<int>(functions.size()); ++n) c << "  _R20_TASK_" << n << "();\n";
-            for (const auto& [field, value] : passes[p].expect)
-                c << "  printf(\"" << p << " " << field << " %.9g\\n\", (double)" << ref(field) << ");\n";
-            for (const auto& [field, value] : passes[p].expect_text)
-                c << "  printf(\"" << p << " " << field << " [%s]\\n\", " << ref(field) << ");\n";
-        }
-        c << "  return 0;\n}\n";
-        app_build b = build_app(d_, c.str());
-        ASSERT_TRUE(b.ok) << b.log;
-        run_result r = run_program(b.exe, {}, "", d_);
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> seen;
-        std::istringstream in(r.output);
-        for (std::string line; std::getline(in, line);) {
-            const size_t a = line.find(' '), z = line.find(' ', a + 1);
-            if (a != std::string::npos && z != std::string::npos) seen[line.substr(0, z)] = line.substr(z + 1);
-        }
-        for (size_t p = 0; p < passes.size(); ++p) {
-            for (const auto& [field, value] : passes[p].expect) {
-                const std::string key = std::to_string(p) + " " + field;
-                ASSERT_TRUE(seen.count(key)) << key << "\n" << r.output;
-                const double got = std::stod(seen[key]);
-                EXPECT_NEAR(got, value.v, 1e-4 * std::max(1.0, std::fabs(value.v))) << "pass " << p << " " << field;
-            }
-            for (const auto& [field, value] : passes[p].expect_text)
-                EXPECT_EQ(seen[std::to_string(p) + " " + field], "[" + value + "]") << "pass " << p << " " << field;
-        }
+        stepped_app run(app_);
+        run.aliases = sources_;
+        run.init = false;
+        run.numbered_from_one = true;
+        run.tolerance = relative(1e-4);
+        run.check(passes);
     }
 
 private:
     cdr_app app_;
     std::map<std::string, std::string> sources_;
     int next_id_ = 500;
-    work_dir d_;
-    run_result run_;
 };
 
 // Independent model of the analog compare with hysteresis.
@@ -155,7 +74,7 @@ bool compare_model(bool previous, double in1, double in2, double hyster) {
 }
 
 TEST(GenSignal, SwitchesComparesAndSelectsStepped) {
-    stepped_app a;
+    signal_app a;
     cdr_app& app = a.app();
     app.block("A_SW", "SW", 2, with({{"CTRL", a.wire('B', "SW.CTRL")}, {"NC", a.wire('A', "SW.NC")}, {"NO", a.wire('A', "SW.NO")}}));
     app.block("I_SW", "ISW", 3, with({{"CTRL", a.wire('B', "ISW.CTRL")}, {"NC", a.wire('I', "ISW.NC")}, {"NO", a.wire('I', "ISW.NO")}}));
@@ -243,7 +162,7 @@ TEST(GenSignal, SwitchesComparesAndSelectsStepped) {
 }
 
 TEST(GenSignal, ConversionsStepped) {
-    stepped_app a;
+    signal_app a;
     cdr_app& app = a.app();
     app.block("A_TO_INT", "A2I", 2, rg20, {{"RPT", {{{"IN_", a.wire('A', "A2I.IN_1")}}, {{"IN_", a.wire('A', "A2I.IN_2")}}}}});
     app.block("B_TO_INT", "B2I", 3, rg20, {{"RPT", {{{"IN_", a.wire('B', "B2I.IN_1")}}, {{"IN_", "TRUE"}}}}});
@@ -302,7 +221,7 @@ TEST(GenSignal, ConversionsStepped) {
 }
 
 // One word of a packing block: inputs 1 to `count`, each from its own source.
-std::vector<std::map<std::string, std::string>> bool_word(stepped_app& a, const std::string& block, int count) {
+std::vector<std::map<std::string, std::string>> bool_word(signal_app& a, const std::string& block, int count) {
     std::map<std::string, std::string> v;
     for (int n = 1; n <= count; ++n) {
         const std::string member = "IN_" + std::to_string(n) + "_";
@@ -312,7 +231,7 @@ std::vector<std::map<std::string, std::string>> bool_word(stepped_app& a, const 
 }
 
 TEST(GenSignal, BitPackingStepped) {
-    stepped_app a;
+    signal_app a;
     cdr_app& app = a.app();
     app.block("B32_TO_I", "PL", 2, with({{"SENSE", "\"LSB\""}, {"SIZE", "\"32\""}}), {{"RPT", bool_word(a, "PL", 32)}});
     app.block("B32_TO_I", "PM", 3, with({{"SENSE", "\"MSB\""}, {"SIZE", "\"32\""}}), {{"RPT", bool_word(a, "PM", 32)}});
@@ -375,7 +294,7 @@ TEST(GenSignal, BitPackingStepped) {
 }
 
 TEST(GenSignal, MultiplexersAndListsStepped) {
-    stepped_app a;
+    signal_app a;
     cdr_app& app = a.app();
     const double a_in[] = {1.5, 2.5, 3.5};
     const int i_in[] = {11, 22, 33};
@@ -500,8 +419,8 @@ TEST(GenSignal, MultiplexersAndListsStepped) {
         }
         p.expect["IL.LIST_1"] = 4;
         p.expect["IL.LIST_2"] = 5;
-        p.expect_text["SL.LIST_1"] = "first";
-        p.expect_text["SL.LIST_2"] = "second";
+        p.text["SL.LIST_1"] = "first";
+        p.text["SL.LIST_2"] = "second";
         passes.push_back(p);
     }
     a.check(passes);

@@ -25,13 +25,16 @@ std::vector<int> task_functions(const work_dir& dir, const std::string& group) {
     return {functions.begin(), functions.end()};
 }
 
-std::string field_ref(const work_dir& dir, const std::string& name) {
+std::string field_ref(const work_dir& dir, const std::string& name,
+                      const std::map<std::string, std::string>& aliases) {
     std::string base = name, member;
     for (const std::string s : {".sec", ".Usec"})
         if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
             base = name.substr(0, name.size() - s.size());
             member = s;
         }
+    const auto alias = aliases.find(base);
+    if (alias != aliases.end()) base = alias->second;
     const std::string r = sym_ref(dir, "APP", base);
     EXPECT_FALSE(r.empty()) << "no storage for " << base;
     return r + member;
@@ -66,7 +69,7 @@ stepped_app::stepped_app(const cdr_app& app, std::string group, const std::vecto
 }
 
 std::string stepped_app::c_expr(const std::string& field) const {
-    return expr ? expr(field) : field_ref(d_, field);
+    return expr ? expr(field) : field_ref(d_, field, aliases);
 }
 
 void stepped_app::check(const std::vector<pass>& passes) {

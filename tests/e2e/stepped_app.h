@@ -41,8 +41,10 @@ struct pass {
 std::vector<int> task_functions(const work_dir& dir, const std::string& group);
 
 // Storage reference of "BLOCK.FIELD" (a time member with ".sec" or ".Usec") in the
-// application APP generated in `dir`; a field without storage fails the test.
-std::string field_ref(const work_dir& dir, const std::string& name);
+// application APP generated in `dir`; a field without storage fails the test. A field
+// listed in `aliases` stands for the field it maps to.
+std::string field_ref(const work_dir& dir, const std::string& name,
+                      const std::map<std::string, std::string>& aliases = {});
 
 // Adds a self-fed unit delay of `type` named `name` and gives its output: an input
 // the driver writes before a pass, which the delay keeps through the pass.
@@ -85,6 +87,8 @@ public:
     bool init = true;
     // Requires the task functions to be numbered 1 to n.
     bool numbered_from_one = false;
+    // Names in the passes that stand for other fields (see field_ref()).
+    std::map<std::string, std::string> aliases;
     // The C expression of a field in the passes; field_ref() unless set.
     std::function<std::string(const std::string&)> expr;
     // Tolerance of each compared number, from its field and expected value.
