@@ -12,6 +12,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 // Strong definitions of the exchange routines, in place of the test doubles of the
@@ -92,11 +93,7 @@ TEST(BlkGdx, ExchangesStartWithTheirTablesAndStepTheirPassCode) {
     EXPECT_NE(d.read("tmp_ram.c").find("QXOS_PROCESSID _GDXConsumerID[3];\n"), std::string::npos);
     EXPECT_NE(d.read("tmp_ram.c").find("QXOS_PROCESSID _GDXProducerID[3];\n"), std::string::npos);
 
-    auto ref = [&d](const std::string& name) {
-        const std::string r = sym_ref(d, "APP", name);
-        EXPECT_FALSE(r.empty()) << "no storage for " << name;
-        return r;
-    };
+    auto ref = [&d](const std::string& name) { return field_ref(d, name); };
     // The generated C identifiers of the two blocks, from their table declarations.
     auto table_id = [&d](const std::string& type) {
         const std::string hdr = d.read("tmp_hdr.h");
@@ -128,17 +125,7 @@ TEST(BlkGdx, ExchangesStartWithTheirTablesAndStepTheirPassCode) {
     const std::string tdly = ref("CON.TDLY_TIME");
     ASSERT_FALSE(lnk1.empty() || tdly.empty());
     std::string tasks;
-    const std::string head = "void _R20_TASK_";
-    for (const std::string& f : d.list()) {
-        if (f.compare(0, 7, "tmp_blk") != 0) continue;
-        const std::string text = d.read(f);
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = at + head.size();
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-            if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                tasks += "  _R20_TASK_" + text.substr(at + head.size(), end - at - head.size()) + "();\n";
-        }
-    }
+    for (int n : task_functions(d, "20")) tasks += "  _R20_TASK_" + std::to_string(n) + "();\n";
     ASSERT_FALSE(tasks.empty());
 
     std::ostringstream c;

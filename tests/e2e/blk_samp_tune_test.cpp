@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 // The block as its rules state it, for REAL and INTEGER tunables.
@@ -75,24 +75,9 @@ TEST(BlkSampTune, TunablesFollowRisingSamplesWithinTheirLimits) {
     const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
-    std::set<int> functions;
-    const std::string head = "void _R20_TASK_";
-    for (const std::string& f : d.list()) {
-        if (f.compare(0, 7, "tmp_blk") != 0) continue;
-        const std::string text = d.read(f);
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = at + head.size();
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-            if (end > at + head.size() && text.compare(end, 7, "(void)\n") == 0)
-                functions.insert(std::stoi(text.substr(at + head.size(), end - at - head.size())));
-        }
-    }
+    const std::vector<int> functions = task_functions(d, "20");
     ASSERT_FALSE(functions.empty());
-    auto ref = [&d](const std::string& name) {
-        const std::string r = sym_ref(d, "APP", name);
-        EXPECT_FALSE(r.empty()) << "no storage for " << name;
-        return r;
-    };
+    auto ref = [&d](const std::string& name) { return field_ref(d, name); };
 
     const std::vector<pass_in> passes = {
         {10, false, false}, {10, true, false}, {30, true, false},  {60, false, false}, {60, true, false},

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 using values = std::map<std::string, std::string>;
@@ -155,18 +155,7 @@ TEST(GenAlarm, BlocksStepThroughTheirSegmentsAsWorkedOutByHand) {
     d.write("APP.CDR", app.text());
     run_result run = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    std::set<std::string> functions;
-    const std::string head = "void _R10_TASK_";
-    for (const std::string& f : d.list()) {
-        if (f.compare(0, 7, "tmp_blk") != 0) continue;
-        const std::string text = d.read(f);
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            const size_t digits = at + head.size();
-            const size_t stop = text.find_first_not_of("0123456789", digits);
-            if (stop != std::string::npos && stop > digits && text.compare(stop, 7, "(void)\n") == 0)
-                functions.insert(text.substr(digits, stop - digits));
-        }
-    }
+    const std::vector<int> functions = task_functions(d, "10");
     ASSERT_FALSE(functions.empty());
     // The two B_FUNCTION locals add four bytes each to the task stack of the group.
     std::string all;
@@ -174,11 +163,7 @@ TEST(GenAlarm, BlocksStepThroughTheirSegmentsAsWorkedOutByHand) {
         if (f.size() > 2 && f.compare(f.size() - 2, 2, ".c") == 0) all += d.read(f);
     EXPECT_NE(all.find("(QXOS_PROCESS)_R10_TASK, _RG_STACK+8,"), std::string::npos);
 
-    auto ref = [&](const std::string& name) {
-        const std::string r = sym_ref(d, "APP", name);
-        EXPECT_FALSE(r.empty()) << "no storage for " << name;
-        return r;
-    };
+    auto ref = [&](const std::string& name) { return field_ref(d, name); };
     std::ostringstream c;
     c << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  int i, p = 0;\n";
     for (const segment& s : segments) {
