@@ -12,6 +12,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 struct stamp {
@@ -190,11 +191,7 @@ TEST(LatchAeRun, AlarmsAcknowledgeResetAndRenumbering) {
     ASSERT_FALSE(clock_copy.empty());
     ASSERT_FALSE(event_copy.empty());
 
-    auto ref = [&](const std::string& field) {
-        const std::string s = sym_ref(d, "APP", field);
-        EXPECT_FALSE(s.empty()) << field;
-        return s;
-    };
+    auto ref = [&](const std::string& field) { return field_ref(d, field); };
     //  i1 i2 i3 i4 i5  rst ovrd ackn fa_rst
     const std::vector<pass_in> passes = {
         {{0, 0, 0, 0, 0}, 0, 0, 0, 0},

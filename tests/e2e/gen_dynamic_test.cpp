@@ -15,6 +15,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 constexpr int k_passes = 64;
@@ -237,11 +238,7 @@ TEST(GenDynamicRun, BlocksFollowTheirModelsPassByPass) {
     run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
-    auto ref = [&](const std::string& name) {
-        const std::string s = sym_ref(d, "APP", name);
-        EXPECT_FALSE(s.empty()) << name;
-        return s;
-    };
+    auto ref = [&](const std::string& name) { return field_ref(d, name); };
     const std::vector<std::string> shown = {
         "INT.INTEGRATE", "INT.INT_Z", "RL.RATE_LIMIT", "RMP.RAMP", "RMP.REV_RAMP", "RMP.MOVING_UP", "RMP.MOVING_DN",
         "RMP.POS_SEL", "RMP.P_LIM_1", "RMP.P_LIM_2", "RMP.CUR_VAL", "CT.CMD_TRIM", "CT.ALM", "CT.TRIM",

@@ -13,6 +13,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 constexpr int k_passes = 150;
@@ -150,11 +151,7 @@ TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
     run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
-    auto ref = [&](const std::string& name) {
-        const std::string s = sym_ref(d, "APP", name);
-        EXPECT_FALSE(s.empty()) << name;
-        return s;
-    };
+    auto ref = [&](const std::string& name) { return field_ref(d, name); };
     const std::vector<std::string> shown = {"LOOP.PID_2",    "PR.PROP",        "HY.PID_HYD",     "TU.PID_TUNE",
                                             "TU.PROC_ERR",   "TU.TUNE_STATUS", "TU.TUNE_FAULT",  "TU.TUNE_ALARM",
                                             "TU.TUNE_MON",   "TU.CALC_P",      "TU.CALC_SDR"};

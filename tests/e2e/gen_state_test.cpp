@@ -12,6 +12,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 // Inputs of one pass of the 20 ms group.
@@ -155,11 +156,7 @@ TEST(GenState, BlocksRunAsTheirModels) {
     run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
-    auto ref = [&](const std::string& name) {
-        const std::string s = sym_ref(d, "APP", name);
-        EXPECT_FALSE(s.empty()) << name;
-        return s;
-    };
+    auto ref = [&](const std::string& name) { return field_ref(d, name); };
     //  t r ty fm fi a1 a2 a3 fa ak  k k2
     const std::vector<pass_in> passes = {
         {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0},  // alarm 3 first
@@ -285,11 +282,7 @@ TEST(GenState, AlarmLatchAcrossItsContinuation) {
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(count_of(d.read("tmp_hdr.h"), "extern void LATCH1_TASK_0(QXBOOLEAN);\n"), 1);
 
-    auto ref = [&](const std::string& name) {
-        const std::string s = sym_ref(d, "APP", name);
-        EXPECT_FALSE(s.empty()) << name;
-        return s;
-    };
+    auto ref = [&](const std::string& name) { return field_ref(d, name); };
     const std::string last = std::to_string(inputs);
     //  a1, an, en per pass
     const int passes[][3] = {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {0, 0, 1}};
