@@ -16,6 +16,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "stepped_app.h"
+#include "../models/natural_gas.h"
 
 namespace {
 std::map<std::string, std::string> rg(const char* rate, std::map<std::string, std::string> v) {
@@ -75,28 +76,7 @@ private:
     }
 };
 
-// Fpv of a hydrocarbon gas from the Hall-Yarborough equation of state (bisection on
-// its reduced density) with the pseudo-critical point of a natural gas.
-double hall_yarborough_z(double ppr, double tpr) {
-    const double t = 1.0 / tpr;
-    const double a = 0.06125 * t * std::exp(-1.2 * (1.0 - t) * (1.0 - t));
-    auto f = [&](double y) {
-        return -a * ppr + (y + y * y + y * y * y - y * y * y * y) / std::pow(1.0 - y, 3) -
-               (14.76 * t - 9.76 * t * t + 4.58 * t * t * t) * y * y +
-               (90.7 * t - 242.2 * t * t + 42.4 * t * t * t) * std::pow(y, 2.18 + 2.82 * t);
-    };
-    double lo = 1e-12, hi = 0.6;
-    for (int i = 0; i < 200; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (f(mid) > 0.0 ? hi : lo) = mid;
-    }
-    return a * ppr / lo;
-}
-double independent_fpv(double psig, double deg_f, double sg) {
-    const double tpc = 168.0 + 325.0 * sg - 12.5 * sg * sg, ppc = 677.0 + 15.0 * sg - 37.5 * sg * sg;
-    return std::sqrt(hall_yarborough_z(14.73 / ppc, 519.67 / tpc) /
-                     hall_yarborough_z((psig + 14.73) / ppc, (deg_f + 459.67) / tpc));
-}
+using gas_model::independent_fpv;
 
 TEST(GenPower, GasFlowRecordsFollowTheirInputsAndTheEnable) {
     cdr_app app;
