@@ -66,6 +66,28 @@ void gen_page_programming(FILE* init) {
     for (const char* l : lines) emit(init, "%s", l);
 }
 
+// Copies an item's value into RAM from the cell named by `source`, by value kind;
+// `note_size` also keeps the value's size for programming the cell afterwards.
+void gen_ram_copy_switch(FILE* init, const char* source, bool note_size) {
+    emit(init, "         switch(item->itemtype)\n");
+    emit(init, "            {\n");
+    for (int k = 0; k < 5; ++k) {
+        const char* t = k_type_names[k];
+        emit(init, "            case %d: /* %-8s */\n", k, t);
+        if (note_size) emit(init, "               size=sizeof(%-8s);\n", t);
+        if (k == k_string) {
+            emit(init, "               strcpy((%-8s *)item->ramaddr,(%-8s *)item->%s);\n", t, t, source);
+        } else {
+            emit(init, "               *((%-8s *)item->ramaddr) = ", t);
+            emit(init, "*((%-8s *)item->%s);\n", t, source);
+        }
+        emit(init, "               break;\n");
+    }
+    emit(init, "            case 5:\n");
+    emit(init, "               break;\n");
+    emit(init, "            }\n");
+}
+
 void gen_generated_init_eeram() {
     FILE* init = output_streams.tmp_init;
     FILE* hdr = output_streams.tmp_hdr;
@@ -109,43 +131,12 @@ void gen_generated_init_eeram() {
 
     emit(init, "      if (new_application_flag == FALSE)\n");
     emit(init, "         {\n");
-    emit(init, "         switch(item->itemtype)\n");
-    emit(init, "            {\n");
-    for (int k = 0; k < 5; ++k) {
-        const char* t = k_type_names[k];
-        emit(init, "            case %d: /* %-8s */\n", k, t);
-        if (k == k_string) {
-            emit(init, "               strcpy((%-8s *)item->ramaddr,(%-8s *)item->initaddr);\n", t, t);
-        } else {
-            emit(init, "               *((%-8s *)item->ramaddr) = ", t);
-            emit(init, "*((%-8s *)item->initaddr);\n", t);
-        }
-        emit(init, "               break;\n");
-    }
-    emit(init, "            case 5:\n");
-    emit(init, "               break;\n");
-    emit(init, "            }\n");
+    gen_ram_copy_switch(init, "initaddr", false);
     emit(init, "         }\n");
 
     emit(init, "      else\n");
     emit(init, "         {\n");
-    emit(init, "         switch(item->itemtype)\n");
-    emit(init, "            {\n");
-    for (int k = 0; k < 5; ++k) {
-        const char* t = k_type_names[k];
-        emit(init, "            case %d: /* %-8s */\n", k, t);
-        emit(init, "               size=sizeof(%-8s);\n", t);
-        if (k == k_string) {
-            emit(init, "               strcpy((%-8s *)item->ramaddr,(%-8s *)item->uvinitaddr);\n", t, t);
-        } else {
-            emit(init, "               *((%-8s *)item->ramaddr) = ", t);
-            emit(init, "*((%-8s *)item->uvinitaddr);\n", t);
-        }
-        emit(init, "               break;\n");
-    }
-    emit(init, "            case 5:\n");
-    emit(init, "               break;\n");
-    emit(init, "            }\n");
+    gen_ram_copy_switch(init, "uvinitaddr", true);
     gen_page_programming(init);
     emit(init, "      item++;\n");
     emit(init, "      }\n");
