@@ -211,6 +211,18 @@ std::shared_ptr<Task> find_task_locked(int id) {
 
 bool sem_valid(SEM_ID s) { return s != nullptr && s->magic == kSemAlive; }
 
+// Hands the sleep to the installed hook, if any; true when the hook took it.
+bool hooked_sleep(char unit, int amount) {
+    Kernel &k = kernel();
+    std::unique_lock<std::mutex> lk(k.mu);
+    if (!k.sleep_hook) return false;
+    auto hook = k.sleep_hook;
+    void *ctx = k.sleep_context;
+    lk.unlock();
+    hook(unit, amount, ctx);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -458,17 +470,8 @@ void QXOS_TaskUnlock(void) { intUnlock(0); }
 
 // ---- Sleeping ------------------------------------------------------------------
 void QXOS_SleepMillisec(int ms) {
+    if (hooked_sleep('m', ms)) return;
     Kernel &k = kernel();
-    {
-        std::unique_lock<std::mutex> lk(k.mu);
-        if (k.sleep_hook) {
-            auto hook = k.sleep_hook;
-            void *ctx = k.sleep_context;
-            lk.unlock();
-            hook('m', ms, ctx);
-            return;
-        }
-    }
     LockYield yield;
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
@@ -487,17 +490,7 @@ void QXOS_SleepMillisec(int ms) {
 }
 
 void QXOS_SleepSeconds(int seconds) {
-    Kernel &k = kernel();
-    {
-        std::unique_lock<std::mutex> lk(k.mu);
-        if (k.sleep_hook) {
-            auto hook = k.sleep_hook;
-            void *ctx = k.sleep_context;
-            lk.unlock();
-            hook('s', seconds, ctx);
-            return;
-        }
-    }
+    if (hooked_sleep('s', seconds)) return;
     const long long total = static_cast<long long>(seconds) * 1000;
     for (long long left = total; left > 0; left -= INT_MAX) {
         QXOS_SleepMillisec(static_cast<int>(std::min<long long>(left, INT_MAX)));
