@@ -60,6 +60,16 @@ void gen_platform_globals() {
     emit(rt_v, "   }\n");
 }
 
+// The header's declarations of rate group G's task and counters; `os` prefixes the
+// names of the process types.
+void declare_rg_task(FILE* hdr, const char* G, const char* os) {
+    emit(hdr, "extern %sPROCESSID %s_pid;\n", os, G);
+    emit(hdr, "extern %sPROCESS   %s_TASK(void *pParam);\n", os, G);
+    emit(hdr, "extern int       %s_frame_count;\n", G);
+    emit(hdr, "extern int       %s_slip_count;\n", G);
+    emit(hdr, "\n");
+}
+
 int gen_task_platform_creation() {
     FILE* hdr = output_streams.tmp_hdr;
     FILE* rt_v = output_streams.tmp_rt_v;
@@ -86,11 +96,7 @@ int gen_task_platform_creation() {
         else
             emit(hdr, "#define _prio%s  (NPROC-%d)\n", G, offset);
         ++offset;
-        emit(hdr, "extern QXOS_PROCESSID %s_pid;\n", G);
-        emit(hdr, "extern QXOS_PROCESS   %s_TASK(void *pParam);\n", G);
-        emit(hdr, "extern int       %s_frame_count;\n", G);
-        emit(hdr, "extern int       %s_slip_count;\n", G);
-        emit(hdr, "\n");
+        declare_rg_task(hdr, G, "QXOS_");
 
         emit(rt_v, "QXOS_PROCESSID %s_pid;\n", G);
         if (sim) {
@@ -127,11 +133,7 @@ int gen_init_application_creation() {
         const char* G = rategroup_table[g].name;
         emit(hdr, "#define _prio%s  (NPROC-%d)\n", G, offset);
         ++offset;
-        emit(hdr, "extern PROCESSID %s_pid;\n", G);
-        emit(hdr, "extern PROCESS   %s_TASK(void *pParam);\n", G);
-        emit(hdr, "extern int       %s_frame_count;\n", G);
-        emit(hdr, "extern int       %s_slip_count;\n", G);
-        emit(hdr, "\n");
+        declare_rg_task(hdr, G, "");
         emit(ram, "PROCESSID %s_pid;\n", G);
         emit(ram, "int       %s_frame_count;\n", G);
         emit(ram, "int       %s_slip_count;\n", G);
