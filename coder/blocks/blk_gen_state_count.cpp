@@ -124,20 +124,14 @@ int gen_ud_counter(block_rec& block) {
     emit(out, "   %s = FALSE;\n", at_0);
 
     // A force written with a constant TRUE tests TRUE against TRUE: it always holds.
-    if (decide_bool(block, k_ud_force_on) != bool_choice::never) {
-        emit(out, "if (%s == TRUE)\n", txt(block, k_ud_force_on));
+    for (const bool on : {true, false}) {
+        const int force = on ? k_ud_force_on : k_ud_force_off;
+        if (decide_bool(block, force) == bool_choice::never) continue;
+        emit(out, "if (%s == TRUE)\n", txt(block, force));
         emit(out, "   {\n");
-        emit(out, "   %s = %s;\n", count, threshold);
-        emit(out, "   %s = TRUE;\n", output);
-        emit(out, "   %s = FALSE;\n", at_0);
-        emit(out, "   }\n");
-    }
-    if (decide_bool(block, k_ud_force_off) != bool_choice::never) {
-        emit(out, "if (%s == TRUE)\n", txt(block, k_ud_force_off));
-        emit(out, "   {\n");
-        emit(out, "   %s = 0;\n", count);
-        emit(out, "   %s = FALSE;\n", output);
-        emit(out, "   %s = TRUE;\n", at_0);
+        emit(out, "   %s = %s;\n", count, on ? threshold : "0");
+        emit(out, "   %s = %s;\n", output, on ? "TRUE" : "FALSE");
+        emit(out, "   %s = %s;\n", at_0, on ? "FALSE" : "TRUE");
         emit(out, "   }\n");
     }
     end_enable(out, en);
