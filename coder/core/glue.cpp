@@ -30,6 +30,12 @@ void lines(FILE* out, std::initializer_list<const char*> texts) {
     for (const char* t : texts) emit(out, "%s", t);
 }
 
+// A routine that does nothing on this platform: declared, and defined empty.
+void empty_routine(const char* signature) {
+    emit(output_streams.tmp_hdr, "extern void %s;\n", signature);
+    emit(output_streams.tmp_init, "void %s {}\n", signature);
+}
+
 bool cpu_5200_or_simulate() { return platform_flags.cpu_5200_family != 0 || simulate_mode != 0; }
 
 // The per-rate-group streams of the first group, with the stem of their message.
@@ -155,19 +161,13 @@ void open_second_section_streams_and_glue() {
     // 17, 18: remote-unit and expected-module stubs.
     emit(o.tmp_ram, "int RMT_UNIT;\n");
     lines(o.tmp_hdr, {"extern int RMT_UNIT;\n", "extern int init_rmts(void);\n"});
-    emit(o.tmp_hdr, "extern int  controlNum;\n");
-    emit(o.tmp_ram, "int  controlNum;\n");
-    emit(o.tmp_hdr, "extern int  NUM_expected_ftios;\n");
-    emit(o.tmp_ram, "int  NUM_expected_ftios;\n");
-    emit(o.tmp_hdr, "extern int  NUM_expected_rmts;\n");
-    emit(o.tmp_ram, "int  NUM_expected_rmts;\n");
+    for (const char* name : {"controlNum", "NUM_expected_ftios", "NUM_expected_rmts"}) {
+        emit(o.tmp_hdr, "extern int  %s;\n", name);
+        emit(o.tmp_ram, "int  %s;\n", name);
+    }
     emit(o.tmp_init, "const int expected_ftios[] = {0};\n");
-    emit(o.tmp_hdr, "extern void get_real_time1(void);\n");
-    emit(o.tmp_init, "void get_real_time1(void) {}\n");
-    emit(o.tmp_hdr, "extern void resync_ftios(int ft);\n");
-    emit(o.tmp_init, "void resync_ftios(int ft) {}\n");
-    emit(o.tmp_hdr, "extern void resync_control(int dev_num);\n");
-    emit(o.tmp_init, "void resync_control(int dev_num) {}\n");
+    for (const char* routine : {"get_real_time1(void)", "resync_ftios(int ft)", "resync_control(int dev_num)"})
+        empty_routine(routine);
 
     // 19: the I/O addressing fills the module sections.
     log_pass("establish_ioaddressing");
@@ -230,8 +230,7 @@ void finish_glue_sections() {
     output_streams_t& o = output_streams;
 
     // 1 to 3: real-time clock stub, the actuator-correction table and start routine.
-    emit(o.tmp_hdr, "extern void reinit_rtc(void);\n");
-    emit(o.tmp_init, "void reinit_rtc(void) {}\n");
+    empty_routine("reinit_rtc(void)");
     if (cpu_5200_or_simulate()) {
         emit(f_act_corr_tabs.f, "   {(struct act_corr *)NULL, (INTEGER *)NULL}\n");
     } else {
