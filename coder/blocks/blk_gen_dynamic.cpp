@@ -546,6 +546,15 @@ int gen_t_max(block_rec& b) {
 
 // ---- JMP_RATE -------------------------------------------------------------------
 namespace {
+// One direction of the jump-and-rate block: past its center the output jumps by
+// `jump` and the center follows the input at `rate`, carrying the other center along.
+struct jmp_direction {
+    const char* beyond;   // the input lies past the center
+    const char* step;     // moves away from the center
+    const char* reached;  // the center has caught up with the input
+    int center, other;
+};
+
 // One schedule of the jump-and-rate block: jump up, jump down, rate up, rate down.
 void jmp_schedule(FILE* o, block_rec& b, int ju, int jd, int ru, int rd) {
     enum { out_p = 1, in = 3, center_u = 14, center_d = 15 };
@@ -556,32 +565,24 @@ void jmp_schedule(FILE* o, block_rec& b, int ju, int jd, int ru, int rd) {
         else
             emit(o, "%s);\n", rc(rc_number(gen_text(b, rate)) * dt).c_str());
     };
-    emit(o, "      if (REAL_GTR(%s,%s))\n", txt(b, in), txt(b, center_u));
-    emit(o, "         {\n");
-    emit(o, "         tr1 = REAL_ADD(%s,%s);\n", txt(b, center_u), txt(b, ju));
-    emit(o, "         if (REAL_GTR(%s,tr1))\n", txt(b, in));
-    emit(o, "            %s = tr1;\n", txt(b, out_p));
-    emit(o, "         else\n");
-    emit(o, "            %s = %s;\n", txt(b, out_p), txt(b, in));
-    emit(o, "         %s = REAL_ADD(%s,", txt(b, center_u), txt(b, center_u));
-    rate_term(ru);
-    emit(o, "         if (REAL_GEQ(%s,%s))\n", txt(b, center_u), txt(b, in));
-    emit(o, "            %s = %s;\n", txt(b, center_u), txt(b, in));
-    emit(o, "         %s = %s;\n", txt(b, center_d), txt(b, center_u));
-    emit(o, "         }\n");
-    emit(o, "      else if (REAL_LES(%s,%s))\n", txt(b, in), txt(b, center_d));
-    emit(o, "         {\n");
-    emit(o, "         tr1 = REAL_SUB(%s,%s);\n", txt(b, center_d), txt(b, jd));
-    emit(o, "         if (REAL_LES(%s,tr1))\n", txt(b, in));
-    emit(o, "            %s = tr1;\n", txt(b, out_p));
-    emit(o, "         else\n");
-    emit(o, "            %s = %s;\n", txt(b, out_p), txt(b, in));
-    emit(o, "         %s = REAL_SUB(%s,", txt(b, center_d), txt(b, center_d));
-    rate_term(rd);
-    emit(o, "         if (REAL_LEQ(%s,%s))\n", txt(b, center_d), txt(b, in));
-    emit(o, "            %s = %s;\n", txt(b, center_d), txt(b, in));
-    emit(o, "         %s = %s;\n", txt(b, center_u), txt(b, center_d));
-    emit(o, "         }\n");
+    auto direction = [&](const char* keyword, const jmp_direction& d, int jump, int rate) {
+        const char* center = txt(b, d.center);
+        emit(o, "      %s (%s(%s,%s))\n", keyword, d.beyond, txt(b, in), center);
+        emit(o, "         {\n");
+        emit(o, "         tr1 = %s(%s,%s);\n", d.step, center, txt(b, jump));
+        emit(o, "         if (%s(%s,tr1))\n", d.beyond, txt(b, in));
+        emit(o, "            %s = tr1;\n", txt(b, out_p));
+        emit(o, "         else\n");
+        emit(o, "            %s = %s;\n", txt(b, out_p), txt(b, in));
+        emit(o, "         %s = %s(%s,", center, d.step, center);
+        rate_term(rate);
+        emit(o, "         if (%s(%s,%s))\n", d.reached, center, txt(b, in));
+        emit(o, "            %s = %s;\n", center, txt(b, in));
+        emit(o, "         %s = %s;\n", txt(b, d.other), center);
+        emit(o, "         }\n");
+    };
+    direction("if", {"REAL_GTR", "REAL_ADD", "REAL_GEQ", center_u, center_d}, ju, ru);
+    direction("else if", {"REAL_LES", "REAL_SUB", "REAL_LEQ", center_d, center_u}, jd, rd);
     emit(o, "      else %s = %s;\n", txt(b, out_p), txt(b, in));
 }
 }  // namespace
