@@ -35,26 +35,27 @@ int gen_integrate(block_rec& b) {
     FILE* o = block_stream();
     const enable_state e = begin_enable(o, b, enable_p);
     if (e == enable_state::suppressed) return 0;
+    // Holds a temporary between the two limits.
+    auto clamp = [&](const char* var, int low, int high) {
+        emit(o, "if (REAL_LES(%s,%s))\n", var, txt(b, low));
+        emit(o, "   %s = %s;\n", var, txt(b, low));
+        emit(o, "else if (REAL_GTR(%s,%s))\n", var, txt(b, high));
+        emit(o, "   %s = %s;\n", var, txt(b, high));
+    };
     if (finite_guard()) {
         emit(o, "if (_finite(%s) == FALSE)\n", txt(b, in));
         emit(o, "   tr1 = %s;\n", rc(0.0).c_str());
         emit(o, "else ");
     }
     emit(o, "tr1 = %s;\n", txt(b, in));
-    emit(o, "if (REAL_LES(tr1,%s))\n", txt(b, in_low));
-    emit(o, "   tr1 = %s;\n", txt(b, in_low));
-    emit(o, "else if (REAL_GTR(tr1,%s))\n", txt(b, in_hi));
-    emit(o, "   tr1 = %s;\n", txt(b, in_hi));
+    clamp("tr1", in_low, in_hi);
     emit(o, "tr2 = REAL_ADD(%s,\n", txt(b, x0));
     emit(o, "     REAL_MUL(%s,tr1));\n", rc(rg_period_s(b)).c_str());
     if (is_connected(b, rst)) {
         emit(o, "if (%s == TRUE)\n", txt(b, rst));
         emit(o, "   tr2 = %s;\n", txt(b, rst_val));
     }
-    emit(o, "if (REAL_LES(tr2,%s))\n", txt(b, out_low));
-    emit(o, "   tr2 = %s;\n", txt(b, out_low));
-    emit(o, "else if (REAL_GTR(tr2,%s))\n", txt(b, out_hi));
-    emit(o, "   tr2 = %s;\n", txt(b, out_hi));
+    clamp("tr2", out_low, out_hi);
     emit(o, "%s = %s;\n", txt(b, int_z), txt(b, x0));
     emit(o, "%s = %s = tr2;\n", txt(b, out_p), txt(b, x0));
     if (differs_from(gen_field(b, init_val), 0.0))
