@@ -32,7 +32,7 @@ bool known_mode(const std::string& text) {
 
 // The fields that differ between the two inputs.
 struct input_fields {
-    int in, x0, x1, flt_out, lo_dly, hi_dly;
+    int in, x0, x1, flt_out, lo_dly, hi_dly, flt, disable, value;
 };
 
 // Rate detection: a first-order filter of time constant 0.1 s in trapezoidal form;
@@ -88,12 +88,19 @@ void write_limit(FILE* o, block_rec& b, int in, int ovrd, const char* cmp, int s
     emit(o, "   %s = %s;\n", txt(b, dly), rc_name(0.0).c_str());
 }
 
-// Steps shared by both inputs: rate, latched fault, low and high limit.
-void write_input_checks(FILE* o, block_rec& b, const input_fields& f) {
+// Steps shared by both inputs: rate, latched fault, low and high limit; `unusable`
+// ends up TRUE for a failed input or one out of its limits, unless it is disabled.
+void write_input_checks(FILE* o, block_rec& b, const input_fields& f, const char* unusable) {
     write_rate(o, b, f);
     emit(o, "tb2 = tb3 = tb5 = %s;\n", txt(b, f.flt_out));
     write_limit(o, b, f.in, ovrd_lo, "REAL_LES", lo_sp, f.lo_dly, "tb2");
     write_limit(o, b, f.in, ovrd_hi, "REAL_GTR", hi_sp, f.hi_dly, "tb3");
+    emit(o, "%s = tb2 || tb3 || tb4 || %s;\n", unusable, txt(b, f.flt));
+    emit(o, "if (%s == FALSE)\n", txt(b, f.disable));
+    emit(o, "   %s = %s;\n", txt(b, f.flt_out), unusable);
+    emit(o, "else\n");
+    emit(o, "   %s = TRUE;\n", unusable);
+    emit(o, "%s = %s;\n", txt(b, f.value), txt(b, f.in));
 }
 
 void write_selection(FILE* o, block_rec& b, const std::string& mode) {
@@ -220,24 +227,12 @@ int gen_a_2_rm(block_rec& b) {
     }
 
     // Input 1: tb1 unusable, ti1 failed or out of limits.
-    write_input_checks(o, b, {in_1, x0_1, x1_1, in_1_flt, lo_dly_1, hi_dly_1});
-    emit(o, "tb1 = tb2 || tb3 || tb4 || %s;\n", txt(b, flt_1));
-    emit(o, "if (%s == FALSE)\n", txt(b, disable_1));
-    emit(o, "   %s = tb1;\n", txt(b, in_1_flt));
-    emit(o, "else\n");
-    emit(o, "   tb1 = TRUE;\n");
-    emit(o, "%s = %s;\n", txt(b, value_1), txt(b, in_1));
+    write_input_checks(o, b, {in_1, x0_1, x1_1, in_1_flt, lo_dly_1, hi_dly_1, flt_1, disable_1, value_1}, "tb1");
     emit(o, "ti1 = (int)tb1 || tb5;\n");
     emit(o, "tb1 = tb1 || tb5 || %s;\n", txt(b, disable_1));
 
     // Input 2, held in tb2.
-    write_input_checks(o, b, {in_2, x0_2, x1_2, in_2_flt, lo_dly_2, hi_dly_2});
-    emit(o, "tb2 = tb2 || tb3 || tb4 || %s;\n", txt(b, flt_2));
-    emit(o, "if (%s == FALSE)\n", txt(b, disable_2));
-    emit(o, "   %s = tb2;\n", txt(b, in_2_flt));
-    emit(o, "else\n");
-    emit(o, "   tb2 = TRUE;\n");
-    emit(o, "%s = %s;\n", txt(b, value_2), txt(b, in_2));
+    write_input_checks(o, b, {in_2, x0_2, x1_2, in_2_flt, lo_dly_2, hi_dly_2, flt_2, disable_2, value_2}, "tb2");
     emit(o, "if (ti1==TRUE && (tb2==TRUE || tb5))\n");
     emit(o, "   if((%s == FALSE) || (%s == FALSE))\n", txt(b, disable_1), txt(b, disable_2));
     emit(o, "      %s = TRUE;\n", txt(b, all_flt));
@@ -270,33 +265,28 @@ int gen_a_2_rm(block_rec& b) {
     emit(o, "   tb3 = FALSE;\n");
     emit(o, "   }\n");
 
-    // Output selection.
+    // Output selection; a branch that does not select takes one source as it is.
+    auto pass_through = [&](const char* test, int source) {
+        emit(o, "%s", test);
+        emit(o, "   {\n");
+        emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
+        emit(o, "   %s = %s;\n", txt(b, out), txt(b, source));
+        emit(o, "   }\n");
+    };
     emit(o, "if (tb1==FALSE && tb2==FALSE && tb3==FALSE && %s==FALSE)\n", txt(b, maxdiff_al));
     emit(o, "   { /* all OK */\n");
     emit(o, "   %s = tr1;\n", txt(b, spread));
     write_selection(o, b, gen_text(b, normal_eq));
     emit(o, "   }\n");
-    emit(o, "else if (tb1==FALSE && tb2==TRUE)\n");
-    emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
-    emit(o, "   %s = %s;\n", txt(b, out), txt(b, in_1));
-    emit(o, "   }\n");
-    emit(o, "else if (tb1==TRUE && tb2==FALSE)\n");
-    emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
-    emit(o, "   %s = %s;\n", txt(b, out), txt(b, in_2));
-    emit(o, "   }\n");
+    pass_through("else if (tb1==FALSE && tb2==TRUE)\n", in_1);
+    pass_through("else if (tb1==TRUE && tb2==FALSE)\n", in_2);
     emit(o, "else if ( (tb1==FALSE && tb2==FALSE && tb3==TRUE) ||\n");
     emit(o, "         (%s==TRUE && tb1==FALSE && tb2==FALSE) )\n", txt(b, maxdiff_al));
     emit(o, "   { /* in1 & in2 OK, MAX_DIF alarm */\n");
     emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
     write_selection(o, b, gen_text(b, maxdiff_eq));
     emit(o, "   }\n");
-    emit(o, "else\n");
-    emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
-    emit(o, "   %s = %s;\n", txt(b, out), txt(b, allfail_eq));
-    emit(o, "   }\n");
+    pass_through("else\n", allfail_eq);
     end_enable(o, en);
     return 0;
 }
