@@ -60,6 +60,13 @@ const dxdt_schedule k_schedules[] = {
     {"\"SCHED_A\"", -100.0, 0.136, 0.0, 65.0, 0.0, -100.0, -5.2222, 240.0},
 };
 
+// The lines after a test: `flag` is TRUE when the test holds, FALSE otherwise.
+void flag_from_test(FILE* out, const char* flag) {
+    emit(out, "   %s = TRUE;\n", flag);
+    emit(out, "else\n");
+    emit(out, "   %s = FALSE;\n", flag);
+}
+
 int gen_select_bus(block_rec& block, const char* compare) {
     FILE* out = block_stream();
     const enable_state en = begin_enable(out, block, k_sb_enable);
@@ -76,28 +83,22 @@ int gen_select_bus(block_rec& block, const char* compare) {
         emit(out, "   ti1 = %d;\n", i);
         emit(out, "}\n");
     }
-    const char* hi = txt(block, k_sb_hi);
-    const char* lo = txt(block, k_sb_lo);
-    emit(out, "if (REAL_GEQ(tr1,%s))\n", hi);
-    emit(out, "{\n");
-    emit(out, "   tr1 = %s;\n", hi);
-    emit(out, "   %s = TRUE;\n", txt(block, k_sb_hi_ind));
-    emit(out, "}\n");
-    emit(out, "else\n");
-    emit(out, "   %s = FALSE;\n", txt(block, k_sb_hi_ind));
-    emit(out, "if (REAL_LEQ(tr1,%s))\n", lo);
-    emit(out, "{\n");
-    emit(out, "   tr1 = %s;\n", lo);
-    emit(out, "   %s = TRUE;\n", txt(block, k_sb_lo_ind));
-    emit(out, "}\n");
-    emit(out, "else\n");
-    emit(out, "   %s = FALSE;\n", txt(block, k_sb_lo_ind));
+    // The selected value is held at a limit, and the limit's indicator tells so.
+    auto limit = [&](const char* reached, int lim, int indicator) {
+        emit(out, "if (%s(tr1,%s))\n", reached, txt(block, lim));
+        emit(out, "{\n");
+        emit(out, "   tr1 = %s;\n", txt(block, lim));
+        emit(out, "   %s = TRUE;\n", txt(block, indicator));
+        emit(out, "}\n");
+        emit(out, "else\n");
+        emit(out, "   %s = FALSE;\n", txt(block, indicator));
+    };
+    limit("REAL_GEQ", k_sb_hi, k_sb_hi_ind);
+    limit("REAL_LEQ", k_sb_lo, k_sb_lo_ind);
     emit(out, "%s = tr1;\n", txt(block, k_sb_out));
     for (int i = 0; i < n; ++i) {
         emit(out, "if (ti1 == %d)\n", i);
-        emit(out, "   %s = TRUE;\n", sel(i));
-        emit(out, "else\n");
-        emit(out, "   %s = FALSE;\n", sel(i));
+        flag_from_test(out, sel(i));
     }
     end_enable(out, en);
     return 0;
@@ -365,36 +366,31 @@ int gen_range_lim(block_rec& block) {
         emit(out, "   }\n");
     }
 
-    // The delays count the period in milliseconds.
+    // One limit, its lines indented by `ind`: beyond the setpoint for the delay the
+    // limit's latch and the common one are set. The delays count the period in
+    // milliseconds.
     const std::string period = with_delay ? rc_name(rg_period_ms(block)) : std::string();
-    emit(out, "if (REAL_GTR(%s,%s))\n", in, txt(block, k_rl_hi_sp));
-    if (with_delay) {
-        emit(out, "   if (REAL_GEQ(%s,%s))\n", hi_elapsed, delay);
-        emit(out, "      %s=%s=TRUE;\n", hi_latch, any_latch);
-        emit(out, "   else\n");
-        emit(out, "      %s = REAL_ADD(%s,%s);\n", hi_elapsed, hi_elapsed, period.c_str());
-    } else {
-        emit(out, "   %s=%s=TRUE;\n", hi_latch, any_latch);
-    }
     const std::string zero = rc_name(0.0);
-    emit(out, "else\n");
-    emit(out, "   %s = %s;\n", hi_elapsed, zero.c_str());
+    auto limit = [&](const char* ind, const char* beyond, int setpoint, const char* latch, const char* elapsed) {
+        emit(out, "%sif (%s(%s,%s))\n", ind, beyond, in, txt(block, setpoint));
+        if (with_delay) {
+            emit(out, "%s   if (REAL_GEQ(%s,%s))\n", ind, elapsed, delay);
+            emit(out, "%s      %s=%s=TRUE;\n", ind, latch, any_latch);
+            emit(out, "%s   else\n", ind);
+            emit(out, "%s      %s = REAL_ADD(%s,%s);\n", ind, elapsed, elapsed, period.c_str());
+        } else {
+            emit(out, "%s   %s=%s=TRUE;\n", ind, latch, any_latch);
+        }
+        emit(out, "%selse\n", ind);
+        emit(out, "%s   %s = %s;\n", ind, elapsed, zero.c_str());
+    };
+    limit("", "REAL_GTR", k_rl_hi_sp, hi_latch, hi_elapsed);
 
     const bool_choice ovrd = decide_bool(block, k_rl_ovrd);
     if (ovrd != bool_choice::always) {
         if (ovrd == bool_choice::at_run_time) emit(out, "if (%s == FALSE)\n", txt(block, k_rl_ovrd));
         emit(out, "   {\n");
-        emit(out, "   if (REAL_LES(%s,%s))\n", in, txt(block, k_rl_lo_sp));
-        if (with_delay) {
-            emit(out, "      if (REAL_GEQ(%s,%s))\n", lo_elapsed, delay);
-            emit(out, "         %s=%s=TRUE;\n", lo_latch, any_latch);
-            emit(out, "      else\n");
-            emit(out, "         %s = REAL_ADD(%s,%s);\n", lo_elapsed, lo_elapsed, period.c_str());
-        } else {
-            emit(out, "      %s=%s=TRUE;\n", lo_latch, any_latch);
-        }
-        emit(out, "   else\n");
-        emit(out, "      %s = %s;\n", lo_elapsed, zero.c_str());
+        limit("   ", "REAL_LES", k_rl_lo_sp, lo_latch, lo_elapsed);
         emit(out, "   }\n");
     }
     end_enable(out, en);
@@ -422,9 +418,7 @@ int gen_dxdt_trip(block_rec& block) {
     // The derivative is at or below the schedule's threshold.
     const std::string p1 = rc_name(sched->p1);
     emit(out, "if (REAL_GEQ(%s,%s))\n", p1.c_str(), txt(block, k_dx_deriv));
-    emit(out, "   tb1 = TRUE;\n");
-    emit(out, "else\n");
-    emit(out, "   tb1 = FALSE;\n");
+    flag_from_test(out, "tb1");
     // The input is sampled when the fall begins.
     emit(out, "if (tb1 == TRUE)\n");
     emit(out, "   {\n");
@@ -453,13 +447,9 @@ int gen_dxdt_trip(block_rec& block) {
     // The drop since the sample.
     emit(out, "tr1 = REAL_SUB(tr1,%s);\n", in);
     emit(out, "if (REAL_GEQ(tr1,tr2))\n");
-    emit(out, "   tb2 = TRUE;\n");
-    emit(out, "else\n");
-    emit(out, "   tb2 = FALSE;\n");
+    flag_from_test(out, "tb2");
     emit(out, "if (REAL_GEQ(tr3,%s))\n", txt(block, k_dx_deriv));
-    emit(out, "   tb3 = TRUE;\n");
-    emit(out, "else\n");
-    emit(out, "   tb3 = FALSE;\n");
+    flag_from_test(out, "tb3");
     // The derivative condition must hold for 0.02 s.
     const std::string hold = rc_name(0.02);
     const std::string period = rc_name(rg_period_s(block));
@@ -480,9 +470,7 @@ int gen_dxdt_trip(block_rec& block) {
     emit(out, "   tb4 = FALSE;\n");
     emit(out, "   }\n");
     emit(out, "if ((tb1 == TRUE) && (tb2 == TRUE) && (tb4 == TRUE) && (%s == TRUE))\n", txt(block, k_dx_permit));
-    emit(out, "   tb5 = TRUE;\n");
-    emit(out, "else\n");
-    emit(out, "   tb5 = FALSE;\n");
+    flag_from_test(out, "tb5");
     // The trip latches until a reset on a pass without the trip condition.
     emit(out, "if (tb5 == TRUE)\n");
     emit(out, "   %s = TRUE;\n", txt(block, k_dx_out));
