@@ -171,6 +171,17 @@ static void write_ramp_step(FILE* o, const char* test, const char* step, const c
     emit(o, "         %s = FALSE;\n", flag);
 }
 
+// Opens one line's branch of a chain where the first selected line wins: "if", then
+// "else if", a plain "else" for a line always selected; `tests` counts the tests.
+static void open_chain_branch(FILE* o, const char* indent, const field_rec& sel, bool_choice c, int& tests) {
+    if (c == bool_choice::at_run_time) {
+        emit(o, tests == 0 ? "%sif (%s)\n" : "%selse if (%s)\n", indent, sel.value.c_str());
+        ++tests;
+    } else if (tests > 0) {
+        emit(o, "%selse\n", indent);
+    }
+}
+
 int gen_ramp(block_rec& b) {
     enum { ramp = 1, enable_p = 2, rev_ramp = 3, use_rev = 4, moving_up = 5, moving_dn = 6, pos_sel = 7,
            ramp_init = 8, ref = 9, dflt_rate = 10, cur_val = 11, positions = 12, rates = 13 };
@@ -197,12 +208,7 @@ int gen_ramp(block_rec& b) {
         const field_rec& sel = group_member(b, positions, k, p_sel);
         const bool_choice c = decide_bool(sel);
         if (c == bool_choice::never) continue;
-        if (c == bool_choice::at_run_time) {
-            emit(o, tests == 0 ? "   if (%s)\n" : "   else if (%s)\n", sel.value.c_str());
-            ++tests;
-        } else if (tests > 0) {
-            emit(o, "   else\n");
-        }
+        open_chain_branch(o, "   ", sel, c, tests);
         emit(o, "   {\n");
         emit(o, "      tr1 = %s;\n", group_member(b, positions, k, p_sp).value.c_str());
         emit(o, "      ti1 = %d;\n", k);
@@ -239,12 +245,7 @@ int gen_ramp(block_rec& b) {
         const field_rec& sel = group_member(b, rates, k, r_sel);
         const bool_choice c = decide_bool(sel);
         if (c == bool_choice::never) continue;
-        if (c == bool_choice::at_run_time) {
-            emit(o, rate_tests == 0 ? "      if (%s)\n" : "      else if (%s)\n", sel.value.c_str());
-            ++rate_tests;
-        } else if (rate_tests > 0) {
-            emit(o, "      else\n");
-        }
+        open_chain_branch(o, "      ", sel, c, rate_tests);
         emit(o, "         tr2 = %s;\n", group_member(b, rates, k, r_sp).value.c_str());
         if (c == bool_choice::always) break;
     }
