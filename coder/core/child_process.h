@@ -34,6 +34,7 @@ std::string cut_path(const std::string& path, int count);
 
 // 1 when the host's version number is at most 6 in its major and at most 1 in its
 // minor part (the pair a cross compiler of this tool chain was released for), else 0.
-// A host whose version cannot be read counts as 0.0, so it passes.
+// A host whose Windows version cannot be read (a host that is not Windows)
+// counts as 0.0, so it passes.
 int windows_version_ok();
 int version_pair_ok(int major, int minor);

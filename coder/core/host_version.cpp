@@ -4,10 +4,11 @@
 int version_pair_ok(int major, int minor) { return major <= 6 && minor <= 1 ? 1 : 0; }
 
 int windows_version_ok() {
-    host_version_info info;
-    if (!host_version(info)) {
-        info.major = 0;
-        info.minor = 0;
+    // A host that is not Windows has no version to test: it passes as 0.0.
+    int major = 0, minor = 0;
+    if (!host_windows_version(major, minor)) {
+        major = 0;
+        minor = 0;
     }
-    return version_pair_ok(info.major, info.minor);
+    return version_pair_ok(major, minor);
 }

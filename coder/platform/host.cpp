@@ -11,7 +11,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,13 +245,8 @@ void host_sleep_ms(int milliseconds) {
     }
 }
 
-bool host_version(host_version_info& info) {
-    struct utsname u;
-    if (::uname(&u) != 0) return false;
-    info.system = u.sysname;
-    info.release = u.release;
-    info.major = 0;
-    info.minor = 0;
-    std::sscanf(u.release, "%d.%d", &info.major, &info.minor);
-    return true;
+bool host_windows_version(int& major, int& minor) {
+    major = 0;
+    minor = 0;
+    return false;
 }

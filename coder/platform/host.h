@@ -64,11 +64,7 @@ std::string host_make_temp_file(const std::string& dir, const std::string& prefi
 long long host_time_now();   // seconds since the epoch
 void host_sleep_ms(int milliseconds);
 
-// Host operating system identity.
-struct host_version_info {
-    std::string system;    // e.g. "Linux"
-    std::string release;   // e.g. "6.1.0"
-    int major = 0;
-    int minor = 0;
-};
-bool host_version(host_version_info& info);
+// The Windows version of the host as major and minor number. False when the host
+// is not Windows: this host layer runs on POSIX systems, whose kernel release is no
+// Windows version, so it always gives false.
+bool host_windows_version(int& major, int& minor);

@@ -221,9 +221,13 @@ TEST(HostVersion, AcceptsVersionsUpToSixPointOne) {
     };
     const row rows[] = {{6, 1, 1}, {6, 2, 0}, {6, 3, 0}, {10, 0, 0}, {5, 1, 1}, {5, 2, 0}, {0, 0, 1}, {7, 0, 0}};
     for (const row& r : rows) EXPECT_EQ(version_pair_ok(r.major, r.minor), r.want) << r.major << "." << r.minor;
-    host_version_info v;
-    ASSERT_TRUE(host_version(v));
-    EXPECT_EQ(windows_version_ok(), version_pair_ok(v.major, v.minor));
+}
+
+TEST(HostVersion, AHostThatIsNotWindowsPasses) {
+    // This host's kernel release (for example 6.18) is no Windows version.
+    int major = -1, minor = -1;
+    EXPECT_FALSE(host_windows_version(major, minor));
+    EXPECT_EQ(windows_version_ok(), 1);
 }
 
 // ---------------------------------------------------------------- access locks
@@ -668,6 +672,8 @@ TEST_F(TargetBuild, EveryFailureStopsTheBuildWithItsResult) {
         EXPECT_EQ(out.size() >= std::strlen(r.message) ? out.substr(out.size() - std::strlen(r.message)) : out,
                   r.message);
         EXPECT_EQ(out.find("Successful build"), std::string::npos);
+        // The Windows host advice has no meaning on this host.
+        EXPECT_EQ(out.find("PLEASE NOTE"), std::string::npos) << r.fail_on;
     }
 }
 }  // namespace
