@@ -123,7 +123,7 @@ std::string convert_stored_value(const std::string& value, char type) {
     if (value.empty()) return value;
     if (type == 'T') {
         if (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == ':') return convert_timer(value, 0);
-        if (value[0] == '*') return "*" + convert_timer(value.substr(1), 1);
+        if (value[0] == '*') return std::string("*").append(convert_timer(value.substr(1), 1));
         if (starts_with_nocase(value, "$mp ")) return value.substr(0, 4) + convert_timer(value.substr(4), 1);
         return value;
     }

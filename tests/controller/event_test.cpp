@@ -103,7 +103,7 @@ TEST_F(EventRing, PostStoresWordsAndCutsTheText) {
 TEST_F(EventRing, FullRingKeepsItsEntriesAndCountsTheDrop) {
     HeadEvent = TailEvent = 37;   // start mid-ring so the entries wrap
     for (int i = 0; i < 59; ++i) {
-        ASSERT_EQ(SendAppEvent(3, ("e" + std::to_string(i)).c_str()), 1) << i;
+        ASSERT_EQ(SendAppEvent(3, std::string("e").append(std::to_string(i)).c_str()), 1) << i;
     }
     EXPECT_EQ(AppEventEmpty(0), 0);
     EXPECT_EQ(SendAppEvent(3, "e59"), 0);
@@ -112,7 +112,7 @@ TEST_F(EventRing, FullRingKeepsItsEntriesAndCountsTheDrop) {
     EXPECT_EQ(pending(), 59);
     EXPECT_EQ(AppEventRingDrops, 2u);
     for (int i = 0; i < 59; ++i) {
-        EXPECT_EQ(text_at((37 + i) % APP_EVENT_RING_SIZE), "e" + std::to_string(i));
+        EXPECT_EQ(text_at((37 + i) % APP_EVENT_RING_SIZE), std::string("e").append(std::to_string(i)));
     }
     EXPECT_EQ(QXOS_SemaphoreCount(hAppEvent), 59);
     EXPECT_EQ(QXOS_FindSymbol("AppEventRingDrops"), const_cast<uint32_t *>(&AppEventRingDrops));

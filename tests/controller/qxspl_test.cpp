@@ -29,7 +29,7 @@ private:
     static void record(char unit, int amount, void *context) {
         auto *self = static_cast<SleepRecorder *>(context);
         std::lock_guard<std::mutex> lk(self->mu_);
-        self->calls_ += std::string(1, unit) + std::to_string(amount) + " ";
+        self->calls_.append(1, unit).append(std::to_string(amount)).append(" ");
     }
     std::mutex mu_;
     std::string calls_;

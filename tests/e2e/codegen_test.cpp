@@ -20,7 +20,7 @@ cdr_app delays(int count, const std::string& blk_cnt) {
     cdr_app app;
     app.sys_info({{"BLK_CNT", blk_cnt}});
     for (int i = 1; i <= count; ++i)
-        app.block("ZMINUS1", "D" + std::to_string(i), 10 + i, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "1.5"}});
+        app.block("ZMINUS1", std::string("D").append(std::to_string(i)), 10 + i, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "1.5"}});
     return app;
 }
 

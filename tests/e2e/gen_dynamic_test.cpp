@@ -261,7 +261,7 @@ TEST(GenDynamicRun, BlocksFollowTheirModelsPassByPass) {
     table("b_6", [](int p) { return b6(p) ? 1 : 0; }, "int");
     drv << "  for (p = 0; p < " << k_passes << "; ++p) {\n"
         << "    " << ref("AIN.ZMINUS1") << " = a_in[p];\n    " << ref("CIN.ZMINUS1") << " = c_in[p];\n";
-    for (int i = 1; i <= 6; ++i) drv << "    " << ref(bool_src("B" + std::to_string(i))) << " = b_" << i << "[p];\n";
+    for (int i = 1; i <= 6; ++i) drv << "    " << ref(bool_src(std::string("B").append(std::to_string(i)))) << " = b_" << i << "[p];\n";
     drv << "    _R10_TASK_1();\n    printf(\"";
     for (size_t i = 0; i < shown.size(); ++i) drv << (i ? " " : "") << "%.9g";
     drv << "\\n\"";

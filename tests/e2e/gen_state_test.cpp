@@ -195,7 +195,7 @@ TEST(GenState, BlocksRunAsTheirModels) {
         c << "    " << ref(std::string(bools[i]) + ".ZMINUS1_B") << " = in[n][" << i << "] ? TRUE : FALSE;\n";
     c << "    " << ref("K.ZMINUS1_I") << " = in[n][10];\n    " << ref("K2.ZMINUS1_I") << " = in[n][11];\n";
     c << "    _R20_TASK_1();\n";
-    auto b = [&](const std::string& f) { return "(" + ref(f) + " == TRUE)"; };
+    auto b = [&](const std::string& f) { return std::string("(").append(ref(f)).append(" == TRUE)"); };
     c << "    printf(\"%d%d%d%d C %g %d U %d %d %d A %d%d %d %d\", " << b("L.LATCH") << "," << b("LR.LATCH_R") << ","
       << b("LF.LATCH_F") << "," << b("LF.B_FORCE") << ", (double)" << ref("C.COUNTER") << "," << b("C.CMP_OUT")
       << ",(int)" << ref("U.ACCUM_VAL") << "," << b("U.UD_COUNTER") << "," << b("U.COUNT_AT_0") << ","

@@ -182,7 +182,7 @@ TEST(GlueRun, ObjectListNamesTheExtraBlockFiles) {
     cdr_app app;
     app.sys_info({{"BLK_CNT", "1"}});
     for (int i = 1; i <= 50; ++i)
-        app.block("ZMINUS1", "D" + std::to_string(i), 10 + i, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "1.5"}});
+        app.block("ZMINUS1", std::string("D").append(std::to_string(i)), 10 + i, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "1.5"}});
     work_dir d;
     d.write("APP.CDR", app.text());
     run_result r = run_coder({"APP", "AUTORUN"}, "", d);

@@ -250,7 +250,7 @@ TEST(UnitDelayRun, OnlyTheArraysOfTypesPresentAreDeclared) {
         app.sys_info();
         int id = 2;
         for (const char* t : r.types) {
-            const std::string name = "Z" + std::to_string(id);
+            const std::string name = std::string("Z").append(std::to_string(id));
             app.block(t, name, id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", name + "." + t}});
         }
         work_dir d;

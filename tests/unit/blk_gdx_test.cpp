@@ -239,7 +239,7 @@ TEST_F(BlkGdx, ConsumerNumbersRunOnAcrossBlocks) {
 TEST_F(BlkGdx, ConsumerOf1400DataBytesIsAccepted) {
     std::vector<std::string> rows;
     for (int r = 0; r < 350; ++r) {
-        rows.push_back("A" + std::to_string(r));
+        rows.push_back(std::string("A").append(std::to_string(r)));
         value_block("GDX_A", rows.back(), "mr_r[" + std::to_string(r) + "]");
     }
     gdx_con(consumer("CON", 1, rows));
@@ -277,7 +277,7 @@ TEST_F(BlkGdx, ConsumerRefusals) {
             names.push_back(r.row_name);
         } else {
             for (int i = 0; i < 350; ++i) {
-                names.push_back("A" + std::to_string(i));
+                names.push_back(std::string("A").append(std::to_string(i)));
                 value_block("GDX_A", names.back(), "mr_r[1]");
             }
             for (int i = 0; i < r.extra_integers; ++i) {

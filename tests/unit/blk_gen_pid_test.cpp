@@ -99,7 +99,7 @@ TEST_F(BlkGenPid, Pid2WiredGainsAndLimitsArePassLinesInTheirOrder) {
     block_rec& b = make("PID_2", "P2");
     int n = 20;
     for (const char* f : {"PROP_GN", "INT_GN", "S_D_R", "MIN_VAL", "MAX_VAL", "FEEDBACK1", "PROP_ONLY"})
-        wire(b, f, "m" + std::to_string(n++));
+        wire(b, f, std::string("m").append(std::to_string(n++)));
     tunable(b, "INT_GN_MIN", "tg");
     tunable(b, "THRESH", "tt");
     ASSERT_TRUE(run("PID_2", b));

@@ -103,7 +103,7 @@ TEST_F(BlockTree, BalancingAndLookupsOnBothForms) {
 
     reset_block_tree();
     std::vector<std::string> names;
-    for (int i = 0; i < 50; ++i) names.push_back("B" + std::to_string(100 + i));
+    for (int i = 0; i < 50; ++i) names.push_back(std::string("B").append(std::to_string(100 + i)));
     for (const std::string& n : names) add(n);
     add("B120.SUB");
     block_tree_root = balance_block_chain(block_tree_root);

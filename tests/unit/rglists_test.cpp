@@ -137,13 +137,13 @@ TEST_F(RgLists, ListsHoldNamesInOrderWithSubBlocksBeforeTheirParent) {
     add("C", 7);
     add("NONE", 0);
     add("LL1", 2);
-    for (int i = 0; i < 40; ++i) add("M" + std::to_string(10 + i), 3);
+    for (int i = 0; i < 40; ++i) add(std::string("M").append(std::to_string(10 + i)), 3);
     block_tree_root = balance_block_chain(block_tree_root);
     build_rglists();
 
     std::vector<std::string> expect = {"A.W", "A.X.Y", "A.X", "A"};
     expect.push_back("B");
-    for (int i = 0; i < 40; ++i) expect.push_back("M" + std::to_string(10 + i));
+    for (int i = 0; i < 40; ++i) expect.push_back(std::string("M").append(std::to_string(10 + i)));
     EXPECT_EQ(names(rategroup_table[3].list), expect);
     EXPECT_EQ(names(rategroup_table[7].list), std::vector<std::string>{"C"});
     EXPECT_EQ(names(rategroup_table[0].list), std::vector<std::string>{"NONE"});
@@ -274,7 +274,7 @@ TEST_F(RefCounts, CountsAndMarksByRateGroupAndBlockType) {
         platform_flags.cpu_kind = r.cpu_kind;
         block_rec* p = add("P", 6, "0.0", "0.0", r.producer_type);
         for (int i = 0; i < r.readers; ++i)
-            add("R" + std::to_string(i), r.reader_group, "P.OUT", "0.0", r.reader_type);
+            add(std::string("R").append(std::to_string(i)), r.reader_group, "P.OUT", "0.0", r.reader_type);
         build_rglists();
         count_output_references(block_tree_root);
         EXPECT_EQ(field(p, "OUT").ref_count, r.count) << r.what;

@@ -297,7 +297,7 @@ TEST_F(Storage, GroupExtremes) {
     for (const row& r : rows) {
         SetUp();
         int i = 0;
-        for (int g : r.groups) add("B" + std::to_string(i++), g);
+        for (int g : r.groups) add(std::string("B").append(std::to_string(i++)), g);
         build_rglists();
         set_group_extremes();
         EXPECT_EQ(slowest_active_rg, r.slowest);
