@@ -1,5 +1,6 @@
 #include "codeutil.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -40,6 +41,17 @@ std::string strip_quotes(const std::string& text) {
     for (char c : text)
         if (c != '"') s.push_back(c);
     return s;
+}
+
+std::string bool_constant_text(const std::string& text) {
+    for (const char* word : {"TRUE", "FALSE"}) {
+        size_t i = 0;
+        while (i < text.size() && word[i] != '\0' &&
+               std::toupper(static_cast<unsigned char>(text[i])) == static_cast<unsigned char>(word[i]))
+            ++i;
+        if (i == text.size() && word[i] == '\0') return word;
+    }
+    return text;
 }
 
 int c_string_length(const std::string& literal) {

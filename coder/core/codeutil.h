@@ -14,6 +14,9 @@ std::string strip_quotes(const std::string& text);
 // Number of characters a quoted C string literal stands for: each character
 // counts one, a backslash with the character after it counts one.
 int c_string_length(const std::string& literal);
+// A boolean constant as generated code writes it: TRUE or FALSE for those words in
+// any letter case; any other text unchanged.
+std::string bool_constant_text(const std::string& text);
 
 bool is_ident_char(int c);
 bool is_ident_start(int c);

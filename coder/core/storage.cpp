@@ -141,6 +141,7 @@ std::string initial_value_text(const field_rec& field, int kind) {
     switch (kind) {
         case vk_real: return rc_fixed_text(rc_value(field.value));
         case vk_timer: return "{" + field.value + "}";  // seconds; the microseconds start at 0
+        case vk_boolean: return bool_constant_text(field.value);
         default: return field.value;
     }
 }

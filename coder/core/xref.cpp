@@ -4,6 +4,7 @@
 #include <string>
 
 #include "blocktree.h"
+#include "codeutil.h"
 #include "console.h"
 #include "outfiles.h"
 #include "rategroups.h"
@@ -131,10 +132,14 @@ void resolve_input_ref(field_rec& field) {
 
 void resolve_field_refs(std::vector<field_rec>& fields) {
     for (field_rec& f : fields) {
-        if (is_group(f))
+        if (is_group(f)) {
             resolve_field_refs(f.instances);
-        else
-            resolve_input_ref(f);
+            continue;
+        }
+        resolve_input_ref(f);
+        // A boolean constant may be written in any letter case; generators paste the
+        // value text into C, where only TRUE and FALSE are defined.
+        if (f.producer == nullptr && field_valuetype(f) == vk_boolean) f.value = bool_constant_text(f.value);
     }
 }
 

@@ -21,7 +21,8 @@ bool needs_move_slot(int rategroup, const field_rec& field);
 // and has no slot for it yet.
 bool needs_up_slot(int reader_group, int producer_group, const field_rec& producer);
 
-// Rewrites every connected input of the tree into the reference its group reads.
+// Rewrites every connected input of the tree into the reference its group reads, and
+// every unconnected boolean constant into TRUE or FALSE.
 void resolve_all_input_refs(block_rec* root);
 void resolve_field_refs(std::vector<field_rec>& fields);
 void resolve_input_ref(field_rec& field);

@@ -42,6 +42,16 @@ TEST(TextUtilities, CStringLength) {
     for (const row& r : rows) EXPECT_EQ(c_string_length(r.literal), r.length) << r.literal;
 }
 
+TEST(TextUtilities, BooleanConstantsInCapitals) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"true", "TRUE"},   {"False", "FALSE"}, {"tRuE", "TRUE"}, {"TRUE", "TRUE"},
+                 {"TRUEX", "TRUEX"}, {"tru", "tru"},     {"", ""},         {"mr_b[2]", "mr_b[2]"},
+                 {" true", " true"}, {"0", "0"}};
+    for (const auto& c : cases) EXPECT_EQ(bool_constant_text(c.in), c.out) << c.in;
+}
+
 TEST(TextUtilities, IdentifierClasses) {
     for (int c : {'A', 'z', '0', '9', '_'}) EXPECT_TRUE(is_ident_char(c)) << char(c);
     for (int c : {int('-'), int('.'), int(' '), int('$'), 0x80}) EXPECT_FALSE(is_ident_char(c)) << c;
