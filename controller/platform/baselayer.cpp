@@ -1,6 +1,7 @@
 // The controller image's base services on the host: memory partition, the
 // free-running timer and the time-stamp timer, the symbol table, the console,
-// partner messages and the image variables that modules read.
+// partner messages and the image variables that modules read. Each call is a
+// platform call: it lets a higher-priority ready task have the CPU first.
 
 #include <chrono>
 #include <cstdarg>
@@ -74,6 +75,7 @@ constexpr unsigned kTimestampFreq = 1000000;   // one count per microsecond
 extern "C" {
 
 void *QXOS_GetMem(int bytes) {
+    qxhost::preemption_point();
     if (bytes <= 0) return nullptr;
     MemPartition &p = partition();
     std::lock_guard<std::mutex> lk(p.mu);
@@ -86,6 +88,7 @@ void *QXOS_GetMem(int bytes) {
 }
 
 void QXOS_FreeMem(void *block, int /*bytes*/) {
+    qxhost::preemption_point();
     if (!block) return;
     MemPartition &p = partition();
     std::lock_guard<std::mutex> lk(p.mu);
@@ -97,6 +100,7 @@ void QXOS_FreeMem(void *block, int /*bytes*/) {
 }
 
 unsigned int QXGetTimer(void) {
+    qxhost::preemption_point();
     return static_cast<unsigned int>(host_microseconds() * 132u);
 }
 
@@ -108,16 +112,19 @@ unsigned int sysTimestampPeriod(void) {
 }
 
 unsigned int sysTimestamp(void) {
+    qxhost::preemption_point();
     return static_cast<unsigned int>(host_microseconds() % sysTimestampPeriod());
 }
 
 unsigned int sysTimestampLock(void) { return sysTimestamp(); }
 
 int QXDriveSpaceAvailable(unsigned int bytes) {
+    qxhost::preemption_point();
     return qxhost::drive_free_bytes() >= bytes ? 0 : 1;
 }
 
 int QXIO_sprintf(char *buffer, const char *format, ...) {
+    qxhost::preemption_point();
     va_list ap;
     va_start(ap, format);
     const int n = std::vsprintf(buffer, format, ap);
@@ -126,9 +133,13 @@ int QXIO_sprintf(char *buffer, const char *format, ...) {
 }
 
 // This host is a single controller without a partner CPU.
-int SendSysMessage(int /*code*/, int /*word1*/, int /*word2*/, int /*word3*/) { return 1; }
+int SendSysMessage(int /*code*/, int /*word1*/, int /*word2*/, int /*word3*/) {
+    qxhost::preemption_point();
+    return 1;
+}
 
 int symFindByName(const char *name, void **value) {
+    qxhost::preemption_point();
     if (!name) return -1;
     SymbolTable &t = symbols();
     std::lock_guard<std::mutex> lk(t.mu);
@@ -172,6 +183,7 @@ void console_set_sink(ConsoleSink sink, void *context) {
 }
 
 void console_write(const char *text, std::size_t length) {
+    preemption_point();
     Console &c = console();
     std::lock_guard<std::mutex> lk(c.mu);
     if (c.sink) {

@@ -1,12 +1,15 @@
 // Device-table dispatch: a device number selects the row of the generated
 // device table; the row's entry gets the row and the remaining arguments and
-// its result comes back unchanged.
+// its result comes back unchanged. A dispatch is a platform call: a
+// higher-priority ready task has the CPU first.
 
 #include "qxos.h"
+#include "vxhost.h"
 
 namespace {
 
 struct devsw *row_of(int dev) {
+    qxhost::preemption_point();
     if (dev < 0 || dev >= ndevs) return nullptr;
     // The table is constant in the generated code; drivers receive a writable
     // row pointer as on the controller.

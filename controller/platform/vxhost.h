@@ -41,9 +41,20 @@ int symFindByName(const char *name, void **value);   // 0 found, -1 not
 
 namespace qxhost {
 
+// ---- The CPU -------------------------------------------------------------
+// One task runs at a time. Every platform call passes here: a ready task of
+// higher priority than the caller takes the CPU, unless the caller holds the
+// interrupt or task lock.
+void preemption_point();
+// Waits, without the CPU, until the descriptor can be read (or written), for
+// at most timeout_ms (-1 without limit): 1 ready, 0 timed out, -1 error. A
+// safe point for deletion and suspension once the wait is over. Drivers that
+// wait for a device or a socket wait here, never in a host call of their own.
+int wait_fd(int fd, bool for_writing, int timeout_ms);
+
 // ---- Tasks ---------------------------------------------------------------
-// Waits until the task has ended (after a kill, at its next safe point);
-// true when it ended within the time.
+// Waits, without the CPU, until the task has ended (after a kill, at its next
+// safe point); true when it ended within the time.
 bool task_join(QXOS_PROCESSID id, int timeout_ms);
 // Number of live tasks created by QXOS_CreateProcess.
 int task_count();

@@ -21,7 +21,8 @@ TEST(Task, CreatedHeldUntilResumed) {
     EXPECT_STREQ(taskName(t.id()), "tHeld");
     // Held: nothing runs within a generous wait.
     EXPECT_EQ(QXOS_WaitSemaphore(ran, 200), -1);
-    EXPECT_EQ(QXOS_ResumeProcess(t.id()), t.id());
+    EXPECT_EQ(QXOS_ResumeProcess(t.id()), TRUE);
+    EXPECT_EQ(QXOS_ResumeProcess(t.id()), FALSE);   // not suspended any more
     EXPECT_EQ(QXOS_WaitSemaphore(ran, 10000), 0);
     ASSERT_TRUE(t.join());
     EXPECT_EQ(self.load(), t.id());

@@ -19,8 +19,6 @@ WEAK int qx_sleep_ticks;
 WEAK QXBOOLEAN new_application_flag;
 WEAK short ee_end;
 
-WEAK void disable(PSW *ps) { (void)ps; }
-WEAK void restore(PSW ps) { (void)ps; }
 WEAK int GETSTATE(PROCESSID id) { (void)id; return 0; }
 WEAK void SCHEDULE(PROCESSID id) { (void)id; }
 WEAK int suspend(int priority) { (void)priority; return 0; }
