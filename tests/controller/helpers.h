@@ -29,6 +29,16 @@ inline bool eventually(const std::function<bool()> &condition, int timeout_ms = 
     return true;
 }
 
+// Runs `f` from a host thread with interrupts masked, so that no task runs
+// meanwhile: the way the service side reads and writes the values of tasks.
+template <typename F>
+auto masked(F f) {
+    const int key = intLock();
+    auto result = f();
+    intUnlock(key);
+    return result;
+}
+
 inline int waiters_of(QXOS_SEMAPHORE sem) {
     int count = 0, waiters = 0;
     semCountInfo(sem, &count, &waiters);

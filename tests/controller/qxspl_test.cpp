@@ -88,11 +88,16 @@ TEST(ProcessLanguage, InitializeStartsTheClockAndThePrograms) {
         EXPECT_EQ(SYSCLOCK.sec, 77);
         qxhost::app_started();
     }
-    ASSERT_TRUE(eventually([] { return SYSCLOCK.sec == 0; }));
-    sysclock_ticks = 100;
-    ASSERT_TRUE(eventually([] { return SYSCLOCK.Usec == 500000; }));
-    EXPECT_EQ(SYSCLOCK.sec, 0);
-    EXPECT_EQ(sysclock_ticks, 0);
+    // The clock task's values are read and written with interrupts masked.
+    using testing_support::masked;
+    ASSERT_TRUE(eventually([] { return masked([] { return SYSCLOCK.sec == 0; }); }));
+    masked([] {
+        sysclock_ticks = 100;
+        return 0;
+    });
+    ASSERT_TRUE(eventually([] { return masked([] { return SYSCLOCK.Usec == 500000; }); }));
+    EXPECT_EQ(masked([] { return SYSCLOCK.sec; }), 0);
+    EXPECT_EQ(masked([] { return static_cast<int>(sysclock_ticks); }), 0);
     _QX_DESTROY();
     EXPECT_TRUE(qxhost::task_join(QXClockPid, 10000));
     // After start-up, app_inited lets every waiter through.

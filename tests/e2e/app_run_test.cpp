@@ -28,3 +28,96 @@ TEST(AppRun, GeneratedProgramLinksWithTheControllerLibrary) {
     EXPECT_EQ(run.output, "[Version 1.00-3] [Rasken]\n0\n2.5\n");
 }
 }  // namespace
+
+namespace {
+// The 5 ms and 10 ms groups of a CPU_RZ5200 application run as tasks released by
+// MasterClockSched from a base tick at interrupt level, beside a slow task of
+// low priority that never blocks. Every release finds the previous pass done:
+// the passes of each group equal its releases and no slip error is raised.
+TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
+    work_dir d;
+    d.write("APP.CDR", cdr_app()
+                           .sys_info()
+                           .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}})
+                           .block("A_NAME", "FAST", 3, {{"RATEGRP", "\"5\""}, {"IN", "1.5"}})
+                           .block("A_NAME", "MID", 4, {{"RATEGRP", "\"10\""}, {"IN", "2.5"}})
+                           .text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const int ticks = 150;
+    // The driver includes what the generated files include.
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
+    const std::string includes = rt.substr(first, last + 21 - first);
+    // The driver stands in for the controller image: it creates the rate-group
+    // tasks, opens the start-up gate, starts a slow task of priority 250 and
+    // calls MasterClockSched every 10 ms from a host thread with interrupts
+    // masked. A tick that comes while the previous one is still pending is
+    // lost, as a pending interrupt is raised once.
+    app_build b = build_app(d, "#include <pthread.h>\n#include <stdio.h>\n#include <time.h>\n" + includes +
+                               "int taskIsSuspended(int tid);\n"
+                               "static volatile int ticks, slip_errors;\n"
+                               "static volatile unsigned long slow_rounds;\n"
+                               "void _Slip_Error(int period_ms) { (void)period_ms; ++slip_errors; }\n"
+                               "static void later(struct timespec *t, long ns) {\n"
+                               "  t->tv_nsec += ns;\n"
+                               "  while (t->tv_nsec >= 1000000000L) { t->tv_nsec -= 1000000000L; ++t->tv_sec; }\n"
+                               "}\n"
+                               "static int before(const struct timespec *a, const struct timespec *b) {\n"
+                               "  return a->tv_sec < b->tv_sec || (a->tv_sec == b->tv_sec && a->tv_nsec < b->tv_nsec);\n"
+                               "}\n"
+                               "static void *base_tick(void *arg) {\n"
+                               "  struct timespec next, now;\n"
+                               "  PSW ps;\n"
+                               "  (void)arg;\n"
+                               "  clock_gettime(CLOCK_MONOTONIC, &next);\n"
+                               "  while (ticks < " + std::to_string(ticks) + ") {\n"
+                               "    later(&next, 10000000L);\n"
+                               "    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);\n"
+                               "    disable(&ps);\n"
+                               "    ++ticks;\n"
+                               "    MasterClockSched();\n"
+                               "    restore(ps);\n"
+                               "    clock_gettime(CLOCK_MONOTONIC, &now);\n"
+                               "    while (before(&next, &now)) later(&next, 10000000L);\n"
+                               "  }\n"
+                               "  return NULL;\n"
+                               "}\n"
+                               "static QXOS_PROCESS slow_task(void *arg) {\n"
+                               "  volatile double x = 0.0;\n"
+                               "  int i;\n"
+                               "  (void)arg;\n"
+                               "  for (;;) {\n"
+                               "    for (i = 0; i < 20000; ++i) x = x + 1.0;\n"
+                               "    ++slow_rounds;\n"
+                               "    (void)QXGetTimer();\n"
+                               "  }\n"
+                               "  return 0;\n"
+                               "}\n"
+                               "int main(void) {\n"
+                               "  pthread_t clock;\n"
+                               "  int wait;\n"
+                               "  init_blks();\n"
+                               "  CreateAllRgTasks();\n"
+                               "  QXOS_SignalnSemaphore(app_inited, 10);\n"
+                               "  QXOS_ResumeProcess(QXOS_CreateProcess((QXOS_PROCESS)slow_task, 8192, 250, \"tSlow\", 0));\n"
+                               "  pthread_create(&clock, NULL, base_tick, NULL);\n"
+                               "  pthread_join(clock, NULL);\n"
+                               "  for (wait = 0; wait < 5000 && !(taskIsSuspended(_R5_pid) && taskIsSuspended(_R10_pid)); ++wait)\n"
+                               "    QXOS_SleepMillisec(1);\n"
+                               "  printf(\"ticks %d passes %d %d slips %d rg_slip %d slow %d\\n\", ticks, TaskCounter_R5,\n"
+                               "         TaskCounter_R10, slip_errors, (int)_SYS_INFO_RG_SLIP, slow_rounds > 0);\n"
+                               "  return 0;\n}\n");
+    ASSERT_TRUE(b.ok) << b.log;
+    run_result run = run_program(b.exe, {}, "", d);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    // The frame counters start two ticks above the frame count: the 5 ms group
+    // (frame count 1) is released from tick 3 on, every tick; the 10 ms group
+    // (frame count 2) from tick 4 on, every second tick.
+    const int r5 = ticks - 2;
+    const int r10 = (ticks - 4) / 2 + 1;
+    EXPECT_EQ(run.output, "ticks 150 passes " + std::to_string(r5) + " " + std::to_string(r10) +
+                              " slips 0 rg_slip 0 slow 1\n");
+}
+}  // namespace
