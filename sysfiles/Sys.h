@@ -6,6 +6,7 @@
 #include "qxos.h"
 #include "eestore.h"
 #include "pid.h"
+#include "filters.h"
 #include "redundancy.h"
 #include "nx19.h"
 #include "synchro.h"

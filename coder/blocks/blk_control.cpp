@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/storage.h"
 #include "core/vorev.h"
 
 int init_call_count = 0;
@@ -201,11 +204,352 @@ int gen_samp_ctune(block_rec& b) {
     return 0;
 }
 
+
+// ---- PID and PID_DB -------------------------------------------------------------------
+//
+// The state record lives in tmp_rt_v.c; the controller routine of the base layer runs
+// the control law on it every pass, and tune_pid stores its coefficients at start-up
+// and whenever a service tool changes a tunable gain. The records of the shared-memory
+// CPU and the tuning routine of the CPUs that use another one belong to platforms this
+// tool does not reach; the plain record and tune_pid are written.
+namespace {
+struct pid_fields {
+    int out, enable, prop_gn, prop_only, rate_ctrl, int_gn, int_gn_min, sdr, thresh, min_val, max_val, proc, sp,
+        feedback, feedback1, db, tf, d_term, i_term, x1, x2, x3, x5, x6;
+};
+constexpr pid_fields k_pid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, 16, 17, 18, 19, 20, 21, 22, -1};
+constexpr pid_fields k_pid_db = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+
+// 1 when FEEDBACK1 comes from a low-select bus, 2 from a high-select bus, else 0.
+int bus_type(block_rec& b, int pos) {
+    const field_rec& in = gen_field(b, pos);
+    if (in.producer == nullptr || in.producer->owner == nullptr || in.producer->owner->tmpl == nullptr) return 0;
+    const char* type = in.producer->owner->tmpl->name;
+    if (std::strcmp(type, "LSS_BUS") == 0) return 1;
+    if (std::strcmp(type, "HSS_BUS") == 0) return 2;
+    return 0;
+}
+
+// The tuning call with its 16 arguments; `first` opens it, `indent` leads every
+// further line.
+void tuning_call(FILE* o, block_rec& b, const pid_fields& f, const char* first, const char* indent) {
+    const char* x = block_cname(b).c_str();
+    const std::string ts = rc_name(rg_period_s(b));
+    emit(o, first, txt(b, f.prop_gn));
+    emit(o, "%s%s,\n", indent, txt(b, f.int_gn));
+    for (const char* k : {"k1", "k2", "k3", "k4"}) emit(o, "%s&%s_vars%s%s,\n", indent, x, ".", k);
+    emit(o, "%s%s,\n", indent, ts.c_str());
+    for (int pos : {f.tf, f.d_term, f.i_term, f.int_gn_min, f.sdr, f.prop_only}) emit(o, "%s%s,\n", indent, txt(b, pos));
+    emit(o, "%s&%s_vars%scp_only,\n", indent, x, ".");
+    emit(o, "%s%s,0);\n", indent, txt(b, f.rate_ctrl));
+}
+
+int gen_pid_common(block_rec& b, const pid_fields& f, bool with_db) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, f.enable);
+    if (en == enable_state::suppressed) return 0;
+    const int type = bus_type(b, f.feedback1);
+    const char* x = block_cname(b).c_str();
+    FILE* rtx = output_streams.tmp_rtx;
+    if (with_db) {
+        emit(rtx, "\n");
+        emit(output_streams.tmp_rt_v, "struct pid_db_s  %s_vars;\n", x);
+        emit(output_streams.tmp_hdr, "extern struct pid_db_s      %s_vars;\n", x);
+    } else {
+        emit(output_streams.tmp_rt_v, "struct pid_s  %s_vars;\n", x);
+        emit(output_streams.tmp_hdr, "extern struct pid_s      %s_vars;\n", x);
+    }
+    struct input_row {
+        int pos;
+        const char* pass_form;
+        const char* start_form;
+    };
+    const input_row pid_rows[] = {
+        {f.proc, "%s_vars%sactual  = %s;\n", "%s_vars%sactual   = %s;\n"},
+        {f.sp, "%s_vars%sref     = %s;\n", "%s_vars%sref      = %s;\n"},
+        {f.thresh, "%s_vars%sthresh  = %s;\n", "%s_vars%sthresh   = %s;\n"},
+        {f.min_val, "%s_vars%sminout  = %s;\n", "%s_vars%sminout   = %s;\n"},
+        {f.max_val, "%s_vars%smaxout  = %s;\n", "%s_vars%smaxout   = %s;\n"},
+    };
+    const input_row db_rows[] = {
+        {f.proc, "%s_vars%sactual    = %s;\n", "%s_vars%sactual    = %s;\n"},
+        {f.sp, "%s_vars%sref       = %s;\n", "%s_vars%sref       = %s;\n"},
+        {f.thresh, "%s_vars%sthresh    = %s;\n", "%s_vars%sthresh    = %s;\n"},
+        {f.min_val, "%s_vars%sminout   = %s;\n", "%s_vars%sminout   = %s;\n"},
+        {f.max_val, "%s_vars%smaxout   = %s;\n", "%s_vars%smaxout   = %s;\n"},
+    };
+    for (const input_row& r : with_db ? db_rows : pid_rows) {
+        const bool pass = is_connected(b, r.pos);
+        emit(pass ? o : rtx, pass ? r.pass_form : r.start_form, x, ".", txt(b, r.pos));
+    }
+    emit(o, "%s_vars%sfback     = %s;\n", x, ".", txt(b, f.feedback));
+    emit(is_connected(b, f.feedback1) ? o : rtx, "%s_vars%sin_cntl   = %s;\n", x, ".", txt(b, f.feedback1));
+    if (with_db) emit(is_connected(b, f.db) ? o : rtx, "%s_vars%sdeadband  = %s;\n", x, ".", txt(b, f.db));
+    emit(rtx, "%s_vars%sx1     = &%s;\n", x, ".", txt(b, f.x1));
+    emit(rtx, "%s_vars%sx2     = &%s;\n", x, ".", txt(b, f.x2));
+    emit(rtx, "%s_vars%sx3     = &%s;\n", x, ".", txt(b, f.x3));
+    emit(rtx, "%s_vars%sx5     = &%s;\n", x, ".", txt(b, f.x5));
+    if (with_db) emit(rtx, "%s_vars%sx6     = &%s;\n", x, ".", txt(b, f.x6));
+    emit(rtx, "%s_vars%soutput = &%s;\n", x, ".", txt(b, f.out));
+    emit(rtx, "%s_vars%stype   = %d;\n", x, ".", type);
+    emit(rtx, "%s_vars%srate_cntl = %s;\n", x, ".", txt(b, f.rate_ctrl));
+    emit(o, with_db ? "pid_db(&%s_vars);\n" : "pid(&%s_vars);\n", x);
+    tuning_call(rtx, b, f, "   tune_pid(%s,\n", "            ");
+    ++init_call_count;
+
+    std::vector<const char*> tuned;
+    for (int pos : {f.prop_gn, f.prop_only, f.int_gn, f.int_gn_min, f.sdr})
+        if (is_connected(b, pos)) tuned.push_back(txt(b, pos));
+    if (!tuned.empty()) {
+        FILE* serv = output_streams.tmp_serv;
+        emit(serv, "   if (");
+        for (size_t k = 0; k < tuned.size(); ++k)
+            emit(serv, k == 0 ? "(tune_addr == (ADDRESS)&%s) " : "||\n       (tune_addr == (ADDRESS)&%s) ", tuned[k]);
+        emit(serv, ")\n      {\n");
+        tuning_call(serv, b, f, "      tune_pid(%s,\n", "               ");
+        emit(serv, "   }\n");
+    }
+    if (en == enable_state::wrapped) {
+        emit(o, "}\n");
+        emit(o, "else\n");
+        emit(o, "  %s = %s;\n", txt(b, f.out), rc_name(0.0).c_str());
+    }
+    return 0;
+}
+}  // namespace
+
+int gen_pid(block_rec& b) { return gen_pid_common(b, k_pid, false); }
+int gen_pid_db(block_rec& b) { return gen_pid_common(b, k_pid_db, true); }
+
+// ---- Lag, lead and lead-lag filters ---------------------------------------------------
+//
+// The bilinear form of the transfer function, with the previous input in X0 and the
+// output as the state: a lag y += K1 * ((x + X0) - 2 y), DERIV = that step / TS; a
+// lead or lead-lag y = K3 * (x - X0) + y + K1 * ((x + X0) - 2 y). The first forms take
+// K1 (and K3) from the base layer's tuning routines at start-up and in a tune hook;
+// the second forms work them out every pass from their time-constant inputs.
+namespace {
+// Non-finite values are caught on a simulation build and on the 5200 family.
+bool needs_finite_guard() { return simulate_mode != 0 || platform_flags.cpu_5200_family != 0; }
+
+void input_stage(FILE* o, block_rec& b, int in) {
+    if (needs_finite_guard()) {
+        emit(o, "if (_finite(%s) == FALSE)\n", txt(b, in));
+        emit(o, "   tr3 = %s;\n", rc_name(0.0).c_str());
+        emit(o, "else\n");
+    }
+    emit(o, "   tr3 = %s;\n", txt(b, in));
+}
+
+void lag_guards(FILE* o, block_rec& b, int out, int deriv) {
+    if (!needs_finite_guard()) return;
+    for (int pos : {out, deriv}) {
+        emit(o, "if (_finite(%s) == FALSE)\n", txt(b, pos));
+        emit(o, "   %s=%s;\n", txt(b, pos), rc_name(0.0).c_str());
+    }
+}
+
+// The lead recurrence into tr4 with the coefficient texts k3 and k1, then its guard
+// and the output.
+void lead_recurrence(FILE* o, block_rec& b, int out, int x0, const char* k3, const char* k1) {
+    emit(o, "tr4= REAL_ADD(\n");
+    emit(o, "     REAL_MUL(%s,\n", k3);
+    emit(o, "     REAL_SUB(tr3,%s)),\n", txt(b, x0));
+    emit(o, "     REAL_ADD(%s,\n", txt(b, out));
+    emit(o, "     REAL_MUL(%s,\n", k1);
+    emit(o, "     REAL_SUB(\n");
+    emit(o, "     REAL_ADD(tr3,%s),\n", txt(b, x0));
+    emit(o, "     REAL_MUL(%s,%s)))));\n", rc_name(2.0).c_str(), txt(b, out));
+    if (needs_finite_guard()) {
+        emit(o, "if (_finite(tr4) == FALSE)\n");
+        emit(o, "   {\n");
+        emit(o, "   if (REAL_GTR(REAL_SUB(tr3,%s),%s) == TRUE)\n", txt(b, x0), rc_name(0.0).c_str());
+        emit(o, "      %s = %s;\n", txt(b, out), rc_name(1.0e34).c_str());
+        emit(o, "   else\n");
+        emit(o, "      %s = %s;\n", txt(b, out), rc_name(-1.0e34).c_str());
+        emit(o, "   }\n");
+        emit(o, "else\n");
+    }
+    emit(o, "   %s = tr4;\n", txt(b, out));
+    emit(o, "%s = tr3;\n", txt(b, x0));
+}
+
+int gen_lag(block_rec& b) {
+    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, deriv = 5, k1 = 6, x0 = 7;
+    FILE* o = block_stream();
+    const std::string ts = rc_name(rg_period_s(b));
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    input_stage(o, b, in);
+    emit(o, "tr1 = REAL_MUL(%s,\n", txt(b, k1));
+    emit(o, "      REAL_SUB(\n");
+    emit(o, "      REAL_ADD(tr3,%s),\n", txt(b, x0));
+    emit(o, "      REAL_MUL(%s,%s)));\n", rc_name(2.0).c_str(), txt(b, out));
+    emit(o, "%s = REAL_ADD(%s,tr1);\n", txt(b, out), txt(b, out));
+    emit(o, "%s = REAL_DIV(tr1,%s);\n", txt(b, deriv), ts.c_str());
+    lag_guards(o, b, out, deriv);
+    emit(o, "%s = tr3;\n", txt(b, x0));
+    FILE* init = output_streams.tmp_init;
+    emit(init, "   tune_lag(%s,\n", txt(b, tau));
+    emit(init, "            &%s,\n", txt(b, k1));
+    emit(init, "            %s);\n", ts.c_str());
+    ++init_call_count;
+    if (field_is_tunable(gen_field(b, tau))) {
+        FILE* serv = output_streams.tmp_serv;
+        emit(serv, "   if (tune_addr == (ADDRESS)&%s)\n", txt(b, tau));
+        emit(serv, "      tune_lag(%s,\n", txt(b, tau));
+        emit(serv, "               &%s,\n", txt(b, k1));
+        emit(serv, "               %s);\n", ts.c_str());
+    }
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_lag_2(block_rec& b) {
+    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, deriv = 5, x0 = 6;
+    FILE* o = block_stream();
+    const std::string ts = rc_name(rg_period_s(b));
+    const std::string two = rc_name(2.0);
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    emit(o, "tr1 = REAL_DIV(\n");
+    emit(o, "      REAL_MUL(%s,%s),%s);\n", two.c_str(), ts.c_str(), rc_name(3.14).c_str());
+    emit(o, "if (REAL_GTR(%s,tr1))\n", txt(b, tau));
+    emit(o, "   tr1 = %s;\n", txt(b, tau));
+    emit(o, "tr1 = REAL_DIV(%s,\n", ts.c_str());
+    emit(o, "      REAL_ADD(%s,\n", ts.c_str());
+    emit(o, "      REAL_MUL(%s,tr1)));\n", two.c_str());
+    input_stage(o, b, in);
+    emit(o, "tr2 = REAL_MUL(tr1,\n");
+    emit(o, "      REAL_SUB(\n");
+    emit(o, "      REAL_ADD(tr3,%s),\n", txt(b, x0));
+    emit(o, "      REAL_MUL(%s,%s)));\n", two.c_str(), txt(b, out));
+    emit(o, "%s = REAL_ADD(%s,tr2);\n", txt(b, out), txt(b, out));
+    emit(o, "%s = REAL_DIV(tr2,%s);\n", txt(b, deriv), ts.c_str());
+    lag_guards(o, b, out, deriv);
+    emit(o, "%s = tr3;\n", txt(b, x0));
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_lead(block_rec& b) {
+    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, k1 = 5, k3 = 6, x0 = 7;
+    FILE* o = block_stream();
+    const std::string ts = rc_name(rg_period_s(b));
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    input_stage(o, b, in);
+    lead_recurrence(o, b, out, x0, txt(b, k3), txt(b, k1));
+    FILE* init = output_streams.tmp_init;
+    emit(init, "   tune_lead(%s,\n", txt(b, tau));
+    emit(init, "             &%s,\n", txt(b, k1));
+    emit(init, "             &%s,\n", txt(b, k3));
+    emit(init, "             %s,0);\n", ts.c_str());
+    ++init_call_count;
+    if (field_is_tunable(gen_field(b, tau))) {
+        FILE* serv = output_streams.tmp_serv;
+        emit(serv, "   if (tune_addr == (ADDRESS)&%s)\n", txt(b, tau));
+        emit(serv, "      tune_lead(%s,\n", txt(b, tau));
+        emit(serv, "                &%s,\n", txt(b, k1));
+        emit(serv, "                &%s,\n", txt(b, k3));
+        emit(serv, "                %s,0);\n", ts.c_str());
+    }
+    end_enable(o, en);
+    return 0;
+}
+
+// The second-form lead and lead-lag after their floors: tr1 holds the lag time
+// constant, tr2 the lead time constant.
+void lead_2_tail(FILE* o, block_rec& b, int out, int in, int x0, const std::string& ts) {
+    emit(o, "tr1 = REAL_ADD(%s,\n", ts.c_str());
+    emit(o, "      REAL_MUL(%s,tr1));\n", rc_name(2.0).c_str());
+    emit(o, "tr2 = REAL_DIV(\n");
+    emit(o, "      REAL_MUL(%s,tr2),tr1);\n", rc_name(2.0).c_str());
+    emit(o, "tr1 = REAL_DIV(%s,tr1);\n", ts.c_str());
+    input_stage(o, b, in);
+    lead_recurrence(o, b, out, x0, "tr2", "tr1");
+}
+
+int gen_lead_2(block_rec& b) {
+    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, x0 = 5;
+    FILE* o = block_stream();
+    const std::string ts = rc_name(rg_period_s(b));
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    const std::string pi = rc_name(3.14), tenth = rc_name(0.1);
+    emit(o, "tr1 = REAL_DIV(\n");
+    emit(o, "      REAL_MUL(%s,%s),%s);\n", rc_name(2.0).c_str(), ts.c_str(), pi.c_str());
+    emit(o, "tr2 = REAL_DIV(\n");
+    emit(o, "      REAL_MUL(%s,%s),%s);\n", rc_name(6.0).c_str(), ts.c_str(), pi.c_str());
+    emit(o, "if (REAL_GTR(REAL_MUL(%s,%s),tr1))\n", txt(b, tau), tenth.c_str());
+    emit(o, "   tr1 = REAL_MUL(%s,%s);\n", txt(b, tau), tenth.c_str());
+    emit(o, "if (REAL_GTR(%s,tr2))\n", txt(b, tau));
+    emit(o, "   tr2 = %s;\n", txt(b, tau));
+    lead_2_tail(o, b, out, in, x0, ts);
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_lead_lag(block_rec& b) {
+    constexpr int out = 1, en_pos = 2, in = 3, lag_tau = 4, lead_tau = 5, k1 = 6, k3 = 7, x0 = 8;
+    FILE* o = block_stream();
+    const std::string ts = rc_name(rg_period_s(b));
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    input_stage(o, b, in);
+    lead_recurrence(o, b, out, x0, txt(b, k3), txt(b, k1));
+    FILE* init = output_streams.tmp_init;
+    emit(init, "   tune_lead_lag(%s,\n", txt(b, lead_tau));
+    emit(init, "                 %s,\n", txt(b, lag_tau));
+    emit(init, "                 &%s,\n", txt(b, k1));
+    emit(init, "                 &%s,\n", txt(b, k3));
+    emit(init, "                 %s,0);\n", ts.c_str());
+    ++init_call_count;
+    if (field_is_tunable(gen_field(b, lag_tau)) || field_is_tunable(gen_field(b, lead_tau))) {
+        FILE* serv = output_streams.tmp_serv;
+        emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n", txt(b, lead_tau));
+        emit(serv, "       (tune_addr == (ADDRESS)&%s))\n", txt(b, lag_tau));
+        emit(serv, "      tune_lead_lag(%s,\n", txt(b, lead_tau));
+        emit(serv, "                    %s,\n", txt(b, lag_tau));
+        emit(serv, "                    &%s,\n", txt(b, k1));
+        emit(serv, "                    &%s,\n", txt(b, k3));
+        emit(serv, "                    %s,0);\n", ts.c_str());
+    }
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_leadlag_2(block_rec& b) {
+    constexpr int out = 1, en_pos = 2, in = 3, lag_tau = 4, lead_tau = 5, x0 = 6;
+    FILE* o = block_stream();
+    const std::string ts = rc_name(rg_period_s(b));
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    emit(o, "tr1 = tr2 = REAL_DIV(\n");
+    emit(o, "            REAL_MUL(%s,%s),%s);\n", rc_name(2.0).c_str(), ts.c_str(), rc_name(3.14).c_str());
+    emit(o, "if (REAL_GTR(%s,tr1))\n", txt(b, lag_tau));
+    emit(o, "   tr1 = %s;\n", txt(b, lag_tau));
+    emit(o, "if (REAL_GTR(%s,tr2))\n", txt(b, lead_tau));
+    emit(o, "   tr2 = %s;\n", txt(b, lead_tau));
+    lead_2_tail(o, b, out, in, x0, ts);
+    end_enable(o, en);
+    return 0;
+}
+}  // namespace
+
 bool dispatch_control_blocks(const char* template_name, block_rec* block) {
     static const struct {
         const char* type;
         blk_generator gen;
     } k_rows[] = {
+        {"LAG", gen_lag},
+        {"LAG_2", gen_lag_2},
+        {"LEAD", gen_lead},
+        {"LEAD_2", gen_lead_2},
+        {"LEAD_LAG", gen_lead_lag},
+        {"LEADLAG_2", gen_leadlag_2},
+        {"PID", gen_pid},
+        {"PID_DB", gen_pid_db},
         {"SAMP_TUNE", gen_samp_tune},
         {"SAMP_ITUNE", gen_samp_itune},
         {"SAMP_BTUNE", gen_samp_btune},

@@ -6,6 +6,11 @@ struct block_rec;
 // Writes the code of a control block; true when it claimed the block.
 bool dispatch_control_blocks(const char* template_name, block_rec* block);
 
+// PID controllers whose control law is the base layer's pid and pid_db, with their
+// coefficients from tune_pid.
+int gen_pid(block_rec& block);
+int gen_pid_db(block_rec& block);
+
 // Sample-and-tune blocks: on a rising SAMPLE the input is copied into the tunable
 // (SAMP_TUNE and SAMP_ITUNE limited to the tune block's limits); the output is the
 // tunable. REAL, INTEGER, QXBOOLEAN and STRNG forms.

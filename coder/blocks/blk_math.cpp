@@ -1,8 +1,547 @@
+// Math and logic block generators: arithmetic on REAL and INTEGER values, guarded
+// division, logarithm, exponential, power and root, the logic gates, the running
+// average, and the formula blocks CALCULATE and CALC_PLUS.
+//
+// Of the platform conditions these blocks test, only the non-finite checks can be
+// met by a configuration this tool reaches (a simulation build or a CPU of the 5200
+// family); the limited-math refusals and the error-flag guards belong to CPUs that no
+// block of an application can select, so they are not written.
 #include "blocks/blk_math.h"
 
-// The math and logic generators are added with the math block library.
-bool dispatch_blk_math(const char*, block_rec*) { return false; }
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
+#include "core/storage.h"
+#include "core/vorev.h"
 
 int rg_extra_stack[10] = {};
 int nv_log_record_count = 0;
 void gen_kill_ethernet_monitor() {}
+
+namespace {
+const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
+const char* member_txt(block_rec& b, int pos, int instance, int member) {
+    return group_member(b, pos, instance, member).value.c_str();
+}
+std::string zero() { return rc_name(0.0); }
+
+// Non-finite results are caught in the generated code on a simulation build and on
+// the CPUs of the 5200 family.
+bool finite_check_target() { return simulate_mode != 0 || platform_flags.cpu_5200_family != 0; }
+
+void add_stack_words(block_rec& b, int words) {
+    const int rg = rategrp_index(gen_text(b, 0));
+    if (rg >= 0 && rg < static_cast<int>(sizeof rg_extra_stack / sizeof rg_extra_stack[0])) rg_extra_stack[rg] += words;
+}
+
+// ---- Repeat-input arithmetic -------------------------------------------------------
+
+// "   OUT = " and the inputs of the group at `group`: `each` before every input but
+// the last, the last plainly, then `closing` once per joined input.
+void chain(block_rec& b, int out, int group, const char* each, const char* closing) {
+    FILE* o = block_stream();
+    const int n = group_instance_count(b, group);
+    emit(o, "   %s = ", txt(b, out));
+    for (int k = 0; k < n; ++k) {
+        if (k + 1 < n)
+            emit(o, each, member_txt(b, group, k, 0));
+        else
+            emit(o, "%s", member_txt(b, group, k, 0));
+    }
+    for (int k = 1; k < n; ++k) emit(o, "%s", closing);
+    emit(o, ";\n");
+}
+
+// Field positions of ADD, MULTIPLY, I_ADD and I_MULTIPLY.
+constexpr int rp_out = 1, rp_enable = 2, rp_group = 3;
+
+int repeat_arith(block_rec& b, const char* each, const char* closing) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, rp_enable);
+    if (en == enable_state::suppressed) return 0;
+    chain(b, rp_out, rp_group, each, closing);
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_add(block_rec& b) { return repeat_arith(b, "\n       REAL_ADD(%s, ", ")"); }
+int gen_multiply(block_rec& b) { return repeat_arith(b, "\n       REAL_MUL(%s, ", ")"); }
+int gen_i_add(block_rec& b) { return repeat_arith(b, "\n      %s + ", ""); }
+int gen_i_multiply(block_rec& b) { return repeat_arith(b, "\n       %s* ", ""); }
+
+// ---- Two- and one-operand blocks -----------------------------------------------------
+
+// SUBTRACT, I_SUBTRACT: B_ENABLE, IN_1, IN_2, output.
+int two_operand(block_rec& b, const char* statement) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 1);
+    if (en == enable_state::suppressed) return 0;
+    emit(o, statement, txt(b, 4), txt(b, 2), txt(b, 3));
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_subtract(block_rec& b) { return two_operand(b, "   %s = REAL_SUB(%s, %s);\n"); }
+int gen_i_subtract(block_rec& b) { return two_operand(b, "   %s = %s - %s;\n"); }
+
+int gen_negate(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 1);
+    if (en == enable_state::suppressed) return 0;
+    emit(o, "   %s = REAL_NEG(%s);\n", txt(b, 3), txt(b, 2));
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_absolute(block_rec& b) {
+    FILE* o = block_stream();
+    const char* in = txt(b, 1);
+    const char* out = txt(b, 2);
+    emit(o, "   if(REAL_LES(%s,%s))\n", in, zero().c_str());
+    emit(o, "      {\n");
+    emit(o, "      %s = REAL_NEG(%s);\n", out, in);
+    emit(o, "      }\n");
+    emit(o, "   else\n");
+    emit(o, "      {\n");
+    emit(o, "      %s = %s;\n", out, in);
+    emit(o, "      }\n");
+    return 0;
+}
+
+// ---- Division ---------------------------------------------------------------------------
+
+int gen_divide(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 1);
+    if (en == enable_state::suppressed) return 0;
+    const char* in1 = txt(b, 2);
+    const char* in2 = txt(b, 3);
+    const char* out = txt(b, 4);
+    emit(o, "   if (REAL_NEQ(%s,%s))\n", in2, zero().c_str());
+    emit(o, "      %s = REAL_DIV(%s, %s);\n", out, in1, in2);
+    emit(o, "   else\n");
+    emit(o, "      {\n");
+    emit(o, "      if (REAL_GEQ(%s,%s))\n", in1, zero().c_str());
+    emit(o, "         %s = %s;\n", out, rc_name(1.0e34).c_str());
+    emit(o, "      else\n");
+    emit(o, "         %s = %s;\n", out, rc_name(-1.0e34).c_str());
+    emit(o, "      }\n");
+    end_enable(o, en);
+    return 0;
+}
+
+// A divisor of -1 is taken by negation, never by a division (the quotient of the
+// lowest INTEGER by -1 traps); the lowest INTEGER itself has no negative, so its
+// quotient saturates at the highest.
+int gen_i_divide(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 1);
+    if (en == enable_state::suppressed) return 0;
+    const char* in1 = txt(b, 2);
+    const char* in2 = txt(b, 3);
+    const char* quot = txt(b, 4);
+    const char* rem = txt(b, 5);
+    if (!is_connected(b, 3) && rc_number(gen_text(b, 3)) == 0.0) {
+        emit(o, "   %s = 0;\n", quot);
+        emit(o, "   %s = 0;\n", rem);
+    } else {
+        emit(o, "   if (%s == 0) \n", in2);
+        emit(o, "   { \n");
+        emit(o, "     %s = 0; \n", quot);
+        emit(o, "     %s = 0; \n", rem);
+        emit(o, "   } \n");
+        emit(o, "   else if (%s == -1) \n", in2);
+        emit(o, "   { \n");
+        emit(o, "     %s = (%s == MININT) ? MAXINT : -(%s); \n", quot, in1, in1);
+        emit(o, "     %s = 0; \n", rem);
+        emit(o, "   } \n");
+        emit(o, "   else \n");
+        emit(o, "   { \n");
+        emit(o, "     %s = %s / %s;\n", quot, in1, in2);
+        emit(o, "     %s = %s %% %s;\n", rem, in1, in2);
+        emit(o, "   } \n");
+    }
+    end_enable(o, en);
+    return 0;
+}
+
+// ---- Logarithm, exponential, power and root ------------------------------------------
+
+int gen_log(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 2);
+    if (en == enable_state::suppressed) return 0;
+    const char* out = txt(b, 1);
+    const char* in = txt(b, 3);
+    emit(o, "   if(REAL_LEQ(%s,%s))\n", in, zero().c_str());
+    emit(o, "      %s = %s;\n", out, zero().c_str());
+    emit(o, "   else\n");
+    emit(o, "      %s = log(%s);\n", out, in);
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_sqrt(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 1);
+    if (en == enable_state::suppressed) return 0;
+    const char* in = txt(b, 2);
+    const char* out = txt(b, 3);
+    emit(o, "   if (REAL_GTR(%s,%s))\n", in, zero().c_str());
+    emit(o, "      %s = sqrt(%s);\n", out, in);
+    emit(o, "   else\n");
+    emit(o, "      %s = %s;\n", out, zero().c_str());
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_e_to_x(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 2);
+    if (en == enable_state::suppressed) return 0;
+    emit(o, "   %s = exp(%s);\n", txt(b, 1), txt(b, 3));
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_x_to_y(block_rec& b) {
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, 2);
+    if (en == enable_state::suppressed) return 0;
+    const char* out = txt(b, 1);
+    emit(o, "   if(REAL_GTR(%s,%s))\n", txt(b, 3), zero().c_str());
+    emit(o, "      {\n");
+    emit(o, "      %s = pow(%s,%s);\n", out, txt(b, 3), txt(b, 4));
+    emit(o, "      }\n");
+    emit(o, "   else\n");
+    emit(o, "      %s = %s;\n", out, zero().c_str());
+    end_enable(o, en);
+    return 0;
+}
+
+// ---- Logic --------------------------------------------------------------------------------
+
+// AND, OR, NAND, NOR: output at 1, the inputs in the group at 2.
+int gate(block_rec& b, const char* first, const char* join) {
+    FILE* o = block_stream();
+    const int n = group_instance_count(b, 2);
+    emit(o, "   %s = ", txt(b, 1));
+    for (int k = 0; k < n; ++k) emit(o, k == 0 ? first : join, member_txt(b, 2, k, 0));
+    emit(o, ");\n");
+    return 0;
+}
+
+int gen_and(block_rec& b) { return gate(b, "\n       (   %s", "\n        && %s"); }
+int gen_or(block_rec& b) { return gate(b, "\n        (  %s", "\n        || %s"); }
+int gen_nand(block_rec& b) { return gate(b, "\n       !(   %s", "\n         && %s"); }
+int gen_nor(block_rec& b) { return gate(b, "\n       !(  %s", "\n         | %s"); }
+
+int gen_xor(block_rec& b) {
+    emit(block_stream(), "   %s = (%s ^ %s);\n", txt(b, 3), txt(b, 1), txt(b, 2));
+    return 0;
+}
+int gen_xnor(block_rec& b) {
+    emit(block_stream(), "   %s = !(%s ^ %s);\n", txt(b, 3), txt(b, 1), txt(b, 2));
+    return 0;
+}
+int gen_not(block_rec& b) {
+    emit(block_stream(), "   %s = !(%s);\n", txt(b, 2), txt(b, 1));
+    return 0;
+}
+
+// ---- Running average ------------------------------------------------------------------
+
+int gen_running_avg(block_rec& b) {
+    constexpr int out_pos = 1, en_pos = 2, rst_pos = 3, in_pos = 4, rst_in_pos = 5, events_pos = 6, rate_pos = 7,
+                  startup_pos = 8, update_pos = 9, offset_pos = 10, count_pos = 11;
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    const char* id = block_cname(b).c_str();
+    const char* events = txt(b, events_pos);
+    const char* update = txt(b, update_pos);
+    const char* count = txt(b, count_pos);
+    const char* startup = txt(b, startup_pos);
+    const char* offset = txt(b, offset_pos);
+    const char* rst_in = txt(b, rst_in_pos);
+    emit(output_streams.tmp_ram, "REAL %sAvg[%s];\n", id, events);
+    emit(output_streams.tmp_hdr, "extern REAL %sAvg[];\n", id);
+    const field_rec& rate = gen_field(b, rate_pos);
+    if (!is_connected(rate) || field_is_tunable(rate)) {
+        emit(o, "   %s = %s;\n", update, rate.value.c_str());
+    } else {
+        emit(o, "   ti2 = %s;\n", rate.value.c_str());
+        emit(o, "   if (ti2 < 0)\n");
+        emit(o, "      ti2 = 0;\n");
+        emit(o, "   else if (ti2 > 100000)\n");
+        emit(o, "      ti2 = 100000;\n");
+        emit(o, "   %s = ti2;\n", update);
+    }
+    emit(o, "   %s++;\n", count);
+    emit(o, "   if ((%s == TRUE) || (%s == FALSE))\n", txt(b, rst_pos), startup);
+    emit(o, "   {\n");
+    emit(o, "      if ((%s > %s) || (%s == FALSE))\n", count, update, startup);
+    emit(o, "      {\n");
+    emit(o, "         %s = AllRgExecutedwMMM;\n", startup);
+    emit(o, "         for(ti1=0;ti1<%s;ti1++)\n", events);
+    emit(o, "            %sAvg[ti1] = %s;  //set ARRAY to 0\n", id, rst_in);
+    emit(o, "         %s = 0;\n", offset);
+    emit(o, "         %s = %s;\n", txt(b, out_pos), rst_in);
+    emit(o, "         %s = 1;\n", count);
+    emit(o, "      }\n");
+    emit(o, "   }\n");
+    emit(o, "   else\n");
+    emit(o, "   {\n");
+    emit(o, "      if (%s > %s)\n", count, update);
+    emit(o, "      {\n");
+    emit(o, "         %sAvg[%s] = %s;\n", id, offset, txt(b, in_pos));
+    emit(o, "         //calculate new output\n");
+    emit(o, "         for(ti1=0,tr1=%s; ti1 < %s; ti1++)\n", zero().c_str(), events);
+    emit(o, "         {\n");
+    emit(o, "            tr1 = REAL_ADD(tr1, %sAvg[ti1]);\n", id);
+    emit(o, "         }\n");
+    emit(o, "         %s = REAL_DIV(tr1,REAL_FLOAT(%s));\n", txt(b, out_pos), events);
+    emit(o, "         %s = 1;\n", count);
+    emit(o, "         if ((++%s) >= %s)\n", offset, events);
+    emit(o, "            %s = 0;\n", offset);
+    emit(o, "      }\n");
+    emit(o, "   }\n");
+    end_enable(o, en);
+    return 0;
+}
+
+// ---- Formula blocks ---------------------------------------------------------------------
+
+// Name and formula texts are stored quoted: every double quote becomes a blank, and
+// CALCULATE lower-cases them; the field keeps the edited text.
+void edit_text(field_rec& f, bool lower) {
+    for (char& c : f.value) {
+        if (c == '"') c = ' ';
+        if (lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+}
+
+// A formula line is pasted as code: it may hold a comment of its own, but it must not
+// leave one open (the comment would swallow the generated code after it) nor close
+// one it did not open.
+bool comments_balanced(const std::string& line) {
+    bool in_comment = false;
+    for (size_t i = 0; i + 1 < line.size() + 1; ++i) {
+        const char c = line[i];
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (in_comment) {
+            if (c == '*' && next == '/') in_comment = false, ++i;
+        } else if (c == '/' && next == '/') {
+            return true;
+        } else if (c == '/' && next == '*') {
+            in_comment = true, ++i;
+        } else if (c == '*' && next == '/') {
+            return false;
+        }
+    }
+    return !in_comment;
+}
+
+// Names are declared as C variables: a comment mark in one would end or open a
+// comment around the generated declarations.
+bool holds_comment_mark(const std::string& text) {
+    return text.find("/*") != std::string::npos || text.find("*/") != std::string::npos ||
+           text.find("//") != std::string::npos;
+}
+
+[[noreturn]] void refuse_text(const block_rec& b, const field_rec& f, const char* why) {
+    con_printf("\n\n\n\n");
+    con_printf("Error:  In block %s: the text %s of field %s %s.\n", b.name.c_str(), f.value.c_str(), f.name.c_str(),
+               why);
+    con_printf("\n\n\n\n");
+    coder_exit(2);
+}
+
+void check_name(const block_rec& b, const field_rec& f) {
+    if (holds_comment_mark(f.value)) refuse_text(b, f, "holds \"/*\", \"*/\" or \"//\", which a name cannot hold");
+}
+
+void check_formula_comments(const block_rec& b, const field_rec& f) {
+    if (!comments_balanced(f.value)) refuse_text(b, f, "leaves a comment open or closes one it did not open");
+}
+
+// The names or fields of one repeat group, by member.
+std::vector<field_rec*> members(block_rec& b, int group, int member) {
+    std::vector<field_rec*> out;
+    const int n = group_instance_count(b, group);
+    for (int k = 0; k < n; ++k) out.push_back(&group_member(b, group, k, member));
+    return out;
+}
+
+// "   REAL a,b,c;" with the names of a group; nothing for an empty group.
+void declare(FILE* o, const char* keyword, const std::vector<field_rec*>& names) {
+    if (names.empty()) return;
+    emit(o, "%s", keyword);
+    for (size_t k = 0; k < names.size(); ++k) emit(o, k + 1 < names.size() ? "%s," : "%s;\n", names[k]->value.c_str());
+}
+
+bool has_word(const std::string& line, const char* const* words) {
+    for (const char* const* w = words; *w != nullptr; ++w)
+        if (line.find(*w) != std::string::npos) return true;
+    return false;
+}
+
+int gen_calculate(block_rec& b) {
+    constexpr int out_pos = 1, en_pos = 2, alm_pos = 3, rst_pos = 4, in_group = 5, f_group = 6;
+    const std::vector<field_rec*> inputs = members(b, in_group, 0);
+    const std::vector<field_rec*> names = members(b, in_group, 1);
+    const std::vector<field_rec*> lines = members(b, f_group, 0);
+    for (field_rec* n : names) {
+        edit_text(*n, true);
+        check_name(b, *n);
+    }
+    for (field_rec* l : lines) {
+        edit_text(*l, true);
+        check_formula_comments(b, *l);
+    }
+    add_stack_words(b, static_cast<int>(inputs.size()));
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    const char* out = txt(b, out_pos);
+    const char* alm = txt(b, alm_pos);
+    const bool reset_wired = is_connected(b, rst_pos);
+    if (reset_wired) {
+        emit(o, "if (%s == TRUE)\n", txt(b, rst_pos));
+        emit(o, "   %s = FALSE;\n", alm);
+        emit(o, "tb1 = %s;\n", alm);
+    } else {
+        // Without a reset the alarm shows the failure of this pass.
+        emit(o, "tb1 = FALSE;\n");
+    }
+    emit(o, "   {\n");
+    declare(o, "   REAL ", names);
+    for (size_t k = 0; k < inputs.size(); ++k) emit(o, "  %s = %s;\n", names[k]->value.c_str(), inputs[k]->value.c_str());
+    emit(o, "   %s = ", out);
+    static const char* const k_forbidden[] = {"while", "for", "goto", nullptr};
+    for (size_t j = 0; j < lines.size(); ++j) {
+        if (has_word(lines[j]->value, k_forbidden)) {
+            con_printf("\n\n\n\n");
+            con_printf("Error:  In block %s: The following strings are invalid in \n", b.name.c_str());
+            con_printf("        a CALCULATE block: \"while\",\"for\" and \"goto\".\n");
+            con_printf("\n\n\n\n");
+            coder_exit(2);
+        }
+        emit(o, j == 0 ? "%s" : "            %s", lines[j]->value.c_str());
+        if (j + 1 < lines.size()) emit(o, "\n");
+    }
+    emit(o, ";\n");
+    if (finite_check_target()) {
+        emit(o, "if (_finite(%s) == FALSE)\n", out);
+        emit(o, "{\n");
+        emit(o, "   %s = %s;\n", out, zero().c_str());
+        emit(o, "   tb1 = TRUE;\n");
+        emit(o, "}\n");
+    }
+    emit(o, "   }\n");
+    emit(o, "%s = tb1;\n", alm);
+    end_enable(o, en);
+    return 0;
+}
+
+int gen_calc_plus(block_rec& b) {
+    constexpr int en_pos = 1, rst_pos = 2, alm_pos = 3, ao_group = 4, io_group = 5, bo_group = 6, ai_group = 7,
+                  ii_group = 8, bi_group = 9, f_group = 10;
+    const int groups[] = {ai_group, ii_group, bi_group, ao_group, io_group, bo_group};
+    std::vector<field_rec*> vals[6], names[6];
+    int locals = 0;
+    for (int g = 0; g < 6; ++g) {
+        vals[g] = members(b, groups[g], 0);
+        names[g] = members(b, groups[g], 1);
+        for (field_rec* n : names[g]) {
+            edit_text(*n, false);
+            check_name(b, *n);
+        }
+        locals += static_cast<int>(vals[g].size());
+    }
+    const std::vector<field_rec*> lines = members(b, f_group, 0);
+    for (field_rec* l : lines) {
+        edit_text(*l, false);
+        check_formula_comments(b, *l);
+    }
+    add_stack_words(b, locals);
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, en_pos);
+    if (en == enable_state::suppressed) return 0;
+    const char* alm = txt(b, alm_pos);
+    emit(o, "tb1 = %s;\n", alm);
+    if (is_connected(b, rst_pos)) {
+        emit(o, "if (%s == TRUE)\n", txt(b, rst_pos));
+        emit(o, "   %s = tb1 = FALSE;\n", alm);
+    }
+    emit(o, "   {\n");
+    static const char* const k_keywords[] = {"   REAL ", "   int ", "   int ", "   REAL ", "   int ", "   int "};
+    for (int g = 0; g < 6; ++g) declare(o, k_keywords[g], names[g]);
+    // Inputs into their names, then the outputs' present values, so that a formula
+    // that does not assign an output leaves it unchanged.
+    for (int g = 0; g < 6; ++g)
+        for (size_t k = 0; k < vals[g].size(); ++k)
+            emit(o, "  %s=%s;\n", names[g][k]->value.c_str(), vals[g][k]->value.c_str());
+    static const char* const k_forbidden[] = {"while", "for", "return", "goto", nullptr};
+    for (field_rec* l : lines) {
+        if (has_word(l->value, k_forbidden)) {
+            con_printf("\n\n\n\n");
+            con_printf("Error:  In block %s: The following strings are invalid in \n", b.name.c_str());
+            con_printf("        a CALCULATE block: \"while\",\"for\", \"return\" and \"goto\".\n");
+            con_printf("\n\n\n\n");
+            coder_exit(2);
+        }
+        emit(o, "  %s", l->value.c_str());
+        emit(o, "\n");
+    }
+    emit(o, "      {\n");
+    for (int g = 3; g < 6; ++g)
+        for (size_t k = 0; k < vals[g].size(); ++k)
+            emit(o, "      %s=%s;\n", vals[g][k]->value.c_str(), names[g][k]->value.c_str());
+    emit(o, "      }\n");
+    emit(o, "   }\n");
+    if (finite_check_target()) {
+        for (field_rec* a : vals[3]) {
+            emit(o, "if (_finite(%s) == FALSE)\n", a->value.c_str());
+            emit(o, "{\n");
+            emit(o, "   %s = %s;\n", a->value.c_str(), zero().c_str());
+            emit(o, "   tb1 = TRUE;\n");
+            emit(o, "}\n");
+        }
+    }
+    emit(o, "%s = tb1;\n", alm);
+    end_enable(o, en);
+    return 0;
+}
+}  // namespace
+
+bool dispatch_blk_math(const char* template_name, block_rec* block) {
+    static const struct {
+        const char* type;
+        blk_generator gen;
+    } k_rows[] = {
+        {"ABSOLUTE", gen_absolute},       {"ADD", gen_add},         {"I_ADD", gen_i_add},
+        {"AND", gen_and},                 {"CALCULATE", gen_calculate}, {"CALC_PLUS", gen_calc_plus},
+        {"DIVIDE", gen_divide},           {"I_DIVIDE", gen_i_divide},   {"E_TO_X", gen_e_to_x},
+        {"LOG", gen_log},                 {"MULTIPLY", gen_multiply},   {"I_MULTIPLY", gen_i_multiply},
+        {"NAND", gen_nand},               {"NEGATE", gen_negate},       {"NOR", gen_nor},
+        {"NOT", gen_not},                 {"OR", gen_or},               {"RUNNING_AVG", gen_running_avg},
+        {"SUBTRACT", gen_subtract},       {"I_SUBTRACT", gen_i_subtract}, {"SQRT", gen_sqrt},
+        {"XNOR", gen_xnor},               {"XOR", gen_xor},             {"X_TO_Y", gen_x_to_y},
+    };
+    if (template_name == nullptr || block == nullptr) return false;
+    for (const auto& row : k_rows) {
+        if (std::strcmp(template_name, row.type) != 0) continue;
+        row.gen(*block);
+        return true;
+    }
+    return false;
+}
