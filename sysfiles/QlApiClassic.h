@@ -4,4 +4,23 @@
 
 #include "qxos.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Characters of the control and configuration identifiers; each is kept with its
+ * terminator in a non-volatile text of MAX_NV_ID_LEN + 1 bytes. */
+#define MAX_NV_ID_LEN 31
+
+/* The control identifier (a name for this controller), in non-volatile memory. */
+extern char ee_ControlID[MAX_NV_ID_LEN + 1];
+
+/* Stores `length` characters of `text` (zero bytes once the text ends) and a
+ * terminator into the non-volatile text `destination`; 1. */
+int WriteNVString(char *destination, const char *text, int length);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

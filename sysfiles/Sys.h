@@ -96,6 +96,8 @@ extern volatile uint32_t AppEventMailboxDrops;
 #define RA_STATUS                      APP_EVENT_NOTICE
 #define RA_SYSTEM_ERROR                APP_EVENT_ERROR
 #define RA_CLEAR_REDUNDANTCONTROLNAME  9
+/* The control identifier changed: the text is the new name. */
+#define RA_SET_REDUNDANTCONTROLNAME    10
 
 /* ---- Task times and load --------------------------------------------- */
 /* One row per rate group: ten words of times and the CPU affinity. */

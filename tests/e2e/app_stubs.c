@@ -104,3 +104,23 @@ WEAK void GDXCreateProducer(QXOS_SEMAPHORE *sem, INTEGER *xfer_rate, struct time
 WEAK void GDXRemoveMCastGroup(INTEGER udp_port, INTEGER group, INTEGER mcast_port) {
     (void)udp_port; (void)group; (void)mcast_port;
 }
+
+/* ---- Control identifier: its non-volatile text and the writer of such texts ------ */
+#include "QlApiClassic.h"
+
+WEAK char ee_ControlID[MAX_NV_ID_LEN + 1];
+WEAK int WriteNVString_calls;
+/* Stores the text as the non-volatile writer does (characters, zero bytes once the
+ * text ends, a terminator), into the identifier text that generated code passes,
+ * so at most MAX_NV_ID_LEN characters; counts its calls. */
+WEAK int WriteNVString(char *destination, const char *text, int length) {
+    int i, ended = 0;
+    ++WriteNVString_calls;
+    if (length > MAX_NV_ID_LEN) length = MAX_NV_ID_LEN;
+    for (i = 0; i < length; ++i) {
+        if (text[i] == '\0') ended = 1;
+        destination[i] = ended ? '\0' : text[i];
+    }
+    destination[length] = '\0';
+    return 1;
+}
