@@ -392,7 +392,8 @@ void init_qxspl_blk_mem() {
     emit(o.tmp_ee, "\n");
     emit(o.tmp_ee, "char _eeMOEDATE[28]={0};\n\n");
     FILE* date_file = simulate_mode ? o.tmp_ee : o.tmp_rt_v;
-    emit(date_file, simulate_mode ? "const char _uvMOEDATE[28] =\n" : "const char _uvMOEDATE[] =\n");
+    // 28 bytes in every configuration: init_eeram programs all 28 into the EE copy.
+    emit(date_file, "const char _uvMOEDATE[28] =\n");
     emit(date_file, "   {\n");
     emit(date_file, "   \"%s\"\n", generation_date_text.c_str());
     emit(date_file, "   };\n");

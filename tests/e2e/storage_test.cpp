@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
 
@@ -116,9 +117,38 @@ TEST(StorageRun, DeclarationFilesCompile) {
         run_result r = run_coder(args, "", d);
         ASSERT_TRUE(has(d.read("working"), "\nCalled block_memallocation()\n")) << r.output;
         for (const char* file : {"tmp_ram.c", "tmp_ee.c", "tmp_rt_v.c"}) {
-            run_result cc = run_program("/usr/bin/cc", {"-fsyntax-only", "-I" + system_files_dir(), file}, "", d);
+            run_result cc = run_program("/usr/bin/cc",
+                                        {"-fsyntax-only", "-Werror=implicit-function-declaration",
+                                         "-Werror=incompatible-pointer-types", "-Werror=int-conversion",
+                                         "-I" + system_files_dir(), file},
+                                        "", d);
             EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
         }
+    }
+}
+
+// The generated init_eeram on the configurations that generate it: a first start
+// programs the 28 bytes of the generation date into its EE copy (the image's text
+// holds 28 bytes, so nothing is read beyond it), and the next start finds it there.
+TEST(StorageRun, FirstStartProgramsTheWholeGenerationDate) {
+    for (const configuration& c : k_configurations) {
+        if (c.simulate || c.cpu_5200) continue;  // the library's EE store then
+        SCOPED_TRACE(c.what);
+        work_dir d;
+        d.write("APP.CDR", delay_app(c.platform_block));
+        run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        app_build b = build_app(d, "#include <stdio.h>\n#include <string.h>\n#include \"tmp_hdr.h\"\n"
+                                   "int main(void) {\n"
+                                   "  init_eeram();\n"
+                                   "  printf(\"%d %d\\n\", new_application_flag, memcmp(_eeMOEDATE, _uvMOEDATE, 28) == 0);\n"
+                                   "  init_eeram();\n"
+                                   "  printf(\"%d\\n\", new_application_flag);\n"
+                                   "  return 0;\n}\n");
+        ASSERT_TRUE(b.ok) << b.log;
+        run_result run = run_program(b.exe, {}, "", d);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(run.output, "1 1\n0\n");
     }
 }
 }  // namespace

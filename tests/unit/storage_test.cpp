@@ -414,7 +414,8 @@ TEST_F(Storage, ConfigurationsPlaceDateBaselineAndRowCounts) {
         run_passes();
         const std::string hdr = out(output_streams.tmp_hdr), ram = out(output_streams.tmp_ram),
                           rtv = out(output_streams.tmp_rt_v), ee = out(output_streams.tmp_ee);
-        EXPECT_EQ(has(rtv, "const char _uvMOEDATE[] =\n   {\n   \""), !r.simulate);
+        // 28 bytes everywhere; the file differs.
+        EXPECT_EQ(has(rtv, "const char _uvMOEDATE[28] =\n   {\n   \""), !r.simulate);
         EXPECT_EQ(has(ee, "const char _uvMOEDATE[28] =\n   {\n   \""), r.simulate);
         EXPECT_EQ(has(rtv, "int _SysBaselineVal = "), r.cpu == 1);
         EXPECT_EQ(has(ram, "const int _NumEEREAL = 1;\nconst int _NumCALREAL = 0;\n"), r.cpu == 1 || r.simulate);
