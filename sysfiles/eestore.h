@@ -12,11 +12,13 @@ extern "C" {
 
 /* One row of _eeinittab: the value kind (0 REAL, 1 INTEGER, 2 QXBOOLEAN,
  * 3 QXTIMER, 4 STRNG, 5 the generation date, -1 the end row), the initial value
- * in the download image, the cell in non-volatile memory and the value in RAM. */
+ * in the download image, the cell in non-volatile memory and the value in RAM.
+ * The cell is volatile: a byte written to EE reads back only once the part has
+ * programmed it, so the write-verify loops must read it again on every pass. */
 struct _meminititem {
     int itemtype;
     char *uvinitaddr;
-    char *initaddr;
+    volatile char *initaddr;
     char *ramaddr;
 };
 
@@ -34,6 +36,9 @@ struct AcurPersistant {
  * application date. */
 void ee_error(void);
 void ee_init_error(void);
+/* Recomputes the EE checksum after the start-up code has written EE cells; defined
+ * by the generated program where it programs EE itself. */
+void init_ee_checksum(void);
 /* Loads the actuator correction tables of a new application. */
 void set_act_corr(int count);
 /* Ladder-logic memory expected in EE and its type, set by the EE checksum routine. */

@@ -8,6 +8,9 @@
 extern "C" {
 #endif
 
+/* Start-up of the I/O modules, defined by the generated program. */
+void init_io(void);
+
 /* One row of the module start-up tables init_mods, init_modsB and init_modsC. */
 struct init_modules {
     int kind;
@@ -32,7 +35,8 @@ struct act_corr {
     REAL m_input;
 };
 
-/* One row of act_corr_tabs, one per actuator correction block. */
+/* One row of act_corr_tabs, one per actuator correction block; the run-time form
+ * in the simulation build and on the 5200-family CPU (dualp.h, included first). */
 #if defined(SIMULATION) || defined(ACT_CORR_RUNTIME_TABLES)
 /* Tables loaded at run time: the table and its number of rows. */
 struct act_corr_pcmcia {

@@ -203,6 +203,8 @@ int QXGetAccountManagement(void);
 void QXFlashLed(const char *text, int times, int rate);
 /* Initialises every entry of the generated device table; 0. */
 int init_devs(void);
+/* Start-up of the Ethernet ports (their remote addresses), defined by the generated program. */
+void InitEthPorts(void);
 /* The console device and its byte and text output. */
 #define CONSOLE 0
 int kputc(int dev, int value);
@@ -211,8 +213,5 @@ int kputs(int dev, const char *text);
 #ifdef __cplusplus
 }
 #endif
-
-/* Actuator correction tables and their routines, used by generated declarations. */
-#include "act_corr.h"
 
 #endif

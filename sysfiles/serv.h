@@ -46,6 +46,18 @@ extern const int _SIZE_DBUG_HDRS;
 #define NOT_WRITABLE (-2)
 #define WRONG_TYPE   (-3)
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+/* Start-up of the service ports, defined by the generated program: the tasks and
+ * state of every port (restart TRUE when the ports are started again), and the
+ * ports' access codes (set to their defaults for a new application). */
+void init_service(int restart);
+void set_service_pwds(void);
+#ifdef __cplusplus
+}
+#endif
+
 /* Tune records of tunable values: where the value lives in RAM. */
 struct s_tune_r_blk { REAL *RamOffset; };
 struct s_tune_i_blk { INTEGER *RamOffset; };

@@ -175,7 +175,8 @@ void pass_code(block_rec& b, const char* x, bool runtime) {
     emit(out, "   ti1 = %s;\n", t(b, p_last_x));
     emit(out, "   if (ti1 > ti5) ti1 = 0;\n");
     emit(out, "   ti2 = 1;\n");
-    emit(out, runtime ? "   cptr = %s_tab;\n" : "   cptr = &%s_rtab;\n", x);
+    // The table's first row: an array names it (its address would be a pointer to the whole array).
+    emit(out, runtime ? "   cptr = %s_tab;\n" : "   cptr = %s_rtab;\n", x);
     // Search from the previous pass's segment: a doubling step up or down, then halving.
     static const char* const search[] = {
         "   if (REAL_GTR(tr1,cptr[ti1].x_input))\n",
@@ -263,7 +264,8 @@ int gen_act_corr(block_rec& block) {
     } else {
         emit(f_act_corr_tabs.f, "   {&%s,\"%s\",&%s,&%s_ee_snum,&%s_num_pts,&%s_num_rpts,&%s,", t(block, p_fault),
              literal.c_str(), t(block, p_ser_num), x, x, x, t(block, p_res1));
-        emit(f_act_corr_tabs.f, "&%s_res1,&%s,&%s_res2,&%s,&%s_ee_date,&%s_ee_tab,%d,&%s_rtab},\n", x, t(block, p_res2), x,
+        // The date texts and the tables are arrays: their names are the row's char and row pointers.
+        emit(f_act_corr_tabs.f, "&%s_res1,&%s,&%s_res2,%s,%s_ee_date,%s_ee_tab,%d,%s_rtab},\n", x, t(block, p_res2), x,
              t(block, p_cal_date), x, x, n, x);
     }
 
@@ -345,7 +347,7 @@ int gen_act_corr(block_rec& block) {
         emit(o.tmp_rt_v, "struct act_corr     _%s_tab1[%d];\n", x, n + 1);
         emit(o.tmp_rt_v, "int _%s_Ifile1;\n", x);
         emit(o.tmp_rt_v, "int  _%s_num_rpts1;\n", x);
-        emit(o.tmp_init, "   %s_tab = &_%s_tab1;\n", x, x);
+        emit(o.tmp_init, "   %s_tab = _%s_tab1;\n", x, x);
         emit(o.tmp_init, "   %s_Ifile=&_%s_Ifile1;\n", x, x);
         emit(o.tmp_init, "   %s_num_rpts = &_%s_num_rpts1;\n", x, x);
     }

@@ -76,7 +76,8 @@ void gen_ram_copy_switch(FILE* init, const char* source, bool note_size) {
         emit(init, "            case %d: /* %-8s */\n", k, t);
         if (note_size) emit(init, "               size=sizeof(%-8s);\n", t);
         if (k == k_string) {
-            emit(init, "               strcpy((%-8s *)item->ramaddr,(%-8s *)item->%s);\n", t, t, source);
+            // A string is copied as characters (a STRNG* is no char*).
+            emit(init, "               strcpy((char     *)item->ramaddr,(char     *)item->%s);\n", source);
         } else {
             emit(init, "               *((%-8s *)item->ramaddr) = ", t);
             emit(init, "*((%-8s *)item->%s);\n", t, source);
@@ -113,7 +114,7 @@ void gen_generated_init_eeram() {
     const char* date_check[] = {
         "      if (item->itemtype == 5)    /* date Time Check */\n",
         "         {\n",
-        "         if(strcmp(item->initaddr,item->uvinitaddr)!=0)\n",
+        "         if(strcmp((char *)item->initaddr,item->uvinitaddr)!=0)\n",
         "            {\n",
         "            new_application_flag = TRUE;\n",
         "            kputc(CONSOLE,0xb); /* clr line 0 */\n",
@@ -206,7 +207,7 @@ void gen_update_compare(FILE* init, int k) {
         emit(init, "       if(REAL_NEQ(*((%-8s*)item->initaddr), ", t);
         emit(init, "*((%s *)val)) || (ti2 == TRUE))\n", t);
     } else if (k == k_string) {
-        emit(init, "       if((strcmp((%s*)item->initaddr,(%s*)val)!=0)||(ti2 == TRUE))\n", t, t);
+        emit(init, "       if((strcmp((char*)item->initaddr,(char*)val)!=0)||(ti2 == TRUE))\n");
     } else if (k == k_timer) {
         // A time is a record of two words, which C cannot compare with !=.
         emit(init, "       if((memcmp((%-8s*)item->initaddr, ", t);
@@ -249,7 +250,7 @@ void gen_generated_update_ee() {
         const char* t = k_type_names[k];
         emit(init, "     case %d:  /* %-8s */\n", k, t);
         if (k == k_string)
-            emit(init, "       strncpy((%s*)val,(%s*)item->ramaddr,sizeof(STRNG));\n", t, t);
+            emit(init, "       strncpy((char*)val,(char*)item->ramaddr,sizeof(STRNG));\n");
         else
             emit(init, "       *(%s*)val = *(%s*)item->ramaddr;\n", t, t);
         gen_update_compare(init, k);

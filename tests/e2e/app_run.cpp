@@ -7,6 +7,11 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// What current C compilers refuse by default is refused here too: generated code
+// and the test doubles name only what the controller headers declare, with its type.
+const std::vector<std::string> k_strict_c = {"-Werror=implicit-function-declaration",
+                                             "-Werror=incompatible-pointer-types", "-Werror=int-conversion"};
+
 std::vector<std::string> split_flags(const std::string& flags) {
     std::vector<std::string> out;
     std::istringstream in(flags);
@@ -32,6 +37,7 @@ app_build build_app(const work_dir& dir, const std::string& driver_source) {
     for (const std::string& src : sources) {
         const std::string obj = src.substr(0, src.size() - 2) + ".test.o";
         std::vector<std::string> args = {"-std=gnu99", "-c", "-I" + sysfiles_dir(), "-I.", src, "-o", obj};
+        args.insert(args.begin(), k_strict_c.begin(), k_strict_c.end());
         args.insert(args.begin(), extra.begin(), extra.end());
         run_result r = run_program(HOST_CC, args, "", dir);
         b.log += r.output;
@@ -44,6 +50,7 @@ app_build build_app(const work_dir& dir, const std::string& driver_source) {
     // Test doubles for what the image has and this build does not yet: after the library.
     {
         std::vector<std::string> args = {"-std=gnu99", "-c", "-I" + sysfiles_dir(), APP_STUBS_C, "-o", "app_stubs.test.o"};
+        args.insert(args.begin(), k_strict_c.begin(), k_strict_c.end());
         args.insert(args.begin(), extra.begin(), extra.end());
         run_result r = run_program(HOST_CC, args, "", dir);
         b.log += r.output;

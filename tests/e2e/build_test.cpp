@@ -131,4 +131,31 @@ TEST(Ccppc, CompilesWithTheCrossOptionsAndLinksTheObjectList) {
     EXPECT_NE(run_program(ccppc, {"-r", "-nostdlib", "-Wl,@ld2", "-o", "p2.o"}, "", d).exit_code, 0);
     EXPECT_NE(run_program(ccppc, {"-r", "-nostdlib", "-Wl,@no_such_list", "-o", "p3.o"}, "", d).exit_code, 0);
 }
+
+// What current C compilers refuse is refused with the options of the build step
+// (which warn at most): a call of an undeclared routine, a pointer of another type,
+// an integer for a pointer and a pointer for an integer.
+TEST(Ccppc, RefusesUndeclaredCallsAndMismatchedPointersAndIntegers) {
+    const std::string ccppc = dir_of(dir_of(CODER_SYSDIR)) + "/Compiler/GNU4.1.2/ccppc";
+    struct row {
+        const char* what;
+        const char* source;
+        int exit_code;
+    };
+    const row rows[] = {
+        {"declared call", "void init_io(void);\nvoid f(void) { init_io(); }\n", 0},
+        {"undeclared call", "void f(void) { init_io(); }\n", 1},
+        {"pointer to an array for a char pointer", "#include <string.h>\ntypedef char S[40];\nS a, b;\n"
+                                                   "int f(void) { return strcmp(&a, &b); }\n", 1},
+        {"integer for a pointer", "void g(char *p);\nvoid f(void) { g(5); }\n", 1},
+        {"pointer for an integer", "void g(int i);\nchar c;\nvoid f(void) { g(&c); }\n", 1},
+    };
+    for (const row& r : rows) {
+        work_dir d;
+        d.write("tmp_x.c", r.source);
+        run_result res = run_program(ccppc, {"-O1", "-Wall", "-Wno-unused", "-I.", "-c", "tmp_x.c"}, "", d);
+        EXPECT_EQ(res.exit_code, r.exit_code) << r.what << "\n" << res.output;
+        EXPECT_EQ(d.exists("tmp_x.o"), r.exit_code == 0) << r.what;
+    }
+}
 }  // namespace

@@ -67,7 +67,7 @@ TEST(GenActCorr, CompiledTableCorrectsTheInputPassByPass) {
     // address, which a host run cannot read: the driver does what that path does for
     // AC (serial number and date into EE, init_act_corr_ram_const) and then runs the
     // start-up code of a later start, which rebuilds the tables from the EE copies.
-    drv << "#include <stdio.h>\n#include <string.h>\n#include \"tmp_hdr.h\"\n"
+    drv << "#include <stdio.h>\n#include <string.h>\n#include \"mod.h\"\n#include \"tmp_hdr.h\"\n"
         << "static const float in[] = {";
     for (size_t i = 0; i < inputs.size(); ++i) drv << (i ? "," : "") << inputs[i];
     drv << "};\n"

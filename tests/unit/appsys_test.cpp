@@ -536,14 +536,14 @@ TEST_F(AppSys, EeCodeGeneratedWithoutTheLibrary) {
                                      "     case 1:  /* INTEGER  */\n",
                                      "       if((*((INTEGER *)item->initaddr) != *((INTEGER *)val)) || (ti2 == TRUE))\n",
                                      "     case 4:  /* STRNG    */\n",
-                                     "       strncpy((STRNG*)val,(STRNG*)item->ramaddr,sizeof(STRNG));\n",
-                                     "       if((strcmp((STRNG*)item->initaddr,(STRNG*)val)!=0)||(ti2 == TRUE))\n",
+                                     "       strncpy((char*)val,(char*)item->ramaddr,sizeof(STRNG));\n",
+                                     "       if((strcmp((char*)item->initaddr,(char*)val)!=0)||(ti2 == TRUE))\n",
                                      "  QXOS_SignalSemaphore(ee_sem);\n}\n"}));
             EXPECT_TRUE(in_order(i, {"/* Init RAM From EE */\nvoid init_eeram(void)\n   {\n",
                                      "   ee_sem = QXOS_CreateSemaphore(\"ee_sem\",1,10);\n",
                                      "      if (item->itemtype == 5)    /* date Time Check */\n",
                                      "            case 4: /* STRNG    */\n"
-                                     "               strcpy((STRNG    *)item->ramaddr,(STRNG    *)item->initaddr);\n",
+                                     "               strcpy((char     *)item->ramaddr,(char     *)item->initaddr);\n",
                                      "            case 0: /* REAL     */\n               size=sizeof(REAL    );\n"
                                      "               *((REAL     *)item->ramaddr) = *((REAL     *)item->uvinitaddr);\n",
                                      "         segment = (unsigned int)(item->initaddr)/64;\n",
@@ -670,6 +670,8 @@ const char* const k_ee_driver_head = R"(
 #include <string.h>
 #define const_num_of_act_corrs 0
 struct _meminititem _eeinittab[80];
+/* The write-verify loops must read the EE cell again on every pass. */
+_Static_assert(_Generic(((struct _meminititem *)0)->initaddr, volatile char *: 1, default: 0), "EE cells are volatile");
 static int dots, ee_errors, date_errors, pwds_set, clears;
 short *ee_end;
 void set_service_pwds(void);
@@ -744,7 +746,10 @@ TEST_F(AppSys, GeneratedEeCodeProgramsLoadsAndWritesBack) {
                      k_ee_driver_head, hdr().c_str(), ram().c_str(), init().c_str(), k_ee_driver_main);
         std::fclose(c);
     }
-    ASSERT_EQ(run_and_wait({"/usr/bin/cc", "-std=gnu99", "-I" + sysfiles_source_dir(), dir + "/ee.c", "-o", dir + "/ee"},
+    // Optimised, and refusing what current compilers refuse and a silently dropped volatile.
+    ASSERT_EQ(run_and_wait({"/usr/bin/cc", "-std=gnu99", "-O2", "-Werror=implicit-function-declaration",
+                            "-Werror=incompatible-pointer-types", "-Werror=int-conversion", "-Werror=discarded-qualifiers",
+                            "-I" + sysfiles_source_dir(), dir + "/ee.c", "-o", dir + "/ee"},
                            dir + "/cc.txt"),
               0)
         << read_file(dir + "/cc.txt");

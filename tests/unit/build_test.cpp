@@ -516,7 +516,8 @@ int main(void) {
     write_text(d.file("lookup.c"),
                prelude + text_of(output_streams.tmp_init) + text_of(output_streams.tmp_blk) + runner);
     ASSERT_EQ(run_command({"cc", "-std=gnu99", "-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all",
-                           "-Wall", "-Wno-unused", "-Wno-sign-compare", "-o", "lookup", "lookup.c"},
+                           "-Wall", "-Wno-unused", "-Wno-sign-compare", "-Werror=implicit-function-declaration",
+                           "-Werror=incompatible-pointer-types", "-Werror=int-conversion", "-o", "lookup", "lookup.c"},
                           true),
               0)
         << read_text(d.file("lookup.c"));

@@ -11,6 +11,12 @@
 //                       for a host whose file names ignore case)
 // Everything else goes to the host compiler unchanged. The exit code is the host
 // compiler's.
+//
+// A call of an undeclared routine, a pointer passed for another pointer type, and
+// an integer passed for a pointer (or the reverse) are errors, as current C
+// compilers make them: every routine, table and type that generated code names
+// must come from a controller header with the right type, and a generated file
+// that breaks this fails to build instead of linking against a guess.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +90,9 @@ bool read_object_list(const std::string& file, std::vector<std::string>& out) {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     args.emplace_back(CCPPC_HOST_CC);
+    for (const char* strict : {"-Werror=implicit-function-declaration", "-Werror=incompatible-pointer-types",
+                               "-Werror=int-conversion"})
+        args.emplace_back(strict);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a.rfind("-m", 0) == 0) continue;
