@@ -38,7 +38,10 @@ int tohms(uint32_t seconds, struct hms *t);
  * as unsigned seconds. */
 int32_t tontp(const struct hms *t);
 QXTIMER timer_add(const QXTIMER *a, const QXTIMER *b);
+/* a - b; {0, 0} on bad input and when the difference does not fit 32-bit seconds. */
 QXTIMER timer_sub(const QXTIMER *a, const QXTIMER *b);
+/* {hours * 3600 + minutes * 60 + seconds, milliseconds * 1000}, not normalised;
+ * {0, 0} when either word does not fit 32 bits. */
 QXTIMER TC(int hours, int minutes, int seconds, int milliseconds);
 
 /* ---- Daylight-saving rule --------------------------------------------- */

@@ -8,6 +8,7 @@
 #include "core/reader.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "platform/host.h"
 
 namespace {
 constexpr size_t k_line_buffer = 5000;   // a longer line is read as several lines
@@ -21,17 +22,6 @@ bool is_number_char(char c) {
 }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-
-// Text for the body of a C string literal: quotes and backslashes escaped, and "?"
-// too, so that no trigraph can form.
-std::string literal_text(const std::string& text) {
-    std::string out;
-    for (char c : c_literal_escape(text)) {
-        if (c == '?') out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
-}
 
 struct table_reader {
     const act_corr_table_request& req;
@@ -50,6 +40,11 @@ struct table_reader {
     double res1 = 0.0, res2 = 0.0;
 
     explicit table_reader(const act_corr_table_request& r) : req(r) {}
+    table_reader(const table_reader&) = delete;
+    table_reader& operator=(const table_reader&) = delete;
+    ~table_reader() {
+        if (in != nullptr) std::fclose(in);
+    }
 
     void head() const {
         con_printf("Error:  Data Table \"%s\" in File \"%s\"\n", req.table.c_str(), req.file.c_str());
@@ -67,13 +62,13 @@ struct table_reader {
     }
 
     void write_row(double x, double y, double m) const {
-        if (!std::isfinite(m)) refuse_row("Slope out of range");
+        if (!real_fits(m)) refuse_row("Slope out of range");
         emit(req.ram, "   %s,%s,%s,\n", rclookup(x).c_str(), rclookup(y).c_str(), rclookup(m).c_str());
     }
 
     // A new point (x, y): the previous point's row with the slope to it.
     void add_point(double x, double y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) refuse_row("Point value out of range");
+        if (!real_fits(x) || !real_fits(y)) refuse_row("Point value out of range");
         if (have_prev) {
             if (!(x > prev_x)) refuse_row("X values must increase; X not greater than the previous X");
             write_row(prev_x, prev_y, (y - prev_y) / (x - prev_x));
@@ -127,7 +122,7 @@ struct table_reader {
             v.push_back(*p);
         }
         const double value = std::atof(v.c_str());
-        if (!std::isfinite(value)) refuse_row("Resolver offset out of range");
+        if (!real_fits(value)) refuse_row("Resolver offset out of range");
         if (which == '1') {
             res1 = value;
             have_res1 = true;
@@ -236,7 +231,13 @@ struct table_reader {
         const std::string& x = req.cname;
         emit(req.hdr, "extern const struct act_corr %s_tab[];\n", x.c_str());
         con_printf("\nreading act_corr file %s:\n", req.file.c_str());
-        in = std::fopen(req.file.c_str(), "r");
+        bool not_regular = false;
+        in = host_open_regular_file(req.file, not_regular);
+        if (not_regular) {
+            // A device or pipe might never end, and the head line would be looked for for ever.
+            con_printf("Error:  File \"%s\" is not a regular file.\n", req.file.c_str());
+            coder_exit(2);
+        }
         if (in == nullptr) {
             con_printf("Error:  Couldn't open file \"%s\" for reading.\n", req.file.c_str());
             coder_exit(2);
@@ -261,7 +262,7 @@ struct table_reader {
         if (!have_res2) refuse("        Actuator Input Resolver Offset #2 Missing.\n\n");
         emit(req.ram, "   };\n\n");
         // At least 12 bytes: the start-up code copies three 32-bit words of it.
-        emit(req.rt_v, "const char %s_date[%zu] = \"%s\";\n", x.c_str(), k_date_max + 1, literal_text(date).c_str());
+        emit(req.rt_v, "const char %s_date[%zu] = \"%s\";\n", x.c_str(), k_date_max + 1, c_string_body(date).c_str());
         emit(req.rt_v, "const int %s_snum = %s;\n", x.c_str(), serial.c_str());
         return points;
     }

@@ -32,11 +32,20 @@ bool same_secret(const std::string& answer, const std::string& secret) {
 
 bool bypass() { return autorun_mode && simulate_mode; }
 
-// Asks for the password; true when the answer opens the lock.
+// Asks for the password; true when the answer opens the lock. Under AUTORUN the
+// prompt never waits: it takes an answer that standard input already holds, and
+// with none there the run ends with exit code 4 as every waiting prompt does.
 bool ask(const lock_password& password) {
     con_printf("Please enter the password. ---\n");
     std::string answer;
-    host_read_line(answer);
+    if (autorun_mode) {
+        if (host_read_line_now(answer) == input_would_wait) {
+            con_printf("No answer is waiting on standard input, and AUTORUN does not wait for one.\n");
+            coder_exit(4);
+        }
+    } else {
+        host_read_line(answer);
+    }
     bool ok = password.has_value() && answer.size() <= k_answer_max && same_secret(answer, *password);
     answer.assign(answer.size(), '\0');
     return ok;

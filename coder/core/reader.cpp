@@ -1,6 +1,8 @@
 #include "reader.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,11 @@ constexpr size_t k_header_line_max = 260;
 constexpr size_t k_cdr_line_max = 199;
 constexpr size_t k_kep_line_max = 127;
 constexpr size_t k_userblock_line_max = 260;
+// No line of the format comes near this; a longer one is not an application file
+// (and reading it whole could take any amount of memory).
+constexpr size_t k_physical_line_max = 4096;
+// Whole seconds of a time value must fit its 32-bit seconds word.
+constexpr double k_time_ms_max = 2147483647.0 * 1000.0;
 
 [[noreturn]] void fail(int code) { coder_exit(code); }
 
@@ -40,34 +47,118 @@ struct cdr_reader {
     bool line_eof = false; // the line in hand was read at end of file
     std::string block;     // the block being read, for messages
     bool kep_section_read = false;
+
+    cdr_reader() = default;
+    cdr_reader(const cdr_reader&) = delete;
+    cdr_reader& operator=(const cdr_reader&) = delete;
+    ~cdr_reader() {
+        if (f != nullptr) std::fclose(f);
+    }
 };
 
-// One physical line without its line end; false at end of file.
-bool read_physical_line(FILE* f, std::string& line) {
+// " in block X" for messages, or nothing outside a block.
+std::string in_block(const cdr_reader& r) { return r.block.empty() ? std::string() : " in block " + r.block; }
+
+// One physical line without its line end; false at end of file. A line longer
+// than any line of the format ends the run.
+bool read_physical_line(const cdr_reader& r, std::string& line) {
     line.clear();
     int c;
     bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
+    while ((c = std::fgetc(r.f)) != EOF) {
         any = true;
         if (c == '\n') break;
+        if (line.size() >= k_physical_line_max) {
+            con_printf("\nError: A line of the application file%s is longer than %d characters.\n\n",
+                       in_block(r).c_str(), static_cast<int>(k_physical_line_max));
+            fail(2);
+        }
         line.push_back(static_cast<char>(c));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
 }
 
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The form "!%d%c": '!', then what %d takes (blanks, a sign, at least one digit).
 bool is_option_line(const std::string& line) {
     if (line.size() < 2 || line[0] != '!') return false;
-    int n = 0;
-    char c = 0;
-    return std::sscanf(line.c_str(), "!%d%c", &n, &c) >= 1;
+    size_t i = 1;
+    while (i < line.size() && is_space(line[i])) ++i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+    return i < line.size() && is_digit(line[i]);
+}
+
+// The leading integer of a text as atoi and %d read it (blanks, a sign, digits),
+// without their undefined behaviour: `out` is set when digits were found, and
+// `range` tells a number that does not fit an int. `end` is where reading stopped.
+struct leading_int {
+    bool found = false;
+    bool range = false;
+    int value = 0;
+    const char* end = nullptr;
+};
+leading_int read_leading_int(const char* p) {
+    leading_int r;
+    while (is_space(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    long long v = 0;
+    for (; is_digit(*p); ++p) {
+        r.found = true;
+        if (v <= static_cast<long long>(INT_MAX) + 1) v = v * 10 + (*p - '0');
+    }
+    if (negative) v = -v;
+    r.range = r.found && (v > INT_MAX || v < INT_MIN);
+    r.value = r.found && !r.range ? static_cast<int>(v) : 0;
+    r.end = p;
+    return r;
+}
+
+// Matches a literal of a scanf format at p: a blank takes any run of white space.
+bool match_literal(const char*& p, const char* literal) {
+    for (; *literal != '\0'; ++literal) {
+        if (*literal == ' ') {
+            while (is_space(*p)) ++p;
+        } else if (*p == *literal) {
+            ++p;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A line whose leading integer is a count: refused when the number does not fit
+// an int (no digits read as 0, as before).
+int count_of_line(const cdr_reader& r, const std::string& line, const char* what) {
+    const leading_int n = read_leading_int(line.c_str());
+    if (n.range) {
+        con_printf("\nError: %s%s: the count %s is out of range.\n\n", what, in_block(r).c_str(), line.c_str());
+        fail(2);
+    }
+    return n.value;
+}
+
+// Texts of the file are written into generated C and compared as C strings: NUL
+// and other control characters (a tab aside) would cut or corrupt them.
+void refuse_control_characters(const cdr_reader& r, const std::string& text, const char* what) {
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            con_printf("\nError: %s%s holds the control character with code %d.\n\n", what, in_block(r).c_str(),
+                       static_cast<int>(c));
+            fail(2);
+        }
+    }
 }
 
 // Reads the next line into the line in hand: cut at `limit` with a warning, option
 // lines skipped when `options` is set; at end of file the line is empty.
 void next_line(cdr_reader& r, size_t limit = k_cdr_line_max, bool options = true) {
     for (;;) {
-        if (!read_physical_line(r.f, r.line)) {
+        if (!read_physical_line(r, r.line)) {
             r.line.clear();
             r.line_eof = true;
             return;
@@ -112,27 +203,55 @@ bool equals_nocase(const char* a, const char* b) {
     return std::strlen(a) == std::strlen(b) && starts_with_nocase(a, b);
 }
 
-std::string real_constant_of(const std::string& number) { return rclookup(std::strtod(number.c_str(), nullptr)); }
+// Where a value stands, for messages.
+struct value_place {
+    const std::string& block;
+    const std::string& field;
+};
+
+// The real-constant name of a number text. The whole text must be one number
+// (blanks and control characters may follow it) that a REAL can hold; anything
+// else ends the run naming the block and field.
+std::string real_constant_of(const std::string& number, const value_place& at) {
+    const char* begin = number.c_str();
+    char* end = nullptr;
+    const double x = std::strtod(begin, &end);
+    const char* rest = end;
+    while (*rest != '\0' && static_cast<unsigned char>(*rest) <= 32) ++rest;
+    if (end == begin || *rest != '\0' || static_cast<size_t>(rest - begin) != number.size()) {
+        con_printf("\nError: Block %s, field %s: \"%s\" is not a number.\n\n", at.block.c_str(), at.field.c_str(),
+                   number.c_str());
+        fail(2);
+    }
+    if (!real_fits(x)) {
+        con_printf("\nError: Block %s, field %s: the number %s does not fit a REAL.\n\n", at.block.c_str(),
+                   at.field.c_str(), number.c_str());
+        fail(2);
+    }
+    return rclookup(x);
+}
 
 bool starts_number(const std::string& s) {
     return !s.empty() && (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-');
 }
 
+std::string timer_text(const std::string& text, int mode, const value_place& at);
+
 // Value conversion of a filled element: times to counts, analog literals to constant names.
-std::string convert_stored_value(const std::string& value, char type) {
+std::string convert_stored_value(const std::string& value, char type, const value_place& at) {
     if (value.empty()) return value;
     if (type == 'T') {
-        if (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == ':') return convert_timer(value, 0);
-        if (value[0] == '*') return std::string("*").append(convert_timer(value.substr(1), 1));
-        if (starts_with_nocase(value, "$mp ")) return value.substr(0, 4) + convert_timer(value.substr(4), 1);
+        if (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == ':') return timer_text(value, 0, at);
+        if (value[0] == '*') return std::string("*").append(timer_text(value.substr(1), 1, at));
+        if (starts_with_nocase(value, "$mp ")) return value.substr(0, 4) + timer_text(value.substr(4), 1, at);
         return value;
     }
     if (type == 'A') {
-        if (starts_number(value)) return real_constant_of(value);
+        if (starts_number(value)) return real_constant_of(value, at);
         if ((value[0] == '*' || value[0] == '#') && starts_number(value.substr(1)))
-            return value.substr(0, 1) + real_constant_of(value.substr(1));
+            return value.substr(0, 1) + real_constant_of(value.substr(1), at);
         if (starts_with_nocase(value, "$mp ") && starts_number(value.substr(4)))
-            return value.substr(0, 4) + real_constant_of(value.substr(4));
+            return value.substr(0, 4) + real_constant_of(value.substr(4), at);
     }
     return value;
 }
@@ -158,7 +277,7 @@ void init_ust_fld(field_rec& f, block_rec* owner, const template_field* tf, cons
     f.owner = owner;
     f.name = suffix.empty() ? std::string(tf->name) : std::string(tf->name) + suffix;
     if (needs_reference_name(*owner, tf, f.name, value)) f.refname = owner->name + "." + f.name;
-    f.value = convert_stored_value(value, type_letter(tf));
+    f.value = convert_stored_value(value, type_letter(tf), value_place{owner->name, f.name});
     f.instances = std::move(instances);
     for (int& s : f.slots) s = -1;
     f.flags = 0;
@@ -176,7 +295,7 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
 std::vector<field_rec> read_repeat_group(cdr_reader& r, block_rec* block, const template_field* group,
                                          const std::string& prefix) {
     need_line(r);
-    const int count = std::atoi(r.line.c_str());
+    const int count = count_of_line(r, r.line, "The repeat group count line");
     const int per_instance = member_element_count(group->first_member);
     std::vector<field_rec> elements;
     int k = 0;
@@ -218,6 +337,8 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
         unsigned char default_used = 0;
         if (has_any(tf->direction, "<:")) {
             need_line(r);
+            const std::string what = "The value line of field " + std::string(tf->name) + suffix;
+            refuse_control_characters(r, trim_left(r.line), what.c_str());
             value = convert_field_value(r.line, tf, default_used);
             if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) block->rategroup = rategrp_of_text(value);
             next_line(r);
@@ -240,6 +361,7 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     next_line(r);
     need_line(r);
     const std::string name = r.line;
+    refuse_control_characters(r, name, "A block name");
     r.block = name;
     if (name.empty()) {
         con_printf("\nError: A %s block record has no block name.\n\n", tpl->name);
@@ -265,11 +387,18 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     }
     next_line(r);
     need_line(r);
-    const int count = std::atoi(r.line.c_str());
-    int n = 0;
-    int id = 0;
-    block->has_block_id = std::sscanf(r.line.c_str(), "%d field count; Block ID = %d", &n, &id) == 2;
-    block->block_id = block->has_block_id ? id : 0;
+    // "%d field count; Block ID = %d"; the Block ID only when the whole form matches.
+    const int count = count_of_line(r, r.line, "The field count line");
+    const leading_int n = read_leading_int(r.line.c_str());
+    const char* p = n.end;
+    leading_int id;
+    if (n.found && match_literal(p, " field count; Block ID = ")) id = read_leading_int(p);
+    if (id.range) {
+        con_printf("\nError: The Block ID of block %s is out of range: %s\n\n", name.c_str(), r.line.c_str());
+        fail(2);
+    }
+    block->has_block_id = id.found;
+    block->block_id = id.found ? id.value : 0;
     const int expected = template_element_count(tpl);
     if (count != expected) {
         con_printf("\nError: Block %s: its count line gives %d fields, template %s has %d.\n\n", name.c_str(), count,
@@ -299,6 +428,7 @@ void read_kep_files(cdr_reader& r) {
         next_line(r, k_kep_line_max, false);
         need_line(r);
         if (r.line == "END") break;
+        refuse_control_characters(r, r.line, "A KEP file entry");
         std::vector<char> file(r.line.size() + 1), date(r.line.size() + 1);
         if (std::sscanf(r.line.c_str(), "%s %[^\n]", file.data(), date.data()) != 2) {
             con_printf("Error: Kep name list error in save file.\n");
@@ -330,7 +460,7 @@ void read_kep_files(cdr_reader& r) {
 
 void read_name_table(cdr_reader& r, std::vector<std::string>& table, const char* message) {
     next_line(r, k_userblock_line_max, false);
-    const int count = std::atoi(r.line.c_str());
+    const int count = count_of_line(r, r.line, "A UserBlock table count line");
     if (r.line_eof || count < 0) {
         con_printf("%s", message);
         fail(2);
@@ -341,6 +471,7 @@ void read_name_table(cdr_reader& r, std::vector<std::string>& table, const char*
             con_printf("%s", message);
             fail(2);
         }
+        refuse_control_characters(r, r.line, "A UserBlock table entry");
         table.push_back(r.line);
     }
     next_line(r, k_userblock_line_max, false);
@@ -361,10 +492,23 @@ void read_userblock_names(cdr_reader& r) {
     next_line(r);
 }
 
+// A header line of the form "<NAME> = %d" sets the number; other lines leave it.
+// A number that does not fit an int ends the run.
+void header_number(const std::string& line, const char* form, int& number) {
+    const char* p = line.c_str();
+    if (!match_literal(p, form)) return;
+    const leading_int n = read_leading_int(p);
+    if (n.range) {
+        con_printf("\nError: The header line %s of the application file is out of range.\n\n", line.c_str());
+        fail(2);
+    }
+    if (n.found) number = n.value;
+}
+
 void check_cdr_header(cdr_reader& r) {
     sid_mode = 0;
     std::string first;
-    read_physical_line(r.f, first);
+    read_physical_line(r, first);
     first = trim_left(first.substr(0, k_header_line_max));
     std::vector<char> version(first.size() + 1, '\0'), date(first.size() + 1, '\0');
     int major = 0;
@@ -390,11 +534,11 @@ void check_cdr_header(cdr_reader& r) {
         host_read_line(answer);
     }
     std::string line;
-    while (read_physical_line(r.f, line)) {
+    while (read_physical_line(r, line)) {
         if (line.find("BASELINE") != std::string::npos)
-            std::sscanf(line.c_str(), "BASELINE = %d", &baseline_number);
+            header_number(line, "BASELINE = ", baseline_number);
         else if (line.find("CUR_REVISION") != std::string::npos)
-            std::sscanf(line.c_str(), "CUR_REVISION = %d", &current_revision);
+            header_number(line, "CUR_REVISION = ", current_revision);
         else if (line.find("SID File = From KEP, same namespace") != std::string::npos)
             sid_mode = 1;
         else if (line.find("SID File = From KEP, different namespace") != std::string::npos)
@@ -414,7 +558,13 @@ std::string c_literal_escape(const std::string& text) {
     return out;
 }
 
-std::string convert_timer(const std::string& text, int mode) {
+namespace {
+enum timer_result { timer_ok, timer_no_number, timer_out_of_range };
+
+// The count of a time text: up to three numbers read in single precision, any
+// one character between them. A total whose whole seconds would not fit the
+// 32-bit seconds of a time value (or that is no number at all) is out of range.
+timer_result timer_count(const std::string& text, int mode, long& count) {
     float a = 0;
     float b = 0;
     float c = 0;
@@ -426,14 +576,51 @@ std::string convert_timer(const std::string& text, int mode) {
         total = a * 60 + b;
     else if (n == 3)
         total = a * 3600 + b * 60 + c;
-    else {
-        con_printf("ERROR:  In convert_timer, invalid time.");
-        coder_exit(2);
-    }
-    long count = static_cast<long>(total / 0.001);
+    else
+        return timer_no_number;
+    const double ms = total / 0.001;
+    if (!std::isfinite(ms) || std::fabs(ms) > k_time_ms_max) return timer_out_of_range;
+    count = static_cast<long>(ms);
     if (count != 0) ++count;
     if (mode == 1) count /= 1000;
-    return format_text("%10ld", count);
+    return timer_ok;
+}
+
+std::string timer_text(const std::string& text, int mode, const value_place& at) {
+    long count = 0;
+    switch (timer_count(text, mode, count)) {
+        case timer_ok: return format_text("%10ld", count);
+        case timer_no_number:
+            con_printf("ERROR:  In convert_timer, invalid time.");
+            con_printf("\nError: Block %s, field %s: \"%s\" is not a time.\n\n", at.block.c_str(), at.field.c_str(),
+                       text.c_str());
+            break;
+        case timer_out_of_range:
+            con_printf("\nError: Block %s, field %s: the time %s is out of range.\n\n", at.block.c_str(),
+                       at.field.c_str(), text.c_str());
+            break;
+    }
+    fail(2);
+}
+}  // namespace
+
+std::string c_string_body(const std::string& text) {
+    std::string out;
+    for (char c : c_literal_escape(text)) {
+        if (c == '?') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string convert_timer(const std::string& text, int mode) {
+    long count = 0;
+    switch (timer_count(text, mode, count)) {
+        case timer_ok: return format_text("%10ld", count);
+        case timer_no_number: con_printf("ERROR:  In convert_timer, invalid time."); break;
+        case timer_out_of_range: con_printf("ERROR:  In convert_timer, time %s out of range.", text.c_str()); break;
+    }
+    coder_exit(2);
 }
 
 int rategrp_of_text(const std::string& text) {
@@ -485,7 +672,12 @@ void reset_reader_state() {
 void readust(const std::string& file_name, block_rec** root, const template_library* library, int& fatal) {
     fatal = 0;
     cdr_reader r;
-    r.f = std::fopen(file_name.c_str(), "r");
+    bool not_regular = false;
+    r.f = host_open_regular_file(file_name, not_regular);
+    if (not_regular) {
+        con_printf("Error in READUST: Application file %s is not a regular file\n", file_name.c_str());
+        coder_exit(2);
+    }
     if (r.f == nullptr) {
         con_printf("Error in READUST: Unable to open Application file %s\n", file_name.c_str());
         coder_exit(2);
@@ -493,6 +685,7 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
     check_cdr_header(r);
     next_line(r);
     while (!r.line.empty()) {
+        refuse_control_characters(r, r.line, "A record's first line");
         if (const template_rec* tpl = find_template(library->first, r.line.c_str())) {
             read_block_record(r, tpl);
         } else if (r.line == "KEP_FILES") {
@@ -505,6 +698,7 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
         }
     }
     std::fclose(r.f);
+    r.f = nullptr;
     if (configurable_value_seen) {
         con_printf("Configurable # variables are not allowed in this Platform.\n");
         con_printf("Change your #tunables to *tunables.\n");

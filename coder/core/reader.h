@@ -29,6 +29,9 @@ int rategrp_of_text(const std::string& text);
 std::string convert_field_value(const std::string& line, const template_field* tf, unsigned char& default_used);
 // Escapes double quotes, apostrophes and backslashes for a C string literal body.
 std::string c_literal_escape(const std::string& text);
+// As c_literal_escape, and question marks too, so that no trigraph can form: for
+// texts that come from outside the application file's own grammar.
+std::string c_string_body(const std::string& text);
 
 // Back to the state before reading; for tests.
 void reset_reader_state();

@@ -1,5 +1,6 @@
 #include "realconst.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -14,9 +15,12 @@ double rounded(double x) { return std::strtod(real_text(x).c_str(), nullptr); }
 }  // namespace
 
 std::string real_text(double x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%1.7f", x);
-    std::string s = buf;
+    // Sized to the text: a large value has as many digits as its magnitude needs.
+    const int n = std::snprintf(nullptr, 0, "%1.7f", x);
+    if (n <= 0) return std::string();
+    std::vector<char> buf(static_cast<size_t>(n) + 1);
+    std::snprintf(buf.data(), buf.size(), "%1.7f", x);
+    std::string s(buf.data(), static_cast<size_t>(n));
     size_t dot = s.find('.');
     if (dot != std::string::npos) {
         size_t end = s.size();
@@ -25,6 +29,8 @@ std::string real_text(double x) {
     }
     return s;
 }
+
+bool real_fits(double x) { return std::isfinite(x) && std::fabs(x) <= static_cast<double>(FLT_MAX); }
 
 std::string rclookup(double x) {
     double a = rounded(x);
@@ -63,9 +69,11 @@ unsigned long rc_fixed_image(double x) {
 }
 
 std::string rc_fixed_text(double x) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "RC(%10s, 0x%08lX)", real_text(rounded(x)).c_str(), rc_fixed_image(x));
-    return buf;
+    std::string value = real_text(rounded(x));
+    if (value.size() < 10) value.insert(0, 10 - value.size(), ' ');  // "%10s"
+    char image[24];
+    std::snprintf(image, sizeof image, ", 0x%08lX)", rc_fixed_image(x));
+    return "RC(" + value + image;
 }
 
 void gen_realconstant_defines(FILE* out) {

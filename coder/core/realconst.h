@@ -11,6 +11,9 @@ struct real_constant {
 
 // The value printed with "%1.7f", trailing zeros removed, one digit kept after the point.
 std::string real_text(double x);
+// True when x is a number that a REAL (single precision) can hold: finite and
+// no larger in magnitude than the largest float.
+bool real_fits(double x);
 // Name of the real constant of x ("RC_2_5", "RCminus_0_25"), created on first use.
 std::string rclookup(double x);
 // Value of a real-constant name (a leading '#' skipped), else the text read as a number, else 0.0.

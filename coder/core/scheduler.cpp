@@ -13,6 +13,7 @@
 #include "platform_flags.h"
 #include "qxspl/qxspl.h"
 #include "rategroups.h"
+#include "reader.h"
 #include "sections.h"
 #include "storage.h"
 #include "sys_info.h"
@@ -80,7 +81,7 @@ void gen_declarations() {
     emit(hdr, "extern int rtc_defined;\n");
     emit(ram, "int rtc_defined;\n");
     emit(hdr, "extern const char _CdrDate[];\n");
-    emit(ram, "const char _CdrDate[] = \"%s\";\n", run_time_stamp.c_str());
+    emit(ram, "const char _CdrDate[] = \"%s\";\n", c_string_body(run_time_stamp).c_str());
     if (simulate_mode)
         emit(hdr, "extern __declspec( dllexport ) void MasterClockSched(void);\n");
     else

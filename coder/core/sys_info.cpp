@@ -9,6 +9,7 @@
 #include "console.h"
 #include "outfiles.h"
 #include "passes.h"
+#include "platform/host.h"
 #include "platform_flags.h"
 #include "rategroups.h"
 #include "realconst.h"
@@ -49,8 +50,7 @@ void set_run_time_stamp(const char* date_text) {
     const std::string given = std::string(date_text).substr(0, k_run_time_stamp_max);
     if (!time_stamp_text_ok(given)) {
         con_printf("\n\n\n\n");
-        con_printf("ERROR:  The RMS_DATE= text may hold only letters, digits, blanks and the characters - _ .\n");
-        con_printf("        because it becomes part of output file names.\n");
+        con_printf("ERROR:  The RMS_DATE= text may hold only printable characters (codes 32 to 126).\n");
         con_printf("\n\n\n\n");
         coder_exit(2);
     }
@@ -67,12 +67,16 @@ void set_rategroup_frames() {
 }  // namespace
 
 bool time_stamp_text_ok(const std::string& text) {
-    for (unsigned char c : text) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '-' || c == '_' || c == '.';
-        if (!ok) return false;
-    }
+    for (unsigned char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
     return true;
+}
+
+std::string time_stamp_file_text(const std::string& stamp) {
+    std::string out = stamp;
+    for (char& c : out)
+        if (c == host_path_separator()) c = '-';
+    return out;
 }
 
 void read_sys_info_security(const std::vector<field_rec>& fields) {

@@ -27,7 +27,8 @@ enum {
 constexpr size_t k_run_time_stamp_max = 28;
 
 // The run's time stamp: "%Y-%m-%d %H.%M.%S" of the local time, or the date text
-// of the command line. It becomes part of output file names and of a C string.
+// of the command line (any printable text). It is escaped wherever it is written
+// into C, and goes into file names through time_stamp_file_text.
 extern std::string run_time_stamp;
 // Default service security levels: RD_SEC, WR_SEC, BROWSE_SEC, CTL_RD_SEC,
 // CTL_WR_SEC, CTL_SS_SEC.
@@ -45,9 +46,13 @@ extern std::string control_id_text;
 // Sets sys_security_levels from the platform defaults and the block's non-empty levels.
 void read_sys_info_security(const std::vector<field_rec>& fields);
 
-// True when every character of a date text given for the time stamp may stand in a
-// file name and in a C string: letters, digits, blanks, '-', '_' and '.'.
+// True when a date text given for the time stamp is printable: every character
+// has a code from 32 to 126.
 bool time_stamp_text_ok(const std::string& text);
+// The time stamp as it stands in an output file name: the one character this
+// host cannot have in a name, the path separator, becomes '-' (NUL cannot occur
+// in the stamp); everything else is kept.
+std::string time_stamp_file_text(const std::string& stamp);
 
 // Back to program start; for tests.
 void reset_sys_info();

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,25 +45,106 @@ void host_write(const std::string& text) {
     std::fflush(stdout);
 }
 
-bool host_read_line(std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n') return true;
-        line.push_back(static_cast<char>(c));
+namespace {
+// Standard input is read through this buffer with read(2), so that what it holds
+// can be told apart from what has not arrived yet (host_read_line_now). The buffer
+// belongs to the file that standard input was when it was filled; when standard
+// input is made another file, what is left of the old one is dropped.
+struct input_buffer {
+    std::string pending;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+input_buffer& input() {
+    static input_buffer b;
+    return b;
+}
+
+void check_input_file() {
+    input_buffer& b = input();
+    struct stat st;
+    if (::fstat(0, &st) != 0) st.st_dev = 0, st.st_ino = 0;
+    if (st.st_dev != b.dev || st.st_ino != b.ino) {
+        b.pending.clear();
+        b.dev = st.st_dev;
+        b.ino = st.st_ino;
     }
+}
+
+// Reads once more from standard input into the buffer; false at end of input
+// (or when it cannot be read).
+bool fill_input() {
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(0, buf, sizeof buf);
+        if (n > 0) {
+            input().pending.append(buf, static_cast<size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+// Takes the first line out of the buffer when it holds a line end.
+bool take_line(std::string& line) {
+    std::string& p = input().pending;
+    const size_t nl = p.find('\n');
+    if (nl == std::string::npos) return false;
+    line.assign(p, 0, nl);
+    p.erase(0, nl + 1);
+    return true;
+}
+
+// At end of input the rest of the buffer is the last line.
+bool take_rest(std::string& line) {
+    std::string& p = input().pending;
+    const bool any = !p.empty();
+    line.swap(p);
+    p.clear();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
+}
+}  // namespace
+
+bool host_read_line(std::string& line) {
+    line.clear();
+    check_input_file();
+    for (;;) {
+        if (take_line(line)) return true;
+        if (!fill_input()) return take_rest(line);
+    }
+}
+
+input_now host_read_line_now(std::string& line) {
+    line.clear();
+    check_input_file();
+    for (;;) {
+        if (take_line(line)) return input_line;
+        pollfd p = {0, POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, 0);
+        } while (r < 0 && errno == EINTR);
+        if (r == 0) return input_would_wait;
+        // Readable, at its end, hung up or not open: the read does not block.
+        if (!fill_input()) return take_rest(line) ? input_line : input_end;
+    }
 }
 
 void host_at_exit(void (*fn)()) { exit_handlers().push_back(fn); }
 
 long host_process_id() { return static_cast<long>(::getpid()); }
 
+namespace {
+void (*g_exit_trap)(int) = nullptr;
+}
+
+void host_set_exit_trap(void (*trap)(int code)) { g_exit_trap = trap; }
+
 void host_exit(int code) {
     std::fflush(stdout);
+    if (g_exit_trap != nullptr) g_exit_trap(code);
     run_exit_handlers();
     std::exit(code);
 }
@@ -152,6 +234,24 @@ bool host_read_file(const std::string& path, std::string& content) {
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+FILE* host_open_regular_file(const std::string& path, bool& not_regular) {
+    not_regular = false;
+    // Without O_NONBLOCK the open itself would wait on a pipe that has no writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        not_regular = ::fstat(fd, &st) == 0;
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "r");
+    if (f == nullptr) ::close(fd);
+    return f;
 }
 
 std::vector<std::string> host_list_directory(const std::string& dir) {

@@ -3,6 +3,7 @@
 // names and the host version all go through these routines.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,17 @@ void host_write(const std::string& text);
 // Reads one line without its line end. Returns false at end of input
 // (the line is then empty), so a prompt at end of input reads as an empty answer.
 bool host_read_line(std::string& line);
+// Reads one line like host_read_line, but only from what standard input already
+// holds: when a whole line (or the end of input) is not there yet, it does not
+// wait and gives input_would_wait.
+enum input_now { input_line, input_end, input_would_wait };
+input_now host_read_line_now(std::string& line);
 
 // Ends the process with the given exit code after flushing the console.
 [[noreturn]] void host_exit(int code);
+// For fuzz targets: while a trap is set, host_exit calls it with the exit code
+// instead of ending the process. The trap must not return (it throws).
+void host_set_exit_trap(void (*trap)(int code));
 // Registers a routine that runs once when the process ends through host_exit
 // or a normal return from main.
 void host_at_exit(void (*fn)());
@@ -36,6 +45,11 @@ bool host_is_directory(const std::string& path);
 bool host_make_directory(const std::string& path);   // true when it exists afterwards
 bool host_remove_file(const std::string& path);
 bool host_read_file(const std::string& path, std::string& content);
+// Opens a file for reading only when it is a regular file (never a device, pipe or
+// directory, so a read always comes to an end); the check and the open see the
+// same file. Null with `not_regular` set when it is something else, null with it
+// clear when it cannot be opened.
+FILE* host_open_regular_file(const std::string& path, bool& not_regular);
 // Names (not paths) of the entries of a directory, without "." and "..", sorted.
 std::vector<std::string> host_list_directory(const std::string& dir);
 // Removes a directory and everything below it; never follows symbolic links.

@@ -71,9 +71,11 @@ int32_t tontp(const struct hms *t) {
 
 QXTIMER timer_add(const QXTIMER *a, const QXTIMER *b) {
     const QXTIMER zero = {0, 0};
-    const int32_t sec = static_cast<int32_t>(static_cast<uint32_t>(a->sec) +
-                                             static_cast<uint32_t>(b->sec));
-    if (sec < a->sec || sec < b->sec) return zero;
+    // In 64 bits: a sum below either operand is refused, and so is one that does
+    // not fit 32-bit seconds (two negative operands).
+    const int64_t sum = static_cast<int64_t>(a->sec) + b->sec;
+    if (sum < a->sec || sum < b->sec || sum > INT32_MAX || sum < INT32_MIN) return zero;
+    const int32_t sec = static_cast<int32_t>(sum);
     const int64_t usec = static_cast<int64_t>(a->Usec) + b->Usec;
     if (usec > 1999998 || usec < 0) return zero;
     QXTIMER r = {sec, static_cast<int32_t>(usec)};
@@ -90,17 +92,26 @@ QXTIMER timer_sub(const QXTIMER *a, const QXTIMER *b) {
     if (a->sec < b->sec || a->Usec < 0 || a->Usec > 999999 || b->Usec < 0 || b->Usec > 999999) {
         return zero;
     }
-    QXTIMER r = {static_cast<int32_t>(static_cast<int64_t>(a->sec) - b->sec), a->Usec - b->Usec};
-    if (r.Usec < 0) {
-        r.Usec += 1000000;
-        --r.sec;
+    // In 64 bits: a difference of more than INT32_MAX seconds does not fit and is
+    // refused like an overflowing sum.
+    int64_t sec = static_cast<int64_t>(a->sec) - b->sec;
+    int32_t usec = a->Usec - b->Usec;
+    if (usec < 0) {
+        usec += 1000000;
+        --sec;
     }
+    if (sec > INT32_MAX) return zero;
+    QXTIMER r = {static_cast<int32_t>(sec), usec};
     return r;
 }
 
 QXTIMER TC(int hours, int minutes, int seconds, int milliseconds) {
-    QXTIMER r = {static_cast<int32_t>(static_cast<int64_t>(hours) * 3600 + minutes * 60 + seconds),
-                 static_cast<int32_t>(static_cast<int64_t>(milliseconds) * 1000)};
+    const QXTIMER zero = {0, 0};
+    // In 64 bits; seconds or microseconds that do not fit 32 bits give {0, 0}.
+    const int64_t sec = static_cast<int64_t>(hours) * 3600 + static_cast<int64_t>(minutes) * 60 + seconds;
+    const int64_t usec = static_cast<int64_t>(milliseconds) * 1000;
+    if (sec > INT32_MAX || sec < INT32_MIN || usec > INT32_MAX || usec < INT32_MIN) return zero;
+    QXTIMER r = {static_cast<int32_t>(sec), static_cast<int32_t>(usec)};
     return r;
 }
 

@@ -97,6 +97,11 @@ TEST(TimeMath, TimerSumsAndDifferences) {
         {{3, 1000000}, {1, 0}, {5, 0}, {0, 0}},   // not normalised: a sum carries, a difference refuses
         {{3, -1}, {1, 0}, {0, 0}, {0, 0}},
         {{10, 0}, {0, 0}, {10, 0}, {10, 0}},
+        // Differences of more than 2147483647 seconds do not fit and are refused like sums.
+        {{2147483647, 0}, {-10, 0}, {0, 0}, {0, 0}},
+        {{0, 0}, {-2147483647 - 1, 0}, {0, 0}, {0, 0}},
+        {{2147483647, 0}, {-1, 500000}, {0, 0}, {2147483647, 500000}},  // fits after the borrow
+        {{-5, 0}, {-2147483647 - 1, 0}, {0, 0}, {2147483643, 0}},      // the sum would wrap to positive
     };
     for (const Case &c : cases) {
         const QXTIMER s = timer_add(&c.a, &c.b);
@@ -106,9 +111,22 @@ TEST(TimeMath, TimerSumsAndDifferences) {
         EXPECT_EQ(d.sec, c.difference.sec) << c.a.sec << "," << c.a.Usec << " - " << c.b.sec << "," << c.b.Usec;
         EXPECT_EQ(d.Usec, c.difference.Usec) << c.a.sec << "," << c.a.Usec << " - " << c.b.sec << "," << c.b.Usec;
     }
-    const QXTIMER tc = TC(1, 2, 3, 1500);
-    EXPECT_EQ(tc.sec, 3723);
-    EXPECT_EQ(tc.Usec, 1500000);
+    struct Tc { int h, m, s, ms; QXTIMER want; };
+    const Tc tcs[] = {
+        {1, 2, 3, 1500, {3723, 1500000}},
+        {0, 35791394, 7, 0, {2147483647, 0}},
+        {0, 35791395, 0, 0, {0, 0}},             // 2147483700 s: minutes * 60 alone passes the limit
+        {596523, 14, 8, 0, {0, 0}},              // 2147483648 s
+        {-596523, -14, -8, -2147483, {-2147483647 - 1, -2147483000}},
+        {-596524, 0, 0, 0, {0, 0}},
+        {0, 0, 0, 2147484, {0, 0}},              // 2147484000 microseconds
+        {0, 2147483647, 2147483647, 0, {0, 0}},
+    };
+    for (const Tc &t : tcs) {
+        const QXTIMER r = TC(t.h, t.m, t.s, t.ms);
+        EXPECT_EQ(r.sec, t.want.sec) << t.h << ":" << t.m << ":" << t.s << "." << t.ms;
+        EXPECT_EQ(r.Usec, t.want.Usec) << t.h << ":" << t.m << ":" << t.s << "." << t.ms;
+    }
 }
 
 TEST(DaylightSaving, SwitchDays) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "captured_stream.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -209,6 +210,8 @@ TEST_F(ActCorrTable, RefusalsEndTheRunWithCodeTwo) {
         {"resolver value of 258 characters", "FLOWTAB=\nS12345678\nD d\nR1 " + std::string(258, '1') + "\n", 5,
          "Resolver offset longer than 257"},
         {"value out of range", "FLOWTAB=\n" + keys + "0 0\n1 1e999\n]\n", 5, "Point value out of range"},
+        {"value beyond a REAL", "FLOWTAB=\n" + keys + "0 0\n1 -1e39\n]\n", 5, "Point value out of range in row 1."},
+        {"slope beyond a REAL", "FLOWTAB=\n" + keys + "0 0\n1e-30 1e10\n]\n", 5, "Slope out of range in row 1."},
         {"serial missing", "FLOWTAB=\nD d\nR1 0\nR2 0\n" + pts, 5, "Actuator Serial Number Missing."},
         {"date missing", "FLOWTAB=\nS12345678\nR1 0\nR2 0\n" + pts, 5, "Actuator Calibration Date Missing."},
         {"resolver 1 missing", "FLOWTAB=\nS12345678\nD d\nR2 0\n" + pts, 5, "Actuator Input Resolver Offset #1 Missing."},
@@ -219,6 +222,23 @@ TEST_F(ActCorrTable, RefusalsEndTheRunWithCodeTwo) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT((console_to_stderr(), read(c.text, c.num_points)), ::testing::ExitedWithCode(2), c.message);
     }
+}
+
+// A device that never ends, a pipe without a writer and a directory are refused at once.
+TEST_F(ActCorrTable, OnlyRegularFilesAreRead) {
+    const std::string fifo = dir_ + "/fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {std::string("/dev/zero"), fifo, dir_}) {
+        act_corr_table_request req;
+        req.cname = "X";
+        req.file = file;
+        req.table = "FLOWTAB";
+        req.num_points = 2;
+        EXPECT_EXIT((console_to_stderr(), read_act_corr_table(req)), ::testing::ExitedWithCode(2),
+                    "Error:  File \".*\" is not a regular file.")
+            << file;
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST_F(ActCorrTable, FileThatCannotBeOpened) {

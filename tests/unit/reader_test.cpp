@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 
@@ -63,6 +64,9 @@ TEST(Reader, TimerTexts) {
     };
     for (const row& r : rows) EXPECT_EQ(convert_timer(r.text, r.mode), r.out) << r.text;
     EXPECT_EXIT(convert_timer("abc", 0), ::testing::ExitedWithCode(2), "");
+    // Seconds beyond the 32-bit seconds of a time value, and texts that read as no number.
+    for (const char* big : {"1e16", "2147483648", "-2147483648", "nan", "1:inf", "1e30:0:0"})
+        EXPECT_EXIT((dup2(2, 1), convert_timer(big, 0)), ::testing::ExitedWithCode(2), "out of range") << big;
 }
 
 TEST(Reader, RateGroupTexts) {
@@ -195,6 +199,38 @@ TEST_F(ReadFile, RefusedFiles) {
         {"configurable", h + "A_NAME\nX\n3 field count\n\"20\"\n#1\n\n", 2, "Change your #tunables to \\*tunables"},
         {"kep entry", h + "KEP_FILES\nskip\nonlyone\nEND\n\n", 2, "Kep name list error in save file"},
         {"userblocks", h + "UserBlock Names\n2\nA\nEND\n\n", 2, "UserBlock name list error"},
+        // Number texts of an analog field must be one number that a REAL holds.
+        {"-nan", h + "A_NAME\nX\n3 field count\n\"20\"\n-nan\n\n", 2, "Block X, field IN: the number -nan does not fit"},
+        {"-inf", h + "A_NAME\nX\n3 field count\n\"20\"\n-inf\n\n", 2, "Block X, field IN: the number -inf does not fit"},
+        {"1e300", h + "A_NAME\nX\n3 field count\n\"20\"\n1e300\n\n", 2, "Block X, field IN: the number 1e300 does not fit"},
+        {"tunable 1e39", h + "A_NAME\nX\n3 field count\n\"20\"\n*-1e39\n\n", 2, "field IN: the number -1e39 does"},
+        {"minus alone", h + "A_NAME\nX\n3 field count\n\"20\"\n-\n\n", 2, "Block X, field IN: \"-\" is not a number"},
+        {"minus x", h + "A_NAME\nX\n3 field count\n\"20\"\n-x\n\n", 2, "Block X, field IN: \"-x\" is not a number"},
+        {"trailing text", h + "A_NAME\nX\n3 field count\n\"20\"\n2.5kg\n\n", 2, "\"2.5kg\" is not a number"},
+        {"in a group", h + "ADD\nS\n4 field count\n\"10\"\nTRUE\n2\n1\n-\n$mp 1x\nEND_REPEAT\n\n", 2,
+         "Block S, field IN_2: \"1x\" is not a number"},
+        // Times whose seconds do not fit 32 bits.
+        {"time 1e16", h + "T_NAME\nT\n3 field count\n\"20\"\n1e16\n\n", 2, "Block T, field IN: the time 1e16 is out of range"},
+        {"tunable time", h + "T_NAME\nT\n3 field count\n\"20\"\n*99999999999\n\n", 2, "field IN: the time 99999999999 is out"},
+        {"no time", h + "T_NAME\nT\n3 field count\n\"20\"\n:x\n\n", 2, "Block T, field IN: \":x\" is not a time"},
+        // Counts and integers that do not fit an int.
+        {"field count", h + "A_NAME\nX\n99999999999 field count\n\"20\"\n1\n\n", 2, "field count line in block X: the count"},
+        {"block id", h + "A_NAME\nX\n3 field count; Block ID = 2147483648\n\"20\"\n1\n\n", 2, "Block ID of block X is out of range"},
+        {"group count", h + "ADD\nS\n4 field count\n\"10\"\nTRUE\n-4294967294\n1\nEND_REPEAT\n\n", 2, "repeat group count line in block S"},
+        {"table count", h + "UserBlock Names\n4294967297\nA\nEND\n\n", 2, "UserBlock table count line: the count"},
+        {"baseline", "%% KEP 3.9 %% 06/03/15 16:34:08\nBASELINE = 2147483648\nEND_HDR_INFO\n\n", 2, "BASELINE = 2147483648 of the"},
+        // NUL and other control characters in texts that are written into C.
+        {"NUL in a string", h + "S_NAME\nS\n3 field count\n\"20\"\nab" + std::string(1, '\0') + "cd\n\n", 2,
+         "value line of field IN in block S holds the control character with code 0"},
+        {"escape in a string", h + "S_NAME\nS\n3 field count\n\"20\"\nab\x1b[2J\n\n", 2, "field IN in block S holds the control character with code 27"},
+        {"DEL in a group", h + "ADD\nS\n4 field count\n\"10\"\nTRUE\n2\n1\n-\nA\x7f\nEND_REPEAT\n\n", 2, "field IN_2 in block S holds the control character with code 127"},
+        {"NUL in a name", h + "A_NAME\nX" + std::string(1, '\0') + "Y\n3 field count\n\"20\"\n1\n\n", 2, "A block name holds the control character with code 0"},
+        {"NUL in a type", h + "A_NAME" + std::string(1, '\0') + "\nX\n3 field count\n\"20\"\n1\n\n", 2, "A record's first line holds"},
+        {"NUL in a KEP entry", h + "KEP_FILES\nskip\na.kep d" + std::string(1, '\0') + "\nEND\n\n", 2, "KEP file entry in block KEP_FILES holds"},
+        // A line longer than any line of the format is not read whole.
+        {"endless line", h + "A_NAME\nX\n3 field count\n\"20\"\n" + std::string(5000, '1') + "\n\n", 2,
+         "A line of the application file in block X is longer than 4096 characters"},
+        {"endless header", "%% KEP 3.9 %% " + std::string(5000, 'd') + "\n", 2, "longer than 4096 characters"},
         {"output table", h + "UserBlock Names\n1\nA\nEND\nOther\n\n", 2, "UserBlock Output Table not found"},
     };
     for (const row& r : rows) {
@@ -209,6 +245,47 @@ TEST_F(ReadFile, RefusedFiles) {
             ::testing::ExitedWithCode(r.code), r.message)
             << r.what;
     }
+}
+
+TEST_F(ReadFile, NumbersThatFitAreConverted) {
+    read(std::string(k_header) +
+         "A_NAME\nA1\n3 field count\n\"20\"\n2.5 \t\n"          // blanks after the number
+         "A_NAME\nA2\n3 field count\n\"20\"\n-3.4e38\n"          // near the largest REAL
+         "A_NAME\nA3\n3 field count\n\"20\"\n$mp -0.25\n"
+         "T_NAME\nT1\n3 field count\n\"20\"\n2000000000\n"       // 2e9 s: whole seconds fit 32 bits
+         "T_NAME\nT2\n3 field count\n\"20\"\n*2147483520\n"      // the largest float below 2^31
+         "S_NAME\nS1\n3 field count\n\"20\"\na\tb\n"              // a tab stays in a text
+         "A_NAME\nA4\n3 field count; Block ID = -2147483648\n\"20\"\n1\n\n");
+    EXPECT_EQ(find_block(block_tree_root, "A1")->fields[2].value, "RC_2_5");
+    const std::string& a2 = find_block(block_tree_root, "A2")->fields[2].value;
+    EXPECT_EQ(a2.rfind("RCminus_3", 0), 0u) << a2;
+    EXPECT_EQ(rc_value(a2), -3.4e38) << a2;
+    EXPECT_EQ(find_block(block_tree_root, "A3")->fields[2].value, "$mp RCminus_0_25");
+    EXPECT_EQ(find_block(block_tree_root, "T1")->fields[2].value, "2000000000001");
+    EXPECT_EQ(find_block(block_tree_root, "T2")->fields[2].value, "*2147483520");
+    EXPECT_EQ(find_block(block_tree_root, "S1")->fields[2].value, "\"a\tb\"");
+    EXPECT_EQ(find_block(block_tree_root, "A4")->block_id, -2147483648LL);
+}
+
+TEST_F(ReadFile, OnlyRegularFilesAreRead) {
+    char dir_name[] = "/tmp/reader_test_dir_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_name), nullptr);
+    const std::string fifo = std::string(dir_name) + "/app.CDR";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A device that never ends, a pipe without a writer and a directory.
+    for (const std::string& path : {std::string("/dev/zero"), fifo, std::string(dir_name)}) {
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                int fatal = 0;
+                readust(path, &block_tree_root, &g_template_library, fatal);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(2), "Application file .* is not a regular file")
+            << path;
+    }
+    std::remove(fifo.c_str());
+    rmdir(dir_name);
 }
 
 TEST_F(ReadFile, KepFilesAndUserBlocks) {

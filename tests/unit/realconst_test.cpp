@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/realconst.h"
@@ -86,5 +88,29 @@ TEST_F(RealConstants, RealText) {
     EXPECT_EQ(real_text(0.000001), "0.000001");
     EXPECT_EQ(real_text(-3.0), "-3.0");
     EXPECT_EQ(real_text(0.12345678), "0.1234568");
+}
+}  // namespace
+
+namespace {
+TEST(RealConstantRange, TextsOfLargeValuesAreWhole) {
+    // The text reads back as the same double however many digits it needs.
+    for (double x : {1e300, -1.7976931348623157e308, 3.4028234663852886e38, 1e62, 123.5})
+        EXPECT_EQ(std::strtod(real_text(x).c_str(), nullptr), x) << x;
+    EXPECT_EQ(real_text(1e300).find('.'), 301u);
+    EXPECT_EQ(rc_fixed_text(1e300).substr(0, 5), "RC(10");
+    EXPECT_EQ(rc_fixed_text(1e300).substr(rc_fixed_text(1e300).size() - 13), ", 0x7FFFFFFF)");
+}
+
+TEST(RealConstantRange, WhatAREALHolds) {
+    struct row {
+        double x;
+        bool fits;
+    };
+    const row rows[] = {
+        {0.0, true},       {-2.5, true},      {3.4028234663852886e38, true}, {-3.4028234663852886e38, true},
+        {3.5e38, false},   {-1e39, false},    {1e300, false},                {HUGE_VAL, false},
+        {-HUGE_VAL, false}, {std::nan(""), false}, {1e-300, true},
+    };
+    for (const row& r : rows) EXPECT_EQ(real_fits(r.x), r.fits) << r.x;
 }
 }  // namespace

@@ -260,7 +260,7 @@ TEST_F(SysInfo, RunTimeStampFromClockOrCommandLine) {
         {0, "2015-06-03", "2021-03-03 14.05.09"},  // without AUTORUN the text is ignored
         {1, "", ""},
         // Only the part kept is checked: what stands after character 28 is dropped.
-        {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZab/\\\"", "ABCDEFGHIJKLMNOPQRSTUVWXYZab"},
+        {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZab\n\t", "ABCDEFGHIJKLMNOPQRSTUVWXYZab"},
     };
     for (const row& r : rows) {
         autorun_mode = r.autorun;
@@ -270,19 +270,37 @@ TEST_F(SysInfo, RunTimeStampFromClockOrCommandLine) {
 }
 
 TEST_F(SysInfo, TimeStampTextCharacters) {
-    for (const char* ok : {"", "2015-06-03 16.34.08", "Build_7", "a.b-c d"}) EXPECT_TRUE(time_stamp_text_ok(ok)) << ok;
-    for (const char* bad : {"2015/06/03", "..\\x", "a\"b", "16:34", "x*", "a\tb", "a\nb", "\xc3\xa9", "$(rm)", "a;b"})
-        EXPECT_FALSE(time_stamp_text_ok(bad)) << bad;
+    // Any printable text: the usual date forms and characters that C and file names treat specially.
+    for (const char* ok : {"", "06/03/15 16:34:08", "2015-06-03 16.34.08", "..\\x", "a\"b", "x*?", "$(rm);'", "~"})
+        EXPECT_TRUE(time_stamp_text_ok(ok)) << ok;
+    for (const char* bad : {"a\tb", "a\nb", "a\rb", "\x01", "a\x7f", "\xc3\xa9"}) EXPECT_FALSE(time_stamp_text_ok(bad)) << bad;
 }
 
-TEST_F(SysInfo, UnsafeDateTextIsRefused) {
-    for (const char* bad : {"../../etc", "2015/06/03", "x\"); system(\"y", "a\\b"}) {
-        EXPECT_CODER_EXIT(process_sys_info(&block_, bad), 2, "RMS_DATE= text may hold only letters") << bad;
+TEST_F(SysInfo, DateTextsAreTakenAndControlCharactersRefused) {
+    for (const char* given : {"06/03/15 16:34:08", "x\"); system(\"y", "a\\b?\?=", "../../etc"}) {
+        process_sys_info(&block_, given);
+        EXPECT_EQ(run_time_stamp, given);
     }
+    for (const char* bad : {"06/03/15\t16:34", "a\nb", "\x1b[2J"})
+        EXPECT_CODER_EXIT(process_sys_info(&block_, bad), 2, "RMS_DATE= text may hold only printable characters") << bad;
     // Without AUTORUN the text is not used, so it is not refused either.
     autorun_mode = 0;
-    process_sys_info(&block_, "../../etc");
+    process_sys_info(&block_, "a\nb");
     EXPECT_EQ(run_time_stamp, "2021-03-03 14.05.09");
+}
+
+TEST_F(SysInfo, TimeStampInFileNames) {
+    struct row {
+        const char* stamp;
+        const char* name;
+    };
+    const row rows[] = {
+        {"06/03/15 16:34:08", "06-03-15 16:34:08"},
+        {"2021-03-03 14.05.09", "2021-03-03 14.05.09"},
+        {"../../etc", "..-..-etc"},
+        {"a\\b:c*?\"<>|", "a\\b:c*?\"<>|"},  // all of them can stand in a name on this host
+    };
+    for (const row& r : rows) EXPECT_EQ(time_stamp_file_text(r.stamp), r.name) << r.stamp;
 }
 
 TEST_F(SysInfo, RamOptimisationIsRefused) {
