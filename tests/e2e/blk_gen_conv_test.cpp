@@ -302,4 +302,37 @@ TEST(GenConv, IntegerPatternLockRefusesAWrongAnswerAndPassesUnderSimulate) {
         }
     }
 }
+// Under AUTORUN the lock takes only what standard input already holds: a scripted
+// build whose standard input stays open and empty ends with exit code 4 instead of
+// waiting for ever.
+TEST(GenConv, IntegerPatternLockUnderAutorunNeverWaits) {
+    cdr_app app;
+    app.sys_info();
+    app.block("I_TO_NAN", "NAN1", 2, rg20({{"CTRL", "TRUE"}, {"NC_IN", "0"}, {"NO_IN", "1"}}));
+    const std::vector<std::string> env = {"CODER_LOCK_I_TO_NAN=right-one"};
+    struct row {
+        const char* what;
+        const char* waiting;  // what the open pipe holds
+        int exit_code;
+        int continued;
+    };
+    const row rows[] = {
+        {"open and empty", "", 4, 0},
+        {"half an answer", "right-o", 4, 0},
+        {"the right answer", "right-one\n", 0, 1},
+        {"a wrong answer", "wrong-one\n", 2, 0},
+    };
+    for (const row& r : rows) {
+        work_dir d;
+        d.write("APP.CDR", app.text());
+        const open_input_result res = run_coder_open_input({"APP", "AUTORUN"}, r.waiting, d, env, 120);
+        SCOPED_TRACE(std::string(r.what) + "\n" + res.run.output);
+        ASSERT_FALSE(res.timed_out);
+        EXPECT_EQ(res.run.exit_code, r.exit_code);
+        EXPECT_EQ(count_of(res.run.output, "Please enter the password. ---\n"), 1);
+        EXPECT_EQ(count_of(res.run.output, "Vorev Continuing"), r.continued);
+        EXPECT_EQ(count_of(res.run.output, "AUTORUN does not wait"), r.exit_code == 4 ? 1 : 0);
+        EXPECT_EQ(d.exists("APP.out"), r.exit_code == 0);
+    }
+}
 }  // namespace

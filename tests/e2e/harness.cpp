@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -84,8 +86,12 @@ const std::string& coder_path() {
     return path;
 }
 
-run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                       const work_dir& dir, const std::vector<std::string>& env) {
+namespace {
+// keep_open: standard input stays open until the child has ended; timeout_s > 0:
+// the child is killed after that many seconds.
+run_result run_child(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                     const work_dir& dir, const std::vector<std::string>& env, bool keep_open, int timeout_s,
+                     bool* timed_out) {
     int in_pipe[2];
     int out_pipe[2];
     if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -118,18 +124,45 @@ run_result run_program(const std::string& program, const std::vector<std::string
         if (n <= 0) break;
         off += static_cast<size_t>(n);
     }
-    ::close(in_pipe[1]);
+    if (!keep_open) ::close(in_pipe[1]);
     run_result r;
     char buf[4096];
-    ssize_t n;
-    while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
+    const time_t deadline = ::time(nullptr) + timeout_s;
+    for (;;) {
+        if (timeout_s > 0) {
+            const time_t now = ::time(nullptr);
+            pollfd p = {out_pipe[0], POLLIN, 0};
+            if (now >= deadline || ::poll(&p, 1, static_cast<int>(deadline - now) * 1000) == 0) {
+                ::kill(pid, SIGKILL);
+                if (timed_out != nullptr) *timed_out = true;
+                break;
+            }
+        }
+        const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.output.append(buf, static_cast<size_t>(n));
+    }
     ::close(out_pipe[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (keep_open) ::close(in_pipe[1]);
     if (WIFEXITED(status))
         r.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         r.exit_code = 128 + WTERMSIG(status);
+    return r;
+}
+}  // namespace
+
+run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                       const work_dir& dir, const std::vector<std::string>& env) {
+    return run_child(program, args, input, dir, env, false, 0, nullptr);
+}
+
+open_input_result run_coder_open_input(const std::vector<std::string>& args, const std::string& input,
+                                       const work_dir& dir, const std::vector<std::string>& env, int timeout_s) {
+    open_input_result r;
+    r.run = run_child(coder_path(), args, input, dir, env, true, timeout_s, &r.timed_out);
     return r;
 }
 

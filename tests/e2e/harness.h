@@ -37,6 +37,15 @@ run_result run_program(const std::string& program, const std::vector<std::string
                        const work_dir& dir, const std::vector<std::string>& env = {});
 run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                      const std::vector<std::string>& env = {});
+// Runs coder like run_coder, but its standard input stays open after `input` (a pipe
+// that nobody closes, as a scripted build may give it), and it is killed when it has
+// not ended after `timeout_s` seconds (exit code 128 + SIGKILL, and `timed_out`).
+struct open_input_result {
+    run_result run;
+    bool timed_out = false;
+};
+open_input_result run_coder_open_input(const std::vector<std::string>& args, const std::string& input,
+                                       const work_dir& dir, const std::vector<std::string>& env, int timeout_s);
 
 // Number of times `needle` occurs in `hay`.
 int count_of(const std::string& hay, const std::string& needle);

@@ -38,7 +38,7 @@ std::string last_pass(const work_dir& d) {
 
 const char* const k_ram_opt_message = "\n\n\n\nERROR:  RAM Optimizations (\"RAM_OPT\") not allowed for this CPU\n";
 const char* const k_missing_message = "ERROR - Cannot find SYS_INFO Block";
-const char* const k_date_message = "ERROR:  The RMS_DATE= text may hold only letters, digits, blanks";
+const char* const k_date_message = "ERROR:  The RMS_DATE= text may hold only printable characters";
 
 TEST(SysInfoRun, RefusalsEndTheRunInTheSettingsPass) {
     struct row {
@@ -50,9 +50,9 @@ TEST(SysInfoRun, RefusalsEndTheRunInTheSettingsPass) {
         {"sysinfo_ram_opt.CDR", {"AUTORUN"}, k_ram_opt_message},
         {"sysinfo_none.CDR", {"AUTORUN"}, k_missing_message},
         {"sysinfo_misnamed.CDR", {"AUTORUN"}, k_missing_message},  // found by its full name only
-        {"sysinfo_base.CDR", {"AUTORUN", "RMS_DATE=2015/06/03"}, k_date_message},
-        {"sysinfo_base.CDR", {"RMS_DATE=..\\..\\x", "AUTORUN"}, k_date_message},
-        {"sysinfo_base.CDR", {"AUTORUN", "RMS_DATE=a\"b"}, k_date_message},
+        {"sysinfo_base.CDR", {"AUTORUN", "RMS_DATE=06/03/15\t16:34:08"}, k_date_message},
+        {"sysinfo_base.CDR", {"RMS_DATE=line\nbreak", "AUTORUN"}, k_date_message},
+        {"sysinfo_base.CDR", {"AUTORUN", "RMS_DATE=\x1b[2J"}, k_date_message},
     };
     for (const row& r : rows) {
         work_dir d;
@@ -74,10 +74,11 @@ TEST(SysInfoRun, AcceptedBlockGetsPastTheSettingsPass) {
     const row rows[] = {
         {{"AUTORUN"}, false},
         {{"AUTORUN", "RMS_DATE=2015-06-03 16.34.08"}, false},
+        {{"AUTORUN", "RMS_DATE=06/03/15 16:34:08"}, false},
         // Only the first 28 characters are kept, so what follows them is not checked.
-        {{"AUTORUN", "RMS_DATE=ABCDEFGHIJKLMNOPQRSTUVWXYZab/x"}, false},
+        {{"AUTORUN", "RMS_DATE=ABCDEFGHIJKLMNOPQRSTUVWXYZab\tx"}, false},
         // Without AUTORUN the date text is not used at all.
-        {{"RMS_DATE=2015/06/03"}, false},
+        {{"RMS_DATE=a\tb"}, false},
         {{"AUTORUN", "SIMULATE"}, true},
     };
     const char* const sim_files[] = {"tmp_sim.cpp", "tmp_copy.cpp", "tmp_sim.h", "tmp_itab.txt", "tmp_otab.txt"};
@@ -103,6 +104,27 @@ TEST(SysInfoRun, AcceptedBlockGetsPastTheSettingsPass) {
             EXPECT_EQ(d.exists(f), r.simulate) << what << " " << f;
             EXPECT_EQ(res.output.find(std::string("Creating ") + f + "\n") != std::string::npos, r.simulate) << f;
         }
+    }
+}
+// The time stamp is escaped where it is written into C: the generated text holds it
+// as it was given, and the build compiles it.
+TEST(SysInfoRun, DateTextsReachTheCompiledStamp) {
+    struct row {
+        const char* date;
+        const char* literal;
+    };
+    const row rows[] = {
+        {"06/03/15 16:34:08", "\"06/03/15 16:34:08\""},
+        {"a\"b\\c'd?\?=/*", "\"a\\\"b\\\\c\\'d\\?\\?=/*\""},
+    };
+    for (const row& r : rows) {
+        work_dir d;
+        run_result res = run_app("sysinfo_base.CDR", {"AUTORUN", std::string("RMS_DATE=") + r.date}, d);
+        SCOPED_TRACE(std::string(r.date) + "\n" + res.output);
+        EXPECT_EQ(res.exit_code, 0);
+        EXPECT_NE(d.read("tmp_ram.c").find(std::string("const char _CdrDate[] = ") + r.literal + ";\n"),
+                  std::string::npos);
+        EXPECT_TRUE(d.exists("APP.out"));
     }
 }
 }  // namespace
