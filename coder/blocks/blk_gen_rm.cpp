@@ -146,11 +146,12 @@ void write_selection(FILE* o, block_rec& b, const std::string& mode) {
 
 // ---- Three-input managers: A_3_RM and T3_SEQ share their field positions --------
 namespace rm3 {
-constexpr int out = 1, enable = 2, allgood_eq = 12, maxdiff_sp = 13, alm_dly = 14, maxdiff2eq = 15,
+// The whole field layout; not every position is read by name.
+[[maybe_unused]] constexpr int out = 1, enable = 2, allgood_eq = 12, maxdiff_sp = 13, alm_dly = 14, maxdiff2eq = 15,
               maxdiff3eq = 16, twogood_eq = 17, allfail_eq = 18, spread = 19, rst = 29;
 constexpr int in[3] = {3, 6, 9};
-constexpr int hw_flt[3] = {4, 7, 10};
-constexpr int disable[3] = {5, 8, 11};
+[[maybe_unused]] constexpr int hw_flt[3] = {4, 7, 10};
+[[maybe_unused]] constexpr int disable[3] = {5, 8, 11};
 
 // Pointer members bound at start-up, in their order.
 struct pointer_line {

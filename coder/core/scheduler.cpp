@@ -92,8 +92,8 @@ void gen_declarations() {
     if (platform_flags.cpu_kind == 2) {
         const char* lines[] = {
             "short sKey;\n",
-            "short Sync0,Sync1,Sync2,Sync3,Sync4,Sync5,Sync6,Sync7,Sync8,Sync9,Sync10,Sync11,Sync12,Sync13,Sync14,"
-            "Sync15;\n",
+            ("short Sync0,Sync1,Sync2,Sync3,Sync4,Sync5,Sync6,Sync7,Sync8,Sync9,Sync10,Sync11,Sync12,Sync13,Sync14,"
+             "Sync15;\n"),
             "short Sync16,Sync17,Sync18,Sync19,Sync20,Sync21,Sync22,Sync23,Sync24,Sync25,FpgaCountSinceMft;\n"};
         for (const char* l : lines) {
             emit(rt, "%s", l);
