@@ -245,4 +245,89 @@ TEST_F(BlkControl, SecondFormsFloorTheirTimeConstantsInline) {
     EXPECT_EQ(serv_.text(), "");
     EXPECT_EQ(init_call_count, 0);
 }
+TEST_F(BlkControl, EngineControllersOverrideThroughTheSelectBus) {
+    const struct {
+        const char* name;
+        const char* type;
+        const char* source;  // block driving IN_CTRL; "Z:<bus>" through a ZMINUS1_B
+        bool thresh_wired;
+        std::string override_text;
+    } rows[] = {
+        {"low select", "PID_ENGA", "LSS_BUS", false,
+         "   if (!IN_CTRL)\n     if (REAL_GTR(proc_err, 5.0))\n         tr1 = " + rc(101.0) + ";\n"},
+        {"high select, constant threshold", "PID_ENGA", "HSS_BUS", false,
+         "   if (!IN_CTRL)\n      if (REAL_LES(proc_err,          " + rc(-5.0) + "))\n         tr1 = " + rc(-1.0) +
+             ";\n"},
+        {"high select through a delay, wired threshold", "PID_ENGALG", "Z:HSS_BUS", true,
+         "   if (!IN_CTRL)\n      if (REAL_LES(proc_err,\n          REAL_MUL(THRESH," + rc(-1.0) +
+             ")))\n         tr1 = " + rc(-1.0) + ";\n"},
+        {"no bus", "PID_ENGA", "A_NAME", false, ""},
+    };
+    for (const auto& r : rows) {
+        captured code;
+        output_streams.current_block = code.file();
+        block_rec& b = make(r.type);
+        field(b, "THRESH").value = r.thresh_wired ? "THRESH" : "5.0";
+        if (r.thresh_wired) wire(b, "THRESH");
+        const std::string src = r.source;
+        if (src.rfind("Z:", 0) == 0) {
+            block_rec& z = make("ZMINUS1_B");
+            wire(z, "FEEDBACK", src.substr(2).c_str());
+            field(b, "IN_CTRL").producer = &z.fields[1];
+            z.fields[1].owner = &z;
+        } else {
+            wire(b, "IN_CTRL", r.source);
+        }
+        gen(b);
+        const std::string text = code.text();
+        const std::string out = std::string(r.type) == "PID_ENGA" ? "    PID_ENGA = tr1;\n  }\n"
+                                                                   : "    if(_finite(tr1) == FALSE) PID_ENGALG = " +
+                                                                         rc(0.0) + ";\n    else PID_ENGALG = tr1;\n  }\n";
+        EXPECT_TRUE(has(text, "    else if(REAL_LES(tr1, " + rc(0.0) + "))  tr1 = " + rc(0.0) + ";\n\n" +
+                                  r.override_text + out))
+            << r.name << "\n" << text;
+    }
+    EXPECT_EQ(count(init_.text(), "  TS_COUNT = 0;\n"), 4);
+}
+
+TEST_F(BlkControl, RangedGainSlopeIsTakenOverTheNormalisedSpan) {
+    block_rec& b = make("PID_ENGALG");
+    gen(b);
+    EXPECT_TRUE(has(code_.text(), "       orm = REAL_DIV(REAL_SUB(s_max_gn,s_min_gn),\n"
+                                  "                      REAL_SUB(max_proc_norm,min_proc_norm));\n"))
+        << code_.text();
+}
+
+TEST_F(BlkControl, SampledPidWritesTheBranchesItsRatioNeeds) {
+    const struct {
+        const char* name;
+        const char* sdr;
+        bool wired;
+        const char* rate;
+        int low, high;  // branches written
+        bool rate_forms;
+    } rows[] = {
+        {"constant 1.0", "1.0", false, "FALSE", 1, 0, false},
+        {"constant 1.5", "1.5", false, "FALSE", 0, 1, false},
+        {"connected", "S_D_R", true, "true", 1, 1, true},
+    };
+    const std::string low = "      pid_d = REAL_DIV(" + rc(1.0) + ",pid_iprime);\n";
+    const std::string high = "      pid_d = REAL_DIV(" + rc(1.0) + ",\n              REAL_MUL(";
+    for (const auto& r : rows) {
+        captured code;
+        output_streams.current_block = code.file();
+        block_rec& b = make("PID_SAMPLE");
+        field(b, "S_D_R").value = r.sdr;
+        field(b, "RATE_CTRL").value = r.rate;
+        if (r.wired) wire(b, "S_D_R");
+        gen(b);
+        const std::string text = code.text();
+        EXPECT_EQ(count(text, low), r.low) << r.name;
+        EXPECT_EQ(count(text, high), r.high) << r.name;
+        EXPECT_EQ(has(text, "   if (S_D_R <= " + rc(1.0) + ")\n   {\n"), r.wired) << r.name;
+        EXPECT_EQ(has(text, "   k2 = REAL_MUL(k2, ts);\n"), r.rate_forms) << r.name;
+        EXPECT_EQ(has(text, "           REAL_SUB(FEEDBACK,X5),\n"), r.rate_forms) << r.name;
+        EXPECT_EQ(text.find("++TS_COUNT;\nif(NEW_SAMPLE)\n  {\n  REAL pid_d, pid_iprime, pid_tf;\n"), 0u) << text;
+    }
+}
 }  // namespace
