@@ -4,8 +4,8 @@
  * per pass.
  *
  * Equation codes: 1 median, 2 highest (high select), 3 lowest (low select),
- * 4 average (analog voter only). With two inputs in use the median is their mean.
- * An input is good while it has no hardware fault, is not disabled and has not
+ * 4 average (analog voter only). The analog voter's rules: with two inputs in use
+ * the median is their mean. An input is good while it has no hardware fault, is not disabled and has not
  * been isolated by a latched difference fault; the equation in use is
  *   three good:  allgood_eq, or maxdiff3eq while the difference alarm stands;
  *   two good:    twogood_eq, or maxdiff2eq while the difference alarm stands;
@@ -46,23 +46,27 @@ struct a_3_rm {
 };
 int a_3_rm(struct a_3_rm *rm);
 
+/* The time voter: an input is good while it is neither disabled nor faulted;
+ * its rules for two and three good inputs, the difference alarm and its timers
+ * are described in t3_seq.cpp. Members in the order the module reads them. */
 struct t3_seq {
     struct time_event value1, value2, value3;
-    QXBOOLEAN disable1, disable2, disable3;
-    QXBOOLEAN hw_flt_1, hw_flt_2, hw_flt_3;
     struct time_event maxdiff_sp;
     REAL alm_dly;          /* milliseconds */
-    INTEGER allgood_eq, maxdiff2eq, maxdiff3eq, twogood_eq;
     struct time_event allfail_eq;
+    REAL ts;               /* milliseconds added to an alarm timer per pass */
+    INTEGER allgood_eq, maxdiff2eq, maxdiff3eq, twogood_eq;
+    QXBOOLEAN disable1, disable2, disable3;
+    QXBOOLEAN hw_flt_1, hw_flt_2, hw_flt_3;
     QXBOOLEAN reset;
-    REAL ts;               /* pass period in milliseconds */
     struct time_event *output;
     struct time_event *dis_value1, *dis_value2, *dis_value3;
     struct time_event *spread;
+    INTEGER *num_good;
     QXBOOLEAN *maxdiff_al, *all_flt;
     QXBOOLEAN *maxdiff_1, *maxdiff_2, *maxdiff_3;
-    INTEGER *num_good;
     REAL *temptime1, *temptime2, *temptime3;
+    int state;             /* the voter's own: good set of the last pass, 0 none */
 };
 int t3_seq(struct t3_seq *seq);
 

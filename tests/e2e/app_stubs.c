@@ -19,6 +19,8 @@ WEAK int qx_sleep_ticks;
 WEAK QXBOOLEAN new_application_flag;
 WEAK short ee_end;
 
+WEAK void disable(PSW *ps) { (void)ps; }
+WEAK void restore(PSW ps) { (void)ps; }
 WEAK int GETSTATE(PROCESSID id) { (void)id; return 0; }
 WEAK void SCHEDULE(PROCESSID id) { (void)id; }
 WEAK int suspend(int priority) { (void)priority; return 0; }
@@ -37,22 +39,6 @@ WEAK void init_service(int flag) { (void)flag; }
 WEAK void set_service_pwds(void) {}
 WEAK QXOS_PROCESS ttytask(void *p) { (void)p; return 0; }
 WEAK QXOS_PROCESS FRTimeTask(void *p) { (void)p; return 0; }
-
-/* ---- Gas flow ------------------------------------------------------------------
- * Stands in for the gas-flow routine of a later module: counts its calls and
- * writes values that show which record member reached which output. */
-#include "gas_rate_eq.h"
-WEAK int gas_rate_eq_calls;
-WEAK REAL gas_rate_eq(struct gas_rate_eq *p) {
-    ++gas_rate_eq_calls;
-    *p->output = p->area_flow;
-    *p->area_1000 = REAL_MUL(p->area_flow, 1000.0f);
-    *p->pres_ratio = p->p1 != 0.0f ? REAL_DIV(p->p2, p->p1) : 0.0f;
-    *p->choked_flow = p->calc_area ? TRUE : FALSE;
-    *p->output_lim = p->reset ? TRUE : FALSE;
-    *p->input_flt = TRUE;
-    return *p->output;
-}
 
 /* ---- Event log of the alarm latches: the queue and its writer task ------------ */
 #include "file_evt.h"

@@ -1,9 +1,9 @@
 // The gas-flow, NX-19 and synchronizer blocks run: one application is generated,
 // compiled on the host against the controller headers and library, started with
-// init_blks() and stepped pass by pass with chosen inputs. The gas-flow routine is
-// the stand-in of the test doubles (it echoes its record); the NX-19 factor is
-// compared with an independent equation of state, the synchronizer's modes, manual
-// open and speed bias with values worked out for each pass.
+// init_blks() and stepped pass by pass with chosen inputs. The gas flow is compared
+// with an independent nozzle model, the NX-19 factor with an independent equation of
+// state, the synchronizer's modes, manual open and speed bias with values worked out
+// for each pass.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "stepped_app.h"
+#include "../models/gas_nozzle.h"
 #include "../models/natural_gas.h"
 
 namespace {
@@ -30,7 +31,7 @@ double b(const char* v) { return std::string(v) == "TRUE" ? 1.0 : 0.0; }
 
 // An application of these blocks stepped in the 20 ms group. What is expected after a
 // pass is a field "BLOCK.FIELD", or "BLOCK:member" for a member of the block's
-// record, or "calls" for the number of gas-flow calls so far.
+// record.
 class power_app : public stepped_app {
 public:
     explicit power_app(const cdr_app& app) : stepped_app(app) {
@@ -49,7 +50,6 @@ public:
             c << line << "\n";
             if (line.find("tmp_hdr.h") != std::string::npos) break;
         }
-        c << "extern int gas_rate_eq_calls;\n";
         head = c.str();
     }
 
@@ -67,7 +67,6 @@ private:
     }
 
     std::string expression(const std::string& name) const {
-        if (name == "calls") return "gas_rate_eq_calls";
         const size_t colon = name.find(':');
         if (colon != std::string::npos) return cname(name.substr(0, colon)) + "_vars." + name.substr(colon + 1);
         const std::string r = sym_ref(dir(), "APP", name);
@@ -88,25 +87,34 @@ TEST(GenPower, GasFlowRecordsFollowTheirInputsAndTheEnable) {
                         {"IN_AREA", src.add("GA.IN_AREA", "ZMINUS1")},
                         {"IN_FLOW", "7.0"},
                         {"MIN_OUT", "0.5"},
-                        {"MAX_OUT", "250.0"},
+                        {"MAX_OUT", "10000000.0"},
                         {"P1", src.add("GA.P1", "ZMINUS1")},
                         {"P2", "50.0"},
                         {"RST", src.add("GA.RST", "ZMINUS1_B")}}));
+    // The area for a flow without a pressure drop (P1 = P2 = 1): unbounded, so the
+    // upper limit, here the default 0.
     app.block("GAS_FLO_EQ", "GB", 3, rg("20", {{"CALC_AREA", "TRUE"}, {"IN_AREA", "9.0"}, {"IN_FLOW", "3.5"}}));
     power_app run(app);
+    run.relative_tolerance["GA.GAS_FLO_EQ"] = 2e-4;
+    auto flow = [](double area, double p1) {
+        return gas_model::nozzle_flow(area, p1, 50.0, 1.298, 0.649, 1.0, 70.0, 1.0);
+    };
     struct row {
         const char* enable;
         double area, p1;
         const char* rst;
-        int calls;
+        double seen_area;  // the record's copy: kept while disabled
         double out, ratio;  // the outputs of GA: kept while disabled
-        const char* reset_seen;
+        const char* choked;
+        const char* limited;
+        const char* input_flt;
     };
     const row rows[] = {
-        {T, 2.0, 100.0, F, 2, 2.0, 0.5, F},
-        {T, 4.0, 200.0, T, 4, 4.0, 0.25, T},
-        {F, 6.0, 400.0, F, 5, 4.0, 0.25, T},  // disabled: no copies, no call, outputs kept
-        {T, 6.0, 400.0, F, 7, 6.0, 0.125, F},
+        {T, 2.0, 100.0, F, 2.0, flow(2.0, 100.0), 0.5, T, F, F},
+        {T, 4.0, 0.5, F, 4.0, 0.5, 1.0, F, T, T},  // P1 forced to 1, below P2: no flow, so MIN_OUT
+        {F, 6.0, 400.0, F, 4.0, 0.5, 1.0, F, T, T},  // disabled: no copies, no call, outputs kept
+        {T, 6.0, 400.0, F, 6.0, flow(6.0, 400.0), 0.125, T, F, T},  // the input fault stays latched
+        {T, 6.0, 400.0, T, 6.0, flow(6.0, 400.0), 0.125, T, F, F},
     };
     std::vector<pass> passes;
     for (const row& r : rows) {
@@ -115,25 +123,28 @@ TEST(GenPower, GasFlowRecordsFollowTheirInputsAndTheEnable) {
                  {src["GA.IN_AREA"], std::to_string(r.area)},
                  {src["GA.P1"], std::to_string(r.p1)},
                  {src["GA.RST"], r.rst}};
-        p.expect["calls"] = r.calls;
+        p.expect["GA:area_flow"] = r.seen_area;
         p.expect["GA.GAS_FLO_EQ"] = r.out;
-        p.expect["GA.AREA_X1000"] = r.out * 1000.0;
+        p.expect["GA.AREA_X1000"] = r.seen_area * 1000.0;
         p.expect["GA.PRES_RATIO"] = r.ratio;
-        p.expect["GA.CHOKED_FLO"] = 0;
-        p.expect["GA.OUTPUT_LMT"] = b(r.reset_seen);
-        p.expect["GA.INPUT_FLT"] = 1;
+        p.expect["GA.CHOKED_FLO"] = b(r.choked);
+        p.expect["GA.OUTPUT_LMT"] = b(r.limited);
+        p.expect["GA.INPUT_FLT"] = b(r.input_flt);
         p.expect["GA:min_out"] = 0.5;
-        p.expect["GA:max_out"] = 250.0;
+        p.expect["GA:max_out"] = 1e7;
         p.expect["GA:k"] = 1.298;
         p.expect["GA:sg"] = 0.649;
         p.expect["GA:temp_f"] = 70.0;
         p.expect["GA:p2"] = 50.0;
         p.expect["GA:calc_area"] = 0;
         // The area-from-flow block takes the flow and ignores its area input.
-        p.expect["GB.GAS_FLO_EQ"] = 3.5;
         p.expect["GB:area_flow"] = 3.5;
         p.expect["GB:calc_area"] = 1;
-        p.expect["GB.CHOKED_FLO"] = 1;
+        p.expect["GB.GAS_FLO_EQ"] = 0.0;
+        p.expect["GB.AREA_X1000"] = 0.0;
+        p.expect["GB.OUTPUT_LMT"] = 1;
+        p.expect["GB.PRES_RATIO"] = 1.0;
+        p.expect["GB.CHOKED_FLO"] = 0;
         passes.push_back(p);
     }
     run.check(passes);

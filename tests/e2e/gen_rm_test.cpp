@@ -116,15 +116,19 @@ TEST(GenRm, TimeThreeInputVoterStepped) {
         const char* md3;
         const char* alarm;
         const char* all_failed;
+        double timer3;  // milliseconds
     };
-    // Inputs 1001, 1251 and 2001 ms; limit 501 ms, delay 40 ms (the third pass apart).
+    // Inputs 1001, 1251 and 2001 ms; limit 501 ms, delay 40 ms. With three good
+    // inputs an input is judged by its distance from the last output.
     const row rows[] = {
-        {F, F, F, F, 1251, 1000, 3, F, F, F},   // input 3 apart, pending: median
-        {F, F, F, F, 1251, 1000, 3, F, F, F},
-        {F, F, F, F, 1001, 250, 2, T, T, F},    // isolated: low select of two
-        {F, T, F, F, 1001, 0, 1, T, T, F},      // input 2 failed: one left
-        {F, F, T, T, 1251, 250, 2, F, F, F},    // reset, input 3 disabled: high select
-        {T, T, T, F, 60001, 0, 0, F, F, T},     // all failed: the default
+        {F, F, F, F, 1251, 1000, 3, F, F, F, 0},   // all three good from this pass: median
+        {F, F, F, F, 1251, 1000, 3, F, F, F, 20},  // input 3 lay 750 ms from the output
+        {F, F, F, F, 1251, 1000, 3, F, F, F, 40},
+        {F, F, F, F, 1251, 1000, 3, T, T, F, 40},  // delay reached: flag and alarm, median
+        {F, T, F, F, 1001, 0, 2, T, T, F, 0},      // pair 1-3 from this pass, alarm standing: low select
+        {F, T, F, F, 1001, 1000, 2, T, T, F, 0},
+        {F, F, T, T, 1251, 0, 2, F, F, F, 0},      // reset, pair 1-2: high select
+        {T, T, T, F, 60001, 0, 0, F, F, T, 0},     // all failed: the default
     };
     std::vector<pass> passes;
     for (const row& r : rows) {
@@ -140,6 +144,7 @@ TEST(GenRm, TimeThreeInputVoterStepped) {
         p.expect["TS.MAXDIFF_1"] = 0;
         p.expect["TS.MAXDIFF_AL"] = b(r.alarm);
         p.expect["TS.ALL_FLT"] = b(r.all_failed);
+        p.expect["TS.TEMP_TIME3"] = r.timer3;
         expect_ms(p, "TA.T3_SEQ", 61376);
         expect_ms(p, "TA.SPREAD", 250);
         p.expect["TA.NUM_GOOD"] = 3;
