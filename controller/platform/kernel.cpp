@@ -486,6 +486,7 @@ QXOS_PROCESSID QXOS_ResumeProcess(QXOS_PROCESSID id) {
     const bool was_suspended = waits || t->suspend_request;
     t->resumed = true;
     t->suspend_request = false;
+    t->parked = false;   // no longer suspended, though it may not have run yet
     if (waits) wake_locked(t.get());
     preempt_locked(lk, self);
     return was_suspended ? TRUE : FALSE;

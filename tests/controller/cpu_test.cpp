@@ -169,32 +169,52 @@ TEST(Cpu, BetterTaskTakesTheCpuAtThePlatformCall) {
 // A free-running task of high priority, woken every millisecond, does not move
 // while a lower-priority task holds either lock, however many platform calls
 // that task makes meanwhile, and moves in the gaps between the sections.
-// Without a lock it moves inside the sections too.
+// Without a lock it moves inside the sections too. A callback at interrupt
+// level (a host thread that masks interrupts, as a timer tick does) is kept
+// out the same way.
 TEST(Cpu, LocksKeepTheCpuWithTheirHolder) {
     enum Lock { kNone, kInt, kTask, kDisable, kNested, kHostInt };
     struct Case {
         Lock lock;
+        bool callback;   // the free runner is an interrupt-level callback, not a task
         const char *what;
     };
     const Case cases[] = {
-        {kNone, "no lock"},
-        {kInt, "intLock"},
-        {kTask, "QXOS_TaskLock"},
-        {kDisable, "disable"},
-        {kNested, "intLock around QXOS_TaskLock, unlocked in turn"},
-        {kHostInt, "intLock of a host thread"},
+        {kNone, false, "no lock"},
+        {kInt, false, "intLock"},
+        {kTask, false, "QXOS_TaskLock"},
+        {kDisable, false, "disable"},
+        {kNested, false, "intLock around QXOS_TaskLock, unlocked in turn"},
+        {kHostInt, false, "intLock of a host thread"},
+        {kNone, true, "no lock, callback"},
+        {kInt, true, "intLock, callback"},
+        {kTask, true, "QXOS_TaskLock, callback"},
+        {kDisable, true, "disable, callback"},
     };
     constexpr int kSections = 40;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::atomic<int> counter{0};
         std::atomic<bool> stop{false};
-        Task free_runner([&] {
-            while (!stop) {
-                ++counter;
-                QXOS_SleepMillisec(1);
-            }
-        }, 30, "tFree");
+        std::unique_ptr<Task> free_task;
+        std::unique_ptr<std::thread> callback;
+        if (c.callback) {
+            callback = std::make_unique<std::thread>([&] {
+                while (!stop) {
+                    const int key = intLock();
+                    ++counter;
+                    intUnlock(key);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        } else {
+            free_task = std::make_unique<Task>([&] {
+                while (!stop) {
+                    ++counter;
+                    QXOS_SleepMillisec(1);
+                }
+            }, 30, "tFree");
+        }
         std::atomic<int> moved_inside{0};
         std::atomic<int> moved_between{0};
         auto sections = [&] {
@@ -264,7 +284,11 @@ TEST(Cpu, LocksKeepTheCpuWithTheirHolder) {
             ASSERT_TRUE(locker.join(60000));
         }
         stop = true;
-        ASSERT_TRUE(free_runner.join());
+        if (c.callback) {
+            callback->join();
+        } else {
+            ASSERT_TRUE(free_task->join());
+        }
         if (c.lock == kNone) {
             EXPECT_GT(moved_inside.load(), kSections / 2);
         } else {

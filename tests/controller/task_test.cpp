@@ -117,7 +117,13 @@ TEST(Task, SuspendedTaskGoesOnWhenResumed) {
     });
     ASSERT_EQ(QXOS_WaitSemaphore(before, 10000), 0);
     EXPECT_EQ(QXOS_WaitSemaphore(after, 200), -1);
-    QXOS_ResumeProcess(t.id());
+    EXPECT_EQ(taskIsSuspended(t.id()), 1);
+    {
+        const int key = intLock();   // the task cannot run before the unlock
+        EXPECT_EQ(QXOS_ResumeProcess(t.id()), TRUE);
+        EXPECT_EQ(taskIsSuspended(t.id()), 0);
+        intUnlock(key);
+    }
     EXPECT_EQ(QXOS_WaitSemaphore(after, 10000), 0);
     ASSERT_TRUE(t.join());
     QXOS_CloseSemaphore(before);

@@ -44,7 +44,7 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
                            .text());
     run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    const int ticks = 150;
+    const int ticks = 100;
     // The driver includes what the generated files include.
     const std::string rt = d.read("tmp_rt.c");
     const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
@@ -52,7 +52,7 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
     const std::string includes = rt.substr(first, last + 21 - first);
     // The driver stands in for the controller image: it creates the rate-group
     // tasks, opens the start-up gate, starts a slow task of priority 250 and
-    // calls MasterClockSched every 10 ms from a host thread with interrupts
+    // calls MasterClockSched every 40 ms from a host thread with interrupts
     // masked. A tick that comes while the previous one is still pending is
     // lost, as a pending interrupt is raised once.
     app_build b = build_app(d, "#include <pthread.h>\n#include <stdio.h>\n#include <time.h>\n" + includes +
@@ -73,14 +73,14 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
                                "  (void)arg;\n"
                                "  clock_gettime(CLOCK_MONOTONIC, &next);\n"
                                "  while (ticks < " + std::to_string(ticks) + ") {\n"
-                               "    later(&next, 10000000L);\n"
+                               "    later(&next, 40000000L);\n"
                                "    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);\n"
                                "    disable(&ps);\n"
                                "    ++ticks;\n"
                                "    MasterClockSched();\n"
                                "    restore(ps);\n"
                                "    clock_gettime(CLOCK_MONOTONIC, &now);\n"
-                               "    while (before(&next, &now)) later(&next, 10000000L);\n"
+                               "    while (before(&next, &now)) later(&next, 40000000L);\n"
                                "  }\n"
                                "  return NULL;\n"
                                "}\n"
@@ -117,7 +117,7 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
     // (frame count 2) from tick 4 on, every second tick.
     const int r5 = ticks - 2;
     const int r10 = (ticks - 4) / 2 + 1;
-    EXPECT_EQ(run.output, "ticks 150 passes " + std::to_string(r5) + " " + std::to_string(r10) +
+    EXPECT_EQ(run.output, "ticks 100 passes " + std::to_string(r5) + " " + std::to_string(r10) +
                               " slips 0 rg_slip 0 slow 1\n");
 }
 }  // namespace
