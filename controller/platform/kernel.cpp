@@ -77,7 +77,6 @@ struct Task {
     bool killed = false;
     bool parked = false;       // suspended at a safe point
     CpuState state = CpuState::Outside;
-    unsigned long long ready_seq = 0;
     int lock_depth = 0;        // interrupt and task lock, nested; kept while blocked
     bool kill_wakes = false;   // the present wait ends when the task is deleted
     std::condition_variable cv;
@@ -145,7 +144,6 @@ void make_ready_locked(Task *t, bool preempted = false) {
     if (t->state != CpuState::Blocked) return;
     Kernel &k = kernel();
     t->state = CpuState::Ready;
-    t->ready_seq = k.next_seq++;
     const int p = cpu_priority(t);
     auto pos = std::find_if(k.ready.begin(), k.ready.end(), [&](const Task *o) {
         return preempted ? cpu_priority(o) >= p : cpu_priority(o) > p;

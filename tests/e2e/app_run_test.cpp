@@ -98,6 +98,7 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
                                "int main(void) {\n"
                                "  pthread_t clock;\n"
                                "  int wait;\n"
+                               "  PSW ps;\n"
                                "  init_blks();\n"
                                "  CreateAllRgTasks();\n"
                                "  QXOS_SignalnSemaphore(app_inited, 10);\n"
@@ -106,8 +107,10 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
                                "  pthread_join(clock, NULL);\n"
                                "  for (wait = 0; wait < 5000 && !(taskIsSuspended(_R5_pid) && taskIsSuspended(_R10_pid)); ++wait)\n"
                                "    QXOS_SleepMillisec(1);\n"
+                               "  disable(&ps);   /* the tasks' values, read as the service side reads them */\n"
                                "  printf(\"ticks %d passes %d %d slips %d rg_slip %d slow %d\\n\", ticks, TaskCounter_R5,\n"
                                "         TaskCounter_R10, slip_errors, (int)_SYS_INFO_RG_SLIP, slow_rounds > 0);\n"
+                               "  restore(ps);\n"
                                "  return 0;\n}\n");
     ASSERT_TRUE(b.ok) << b.log;
     run_result run = run_program(b.exe, {}, "", d);
