@@ -55,7 +55,9 @@ void do_blk_mov_dcl(FILE* header, FILE* const* move_files, std::vector<field_rec
         }
         if (f.producer == nullptr) continue;
         const char* dir = direction_of(f);
-        if (contains(dir, '>')) {
+        // Every stored field is its own producer: outputs, and also tunable inputs and
+        // parameters and computed fields, which slower groups may read as well.
+        if (contains(dir, '>') || f.producer == &f) {
             const int kind = field_valuetype(f);
             for (int y = rategroup - 1; y >= 3; --y) {
                 if (!needs_move_slot(y, f)) continue;
