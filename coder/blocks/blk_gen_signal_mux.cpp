@@ -17,27 +17,30 @@ const char* member(block_rec& block, int pos, int instance, int m) {
 constexpr int k_bits_enable = 1, k_bits_sense = 2, k_bits_size = 3;
 
 struct bit_layout {
-    bool lsb;     // boolean 1 is the lowest bit
-    bool wide;    // 32 booleans; otherwise 16
+    bool lsb;        // boolean 1 is the lowest bit; any SENSE text but the quoted LSB puts it highest
+    bool msb_32;     // in MSB sense, booleans 1 to 16 count from bit 31 (SIZE exactly the quoted 32)
+    bool upper_half; // booleans 17 to 32 are written (SIZE anything but exactly the quoted 16)
 };
 
-// SENSE and SIZE are choices; a text that is none of them gives no code at all.
+// SENSE and SIZE select the bit of each boolean; every text has its layout. Without a
+// SIZE field the word has 16 booleans.
 bit_layout read_layout(block_rec& block, int size_pos) {
-    const std::string& sense = gen_text(block, k_bits_sense);
-    if (sense != "\"LSB\"" && sense != "\"MSB\"") refuse_choice(block, k_bits_sense, "SENSE");
-    bool wide = false;
+    bit_layout layout{gen_text(block, k_bits_sense) == "\"LSB\"", false, false};
     if (size_pos >= 0) {
         const std::string& size = gen_text(block, size_pos);
-        if (size != "\"16\"" && size != "\"32\"") refuse_choice(block, size_pos, "SIZE");
-        wide = size == "\"32\"";
+        layout.msb_32 = size == "\"32\"";
+        layout.upper_half = size != "\"16\"";
     }
-    return {sense == "\"LSB\"", wide};
+    return layout;
 }
 
-// Mask of boolean n (from 1).
+// Number of booleans of one word.
+int bit_count(const bit_layout& layout) { return layout.upper_half ? 32 : 16; }
+
+// Mask of boolean n (from 1). Booleans 17 to 32 always count down from bit 15.
 unsigned bit_mask(const bit_layout& layout, int n) {
     if (layout.lsb) return 1u << (n - 1);
-    return layout.wide ? 1u << (32 - n) : 1u << (16 - n);
+    return layout.msb_32 || n > 16 ? 1u << (32 - n) : 1u << (16 - n);
 }
 
 // Packs the booleans of each instance (OUT_, then COM_n_ and IN_n_) into `temp`.
@@ -47,7 +50,7 @@ int gen_pack(block_rec& block, int size_pos, int group_pos, int bits, const char
     FILE* out = block_stream();
     const enable_state en = begin_enable(out, block, k_bits_enable);
     if (en == enable_state::suppressed) return 0;
-    const int count = size_pos >= 0 && !layout.wide ? 16 : bits;
+    const int count = size_pos >= 0 ? bit_count(layout) : bits;
     const int words = group_instance_count(block, group_pos);
     for (int w = 0; w < words; ++w) {
         emit(out, "%s", clear);
@@ -202,7 +205,7 @@ int gen_i_to_32b(block_rec& block) {
     FILE* out = block_stream();
     const enable_state en = begin_enable(out, block, k_bits_enable);
     if (en == enable_state::suppressed) return 0;
-    const int count = layout.wide ? 32 : 16;
+    const int count = bit_count(layout);
     const int words = group_instance_count(block, k_group);
     for (int w = 0; w < words; ++w) {
         for (int n = 1; n <= count; ++n) {

@@ -239,12 +239,20 @@ TEST_F(SignalGen, PackedMasksFollowSenseAndSize) {
         int first, last;  // inputs written
         unsigned mask1;   // mask of input 1
         unsigned mask16;  // mask of input 16
+        unsigned mask17;  // mask of input 17 when it is written
     };
+    // Any SENSE text but the quoted LSB counts from the top; a SIZE other than the
+    // quoted 16 or 32 writes all 32 inputs, 1 to 16 as in a 16-bit word.
     const row rows[] = {
-        {"\"LSB\"", "\"32\"", 1, 32, 0x00000001u, 0x00008000u},
-        {"\"MSB\"", "\"32\"", 1, 32, 0x80000000u, 0x00010000u},
-        {"\"MSB\"", "\"16\"", 1, 16, 0x00008000u, 0x00000001u},
-        {"\"LSB\"", "\"16\"", 1, 16, 0x00000001u, 0x00008000u},
+        {"\"LSB\"", "\"32\"", 1, 32, 0x00000001u, 0x00008000u, 0x00010000u},
+        {"\"MSB\"", "\"32\"", 1, 32, 0x80000000u, 0x00010000u, 0x00008000u},
+        {"\"MSB\"", "\"16\"", 1, 16, 0x00008000u, 0x00000001u, 0},
+        {"\"LSB\"", "\"16\"", 1, 16, 0x00000001u, 0x00008000u, 0},
+        {"\"MID\"", "\"32\"", 1, 32, 0x80000000u, 0x00010000u, 0x00008000u},
+        {"\"lsb\"", "\"16\"", 1, 16, 0x00008000u, 0x00000001u, 0},
+        {"\"LSB\"", "\"8\"", 1, 32, 0x00000001u, 0x00008000u, 0x00010000u},
+        {"\"MSB\"", "\"8\"", 1, 32, 0x00008000u, 0x00000001u, 0x00008000u},
+        {"\"MSB\"", "\"\"", 1, 32, 0x00008000u, 0x00000001u, 0x00008000u},
     };
     for (const row& r : rows) {
         captured c;
@@ -259,6 +267,10 @@ TEST_F(SignalGen, PackedMasksFollowSenseAndSize) {
         EXPECT_NE(t.find(line), std::string::npos) << r.sense << r.size << "\n" << t;
         EXPECT_EQ(t.find("i5 "), std::string::npos) << "an empty input gets no line";
         EXPECT_EQ(t.find("i17 ") != std::string::npos, r.last == 32);
+        if (r.last == 32) {
+            std::snprintf(line, sizeof line, "if (i17 == TRUE)\n   tusl1 += 0x%08X;\n", r.mask17);
+            EXPECT_NE(t.find(line), std::string::npos) << r.sense << r.size << "\n" << t;
+        }
         EXPECT_EQ(t.rfind("tusl1 = 0;\n", 0), 0u);
         EXPECT_EQ(count(t, "tusl1 +=", false), r.last - 1);
         EXPECT_NE(t.find("w = (INTEGER)tusl1;\n"), std::string::npos);
@@ -303,24 +315,26 @@ TEST_F(SignalGen, IntegerUnpackWritesEveryOutputOfTheSize) {
     EXPECT_EQ(c.text().find("o17"), std::string::npos);
 }
 
-TEST_F(SignalGen, BitBlocksRefuseAnUnknownChoiceBeforeWriting) {
-    block_rec& sense = make("B32_TO_I", {{"B_ENABLE", "@en"}, {"SENSE", "\"MID\""}, {"SIZE", "\"32\""}},
-                            {word("OUT_", "w", "IN_", 32)});
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            gen_b32_to_i(sense);
-        },
-        ::testing::ExitedWithCode(2), "field SENSE holds \"MID\"");
-    block_rec& size = make("I_TO_32B", {{"B_ENABLE", "TRUE"}, {"SENSE", "\"LSB\""}, {"SIZE", "\"8\""}},
-                           {word("IN_", "@n", "OUT_", 32)});
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            gen_i_to_32b(size);
-        },
-        ::testing::ExitedWithCode(2), "field SIZE holds \"8\"");
-    EXPECT_EQ(code(), "");
+TEST_F(SignalGen, BitBlocksGiveEveryChoiceTextItsLayout) {
+    // Unpacking with an unknown SENSE and SIZE: inputs 1 to 16 from bit 15 down, 17 to
+    // 32 from bit 15 down again.
+    gen_i_to_32b(make("I_TO_32B", {{"B_ENABLE", "TRUE"}, {"SENSE", "\"MID\""}, {"SIZE", "\"8\""}},
+                      {word("IN_", "@n", "OUT_", 32)}));
+    const std::string t = code();
+    EXPECT_EQ(count(t, "if ((n & ", false), 32) << t;
+    for (const char* line : {"if ((n & 0x00008000) != 0)\n   o1 = TRUE;\n", "if ((n & 0x00000001) != 0)\n   o16 = TRUE;\n",
+                             "if ((n & 0x00008000) != 0)\n   o17 = TRUE;\n", "if ((n & 0x00000001) != 0)\n   o32 = TRUE;\n"})
+        EXPECT_NE(t.find(line), std::string::npos) << line << t;
+    // The 16-bit types take the top bit first for any text but the quoted LSB.
+    captured c;
+    output_streams.current_block = c.file();
+    gen_a_to_16b(make("A_TO_16B", {{"B_ENABLE", "TRUE"}, {"SENSE", "\"\""}}, {word("IN_", "@x", "OUT_", 16)}));
+    EXPECT_NE(c.text().find("if ((ti1 & 0x8000) != 0)\n   o1 = TRUE;\n"), std::string::npos) << c.text();
+    EXPECT_NE(c.text().find("if ((ti1 & 0x0001) != 0)\n   o16 = TRUE;\n"), std::string::npos) << c.text();
+    captured p;
+    output_streams.current_block = p.file();
+    gen_b16_to_a(make("B16_TO_A", {{"B_ENABLE", "TRUE"}, {"SENSE", "\"Lsb\""}}, {word("OUT_", "a", "IN_", 16)}));
+    EXPECT_NE(p.text().find("if (i1 == TRUE)\n   ti1 += 0x8000;\n"), std::string::npos) << p.text();
 }
 
 // ---- Multiplexers ---------------------------------------------------------------
