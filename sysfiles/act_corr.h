@@ -33,7 +33,8 @@ QXBOOLEAN ActCorrectionRead(const char *file, const char *table, struct act_corr
 /* First start of correction k: `tab` (npts points and the resolver row) becomes
  * the EE copy and the run-time table of row k of act_corr_tabs. */
 void init_act_corr_ram_const(int k, const void *tab, int npts);
-/* Later starts: the run-time table of correction k is rebuilt from its EE copy. */
+/* Later starts: the run-time table of correction k is rebuilt from its EE copy;
+ * a closing row repeats the last point with slope 0 and counts as a row in use. */
 void init_act_corr_ram(int k);
 /* Writes one 32-bit word to EE storage. */
 void pgm_long_ee(volatile void *dest, const volatile void *src);

@@ -213,7 +213,15 @@ void init_act_corr_ram(int k) {
     const act_corr_pcmcia& row = act_corr_tabs[k];
     const int n = clamp_points(*row.num_pts, row.ee_tab_size);
     for (int i = 0; i < n; ++i) row.rtab[i] = row.ee_tab[i];
-    *row.num_rpts = n;
+    // The block's search never settles on the last row in use, so a closing row (the
+    // last point again, slope 0; the run-time table has room for one row more than
+    // the points) lets an input above the last X settle on the last point and give
+    // its Y, as the last point's slope 0 intends.
+    if (n > 0) {
+        row.rtab[n] = row.rtab[n - 1];
+        row.rtab[n].m_input = 0.0f;
+    }
+    *row.num_rpts = n > 0 ? n + 1 : 0;
 }
 
 }  // extern "C"

@@ -103,7 +103,11 @@ TEST(ActCorrLoader, CompiledTableKeptInEe) {
     std::memset(ee_date + 12, 'x', 8);
     init_act_corr_ram_const(0, compiled, 2);
     EXPECT_EQ(num_pts, 2);
-    EXPECT_EQ(num_rpts, 2);
+    // The two points and a closing row that holds the last point's Y with slope 0.
+    EXPECT_EQ(num_rpts, 3);
+    EXPECT_FLOAT_EQ(rtab[2].x_input, 5.0f);
+    EXPECT_FLOAT_EQ(rtab[2].y_input, 10.0f);
+    EXPECT_FLOAT_EQ(rtab[2].m_input, 0.0f);
     EXPECT_EQ(ser_num, 1234);
     EXPECT_STREQ(cal_date, "14-JUN-2019 ");
     EXPECT_STREQ(ee_date, "14-JUN-2019 ");
@@ -114,8 +118,14 @@ TEST(ActCorrLoader, CompiledTableKeptInEe) {
     std::memset(rtab, 0, sizeof rtab);
     num_rpts = 0;
     init_act_corr_ram(0);
-    EXPECT_EQ(num_rpts, 2);
+    EXPECT_EQ(num_rpts, 3);
     EXPECT_FLOAT_EQ(rtab[1].x_input, 5.0f);
     EXPECT_FLOAT_EQ(rtab[0].m_input, 2.0f);
+    EXPECT_FLOAT_EQ(rtab[2].y_input, 10.0f);
+    // An EE copy without points gives no rows.
+    const int none = 0;
+    pgm_long_ee(&num_pts, &none);
+    init_act_corr_ram(0);
+    EXPECT_EQ(num_rpts, 0);
 }
 }  // namespace

@@ -21,9 +21,10 @@ struct point {
 // The curve of table FLOWTAB of tests/apps/act_corr_flow.txt.
 const std::vector<point> k_curve = {{0, 0}, {10, 12.5}, {20, 21}, {40, 30}};
 
-// Piecewise-linear interpolation; the search settles on a segment between two points,
-// so the first segment extends below the first X and the last one above the last X.
+// Piecewise-linear interpolation; the first segment extends below the first X, and
+// above the last X the output stays at the last point's Y.
 double corrected(double x) {
+    if (x >= k_curve.back().x) return k_curve.back().y;
     size_t i = 0;
     while (i + 2 < k_curve.size() && x > k_curve[i + 1].x) ++i;
     const point& a = k_curve[i];
@@ -61,7 +62,7 @@ TEST(GenActCorr, CompiledTableCorrectsTheInputPassByPass) {
         EXPECT_FALSE(s.empty()) << name;
         return s;
     };
-    const std::vector<double> inputs = {5, 15, 35, 45, -5, 12, 12, 39.5, 0, 20, 30, 10, 2.5, 100, 17};
+    const std::vector<double> inputs = {5, 15, 35, 45, -5, 12, 12, 39.5, 0, 20, 30, 10, 2.5, 100, 17, 40, 41, 39, 60, 1};
     std::ostringstream drv;
     // The first-start path ends with the EE checksum over the controller's fixed EE
     // address, which a host run cannot read: the driver does what that path does for
