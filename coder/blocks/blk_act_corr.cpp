@@ -1,5 +1,6 @@
 #include "blocks/blk_act_corr.h"
 
+#include <cmath>
 #include <string>
 
 #include "blocks/act_corr_table.h"
@@ -228,9 +229,20 @@ void pass_code(block_rec& b, const char* x, bool runtime) {
     emit(out, "   }\n");
     emit(out, "}\n");
 }
+
+// NUM_POINTS as a count of points: the three tables of N + 1 rows it declares must
+// fit the controller's 32-bit address space.
+int num_points(block_rec& block) {
+    constexpr double k_most = 0x7fffffff / (3 * 4) - 1;  // rows of three REALs
+    const double n = std::trunc(rc_value(gen_text(block, p_num_points)));
+    if (!(n >= 0.0 && n <= k_most))
+        refuse_field(block, gen_field(block, p_num_points), "must be a count of points from 0 to 178956969");
+    return static_cast<int>(n);
+}
 }  // namespace
 
 int gen_act_corr(block_rec& block) {
+    if (decide_bool(block, p_enable) != bool_choice::never) num_points(block);
     FILE* out = block_stream();
     const enable_state en = begin_enable(out, block, p_enable);
     if (en == enable_state::suppressed) return 0;
@@ -241,7 +253,7 @@ int gen_act_corr(block_rec& block) {
     const bool sim = simulate_mode != 0;
     const std::string cname = block_cname(block);
     const char* x = cname.c_str();
-    const int n = static_cast<int>(rc_value(gen_text(block, p_num_points)));
+    const int n = num_points(block);
     const std::string& file = gen_text(block, p_file);
     const std::string literal = table_literal(gen_text(block, p_d_table));
     const bool with_file = !runtime && !file.empty();

@@ -299,6 +299,8 @@ int gdx_prod(block_rec& b) {
         con_printf("\n\n");
         return 0;
     }
+    // The producer task reads the time through its address.
+    require_storage(b, prod::real_time);
     const int n = gdx_producer_count;
     const char* x = block_cname(b).c_str();
     const field_rec& xfer = gen_field(b, prod::xfer_rate);

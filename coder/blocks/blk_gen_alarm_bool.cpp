@@ -100,6 +100,8 @@ int gen_b_ctl(block_rec& block) {
 }
 
 int gen_b_ctl_t(block_rec& block) {
+    // Manual mode stores the present command into the manual setpoint.
+    require_storage(block, k_bt_man_sp);
     FILE* out = block_stream();
     const enable_state en = begin_enable(out, block, k_bt_enable);
     if (en == enable_state::suppressed) return 0;

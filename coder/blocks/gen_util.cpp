@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/blocktree.h"
@@ -17,6 +18,22 @@ namespace {
     con_printf("\nError -- Block: %s  Type: %s has no %s at position %d\n", block.name.c_str(), type, what, pos);
     coder_exit(255);
 }
+
+// Types whose value text generated code uses as a C expression.
+bool is_value_type(const template_field* tf) {
+    if (tf == nullptr || tf->values == nullptr || tf->values->text == nullptr) return false;
+    const char type = tf->values->text[0];
+    return type != '\0' && std::strchr("ABITU", type) != nullptr;
+}
+
+// An input or parameter of a value type that its template marks required, left
+// empty and unconnected, has no text a generator could write into C.
+void check_required(const block_rec& block, const field_rec& f) {
+    const template_field* tf = f.tfield;
+    if (tf == nullptr || tf->kind != 0 || tf->direction == nullptr || tf->mark == nullptr) return;
+    if (tf->mark[0] != '!' || std::strpbrk(tf->direction, "<:") == nullptr || !is_value_type(tf)) return;
+    if (f.value.empty() && !is_connected(f)) refuse_field(block, f, "is required and holds no value");
+}
 }  // namespace
 
 FILE* block_stream() { return output_streams.current_block; }
@@ -26,7 +43,11 @@ field_rec& gen_field(block_rec& block, int pos) {
     return block.fields[static_cast<size_t>(pos)];
 }
 
-const std::string& gen_text(block_rec& block, int pos) { return gen_field(block, pos).value; }
+const std::string& gen_text(block_rec& block, int pos) {
+    const field_rec& f = gen_field(block, pos);
+    check_required(block, f);
+    return f.value;
+}
 
 bool is_connected(const field_rec& field) { return field.producer != nullptr; }
 
@@ -50,7 +71,9 @@ field_rec& group_member(block_rec& block, int pos, int instance, int member) {
     if (members == 0) no_such_field(block, "repeat group", pos);
     if (member < 0 || member >= members || instance < 0 || instance >= group_instance_count(group))
         no_such_field(block, "group instance member in the group", pos);
-    return group.instances[static_cast<size_t>(instance * members + member)];
+    field_rec& f = group.instances[static_cast<size_t>(instance * members + member)];
+    check_required(block, f);
+    return f;
 }
 
 bool text_is_true(const std::string& text) {
@@ -131,4 +154,15 @@ void refuse_choice(const block_rec& block, const field_rec& field) {
     con_printf("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
                field.name.c_str(), field.value.c_str());
     coder_exit(2);
+}
+
+void refuse_field(const block_rec& block, const field_rec& field, const char* why) {
+    con_printf("\n\nError:  Block %s: field %s %s.\n\n", block.name.c_str(), field.name.c_str(), why);
+    coder_exit(2);
+}
+
+void require_storage(block_rec& block, int pos) {
+    const field_rec& field = gen_field(block, pos);
+    if (!is_connected(field))
+        refuse_field(block, field, "must be connected or tunable: the block's code stores into it or takes its address");
 }

@@ -20,7 +20,9 @@ FILE* block_stream();
 // the generator and the template disagree: the run ends with exit code 255.
 field_rec& gen_field(block_rec& block, int pos);
 // Value text of field `pos`: the C reference of a stored or connected field, the
-// constant text otherwise.
+// constant text otherwise. A required input or parameter of a value type (A, B, I,
+// T, U) that is empty and unconnected ends the run (refuse_field): a generator that
+// asks for its text would write it into C.
 const std::string& gen_text(block_rec& block, int pos);
 // A field is connected when it has a producer (wired, or tunable with its own storage).
 bool is_connected(const field_rec& field);
@@ -33,7 +35,7 @@ int group_instance_count(const field_rec& group);
 int group_instance_count(block_rec& block, int pos);
 // Member `member` of instance `instance` (both from 0) of the repeat group at `pos`:
 // element instance * members + member of the group's array; out of range ends the
-// run with exit code 255.
+// run with exit code 255, and an empty required member is refused as by gen_text.
 field_rec& group_member(block_rec& block, int pos, int instance, int member);
 
 // ---- Boolean inputs decided at generation time ----------------------------------
@@ -96,3 +98,11 @@ double rg_period_s(block_rec& block);
 // The same for a choice held by a field outside the block's own array (a member of a
 // repeat group): reports that field's name and text.
 [[noreturn]] void refuse_choice(const block_rec& block, const field_rec& field);
+
+// ---- Fields the generated code cannot do without --------------------------------
+// Reports the block, the field and what is wrong with it (`why` follows the field's
+// name), and ends the run with exit code 2.
+[[noreturn]] void refuse_field(const block_rec& block, const field_rec& field, const char* why);
+// A field whose storage the generated code writes or takes the address of: a field
+// without storage (an untuned constant) is refused.
+void require_storage(block_rec& block, int pos);

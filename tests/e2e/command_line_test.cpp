@@ -88,7 +88,7 @@ TEST(CommandLine, PromptsForBaseNameWhenNoneIsGiven) {
 
 TEST(CommandLine, WorkingFileLogsThePassesInOrder) {
     work_dir d;
-    d.write("MYAPP.CDR", cdr_app().sys_info().block("A_NAME", "X", 2, {{"RATEGRP", "\"20\""}}).text());
+    d.write("MYAPP.CDR", cdr_app().sys_info().block("A_NAME", "X", 2, {{"RATEGRP", "\"20\""}, {"IN", "1.0"}}).text());
     run_result r = run_coder({"MYAPP", "AUTORUN"}, "", d);
     const std::string working = d.read("working");
     EXPECT_EQ(working.rfind("This file is for information only.\n"

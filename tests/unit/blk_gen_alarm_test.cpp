@@ -53,6 +53,13 @@ protected:
         return b;
     }
 
+    // The same with the field `name` stored (a tunable value): it reads as its name.
+    block_rec& make_stored(const char* type, const char* name, const constants& c = {}) {
+        block_rec& b = make(type, c);
+        find_field_in_array(b.fields, name)->producer = &source_;
+        return b;
+    }
+
     field_rec source_;
     std::deque<block_rec> blocks_;
 };
@@ -66,15 +73,19 @@ TEST_F(AlarmGen, EveryTypeIsClaimedAndFollowsTheEnableRule) {
         constants on = {{"B_ENABLE", "true"}};
         constants off = {{"B_ENABLE", "FALSE"}};
         if (!extra.empty()) on["TYPE"] = off["TYPE"] = extra;
-        const std::string open = generate(make(type, on));
+        // The manual setpoint of B_CTL_T is tunable storage, which the block writes.
+        auto block = [&](const constants& c) -> block_rec& {
+            return std::string(type) == "B_CTL_T" ? make_stored(type, "MAN_SP", c) : make(type, c);
+        };
+        const std::string open = generate(block(on));
         EXPECT_FALSE(open.empty()) << type;
         EXPECT_EQ(open.find("B_ENABLE"), std::string::npos) << type;
-        EXPECT_EQ(generate(make(type, off)), "") << type;
+        EXPECT_EQ(generate(block(off)), "") << type;
         // A connected enable wraps exactly the unwrapped code.
         constants wired;
         if (!extra.empty()) wired["TYPE"] = extra;
         reset_real_constants();
-        EXPECT_EQ(generate(make(type, wired)), "if (B_ENABLE == TRUE)  {\n" + open + "}\n") << type;
+        EXPECT_EQ(generate(block(wired)), "if (B_ENABLE == TRUE)  {\n" + open + "}\n") << type;
     }
 }
 
@@ -519,7 +530,7 @@ TEST_F(AlarmGen, BooleanControlBlocks) {
               "T_MMD0 = RST_MAN;\n"
               "T_MSP1 = SET_MAN_SP;\n"
               "T_MSP0 = RST_MAN_SP;\n");
-    EXPECT_EQ(generate(make("B_CTL_T", {{"B_ENABLE", "TRUE"}})),
+    EXPECT_EQ(generate(make_stored("B_CTL_T", "MAN_SP", {{"B_ENABLE", "TRUE"}})),
               "if((MODE_TGGL == TRUE) && (T_MD == FALSE))\n"
               "   {\n"
               "   if((AUTO_LOCK == FALSE) && (MAN == FALSE))\n"

@@ -177,8 +177,8 @@ TEST_F(ConvGen, EnableRuleOfTheEnabledConversions) {
         values vals;
     };
     const row rows[] = {
-        {"TC_MON", gen_tc_mon, {{"OVRD", "FALSE"}, {"RST", "FALSE"}, {"FLT_IN_1", "FALSE"}}},
-        {"I_TO_AN", gen_i_to_an, {}},
+        {"TC_MON", gen_tc_mon, {{"OVRD", "FALSE"}, {"RST", "FALSE"}, {"FLT_IN_1", "FALSE"}, {"IN_1", "5.0"}}},
+        {"I_TO_AN", gen_i_to_an, {{"IN_1", "7"}}},
         {"I_TO_NAN", gen_i_to_nan, {{"CTRL", "TRUE"}, {"NC_IN", "0"}, {"NO_IN", "1"}}},
     };
     simulate_mode = 1;  // with AUTORUN: the lock passes without asking

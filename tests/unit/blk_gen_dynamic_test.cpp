@@ -283,7 +283,7 @@ TEST_F(DynGen, RampPositionChain) {
         SetUp();
         captured fresh;
         output_streams.current_block = fresh.file();
-        block_spec s{"RAMP", "\"10\"", {{"RAMP_INIT", "3.0"}}, {}, {{"RPTp", 3}, {"RPTs", 1}}};
+        block_spec s{"RAMP", "\"10\"", {{"RAMP_INIT", "3.0"}}, {"R_SEL_1", "R_SP_1"}, {{"RPTp", 3}, {"RPTs", 1}}};
         for (int k = 0; k < 3; ++k) {
             const std::string n = "P_SEL_" + std::to_string(k + 1);
             if (std::string(r.sels[k]) == "w") s.wired.insert(n); else s.values[n] = r.sels[k];
@@ -421,7 +421,7 @@ TEST_F(DynGen, RampReferenceAndReverseForms) {
         captured fresh;
         output_streams.current_block = fresh.file();
         block_spec s{"RAMP", "\"10\"", {{"RAMP_INIT", "3.0"}, {"REF", r.ref}, {"P_SP_1", r.first_sp}, {"P_SP_2", "RC_8_0"},
-                     {"USE_REV", r.use_rev}}, {"P_SEL_1"}, {{"RPTp", 2}, {"RPTs", 1}}};
+                     {"USE_REV", r.use_rev}, {"P_SEL_2", "FALSE"}}, {"P_SEL_1", "R_SEL_1", "R_SP_1"}, {{"RPTp", 2}, {"RPTs", 1}}};
         block_rec& b = build(s);
         dispatch_blk_gen("RAMP", &b, 0);
         const std::string t = fresh.text();

@@ -240,7 +240,7 @@ TEST_F(BlkGenPower, SynchronizerClocksPerSecondByRateGroup) {
     for (const auto& [rate, clocks] : rows) {
         captured startup;
         output_streams.tmp_rtx = startup.file();
-        gen_synchro(make("SYNCHRO", rate, {}));
+        gen_synchro(make("SYNCHRO", rate, sync_constants()));
         const double period = std::stod(rate) / 1000.0;
         const std::string head = "   P1_BLK_vars.ClocksPerSec = " + std::string(clocks) +
                                  ";\n   P1_BLK_vars.SampleTime = " + rc_name(period) + ";\n";
@@ -272,7 +272,11 @@ TEST_F(BlkGenPower, SynchronizerManualOpenByConnection) {
     for (const row& r : rows) {
         captured code;
         output_streams.current_block = code.file();
-        gen_synchro(make("SYNCHRO", "20", r.values, r.connected));
+        // The other settings are constants, which go to the start-up code.
+        std::map<std::string, std::string> values = sync_constants();
+        for (const std::string& name : r.connected) values.erase(name);
+        for (const auto& [name, text] : r.values) values[name] = text;
+        gen_synchro(make("SYNCHRO", "20", values, r.connected));
         EXPECT_EQ(code.text(), r.code) << r.what;
     }
 }
@@ -281,7 +285,8 @@ TEST_F(BlkGenPower, DispatcherClaimsThePowerBlocks) {
     for (const char* type : {"GAS_FLO_EQ", "NX19_FPV", "SYNCHRO"}) {
         captured code;
         output_streams.current_block = code.file();
-        EXPECT_TRUE(dispatch_blk_gen(type, &make(type, "20", {}), 0)) << type;
+        const field_values values = std::string(type) == "SYNCHRO" ? sync_constants() : field_values{};
+        EXPECT_TRUE(dispatch_blk_gen(type, &make(type, "20", values), 0)) << type;
         EXPECT_NE(code.text(), "") << type;
     }
 }

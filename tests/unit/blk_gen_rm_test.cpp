@@ -93,7 +93,7 @@ TEST_F(BlkGenRm, BooleanThreeInputMaskFollowsTheOverrides) {
     for (const row& r : rows) {
         captured code;
         output_streams.current_block = code.file();
-        gen_b_3_rm(make("B_3_RM", "20", r.values, r.connected));
+        gen_b_3_rm(fill_required(make("B_3_RM", "20", r.values, r.connected)));
         const std::string t = code.text();
         const std::string head = "\n/* Calculate state (#1-7) of B_3_RM block based on OVRD_x/HW_FLT_x/FLT_x */\nti1=0;\n";
         ASSERT_EQ(t.find(head), 0u) << r.what << "\n" << t;  // RST constant FALSE: no reset line

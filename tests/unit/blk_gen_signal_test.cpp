@@ -476,9 +476,10 @@ TEST_F(SignalGen, EveryTypeOfTheFamilyIsClaimed) {
     for (const char* type : types) {
         captured c;
         output_streams.current_block = c.file();
-        // Two instances of every group; every field holds its template default.
+        // Two instances of every group; every field holds its template default, or a
+        // constant where a value is required.
         const instances two(2);
-        block_rec& b = make(type, {{"B_ENABLE", "TRUE"}, {"CTRL", "TRUE"}}, {two, two});
+        block_rec& b = fill_required(make(type, {{"B_ENABLE", "TRUE"}, {"CTRL", "TRUE"}}, {two, two}));
         EXPECT_TRUE(dispatch_blk_gen(type, &b, 0)) << type;
         EXPECT_FALSE(c.text().empty()) << type;
     }

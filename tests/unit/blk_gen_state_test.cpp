@@ -178,7 +178,7 @@ TEST_F(StateGen, OverLongBooleanSelectedMessagesAreReported) {
         {{{"MSG_1", m39}, {"MSG_2", m39}, {"D_MSG", m45}}, "Block name is B.B_TO_STR,Repeat is 2.\n"},
     };
     for (const auto& r : rows) {
-        block_rec& b = make("B_TO_STR", r.vals, 2);
+        block_rec& b = fill_required(make("B_TO_STR", r.vals, 2));
         EXPECT_EXIT(
             {
                 dup2(2, 1);
@@ -191,7 +191,7 @@ TEST_F(StateGen, OverLongBooleanSelectedMessagesAreReported) {
             ::testing::ExitedWithCode(0), "ERROR!! Max. string length is 39 characters!\n" + std::string(r.report));
     }
     // Texts of 39 characters, one with an escape pair, are not reported.
-    block_rec& ok = make("B_TO_STR", {{"MSG_1", m39}, {"D_MSG", m39}}, 1);
+    block_rec& ok = fill_required(make("B_TO_STR", {{"MSG_1", m39}, {"D_MSG", m39}}, 1));
     EXPECT_EXIT(
         {
             dup2(2, 1);

@@ -111,7 +111,7 @@ TEST_F(BlkSampTune, InvertedLimitsAreTestedWhenConnectedAndDecidedOtherwise) {
         reset_block_tree();
         captured c;
         output_streams.current_block = c.file();
-        block_rec& b = make(r.type, r.tune_type, "0", "1", r.values, r.connected);
+        block_rec& b = fill_required(make(r.type, r.tune_type, "0", "1", r.values, r.connected));
         dispatch_control_blocks(r.type, &b);
         const std::string t = c.text();
         const size_t end = t.find("tb2 = tb3 = FALSE;\n");
@@ -211,7 +211,8 @@ TEST_F(BlkSampTune, Refusals) {
     for (const auto& r : rows) {
         TearDown();
         SetUp();
-        block_rec& b = make(r.type, r.tune_type, "0", "1", {{"VOLATILE", r.tune_type ? "True" : "FALSE"}}, {"IN"});
+        block_rec& b =
+            fill_required(make(r.type, r.tune_type, "0", "1", {{"VOLATILE", r.tune_type ? "True" : "FALSE"}}, {"IN"}));
         EXPECT_EXIT(
             {
                 dup2(2, 1);

@@ -285,6 +285,24 @@ inline const template_rec* add_constant_fields(block_rec& b, const char* type, c
         instances);
 }
 
+// Gives every empty, unconnected field of `b` (group members too) that its template
+// marks required and whose type is a value type (A, B, I, T, U) the constant text
+// "k_<NAME>", as an application must; returns `b`.
+inline block_rec& fill_required(block_rec& b) {
+    auto fill = [](std::vector<field_rec>& fields, auto& self) -> void {
+        for (field_rec& f : fields) {
+            const template_field* tf = f.tfield;
+            if (tf != nullptr && tf->kind == 1) self(f.instances, self);
+            if (tf == nullptr || tf->kind != 0 || tf->mark == nullptr || tf->mark[0] != '!') continue;
+            const char type = tf->values != nullptr && tf->values->text != nullptr ? tf->values->text[0] : '\0';
+            if (type == '\0' || std::string("ABITU").find(type) == std::string::npos) continue;
+            if (f.value.empty() && f.producer == nullptr) f.value = "k_" + f.name;
+        }
+    };
+    fill(b.fields, fill);
+    return b;
+}
+
 // Gives every field of `b`, group members too, the reference name "<block>.<field>".
 inline void name_fields_after_block(block_rec& b) {
     for (field_rec& f : b.fields) {
