@@ -23,7 +23,7 @@ void gen_control_id(const char*, block_rec* sys_info, void*) {
     emit(out, "      SendAppEvent(RA_SET_REDUNDANTCONTROLNAME, %s);\n", id);
     if (!simulate_mode)
         emit(out, "      WriteNVString(ee_ControlID,%s,strlen(%s));\n", id, id);
-    else
-        emit(out, "      strcpy(ee_ControlID,%s);\n", id);
+    else  // the identifier text holds MAX_NV_ID_LEN characters and its terminator
+        emit(out, "      strncpy(ee_ControlID,%s,MAX_NV_ID_LEN);\n", id);
     emit(out, "   }\n");
 }

@@ -369,7 +369,8 @@ TEST_F(SysInfo, ControlIdentifierCode) {
         {false, 0, comment},
         {false, 1, comment},
         {true, 0, head + "      WriteNVString(ee_ControlID,mr_c[4],strlen(mr_c[4]));\n   }\n"},
-        {true, 1, head + "      strcpy(ee_ControlID,mr_c[4]);\n   }\n"},
+        // A STRNG holds more characters than the identifier text: the copy is bounded.
+        {true, 1, head + "      strncpy(ee_ControlID,mr_c[4],MAX_NV_ID_LEN);\n   }\n"},
     };
     for (const row& r : rows) {
         simulate_mode = r.simulate;
