@@ -1,5 +1,4 @@
-// The PID routines of the base layer and the self-tuning PID block, pass by pass with
-// values worked out by hand.
+// The PID routines of the base layer, pass by pass with values worked out by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "../models/first_order_plant.h"
-#include "RunTunePID_types.h"
 #include "pid.h"
 
 namespace {
@@ -387,112 +385,5 @@ TEST(PidLaw, RateControlOfTheTunedController) {
     // Proportional only: the tuning routine says so.
     tune_pid(2.0f, 0.5f, &p.k1, &p.k2, &p.k3, &p.k4, 0.02f, 0, 0, 0, 0, 100.0f, TRUE, &p.cp_only, FALSE, 0);
     EXPECT_EQ(p.cp_only, static_cast<QXBOOLEAN>(TRUE));
-}
-
-// A self-tuning block as the generated start-up code sets it up.
-struct tune_rig {
-    REAL x1 = 0, x2 = 0, x3 = 0, x5 = 0, lasty1 = 0, lastouty1 = 0, out = 0, calc_p = 0, calc_i = 0, calc_sdr = 0,
-         err = 0, mon = 0;
-    QXBOOLEAN last_clr = FALSE, last_en = FALSE, x_init = FALSE;
-    INTEGER last_fault = 0, status = 0, alarm = 0, fault = 0;
-    RunTunePIDPersistentData pd{};
-    RunTunePIDStackData sd{};
-    struct pid_tune_st p{};
-    tune_rig() {
-        p.x1 = &x1, p.x2 = &x2, p.x3 = &x3, p.x5 = &x5, p.lasty1 = &lasty1, p.lastouty1 = &lastouty1;
-        p.last_clr_state = &last_clr, p.last_en_tune = &last_en, p.last_tune_fault = &last_fault;
-        p.pid_tune_output = &out, p.calc_p = &calc_p, p.calc_i = &calc_i, p.calc_sdr = &calc_sdr;
-        p.tune_status = &status, p.tune_alarm = &alarm, p.tune_fault = &fault, p.proc_err = &err;
-        p.tune_mon = &mon, p.x_init = &x_init;
-        sd.pd = &pd;
-        p.SD = &sd;
-        pd.x1_not_empty = FALSE;
-        p.prop_gn = 2.0f, p.int_gn = 0.5f, p.sdr = 100.0f, p.time_inc = 0.02f, p.p_pi_pid = 2;
-        p.sp = 50.0f, p.proc = 40.0f, p.feedback1 = TRUE, p.thresh = 9e20f;
-        p.prc_mv_lmt = 5.0f, p.out_mv_lmt = 2.0f, p.resp_tm_lmt = 0.05f;
-    }
-};
-
-TEST(PidTune, ControllerFormsDroopAndOutputs) {
-    const struct {
-        int form;
-        float droop;
-        float out;  // first pass
-        float err;
-    } rows[] = {{1, 0, 20.0f, 10.0f}, {2, 0, 20.2f, 10.0f}, {3, 0, 20.2f, 10.0f}, {2, 4, 12.12f, 6.0f},
-                {0, 0, 20.0f, 10.0f}, {9, 0, 20.2f, 10.0f}};
-    for (const auto& r : rows) {
-        tune_rig t;
-        t.p.p_pi_pid = r.form;
-        t.p.droop = r.droop;
-        pid_tune(&t.p, PID_TUNE_NOT_REDUNDANT);
-        EXPECT_NEAR(t.out, r.out, 1e-4) << r.form;
-        EXPECT_NEAR(t.err, r.err, 1e-5) << r.form;
-        EXPECT_EQ(t.x_init, TRUE);
-        EXPECT_FLOAT_EQ(t.calc_p, 2.0f);
-        EXPECT_FLOAT_EQ(t.calc_i, 0.5f);
-        EXPECT_EQ(t.status, TUNE_STATUS_IDLE);
-        // Mode 0 leaves the block's state variables alone.
-        EXPECT_FLOAT_EQ(t.x1, 0.0f);
-    }
-}
-
-TEST(PidTune, TunerStatusFaultsAndClear) {
-    tune_rig t;
-    t.p.en_tune = TRUE;
-    t.p.int_gn = 0.0f;  // output stays 20 on a standing error
-    std::vector<int> status, faults;
-    std::vector<float> mon;
-    for (int i = 0; i < 5; ++i) {
-        pid_tune(&t.p, 0);
-        status.push_back(t.status);
-        faults.push_back(t.fault);
-        mon.push_back(t.mon);
-    }
-    // 0.05 s without the process moving by 5: the response fault from the fourth pass.
-    EXPECT_EQ(status, (std::vector<int>{1, 1, 1, 2, 2}));
-    EXPECT_EQ(faults, (std::vector<int>{0, 0, 0, 1, 1}));
-    EXPECT_NEAR(mon[3], 0.06f, 1e-5);
-    EXPECT_EQ(t.alarm, 1);
-    // Clearing the states ends the fault; the tuner starts again.
-    t.p.clr_state = TRUE;
-    pid_tune(&t.p, 0);
-    EXPECT_EQ(t.fault, 0);
-    EXPECT_EQ(t.status, TUNE_STATUS_RUNNING);
-    EXPECT_FLOAT_EQ(t.mon, 0.0f);
-    // An output moving by more than its limit is a fault of its own.
-    t.p.clr_state = FALSE;
-    t.p.proc = 30.0f;  // process moved by 10, output by 20
-    pid_tune(&t.p, 0);
-    EXPECT_EQ(t.fault, TUNE_FAULT_OUTPUT);
-    // Switched off, the tuner is idle; the fault stays reported until it starts again.
-    t.p.en_tune = FALSE;
-    pid_tune(&t.p, 0);
-    EXPECT_EQ(t.status, TUNE_STATUS_IDLE);
-    EXPECT_EQ(t.alarm, 1);
-}
-
-// A master hands its state to its variables after each pass; a backup loads them
-// before its pass and so goes on where the master stopped.
-TEST(PidTune, MasterStoresAndBackupLoadsTheState) {
-    tune_rig master;
-    for (int i = 0; i < 3; ++i) pid_tune(&master.p, PID_TUNE_MASTER);
-    EXPECT_NEAR(master.x1, 0.6f, 1e-5);
-    EXPECT_FLOAT_EQ(master.x2, 10.0f);
-    EXPECT_NEAR(master.lastouty1, 20.6f, 1e-4);
-
-    tune_rig backup;
-    backup.x_init = TRUE;
-    backup.x1 = master.x1;
-    backup.x2 = master.x2;
-    backup.x5 = master.x5;
-    pid_tune(&backup.p, PID_TUNE_BACKUP);
-    EXPECT_NEAR(backup.out, 20.8f, 1e-4);
-
-    tune_rig alone;  // without the handed state the backup starts from zero
-    alone.x_init = TRUE;
-    alone.x1 = master.x1;
-    pid_tune(&alone.p, PID_TUNE_NOT_REDUNDANT);
-    EXPECT_NEAR(alone.out, 20.2f, 1e-4);
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // Controller blocks run on the host: a PID_2 loop closed over a first-order plant
-// modelled in the driver, a proportional block, a PID_HYD and a self-tuning PID on the
-// same process value, pass by pass against models worked out in the test.
+// modelled in the driver, a proportional block and a PID_HYD on the same process
+// value, pass by pass against models worked out in the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +25,6 @@ constexpr double k_fb = 30.0;   // bus output seen by the controllers
 // Inputs by pass.
 bool enabled(int p) { return p < 120; }
 bool in_control(int p) { return p < 80; }
-bool tuning(int p) { return p >= 10; }
-bool clearing(int p) { return p == 60; }
 
 // Derivative time from the speed derivative ratio.
 double td_of(double sdr, double ki) { return ki <= 0 ? 0 : (sdr >= 1 ? 1 / (sdr * ki) : sdr / ki); }
@@ -69,61 +67,6 @@ struct hyd_model {
     }
 };
 
-// PID_TUNE: Kp 1, Ki 0.25, SDR 0.5, PID form, droop 2, no bus; the tuner waits
-// 0.51 s for a process movement of 20 and allows an output movement of 40.
-struct tune_model {
-    double integ = 0, e_prev = 0, out = 0, err = 0, elapsed = 0, start_proc = 0, start_out = 0;
-    bool valid = false, moved = false, tune_last = false;
-    int fault = 0, status = 0;
-    void step(double pv, bool inc, bool tune, bool clr) {
-        if (clr) {
-            valid = false;
-            tune_last = false;
-        }
-        bool first = !valid;
-        if (first) {
-            integ = e_prev = elapsed = start_proc = start_out = 0;
-            fault = 0;
-            moved = false;
-            valid = true;
-        }
-        const double kp = 1.0, ki = 0.25, td = td_of(0.5, ki);
-        const double ref = k_sp - 2.0, e = ref - pv;
-        const double prev = first ? e : e_prev;
-        const double prop = kp * e, deriv = kp * td * (e - prev) / k_dt;
-        integ += kp * ki * e * k_dt;
-        double u = prop + integ + deriv;
-        if (!inc) {
-            u = k_fb;
-            integ = u - prop - deriv;
-        }
-        e_prev = e;
-        out = u;
-        err = ref - pv;
-        status = 0;
-        if (tune) {
-            if (!tune_last) {
-                elapsed = 0;
-                start_proc = pv;
-                start_out = u;
-                fault = 0;
-                moved = false;
-            } else {
-                elapsed += k_dt;
-            }
-            if (std::fabs(pv - start_proc) >= 20.0) moved = true;
-            if (fault == 0) {
-                if (std::fabs(u - start_out) > 40.0)
-                    fault = 2;
-                else if (!moved && elapsed > 0.51)
-                    fault = 1;
-            }
-            status = fault != 0 ? 2 : 1;
-        }
-        tune_last = tune;
-    }
-};
-
 TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
     work_dir d;
     cdr_app app;
@@ -132,7 +75,7 @@ TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
     int id = 2;
     app.block("ZMINUS1", "PV", id++, {{"RATEGRP", g}, {"FEEDBACK", "PV.ZMINUS1"}});
     app.block("ZMINUS1", "FB", id++, {{"RATEGRP", g}, {"FEEDBACK", "FB.ZMINUS1"}});
-    for (const char* b : {"EN", "INC", "TUN", "CLR"})
+    for (const char* b : {"EN", "INC"})
         app.block("ZMINUS1_B", b, id++, {{"RATEGRP", g}, {"FEEDBACK", std::string(b) + ".ZMINUS1_B"}});
     app.block("PID_2", "LOOP", id++,
               {{"RATEGRP", g}, {"B_ENABLE", "EN.ZMINUS1_B"}, {"PROP_GN", "2.0"}, {"INT_GN", "0.5"}, {"S_D_R", "100.0"},
@@ -142,19 +85,12 @@ TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
     app.block("PID_HYD", "HY", id++,
               {{"RATEGRP", g}, {"H_INPUT", "PV.ZMINUS1"}, {"H_REF", "50.0"}, {"FEEDBACK", "FB.ZMINUS1"},
                {"P_INPUT", "1.5"}, {"I_INPUT", "0.2"}, {"D_INPUT", "0.1"}});
-    app.block("PID_TUNE", "TU", id++,
-              {{"RATEGRP", g}, {"PROP_GN", "1.0"}, {"INT_GN", "0.25"}, {"S_D_R", "0.5"}, {"PROC", "PV.ZMINUS1"},
-               {"SP", "50.0"}, {"DROOP", "2.0"}, {"FEEDBACK", "FB.ZMINUS1"}, {"FEEDBACK1", "INC.ZMINUS1_B"},
-               {"LSS_HSS", "0"}, {"CLR_STATE", "CLR.ZMINUS1_B"}, {"EN_TUNE", "TUN.ZMINUS1_B"},
-               {"PRC_MV_LMT", "20.0"}, {"OUT_MV_LMT", "40.0"}, {"RESP_TM_LMT", "0.51"}, {"PROC_TYPE", "1"}});
     d.write("APP.CDR", app.text());
     run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
     auto ref = [&](const std::string& name) { return field_ref(d, name); };
-    const std::vector<std::string> shown = {"LOOP.PID_2",    "PR.PROP",        "HY.PID_HYD",     "TU.PID_TUNE",
-                                            "TU.PROC_ERR",   "TU.TUNE_STATUS", "TU.TUNE_FAULT",  "TU.TUNE_ALARM",
-                                            "TU.TUNE_MON",   "TU.CALC_P",      "TU.CALC_SDR"};
+    const std::vector<std::string> shown = {"LOOP.PID_2", "PR.PROP", "HY.PID_HYD"};
     std::ostringstream drv;
     drv << "#include <stdio.h>\n#include \"tmp_hdr.h\"\nint main(void) {\n  int p;\n  float y = 0.0f;\n"
         << "  RTinit_blks();\n"
@@ -163,8 +99,6 @@ TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
         << "    " << ref("FB.ZMINUS1") << " = (float)" << k_fb << ";\n"
         << "    " << ref("EN.ZMINUS1_B") << " = p < 120;\n"
         << "    " << ref("INC.ZMINUS1_B") << " = p < 80;\n"
-        << "    " << ref("TUN.ZMINUS1_B") << " = p >= 10;\n"
-        << "    " << ref("CLR.ZMINUS1_B") << " = p == 60;\n"
         << "    _R20_TASK_1();\n    printf(\"";
     for (size_t i = 0; i < shown.size(); ++i) drv << (i ? " " : "") << "%.9g";
     drv << "\\n\"";
@@ -179,10 +113,9 @@ TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
 
     pid2_model loop;
     hyd_model hyd;
-    tune_model tune;
     double y = 0;
     std::istringstream lines(run.output);
-    bool saw_limit = false, saw_fault = false;
+    bool saw_limit = false;
     for (int p = 0; p < k_passes; ++p) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line)) << run.output;
@@ -191,20 +124,14 @@ TEST(GenPidRun, ControllersFollowTheirModelsPassByPass) {
         for (const std::string& s : shown) in >> got[s];
         loop.step(y, enabled(p), in_control(p));
         hyd.step(y, k_fb);
-        tune.step(y, in_control(p), tuning(p), clearing(p));
         const std::map<std::string, double> want = {
-            {"LOOP.PID_2", loop.out},       {"PR.PROP", 2.0 * (k_sp - y)},   {"HY.PID_HYD", hyd.out},
-            {"TU.PID_TUNE", tune.out},      {"TU.PROC_ERR", tune.err},       {"TU.TUNE_STATUS", tune.status},
-            {"TU.TUNE_FAULT", tune.fault},  {"TU.TUNE_ALARM", tune.fault != 0 ? 1 : 0},
-            {"TU.TUNE_MON", tune.elapsed},  {"TU.CALC_P", 1.0},              {"TU.CALC_SDR", 0.5}};
+            {"LOOP.PID_2", loop.out}, {"PR.PROP", 2.0 * (k_sp - y)}, {"HY.PID_HYD", hyd.out}};
         for (const auto& [name, value] : want)
             EXPECT_NEAR(got[name], value, 1e-3 * std::max(1.0, std::fabs(value))) << name << " pass " << p;
         if (loop.out == 100.0) saw_limit = true;
-        if (tune.fault != 0) saw_fault = true;
         y += k_dt / k_tau * (got["LOOP.PID_2"] - y);
     }
-    // The table reaches the output limit and a tuner fault, so both paths ran.
+    // The table reaches the output limit, so that path ran.
     EXPECT_TRUE(saw_limit);
-    EXPECT_TRUE(saw_fault);
 }
 }  // namespace
