@@ -23,6 +23,7 @@ typedef void *QXOS_PROCESS;
 /* ---- Tasks (priority 0 is the highest) -------------------------------- */
 QXOS_PROCESSID QXOS_CreateProcess(QXOS_PROCESS entry, int stack_bytes, int priority,
                                   const char *name, void *param);
+/* TRUE when the task was held or suspended and goes on, FALSE otherwise. */
 QXOS_PROCESSID QXOS_ResumeProcess(QXOS_PROCESSID id);
 int QXOS_SuspendProcess(QXOS_PROCESSID id);
 int QXOS_KillProcess(QXOS_PROCESSID id);
