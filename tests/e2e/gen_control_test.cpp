@@ -258,16 +258,11 @@ TEST(GenControlRun, AllBlockTypesBuildOnEveryConfiguration) {
         }
         ASSERT_NE(r.output.find("program is completed"), std::string::npos) << r.output;
         for (const char* file : {"tmp_blk.c", "tmp_init.c", "tmp_rtx.c", "tmp_serv.c", "tmp_rt_v.c", "tmp_ram.c"}) {
-            // The start-up file also calls routines of other modules whose declarations
-            // come with their own work; the routines these blocks call must be declared.
-            const bool start_up = std::string(file) == "tmp_init.c";
             std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), file};
             for (const char* check : {"implicit-function-declaration", "incompatible-pointer-types", "int-conversion"})
-                args.push_back((start_up ? "-W" : "-Werror=") + std::string(check));
+                args.push_back("-Werror=" + std::string(check));
             const run_result cc = run_program("/usr/bin/cc", args, "", d);
             EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
-            for (const char* routine : {"tune_lag", "tune_lead", "tune_pid", "_finite"})
-                EXPECT_EQ(cc.output.find(routine), std::string::npos) << file << "\n" << cc.output;
         }
     }
 }
