@@ -14,5 +14,11 @@
 /* Values of the generated `platform_type`. */
 #define CALVEXC_PPC  5
 #define ORVANT2      6
+/* The target platform type, defined by the generated program. */
+#ifdef __cplusplus
+extern "C" const int platform_type;
+#else
+extern const int platform_type;
+#endif
 
 #endif

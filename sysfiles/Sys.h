@@ -115,8 +115,29 @@ void UpdateTaskTimesLoadPercentages(void);
 int GetLoadPercentageForRG(int row);
 void StartTaskTimeForRG(int row);
 void EndTaskTimeForRG(int row);
-/* Counted once per 1 ms sleep by FRTimeTask. */
+/* Counted once per 1 ms sleep by FRTimeTask (FRTimeTask2). */
 extern int FR_LooperCount;
+extern int FR_LooperCount2;
+QXOS_PROCESS FRTimeTask(void *param);
+QXOS_PROCESS FRTimeTask2(void *param);
+/* The microsecond clock of the task times: advanced once per base tick, read
+ * between ticks from the platform's timer. */
+uint32_t GetClockTime(void);
+void UpdateClockTime(void);
+extern uint32_t SystemClockTime;
+extern uint32_t CurTime;
+extern int numRGInApplication;
+extern struct tasktime *TaskTimesRG;
+extern int32_t LoadintervalStartTime[2];
+extern int32_t task_load_interval;
+
+/* ---- Latched-event log "ae_eventlog.csv" -------------------------------- */
+#define LOG_EVENT_QUEUE_SLOTS 101
+extern struct latchAE **pLatchAEqueue;
+extern volatile int LogEventHead;
+extern volatile int LogEventTail;
+extern volatile int32_t LogEventLostEvents;
+const char *ToMonthString(int month);
 
 #ifdef __cplusplus
 }

@@ -47,6 +47,90 @@ extern int LLMemType;
 /* Set by init_eeram when a new application was downloaded. */
 extern QXBOOLEAN new_application_flag;
 
+/* ---- The tables and values the EE store reads from the generated program ---- */
+extern const struct _meminititem _eeinittab[];
+extern const char uvAppName[];
+extern const char _uvMOEDATE[];
+extern char _eeMOEDATE[];
+extern const struct AcurPersistant AdaptCurPer[];
+extern int NumPerAdaptCurve;
+extern QXBOOLEAN _SYS_INFO_EE_BUSY;
+/* Access codes of the service tasks, one element per task. */
+extern int NumServTasks;
+extern short service_pwds[], debug_pwds[], config_pwds[], fault_pwds[], act_corr_pwds[], ee_dnld_pwds[];
+/* Identification texts (31 characters and a terminator). */
+#define EE_ID_LEN 32
+extern char ee_ConfigID[EE_ID_LEN], ee_ControlID[EE_ID_LEN];
+extern char ee_Custom1[EE_ID_LEN], ee_Custom2[EE_ID_LEN], ee_Custom3[EE_ID_LEN], ee_Custom4[EE_ID_LEN];
+
+/* ---- The save file "<uvAppName>.ee" ------------------------------------------ */
+#define EE_FORM_TEXT   1
+#define EE_FORM_BINARY 2
+/* Longest heading line kept by hGetLine, terminator included; the rest of a
+ * longer line is read and dropped. */
+#define EE_LINE_MAX 512
+extern const char *EE_TXT_HEADER;
+extern const char *EE_BIN_HEADER;
+extern int ExistingEEStore;
+extern char OLDee_ConfigID[EE_ID_LEN], OLDee_ControlID[EE_ID_LEN];
+extern char OLDee_Custom1[EE_ID_LEN], OLDee_Custom2[EE_ID_LEN], OLDee_Custom3[EE_ID_LEN], OLDee_Custom4[EE_ID_LEN];
+/* Writes the whole file (form 2 binary, else text) through a temporary file;
+ * defaults 1 writes the default access codes and identification. 1 when the new
+ * file replaced the old one, 0 on any failure (the old file is then untouched). */
+int WriteEETable(int form, int defaults);
+int WriteEEStoreHeading(int handle, int form, int dry_run);
+void ReadEETable(void);
+/* 2 valid binary heading, 1 valid text heading, 0 invalid. */
+int ReadValidateEEStoreHeading(int handle);
+/* Reads one line into `line` (EE_LINE_MAX bytes); 0 when a line feed ended it, 1 at
+ * the end of the file. */
+int hGetLine(int handle, char *line);
+int UpdatePersistantCurves(int mode, int handle);
+int CheckCurves(void);
+int CheckQuillonVars(void);
+int getCurvesCount(void);
+
+/* ---- Start-up, update cycle and tune-change log ------------------------------- */
+void init_eeram(void);
+void update_ee(void);
+/* Serialises update_ee; made by init_eeram when the image has none yet. */
+extern struct qxos_semaphore *update_ee_Mutex;
+extern uint32_t EECheckSum;
+extern int LogTuneValue;
+/* The image's optional tune-change hook "QXLogTuneChangeMsg" takes one line. */
+typedef void (*QXLogTuneChangeMsg_fn)(const char *line);
+void LogTuneEvent(const char *name, const void *old_value, const void *new_value, int type,
+                  const char *who);
+int PgmEEVal(char *destination, const char *source, int length);
+
+/* ---- Non-volatile variable log "<uvAppName>.nlg" ------------------------------ */
+#define NVREC_MAX_INDEX 2000
+extern REAL _NVrecBuffer[NVREC_MAX_INDEX + 1];
+extern int _NVnumWrites;
+extern const char *NV_BIN_HEADER;
+extern int ExistingNVFile;
+int EElog(int index, REAL value, int save);
+REAL EEget(int index);
+int NVRecReadTable(void);
+
+/* ---- Non-volatile tallies ------------------------------------------------------ */
+#define NV_TALLIES_MAX 50
+struct nv_tallies_rec {
+    uint32_t count;
+    double *current_value;
+    double *update_value;
+    double *modulo_value;
+    float *modulo_format;
+    int32_t *set_to_new_value;
+};
+extern struct nv_tallies_rec nv_tallies;
+void nv_tallies_init(unsigned int count, const char *file_name, int period_seconds);
+void nv_tallies_deinit(void);
+void nv_tallies_update_counter(unsigned int index, int set, double value, double factor);
+float nv_tallies_get_counter(unsigned int index, float divisor);
+float nv_tallies_get_modulo_out(unsigned int index, int *pulse, float step);
+void *nv_tallies_store_task(void);
+
 #ifdef __cplusplus
 }
 #endif

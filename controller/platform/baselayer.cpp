@@ -25,6 +25,10 @@ volatile int sysclock_ticks = 0;
 int CurrentAppState = 0;
 int dst_start_month, dst_start_week, dst_start_day, dst_start_hour;
 int dst_end_month, dst_end_week, dst_end_day, dst_end_hour;
+// Set by the EE start-up when the saved tunables belong to another generation.
+QXBOOLEAN new_application_flag = FALSE;
+// Serialises the EE updates; the EE start-up makes it when it is still 0.
+QXOS_SEMAPHORE update_ee_Mutex = nullptr;
 }
 
 namespace {

@@ -28,6 +28,9 @@ int W_cacheFileHandle = 0;
 
 namespace {
 
+const int kFirstHandle = 3;
+const int kLastHandle = 255;
+
 // Joins a name to the default application directory and maps the result to
 // the host; false when the join or the mapping refuses it.
 bool host_path_of(const char *name, std::string &host) {
@@ -36,11 +39,28 @@ bool host_path_of(const char *name, std::string &host) {
     return qxhost::map_path(joined, host);
 }
 
+// Handles given out lie in 3 to 255, the range QXOS_CloseFile closes: a
+// descriptor below 3 (standard streams closed) is moved up, one above 255 is
+// closed again and the open fails.
+int handle_in_range(int fd) {
+    if (fd < 0) return 0;
+    if (fd < kFirstHandle) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstHandle);
+        ::close(fd);
+        fd = moved;
+        if (fd < 0) return 0;
+    }
+    if (fd > kLastHandle) {
+        ::close(fd);
+        return 0;
+    }
+    return fd;
+}
+
 int open_named(const char *name, int flags) {
     std::string host;
     if (!host_path_of(name, host)) return 0;
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-    return fd < 0 ? 0 : fd;
+    return handle_in_range(::open(host.c_str(), flags | O_CLOEXEC, 0644));
 }
 
 bool write_all(int fd, const char *data, int bytes) {
@@ -52,6 +72,20 @@ bool write_all(int fd, const char *data, int bytes) {
         done += static_cast<int>(n);
     }
     return true;
+}
+
+// Set when the cached bytes of the cache's file could not all be written; the
+// file's later writes and its close then report the failure.
+bool g_cache_failed = false;
+
+bool flush_cache() {
+    bool ok = true;
+    if (_cacheIndex > 0 && W_cacheFileHandle != 0) {
+        ok = write_all(W_cacheFileHandle, _writeFileCache, _cacheIndex);
+        if (!ok) g_cache_failed = true;
+    }
+    _cacheIndex = 0;
+    return ok && !g_cache_failed;
 }
 
 // DOS attribute bits beyond what the host file mode holds (hidden, system,
@@ -130,6 +164,7 @@ int QXOS_CreateFileWrite(const char *name) {
     if (W_cacheFileHandle == 0) {
         W_cacheFileHandle = fd;
         _cacheIndex = 0;
+        g_cache_failed = false;
     }
     intUnlock(key);
     return fd;
@@ -177,7 +212,8 @@ int QXOS_WriteFile(int handle, const void *data, int bytes) {
     if (bytes > QXOS_WRITE_CACHE_SIZE - 1 || handle == 0 || handle != W_cacheFileHandle) {
         return write_all(handle, p, bytes) ? 1 : 0;
     }
-    if (_cacheIndex + bytes > QXOS_WRITE_CACHE_SIZE) QXOS_FlushCache();
+    if (_cacheIndex + bytes > QXOS_WRITE_CACHE_SIZE && !flush_cache()) return 0;
+    if (g_cache_failed) return 0;
     QXOS_CacheWrite(p, bytes);
     return 1;
 }
@@ -191,28 +227,32 @@ int QXOS_CacheWrite(const void *data, int bytes) {
     return bytes;
 }
 
-void QXOS_FlushCache(void) {
-    if (_cacheIndex > 0 && W_cacheFileHandle != 0) {
-        write_all(W_cacheFileHandle, _writeFileCache, _cacheIndex);
-    }
-    _cacheIndex = 0;
-}
+void QXOS_FlushCache(void) { flush_cache(); }
 
+// Closes the file; 0 when its cached bytes, its flush to the disk or the close
+// itself failed, so a writer knows its file is incomplete.
 int QXOS_CloseFile(int handle) {
+    bool ok = true;
     if (handle != 0 && handle == W_cacheFileHandle) {
-        QXOS_FlushCache();
+        ok = flush_cache();
         const int key = intLock();
         W_cacheFileHandle = 0;
+        g_cache_failed = false;
         intUnlock(key);
     }
-    if (handle >= 3 && handle <= 255) return ::close(handle) == 0 ? 1 : 0;
+    if (handle >= kFirstHandle && handle <= kLastHandle) {
+        const int mode = ::fcntl(handle, F_GETFL);
+        if (mode >= 0 && (mode & O_ACCMODE) != O_RDONLY && ::fsync(handle) != 0 && errno != EINVAL) ok = false;
+        if (::close(handle) != 0) ok = false;
+        return ok ? 1 : 0;
+    }
     report_foreign_close("QXOS_CloseFile", handle);
     return 1;
 }
 
 int QXOS_CloseSocket(int descriptor) {
     if (descriptor == -1) return -1;
-    if (descriptor >= 3 && descriptor <= 255) return ::close(descriptor);
+    if (descriptor >= kFirstHandle && descriptor <= kLastHandle) return ::close(descriptor);
     report_foreign_close("QXOS_CloseSocket", descriptor);
     return -1;
 }

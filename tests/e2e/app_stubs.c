@@ -16,7 +16,6 @@ WEAK int num_chassis;
 WEAK short sKey;
 WEAK short key;
 WEAK int qx_sleep_ticks;
-WEAK QXBOOLEAN new_application_flag;
 WEAK short ee_end;
 
 WEAK void disable(PSW *ps) { (void)ps; }
@@ -38,32 +37,15 @@ WEAK void init_io(void) {}
 WEAK void init_service(int flag) { (void)flag; }
 WEAK void set_service_pwds(void) {}
 WEAK QXOS_PROCESS ttytask(void *p) { (void)p; return 0; }
-WEAK QXOS_PROCESS FRTimeTask(void *p) { (void)p; return 0; }
-
-/* ---- Event log of the alarm latches: the queue and its writer task ------------ */
-#include "file_evt.h"
-
-WEAK void SendEventlogEntry(struct latchAE *pLatchAE) { (void)pLatchAE; }
-WEAK QXOS_PROCESS LogEventMonitor(void) { return 0; }
 
 /* ---- Start-up, EE and task-time routines that the 5200-family program calls ---- */
 #include "Sys.h"
 
-WEAK int FR_LooperCount;
-WEAK void init_eeram(void) {}
-WEAK void update_ee(void) {}
 WEAK int QXOS_FindCpuType(void) { return 4; }
 WEAK int QXGetAccountManagement(void) { return 0; }
 WEAK void QXFlashLed(const char *text, int times, int rate) { (void)text; (void)times; (void)rate; }
 WEAK uint16 QXIO_fpgaRdUint16(unsigned int address) { (void)address; return 0; }
 WEAK void broadcast_io(void) {}
-WEAK int InitTaskTimes(int rows, int *affinity) { (void)rows; (void)affinity; return 1; }
-WEAK void KillTaskTimes(int rows) { (void)rows; }
-WEAK void UpdateTaskTimes(void) {}
-WEAK void UpdateTaskTimesLoadPercentages(void) {}
-WEAK int GetLoadPercentageForRG(int row) { (void)row; return 0; }
-WEAK void StartTaskTimeForRG(int row) { (void)row; }
-WEAK void EndTaskTimeForRG(int row) { (void)row; }
 
 /* ---- Ethernet global data: the exchange tasks and the consumer records ---------- */
 #include "gdx.h"
@@ -95,6 +77,12 @@ WEAK void GDXRemoveMCastGroup(INTEGER udp_port, INTEGER group, INTEGER mcast_por
 #include "QlApiClassic.h"
 
 WEAK char ee_ControlID[MAX_NV_ID_LEN + 1];
+/* The other identification texts and the service tasks' access codes that the EE
+ * store saves: one service task. */
+WEAK char ee_ConfigID[EE_ID_LEN], ee_Custom1[EE_ID_LEN], ee_Custom2[EE_ID_LEN];
+WEAK char ee_Custom3[EE_ID_LEN], ee_Custom4[EE_ID_LEN];
+WEAK int NumServTasks = 1;
+WEAK short service_pwds[1], debug_pwds[1], config_pwds[1], fault_pwds[1], act_corr_pwds[1], ee_dnld_pwds[1];
 WEAK int WriteNVString_calls;
 /* Stores the text as the non-volatile writer does (characters, zero bytes once the
  * text ends, a terminator), into the identifier text that generated code passes,

@@ -1,0 +1,167 @@
+// Processor time of the rate groups: the generated scheduler marks the start
+// and end of every pass, advances a microsecond clock once per base tick and
+// every two seconds turns the net times into a load percentage per group. The
+// time a faster group of the same key spent inside a slower group's pass is
+// handed on and subtracted from the slower group. Two idle tasks count their
+// 1 ms sleeps for the generated idle measure.
+
+#include <cstdint>
+#include <cstring>
+
+#include "Conf.h"
+#include "Sys.h"
+#include "vxhost.h"
+
+extern "C" {
+uint32_t SystemClockTime = 0;
+uint32_t CurTime = 0;
+int numRGInApplication = 0;
+struct tasktime *TaskTimesRG = nullptr;
+int32_t LoadintervalStartTime[2] = {0, 0};
+int32_t task_load_interval = 0;
+int FR_LooperCount = 0;
+int FR_LooperCount2 = 0;
+}
+
+namespace {
+
+// The words of one record.
+enum { kStart = 1, kEnd = 3, kRun = 4, kHandOn = 5, kNet = 6, kNetSum = 7, kLoad = 8, kKey = 9 };
+
+bool tick_timer_platform() {
+    return platform_type == 5 || platform_type == 6 || platform_type == 8 || platform_type == 9;
+}
+
+// Counts of the time-stamp timer per microsecond, at least 1.
+uint32_t stamp_per_us() {
+    const uint32_t per_us = sysTimestampFreq() / 1000000u;
+    return per_us ? per_us : 1u;
+}
+
+bool valid(int row) { return TaskTimesRG != nullptr && row >= 0 && row < numRGInApplication; }
+
+// Takes the times to hand on of the faster groups of the same key.
+int32_t take_hand_on(int row) {
+    int32_t sum = 0;
+    for (int k = 0; k < row; ++k) {
+        if (TaskTimesRG[k].word[kKey] != TaskTimesRG[row].word[kKey]) continue;
+        sum += TaskTimesRG[k].word[kHandOn];
+        TaskTimesRG[k].word[kHandOn] = 0;
+    }
+    return sum;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t GetClockTime(void) {
+    if (tick_timer_platform()) return SystemClockTime + ((QXGetTimer() - CurTime) & 0xFFFFFFu) / 132u;
+    if (platform_type == 12) return SystemClockTime + ((QXGetTimer() - CurTime) & 0xFFFFFFu);
+    const int key = intLock();
+    const uint32_t stamp = sysTimestamp();
+    intUnlock(key);
+    return SystemClockTime + stamp / stamp_per_us();
+}
+
+void UpdateClockTime(void) {
+    if (platform_type == 5 || platform_type == 8 || platform_type == 9 || platform_type == 12) {
+        SystemClockTime += 5000;
+        CurTime = QXGetTimer();
+    } else if (platform_type == 6) {
+        SystemClockTime += 1000;
+        CurTime = QXGetTimer();
+    } else {
+        SystemClockTime += sysTimestampPeriod() / stamp_per_us();
+    }
+}
+
+int InitTaskTimes(int rows, int *keys) {
+    SystemClockTime = 0;
+    const int bytes = rows > 0 ? rows * static_cast<int>(sizeof(struct tasktime)) : 0;
+    struct tasktime *table = bytes > 0 ? static_cast<struct tasktime *>(QXOS_GetMem(bytes)) : nullptr;
+    if (!table) {
+        qxhost::console_printf("Error allocating TaskTimesRG Table\n");
+        return 0;
+    }
+    std::memset(table, 0, static_cast<size_t>(bytes));
+    for (int i = 0; i < rows; ++i) table[i].word[kKey] = keys ? keys[i] : 0;
+    numRGInApplication = rows;
+    TaskTimesRG = table;
+    LoadintervalStartTime[0] = 0;
+    LoadintervalStartTime[1] = static_cast<int32_t>(GetClockTime());
+    return 1;
+}
+
+void KillTaskTimes(int rows) {
+    (void)rows;
+    if (!TaskTimesRG) return;
+    QXOS_FreeMem(TaskTimesRG, numRGInApplication * static_cast<int>(sizeof(struct tasktime)));
+    TaskTimesRG = nullptr;
+    numRGInApplication = 0;
+}
+
+void StartTaskTimeForRG(int row) {
+    if (!valid(row)) return;
+    TaskTimesRG[row].word[kHandOn] += take_hand_on(row);
+    TaskTimesRG[row].word[kStart] = static_cast<int32_t>(GetClockTime());
+}
+
+void EndTaskTimeForRG(int row) {
+    if (!valid(row)) return;
+    TaskTimesRG[row].word[kEnd] = static_cast<int32_t>(GetClockTime());
+}
+
+void UpdateTaskTimes(void) {
+    if (!TaskTimesRG) return;
+    UpdateClockTime();
+    for (int j = 0; j < numRGInApplication; ++j) {
+        int *w = TaskTimesRG[j].word;
+        if (w[kEnd] == 0) continue;
+        const int32_t run = w[kEnd] - w[kStart];
+        const int32_t net = run - take_hand_on(j);
+        w[kRun] = run;
+        w[kNet] = net;
+        w[kNetSum] += net;
+        w[kHandOn] += run;
+        w[kEnd] = 0;
+    }
+}
+
+void UpdateTaskTimesLoadPercentages(void) {
+    if (!TaskTimesRG) return;
+    const uint32_t now = GetClockTime();
+    const int32_t interval = static_cast<int32_t>(now - static_cast<uint32_t>(LoadintervalStartTime[1]));
+    LoadintervalStartTime[1] = static_cast<int32_t>(now);
+    task_load_interval = interval;
+    for (int j = 0; j < numRGInApplication; ++j) {
+        int *w = TaskTimesRG[j].word;
+        if (interval != 0) {
+            const int64_t percent = static_cast<int64_t>(w[kNetSum]) * 100 / interval;
+            if (percent >= 0 && percent <= 100) w[kLoad] = static_cast<int>(percent);
+        }
+        w[kNetSum] = 0;
+    }
+}
+
+int GetLoadPercentageForRG(int row) { return valid(row) ? TaskTimesRG[row].word[kLoad] : 0; }
+
+QXOS_PROCESS FRTimeTask(void *param) {
+    (void)param;
+    QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
+    for (;;) {
+        FR_LooperCount = FR_LooperCount + 1;
+        QXOS_SleepMillisec(1);
+    }
+}
+
+QXOS_PROCESS FRTimeTask2(void *param) {
+    (void)param;
+    QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
+    for (;;) {
+        FR_LooperCount2 = FR_LooperCount2 + 1;
+        QXOS_SleepMillisec(1);
+    }
+}
+
+}  // extern "C"

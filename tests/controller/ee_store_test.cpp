@@ -1,0 +1,400 @@
+// The EE save file and its start-up and update cycle: the file's bytes, the
+// restore of the same generation, the fresh start of another one, when the file
+// is rewritten, how failures keep the old file, and the tune-change report.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ee_fixture.h"
+#include "helpers.h"
+
+namespace fs = std::filesystem;
+using testing_support::ConsoleCapture;
+using testing_support::TempRoot;
+using namespace ee_fixture;
+
+namespace {
+
+std::string read_host(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_host(const std::string &path, const std::string &bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string be32f(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return be32(u);
+}
+std::string field(const std::string &text, size_t bytes) {
+    std::string f = text;
+    f.resize(bytes, '\0');
+    return f;
+}
+
+struct Expected {
+    Values v;
+    std::string date = kDate;
+    std::vector<std::string> ids = {"Dflt Config ID", "Dflt Control ID", "NoVal", "NoVal", "NoVal", "NoVal"};
+    short pwds[kServTasks][6] = {};
+    std::vector<float> curves = {0.5f, 1.5f, 2.5f};
+};
+
+// The save file as its layout gives it, from the values alone.
+std::string file_bytes(const Expected &e) {
+    std::string f = "EE Tunables Save File (Binary Format)\n";
+    f += "Application \"EEAPP\" CODER-generated " + e.date + "\n";
+    f += field(e.date, 28);
+    f += be32f(e.v.r0) + be32f(e.v.r1) + be32(static_cast<uint32_t>(e.v.i0)) + be32(e.v.b0);
+    f += be32(static_cast<uint32_t>(e.v.t0.sec));
+    f += std::string(e.v.s0, 40);
+    f += std::string(reinterpret_cast<const char *>(e.v.st), kStructBytes);
+    for (int i = 0; i < kFillRows; ++i) f += be32(static_cast<uint32_t>(e.v.fill[i]));
+    for (int t = 0; t < kServTasks; ++t)
+        for (int a = 0; a < 6; ++a) {
+            const uint16_t c = static_cast<uint16_t>(e.pwds[t][a]);
+            f += static_cast<char>(c >> 8);
+            f += static_cast<char>(c & 0xFF);
+        }
+    for (const std::string &id : e.ids) f += field(id, 32);
+    for (float c : e.curves) f += be32f(c);
+    return f;
+}
+
+int count_of(const std::string &text, const std::string &part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+ino_t inode_of(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Sleeps reported instead of slept.
+struct SleepLog {
+    std::vector<int> ms;
+    SleepLog() { qxhost::set_sleep_hook(&hook, this); }
+    ~SleepLog() { qxhost::set_sleep_hook(nullptr, nullptr); }
+    static void hook(char unit, int amount, void *self) {
+        if (unit == 'm') static_cast<SleepLog *>(self)->ms.push_back(amount);
+    }
+    int count(int amount) const { return static_cast<int>(std::count(ms.begin(), ms.end(), amount)); }
+};
+
+class EeStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_program();
+        unsetenv("QX_DEFAULT_ACCESS_CODES");
+    }
+    std::string save() const { return root_.app("EEAPP.ee"); }
+    TempRoot root_;
+};
+
+}  // namespace
+
+TEST_F(EeStore, FirstStartInstallsTheApplicationValuesAndWritesTheDefaults) {
+    setenv("QX_DEFAULT_ACCESS_CODES", "0x1111,2,-3,4,5,0x7fff", 1);
+    ConsoleCapture console;
+    init_eeram();
+    EXPECT_EQ(new_application_flag, TRUE);
+    EXPECT_EQ(std::memcmp(&ram, &uv, sizeof ram), 0);
+    EXPECT_EQ(std::memcmp(&ee, &uv, sizeof ee), 0);
+    EXPECT_EQ(std::string(_eeMOEDATE), kDate);
+    EXPECT_EQ(set_service_pwds_calls, 1);
+    EXPECT_STREQ(ee_ConfigID, "Dflt Config ID");
+    EXPECT_STREQ(OLDee_ControlID, "Dflt Control ID");
+    EXPECT_EQ(fault_pwds[1], 4);
+    Expected e;
+    e.v = uv;
+    const short codes[6] = {0x1111, 2, -3, 4, 5, 0x7fff};
+    for (auto &row : e.pwds) std::memcpy(row, codes, sizeof codes);
+    EXPECT_EQ(read_host(save()), file_bytes(e));
+    EXPECT_FALSE(fs::exists(save() + ".tmp"));
+    EXPECT_NE(console.text().find("Initializing EE: No existing save-file: EEAPP.ee\n"), std::string::npos)
+        << console.text();
+}
+
+TEST_F(EeStore, RestartOfTheSameGenerationRestoresWhatTheUpdateSaved) {
+    init_eeram();
+    set_working(3);
+    std::strcpy(ee_Custom2, "site 7");
+    service_pwds[1] = 77;
+    update_ee();
+    Expected e;
+    set_working(3);
+    e.v = ram;
+    e.ids[3] = "site 7";
+    e.pwds[1][0] = 77;
+    e.curves = {curve[0], curve[1], curve[2]};
+    EXPECT_EQ(read_host(save()), file_bytes(e));
+
+    // A new start of the program: memory as loaded, the file as left.
+    reset_program();
+    init_eeram();
+    EXPECT_EQ(new_application_flag, FALSE);
+    EXPECT_EQ(std::memcmp(&ram, &e.v, sizeof ram), 0);
+    EXPECT_STREQ(ee_Custom2, "site 7");
+    EXPECT_EQ(service_pwds[1], 77);
+    EXPECT_FLOAT_EQ(curve[2], e.curves[2]);
+}
+
+TEST_F(EeStore, AnotherGenerationOrApplicationStartsFromItsOwnValues) {
+    init_eeram();
+    set_working(5);
+    update_ee();
+    const std::string saved = read_host(save());
+    struct Case {
+        const char *what;
+        std::string from, to;
+    } cases[] = {
+        {"other date", kDate, "Fri Dec 18 09:00:00 2026"},
+        {"other application", "\"EEAPP\"", "\"OTHER\""},
+        {"unknown marker", "(Binary Format)", "(Binary Form)"},
+    };
+    for (const Case &c : cases) {
+        std::string f = saved;
+        f.replace(f.find(c.from), c.from.size(), c.to);
+        write_host(save(), f);
+        reset_program();
+        ConsoleCapture console;
+        init_eeram();
+        EXPECT_EQ(new_application_flag, TRUE) << c.what;
+        EXPECT_EQ(std::memcmp(&ram, &uv, sizeof ram), 0) << c.what;
+        EXPECT_NE(console.text().find("Initializing EE: Creating new save-file: EEAPP.ee\n"), std::string::npos)
+            << c.what << console.text();
+        Expected e;
+        e.v = uv;
+        EXPECT_EQ(read_host(save()), file_bytes(e)) << c.what;
+    }
+}
+
+TEST_F(EeStore, HeadingLinesReadPastCarriageReturnsAndLeadingBlanks) {
+    init_eeram();
+    set_working(2);
+    update_ee();
+    std::string f = read_host(save());
+    const Values saved = ram;
+    f.insert(f.find('\n'), "\r");
+    f.insert(0, " \t ");
+    f.insert(f.find("Application"), "  ");
+    write_host(save(), f);
+    reset_program();
+    init_eeram();
+    EXPECT_EQ(new_application_flag, FALSE);
+    EXPECT_EQ(std::memcmp(&ram, &saved, sizeof ram), 0);
+}
+
+TEST_F(EeStore, TextFormRestoresNothing) {
+    write_host(save(), "EE Tunables Save File (Text Format)\nApplication \"EEAPP\" CODER-generated " +
+                           std::string(kDate) + "\n");
+    std::memset(ee.s0, 'x', 10);
+    ReadEETable();
+    EXPECT_EQ(ExistingEEStore, 1);
+    EXPECT_EQ(_eeMOEDATE[0], '\0');
+    EXPECT_EQ(ee.s0[0], 'x');
+}
+
+TEST_F(EeStore, TruncatedFileReportsEveryMissingFieldAndKeepsTheOthers) {
+    init_eeram();
+    set_working(4);
+    update_ee();
+    const std::string full = read_host(save());
+    const size_t heading = full.find('\n', full.find('\n') + 1) + 1;
+    // Date, two REALs and the INTEGER stay; the rest is cut.
+    write_host(save(), full.substr(0, heading + 28 + 12));
+    reset_program();
+    ConsoleCapture console;
+    ReadEETable();
+    EXPECT_FLOAT_EQ(ee.r0, 4.5f);
+    EXPECT_EQ(ee.i0, 28);
+    const std::string out = console.text();
+    EXPECT_EQ(count_of(out, "Error in ReadEETable(INTEGER)\n"), kFillRows) << out;
+    for (const char *word : {"QXBOOLEAN", "QXTIMER", "STRNG", "Structure"})
+        EXPECT_EQ(count_of(out, std::string("Error in ReadEETable(") + word + ")\n"), 1) << word;
+    EXPECT_EQ(count_of(out, "Error in ReadEETable(CAL_CUR)\n"), kCurveValues);
+}
+
+TEST_F(EeStore, UpdateRewritesOnlyWhatChanged) {
+    init_eeram();
+    const ino_t first = inode_of(save());
+    update_ee();
+    EXPECT_EQ(inode_of(save()), first) << "nothing changed";
+
+    // A change undone before the update writes nothing.
+    ram.i0 = 99;
+    ram.i0 = uv.i0;
+    update_ee();
+    EXPECT_EQ(inode_of(save()), first);
+
+    struct Case {
+        const char *what;
+        void (*change)();
+    } cases[] = {
+        {"REAL", [] { ram.r1 = 8.0f; }},
+        {"STRNG", [] { std::strcpy(ram.s0, "other"); }},
+        {"structure byte", [] { ram.st[5] = 99; }},
+        {"last filler row", [] { ram.fill[kFillRows - 1] = -1; }},
+        {"identification", [] { std::strcpy(ee_ConfigID, "cfg 2"); }},
+        {"curve", [] { curve[1] = 9.0f; }},
+        {"timer seconds", [] { ram.t0.sec += 1; }},
+    };
+    for (const Case &c : cases) {
+        const ino_t before = inode_of(save());
+        c.change();
+        update_ee();
+        EXPECT_NE(inode_of(save()), before) << c.what;
+        const ino_t after = inode_of(save());
+        update_ee();
+        EXPECT_EQ(inode_of(save()), after) << c.what << ": second update";
+    }
+    // The microseconds of a timer are not saved.
+    const ino_t before = inode_of(save());
+    ram.t0.Usec += 5;
+    update_ee();
+    EXPECT_EQ(inode_of(save()), before);
+}
+
+TEST_F(EeStore, NotANumberIsRewrittenByEveryUpdate) {
+    init_eeram();
+    ram.r0 = std::nanf("");
+    for (int i = 0; i < 2; ++i) {
+        const ino_t before = inode_of(save());
+        update_ee();
+        EXPECT_NE(inode_of(save()), before) << i;
+    }
+}
+
+TEST_F(EeStore, WalksPauseAfterTwoHundredRowsAndUpdateRestsAfterwards) {
+    init_eeram();
+    SleepLog sleeps;
+    EXPECT_EQ(WriteEETable(EE_FORM_BINARY, 0), 1);
+    EXPECT_EQ(sleeps.count(10), 1);   // 214 rows: one pause, before row 201
+    sleeps.ms.clear();
+    update_ee();
+    EXPECT_EQ(sleeps.ms, (std::vector<int>{10, 200}));   // one pause before row 202, the rest at the end
+    EXPECT_EQ(_SYS_INFO_EE_BUSY, FALSE);
+}
+
+TEST_F(EeStore, FailedSaveKeepsTheOldFileAndIsRetried) {
+    init_eeram();
+    const std::string old = read_host(save());
+    fs::create_directories(save() + ".tmp");   // the temporary file cannot be made
+    ram.i0 = 4242;
+    {
+        ConsoleCapture console;
+        update_ee();
+        EXPECT_NE(console.text().find("Error opening EE FileName EEAPP.ee.tmp\n"), std::string::npos)
+            << console.text();
+    }
+    EXPECT_EQ(read_host(save()), old);
+    fs::remove(save() + ".tmp");
+    update_ee();   // nothing changed since, but the last save failed
+    reset_program();
+    init_eeram();
+    EXPECT_EQ(ram.i0, 4242);
+}
+
+TEST_F(EeStore, CurveCheck) {
+    EXPECT_EQ(CheckCurves(), -1) << "no file";
+    init_eeram();
+    EXPECT_EQ(CheckCurves(), 0);
+    curve[0] = 7.0f;
+    EXPECT_EQ(CheckCurves(), 1);
+    EXPECT_EQ(getCurvesCount(), kCurveValues);
+    NumPerAdaptCurve = 0;
+    EXPECT_EQ(getCurvesCount(), 0);
+}
+
+TEST_F(EeStore, HeadingLengthAndLineReader) {
+    EXPECT_EQ(WriteEEStoreHeading(0, EE_FORM_BINARY, 1),
+              static_cast<int>(std::strlen("EE Tunables Save File (Binary Format)\n") +
+                               std::strlen("Application \"EEAPP\" CODER-generated \n") + std::strlen(kDate)));
+    // A line longer than the reader keeps is cut, and the next line is intact.
+    write_host(root_.app("lines.txt"), std::string(3 * EE_LINE_MAX, 'a') + "\n \tsecond\r\nlast");
+    const int h = QXOS_OpenFileRead("lines.txt");
+    ASSERT_GT(h, 2);
+    char line[EE_LINE_MAX];
+    EXPECT_EQ(hGetLine(h, line), 0);
+    EXPECT_EQ(std::string(line), std::string(EE_LINE_MAX - 1, 'a'));
+    EXPECT_EQ(hGetLine(h, line), 0);
+    EXPECT_STREQ(line, "second");
+    EXPECT_EQ(hGetLine(h, line), 1);
+    EXPECT_STREQ(line, "last");
+    QXOS_CloseFile(h);
+}
+
+TEST_F(EeStore, TextsReadFromTheFileStayTerminated) {
+    init_eeram();
+    std::string f = read_host(save());
+    const size_t heading = f.find('\n', f.find('\n') + 1) + 1;
+    const size_t strng = heading + 28 + 5 * 4;
+    f.replace(strng, 40, std::string(40, 'z'));
+    const size_t ids = f.size() - 4 * kCurveValues - 6 * 32;
+    f.replace(ids, 32, std::string(32, 'q'));
+    write_host(save(), f);
+    reset_program();
+    init_eeram();
+    EXPECT_EQ(std::string(ram.s0), std::string(39, 'z'));
+    EXPECT_EQ(std::string(ee_ConfigID), std::string(31, 'q'));
+}
+
+namespace {
+std::vector<std::string> g_tune_lines;
+void tune_hook(const char *line) { g_tune_lines.push_back(line); }
+}  // namespace
+
+TEST_F(EeStore, TuneChangeReport) {
+    qxhost::symbol_add("QXLogTuneChangeMsg", reinterpret_cast<void *>(&tune_hook));
+    const float r_old = 1.5f, r_new = 2.25f;
+    const int32_t i_old = 3, i_new = -4;
+    const struct time_event t_old = {10, 1}, t_new = {20, 1}, t_same = {10, 999};
+    char s_old[40] = "alpha", s_new[40] = "beta";
+    struct Case {
+        const void *a, *b;
+        int type;
+        const char *line;   // null: no report
+    } cases[] = {
+        {&r_old, &r_new, 0, "GAIN, 1.500000, (new)2.250000, svc\n"},
+        {&r_old, &r_old, 0, nullptr},
+        {&i_old, &i_new, 1, "GAIN, 3, (new)-4, svc\n"},
+        {&i_old, &i_new, 2, "GAIN, 3, (new)-4, svc\n"},
+        {&t_old, &t_new, 3, "GAIN, 10, (new seconds)20, svc\n"},
+        {&t_old, &t_same, 3, nullptr},
+        {s_old, s_new, 4, "GAIN, alpha, (new)beta, svc\n"},
+        {s_old, s_old, 4, nullptr},
+        {&i_old, &i_new, 5, nullptr},
+    };
+    for (const Case &c : cases) {
+        g_tune_lines.clear();
+        LogTuneEvent("GAIN", c.a, c.b, c.type, "svc");
+        if (c.line) EXPECT_EQ(g_tune_lines, std::vector<std::string>{c.line}) << c.type;
+        else EXPECT_TRUE(g_tune_lines.empty()) << c.type;
+    }
+    g_tune_lines.clear();
+    LogTuneValue = 0;
+    LogTuneEvent("GAIN", &i_old, &i_new, 1, "svc");
+    LogTuneValue = 1;
+    EXPECT_TRUE(g_tune_lines.empty());
+    qxhost::symbol_remove("QXLogTuneChangeMsg");
+
+    char dest[8] = "xxxxxxx";
+    EXPECT_EQ(PgmEEVal(dest, "ab", 4), 0);
+    EXPECT_EQ(std::memcmp(dest, "ab\0\0xxx", 8), 0);
+}
