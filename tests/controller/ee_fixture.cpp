@@ -1,5 +1,6 @@
 #include "ee_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace ee_fixture {

@@ -398,3 +398,132 @@ TEST_F(EeStore, TuneChangeReport) {
     EXPECT_EQ(PgmEEVal(dest, "ab", 4), 0);
     EXPECT_EQ(std::memcmp(dest, "ab\0\0xxx", 8), 0);
 }
+
+// ---- Fault injection: a saving program killed at random moments, or out of
+// disk space, leaves the old or the new file, never a mix.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+extern char **environ;
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;   // the child's standard output
+};
+
+Child spawn_child(const std::vector<std::string> &args) {
+    int fds[2];
+    Child c;
+    if (::pipe(fds) != 0) return c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(EE_SAVE_CHILD));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&c.pid, EE_SAVE_CHILD, &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    c.out = fds[0];
+    return c;
+}
+
+std::string read_line(int fd) {
+    std::string line;
+    char ch;
+    while (::read(fd, &ch, 1) == 1 && ch != '\n') line += ch;
+    return line;
+}
+
+// The file a save of the values set_working(k) writes, from the values alone.
+std::string saved_file_for(int k) {
+    set_working(k);
+    Expected e;
+    e.v = ram;
+    e.curves = {curve[0], curve[1], curve[2]};
+    reset_program();
+    return file_bytes(e);
+}
+
+}  // namespace
+
+TEST_F(EeStore, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    Expected initial;
+    initial.v = uv;
+    const std::string first = file_bytes(initial);
+    const size_t heading = first.find('\n', first.find('\n') + 1) + 1;
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> delay_us(0, 20000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    int kills = 0, newer = 0, torn_temp = 0;
+    const int wanted = 300;
+    while (kills < wanted && std::chrono::steady_clock::now() < deadline) {
+        fs::remove_all(root_.root());
+        Child c = spawn_child({"loop", root_.root()});
+        ASSERT_GT(c.pid, 0);
+        std::string line;
+        do line = read_line(c.out);
+        while (line != "ready" && !line.empty());
+        ASSERT_EQ(line, "ready");
+        ::usleep(static_cast<useconds_t>(delay_us(random)));
+        ::kill(c.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(c.pid, &status, 0);
+        ::close(c.out);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ++kills;
+        if (fs::exists(save() + ".tmp")) ++torn_temp;
+        const std::string f = read_host(save());
+        if (f == first) continue;
+        ASSERT_GE(f.size(), heading + 32) << "kill " << kills;
+        uint32_t bits = (static_cast<uint32_t>(static_cast<unsigned char>(f[heading + 28])) << 24) |
+                        (static_cast<uint32_t>(static_cast<unsigned char>(f[heading + 29])) << 16) |
+                        (static_cast<uint32_t>(static_cast<unsigned char>(f[heading + 30])) << 8) |
+                        static_cast<uint32_t>(static_cast<unsigned char>(f[heading + 31]));
+        float r0;
+        std::memcpy(&r0, &bits, 4);
+        const int k = static_cast<int>(r0 - 0.5f);
+        ASSERT_GE(k, 1) << "kill " << kills;
+        ASSERT_EQ(f, saved_file_for(k)) << "kill " << kills << ": a mixed file of save " << k;
+        ++newer;
+    }
+    EXPECT_EQ(kills, wanted) << "only " << kills << " kills in the time";
+    // The kills fell both between saves and in the middle of one.
+    EXPECT_GT(newer, 0);
+    EXPECT_GT(torn_temp, 0);
+}
+
+TEST_F(EeStore, FullDiskKeepsTheOldFileAndReportsTheFailure) {
+    Expected initial;
+    initial.v = uv;
+    const std::string first = file_bytes(initial);
+    // Limits below the file's size: the first one fails inside the heading's
+    // cache, the others on the values.
+    for (long limit : {100L, 700L, static_cast<long>(first.size()) - 1}) {
+        fs::remove_all(root_.root());
+        // The first start writes the old file without a limit.
+        Child c = spawn_child({"limit", root_.root(), std::to_string(limit)});
+        ASSERT_GT(c.pid, 0);
+        std::string out;
+        char buf[256];
+        for (ssize_t n; (n = ::read(c.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+        ::close(c.out);
+        int status = 0;
+        ::waitpid(c.pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_NE(out.find("Error closing EE file EEAPP.ee.tmp\n"), std::string::npos) << limit << out;
+        EXPECT_EQ(out.substr(out.size() - 2), "0\n") << limit << out;
+        EXPECT_EQ(read_host(save()), first) << limit;
+        EXPECT_FALSE(fs::exists(save() + ".tmp")) << limit;
+    }
+}

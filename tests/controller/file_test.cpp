@@ -319,3 +319,28 @@ TEST_F(FileLayer, DriveSpace) {
     qxhost::symbol_remove("QXRAMDriveSpaceAvailable");
     EXPECT_EQ(QXOS_DriveSpaceAvailable(1001, 1), 1);
 }
+
+// Every handle given out is one QXOS_CloseFile closes: once the closable range
+// is used up, opens fail instead of handing out a handle that would leak.
+TEST_F(FileLayer, HandlesStayInTheClosableRange) {
+    write_host(root_.app("many.txt"), "x");
+    std::vector<int> handles;
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int h = QXOS_OpenFileRead("many.txt");
+        if (h == 0) {
+            ++refused;
+            continue;
+        }
+        EXPECT_GE(h, 3);
+        EXPECT_LE(h, 255);
+        handles.push_back(h);
+    }
+    EXPECT_GT(refused, 0);
+    ConsoleCapture console;
+    for (int h : handles) EXPECT_EQ(QXOS_CloseFile(h), 1);
+    EXPECT_EQ(console.text(), "");
+    const int again = QXOS_OpenFileRead("many.txt");
+    EXPECT_GT(again, 2);
+    QXOS_CloseFile(again);
+}
