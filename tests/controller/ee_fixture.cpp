@@ -24,6 +24,8 @@ using ee_fixture::uv;
                    FILL10(i + 60), FILL10(i + 70), FILL10(i + 80), FILL10(i + 90)
 
 extern "C" {
+// The platform type of the generated program: changed by the tests.
+int platform_type = 5;
 const char uvAppName[] = "EEAPP";
 const char _uvMOEDATE[28] = "Thu Dec 17 04:30:37 2026";
 char _eeMOEDATE[28];
