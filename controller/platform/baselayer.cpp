@@ -153,6 +153,20 @@ int symFindByName(const char *name, void **value) {
     return 0;
 }
 
+// The image's tune-change hook "QXLogTuneChangeMsg": each reported change is
+// appended as a line to "tune_changes.log" in the default application
+// directory (rolled over to "tune_changes.bak" at 500 KiB).
+static void log_tune_change(const char *line) {
+    if (!line) return;
+    const int handle = QXOS_OpenLogFileForAppending("tune_changes.log", "tune_changes.bak", 500);
+    if (handle == 0) return;
+    QXOS_WriteFile(handle, line, static_cast<int>(std::strlen(line)));
+    QXOS_CloseFile(handle);
+}
+
+static const bool g_tune_hook_registered =
+    (qxhost::symbol_add("QXLogTuneChangeMsg", reinterpret_cast<void *>(&log_tune_change)), true);
+
 // The image's hook before the process-language clock starts: nothing needs
 // enabling on this host.
 void enable(void) {}

@@ -6,6 +6,7 @@
 #include "qxos.h"
 #include "hardware.h"
 #include "eestore.h"
+#include "Conf.h"
 
 #define WEAK __attribute__((weak))
 
@@ -17,6 +18,8 @@ WEAK short sKey;
 WEAK short key;
 WEAK int qx_sleep_ticks;
 WEAK short ee_end;
+/* The platform type, which the program of the default platform does not define. */
+WEAK const int platform_type = 0;
 
 WEAK void disable(PSW *ps) { (void)ps; }
 WEAK void restore(PSW ps) { (void)ps; }
