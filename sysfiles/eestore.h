@@ -47,8 +47,8 @@ extern int LLMemType;
 /* Set by init_eeram when a new application was downloaded. */
 extern QXBOOLEAN new_application_flag;
 
-/* ---- The tables and values the EE store reads from the generated program ---- */
-extern const struct _meminititem _eeinittab[];
+/* ---- The tables and values the EE store reads from the generated program ----
+ * (_eeinittab itself is declared by the generated header, with its size.) */
 extern const char uvAppName[];
 extern const char _uvMOEDATE[];
 extern char _eeMOEDATE[];

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Sys.h"
+#include "nv_util.h"
 #include "serv.h"
 
 extern "C" {

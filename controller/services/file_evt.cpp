@@ -7,6 +7,7 @@
 //
 // Several rate groups may queue at once, so a record is queued, and the lost
 // count changed, with interrupts masked; the writer task alone moves the tail.
+// The queuing routine is in file_evt_queue.cpp.
 
 #include <cstdio>
 #include <string>
@@ -50,19 +51,6 @@ const char *ToMonthString(int month) {
     static const char *const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return month >= 1 && month <= 12 ? names[month - 1] : "???";
-}
-
-void SendEventlogEntry(struct latchAE *pLatchAE) {
-    const int key = intLock();
-    struct latchAE **queue = pLatchAEqueue;
-    const int head = LogEventHead;
-    if (!queue || next_slot(head) == LogEventTail) {
-        LogEventLostEvents = LogEventLostEvents + 1;
-    } else {
-        queue[head] = pLatchAE;
-        LogEventHead = next_slot(head);
-    }
-    intUnlock(key);
 }
 
 QXOS_PROCESS LogEventMonitor(void) {

@@ -9,6 +9,9 @@
 #include "Sys.h"
 #include "vxhost.h"
 
+// The generated program's table of tunables, ended by a row of type -1.
+extern "C" const struct _meminititem _eeinittab[];
+
 namespace nvutil {
 
 // Prints the text with a line end and posts it as an application event.

@@ -23,6 +23,8 @@ using ee_fixture::uv;
 #define FILL100(i) FILL10(i), FILL10(i + 10), FILL10(i + 20), FILL10(i + 30), FILL10(i + 40), FILL10(i + 50), \
                    FILL10(i + 60), FILL10(i + 70), FILL10(i + 80), FILL10(i + 90)
 
+extern "C" const struct _meminititem _eeinittab[];
+
 extern "C" {
 // The platform type of the generated program: changed by the tests.
 int platform_type = 5;
