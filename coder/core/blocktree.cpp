@@ -1,6 +1,9 @@
 #include "blocktree.h"
 
 #include <deque>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 
 #include "console.h"
 #include "rategroups.h"
@@ -14,8 +17,40 @@ std::deque<block_rec>& block_arena() {
     return arena;
 }
 
-block_rec* g_insert_hint = nullptr;
 int g_cname_counter = 1;
+
+// Every block by its name, and for each chain (the top chain under null, a child chain
+// under its owner) its blocks in name order. They make reading and lookup independent of
+// the order and the number of the records: a block's place follows from the names alone.
+using chain_index = std::map<std::string, block_rec*>;
+struct tree_index {
+    std::unordered_map<std::string, block_rec*> by_name;
+    std::unordered_map<const block_rec*, chain_index> chains;
+};
+tree_index& index() {
+    static tree_index t;
+    return t;
+}
+
+// The block whose name followed by "." is the longest such prefix of `name`; null when
+// no block is one.
+block_rec* owner_of(const std::string& name) {
+    const auto& by_name = index().by_name;
+    for (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0; dot = name.rfind('.', dot - 1)) {
+        auto it = by_name.find(name.substr(0, dot));
+        if (it != by_name.end()) return it->second;
+    }
+    return nullptr;
+}
+
+// Links the blocks of `chain` through right, in order, as the child chain of `owner`.
+void link_chain(block_rec* owner, chain_index& chain) {
+    owner->child = chain.empty() ? nullptr : chain.begin()->second;
+    for (auto it = chain.begin(); it != chain.end(); ++it) {
+        auto after = std::next(it);
+        it->second->right = after != chain.end() ? after->second : nullptr;
+    }
+}
 
 bool is_child_prefix(const std::string& parent, const std::string& name) {
     return name.size() > parent.size() && name[parent.size()] == '.' && name.compare(0, parent.size(), parent) == 0;
@@ -55,6 +90,12 @@ block_rec* find_block(block_rec* root, const std::string& name) {
     if (key.size() > 2 && key.compare(0, 2, "_R") == 0) {
         size_t dot = key.find('.');
         if (dot != std::string::npos) key.erase(0, dot + 1);
+    }
+    // Blocks read by insert_block are found by name; a walk of the links serves trees
+    // put together some other way.
+    if (root != nullptr && root == block_tree_root) {
+        auto it = index().by_name.find(key);
+        if (it != index().by_name.end()) return it->second;
     }
     block_rec* node = root;
     while (node != nullptr) {
@@ -172,54 +213,37 @@ block_rec* GET_UST_BLOCK(const std::string& name) {
 }
 
 block_rec* insert_block(const std::string& name) {
-    if (block_tree_root == nullptr) {
-        block_tree_root = GET_UST_BLOCK(name);
-        g_insert_hint = block_tree_root;
-        return block_tree_root;
-    }
-    block_rec* node = block_tree_root;
-    if (g_insert_hint != nullptr && g_insert_hint != block_tree_root && !(name < g_insert_hint->name))
-        node = g_insert_hint;
-    else
-        g_insert_hint = nullptr;
+    tree_index& t = index();
+    auto known = t.by_name.find(name);
+    if (known != t.by_name.end()) return known->second;
 
-    block_rec* prev = nullptr;       // previous node of the current chain
-    block_rec* parent = nullptr;     // owner of the current chain, null for the top chain
-    block_rec* top = nullptr;        // block of the top chain under which the search descended
-    block_rec* result = nullptr;
-    while (result == nullptr) {
-        if (node->name == name) {
-            result = node;
-        } else if (is_child_prefix(node->name, name)) {
-            if (parent == nullptr) top = node;
-            if (node->child == nullptr) {
-                node->child = GET_UST_BLOCK(name);
-                result = node->child;
-            } else {
-                parent = node;
-                prev = nullptr;
-                node = node->child;
-            }
-        } else if (name < node->name) {
-            block_rec* b = GET_UST_BLOCK(name);
-            b->right = node;
-            if (prev != nullptr)
-                prev->right = b;
-            else if (parent == nullptr)
-                block_tree_root = b;
-            else
-                parent->child = b;
-            result = b;
-        } else if (node->right != nullptr) {
-            prev = node;
-            node = node->right;
-        } else {
-            node->right = GET_UST_BLOCK(name);
-            result = node->right;
-        }
+    block_rec* b = GET_UST_BLOCK(name);
+    t.by_name.emplace(name, b);
+    block_rec* owner = owner_of(name);
+    chain_index& chain = t.chains[owner];
+    auto pos = chain.emplace(name, b).first;
+    b->right = std::next(pos) != chain.end() ? std::next(pos)->second : nullptr;
+    if (pos == chain.begin()) {
+        if (owner == nullptr)
+            block_tree_root = b;
+        else
+            owner->child = b;
+    } else {
+        std::prev(pos)->second->right = b;
     }
-    g_insert_hint = top != nullptr ? top : result;
-    return result;
+
+    // Blocks of the same chain read before this one whose names lie below it move into
+    // its own child chain; their names are the run from name + "." up to name + "/".
+    auto first = chain.lower_bound(name + ".");
+    auto last = chain.lower_bound(name + "/");
+    if (first != last) {
+        chain_index& own = t.chains[b];
+        own.insert(first, last);
+        last = chain.erase(first, last);
+        std::prev(last)->second->right = last != chain.end() ? last->second : nullptr;
+        link_chain(b, own);
+    }
+    return b;
 }
 
 block_rec* balance_block_chain(block_rec* chain) {
@@ -249,7 +273,8 @@ void walk_blocks_of_type(block_rec* root, const char* template_name, block_walk_
 
 void reset_block_tree() {
     block_tree_root = nullptr;
-    g_insert_hint = nullptr;
+    index().by_name.clear();
+    index().chains.clear();
     g_cname_counter = 1;
     block_arena().clear();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 
 #include "blocktree.h"
 #include "console.h"
@@ -67,28 +68,63 @@ bool is_one_of(const block_rec* b, std::initializer_list<const char*> names) {
 // One pass over a list: blocks for which to_end holds go behind the last block in their
 // order; blocks for which to_front holds go to the front, one by one.
 void move_blocks(rglist_node*& head, bool (*to_end)(const block_rec*), bool (*to_front)(const block_rec*)) {
+    rglist_node* tail = head;
+    while (tail != nullptr && tail->next != nullptr) tail = tail->next;
     rglist_node* first_moved = nullptr;
-    rglist_node** link = &head;
-    while (*link != nullptr && *link != first_moved) {
-        rglist_node* n = *link;
-        if (to_end(n->block)) {
-            *link = n->next;
+    rglist_node* prev = nullptr;  // the node before n, null while n is the head
+    rglist_node* n = head;
+    while (n != nullptr && n != first_moved) {
+        rglist_node* next = n->next;
+        const bool end = to_end(n->block);
+        const bool front = !end && to_front != nullptr && to_front(n->block);
+        if (!end && !front) {
+            prev = n;
+            n = next;
+            continue;
+        }
+        (prev != nullptr ? prev->next : head) = next;
+        if (tail == n) tail = prev;
+        if (end) {
             n->next = nullptr;
-            rglist_node** tail = &head;
-            while (*tail != nullptr) tail = &(*tail)->next;
-            *tail = n;
+            (tail != nullptr ? tail->next : head) = n;
+            tail = n;
             if (first_moved == nullptr) first_moved = n;
-        } else if (to_front != nullptr && to_front(n->block)) {
-            *link = n->next;
+        } else {
             n->next = head;
             head = n;
-            if (link == &head) link = &n->next;
-        } else {
-            link = &n->next;
+            if (tail == nullptr) tail = n;
+            if (prev == nullptr) prev = n;
         }
+        n = next;
     }
 }
 
+// Where each block of a periodic group's list stands: its node, the node before it (null
+// at the head) and an order label that rises along the list. Moves keep it current, so a
+// move needs no search of the list.
+struct list_pos {
+    rglist_node* node = nullptr;
+    rglist_node* prev = nullptr;
+    unsigned long long label = 0;
+    int group = -1;
+};
+std::unordered_map<const block_rec*, list_pos> g_positions;
+bool g_positions_live = false;  // kept current by the ordering pass; else made per call
+
+constexpr unsigned long long k_label_step = 1ULL << 32;
+
+void index_group(int g) {
+    rglist_node* prev = nullptr;
+    unsigned long long label = 0;
+    for (rglist_node* n = rategroup_table[g].list; n != nullptr; prev = n, n = n->next)
+        g_positions[n->block] = list_pos{n, prev, label += k_label_step, g};
+}
+
+list_pos* position_of(const block_rec* b, int g) {
+    auto it = g_positions.find(b);
+    if (it == g_positions.end() || it->second.group != g || it->second.node->block != b) return nullptr;
+    return &it->second;
+}
 bool is_fx_output_node(const block_rec* b) { return is_one_of(b, {"FX_BO_16C", "FX_AIO_10C"}); }
 bool is_rt_can_network(const block_rec* b) { return is_one_of(b, {"RT_CAN_NTW"}); }
 bool is_delay_or_can_write(const block_rec* b) { return is_one_of(b, {"ZMINUS1", "ZMINUS1_B", "ZMINUS1_I", "CAN_WRITE"}); }
@@ -99,6 +135,8 @@ void reset_exec_order_state() {
     rategroup_thread_count = 0;
     g_loop_found = false;
     g_walk_stopped = false;
+    g_positions_live = false;
+    g_positions.clear();
 }
 
 void clear_visit_states() {
@@ -109,16 +147,32 @@ void clear_visit_states() {
 void reorder_blocks(block_rec* p, block_rec* c) {
     if (p == c) reorder_error(1);
     const int rg = c->rategroup >= 0 && c->rategroup < k_rategroup_rows ? c->rategroup : 0;
-    rglist_node** c_link = &rategroup_table[rg].list;
-    while (*c_link != nullptr && (*c_link)->block != c) c_link = &(*c_link)->next;
-    if (*c_link == nullptr) reorder_error(2);
-    rglist_node** p_link = &(*c_link)->next;
-    while (*p_link != nullptr && (*p_link)->block != p) p_link = &(*p_link)->next;
-    if (*p_link == nullptr) reorder_error(3);
-    rglist_node* pn = *p_link;
-    *p_link = pn->next;
-    pn->next = *c_link;
-    *c_link = pn;
+    if (!g_positions_live) {
+        g_positions.clear();
+        index_group(rg);
+    }
+    list_pos* cp = position_of(c, rg);
+    if (cp == nullptr) reorder_error(2);
+    list_pos* pp = position_of(p, rg);
+    if (pp == nullptr || pp->label <= cp->label) reorder_error(3);
+
+    rglist_node*& head = rategroup_table[rg].list;
+    rglist_node* pn = pp->node;
+    rglist_node* after = pn->next;
+    (pp->prev != nullptr ? pp->prev->next : head) = after;
+    if (after != nullptr) g_positions[after->block].prev = pp->prev;
+
+    rglist_node* before = cp->prev;
+    pn->next = cp->node;
+    (before != nullptr ? before->next : head) = pn;
+    pp->prev = before;
+    cp->prev = pn;
+    const unsigned long long low = before != nullptr ? g_positions[before->block].label : 0;
+    if (cp->label - low >= 2)
+        pp->label = low + (cp->label - low) / 2;
+    else
+        index_group(rg);  // no room between the neighbours' labels: number the list anew
+    if (!g_positions_live) g_positions.clear();
 }
 
 void visit_block_inputs(block_rec* c, std::vector<field_rec>& fields) {
@@ -185,6 +239,9 @@ void setup_exec_order() {
     rategroup_thread_count = 0;
     for (int g = k_first_periodic; g <= k_last_periodic; ++g)
         if (rategroup_table[g].list != nullptr) ++rategroup_thread_count;
+    g_positions.clear();
+    for (int g = k_first_periodic; g <= k_last_periodic; ++g) index_group(g);
+    g_positions_live = true;
     for (int g = k_first_periodic; g <= k_last_periodic; ++g) {
         for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
             block_rec* b = n->block;
@@ -195,6 +252,8 @@ void setup_exec_order() {
             b->visit = 1;
         }
     }
+    g_positions_live = false;
+    g_positions.clear();
     reorder_can_blocks();
     if (g_loop_found) {
         con_printf("\n\n\n\n\n\n");

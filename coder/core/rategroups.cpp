@@ -1,5 +1,6 @@
 #include "rategroups.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -95,36 +96,19 @@ bool is_tune_type(const block_rec* b) {
     return false;
 }
 
-rglist_node* g_all_tail = nullptr;
-
-void insert_numeric(block_rec* b) {
-    rglist_node* node = new_node(b, "Out of Memory in INSERTRGLIST Numeric Block List\n");
-    // Appending is the common case: files are mostly written in Block-ID order.
-    if (g_all_tail != nullptr && g_all_tail->block->block_id <= b->block_id) {
-        g_all_tail->next = node;
-        g_all_tail = node;
-        return;
-    }
-    rglist_node** link = &rg_all_list;
-    while (*link != nullptr && (*link)->block->block_id <= b->block_id) link = &(*link)->next;
-    node->next = *link;
-    *link = node;
-    if (node->next == nullptr) g_all_tail = node;
-}
-
-void numeric_walk(block_rec* b) {
+// Every block but the tune blocks, in walk order (node, left, child chain, right).
+void numeric_walk(block_rec* b, std::vector<block_rec*>& out) {
     if (b == nullptr) return;
-    if (!is_tune_type(b)) insert_numeric(b);
-    numeric_walk(b->left);
-    numeric_walk(b->child);
-    numeric_walk(b->right);
+    if (!is_tune_type(b)) out.push_back(b);
+    numeric_walk(b->left, out);
+    numeric_walk(b->child, out);
+    numeric_walk(b->right, out);
 }
 }  // namespace
 
 void reset_rategroup_table() {
     for (int i = 0; i < k_rategroup_rows; ++i) rategroup_table[i] = k_initial_table[i];
     rg_all_list = nullptr;
-    g_all_tail = nullptr;
     node_arena().clear();
 }
 
@@ -182,7 +166,15 @@ void build_rglists() {
 }
 
 void build_numeric_list(block_rec* root) {
+    std::vector<block_rec*> blocks;
+    numeric_walk(root, blocks);
+    // One stable sort: equal IDs keep their walk order.
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const block_rec* a, const block_rec* b) { return a->block_id < b->block_id; });
     rg_all_list = nullptr;
-    g_all_tail = nullptr;
-    numeric_walk(root);
+    rglist_node** link = &rg_all_list;
+    for (block_rec* b : blocks) {
+        *link = new_node(b, "Out of Memory in INSERTRGLIST Numeric Block List\n");
+        link = &(*link)->next;
+    }
 }

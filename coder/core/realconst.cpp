@@ -3,12 +3,24 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 std::vector<real_constant>& table() {
     static std::vector<real_constant> t{{0.0, "RC_0_0"}};
     return t;
+}
+
+// Positions in the table by value and by name, so that a lookup does not scan it.
+// Zero and minus zero are one key; a NaN never equals a stored value and is never kept.
+std::unordered_map<double, size_t>& by_value() {
+    static std::unordered_map<double, size_t> m{{0.0, 0}};
+    return m;
+}
+std::unordered_map<std::string, size_t>& by_name() {
+    static std::unordered_map<std::string, size_t> m{{"RC_0_0", 0}};
+    return m;
 }
 
 double rounded(double x) { return std::strtod(real_text(x).c_str(), nullptr); }
@@ -34,11 +46,14 @@ bool real_fits(double x) { return std::isfinite(x) && std::fabs(x) <= static_cas
 
 std::string rclookup(double x) {
     double a = rounded(x);
-    for (const real_constant& rc : table())
-        if (rc.value == a) return rc.name;
+    if (a == 0.0) a = 0.0;  // minus zero is the constant zero
+    auto known = by_value().find(a);
+    if (known != by_value().end()) return table()[known->second].name;
     std::string name = a >= 0 ? "RC_" + real_text(a) : "RCminus_" + real_text(-a);
     size_t dot = name.find('.');
     if (dot != std::string::npos) name[dot] = '_';
+    if (a == a) by_value().emplace(a, table().size());
+    by_name().emplace(name, table().size());
     table().push_back({a, name});
     return name;
 }
@@ -46,8 +61,8 @@ std::string rclookup(double x) {
 double rc_value(const std::string& text) {
     std::string t = text;
     if (!t.empty() && t[0] == '#') t.erase(0, 1);
-    for (const real_constant& rc : table())
-        if (rc.name == t) return rc.value;
+    auto known = by_name().find(t);
+    if (known != by_name().end()) return table()[known->second].value;
     return std::strtod(t.c_str(), nullptr);
 }
 
@@ -87,4 +102,8 @@ const real_constant* real_constants(size_t& count) {
     return table().data();
 }
 
-void reset_real_constants() { table().assign(1, {0.0, "RC_0_0"}); }
+void reset_real_constants() {
+    table().assign(1, {0.0, "RC_0_0"});
+    by_value() = {{0.0, 0}};
+    by_name() = {{"RC_0_0", 0}};
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,13 +76,60 @@ TEST_F(BlockTree, InsertionKeepsSortedChainsAndChildChains) {
     EXPECT_EQ(chain(block_tree_root).size(), 6u);
 }
 
-TEST_F(BlockTree, SubBlockReadBeforeItsParentStaysAtTopLevel) {
-    add("A.B");
-    add("A");
-    add("A.C");
-    EXPECT_EQ(chain(block_tree_root), (std::vector<std::string>{"A", "A.B"}));
-    EXPECT_NE(find_block(block_tree_root, "A.C"), nullptr);
-    EXPECT_EQ(find_block(block_tree_root, "A.B"), nullptr);
+// The tree as text: each chain in order, a block's child chain in brackets after it.
+std::string shape(const block_rec* first) {
+    std::string s;
+    for (const block_rec* b = first; b != nullptr; b = b->right) {
+        if (!s.empty()) s += ' ';
+        s += b->name;
+        if (b->child != nullptr) s += "(" + shape(b->child) + ")";
+    }
+    return s;
+}
+
+TEST_F(BlockTree, PlaceOfEveryBlockIsTheSameInAnyRecordOrder) {
+    // A sub-block lies in the child chain of the longest block name that is its prefix
+    // up to a dot; names that sort between a parent and its sub-blocks (P-X, A-X) and a
+    // missing middle level (A.D of A.D.E, Q of Q.R) must not change that.
+    const std::vector<std::string> names = {"A",   "A.B", "A.B.C", "A-X", "A.D.E", "B",  "P",
+                                            "P-X", "P.B", "P.B.Q", "Q.R", "C",     "C.1"};
+    const std::string expected = "A(A.B(A.B.C) A.D.E) A-X B C(C.1) P(P.B(P.B.Q)) P-X Q.R";
+    std::vector<std::vector<std::string>> orders = {names, std::vector<std::string>(names.rbegin(), names.rend())};
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    orders.push_back(sorted);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 40; ++i) {
+        std::vector<std::string> o = names;
+        std::shuffle(o.begin(), o.end(), rng);
+        orders.push_back(o);
+    }
+    for (const std::vector<std::string>& order : orders) {
+        reset_block_tree();
+        std::string listed;
+        for (const std::string& n : order) {
+            add(n);
+            listed += n + " ";
+        }
+        EXPECT_EQ(shape(block_tree_root), expected) << listed;
+        block_tree_root = balance_block_chain(block_tree_root);
+        for (const std::string& n : names) {
+            block_rec* b = find_block(block_tree_root, n);
+            ASSERT_NE(b, nullptr) << n << " after " << listed;
+            EXPECT_EQ(b->name, n);
+        }
+        EXPECT_EQ(find_block(block_tree_root, "A.D"), nullptr);
+        EXPECT_EQ(find_block(block_tree_root, "P.C"), nullptr);
+        // The walk over all blocks of a type visits them in one order whatever the file's.
+        std::vector<std::string> walked;
+        walk_blocks_of_type(
+            block_tree_root, "PID_2",
+            [](const char*, block_rec* b, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(b->name); },
+            &walked);
+        EXPECT_EQ(walked, (std::vector<std::string>{"C", "A-X", "A", "A.B", "A.B.C", "A.D.E", "B", "C.1", "P-X", "P",
+                                                    "P.B", "P.B.Q", "Q.R"}))
+            << listed;
+    }
 }
 
 TEST_F(BlockTree, BalancingAndLookupsOnBothForms) {

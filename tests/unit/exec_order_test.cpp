@@ -207,6 +207,24 @@ TEST_F(ExecOrder, ProducersComeBeforeTheirConsumers) {
     }
 }
 
+TEST_F(ExecOrder, LongChainEndsWithEveryProducerBeforeItsReader) {
+    // C00 reads C01, C01 reads C02, ... : sixty producers in turn move to the same place,
+    // the head of the list; Z reads nothing and keeps its place behind them.
+    std::vector<blk> blocks;
+    std::vector<std::string> expected;
+    auto name = [](int i) { return std::string(i < 10 ? "C0" : "C") + std::to_string(i); };
+    for (int i = 0; i < 60; ++i) {
+        blocks.push_back({name(i), 7, i < 59 ? inputs{{"IN", name(i + 1) + ".OUT"}} : inputs{}});
+        expected.insert(expected.begin(), name(i));
+    }
+    blocks.push_back({"Z", 7, {}});
+    expected.push_back("Z");
+    open_listing_streams();
+    build(blocks);
+    setup_exec_order();
+    EXPECT_EQ(names(7), expected);
+}
+
 TEST_F(ExecOrder, DirectLoopIsRefusedWithItsPathInTheInfoFile) {
     build({{"A", 6, {{"IN", "B.OUT"}}}, {"B", 6, {{"IN", "A.OUT"}}}});
     EXPECT_EXIT(order_in_child(), ::testing::ExitedWithCode(255),

@@ -39,6 +39,29 @@ TEST_F(RealConstants, TableKeepsOrderOfFirstUseAndSharesRoundedValues) {
     EXPECT_EQ(t[2].name, "RCminus_1_0");
 }
 
+TEST_F(RealConstants, EveryConstantOfALargeTableIsFoundAndResetForgetsThem) {
+    // Values k / 8 have exact short texts: RC_<k div 8>_<fraction digits>.
+    const char* const fractions[] = {"0", "125", "25", "375", "5", "625", "75", "875"};
+    for (int k = 1; k <= 4000; ++k) rclookup(k / 8.0);
+    for (int k = 4000; k >= 1; --k) {
+        const std::string name = "RC_" + std::to_string(k / 8) + "_" + fractions[k % 8];
+        EXPECT_EQ(rclookup(k / 8.0), name);
+        EXPECT_EQ(rc_value(name), k / 8.0);
+        EXPECT_EQ(rc_value("#" + name), k / 8.0);
+    }
+    size_t n = 0;
+    real_constants(n);
+    EXPECT_EQ(n, 4001u);
+    EXPECT_EQ(rclookup(-0.0), "RC_0_0");
+
+    reset_real_constants();
+    EXPECT_EQ(rc_value("RC_2_5"), 0.0);  // no longer a constant: read as a number
+    EXPECT_EQ(rclookup(-2.5), "RCminus_2_5");
+    const real_constant* t = real_constants(n);
+    ASSERT_EQ(n, 2u);
+    EXPECT_EQ(t[1].name, "RCminus_2_5");
+}
+
 TEST_F(RealConstants, FixedPointImage) {
     struct row {
         double value;

@@ -1,0 +1,117 @@
+/***************************************************
+  *** tmp_ram.c: Dec 17, 2026  03:56:37
+  ***************************************************/
+
+#include "qxos.h"
+#include "Conf.h"
+#include "Sys.h"
+#include <math.h>
+#include "hardware.h"
+#include "serv.h"
+
+#include "SPCODE.h"
+#include "rtwTypes.h"
+#include "RunTunePID_types.h"
+#include "QXSPL.H"
+#include "s_serv.h"
+#include "mod.h"
+#include "tmp_hdr.h"
+/****************************************************/
+
+int num_kep_files;
+char* const kep_definitions[] = {"none"};
+const REAL sys_rev = RC(       1.0, 0x00010000);
+const char sys_rev_name[] = "Version 1.00-3";
+const char sys_control_name[] = "Rasken";
+int _CPUAffinity[10] = {0,0,0,0,0,0,0,0,0};
+int FT_UNIT;
+int debug_tunable_enable;
+int ServPort0Sel;
+int conf_enable;
+
+/*******************************************************************/
+/*  RAM Block-Output Allocation Declarations                       */
+/*******************************************************************/
+
+int NUM_mr_b=48;
+int NUM_mr_r=187;
+int NUM_mr_i=11;
+int NUM_mr_t=1;
+int NUM_mr_c=1;
+int NUM_mw_bool = 1;
+int NUM_mw_real = 1;
+int NUM_mw_int = 1;
+int _SyncMonitor=0;
+int rmt_head[MAXRMT];
+int rmt_status[MAXRMT];
+QXBOOLEAN rmt_reset[MAXRMT];
+int RMT_UNIT;
+int  controlNum;
+int  NUM_expected_ftios;
+int  NUM_expected_rmts;
+short _FIRST_DBUG_HDR_INDEX;
+short _FIRST_SERV_HDR_INDEX;
+short _FIRST_CONF_HDR_INDEX;
+ 
+int using_quick_serv;
+ 
+int using_quick_conf;
+ 
+   int has_expansion;
+int _R5_ERROR_CNT;
+int _R10_ERROR_CNT;
+int _R20_ERROR_CNT;
+int _R40_ERROR_CNT;
+int _R80_ERROR_CNT;
+int _R160_ERROR_CNT;
+int FieldBusUsed;
+int HasGdxBlock;
+STRNG GdxFileName;
+char GdxFileCmd[10];
+int num_of_act_corrs;
+struct mbuffer mbuf[1];
+int mtail[1];
+int mhead[1];
+QXOS_PROCESSID _GDXConsumerID[1];
+QXOS_PROCESSID _GDXProducerID[1];
+int NumPerAdaptCurve = 0;
+QXBOOLEAN using_data_log;
+QXOS_SEMAPHORE ee_sem;
+QXOS_PROCESSID TTYTaskPid;
+QXOS_PROCESSID FRTimeTaskPid;
+PROCESSID _R5_pid;
+int       _R5_frame_count;
+int       _R5_slip_count;
+
+PROCESSID _R10_pid;
+int       _R10_frame_count;
+int       _R10_slip_count;
+
+PROCESSID _R20_pid;
+int       _R20_frame_count;
+int       _R20_slip_count;
+
+PROCESSID _R40_pid;
+int       _R40_frame_count;
+int       _R40_slip_count;
+
+PROCESSID _R80_pid;
+int       _R80_frame_count;
+int       _R80_slip_count;
+
+PROCESSID _R160_pid;
+int       _R160_frame_count;
+int       _R160_slip_count;
+
+int *StartFreeRunStack;
+
+int has_fortran;
+int rtc_defined;
+const char _CdrDate[] = "GOLDEN";
+int cpu_type;
+uint8 fx_R5_watchdog;
+uint8 fx_R10_watchdog;
+uint8 fx_R20_watchdog;
+uint8 fx_R40_watchdog;
+uint8 fx_R80_watchdog;
+uint8 fx_R160_watchdog;
