@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "blocks/blk_control.h"
@@ -187,6 +189,25 @@ void split_init_routines() {
     ++codegen_pos.init_part;
 }
 
+// The locals that every part of RTinit_blks declares.
+const std::initializer_list<const char*> k_rtinit_locals = {
+    "   PSW ps;\n",    "   REAL tr1;\n", "   volatile int i,j,ti1;\n", "   uint16 tuc1;\n",
+    "   uint16 tus1;\n", "   uint16 ts1;\n", "   uint16 ts2;\n",          "   int FastestMatlabModelRate;\n"};
+
+// RTinit_blks continues in a new numbered part, so that it does not grow with the
+// application: the current part calls the next one and ends.
+void split_rtinit_routine() {
+    output_streams_t& o = output_streams;
+    const int n = codegen_pos.rtinit_part;
+    emit(o.tmp_rtx, "   RTinit_blks%d();\n", n);
+    emit(o.tmp_rtx, "   }\n");
+    emit(o.tmp_hdr, "extern void RTinit_blks%d(void);\n", n);
+    emit(o.tmp_rtx, "void RTinit_blks%d(void)\n{\n", n);
+    write_lines(o.tmp_rtx, k_rtinit_locals);
+    codegen_pos.rtinit_blocks = 0;
+    ++codegen_pos.rtinit_part;
+}
+
 void write_group_blocks(int g, int flag) {
     for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
         block_rec* block = n->block;
@@ -197,12 +218,15 @@ void write_group_blocks(int g, int flag) {
 
         emit(g_code.f, "       /*** BLOCK: %s  TYPE: %s ***/\n", block->name.c_str(), type);
         emit(output_streams.working, "   Working on BLOCK: %-30s  TYPE: %-15s\n", block->name.c_str(), type);
+        FILE* rtx = output_streams.tmp_rtx;
+        const long rtx_size = rtx != nullptr ? std::ftell(rtx) : 0;
         if (!offer_to_dispatchers(type, block, flag)) {
             con_printf("Error -- Unrecognized Block: %s  Type: %s\n", block->name.c_str(), type);
             ++unrecognized_block_count;
         }
         emit(g_code.f, "\n");
         if (init_call_count > 100) split_init_routines();
+        if (rtx != nullptr && std::ftell(rtx) != rtx_size && ++codegen_pos.rtinit_blocks > 100) split_rtinit_routine();
     }
 }
 
@@ -218,9 +242,8 @@ void write_preamble() {
     codegen_pos.functions_in_file = 0;
 
     emit(o.tmp_hdr, "extern void RTinit_blks(void);\n");
-    write_lines(o.tmp_rtx, {"void RTinit_blks(void)\n", "{\n", "   PSW ps;\n", "   REAL tr1;\n",
-                            "   volatile int i,j,ti1;\n", "   uint16 tuc1;\n", "   uint16 tus1;\n", "   uint16 ts1;\n",
-                            "   uint16 ts2;\n", "   int FastestMatlabModelRate;\n"});
+    write_lines(o.tmp_rtx, {"void RTinit_blks(void)\n", "{\n"});
+    write_lines(o.tmp_rtx, k_rtinit_locals);
     if (!platform_flags.orvant_ii_platform) emit(o.tmp_rtx, "   num_chassis = %d;\n", num_chassis);
     if (cpu5200) {
         emit(o.tmp_rtx, "   CreateAllRgTasks();\n");

@@ -1,11 +1,14 @@
 // Task functions and block files of whole runs: a BLK_CNT that splits a rate group,
 // an application that fills tmp_blk.c and opens tmp_blk1.c, the refusal of a
-// twentieth block file, and the generated block files compile.
+// twentieth block file, the start-up routine RTinit_blks split into parts, and the
+// generated block files compile.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
 
@@ -99,5 +102,70 @@ TEST(CodeWriterRun, TwentiethBlockFileIsRefused) {
     EXPECT_TRUE(d.exists("tmp_blk19.c"));
     EXPECT_FALSE(d.exists("tmp_blk20.c"));
     EXPECT_EQ(r.output.find("program is completed."), std::string::npos);
+}
+TEST(CodeWriterRun, RtinitBlksContinuesInPartsOfAHundredAndOneBlocks) {
+    // 205 PID_2 blocks write their start-up values into RTinit_blks: parts of 101 blocks
+    // each, RTinit_blks, RTinit_blks0 and RTinit_blks1, each calling the next at its end.
+    const int count = 205;
+    cdr_app app;
+    app.sys_info({{"BLK_CNT", "300"}});
+    app.block("ZMINUS1_B", "EN", 2, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "EN.ZMINUS1_B"}});
+    app.block("ZMINUS1", "PV", 3, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "PV.ZMINUS1"}});
+    std::vector<std::string> vars;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "L" + std::to_string(1000 + i);
+        // The C identifier counts the records read: SYS_INFO, EN and PV come first.
+        vars.push_back(name + "_" + std::to_string(i + 4) + "_vars");
+        app.block("PID_2", name, 10 + i,
+                  {{"RATEGRP", "\"20\""}, {"B_ENABLE", "EN.ZMINUS1_B"}, {"PROP_GN", "2.0"}, {"INT_GN", "0.5"},
+                   {"S_D_R", "100.0"}, {"MIN_VAL", "0.0"}, {"MAX_VAL", std::to_string(i + 1) + ".0"},
+                   {"PROC", "PV.ZMINUS1"}, {"SP", "50.0"}, {"FEEDBACK", "PV.ZMINUS1"}, {"FEEDBACK1", "EN.ZMINUS1_B"}});
+    }
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+
+    const std::string rtx = d.read("tmp_rtx.c");
+    const std::vector<std::string> heads = {"void RTinit_blks(void)\n{\n", "void RTinit_blks0(void)\n{\n",
+                                            "void RTinit_blks1(void)\n{\n"};
+    std::vector<size_t> at;
+    for (const std::string& h : heads) {
+        at.push_back(rtx.find(h));
+        ASSERT_NE(at.back(), std::string::npos) << h;
+        EXPECT_EQ(count_of(rtx, h), 1) << h;
+    }
+    EXPECT_EQ(rtx.find("void RTinit_blks2"), std::string::npos);
+    const std::vector<int> per_part = {101, 101, 3};
+    for (size_t k = 0; k < heads.size(); ++k) {
+        const std::string part = rtx.substr(at[k], k + 1 < at.size() ? at[k + 1] - at[k] : std::string::npos);
+        EXPECT_EQ(count_of(part, "_vars.time_inc"), per_part[k]) << heads[k];
+        if (k + 1 < heads.size()) {
+            EXPECT_NE(part.find("   RTinit_blks" + std::to_string(k) + "();\n   }\n"), std::string::npos) << heads[k];
+        }
+    }
+    const std::string hdr = d.read("tmp_hdr.h");
+    for (const char* decl : {"extern void RTinit_blks0(void);\n", "extern void RTinit_blks1(void);\n"})
+        EXPECT_EQ(count_of(hdr, decl), 1) << decl;
+
+    // Run on the host: after RTinit_blks() every block holds its own limit and the 20 ms
+    // period, the last one included.
+    std::ostringstream drv;
+    drv << "#include <stdio.h>\n#include \"qxos.h\"\n#include \"pid.h\"\n#include \"tmp_hdr.h\"\n"
+        << "int main(void) {\n  RTinit_blks();\n";
+    for (const std::string& v : vars)
+        drv << "  printf(\"%g %g\\n\", (double)" << v << ".maxout, (double)" << v << ".time_inc);\n";
+    drv << "  return 0;\n}\n";
+    app_build b = build_app(d, drv.str());
+    ASSERT_TRUE(b.ok) << b.log;
+    run_result run = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    std::istringstream lines(run.output);
+    for (int i = 0; i < count; ++i) {
+        double maxout = -1, time_inc = -1;
+        lines >> maxout >> time_inc;
+        EXPECT_EQ(maxout, i + 1.0) << vars[i];
+        EXPECT_NEAR(time_inc, 0.02, 1e-6) << vars[i];
+    }
 }
 }  // namespace
