@@ -1,5 +1,6 @@
 #include "blocktree.h"
 
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -30,6 +31,27 @@ struct tree_index {
 tree_index& index() {
     static tree_index t;
     return t;
+}
+
+// Every block in the order of the walks (block, left subtree, child chain, right
+// subtree), made again when a block was added, the tree balanced or the root replaced.
+unsigned long g_tree_version = 0;
+struct walk_cache {
+    const block_rec* root = nullptr;
+    unsigned long version = ~0UL;
+    std::vector<block_rec*> blocks;
+};
+walk_cache& walked() {
+    static walk_cache w;
+    return w;
+}
+
+void collect_walk_order(block_rec* root, std::vector<block_rec*>& out) {
+    for (block_rec* b = root; b != nullptr; b = b->right) {
+        out.push_back(b);
+        collect_walk_order(b->left, out);
+        collect_walk_order(b->child, out);
+    }
 }
 
 // The block whose name followed by "." is the longest such prefix of `name`; null when
@@ -144,8 +166,28 @@ field_rec* find_field(const std::string& ref) {
     return find_field_in_array(b->fields, b->tmpl->name);
 }
 
+const std::vector<block_rec*>& blocks_in_walk_order() {
+    walk_cache& w = walked();
+    if (w.root != block_tree_root || w.version != g_tree_version) {
+        w.blocks.clear();
+        collect_walk_order(block_tree_root, w.blocks);
+        w.root = block_tree_root;
+        w.version = g_tree_version;
+    }
+    return w.blocks;
+}
+
 block_rec* find_block_of_type(block_rec* root, const std::string& type, int& found) {
     if (root == nullptr || found) return nullptr;
+    if (root == block_tree_root) {
+        for (block_rec* b : blocks_in_walk_order()) {
+            if (b->tmpl != nullptr && type == b->tmpl->name) {
+                found = 1;
+                return b;
+            }
+        }
+        return nullptr;
+    }
     if (root->tmpl != nullptr && type == root->tmpl->name) {
         found = 1;
         return root;
@@ -214,11 +256,12 @@ block_rec* GET_UST_BLOCK(const std::string& name) {
 
 block_rec* insert_block(const std::string& name) {
     tree_index& t = index();
-    auto known = t.by_name.find(name);
-    if (known != t.by_name.end()) return known->second;
+    auto [known, added] = t.by_name.try_emplace(name, nullptr);
+    if (!added) return known->second;
 
     block_rec* b = GET_UST_BLOCK(name);
-    t.by_name.emplace(name, b);
+    known->second = b;
+    ++g_tree_version;
     block_rec* owner = owner_of(name);
     chain_index& chain = t.chains[owner];
     auto pos = chain.emplace(name, b).first;
@@ -233,10 +276,16 @@ block_rec* insert_block(const std::string& name) {
     }
 
     // Blocks of the same chain read before this one whose names lie below it move into
-    // its own child chain; their names are the run from name + "." up to name + "/".
-    auto first = chain.lower_bound(name + ".");
-    auto last = chain.lower_bound(name + "/");
-    if (first != last) {
+    // its own child chain. They follow it in the chain after the names that continue it
+    // with a character below '.' (P-X after P): the run of names beginning name + ".".
+    const size_t n = name.size();
+    auto starts_with_name = [&](const std::string& key) { return key.size() > n && key.compare(0, n, name) == 0; };
+    auto first = std::next(pos);
+    while (first != chain.end() && starts_with_name(first->first) && static_cast<unsigned char>(first->first[n]) < '.')
+        ++first;
+    if (first != chain.end() && starts_with_name(first->first) && first->first[n] == '.') {
+        auto last = first;
+        while (last != chain.end() && starts_with_name(last->first) && last->first[n] == '.') ++last;
         chain_index& own = t.chains[b];
         own.insert(first, last);
         last = chain.erase(first, last);
@@ -246,35 +295,52 @@ block_rec* insert_block(const std::string& name) {
     return b;
 }
 
-block_rec* balance_block_chain(block_rec* chain) {
-    int count = 0;
-    for (block_rec* b = chain; b != nullptr; b = b->right) ++count;
-    if (count <= 2) return chain;
-    block_rec* prev = nullptr;
-    block_rec* mid = chain;
-    for (int i = 0; i < count / 2; ++i) {
-        prev = mid;
-        mid = mid->right;
+namespace {
+// Balances the chain held in blocks[first, last) (linked through right in that order):
+// the block at position count/2 becomes the root, the part after it its right subtree
+// and the part before it its left subtree, each balanced the same way; a part of two or
+// fewer blocks, or one whose middle block already has a left subtree, stays a chain.
+block_rec* balance_part(const std::vector<block_rec*>& blocks, size_t first, size_t last) {
+    const size_t count = last - first;
+    block_rec* mid = blocks[first + count / 2];
+    if (count <= 2 || mid->left != nullptr) {
+        for (size_t i = first; i + 1 < last; ++i) blocks[i]->right = blocks[i + 1];
+        blocks[last - 1]->right = nullptr;
+        return blocks[first];
     }
-    if (mid->left != nullptr) return chain;
-    prev->right = nullptr;
-    mid->right = balance_block_chain(mid->right);
-    mid->left = balance_block_chain(chain);
+    mid->right = balance_part(blocks, first + count / 2 + 1, last);
+    mid->left = balance_part(blocks, first, first + count / 2);
     return mid;
+}
+}  // namespace
+
+block_rec* balance_block_chain(block_rec* chain) {
+    ++g_tree_version;
+    std::vector<block_rec*> blocks;
+    for (block_rec* b = chain; b != nullptr; b = b->right) blocks.push_back(b);
+    return blocks.empty() ? nullptr : balance_part(blocks, 0, blocks.size());
 }
 
 void walk_blocks_of_type(block_rec* root, const char* template_name, block_walk_fn fn, void* user) {
-    if (root == nullptr) return;
-    if (root->tmpl != nullptr && std::string(root->tmpl->name) == template_name) fn(root->tmpl->name, root, user);
-    walk_blocks_of_type(root->left, template_name, fn, user);
-    walk_blocks_of_type(root->child, template_name, fn, user);
-    walk_blocks_of_type(root->right, template_name, fn, user);
+    if (root != nullptr && root == block_tree_root) {
+        for (block_rec* b : blocks_in_walk_order())
+            if (b->tmpl != nullptr && std::strcmp(b->tmpl->name, template_name) == 0) fn(b->tmpl->name, b, user);
+        return;
+    }
+    // The right link is followed in the loop, so a long chain does not deepen the recursion.
+    for (block_rec* b = root; b != nullptr; b = b->right) {
+        if (b->tmpl != nullptr && std::strcmp(b->tmpl->name, template_name) == 0) fn(b->tmpl->name, b, user);
+        walk_blocks_of_type(b->left, template_name, fn, user);
+        walk_blocks_of_type(b->child, template_name, fn, user);
+    }
 }
 
 void reset_block_tree() {
     block_tree_root = nullptr;
     index().by_name.clear();
     index().chains.clear();
+    ++g_tree_version;
+    walked().blocks.clear();
     g_cname_counter = 1;
     block_arena().clear();
 }

@@ -81,5 +81,8 @@ block_rec* balance_block_chain(block_rec* chain);
 using block_walk_fn = void (*)(const char* template_name, block_rec* block, void* user);
 void walk_blocks_of_type(block_rec* root, const char* template_name, block_walk_fn fn, void* user);
 
+// Every block of the tree under block_tree_root in the order of walk_blocks_of_type.
+const std::vector<block_rec*>& blocks_in_walk_order();
+
 // Empties the tree and restarts the C-identifier counter; for tests.
 void reset_block_tree();

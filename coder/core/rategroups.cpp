@@ -4,6 +4,8 @@
 #include <cstring>
 #include <deque>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "blocktree.h"
 #include "codeutil.h"
@@ -96,13 +98,14 @@ bool is_tune_type(const block_rec* b) {
     return false;
 }
 
-// Every block but the tune blocks, in walk order (node, left, child chain, right).
-void numeric_walk(block_rec* b, std::vector<block_rec*>& out) {
-    if (b == nullptr) return;
-    if (!is_tune_type(b)) out.push_back(b);
-    numeric_walk(b->left, out);
-    numeric_walk(b->child, out);
-    numeric_walk(b->right, out);
+// Every block but the tune blocks, in walk order (block, left, child chain, right),
+// with its Block ID beside it.
+void numeric_walk(block_rec* b, std::vector<std::pair<int, block_rec*>>& out) {
+    for (; b != nullptr; b = b->right) {
+        if (!is_tune_type(b)) out.emplace_back(b->block_id, b);
+        numeric_walk(b->left, out);
+        numeric_walk(b->child, out);
+    }
 }
 }  // namespace
 
@@ -166,14 +169,19 @@ void build_rglists() {
 }
 
 void build_numeric_list(block_rec* root) {
-    std::vector<block_rec*> blocks;
-    numeric_walk(root, blocks);
+    std::vector<std::pair<int, block_rec*>> blocks;
+    if (root != nullptr && root == block_tree_root) {
+        for (block_rec* b : blocks_in_walk_order())
+            if (!is_tune_type(b)) blocks.emplace_back(b->block_id, b);
+    } else {
+        numeric_walk(root, blocks);
+    }
     // One stable sort: equal IDs keep their walk order.
     std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const block_rec* a, const block_rec* b) { return a->block_id < b->block_id; });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     rg_all_list = nullptr;
     rglist_node** link = &rg_all_list;
-    for (block_rec* b : blocks) {
+    for (const auto& [id, b] : blocks) {
         *link = new_node(b, "Out of Memory in INSERTRGLIST Numeric Block List\n");
         link = &(*link)->next;
     }

@@ -6,10 +6,13 @@
 // time and peak memory beside the host compiler's time (gcc -O2, one file after
 // another) on the C files coder wrote, with the ratios.
 //
-//   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [N ...]      (default N: 1000 10000 100000)
+//   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]
+//                                                   (default N: 1000 10000 100000; K: 3)
 //
 // --coder takes another coder program (for a before/after comparison); --keep leaves each
-// run's directory under DIR as DIR/<N>_<order> so the generated files can be compared.
+// run's directory under DIR as DIR/<N>_<order> so the generated files can be compared;
+// coder runs K times on each application and the fastest run counts (the machine may
+// be shared), the compiler once.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -200,10 +203,15 @@ struct result {
     int files = 0;
 };
 
-result measure(const std::string& coder, const std::string& dir, const std::vector<record>& recs, bool with_cc) {
+result measure(const std::string& coder, const std::string& dir, const std::vector<record>& recs, bool with_cc,
+               int repeat) {
     result res;
     write_file(dir + "/APP.CDR", app_text(recs));
-    res.coder = run({coder, "APP", "AUTORUN", "RMS_DATE=BENCH"}, dir, dir + "/coder.log");
+    for (int i = 0; i < repeat; ++i) {
+        usage u = run({coder, "APP", "AUTORUN", "RMS_DATE=BENCH"}, dir, dir + "/coder.log");
+        if (i == 0 || u.exit_code != 0 || u.cpu_s < res.coder.cpu_s) res.coder = u;
+        if (u.exit_code != 0) break;
+    }
     if (res.coder.exit_code != 0) {
         std::fprintf(stderr, "coder_bench: coder ended with %d in %s (see coder.log)\n", res.coder.exit_code,
                      dir.c_str());
@@ -240,6 +248,7 @@ int main(int argc, char** argv) {
     std::string coder = BENCH_CODER;
     std::string keep;
     bool with_cc = true;
+    int repeat = 3;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -249,10 +258,12 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         else if (a == "--no-cc")
             with_cc = false;
+        else if (a == "--repeat" && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
+            repeat = std::atoi(argv[++i]);
         else if (std::atoi(a.c_str()) > 0)
             sizes.push_back(std::atoi(a.c_str()));
         else {
-            std::fprintf(stderr, "usage: coder_bench [--coder PATH] [--keep DIR] [--no-cc] [N ...]\n");
+            std::fprintf(stderr, "usage: coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]\n");
             return 2;
         }
     }
@@ -280,7 +291,7 @@ int main(int argc, char** argv) {
         for (const auto& [order, recs] : orders) {
             const std::string dir =
                 keep.empty() ? make_dir(base + "/run") : make_dir(keep + "/" + std::to_string(n) + "_" + order);
-            result r = measure(installed, dir, *recs, with_cc);
+            result r = measure(installed, dir, *recs, with_cc, repeat);
             const int blocks = static_cast<int>(recs->size()) + 1;
             char growth[32] = "-";
             if (prev.count(order) && prev[order] > 0) std::snprintf(growth, sizeof growth, "%.2f", r.coder.cpu_s / prev[order]);
