@@ -52,7 +52,9 @@ std::vector<std::string> generated_files(const work_dir& d) {
 // A stored application of 123 blocks over six rate groups, in no order of names or IDs,
 // with sub-blocks and a tune block after their owners: every file coder writes for it is
 // compared with the files written before the block tree, the Block-ID list, the moves of
-// the execution order and the constant table were given their indexes.
+// the execution order and the constant table were given their indexes. A deliberate
+// change of the generated text shows here too: then run coder on that APP.CDR with
+// AUTORUN and RMS_DATE=GOLDEN, check the difference, and copy the files into expected/.
 TEST(BlockOrder, StoredApplicationGivesTheStoredFiles) {
     work_dir d;
     d.write("APP.CDR", read_file(k_apps / "mixed_order" / "APP.CDR"));

@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  03:56:37
+  *** tmp_hdr.h: Dec 17, 2026  04:40:59
   ***************************************************/
 
 #include "QlTcp.h"

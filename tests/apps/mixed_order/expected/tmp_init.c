@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  03:56:37
+  *** tmp_init.c: Dec 17, 2026  04:40:59
   ***************************************************/
 
 #include "qxos.h"
@@ -282,8 +282,8 @@ PSW ps;
           }
        break;
      case 4:  /* STRNG    */
-       strncpy((STRNG*)val,(STRNG*)item->ramaddr,sizeof(STRNG));
-       if((strcmp((STRNG*)item->initaddr,(STRNG*)val)!=0)||(ti2 == TRUE))
+       strncpy((char*)val,(char*)item->ramaddr,sizeof(STRNG));
+       if((strcmp((char*)item->initaddr,(char*)val)!=0)||(ti2 == TRUE))
           {
           i=0;
           while(i < sizeof(STRNG))
@@ -326,7 +326,7 @@ void init_eeram(void)
       {
       if (item->itemtype == 5)    /* date Time Check */
          {
-         if(strcmp(item->initaddr,item->uvinitaddr)!=0)
+         if(strcmp((char *)item->initaddr,item->uvinitaddr)!=0)
             {
             new_application_flag = TRUE;
             kputc(CONSOLE,0xb); /* clr line 0 */
@@ -356,7 +356,7 @@ void init_eeram(void)
                *((QXTIMER  *)item->ramaddr) = *((QXTIMER  *)item->initaddr);
                break;
             case 4: /* STRNG    */
-               strcpy((STRNG    *)item->ramaddr,(STRNG    *)item->initaddr);
+               strcpy((char     *)item->ramaddr,(char     *)item->initaddr);
                break;
             case 5:
                break;
@@ -384,7 +384,7 @@ void init_eeram(void)
                break;
             case 4: /* STRNG    */
                size=sizeof(STRNG   );
-               strcpy((STRNG    *)item->ramaddr,(STRNG    *)item->uvinitaddr);
+               strcpy((char     *)item->ramaddr,(char     *)item->uvinitaddr);
                break;
             case 5:
                break;
