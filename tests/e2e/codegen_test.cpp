@@ -4,6 +4,7 @@
 // generated block files compile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ namespace {
 std::string system_dir() {
     const std::string& exe = coder_path();
     return exe.substr(0, exe.rfind('/'));
+}
+
+// A name made from a number.
+std::string format_name(const char* format, int n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, n);
+    return buf;
 }
 
 // An application of `count` unit delays in the 20 ms group, each fed by a constant.
@@ -113,9 +121,9 @@ TEST(CodeWriterRun, RtinitBlksContinuesInPartsOfAHundredAndOneBlocks) {
     app.block("ZMINUS1", "PV", 3, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "PV.ZMINUS1"}});
     std::vector<std::string> vars;
     for (int i = 0; i < count; ++i) {
-        const std::string name = "L" + std::to_string(1000 + i);
+        const std::string name = format_name("L%d", 1000 + i);
         // The C identifier counts the records read: SYS_INFO, EN and PV come first.
-        vars.push_back(name + "_" + std::to_string(i + 4) + "_vars");
+        vars.push_back(name + format_name("_%d_vars", i + 4));
         app.block("PID_2", name, 10 + i,
                   {{"RATEGRP", "\"20\""}, {"B_ENABLE", "EN.ZMINUS1_B"}, {"PROP_GN", "2.0"}, {"INT_GN", "0.5"},
                    {"S_D_R", "100.0"}, {"MIN_VAL", "0.0"}, {"MAX_VAL", std::to_string(i + 1) + ".0"},
