@@ -12,6 +12,7 @@
 #include "synchro.h"
 #include "gas_rate_eq.h"
 #include "ratiolim.h"
+#include "curves.h"
 #include "gdx.h"
 #include "file_evt.h"
 

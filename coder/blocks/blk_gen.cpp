@@ -7,6 +7,7 @@
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_gen_dynamic.h"
 #include "blocks/blk_act_corr.h"
+#include "blocks/blk_curves.h"
 #include "blocks/blk_gdx.h"
 #include "blocks/blk_gen_signal.h"
 #include "blocks/blk_gen_state.h"
@@ -91,8 +92,8 @@ const blk_gen_row k_table[] = {
     {"B_MUX_S_N", gen_b_mux_s_n},
     {"COUNTER", gen_counter},
     {"ACT_CORR", gen_act_corr},
-    {"CURVES_2", nullptr},
-    {"CURVES_3", nullptr},
+    {"CURVES_2", gen_curves_2},
+    {"CURVES_3", gen_curves_3},
     {"C_TO_F", gen_c_to_f},
     {"F_TO_C", gen_f_to_c},
     {"I_SW", gen_i_sw},

@@ -62,8 +62,9 @@ std::function<double(const std::string&, double)> absolute(double limit) {
 }
 
 stepped_app::stepped_app(const cdr_app& app, std::string group, const std::vector<std::string>& env,
-                         const std::string& answers)
+                         const std::string& answers, const std::map<std::string, std::string>& files)
     : group_(std::move(group)) {
+    for (const auto& [name, content] : files) d_.write(name, content);
     d_.write("APP.CDR", app.text());
     run_ = run_coder({"APP", "AUTORUN"}, answers, d_, env);
 }
