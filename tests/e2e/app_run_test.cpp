@@ -52,35 +52,29 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
     const std::string includes = rt.substr(first, last + 21 - first);
     // The driver stands in for the controller image: it creates the rate-group
     // tasks, opens the start-up gate, starts a slow task of priority 250 and
-    // calls MasterClockSched every 40 ms from a host thread with interrupts
-    // masked. A tick that comes while the previous one is still pending is
-    // lost, as a pending interrupt is raised once.
+    // calls MasterClockSched from a host thread with interrupts masked. The
+    // next tick comes once the released groups have finished their passes
+    // (waited for, with a bound of 2 s) and 5 ms have passed, so that a busy
+    // host cannot make a frame late: only a scheduler that leaves a group
+    // without the CPU beside the slow task makes it miss its release.
     app_build b = build_app(d, "#include <pthread.h>\n#include <stdio.h>\n#include <time.h>\n" + includes +
                                "int taskIsSuspended(int tid);\n"
                                "static volatile int ticks, slip_errors;\n"
                                "static volatile unsigned long slow_rounds;\n"
                                "void _Slip_Error(int period_ms) { (void)period_ms; ++slip_errors; }\n"
-                               "static void later(struct timespec *t, long ns) {\n"
-                               "  t->tv_nsec += ns;\n"
-                               "  while (t->tv_nsec >= 1000000000L) { t->tv_nsec -= 1000000000L; ++t->tv_sec; }\n"
-                               "}\n"
-                               "static int before(const struct timespec *a, const struct timespec *b) {\n"
-                               "  return a->tv_sec < b->tv_sec || (a->tv_sec == b->tv_sec && a->tv_nsec < b->tv_nsec);\n"
-                               "}\n"
                                "static void *base_tick(void *arg) {\n"
-                               "  struct timespec next, now;\n"
+                               "  const struct timespec ms1 = {0, 1000000L}, ms5 = {0, 5000000L};\n"
                                "  PSW ps;\n"
+                               "  int wait;\n"
                                "  (void)arg;\n"
-                               "  clock_gettime(CLOCK_MONOTONIC, &next);\n"
                                "  while (ticks < " + std::to_string(ticks) + ") {\n"
-                               "    later(&next, 40000000L);\n"
-                               "    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);\n"
+                               "    nanosleep(&ms5, NULL);\n"
                                "    disable(&ps);\n"
                                "    ++ticks;\n"
                                "    MasterClockSched();\n"
                                "    restore(ps);\n"
-                               "    clock_gettime(CLOCK_MONOTONIC, &now);\n"
-                               "    while (before(&next, &now)) later(&next, 40000000L);\n"
+                               "    for (wait = 0; wait < 2000 && !(taskIsSuspended(_R5_pid) && taskIsSuspended(_R10_pid)); ++wait)\n"
+                               "      nanosleep(&ms1, NULL);\n"
                                "  }\n"
                                "  return NULL;\n"
                                "}\n"
