@@ -1,0 +1,93 @@
+// Simulated hardware of the CPU board: the FPGA register window and the
+// PC/104 bus as register files, the one address layer every access goes
+// through, and small device models (interrupt controller, discrete-input
+// latch, converter SPI bridge, speed sampler, calibration flash, bus driver
+// results, I/O lock broadcast).
+#pragma once
+
+#include <cstdint>
+
+namespace board {
+
+enum class Space { Fpga, Bus };
+
+// Address windows: the FPGA registers, and the PC/104 bus memory.
+constexpr uint32_t kFpgaBase = 0x8080F000u;
+constexpr uint32_t kFpgaSize = 0x1000u;
+constexpr uint32_t kBusBase = 0x0u;
+constexpr uint32_t kBusSize = 0x100000u;
+
+// ---- Address layer ----------------------------------------------------------
+// 16-bit accesses to an even address inside a window; 32-bit accesses are two
+// 16-bit ones, the high half first (the controller is big-endian). An access
+// outside a window or misaligned is refused: a read gives 0, a write changes
+// nothing, and the refusal is counted.
+bool read16(Space space, uint32_t address, uint16_t *value);
+bool write16(Space space, uint32_t address, uint16_t value);
+uint32_t refused_accesses();
+
+// Per-address hooks of device models. A read hook gives the value a read
+// sees (from what is stored); a write hook sees the value after it is stored.
+typedef uint16_t (*ReadHook)(uint32_t address, uint16_t stored, void *context);
+typedef void (*WriteHook)(uint32_t address, uint16_t value, void *context);
+void set_hooks(Space space, uint32_t address, ReadHook read, WriteHook write, void *context);
+
+// Model-side access: no hooks, no counting (out-of-window addresses ignored).
+uint16_t peek16(Space space, uint32_t address);
+void poke16(Space space, uint32_t address, uint16_t value);
+uint32_t peek32(Space space, uint32_t address);
+void poke32(Space space, uint32_t address, uint32_t value);
+
+// Clears every register, hook and counter and installs the board's device
+// models again in their start state.
+void reset();
+
+// ---- Interrupt controller -------------------------------------------------
+// Sets pending source bits and runs the connected handler at interrupt level
+// (with the interrupt lock held), as the board's interrupt line would.
+typedef void (*InterruptHandler)(void);
+void connect_interrupt(InterruptHandler handler);
+void raise_interrupt(uint16_t sources);
+uint16_t pending_interrupts();
+// Every write to the acknowledge register, in order (bits written).
+int acknowledge_count();
+uint16_t acknowledged(int n);
+
+// Calls of the speed-pulse routine, per speed input 1 or 2.
+int read_speed_calls(int input);
+
+// ---- Discrete inputs ------------------------------------------------------
+void set_discrete_inputs(uint32_t levels);   // bits 0 to 23
+void set_latch_stuck(bool stuck);            // the latch never shows ready
+
+// ---- Converter behind the SPI bridge --------------------------------------
+uint8_t adc_register(int reg);
+// Makes a register read back the given value whatever was written (-1: off).
+void adc_force_readback(int reg, int value);
+void set_adc_stuck(bool stuck);              // transfers never complete
+int adc_resets();
+uint16_t adc_interface();                    // last value of the interface register
+void set_adc_word(int input, uint32_t word); // conversion word of input 1 to 6
+
+// ---- Speed sampler ---------------------------------------------------------
+// Channel 0 or 1: every sample holds `pulses` pulses (0: none) of
+// `period_counts` counts each; the raw period register shows period_counts.
+void set_speed_pulses(int channel, uint32_t period_counts, uint32_t pulses);
+
+// ---- Calibration flash ------------------------------------------------------
+constexpr int kCalFlashBytes = 212;
+void set_cal_flash(const void *bytes, int count);
+void get_cal_flash(void *bytes, int count);
+void set_cal_flash_result(int result);       // what the flash calls return
+int cal_flash_writes();
+
+// ---- PC/104 driver and reset line -------------------------------------------
+void set_bus_open_result(int result);
+bool bus_reset_asserted();
+
+// ---- I/O lock broadcast ----------------------------------------------------
+// Called on every iolock_broadcast with its argument, after IoLock follows it.
+typedef void (*IoLockObserver)(int release, void *context);
+void set_iolock_observer(IoLockObserver observer, void *context);
+
+}  // namespace board
