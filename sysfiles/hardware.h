@@ -71,8 +71,9 @@ void QXIO_AssertIOLock(void);
 void QXIO_UnAssertIOLock(void);
 void QXIO_AssertIOReset(void);
 void QXIO_UnAssertIOReset(void);
-/* Tells the I/O modules to hold their outputs (0) or to release them (1). */
-void iolock_broadcast(int release);
+/* Tells the I/O modules to hold their outputs (0) or to release them (1);
+ * the generated program of an Orvant II application defines it. */
+void iolock_broadcast(Uint8 release);
 /* The image's I/O lock flag: 1 while outputs are held in their safe state. */
 extern uint8 IoLock;
 /* 1 while the I/O lock or a configuration is in force. */

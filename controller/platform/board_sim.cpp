@@ -516,13 +516,14 @@ void ReadSpeed(int input) {
     if (input == 1 || input == 2) ++b.read_speed[static_cast<size_t>(input - 1)];
 }
 
-void iolock_broadcast(int release) {
+// The board's own broadcast, for programs that bring none: it only tells the
+// simulated I/O modules. A generated program's definition takes its place.
+__attribute__((weak)) void iolock_broadcast(Uint8 release) {
     board::IoLockObserver observer;
     void *context;
     {
         board::Board &b = board::state();
         std::lock_guard<std::recursive_mutex> lk(b.mu);
-        IoLock = release == 0 ? 1 : 0;
         observer = b.observer;
         context = b.observer_context;
     }

@@ -86,7 +86,7 @@ void set_bus_open_result(int result);
 bool bus_reset_asserted();
 
 // ---- I/O lock broadcast ----------------------------------------------------
-// Called on every iolock_broadcast with its argument, after IoLock follows it.
+// Called on every iolock_broadcast of the board's own with its argument.
 typedef void (*IoLockObserver)(int release, void *context);
 void set_iolock_observer(IoLockObserver observer, void *context);
 

@@ -115,15 +115,17 @@ int QXIO_fpgaWrite(unsigned int address, const uint32 *source, int words) {
 }
 
 // ---- I/O lock and reset --------------------------------------------------------
-// The lock output reads 1 before the I/O modules are told to hold, and 0 only
-// after they were told to release.
+// The lock output and the image's lock flag read 1 before the I/O modules
+// are told to hold, and 0 only after they were told to release.
 void QXIO_AssertIOLock(void) {
     _SYS_INFO_C_PWD = 1;
+    IoLock = 1;
     iolock_broadcast(0);
 }
 
 void QXIO_UnAssertIOLock(void) {
     iolock_broadcast(1);
+    IoLock = 0;
     _SYS_INFO_C_PWD = 0;
 }
 

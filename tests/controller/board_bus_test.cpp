@@ -63,6 +63,87 @@ TEST_F(BoardBus, FpgaWordsAreBigEndianAndBlockCopiesMoveConsecutiveWords) {
     EXPECT_EQ(untouched, std::vector<uint32_t>(2, 7u));
 }
 
+// A block copy lets the interrupt mask go now and then. A higher-priority
+// task made ready during the copy runs at each such point and counts the
+// words written so far: the write releases after words 5 and 11, the read
+// after words 4 and 9 (and both at the end).
+struct CopyProbe {
+    SEM_ID sem = nullptr;
+    unsigned int base = 0;
+    std::vector<int> seen_at;
+};
+
+void wake_probe(uint32_t, uint16_t, void *context) { semGive(static_cast<CopyProbe *>(context)->sem); }
+uint16_t wake_probe_on_read(uint32_t, uint16_t stored, void *context) {
+    semGive(static_cast<CopyProbe *>(context)->sem);
+    return stored;
+}
+
+TEST_F(BoardBus, BlockCopiesReleaseTheInterruptMaskAtTheirPoints) {
+    struct Case {
+        bool write;
+        std::vector<int> words_seen;
+    } cases[] = {{true, {5, 11, 12}}, {false, {4, 9, 12}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.write ? "write" : "read");
+        board::reset();
+        CopyProbe probe;
+        probe.sem = semCCreate(0, 0);
+        probe.base = 0x8080F400u;
+        std::vector<uint32_t> words(12, 0x00010001u), back(12, 0);
+        int done_reads = 0;
+        for (int i : {0, 6, 11}) {
+            const unsigned int a = probe.base + 4u * static_cast<unsigned>(i);
+            if (c.write) {
+                board::set_hooks(Space::Fpga, a, nullptr, wake_probe, &probe);
+            } else {
+                board::set_hooks(Space::Fpga, a, wake_probe_on_read, nullptr, &probe);
+            }
+        }
+        // For the read, the register after each word's low half counts how far it got.
+        auto progress = [&] {
+            if (c.write) {
+                int n = 0;
+                for (int i = 0; i < 12; ++i) n += board::peek16(Space::Fpga, probe.base + 4u * i + 2) != 0;
+                return n;
+            }
+            return done_reads;
+        };
+        if (!c.write) {
+            for (int i = 0; i < 12; ++i) board::poke32(Space::Fpga, probe.base + 4u * i, 0x00010001u);
+            for (int i = 0; i < 12; ++i)
+                board::set_hooks(
+                    Space::Fpga, probe.base + 4u * i + 2,
+                    [](uint32_t, uint16_t stored, void *ctx) -> uint16_t {
+                        ++*static_cast<int *>(ctx);
+                        return stored;
+                    },
+                    nullptr, &done_reads);
+        }
+        testing_support::Task watcher(
+            [&] {
+                for (int k = 0; k < 3; ++k) {
+                    if (semTake(probe.sem, WAIT_FOREVER) != 0) return;
+                    probe.seen_at.push_back(progress());
+                }
+            },
+            40, "tWatch");
+        testing_support::Task copier(
+            [&] {
+                if (c.write) {
+                    QXIO_fpgaWrite(probe.base, words.data(), 12);
+                } else {
+                    QXIO_fpgaRead(probe.base, back.data(), 12);
+                }
+            },
+            80, "tCopy");
+        ASSERT_TRUE(copier.join());
+        ASSERT_TRUE(watcher.join());
+        EXPECT_EQ(probe.seen_at, c.words_seen);
+        semDelete(probe.sem);
+    }
+}
+
 TEST_F(BoardBus, BusCallsReachTheBusDriverWithItsResults) {
     EXPECT_EQ(QXIO_vmeWrUint16(0x2000u, 0x1234u), 0);
     EXPECT_EQ(QXIO_vmeRdUint16(0x2000u), 0x1234);
@@ -164,8 +245,9 @@ TEST_F(IoLockTest, BroadcastSeesTheLockFlagSetBeforeHoldAndStillSetBeforeRelease
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].release, 1);
     EXPECT_EQ(seen[1].c_pwd, 1u);
-    EXPECT_EQ(seen[1].io_lock, 0);
+    EXPECT_EQ(seen[1].io_lock, 1);
     EXPECT_EQ(_SYS_INFO_C_PWD, 0u);
+    EXPECT_EQ(IoLock, 0);
 }
 
 TEST_F(IoLockTest, LockIsGrantedOnlyWhileThePermissiveAllowsIt) {
