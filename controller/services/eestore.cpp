@@ -5,8 +5,6 @@
 // curves. Numbers are stored most significant byte first. The file is written
 // whole into "<name>.tmp" and renamed over the old file only once complete and
 // flushed, so the old file survives every failure and a crash at any moment.
-//
-// Also the tune-change report of a single tunable and the EE text writer.
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +29,6 @@ char OLDee_Custom1[EE_ID_LEN];
 char OLDee_Custom2[EE_ID_LEN];
 char OLDee_Custom3[EE_ID_LEN];
 char OLDee_Custom4[EE_ID_LEN];
-int LogTuneValue = 1;
 }
 
 namespace {
@@ -180,9 +177,6 @@ void report_no_file(const std::string &name) {
 void report_foreign_file(const std::string &name) {
     report(APP_EVENT_NOTICE, "Initializing EE: Creating new save-file: " + name);
 }
-
-// A text of at most `limit` characters.
-std::string bounded(const char *text, size_t limit) { return std::string(text, strnlen(text, limit)); }
 
 }  // namespace
 
@@ -437,48 +431,6 @@ int CheckCurves(void) {
     const int result = skip_bytes(handle, bytes) ? UpdatePersistantCurves(3, handle) : 1;
     QXOS_CloseFile(handle);
     return result;
-}
-
-void LogTuneEvent(const char *name, const void *old_value, const void *new_value, int type, const char *who) {
-    static bool looked_up = false;
-    static QXLogTuneChangeMsg_fn hook = nullptr;
-    if (!looked_up) {
-        hook = reinterpret_cast<QXLogTuneChangeMsg_fn>(QXOS_FindSymbol("QXLogTuneChangeMsg"));
-        looked_up = true;
-    }
-    if (!hook || LogTuneValue != 1 || type < 0 || type > 4) return;
-    char line[512];
-    switch (type) {
-    case 0: {
-        const float a = *static_cast<const float *>(old_value), b = *static_cast<const float *>(new_value);
-        if (a == b) return;
-        std::snprintf(line, sizeof line, "%s, %f, (new)%f, %s\n", name, static_cast<double>(a),
-                      static_cast<double>(b), who);
-        break;
-    }
-    case 1: case 2: case 3: {
-        int32_t a, b;
-        std::memcpy(&a, old_value, 4);
-        std::memcpy(&b, new_value, 4);
-        if (a == b) return;
-        std::snprintf(line, sizeof line, type == 3 ? "%s, %d, (new seconds)%d, %s\n" : "%s, %d, (new)%d, %s\n",
-                      name, static_cast<int>(a), static_cast<int>(b), who);
-        break;
-    }
-    default: {
-        const std::string a = bounded(static_cast<const char *>(old_value), kStrngBytes);
-        const std::string b = bounded(static_cast<const char *>(new_value), kStrngBytes);
-        if (a == b) return;
-        std::snprintf(line, sizeof line, "%s, %s, (new)%s, %s\n", name, a.c_str(), b.c_str(), who);
-        break;
-    }
-    }
-    hook(line);
-}
-
-int PgmEEVal(char *destination, const char *source, int length) {
-    if (length > 0) std::strncpy(destination, source, static_cast<size_t>(length));
-    return 0;
 }
 
 }  // extern "C"
