@@ -123,7 +123,7 @@ void gen_c_dims(FILE* out, const qx_type_desc* type) {
             return;
         }
         if (t->kind != ty_array) return;
-        emit(out, "[%1d]", t->upper - t->lower + 1);
+        emit(out, "[%1lld]", static_cast<long long>(t->upper) - t->lower + 1);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "QXSPL.H"
 #include "qxspl_clock.h"
+#include "qxspl_stmts.h"
 
 // The compiled programs define _QX_MAIN; an application without them starts
 // the environment all the same.
@@ -43,6 +44,7 @@ void _QX_INITIALIZE(void) {
     QXClockPid = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&_qx_clock), 1024, 40,
                                     "QXCLOCK", nullptr);
     QXOS_ResumeProcess(QXClockPid);
+    qx_stmts_start();
     if (_QX_MAIN) _QX_MAIN();
 }
 

@@ -1,0 +1,165 @@
+// Applications with process-language programs: coder compiles the QXSPL blocks'
+// sources into tmp_qxsp.c, the build compiles it, and the program runs on the
+// host over the process-language run time.
+#include <gtest/gtest.h>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+
+cdr_group sources(const std::vector<std::string>& files) {
+    cdr_group g{"RPT", {}};
+    for (const std::string& f : files) g.instances.push_back({{"FILE_", "\"" + f + "\""}});
+    return g;
+}
+
+TEST(QxsplApp, TwoFilesCompileIntoTheProgramAndItsHeader) {
+    work_dir d;
+    d.write("defs.qxs", "VAR count : INTEGER DEBUG;\n");
+    d.write("main.qxs",
+            "PROCESS Counter;\nBEGIN\n  LOOP count := count + 1; WAIT(TC 0:0:1) ENDLOOP\nEND;\n"
+            "PROCESS Boss MAIN;\nBEGIN\n  ACTIVATE Counter\nEND;\n");
+    d.write("APP.CDR", cdr_app().sys_info().block("QXSPL", "PROG", 2, {}, {sources({"defs.qxs", "main.qxs"})}).text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("QXSPL file defs.qxs:    0 ERRORS Detected.\nQXSPL file main.qxs:    0 ERRORS Detected.\n"),
+              std::string::npos)
+        << r.output;
+    const std::string code = d.read("tmp_qxsp.c");
+    EXPECT_NE(code.find("INTEGER     count;\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("void _QX_MAIN()\n"), std::string::npos) << code;
+    EXPECT_NE(d.read("tmp_hdr.h").find("extern QXOS_PROCESS Counter(void *);\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The program of the run test: MAIN starts after the application start-up,
+// activates a process that reads a block output through its MOE binding inside
+// a critical section and a process that counts the passes of a LOOP with a
+// timed WAIT against the run time's clock, waits for the count to end and
+// writes a line to a device.
+const char* const k_program =
+    "(*$Q-*)\n"
+    "VAR src : REAL MOE(SRC.A_NAME);\n"
+    "    seen : REAL; passes : INTEGER DEBUG; gate : INTEGER; gate_at_start : INTEGER;\n"
+    "    started : TIMER; elapsed : TIMER; done : BOOLEAN; shared : INTEGER;\n"
+    "    out : DEVICENUM; rdr : PROCESSID;\n"
+    "PROCESS Reader;\n"
+    "BEGIN\n"
+    "  CRITICAL(1) BEGIN seen := src; shared := shared + 1 END\n"
+    "END;\n"
+    "PROCESS Counter;\n"
+    "BEGIN\n"
+    "  started := SYSCLOCK;\n"
+    "  LOOP\n"
+    "    passes := passes + 1;\n"
+    "    WAIT(TC 0:0:0.1);\n"
+    "    IF SYSCLOCK - started >= TC 0:0:2 THEN EXITLOOP\n"
+    "  ENDLOOP;\n"
+    "  elapsed := SYSCLOCK - started;\n"
+    "  done := TRUE\n"
+    "END;\n";
+
+const char* const k_main =
+    "PROCESS Boss MAIN;\n"
+    "BEGIN\n"
+    "  gate_at_start := gate;\n"
+    "  ACTIVATE rdr AS Reader;\n"
+    "  ACTIVATE Counter;\n"
+    "  WAIT(done);\n"
+    "  WRITELN(out, 'seen=', seen:5:2, ' shared=', shared:2, ' \"ok\" 100%')\n"
+    "END;\n";
+
+// The driver stands in for the controller image: device 0 collects what is
+// written to it (the console), a base tick counts sysclock_ticks every 5 ms (50 per 250 ms),
+// the application starts and its start-up gate opens.
+const char* const k_driver = R"(
+extern INTEGER passes, gate, gate_at_start;
+extern QXBOOLEAN done;
+extern struct time_event elapsed;
+static char written[512];
+static int written_len;
+static int dev_open(struct devsw *row) { (void)row; return 0; }
+static int dev_write(struct devsw *row, char *buffer, int bytes) {
+  (void)row;
+  if (written_len + bytes < (int)sizeof written) { memcpy(written + written_len, buffer, (size_t)bytes); written_len += bytes; }
+  return bytes;
+}
+const struct devsw devtab[1] = {{0, 'T', 0, 0, dev_open, dev_open, 0, dev_write, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+const INTEGER ndevs = 1;
+static volatile int stop_ticks;
+static void *base_tick(void *arg) {
+  struct timespec t = {0, 5000000L};
+  (void)arg;
+  while (!stop_ticks) { nanosleep(&t, NULL); sysclock_ticks = sysclock_ticks + 1; }
+  return NULL;
+}
+int main(void) {
+  pthread_t tick;
+  int wait;
+  init_application();
+  _R20_TASK_1();
+  pthread_create(&tick, NULL, base_tick, NULL);
+  QXOS_SleepMillisec(50);
+  printf("before start-up: passes %d\n", (int)passes);
+  gate = 1;
+  QXOS_SignalnSemaphore(app_inited, 10);
+  for (wait = 0; wait < 3000 && !done; ++wait) QXOS_SleepMillisec(10);
+  QXOS_SleepMillisec(100);
+  stop_ticks = 1;
+  pthread_join(tick, NULL);
+  printf("gate %d done %d passes %d elapsed_ms %d\n", (int)gate_at_start, (int)done, (int)passes,
+         (int)(elapsed.sec * 1000 + elapsed.Usec / 1000));
+  printf("[%.*s]\n", written_len, written);
+  return 0;
+}
+)";
+
+TEST(QxsplApp, ProgramRunsOverTheRunTimeAfterStartUp) {
+    work_dir d;
+    d.write("prog.qxs", k_program);
+    d.write("main.qxs", k_main);
+    d.write("APP.CDR", cdr_app()
+                           .sys_info()
+                           .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}})
+                           .block("A_NAME", "SRC", 3, {{"RATEGRP", "\"20\""}, {"IN", "2.5"}})
+                           .block("QXSPL", "PROG", 4, {}, {sources({"prog.qxs", "main.qxs"})})
+                           .text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    // The driver includes what the generated files include.
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
+    const std::string includes = rt.substr(first, last + 21 - first);
+    app_build b = build_app(d, "#include <pthread.h>\n#include <stdio.h>\n#include <string.h>\n#include <time.h>\n" +
+                                   includes + k_driver);
+    ASSERT_TRUE(b.ok) << b.log << d.read("tmp_qxsp.c");
+    run_result run = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    int gate = -1, done = -1, passes = -1, elapsed_ms = -1;
+    const size_t at = run.output.find("gate ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "gate %d done %d passes %d elapsed_ms %d", &gate, &done, &passes,
+                          &elapsed_ms),
+              4)
+        << run.output;
+    // Nothing ran before the start-up gate opened, and MAIN saw it open.
+    EXPECT_NE(run.output.find("before start-up: passes 0\n"), std::string::npos) << run.output;
+    EXPECT_EQ(gate, 1);
+    EXPECT_EQ(done, 1);
+    // The clock moves in steps of 250 ms: the loop ends at the first step at or
+    // after 2 s, and each pass of 100 ms adds one to the count.
+    EXPECT_GE(elapsed_ms, 2000);
+    EXPECT_LE(elapsed_ms, 2250);
+    EXPECT_NEAR(passes, elapsed_ms / 100, 3) << run.output;
+    // The line reaches the device (0, the console, where the start-up writes too)
+    // as the format gave it.
+    EXPECT_NE(run.output.find("seen= 2.50 shared= 1 \"ok\" 100%\n]"), std::string::npos) << run.output;
+}
+
+}  // namespace
