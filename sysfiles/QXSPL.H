@@ -46,6 +46,17 @@ void enable(void);
 
 /* ---- What compiled process-language programs call ------------------------ */
 
+/* The two states of a DIGITAL value, and REAL powers. */
+#ifndef ON
+#define ON TRUE
+#endif
+#ifndef OFF
+#define OFF FALSE
+#endif
+#ifndef REAL_PWR
+#define REAL_PWR(a, b) ((REAL)pow((double)(a), (double)(b)))
+#endif
+
 /* Routine headings: a procedure returns nothing, a function names its type. */
 #define PROCEDURE void
 #define FUNCTION
@@ -113,6 +124,9 @@ int QXIO_devGet_dig(int dev, DIGITAL *value);
 int QXIO_devGet_wtimer(int dev, QXTIMER *value);
 int QXIO_devGet_char(int dev, char *value);
 int QXIO_devGet_strn(int dev, char *text, int most);
+/* The value read, for a device output that is set from the device. */
+DIGITAL qx_devget_dig_value(int dev);
+REAL qx_devget_real_value(int dev);
 /* Formatted device output: the conversions of printf for d, f, c and s with
  * widths and precisions, %B a BOOLEAN, %K a DIGITAL and %t a time value. */
 int QXIO_devPrintf(int dev, const char *format, ...);
@@ -123,6 +137,11 @@ int QXIO_devPrintf(int dev, const char *format, ...);
 #define WAIT_TIMER(t) _Generic((t), QXTIMER *: (WAIT_TIMER), const QXTIMER *: (WAIT_TIMER), \
                                 default: qx_wait_timer_value)(t)
 #define WAIT_EXPRESSION(b) do { while (!(b)) qx_wait_poll(); } while (0)
+/* A DIGITAL or REAL read into a variable (device and address), or as the value
+ * of an output (the device alone). */
+#define QX_BY_ARGS_(a, b, f, ...) f
+#define QXIO_devGet_dig(...) QX_BY_ARGS_(__VA_ARGS__, QXIO_devGet_dig, qx_devget_dig_value, 0)(__VA_ARGS__)
+#define QXIO_devGet_real(...) QX_BY_ARGS_(__VA_ARGS__, QXIO_devGet_real, qx_devget_real_value, 0)(__VA_ARGS__)
 #define timer_add(a, b) _Generic((a), QXTIMER *: (timer_add), const QXTIMER *: (timer_add), \
                                  default: qx_timer_add_value)((a), (b))
 #define timer_sub(a, b) _Generic((a), QXTIMER *: (timer_sub), const QXTIMER *: (timer_sub), \

@@ -20,6 +20,24 @@ void parse_compound() {
     emit(qx_out(), "}\n");
 }
 
+// The branch of an IF or ELSE is one C statement: statements whose C text is
+// several statements (a process stopped, a critical section, a wait that
+// stops the process, or run-time checks written before a statement) get
+// braces around them.
+void parse_branch() {
+    const unsigned char c = qx_token.code;
+    const bool braces = c == tk_deactivate || c == tk_halt || c == tk_wait || c == tk_critical || qx_options.checks;
+    if (braces) {
+        write_indent();
+        emit(qx_out(), "{\n");
+    }
+    parse_statement();
+    if (braces) {
+        write_indent();
+        emit(qx_out(), "}\n");
+    }
+}
+
 void parse_if() {
     expect_token(tk_if);
     qx_expr_node* cond = parse_bool_expr();
@@ -29,13 +47,13 @@ void parse_if() {
     expect_token(tk_then);
     emit(qx_out(), ")\n");
     indent_more();
-    parse_statement();
+    parse_branch();
     indent_less();
     if (accept_token(tk_else)) {
         write_indent();
         emit(qx_out(), "else \n");
         indent_more();
-        parse_statement();
+        parse_branch();
         indent_less();
     }
 }

@@ -126,6 +126,18 @@ int QXIO_devGet_dig(int dev, DIGITAL *value) {
     return 0;
 }
 
+DIGITAL qx_devget_dig_value(int dev) {
+    DIGITAL v = FALSE;
+    QXIO_devGet_dig(dev, &v);
+    return v;
+}
+
+REAL qx_devget_real_value(int dev) {
+    REAL v = 0.0f;
+    QXIO_devGet_real(dev, &v);
+    return v;
+}
+
 // Hours, minutes and seconds separated by colons; the last part may have a fraction.
 int QXIO_devGet_wtimer(int dev, QXTIMER *value) {
     std::string f;

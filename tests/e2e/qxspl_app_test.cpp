@@ -33,6 +33,52 @@ TEST(QxsplApp, TwoFilesCompileIntoTheProgramAndItsHeader) {
     EXPECT_NE(d.read("tmp_hdr.h").find("extern QXOS_PROCESS Counter(void *);\n"), std::string::npos);
 }
 
+
+// Every kind of statement, declaration and routine, with the run-time checks on,
+// compiles through the strict build of the target.
+TEST(QxsplApp, EveryConstructBuildsWithTheStrictCompiler) {
+    work_dir d;
+    d.write("all.qxs",
+            "(*$R+,L+*)\n"
+            "TYPE row = ARRAY [1..3] OF REAL;\n"
+            "VAR i : INTEGER DEBUG; x : REAL; s : STRING[10]; t : TIMER; a : ARRAY [1..3, 0..2] OF REAL;\n"
+            "    p : PROCESSID; d : DEVICENUM; b : BOOLEAN; c : CHAR; k : DIGITAL; r : row;\n"
+            "    di : DIGITALIN; dout : DIGITALOUT; ai : ANALOGIN; ao : ANALOGOUT; big : STRING;\n"
+            "    v : REAL MOE(SRC.A_NAME); win : REAL MOE(SRC.IN);\n"
+            "FUNCTION F(y : REAL; VAR z : REAL) : REAL; FORWARD;\n"
+            "PROCEDURE Fill(VAR q : row; n : INTEGER);\n"
+            "BEGIN q[n] := n; IF n > 1 THEN Fill(q, n - 1) END;\n"
+            "FUNCTION F(y : REAL; VAR z : REAL) : REAL; BEGIN z := z + 1; F := y * z END;\n"
+            "PROCESS W(n : INTEGER; VAR m : INTEGER) REGION(400);\n"
+            "BEGIN LOOP i := i + n; m := m + 1; WAIT(TC 0:0:1); IF i > 10 THEN EXITLOOP ENDLOOP END;\n"
+            "PROCESS M MAIN;\n"
+            "BEGIN\n"
+            "  ACTIVATE W(2, i); ACTIVATE p AS W(3, i);\n"
+            "  IF ACTIVE(W) AND NOT ACTIVE(p) THEN DEACTIVATE W ELSE DEACTIVATE p;\n"
+            "  CRITICAL(i) BEGIN x := F(x, a[i, 1]) ** 2; s := 'abc%\"\\?' END;\n"
+            "  CRITICAL x := -x;\n"
+            "  WRITELN(d, 'i=', i:4, x:8:3, s, b, c:2, t, k, ai, s:12, 'w':3);\n"
+            "  WRITE(d, i);\n"
+            "  READ(d, i, x, s, b, k, t, c, dout, ao); READLN(d);\n"
+            "  c := s[2]; s := c; t := SYSCLOCK - 0:0:1.5; i := ORD(CHR(65)) + ROUND(x) + TRUNC(v);\n"
+            "  WAIT(b OR (i >= 3) AND NOT (x < 1.5) OR (s <> 'x') OR (t > TC 1:0));\n"
+            "  k := di; k := ON; dout := k; ao := 3; x := ai + win; big := 'a longer string than ten';\n"
+            "  s := big; INITPID(p); ATTACH(d); RELEASE(d); Fill(r, 3); b := x = 1; b := i <> 2;\n"
+            "  WAIT(FALSE); WAIT(TRUE);\n"
+            "  HALT\n"
+            "ONEXIT i := 0\n"
+            "END;\n");
+    d.write("APP.CDR", cdr_app()
+                           .sys_info()
+                           .block("A_NAME", "SRC", 2, {{"RATEGRP", "\"20\""}, {"IN", "QXSPL"}})
+                           .block("QXSPL", "PROG", 3, {}, {sources({"all.qxs"})})
+                           .text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 0) << r.output << d.read("tmp_qxsp.c");
+    // The listing shows every line numbered.
+    EXPECT_NE(r.output.find("   13:  PROCESS M MAIN; \n"), std::string::npos) << r.output;
+}
+
 }  // namespace
 
 namespace {

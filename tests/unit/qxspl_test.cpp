@@ -352,6 +352,8 @@ TEST(QxsplStatements, CTextOfStatements) {
         {"d := ON", "  DIGOUT(d, ON);\n"},
         {"IF f THEN i := 1 ELSE i := 2", "  if(f)\n    i = 1;\n  else \n    i = 2;\n"},
         {"BEGIN i := 1 END", "  {\n    i = 1;\n  }\n"},
+        // A branch whose C text is several statements stays one statement.
+        {"IF f THEN DEACTIVATE Q", "  if(f)\n    {\n    Q__ONEXIT(Q_);  /* Deactivate */\n    Q_ = -1;\n    }\n"},
         {"LOOP i := 1; EXITLOOP ENDLOOP", "  LOOP\n    i = 1;\n    EXITLOOP;\n    WAIT_TIMER(TC(0,0,0,10));\n  ENDLOOP\n"},
         {"WAIT(TRUE)", "  "},
         {"WAIT(f)", "  WAIT_EXPRESSION(f);\n"},
