@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/blk_curves.h"
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
@@ -968,6 +969,7 @@ bool dispatch_control_blocks(const char* template_name, block_rec* block) {
         const char* type;
         blk_generator gen;
     } k_rows[] = {
+        {"SPLINE_3", gen_spline_3},
         {"LAG", gen_lag},
         {"LAG_2", gen_lag_2},
         {"LEAD", gen_lead},

@@ -1,15 +1,21 @@
 #include "blocks/blk_curves.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "blocks/blk_control.h"
 #include "blocks/data_table.h"
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "core/platform_flags.h"
 #include "core/reader.h"
 #include "core/realconst.h"
+#include "core/sections.h"
+#include "core/storage.h"
 #include "core/vorev.h"
 
 int adaptive_curve_count = 0;
@@ -327,4 +333,804 @@ int gen_curves_3(block_rec& block) {
     write_revision(block, c3_rev_in, c3_rev_out, rows.has_revision, rows.revision);
     end_enable(out, en);
     return 0;
+}
+
+// ---- Curve tables of the calibration and adaptive curves -------------------------
+
+namespace {
+constexpr size_t k_registry_max = 2000;
+constexpr size_t k_table_id_max = 70;
+std::vector<std::string> curve_table_registry;
+
+// A value table a block names: its letter, name, capacity and what was read.
+struct value_table {
+    char letter = 'X';
+    std::string name;
+    size_t capacity = 0;
+    std::vector<double> values;
+    bool read = false;
+    double min = -9e20, max = 9e20;
+    int flags = 0;
+    std::string units;
+};
+
+bool identifier_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The table identifier: the file name and the table name, every '.' replaced by
+// '_'. It names C arrays, so anything else than letters, digits and '_', or more
+// than 70 characters, ends the run.
+std::string table_identifier(const block_rec& b, const std::string& file, const std::string& table) {
+    std::string id = file + table;
+    for (char& c : id)
+        if (c == '.') c = '_';
+    bool ok = id.size() <= k_table_id_max;
+    for (char c : id) ok = ok && identifier_char(c);
+    if (!ok) {
+        con_printf("\nERROR:  Block %s: the FILE input \"%s\" and the table name \"%s\"\n", b.name.c_str(), file.c_str(),
+                   table.c_str());
+        con_printf("        must form a name of at most 70 letters, digits, '_' and '.'.\n");
+        coder_exit(2);
+    }
+    return id;
+}
+
+// Reads the value tables from the start of the file, all in one pass.
+void search_value_tables(table_file& in, const char* type, std::vector<value_table*> tables) {
+    std::string line;
+    auto all_read = [&]() {
+        for (const value_table* t : tables)
+            if (!t->read) return false;
+        return true;
+    };
+    while (!all_read() && table_next_line(in, line)) {
+        const char c0 = line[0];
+        if (c0 == '%' || c0 == '\n' || c0 == '\r' || (c0 >= '0' && c0 <= '9')) continue;
+        for (value_table* t : tables) {
+            if (line.compare(0, t->name.size(), t->name) != 0) continue;
+            if (t->read) {
+                con_printf("\n\nERROR: %s block, FILE -->\"%s\"\n", type, in.file.c_str());
+                con_printf("        There are 2 %c_TABLE-->\"%s\", found.\n", t->letter, t->name.c_str());
+                table_refuse_here(in);
+            }
+            if (!table_name_line(line, t->name)) continue;
+            in.table = t->name;
+            int error_line = 0;
+            const int n = read_table_values(in, t->values, t->capacity, error_line, t->units, t->min, t->max, t->flags);
+            if (n < 0) {
+                con_printf("\n\nERROR: %s block, FILE -->\"%s\"\n", type, in.file.c_str());
+                if (t->letter == 'Z')
+                    con_printf("        Z_TABLE-->\"%s\" line %d has an invalid value.\n", t->name.c_str(), error_line);
+                else
+                    con_printf("        %c_TABLE-->\"%s\", line %d has an invalid value.\n", t->letter, t->name.c_str(),
+                               error_line);
+                table_refuse_here(in);
+            }
+            t->read = true;
+            break;
+        }
+    }
+    if (all_read()) return;
+    for (const value_table* t : tables)
+        if (!t->read)
+            con_printf("Error:  %c-Data Table \"%s\" in File \"%s\" was not found.\n", t->letter, t->name.c_str(),
+                       in.file.c_str());
+    coder_exit(2);
+}
+
+void table_head(const value_table& t, const std::string& file) {
+    con_printf("Error:  Data Table \"%s\" in File \"%s\"\n", t.name.c_str(), file.c_str());
+}
+
+void check_count(const value_table& t, const std::string& file, const char* what, const char* count_field,
+                 const std::string& expected, const char* tail) {
+    if (static_cast<long>(t.values.size()) == std::strtol(expected.c_str(), nullptr, 10)) return;
+    table_head(t, file);
+    con_printf("        Number of %s points[%d] must equal %s[%s]%s", what, static_cast<int>(t.values.size()),
+               count_field, expected.c_str(), tail);
+    coder_exit(2);
+}
+
+void check_min_max(const value_table& t, const std::string& file) {
+    if (t.min < t.max) return;
+    table_head(t, file);
+    con_printf("        The min value given for the %c table [%f] must be less than the max [%f].\n\n",
+               static_cast<char>(t.letter - 'A' + 'a'), t.min, t.max);
+    coder_exit(2);
+}
+
+void check_rising(const value_table& t, const block_rec& b, const char* type, const std::string& file) {
+    for (size_t i = 1; i < t.values.size(); ++i) {
+        if (t.values[i] > t.values[i - 1]) continue;
+        con_printf("\n\nERROR: In %s block --%s -- in FILE -->\"%s\", Table -- %s --\n", type, b.name.c_str(),
+                   file.c_str(), t.name.c_str());
+        con_printf("        %c_TABLE values must be in ascending order.\n", t.letter);
+        con_printf("        Value #%d(%f) must be greater than value #%d(%f)\n\n\n", static_cast<int>(i - 1),
+                   t.values[i - 1], static_cast<int>(i), t.values[i]);
+        coder_exit(2);
+    }
+}
+
+void check_range_at(const value_table& t, size_t i, const block_rec& b, const char* type, const std::string& file) {
+    const double v = t.values[i];
+    if (v >= t.min && v <= t.max) return;
+    con_printf("\n\nERROR: In %s block --%s -- in FILE -->\"%s\", Table -- %s --\n", type, b.name.c_str(), file.c_str(),
+               t.name.c_str());
+    con_printf("        Value #%d(%f) must be within the range %f and %f\n\n\n", static_cast<int>(i + 1), v, t.min,
+               t.max);
+    coder_exit(2);
+}
+
+void check_range(const value_table& t, const block_rec& b, const char* type, const std::string& file) {
+    for (size_t i = 0; i < t.values.size(); ++i) check_range_at(t, i, b, type, file);
+}
+
+// Opens the data-table file of a calibration or adaptive block: the FILE checks and
+// the reading notice in the block type's order.
+void open_value_file(table_file& in, const block_rec& b, const char* type, const std::string& file,
+                     const std::string& notice, bool open_before_letter_check) {
+    if (file.size() <= 2) {
+        con_printf("Error:  Couldn't open file \"%s\" on block %s for reading.\n", file.c_str(), b.name.c_str());
+        coder_exit(2);
+    }
+    con_printf("%s", notice.c_str());
+    in.file = file;
+    auto letter_check = [&]() {
+        const char c = file[0];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') return;
+        con_printf("\n\n\n\n");
+        con_printf("ERROR:  In %s block -- %s  --\n", type, b.name.c_str());
+        con_printf("        The first character of the FILE input must be a letter value.\n");
+        con_printf("        The FILE input --\"%s\"-- is invalid, it must start with a letter.\n", file.c_str());
+        con_printf("\n\n\n\n");
+        coder_exit(2);
+    };
+    if (!open_before_letter_check) letter_check();
+    if (!table_open(in)) {
+        con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
+        coder_exit(2);
+    }
+    if (open_before_letter_check) letter_check();
+}
+
+// Emits one table of `id` (X, Y or Z) in the variant of the run, with its
+// AdaptCurPer row. An X or Y table already emitted is shared; a Z table used twice
+// ends the run. `sized_decl`: the declaration names the size (simulation, X of CAL_CURVE2).
+void emit_curve_table(const value_table& t, const std::string& id, const std::string& file, const std::string& hmi,
+                      bool simulation, bool sized_decl) {
+    output_streams_t& o = output_streams;
+    for (const std::string& e : curve_table_registry) {
+        if (e != id) continue;
+        if (t.letter != 'Z') return;
+        table_head(t, file);
+        con_printf("        This Z_TABLE \"%s\" is used more than once.\n\n", t.name.c_str());
+        coder_exit(2);
+    }
+    if (curve_table_registry.size() >= k_registry_max) {
+        con_printf("ERROR:  There are more CURVE tables than allowed.\n");
+        con_printf("     The max allowed is %d;\n", static_cast<int>(k_registry_max));
+        coder_exit(2);
+    }
+    curve_table_registry.push_back(id);
+    const char* x = id.c_str();
+    const char l = t.letter;
+    const int n = static_cast<int>(t.values.size());
+    if (simulation) {
+        if (sized_decl)
+            emit(o.tmp_hdr, "extern float %s_C%ctab[%d];\n", x, l, n);
+        else
+            emit(o.tmp_hdr, "extern float %s_C%ctab[];\n", x, l);
+        emit(o.tmp_rt_v, "float %s_C%ctab[%d];\n", x, l, n);
+        emit(f_ACur.f, "   {(REAL *)&%s_C%ctab, (REAL *)&%s_C%ctab, &%s, %d},\n", x, l, x, l, hmi.c_str(), n);
+        for (int i = 0; i < n; ++i) emit(o.tmp_init, "   %s_C%ctab[%d] = %s;\n", x, l, i, rclookup(t.values[i]).c_str());
+    } else {
+        emit(o.tmp_hdr, "extern float %s_C%ctab[];\n", x, l);
+        emit(o.tmp_rt_v, "float %s_C%ctab[] =\n", x, l);
+        emit(f_ACur.f, "   {(REAL *)&%s_C%ctab, (REAL *)&%s_C%ctab, &%s, %d},\n", x, l, x, l, hmi.c_str(), n);
+        emit(o.tmp_rt_v, "   {\n");
+        for (double v : t.values) emit(o.tmp_rt_v, "   %s,\n", rclookup(v).c_str());
+        emit(o.tmp_rt_v, "   };\n");
+    }
+    ++adaptive_curve_count;
+}
+
+// Every value of a table must be a REAL.
+void check_reals(const value_table& t, const std::string& file) {
+    for (double v : t.values)
+        if (!real_fits(v)) {
+            table_head(t, file);
+            con_printf("        A value does not fit a REAL.\n");
+            coder_exit(2);
+        }
+}
+
+enum {
+    k2_enable = 1,
+    k2_out = 2,
+    k2_hmi = 3,
+    k2_num_pts = 4,
+    k2_x_in = 5,
+    k2_file = 6,
+    k2_x_table = 7,
+    k2_z_table = 8,
+    k2_last_x = 9,
+};
+enum {
+    k3_enable = 1,
+    k3_out = 2,
+    k3_hmi = 3,
+    k3_num_x = 4,
+    k3_x_in = 5,
+    k3_num_y = 6,
+    k3_y_in = 7,
+    k3_file = 8,
+    k3_x_table = 9,
+    k3_y_table = 10,
+    k3_z_table = 11,
+    k3_last_x = 12,
+    k3_last_y = 13,
+};
+}  // namespace
+
+int gen_cal_curve2(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k2_enable);
+    if (en == enable_state::suppressed) return 0;
+    output_streams_t& o = output_streams;
+    const bool sim = simulate_mode != 0;
+    if (sim) emit(o.tmp_rt_v, "#pragma bss_seg(\".StateData\");\n");
+    const char* type = "CAL_CURVE2";
+    const std::string file = unquote(gen_field(block, k2_file).value);
+    value_table xt, zt;
+    xt.letter = 'X';
+    zt.letter = 'Z';
+    xt.name = plain_text(gen_text(block, k2_x_table));
+    zt.name = plain_text(gen_text(block, k2_z_table));
+    xt.capacity = zt.capacity = 1000;
+    table_file in;
+    open_value_file(in, block, type, file,
+                    format_text("\nreading CAL_CURVE2 file %s: [X=%s] [Z=%s]\n", file.c_str(), xt.name.c_str(),
+                                zt.name.c_str()),
+                    false);
+    search_value_tables(in, type, {&xt, &zt});
+    table_close(in);
+    if (zt.values.size() != xt.values.size()) {
+        con_printf("\n\nERROR: In CAL_CURVE2 block in FILE -->\"%s\"\n", file.c_str());
+        con_printf("        The number of Z values(%d) in Z_TABLE-->\"%s\" must match the\n",
+                   static_cast<int>(zt.values.size()), zt.name.c_str());
+        con_printf("        number of X values(%d) in X_TABLE-->\"%s\".\n", static_cast<int>(xt.values.size()),
+                   xt.name.c_str());
+        coder_exit(2);
+    }
+    check_count(xt, file, "X", "NUM_PTS", gen_text(block, k2_num_pts), ".\n\n");
+    check_min_max(xt, file);
+    check_min_max(zt, file);
+    check_rising(xt, block, type, file);
+    for (size_t i = 0; i < xt.values.size(); ++i) {
+        check_range_at(xt, i, block, type, file);
+        check_range_at(zt, i, block, type, file);
+    }
+    check_reals(xt, file);
+    check_reals(zt, file);
+    const std::string xid = table_identifier(block, file, xt.name);
+    const std::string zid = table_identifier(block, file, zt.name);
+    const std::string& hmi = gen_text(block, k2_hmi);
+    emit_curve_table(xt, xid, file, hmi, sim, true);
+    emit_curve_table(zt, zid, file, hmi, sim, false);
+    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_CZtab);\n", t(block, k2_out),
+         t(block, k2_x_in), static_cast<int>(xt.values.size()), t(block, k2_last_x), xid.c_str(), zid.c_str());
+    end_enable(out, en);
+    if (sim) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
+    return 0;
+}
+
+int gen_cal_curve3(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, k3_enable);
+    if (en == enable_state::suppressed) return 0;
+    output_streams_t& o = output_streams;
+    const bool sim = simulate_mode != 0;
+    if (sim) emit(o.tmp_rt_v, "#pragma bss_seg(\".StateData\");\n");
+    const char* type = "CAL_CURVE3";
+    const std::string file = gen_field(block, k3_file).value;
+    value_table xt, yt, zt;
+    xt.letter = 'X';
+    yt.letter = 'Y';
+    zt.letter = 'Z';
+    xt.name = plain_text(gen_text(block, k3_x_table));
+    yt.name = plain_text(gen_text(block, k3_y_table));
+    zt.name = plain_text(gen_text(block, k3_z_table));
+    xt.capacity = yt.capacity = 200;
+    zt.capacity = 40000;
+    table_file in;
+    open_value_file(in, block, type, file,
+                    format_text("\nreading CAL_CURVE3 file %s: [X=%s] [Y=%s] [Z=%s]\n", file.c_str(), xt.name.c_str(),
+                                yt.name.c_str(), zt.name.c_str()),
+                    false);
+    search_value_tables(in, type, {&xt, &yt, &zt});
+    table_close(in);
+    check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, k3_num_y), "\n\n");
+    if (yt.values.size() < 3) {
+        table_head(yt, file);
+        con_printf("      There must be at least 3 \"Y\" values in a CAL_CURVE3\n");
+        con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+        coder_exit(2);
+    }
+    check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, k3_num_x), ".\n\n");
+    const size_t nx = xt.values.size(), ny = yt.values.size();
+    if (zt.values.size() != nx * ny) {
+        table_head(zt, file);
+        con_printf("        NumZ[%d] must equal NumX[%d] * NumY[%d], [%d]\n\n", static_cast<int>(zt.values.size()),
+                   static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nx * ny));
+        coder_exit(2);
+    }
+    check_min_max(xt, file);
+    check_min_max(yt, file);
+    check_min_max(zt, file);
+    check_rising(xt, block, type, file);
+    check_range(xt, block, type, file);
+    check_rising(yt, block, type, file);
+    check_range(yt, block, type, file);
+    check_range(zt, block, type, file);
+    for (const value_table* v : {&xt, &yt, &zt}) check_reals(*v, file);
+    const std::string xid = table_identifier(block, file, xt.name);
+    const std::string yid = table_identifier(block, file, yt.name);
+    const std::string zid = table_identifier(block, file, zt.name);
+    const std::string& hmi = gen_text(block, k3_hmi);
+    emit_curve_table(xt, xid, file, hmi, sim, false);
+    emit_curve_table(yt, yid, file, hmi, sim, false);
+    emit_curve_table(zt, zid, file, hmi, sim, false);
+    emit(out,
+         "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_CZtab);\n",
+         t(block, k3_out), t(block, k3_x_in), t(block, k3_y_in), static_cast<int>(nx + 1), static_cast<int>(ny + 1),
+         t(block, k3_last_x), t(block, k3_last_y), xid.c_str(), yid.c_str(), zid.c_str());
+    end_enable(out, en);
+    if (sim) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
+    return 0;
+}
+
+// ---- Adaptive curves ------------------------------------------------------------
+
+namespace {
+enum {
+    a2_enable = 1,
+    a2_out = 2,
+    a2_hmi = 3,
+    a2_fault = 4,
+    a2_num_pts = 5,
+    a2_x_in = 6,
+    a2_file = 7,
+    a2_x_table = 8,
+    a2_ld_dflt = 9,
+    a2_persist = 10,
+    a2_set_z = 11,
+    a2_sel_x = 12,
+    a2_new_z = 13,
+    a2_hi_lim = 14,
+    a2_lo_lim = 15,
+    a2_slew = 16,
+    a2_gain = 17,
+    a2_last_x = 18,
+    a2_set_z_tmp = 19,
+    a2_use_dflt_t = 20,
+};
+enum {
+    a3_enable = 1,
+    a3_out = 2,
+    a3_hmi = 3,
+    a3_fault = 4,
+    a3_num_x = 5,
+    a3_x_in = 6,
+    a3_num_y = 7,
+    a3_y_in = 8,
+    a3_file = 9,
+    a3_x_table = 10,
+    a3_y_table = 11,
+    a3_ld_dflt = 12,
+    a3_persist = 13,
+    a3_set_z = 14,
+    a3_sel_y = 15,
+    a3_sel_x = 16,
+    a3_new_z = 17,
+    a3_hi_lim = 18,
+    a3_lo_lim = 19,
+    a3_slew = 20,
+    a3_gain = 21,
+    a3_last_x = 22,
+    a3_last_y = 23,
+    a3_set_z_tmp = 24,
+    a3_use_dflt_t = 25,
+};
+
+// The adaptive Z values: storage, persistent copy or start-up zeroing, and the row.
+void adaptive_z_table(block_rec& b, int n, bool persistent, const char* real_type, int hmi) {
+    output_streams_t& o = output_streams;
+    const char* x = block_cname(b).c_str();
+    emit(o.tmp_hdr, "extern REAL %s_RZtab[];\n", x);
+    emit(o.tmp_rt_v, "REAL %s_RZtab[%d];\n", x, n);
+    if (persistent) {
+        if (simulate_mode)
+            emit(o.tmp_ee, "%s %s_CZtab[%d] = {0};\n", real_type, x, n);
+        else
+            emit(o.tmp_ee, "%s %s_CZtab[%d]  __attribute__ ((section (\"eeSection\"))) = {0};\n", real_type, x, n);
+        emit(o.tmp_hdr, "extern %s %s_CZtab[];\n", real_type, x);
+    } else {
+        emit(o.tmp_init, "   for(ti1=0; ti1<%d; ti1++)\n", n);
+        emit(o.tmp_init, "   {\n");
+        emit(o.tmp_init, "      %s_RZtab[ti1] = %s;\n", x, rclookup(0.0).c_str());
+        emit(o.tmp_init, "   }\n");
+    }
+    (void)hmi;
+}
+
+void adaptive_row(block_rec& b, int n, int hmi) {
+    const char* x = block_cname(b).c_str();
+    emit(f_ACur.f, "   {(REAL *)&%s_RZtab, (REAL *)&%s_CZtab, &%s, %d},\n", x, x, t(b, hmi), n);
+    ++adaptive_curve_count;
+}
+}  // namespace
+
+int gen_a_curve2(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, a2_enable);
+    if (en == enable_state::suppressed) return 0;
+    const char* type = "A_CURVE2";
+    const std::string file = gen_field(block, a2_file).value;
+    value_table xt;
+    xt.letter = 'X';
+    xt.name = plain_text(gen_text(block, a2_x_table));
+    xt.capacity = 1000;
+    table_file in;
+    open_value_file(in, block, type, file, format_text("\nreading A_CURVE2 file %s: [X=%s]\n", file.c_str(), xt.name.c_str()),
+                    true);
+    search_value_tables(in, type, {&xt});
+    table_close(in);
+    check_count(xt, file, "X", "NUM_PTS", gen_text(block, a2_num_pts), ".\n\n");
+    check_min_max(xt, file);
+    check_rising(xt, block, type, file);
+    check_range(xt, block, type, file);
+    check_reals(xt, file);
+    const std::string xid = table_identifier(block, file, xt.name);
+    emit_curve_table(xt, xid, file, gen_text(block, a2_hmi), false, false);
+    const int n = static_cast<int>(xt.values.size());
+    const bool persistent = text_is_true(gen_field(block, a2_persist).value);
+    adaptive_z_table(block, n, persistent, "REAL", a2_hmi);
+    const char* x = block_cname(block).c_str();
+    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_RZtab);\n", t(block, a2_out), t(block, a2_x_in),
+         n, t(block, a2_last_x), xid.c_str(), x);
+    if (is_connected(block, a2_ld_dflt)) {
+        const char* u = t(block, a2_use_dflt_t);
+        emit(out, "if (%s == TRUE)\n", t(block, a2_ld_dflt));
+        emit(out, "   {\n");
+        emit(out, "   if (%s == FALSE)\n", u);
+        emit(out, "      {\n");
+        emit(out, "         %s = TRUE;\n", u);
+        emit(out, "         for(ti1=0; ti1<%d; ti1++)\n", n);
+        emit(out, "         {\n");
+        emit(out, "            %s_RZtab[ti1] = %s;\n", x, rclookup(0.0).c_str());
+        emit(out, "         }\n");
+        emit(out, "      }\n");
+        emit(out, "   }\n");
+        emit(out, "else\n");
+        emit(out, "   {\n");
+        emit(out, "   %s = FALSE;\n", u);
+        emit(out, "   }\n");
+    }
+    if (persistent) adaptive_row(block, n, a2_hmi);
+    if (is_connected(block, a2_set_z)) {
+        const char* s = t(block, a2_set_z_tmp);
+        emit(out, "if (%s == TRUE)\n", t(block, a2_set_z));
+        emit(out, "   {\n");
+        emit(out, "   if (%s == FALSE)\n", s);
+        emit(out, "      {\n");
+        emit(out, "         %s = TRUE;\n", s);
+        emit(out, "      SetNewCur2AdaptPoint((float *)&%s_CXtab,(float *)&%s_RZtab,%d,%s,%s,%s,%s,%s,%s,%s,&%s);\n",
+             xid.c_str(), x, n, t(block, a2_sel_x), t(block, a2_new_z), rclookup(100.0).c_str(), t(block, a2_slew),
+             t(block, a2_gain), t(block, a2_hi_lim), t(block, a2_lo_lim), t(block, a2_fault));
+        emit(out, "      }\n");
+        emit(out, "   }\n");
+        emit(out, "else\n");
+        emit(out, "{\n");
+        emit(out, "   %s = FALSE;\n", s);
+        emit(out, "}\n");
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+int gen_a_curve3(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, a3_enable);
+    if (en == enable_state::suppressed) return 0;
+    const char* type = "A_CURVE3";
+    const std::string file = gen_field(block, a3_file).value;
+    value_table xt, yt;
+    xt.letter = 'X';
+    yt.letter = 'Y';
+    xt.name = plain_text(gen_text(block, a3_x_table));
+    yt.name = plain_text(gen_text(block, a3_y_table));
+    xt.capacity = yt.capacity = 1000;
+    table_file in;
+    open_value_file(in, block, type, file,
+                    format_text("\nreading A_CURVE3 file %s: [X=%s] [Y=%s]\n", file.c_str(), xt.name.c_str(),
+                                yt.name.c_str()),
+                    true);
+    search_value_tables(in, type, {&xt, &yt});
+    table_close(in);
+    check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, a3_num_y), "\n\n");
+    if (yt.values.size() < 3) {
+        table_head(yt, file);
+        con_printf("      There must be at least 3 \"Y\" values in a A_CURVE3\n");
+        con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+        coder_exit(2);
+    }
+    check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, a3_num_x), ".\n\n");
+    check_min_max(xt, file);
+    check_min_max(yt, file);
+    check_rising(xt, block, type, file);
+    check_range(xt, block, type, file);
+    check_rising(yt, block, type, file);
+    check_range(yt, block, type, file);
+    check_reals(xt, file);
+    check_reals(yt, file);
+    const std::string xid = table_identifier(block, file, xt.name);
+    const std::string yid = table_identifier(block, file, yt.name);
+    emit_curve_table(xt, xid, file, gen_text(block, a3_hmi), false, false);
+    emit_curve_table(yt, yid, file, gen_text(block, a3_hmi), false, false);
+    const int nx = static_cast<int>(xt.values.size()), ny = static_cast<int>(yt.values.size());
+    const int n = nx * ny;
+    const bool persistent = text_is_true(gen_field(block, a3_persist).value);
+    adaptive_z_table(block, n, persistent, "float", a3_hmi);
+    const char* x = block_cname(block).c_str();
+    emit(out,
+         "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_RZtab);\n",
+         t(block, a3_out), t(block, a3_x_in), t(block, a3_y_in), nx + 1, ny + 1, t(block, a3_last_x),
+         t(block, a3_last_y), xid.c_str(), yid.c_str(), x);
+    if (is_connected(block, a3_ld_dflt)) {
+        const char* u = t(block, a3_use_dflt_t);
+        emit(out, "if (%s == TRUE)\n", t(block, a3_ld_dflt));
+        emit(out, "{\n");
+        emit(out, "   if (%s == FALSE)\n", u);
+        emit(out, "   {\n");
+        emit(out, "      %s = TRUE;\n", u);
+        emit(out, "      for(ti1=0; ti1<%d; ti1++)\n", n);
+        emit(out, "      {\n");
+        emit(out, "         %s_RZtab[ti1] = %s;\n", x, rclookup(0.0).c_str());
+        emit(out, "      }\n");
+        emit(out, "   }\n");
+        emit(out, "}\n");
+        emit(out, "else\n");
+        emit(out, "{\n");
+        emit(out, "   %s = FALSE;\n", u);
+        emit(out, "}\n");
+    }
+    if (persistent) adaptive_row(block, n, a3_hmi);
+    if (is_connected(block, a3_set_z)) {
+        emit(output_streams.tmp_hdr, "extern void SetA3AdaptPoint(float*,float*,float*,int,int,float,float,float,float,"
+                                     "float,float,float,float,QXBOOLEAN *);\n");
+        const char* s = t(block, a3_set_z_tmp);
+        emit(out, "if (%s == TRUE)\n", t(block, a3_set_z));
+        emit(out, "{\n");
+        emit(out, "   if (%s == FALSE)\n", s);
+        emit(out, "   {\n");
+        emit(out, "      %s = TRUE;\n", s);
+        emit(out,
+             "      SetA3AdaptPoint((float *)&%s_CXtab,(float *)&%s_CYtab,(float *)&%s_RZtab,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s,"
+             "&%s);\n",
+             xid.c_str(), yid.c_str(), x, nx + 1, ny + 1, t(block, a3_sel_y), t(block, a3_sel_x), t(block, a3_new_z),
+             rclookup(100.0).c_str(), t(block, a3_slew), t(block, a3_gain), t(block, a3_hi_lim), t(block, a3_lo_lim),
+             t(block, a3_fault));
+        emit(out, "   }\n");
+        emit(out, "}\n");
+        emit(out, "else\n");
+        emit(out, "{\n");
+        emit(out, "   %s = FALSE;\n", s);
+        emit(out, "}\n");
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+// ---- SPLINE_3 ---------------------------------------------------------------------
+
+namespace {
+enum {
+    s3_out = 1,
+    s3_slope = 2,
+    s3_enable = 3,
+    s3_x_in = 4,
+    s3_q = 5,
+    s3_x_indx = 6,
+    s3_p = 7,
+    s3_indx = 8,
+    s3_tune = 9,
+    s3_rpt = 10,
+};
+enum { sp_x = 0, sp_y = 1, sp_m = 2, sp_a = 3, sp_b = 4, sp_c = 5 };
+
+// One call of a coefficient routine: its first line, then one line per further
+// address, the last one closing the call.
+void spline_call(FILE* out, const char* first, const char* indent, const std::vector<const field_rec*>& args) {
+    emit(out, first, args[0]->value.c_str());
+    for (size_t k = 1; k < args.size(); ++k)
+        emit(out, k + 1 < args.size() ? "%s&%s,\n" : "%s&%s,0);\n", indent, args[k]->value.c_str());
+}
+
+struct spline_calls {
+    const char* fm;
+    const char* lm;
+    const char* im;
+    const char* g;
+    const char* gl;
+    const char* indent;    // continuation lines
+    const char* g_indent;  // continuation lines of tune_spline_g
+};
+
+// The coefficient routines in their order; `count` adds the start-up entries.
+void spline_coefficients(FILE* out, block_rec& b, const spline_calls& c, bool count) {
+    const int n = group_instance_count(b, s3_rpt);
+    auto f = [&](int k, int m) -> const field_rec* { return &group_member(b, s3_rpt, k, m); };
+    const field_rec* q = &gen_field(b, s3_q);
+    spline_call(out, c.fm, c.indent, {f(0, sp_x), f(0, sp_y), f(0, sp_m), f(1, sp_x), f(1, sp_y), f(2, sp_x), f(2, sp_y), q});
+    if (count) ++init_call_count;
+    spline_call(out, c.lm, c.indent,
+                {f(n - 1, sp_x), f(n - 1, sp_y), f(n - 1, sp_m), f(n - 2, sp_x), f(n - 2, sp_y), f(n - 3, sp_x),
+                 f(n - 3, sp_y), q});
+    for (int k = 1; k <= n - 2; ++k) {
+        spline_call(out, c.im, c.indent,
+                    {f(k, sp_x), f(k, sp_y), f(k, sp_m), f(k - 1, sp_x), f(k - 1, sp_y), f(k + 1, sp_x), f(k + 1, sp_y), q});
+        if (count) ++init_call_count;
+    }
+    for (int k = 0; k <= n - 2; ++k) {
+        spline_call(out, c.g, c.g_indent,
+                    {f(k, sp_x), f(k, sp_y), f(k, sp_m), f(k, sp_a), f(k, sp_b), f(k, sp_c), f(k + 1, sp_x),
+                     f(k + 1, sp_y), f(k + 1, sp_m)});
+        if (count) ++init_call_count;
+    }
+    spline_call(out, c.gl, c.indent,
+                {f(n - 2, sp_a), f(n - 2, sp_b), f(n - 2, sp_c), f(n - 1, sp_a), f(n - 1, sp_b), f(n - 1, sp_c)});
+}
+
+void spline_copies(FILE* out, block_rec& b, const std::string& id, const char* prefix) {
+    const int n = group_instance_count(b, s3_rpt);
+    static const struct {
+        const char* array;
+        int member;
+    } arrays[] = {{"x", sp_x}, {"y", sp_y}, {"a", sp_a}, {"b", sp_b}, {"c", sp_c}};
+    for (int k = 0; k < n; ++k)
+        for (const auto& a : arrays)
+            emit(out, "%s%s_%s_array[%d] = %s;\n", prefix, id.c_str(), a.array, k,
+                 group_member(b, s3_rpt, k, a.member).value.c_str());
+}
+}  // namespace
+
+int gen_spline_3(block_rec& block) {
+    FILE* out = block_stream();
+    const enable_state en = begin_enable(out, block, s3_enable);
+    if (en == enable_state::suppressed) return 0;
+    output_streams_t& o = output_streams;
+    std::string id = block_cname(block);
+    for (char& c : id)
+        if (c == '.') c = '_';
+    const char* x = id.c_str();
+    const int n = group_instance_count(block, s3_rpt);
+    // The start and end routines name the third point from either end.
+    if (n < 3) {
+        con_printf("ERROR:  Block %s:\n", block.name.c_str());
+        con_printf("        A SPLINE_3 block needs at least 3 points, it has %d.\n", n);
+        coder_exit(2);
+    }
+    // The coefficient routines take the addresses of the points and of Q: a constant
+    // without storage of its own has none.
+    const char* why = "must be tunable: the spline's routines take its address";
+    if (!is_connected(gen_field(block, s3_q))) refuse_field(block, gen_field(block, s3_q), why);
+    for (int k = 0; k < n; ++k)
+        for (int m : {sp_x, sp_y})
+            if (!is_connected(group_member(block, s3_rpt, k, m))) refuse_field(block, group_member(block, s3_rpt, k, m), why);
+    static const char* const arrays[] = {"x", "y", "a", "b", "c"};
+    if (platform_flags.nt_cpu) {
+        for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL *%s_%s_array;\n", x, a);
+        for (const char* a : arrays) emit(o.tmp_rt_v, "REAL *%s_%s_array;\n", x, a);
+        for (const char* a : arrays) emit(f_shm_members.f, "   REAL              %s_%s_array[%d];\n", x, a, n);
+        for (const char* a : arrays)
+            emit(f_shm_pointers.f, "   %s_%s_array = (REAL *)ShareMemRTPtr->%s_%s_array;\n", x, a, x, a);
+    } else {
+        for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL %s_%s_array[];\n", x, a);
+        for (const char* a : arrays) emit(o.tmp_ram, "REAL %s_%s_array[%d];\n", x, a, n);
+    }
+    const char* xin = t(block, s3_x_in);
+    const char* y = t(block, s3_out);
+    const char* xi = t(block, s3_x_indx);
+    const char* ix = t(block, s3_indx);
+    const char* p = t(block, s3_p);
+    emit(out, "if (REAL_LEQ(%s, %s_x_array[0]))\n", xin, x);
+    emit(out, "   %s = %s_y_array[0];\n", y, x);
+    emit(out, "else if (REAL_GEQ(%s, %s_x_array[%d]))\n", xin, x, n - 1);
+    emit(out, "   %s = %s_y_array[%d];\n", y, x, n - 1);
+    emit(out, "else\n");
+    emit(out, "   {\n");
+    emit(out, "   if (REAL_LEQ(%s_x_array[%s], %s))\n", x, xi, xin);
+    emit(out, "       {\n");
+    emit(out, "       for(ti1=%s; ti1<=%d; ti1++)\n", xi, n - 1);
+    emit(out, "          {\n");
+    emit(out, "          if (REAL_GEQ(%s_x_array[ti1],%s))\n", x, xin);
+    emit(out, "             {\n");
+    emit(out, "             %s = ti1 - 1;\n", ix);
+    emit(out, "             break;\n");
+    emit(out, "             }\n");
+    emit(out, "          }\n");
+    emit(out, "       }\n");
+    emit(out, "   else\n");
+    emit(out, "       {\n");
+    emit(out, "       for(ti1=%s; ti1>=0; ti1--)\n", xi);
+    emit(out, "          {\n");
+    emit(out, "          if (REAL_LEQ(%s_x_array[ti1], %s))\n", x, xin);
+    emit(out, "             {\n");
+    emit(out, "             %s = ti1;\n", ix);
+    emit(out, "             break;\n");
+    emit(out, "             }\n");
+    emit(out, "          }\n");
+    emit(out, "       }\n");
+    emit(out, "   %s = REAL_DIV(REAL_SUB(%s, %s_x_array[%s]),\n", p, xin, x, ix);
+    emit(out, "        REAL_SUB(%s_x_array[%s+1], %s_x_array[%s]));\n", x, ix, x, ix);
+    emit(out, "   %s = %s;\n", xi, ix);
+    emit(out, "   %s = REAL_ADD(%s_y_array[%s],\n", y, x, ix);
+    emit(out, "        REAL_MUL(%s,\n", p);
+    emit(out, "        REAL_ADD(%s_a_array[%s],\n", x, ix);
+    emit(out, "        REAL_MUL(%s,\n", p);
+    emit(out, "        REAL_ADD(%s_b_array[%s],\n", x, ix);
+    emit(out, "        REAL_MUL(%s,%s_c_array[%s]))))));\n", p, x, ix);
+    emit(out, "   %s = REAL_DIV(\n", t(block, s3_slope));
+    emit(out, "        REAL_ADD(%s_a_array[%s],\n", x, ix);
+    emit(out, "        REAL_MUL(%s,\n", p);
+    emit(out, "        REAL_ADD(\n");
+    emit(out, "        REAL_MUL(%s,%s_b_array[%s]),\n", rclookup(2.0).c_str(), x, ix);
+    emit(out, "        REAL_MUL(%s,\n", p);
+    emit(out, "        REAL_MUL(%s,%s_c_array[%s]))))),\n", rclookup(3.0).c_str(), x, ix);
+    emit(out, "        REAL_SUB(%s_x_array[%s+1], %s_x_array[%s]));\n", x, ix, x, ix);
+    emit(out, "   }\n");
+
+    FILE* init = o.tmp_init;
+    spline_coefficients(init, block,
+                        {"   tune_spline_fm(&%s,\n", "\n   tune_spline_lm(&%s,\n", "\n   tune_spline_im(&%s,\n",
+                         "\n   tune_spline_g(&%s,\n", "\n   tune_spline_gl(&%s,\n", "                  ",
+                         "                 "},
+                        true);
+    spline_copies(init, block, id, "   ");
+    emit(init, "   %s = 1;\n", xi);
+    emit(init, "   %s = FALSE;\n", t(block, s3_tune));
+
+    bool tunable = field_is_tunable(gen_field(block, s3_q));
+    for (int k = 0; k < n; ++k)
+        tunable = tunable || field_is_tunable(group_member(block, s3_rpt, k, sp_x)) ||
+                  field_is_tunable(group_member(block, s3_rpt, k, sp_y));
+    if (tunable) {
+        FILE* serv = o.tmp_serv;
+        const char* tune = t(block, s3_tune);
+        for (int k = 0; k < n; ++k) {
+            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", group_member(block, s3_rpt, k, sp_x).value.c_str(),
+                 tune);
+            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", group_member(block, s3_rpt, k, sp_y).value.c_str(),
+                 tune);
+        }
+        emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", t(block, s3_q), tune);
+        emit(serv, "   if(%s)\n", tune);
+        emit(serv, "     {\n");
+        spline_coefficients(serv, block,
+                            {"     tune_spline_fm(&%s,\n", "     tune_spline_lm(&%s,\n", "     tune_spline_im(&%s,\n",
+                             "     tune_spline_g(&%s,\n", "     tune_spline_gl(&%s,\n", "                    ",
+                             "                   "},
+                            false);
+        spline_copies(serv, block, id, "     ");
+        emit(serv, "     %s = FALSE;\n", tune);
+        emit(serv, "     }\n");
+    }
+    end_enable(out, en);
+    return 0;
+}
+
+void reset_curve_tables() {
+    curve_table_registry.clear();
+    adaptive_curve_count = 0;
 }

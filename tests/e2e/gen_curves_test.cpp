@@ -3,7 +3,10 @@
 // worked out here from the same tables; refused table files end the run with code 2.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -249,5 +252,250 @@ TEST(GenCurvesRun, RowTableRefusals) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("of File \"grid.txt\", Data Table \"G\"."), std::string::npos) << r.output;
     }
+}
+}  // namespace
+
+// ---- SPLINE_3 ---------------------------------------------------------------------------
+
+namespace {
+std::string num(double v) {
+    std::ostringstream s;
+    s << std::setprecision(9) << v;
+    std::string t = s.str();
+    if (t.find_first_of(".e") == std::string::npos) t += ".0";
+    return t;
+}
+
+struct knot {
+    double x, y;
+};
+
+// Generates an application with one SPLINE_3 of `knots` fed from a unit delay, and
+// prints the curve value and slope for every input of `xs`.
+std::vector<std::array<double, 2>> run_spline(const std::vector<knot>& knots, const std::vector<double>& xs) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app, "20", 100);
+    cdr_group g{"RPT", {}};
+    // The coefficient routines take the points' addresses: the points are tunable.
+    for (const knot& k : knots) g.instances.push_back({{"X_", "*" + num(k.x)}, {"Y_", "*" + num(k.y)}});
+    app.block("SPLINE_3", "SP", 2, rg20({{"X_IN", src.add("X", "ZMINUS1")}, {"Q", "*1.0"}}), {g});
+    int id = 200;
+    auto tune = [&](const std::string& field) {
+        app.block("A_TUNE", "SP." + field, id++, {{"LO_LIM", "-100.0"}, {"HI_LIM", "100.0"}});
+    };
+    tune("Q");
+    for (size_t k = 1; k <= knots.size(); ++k) {
+        tune("X_" + std::to_string(k));
+        tune("Y_" + std::to_string(k));
+    }
+    stepped_app gen(app);
+    EXPECT_EQ(gen.run().exit_code, 0) << gen.run().output;
+    if (gen.run().exit_code != 0) return {};
+    const work_dir& d = gen.dir();
+    std::ostringstream drv;
+    drv << k_head << "static const double in[] = {";
+    for (size_t i = 0; i < xs.size(); ++i) drv << (i ? "," : "") << std::setprecision(17) << xs[i];
+    // The EE store's first start: every tunable REAL takes its initial value.
+    drv << "};\nextern const struct _meminititem _eeinittab[];\n"
+        << "int main(void) {\n  unsigned i;\n  const struct _meminititem *row;\n"
+        << "  for (row = _eeinittab; row->itemtype >= 0; ++row)\n"
+        << "    if ((row->itemtype & 0xFFFF) == 0) *(REAL *)row->ramaddr = *(REAL *)row->uvinitaddr;\n"
+        << "  init_blks();\n"
+        << "  for (i = 0; i < sizeof in / sizeof in[0]; ++i) {\n"
+        << "    " << field_ref(d, src["X"]) << " = (REAL)in[i];\n";
+    for (int n : task_functions(d, "20")) drv << "    _R20_TASK_" << n << "();\n";
+    drv << "    printf(\"%.9g %.9g\\n\", (double)" << field_ref(d, "SP.SPLINE_3") << ", (double)"
+        << field_ref(d, "SP.SLOPE_VAL") << ");\n  }\n  return 0;\n}\n";
+    const app_build b = build_app(d, drv.str());
+    EXPECT_TRUE(b.ok) << b.log;
+    if (!b.ok) return {};
+    const run_result r = run_program(b.exe, {}, "", d);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    std::istringstream out(r.output);
+    std::vector<std::array<double, 2>> got;
+    double v = 0, s = 0;
+    while (out >> v >> s) got.push_back({v, s});
+    EXPECT_EQ(got.size(), xs.size());
+    return got;
+}
+
+TEST(GenSplineRun, ParabolaPointsGiveTheParabolaAndItsSlope) {
+    // y = x * x sampled at uneven points: a curve through them with continuous slope
+    // that is exact for a parabola must give x * x and 2 x everywhere between them.
+    const std::vector<knot> knots = {{-2, 4}, {-1, 1}, {0.5, 0.25}, {1, 1}, {3, 9}};
+    std::vector<double> xs;
+    for (double x = -1.95; x < 2.99; x += 0.1) xs.push_back(x);
+    const auto got = run_spline(knots, xs);
+    ASSERT_EQ(got.size(), xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) {
+        EXPECT_NEAR(got[i][0], xs[i] * xs[i], 1e-4) << "x " << xs[i];
+        EXPECT_NEAR(got[i][1], 2 * xs[i], 1e-3) << "x " << xs[i];
+    }
+}
+
+TEST(GenSplineRun, CurvePassesItsKnotsWithAContinuousSlope) {
+    const std::vector<knot> knots = {{0, 0}, {1, 2}, {2, 1}, {4, 3}, {5, 0}};
+    const double h = 1e-3;
+    std::vector<double> xs;
+    // At each knot, just left and right of each interior knot, and pairs for the
+    // numerical derivative in the middle of each segment.
+    for (const knot& k : knots) xs.push_back(k.x);
+    for (size_t k = 1; k + 1 < knots.size(); ++k) {
+        xs.push_back(knots[k].x - h);
+        xs.push_back(knots[k].x + h);
+    }
+    for (size_t k = 0; k + 1 < knots.size(); ++k) {
+        const double m = (knots[k].x + knots[k + 1].x) / 2;
+        xs.push_back(m - h);
+        xs.push_back(m);
+        xs.push_back(m + h);
+    }
+    xs.push_back(-1);  // below the first knot: its Y
+    xs.push_back(7);   // above the last knot: its Y
+    const auto got = run_spline(knots, xs);
+    ASSERT_EQ(got.size(), xs.size());
+    size_t at = 0;
+    for (const knot& k : knots) EXPECT_NEAR(got[at++][0], k.y, 1e-4) << "knot " << k.x;
+    for (size_t k = 1; k + 1 < knots.size(); ++k) {
+        const auto& left = got[at++];
+        const auto& right = got[at++];
+        // The slope on both sides of a knot agrees (a kink would differ by O(1)) and
+        // the value meets the knot from both sides.
+        EXPECT_NEAR(left[1], right[1], 0.02) << "knot " << knots[k].x;
+        EXPECT_NEAR(left[0], knots[k].y, 0.01) << "knot " << knots[k].x;
+        EXPECT_NEAR(right[0], knots[k].y, 0.01) << "knot " << knots[k].x;
+    }
+    for (size_t k = 0; k + 1 < knots.size(); ++k) {
+        const auto& lo = got[at++];
+        const auto& mid = got[at++];
+        const auto& hi = got[at++];
+        EXPECT_NEAR((hi[0] - lo[0]) / (2 * h), mid[1], 0.02) << "segment " << k;
+    }
+    EXPECT_NEAR(got[at++][0], knots.front().y, 1e-6);
+    EXPECT_NEAR(got[at++][0], knots.back().y, 1e-6);
+}
+
+// ---- Calibration curves --------------------------------------------------------------
+
+const char* k_cal_txt =
+    "% calibration tables\n"
+    "CX = \n0, 10, 20, 40\n]\n"
+    "CZ =\nMIN-10 MAX200 Upercent\n0 12.5\n21, 30]\n"
+    "GX =\n0, 10\n]\n"
+    "GY = \n0 5 10\n]\n"
+    "GZ = \n0 1 2\n10 20 30\n]\n";
+
+// CZ over CX by hand; beyond the ends the end values.
+double cal2(double x) {
+    const double xs[] = {0, 10, 20, 40}, zs[] = {0, 12.5, 21, 30};
+    if (x <= 0) return 0;
+    if (x >= 40) return 30;
+    int k = 0;
+    while (x > xs[k + 1]) ++k;
+    return zs[k] + (zs[k + 1] - zs[k]) * (x - xs[k]) / (xs[k + 1] - xs[k]);
+}
+// GZ over GX (rows) and GY (columns).
+double cal3(double x, double y) {
+    auto c = [](double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; };
+    x = c(x, 0, 10);
+    y = c(y, 0, 10);
+    const double fx = x / 10;
+    const int j = y < 5 ? 0 : 1;
+    const double fy = (y - 5 * j) / 5;
+    const double z[2][3] = {{0, 1, 2}, {10, 20, 30}};
+    const double lo = z[0][j] + fy * (z[0][j + 1] - z[0][j]);
+    const double hi = z[1][j] + fy * (z[1][j + 1] - z[1][j]);
+    return lo + fx * (hi - lo);
+}
+
+TEST(GenCurvesRun, CalibrationCurvesInterpolateTheirValueTables) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app, "20", 100);
+    const std::string x = src.add("X", "ZMINUS1"), y = src.add("Y", "ZMINUS1");
+    app.block("CAL_CURVE2", "K2", 2,
+              rg20({{"X_IN", x}, {"NUM_PTS", "4"}, {"FILE", "cal.txt"}, {"X_TABLE", "\"CX\""}, {"Z_TABLE", "\"CZ\""}}));
+    app.block("CAL_CURVE3", "K3", 3,
+              rg20({{"X_IN", x}, {"Y_IN", y}, {"NUM_X_PTS", "2"}, {"NUM_Y_PTS", "3"}, {"FILE", "cal.txt"},
+                    {"X_TABLE", "\"GX\""}, {"Y_TABLE", "\"GY\""}, {"Z_TABLE", "\"GZ\""}}));
+    stepped_app run(app, "20", {}, "", {{"cal.txt", k_cal_txt}});
+    ASSERT_EQ(run.run().exit_code, 0) << run.run().output;
+    // Five tables, each an AdaptCurPer row.
+    EXPECT_NE(run.dir().read("tmp_ram.c").find("int NumPerAdaptCurve = 5;"), std::string::npos);
+    const double pts[][2] = {{-5, -1}, {0, 0}, {5, 2.5}, {10, 5},  {15, 7.5}, {20, 10},
+                             {30, 11}, {40, 3}, {45, 4}, {2.5, 7.5}, {7.5, 1}, {10, 12}};
+    std::vector<pass> passes;
+    for (const auto& p : pts) {
+        pass ps;
+        ps.set = {{src["X"], std::to_string(p[0])}, {src["Y"], std::to_string(p[1])}};
+        ps.expect = {{"K2.CAL_CURVE2", cal2(p[0])}, {"K3.CAL_CURVE3", cal3(p[0], p[1])}};
+        passes.push_back(ps);
+    }
+    run.tolerance = absolute(1e-3);
+    run.head = k_head;
+    run.check(passes);
+}
+
+// ---- Adaptive curve -------------------------------------------------------------------
+
+TEST(GenCurvesRun, AdaptiveCurveLearnsPointsOnTheRisingEdge) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app, "20", 100);
+    app.block("A_CURVE2", "AC", 2,
+              rg20({{"X_IN", src.add("X", "ZMINUS1")},
+                    {"NUM_PTS", "3"},
+                    {"FILE", "adapt.txt"},
+                    {"X_TABLE", "\"AX\""},
+                    {"SET_Z", src.add("SET", "ZMINUS1_B")},
+                    {"LD_DFLT", src.add("LD", "ZMINUS1_B")},
+                    {"SEL_X", src.add("SX", "ZMINUS1")},
+                    {"NEW_Z", src.add("NZ", "ZMINUS1")},
+                    {"HI_LIM", "100.0"},
+                    {"LO_LIM", "-100.0"},
+                    {"SLEW_RATE", "10.0"},
+                    {"GAIN", "1.0"}}));
+    stepped_app run(app, "20", {}, "", {{"adapt.txt", "AX =\n0, 10, 20\n]\n"}});
+    ASSERT_EQ(run.run().exit_code, 0) << run.run().output;
+    struct row {
+        double x;
+        bool set, ld;
+        double sx, nz;
+        double out;  // the lookup runs before the adaptation of the same pass
+        bool fault;  // after the pass
+    };
+    // The slew limit is 10 % of the range 200 a step: 20. The points are
+    // (0, 0), (10, 0), (20, 0) at start.
+    const row rows[] = {
+        {10, false, false, 10, 50, 0, false},
+        {10, true, false, 10, 50, 0, false},     // edge: point 10 moves by 20
+        {10, true, false, 10, 50, 20, false},    // no edge: nothing moves
+        {5, false, false, 10, 50, 10, false},
+        {10, true, false, 10, 50, 20, false},    // edge: to 40
+        {10, false, false, 10, 50, 40, false},
+        {10, true, false, 10, 50, 40, false},    // edge: to 50 (the rest of the way)
+        {10, false, false, 5, 0, 50, false},
+        {5, true, false, 5, 0, 25, false},       // edge at 5: value 25 to 5, both points by 20
+        {5, false, false, 5, 0, 5, false},
+        {0, false, false, 5, 0, -20, false},
+        {20, false, false, 5, 0, 0, false},
+        {30, true, false, 30, 0, 0, true},       // edge outside the breakpoints: fault
+        {10, false, false, 30, 0, 30, true},
+        {10, false, true, 30, 0, 30, true},      // reset on the rising edge of LD_DFLT
+        {10, false, true, 30, 0, 0, true},
+    };
+    std::vector<pass> passes;
+    for (const row& r : rows) {
+        pass p;
+        p.set = {{src["X"], std::to_string(r.x)},   {src["SET"], r.set ? "TRUE" : "FALSE"},
+                 {src["LD"], r.ld ? "TRUE" : "FALSE"}, {src["SX"], std::to_string(r.sx)},
+                 {src["NZ"], std::to_string(r.nz)}};
+        p.expect = {{"AC.A_CURVE2", r.out}, {"AC.FAULT", r.fault ? 1 : 0}};
+        passes.push_back(p);
+    }
+    run.tolerance = absolute(1e-3);
+    run.head = k_head;
+    run.check(passes);
 }
 }  // namespace
