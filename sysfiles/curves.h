@@ -47,6 +47,16 @@ struct curves3 {
 
 void curves_3(struct curves3 *c);
 
+/* Multi-slope curves (CURVE_2D_S from its inputs): each routine leaves in B and M of
+ * the segments it names the intercept and slope of the line through the segment's two
+ * points, so that B + M * x is that line (a segment of no width is flat at its first
+ * point's Y). tune_crv_fxy sets the first segment, tune_crv_lxy the last,
+ * tune_crv_mxy the two segments around a middle point. The last argument is not used. */
+void tune_crv_fxy(REAL *x0, REAL *y0, REAL *b0, REAL *m0, REAL *x1, REAL *y1, int mode);
+void tune_crv_mxy(REAL *x0, REAL *y0, REAL *b0, REAL *m0, REAL *x1, REAL *y1, REAL *b1, REAL *m1, REAL *x2, REAL *y2,
+                  int mode);
+void tune_crv_lxy(REAL *x0, REAL *y0, REAL *b0, REAL *m0, REAL *x1, REAL *y1, int mode);
+
 /* Calibration and adaptive curves (CAL_CURVE2, CAL_CURVE3, A_CURVE2, A_CURVE3). The
  * breakpoint tables rise strictly; a 3-D Z table holds one row of ny values per X
  * breakpoint (z[i * ny + j] at X breakpoint i and Y breakpoint j), as the file lists

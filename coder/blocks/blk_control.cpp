@@ -969,6 +969,7 @@ bool dispatch_control_blocks(const char* template_name, block_rec* block) {
         const char* type;
         blk_generator gen;
     } k_rows[] = {
+        {"CURVE_2D_S", gen_curve_2d_s},
         {"SPLINE_3", gen_spline_3},
         {"LAG", gen_lag},
         {"LAG_2", gen_lag_2},

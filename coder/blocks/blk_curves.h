@@ -24,5 +24,9 @@ int gen_a_curve3(block_rec& block);
 // layer computes the coefficients at start-up and when a point or Q is tuned.
 int gen_spline_3(block_rec& block);
 
+// CURVE_2D_S: a family of 2-D curves, one per bias, interpolated linearly in the
+// bias; from a bias table of a data-table file or from the block's inputs.
+int gen_curve_2d_s(block_rec& block);
+
 // Forgets the curve tables emitted and the AdaptCurPer rows counted; for tests.
 void reset_curve_tables();

@@ -17,6 +17,8 @@ constexpr size_t k_units_max = 20;
 constexpr size_t k_revision_max = 10;
 constexpr int k_row_numbers_max = 500;
 constexpr int k_rows_max = 500;
+constexpr size_t k_bias_curves_max = 200;
+constexpr size_t k_bias_points_max = 200;
 
 bool is_number_char(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e';
@@ -479,5 +481,100 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
         con_printf("      There must be at least 3 \"Y\" values in a CURVES_3\n");
         con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
         table_refuse_here(in);
+    }
+}
+
+// ---- Bias tables ---------------------------------------------------------------------
+
+void read_bias_table(table_file& in, bias_table& out) {
+    out = bias_table{};
+    std::string line;
+    auto fault = [&](const char* what) {
+        data_table_head(in);
+        con_printf("%s", what);
+        table_refuse_here(in);
+    };
+    auto number = [&](const std::string& text) {
+        if (text.size() > k_row_number_max) fault("       Invalid Inputs.\n");
+        const double v = number_of(text);
+        if (!real_fits(v)) fault("       Invalid Inputs.\n");
+        return v;
+    };
+    bool ended = false;
+    while (!ended && table_next_line(in, line)) {
+        if (table_skipped_line(line)) continue;
+        size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const char c0 = i < line.size() ? line[i] : '\0';
+        if (c0 == 'B' || c0 == 'b') {
+            const size_t eq = line.find('=', i);
+            const size_t end = line.find_first_of("\r\n", i);
+            if (eq == std::string::npos || (end != std::string::npos && end < eq)) fault("       Bias Missing.\n");
+            std::string text;
+            size_t k = eq + 1;
+            while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+            while (k < line.size() && is_number_char(line[k])) text.push_back(line[k++]);
+            while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+            if (k >= line.size() || !is_line_end(line[k])) fault("       Invalid character in Bias.\n");
+            if (out.curves.size() >= k_bias_curves_max) fault("       More than 200 bias curves.\n");
+            out.curves.push_back({number(text), {}, {}});
+        } else if (c0 == 'R' || c0 == 'r') {
+            bool too_long = false;
+            std::string rest;
+            if (!revision_text(line, i + 1, rest, too_long)) fault("       Invalid character in X_Input.\n");
+            if (too_long || rest.size() + 1 > k_revision_max) revision_too_long(in);
+            out.revision = line.substr(i, 1) + rest;
+            out.has_revision = true;
+        } else if (c0 == ']') {
+            ended = true;
+        } else {
+            // A point line: X and Y separated by blanks or TABs; before the first bias
+            // line such lines are ignored.
+            const bool counted = !out.curves.empty();
+            std::string xs, ys;
+            bool in_number = false, x_done = false;
+            auto add = [&]() {
+                if (!counted || xs.empty() || ys.empty()) return;
+                bias_curve& cv = out.curves.back();
+                if (cv.x.size() >= k_bias_points_max) fault("       More than 200 points in a curve.\n");
+                cv.x.push_back(number(xs));
+                cv.y.push_back(number(ys));
+            };
+            for (size_t k = i;; ++k) {
+                const char c = k < line.size() ? line[k] : '\0';
+                if (is_number_char(c)) {
+                    if (!in_number && x_done && !ys.empty()) {
+                        if (counted) fault("       Invalid Inputs.\n");
+                        break;
+                    }
+                    (x_done ? ys : xs).push_back(c);
+                    in_number = true;
+                } else if (c == ' ' || c == '\t') {
+                    if (in_number) x_done = true;
+                    in_number = false;
+                } else if (c == ']' || (c == ';' && in_number)) {
+                    add();  // an incomplete point is dropped
+                    ended = true;
+                    break;
+                } else if (is_line_end(c)) {
+                    if (counted && (xs.empty() || ys.empty())) fault("       Invalid Inputs.\n");
+                    add();
+                    break;
+                } else {
+                    if (counted) fault("       Invalid character in X_Input.\n");
+                    break;
+                }
+            }
+        }
+    }
+    if (out.curves.size() < 2) fault("       Must have at least 2 bias inputs.\n");
+    // The generated code assumes rising biases and, in every curve, at least two
+    // points with rising X.
+    for (size_t k = 0; k < out.curves.size(); ++k) {
+        const bias_curve& cv = out.curves[k];
+        if (k > 0 && !(cv.bias > out.curves[k - 1].bias)) fault("       Bias values must rise from curve to curve.\n");
+        if (cv.x.size() < 2) fault("       Every bias curve must have at least 2 points.\n");
+        for (size_t j = 1; j < cv.x.size(); ++j)
+            if (!(cv.x[j] > cv.x[j - 1])) fault("       The X values of a bias curve must rise from point to point.\n");
     }
 }

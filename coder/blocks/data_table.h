@@ -74,3 +74,18 @@ struct row_table {
 };
 // Reads the rest of the name line and the body; every fault ends the run.
 void read_row_table(table_file& in, const std::string& name_line, row_table& out);
+
+// A bias table (CURVE_2D_S): bias lines, each followed by the X/Y points of its curve;
+// at least 2 and at most 200 curves of at most 200 points. Biases must rise, and every
+// curve needs 2 points with rising X: the generated segment code relies on both.
+struct bias_curve {
+    double bias = 0.0;
+    std::vector<double> x, y;
+};
+struct bias_table {
+    std::vector<bias_curve> curves;
+    bool has_revision = false;
+    std::string revision;  // from the letter itself, at most 10 characters
+};
+// Reads the body after the name line; every fault ends the run with exit code 2.
+void read_bias_table(table_file& in, bias_table& out);

@@ -15,6 +15,7 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "stepped_app.h"
+#include "template_lib.h"
 
 namespace {
 using fields = std::map<std::string, std::string>;
@@ -577,5 +578,65 @@ TEST(GenCurvesRun, AllCurveTypesBuildOnEveryConfiguration) {
             EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
         }
     }
+}
+}  // namespace
+
+// ---- CURVE_2D_S from a bias table ------------------------------------------------------
+
+namespace {
+// Three curves by bias: at bias 0 y = x, at bias 10 y = 2x up to 5 and flat after it,
+// at bias 20 y = 30 - x. Between two biases the output is linear in the bias; below
+// the first and above the last bias the outer range extends.
+const char* k_bias_txt =
+    "MS = [\n"
+    "R7\n"
+    "B0 = 0\n"
+    "0 0\n"
+    "10 10\n"
+    "B1 = 10\n"
+    "0 0\n"
+    "5 10\n"
+    "10 10\n"
+    "B2= 20\n"
+    "0\t30\n"
+    "10 20]\n";
+double curve_at(int k, double x) {
+    if (k == 0) return x;
+    if (k == 1) return x < 5 ? 2 * x : 10;
+    return 30 - x;
+}
+double multi_slope(double x, double b) {
+    const int m = b < 10 ? 0 : 1;
+    const double lo = curve_at(m, x), hi = curve_at(m + 1, x);
+    return lo + (hi - lo) * (b - 10 * m) / 10;
+}
+
+TEST(GenCurvesRun, MultiSlopeCurveBetweenAndBeyondItsBiasCurves) {
+    cdr_app app;
+    app.sys_info();
+    sources src(app, "20", 100);
+    const std::string x = src.add("X", "ZMINUS1"), b = src.add("B", "ZMINUS1");
+    // The block record by hand (the fixture builder writes no nested groups): two
+    // curves of two unused points each, as the file replaces them.
+    const template_rec* t = find_template(g_template_library.first, "CURVE_2D_S");
+    ASSERT_NE(t, nullptr);
+    const std::string points = "8\n0.0\n0.0\n---\n1.0\n1.0\nEND_REPEAT\n";
+    app.raw("CURVE_2D_S\nMS\n" + std::to_string(template_element_count(t)) + " field count; Block ID = 2\n" +
+            "\"20\"\n\n\"bias.txt\"\n\"MS\"\n\n" + x + "\n" + b + "\n4\n0.0\n" + points + "---\n1.0\n" + points +
+            "END_REPEAT\n");
+    stepped_app run(app, "20", {}, "", {{"bias.txt", k_bias_txt}});
+    const double pts[][2] = {{0, 0},  {2.5, 0}, {2.5, 5},  {7.5, 10}, {7.5, 15}, {3, 20},
+                             {12, 5}, {-2, 5},  {4, 25},   {4, -5},   {5, 10},   {9, 12.5}};
+    std::vector<pass> passes;
+    for (const auto& p : pts) {
+        pass ps;
+        ps.set = {{src["X"], std::to_string(p[0])}, {src["B"], std::to_string(p[1])}};
+        ps.expect = {{"MS.CURVE_2D_S", multi_slope(p[0], p[1])}};
+        ps.text = {{"MS.REV_OUT", "R7"}};
+        passes.push_back(ps);
+    }
+    run.tolerance = absolute(1e-3);
+    run.head = k_head;
+    run.check(passes);
 }
 }  // namespace

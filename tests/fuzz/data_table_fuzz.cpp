@@ -1,6 +1,6 @@
 // Fuzz target of the data-table reader: the first byte chooses the grammar (value,
-// point or row table) and, for value tables, how many values the caller's array
-// holds; the rest is the table file. The table looked for is TAB.
+// point, row or bias table) and, for value tables, how many values the caller's
+// array holds; the rest is the table file. The table looked for is TAB.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const int grammar = data[0] % 3;
-    const size_t capacity = 1 + data[0] / 3;
+    const int grammar = data[0] % 4;
+    const size_t capacity = 1 + data[0] / 4;
     const std::string path = fuzz_input_file(data + 1, size - 1);
     reset_real_constants();
     fuzz_run_reader([&] {
@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             find_table_head(in, false, "       ");
             point_table pts;
             read_point_table(in, "B", pts);
+        } else if (grammar == 3) {
+            find_table_head(in, false, "       ");
+            bias_table bias;
+            read_bias_table(in, bias);
         } else {
             const std::string name_line = find_table_head(in, true, "        ");
             row_table rows;

@@ -298,4 +298,139 @@ TEST_F(SplineGen, PointWithoutStorageIsRefused) {
     y2.producer = nullptr;
     EXPECT_EXIT((console_to_stderr(), run(b)), ::testing::ExitedWithCode(2), "Y_2.*must be tunable");
 }
+
+// ---- CURVE_2D_S -----------------------------------------------------------------------
+
+class MultiSlopeGen : public gen_fixture {
+protected:
+    MultiSlopeGen() : gen_fixture({s_code | s_init | s_serv}) {}
+    void SetUp() override {
+        gen_fixture::SetUp();
+        char tmpl[] = "/tmp/multi_slope_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::remove(path().c_str());
+        rmdir(dir_.c_str());
+        gen_fixture::TearDown();
+    }
+    std::string path() const { return dir_ + "/bias.txt"; }
+    // The block with `curves` curves of the given point counts; point j of curve k
+    // reads X_k_j, Y_k_j, M_k_j, B_k_j, tunable where `tunable` names it.
+    block_rec& block(const field_values& values, const std::vector<int>& curves = {2, 2},
+                     const std::set<std::string>& tunable = {}) {
+        b_.name = "MS";
+        b_.cname = "MS_4";
+        add_template_fields(
+            b_, "CURVE_2D_S",
+            [&](field_rec& f, const template_field* tf, int, int instance) {
+                const auto it = values.find(f.name);
+                f.value = it != values.end() ? it->second : is_output(tf) ? "s_" + f.name : default_of(tf);
+                if (tf->name == std::string("BIAS_")) f.value = "bias" + std::to_string(instance);
+            },
+            [&](const template_field*, size_t) { return static_cast<int>(curves.size()); });
+        field_rec& group = b_.fields.back();
+        for (size_t k = 0; k < curves.size(); ++k) {
+            field_rec& points = group.instances[2 * k + 1];
+            for (int j = 0; j < curves[k]; ++j)
+                for (int m = 0; m < field_list_element_count(points.tfield->first_member); ++m) {
+                    const template_field* mf = field_list_element(points.tfield->first_member, m);
+                    field_rec& f = points.instances.emplace_back();
+                    f.tfield = mf;
+                    f.owner = &b_;
+                    f.name = std::string(mf->name) + std::to_string(j + 1);
+                    f.value = std::string(mf->name) + std::to_string(k) + "_" + std::to_string(j);
+                    if (tunable.count(f.value) != 0) f.flags |= k_field_tunable;
+                }
+        }
+        return b_;
+    }
+    std::string run(block_rec& b) {
+        captured code;
+        output_streams.current_block = code.file();
+        EXPECT_TRUE(dispatch_control_blocks("CURVE_2D_S", &b));
+        return code.text();
+    }
+    field_values from_file() const {
+        return {{"X_IN", "s_X"}, {"BIAS_IN", "s_B"}, {"FILE", "\"" + path() + "\""}, {"D_TABLE", "\"MS\""}};
+    }
+    block_rec b_;
+    std::string dir_;
+};
+
+TEST_F(MultiSlopeGen, TwoFileCurvesWriteOneRangeAndTheirSegmentLines) {
+    std::ofstream(path()) << "MS = [\nR1.2\n  B0 = 0\n0 0\n10 100\nb = 10\n0\t10\n10 110 ]\n";
+    const std::string code = run(block(from_file()));
+    auto seg = [](const char* var, double c, double s) {
+        return std::string("      ") + var + " = REAL_ADD(" + rc(c) + ",\n            REAL_MUL(" + rc(s) + ",s_X));\n";
+    };
+    const std::string upper = "   if (REAL_LES(s_X," + rc(10) + ")){\n" + seg("tr1", 10, 10) + "      }\n   else {\n" +
+                              seg("tr1", 10, 10) + "      }\n";
+    const std::string lower = "   if (REAL_LES(s_X," + rc(10) + ")){\n" + seg("tr2", 0, 10) + "      }\n   else {\n" +
+                              seg("tr2", 0, 10) + "      }\n";
+    EXPECT_EQ(code, "// Only one Bias range\n" + upper + lower +
+                        "   s_CURVE_2D_S = REAL_ADD(tr2,\n        REAL_MUL(\n        REAL_SUB(tr1,tr2),\n"
+                        "        REAL_DIV(\n        REAL_SUB(s_B," + rc(0) + ")," + rc(10) + ")));\n");
+    EXPECT_EQ(init_.text(), "   strncpy((char *)&s_REV_OUT, \"R1.2\", sizeof(STRNG));\n");
+}
+
+TEST_F(MultiSlopeGen, ThreeFileCurvesChooseTheirRangeByBias) {
+    std::ofstream(path()) << "MS = [\nB=0\n0 0\n1 1\nB=1\n0 0\n1 2\n2 2\nB=3\n0 1\n1 1\n]\n";
+    const std::string code = run(block(from_file()));
+    EXPECT_EQ(count(code, "if (REAL_LES(s_B," + rc(1) + ")){\n"), 1) << code;
+    EXPECT_EQ(count(code, "else {\n"), 4 + 1) << code;  // one per curve chain and the last range
+    EXPECT_TRUE(has(code, "   else if (REAL_LES(s_X," + rc(2) + ")){\n")) << code;
+    EXPECT_TRUE(has(code, "REAL_SUB(s_B," + rc(1) + ")," + rc(2) + ")));\n   }\n")) << code;
+}
+
+TEST_F(MultiSlopeGen, BiasTableRefusals) {
+    const struct {
+        const char* what;
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"bias without =", "MS = [\nB 0\n0 0\n1 1\nB=1\n0 0\n1 1\n]\n", "Bias Missing."},
+        {"letter in the bias", "MS = [\nB=0x\n0 0\n1 1\nB=1\n0 0\n1 1\n]\n", "Invalid character in Bias."},
+        {"comma in a point", "MS = [\nB=0\n0, 0\n1 1\nB=1\n0 0\n1 1\n]\n", "Invalid character in X_Input."},
+        {"blank line after a bias", "MS = [\nB=0\n   \n1 1\nB=1\n0 0\n1 1\n]\n", "Invalid Inputs."},
+        {"one bias", "MS = [\nB=0\n0 0\n1 1\n]\n", "Must have at least 2 bias inputs."},
+        {"falling bias", "MS = [\nB=1\n0 0\n1 1\nB=0\n0 0\n1 1\n]\n", "Bias values must rise"},
+        {"one point", "MS = [\nB=0\n0 0\nB=1\n0 0\n1 1\n]\n", "at least 2 points"},
+        {"revision too long", "MS = [\nR123456789AB\nB=0\n]\n", "Revison String to long."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path()) << c.table;
+        block_rec& b = block(from_file());
+        EXPECT_EXIT((console_to_stderr(), run(b)), ::testing::ExitedWithCode(2), c.message);
+        b_ = block_rec{};
+    }
+}
+
+TEST_F(MultiSlopeGen, InputCurvesTuneTheirSegmentsAtStartUpAndInTheHook) {
+    init_call_count = 0;
+    const std::string code = run(block({{"X_IN", "s_X"}, {"BIAS_IN", "s_B"}}, {2, 4}, {"Y_1_2"}));
+    EXPECT_EQ(init_call_count, 6);  // 2 + 4 calls
+    // Two curves: bare braces, the upper curve of four points in tr1 with its tests.
+    EXPECT_TRUE(has(code, "{\n   if (REAL_LES(s_X,X_1_1))\n   {\n      tr1 = REAL_ADD(B_1_0,\n            REAL_MUL(M_1_0,s_X));\n"
+                          "   }\n   else if (REAL_LES(s_X,X_1_2))\n   {\n"))
+        << code;
+    EXPECT_TRUE(has(code, "   else\n   {\n      tr1 = REAL_ADD(B_1_2,\n")) << code;
+    EXPECT_TRUE(has(code, "      tr2 = REAL_ADD(B_0_0,\n            REAL_MUL(M_0_0,s_X));\n\n   s_CURVE_2D_S")) << code;
+    EXPECT_TRUE(has(code, "        REAL_SUB(s_B,bias1),\n        REAL_SUB(bias2,bias1))));\n}\n")) << code;
+    const std::string init = init_.text();
+    EXPECT_EQ(count(init, "   tune_crv_fxy(&"), 2);
+    EXPECT_EQ(count(init, "   tune_crv_mxy(&"), 2);
+    EXPECT_EQ(count(init, "   tune_crv_lxy(&"), 2);
+    EXPECT_TRUE(has(init, "   tune_crv_mxy(&X_1_1,\n                &Y_1_1,\n                &B_1_1,\n                &M_1_1,\n"
+                          "                &X_1_2,\n                &Y_1_2,\n                &B_1_2,\n                &M_1_2,\n"
+                          "                &X_1_3,\n                &Y_1_3,0);\n"))
+        << init;
+    EXPECT_EQ(serv_.text(), "   if ((tune_addr == (ADDRESS)&X_1_2) ||\n       (tune_addr == (ADDRESS)&Y_1_2))\n"
+                            "      tune_crv_mxy(&X_1_1,\n                   &Y_1_1,\n                   &B_1_1,\n"
+                            "                   &M_1_1,\n                   &X_1_2,\n                   &Y_1_2,\n"
+                            "                   &B_1_2,\n                   &M_1_2,\n                   &X_1_3,\n"
+                            "                   &Y_1_3,0);\n");
+}
 }  // namespace
