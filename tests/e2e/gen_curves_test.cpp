@@ -640,3 +640,60 @@ TEST(GenCurvesRun, MultiSlopeCurveBetweenAndBeyondItsBiasCurves) {
     run.check(passes);
 }
 }  // namespace
+
+// ---- A persistent adaptive curve across a restart of the controller ----------------------
+
+namespace {
+bool has_line(const std::string& out, const std::string& line) {
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) return true;
+    return false;
+}
+
+TEST(GenCurvesRun, PersistentAdaptiveCurveKeepsItsLearnedPointAcrossARestart) {
+    cdr_app app;
+    app.sys_info();
+    app.block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}});
+    sources src(app, "20", 100);
+    const std::string x = src.add("X", "ZMINUS1"), set = src.add("SET", "ZMINUS1_B");
+    const std::string sx = src.add("SX", "ZMINUS1"), nz = src.add("NZ", "ZMINUS1");
+    for (const char* name : {"AP", "AN"})
+        app.block("A_CURVE2", name, name[1] == 'P' ? 2 : 3,
+                  rg20({{"X_IN", x}, {"NUM_PTS", "3"}, {"FILE", "adapt.txt"}, {"X_TABLE", "\"AX\""}, {"SET_Z", set},
+                        {"SEL_X", sx}, {"NEW_Z", nz}, {"HI_LIM", "100.0"}, {"LO_LIM", "-100.0"},
+                        {"SLEW_RATE", "100.0"}, {"PERSISTANT", name[1] == 'P' ? "TRUE" : "FALSE"}}));
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    d.write("adapt.txt", "AX =\n0, 10, 20\n]\n");
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    auto ref = [&](const std::string& f) { return field_ref(d, f); };
+    std::ostringstream drv;
+    std::ostringstream tasks;
+    for (int n : task_functions(d, "20")) tasks << "  _R20_TASK_" << n << "();\n";
+    // With the argument "learn": a rising SET_Z moves the point at X 10 to 50, and
+    // the update cycle saves what changed. Then one pass at X 10 on either run.
+    drv << "#include <stdio.h>\n#include <string.h>\n" << rt.substr(first, last + 21 - first) << "#include \"eestore.h\"\n"
+        << "int main(int argc, char **argv) {\n  init_eeram();\n  init_blks();\n"
+        << "  " << ref(x) << " = 10.0f;\n  " << ref(set) << " = FALSE;\n"
+        << "  if (argc > 1 && strcmp(argv[1], \"learn\") == 0) {\n"
+        << tasks.str() << "  " << ref(sx) << " = 10.0f;\n  " << ref(nz) << " = 50.0f;\n  " << ref(set) << " = TRUE;\n"
+        << tasks.str() << "  " << ref(set) << " = FALSE;\n  update_ee();\n  }\n"
+        << tasks.str() << "  printf(\"%g %g\\n\", (double)" << ref("AP.A_CURVE2") << ", (double)" << ref("AN.A_CURVE2")
+        << ");\n  return 0;\n}\n";
+    const app_build b = build_app(d, drv.str());
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result learn = run_program(b.exe, {"learn"}, "", d);
+    ASSERT_EQ(learn.exit_code, 0) << learn.output;
+    EXPECT_TRUE(has_line(learn.output, "50 50")) << learn.output;
+    const run_result restart = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(restart.exit_code, 0) << restart.output;
+    // The persistent curve loads its points from the save file; the other starts from zero.
+    EXPECT_TRUE(has_line(restart.output, "50 0")) << restart.output;
+}
+}  // namespace
