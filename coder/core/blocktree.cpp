@@ -4,6 +4,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "console.h"
@@ -24,8 +25,54 @@ int g_cname_counter = 1;
 // under its owner) its blocks in name order. They make reading and lookup independent of
 // the order and the number of the records: a block's place follows from the names alone.
 using chain_index = std::map<std::string, block_rec*>;
+
+// Blocks by name in one flat, open-addressed array of hash and block: a lookup reads one
+// slot and the block's own name, where a node-based map would chase two or three
+// pointers scattered over the heap. At 100,000 blocks read in random order those chases
+// miss the caches on almost every lookup.
+struct name_slot {
+    size_t hash = 0;
+    block_rec* block = nullptr;  // null: the slot is free
+};
+struct name_table {
+    std::vector<name_slot> slots;  // a power of two in size, at most half used
+    size_t used = 0;
+};
+
+size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+block_rec* lookup_name(const name_table& t, std::string_view name) {
+    if (t.slots.empty()) return nullptr;
+    const size_t mask = t.slots.size() - 1;
+    const size_t h = name_hash(name);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const name_slot& s = t.slots[i];
+        if (s.block == nullptr) return nullptr;
+        if (s.hash == h && s.block->name == name) return s.block;
+    }
+}
+
+void place_slot(std::vector<name_slot>& slots, const name_slot& slot) {
+    const size_t mask = slots.size() - 1;
+    size_t i = slot.hash & mask;
+    while (slots[i].block != nullptr) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+// Adds a block whose name is not in the table yet.
+void add_name(name_table& t, block_rec* block) {
+    if (2 * (t.used + 1) > t.slots.size()) {
+        std::vector<name_slot> grown(t.slots.empty() ? 1024 : 2 * t.slots.size());
+        for (const name_slot& s : t.slots)
+            if (s.block != nullptr) place_slot(grown, s);
+        t.slots.swap(grown);
+    }
+    place_slot(t.slots, name_slot{name_hash(block->name), block});
+    ++t.used;
+}
+
 struct tree_index {
-    std::unordered_map<std::string, block_rec*> by_name;
+    name_table by_name;
     std::unordered_map<const block_rec*, chain_index> chains;
 };
 tree_index& index() {
@@ -57,10 +104,9 @@ void collect_walk_order(block_rec* root, std::vector<block_rec*>& out) {
 // The block whose name followed by "." is the longest such prefix of `name`; null when
 // no block is one.
 block_rec* owner_of(const std::string& name) {
-    const auto& by_name = index().by_name;
+    const name_table& by_name = index().by_name;
     for (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0; dot = name.rfind('.', dot - 1)) {
-        auto it = by_name.find(name.substr(0, dot));
-        if (it != by_name.end()) return it->second;
+        if (block_rec* b = lookup_name(by_name, std::string_view(name).substr(0, dot))) return b;
     }
     return nullptr;
 }
@@ -116,8 +162,7 @@ block_rec* find_block(block_rec* root, const std::string& name) {
     // Blocks read by insert_block are found by name; a walk of the links serves trees
     // put together some other way.
     if (root != nullptr && root == block_tree_root) {
-        auto it = index().by_name.find(key);
-        if (it != index().by_name.end()) return it->second;
+        if (block_rec* b = lookup_name(index().by_name, key)) return b;
     }
     block_rec* node = root;
     while (node != nullptr) {
@@ -256,11 +301,10 @@ block_rec* GET_UST_BLOCK(const std::string& name) {
 
 block_rec* insert_block(const std::string& name) {
     tree_index& t = index();
-    auto [known, added] = t.by_name.try_emplace(name, nullptr);
-    if (!added) return known->second;
+    if (block_rec* known = lookup_name(t.by_name, name)) return known;
 
     block_rec* b = GET_UST_BLOCK(name);
-    known->second = b;
+    add_name(t.by_name, b);
     ++g_tree_version;
     block_rec* owner = owner_of(name);
     chain_index& chain = t.chains[owner];
@@ -337,7 +381,7 @@ void walk_blocks_of_type(block_rec* root, const char* template_name, block_walk_
 
 void reset_block_tree() {
     block_tree_root = nullptr;
-    index().by_name.clear();
+    index().by_name = name_table{};
     index().chains.clear();
     ++g_tree_version;
     walked().blocks.clear();
