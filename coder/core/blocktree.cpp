@@ -1,5 +1,6 @@
 #include "blocktree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -299,16 +300,20 @@ block_rec* GET_UST_BLOCK(const std::string& name) {
     return b;
 }
 
-block_rec* insert_block(const std::string& name) {
-    tree_index& t = index();
-    if (block_rec* known = lookup_name(t.by_name, name)) return known;
+namespace {
+bool g_links_held = false;
+std::vector<block_rec*> g_held_blocks;  // in the order read
 
-    block_rec* b = GET_UST_BLOCK(name);
-    add_name(t.by_name, b);
+// Links block b, already known by name, into the chain of its owner.
+void link_block(block_rec* b) {
+    tree_index& t = index();
+    const std::string& name = b->name;
     ++g_tree_version;
     block_rec* owner = owner_of(name);
     chain_index& chain = t.chains[owner];
-    auto pos = chain.emplace(name, b).first;
+    // In name order a block comes after every other of its chain: the hint makes that
+    // case constant time; any other place is found as without it.
+    auto pos = chain.emplace_hint(chain.end(), name, b);
     b->right = std::next(pos) != chain.end() ? std::next(pos)->second : nullptr;
     if (pos == chain.begin()) {
         if (owner == nullptr)
@@ -336,7 +341,34 @@ block_rec* insert_block(const std::string& name) {
         std::prev(last)->second->right = last != chain.end() ? last->second : nullptr;
         link_chain(b, own);
     }
+}
+}  // namespace
+
+block_rec* insert_block(const std::string& name) {
+    tree_index& t = index();
+    if (block_rec* known = lookup_name(t.by_name, name)) return known;
+
+    block_rec* b = GET_UST_BLOCK(name);
+    add_name(t.by_name, b);
+    if (g_links_held)
+        g_held_blocks.push_back(b);
+    else
+        link_block(b);
     return b;
+}
+
+void hold_block_links() { g_links_held = true; }
+
+void link_held_blocks() {
+    g_links_held = false;
+    // The names are copied beside their blocks so the sort compares them in one array.
+    std::vector<std::pair<std::string, block_rec*>> by_name;
+    by_name.reserve(g_held_blocks.size());
+    for (block_rec* b : g_held_blocks) by_name.emplace_back(b->name, b);
+    g_held_blocks.clear();
+    g_held_blocks.shrink_to_fit();
+    std::sort(by_name.begin(), by_name.end());
+    for (const auto& [name, b] : by_name) link_block(b);
 }
 
 namespace {
@@ -383,6 +415,8 @@ void reset_block_tree() {
     block_tree_root = nullptr;
     index().by_name = name_table{};
     index().chains.clear();
+    g_links_held = false;
+    g_held_blocks.clear();
     ++g_tree_version;
     walked().blocks.clear();
     g_cname_counter = 1;

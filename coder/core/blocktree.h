@@ -74,6 +74,13 @@ void make_block_cname(block_rec& block);
 // The reader's tree operations.
 block_rec* GET_UST_BLOCK(const std::string& name);
 block_rec* insert_block(const std::string& name);
+// Between these two calls insert_block only records a block; link_held_blocks then
+// links all of them into the tree in name order. A block's place in the tree follows
+// from the names alone, so the tree is the same as when each was linked on insertion,
+// but linking in name order reads the chains in order instead of at random places. The
+// reader holds the links while it reads a file, where nothing looks at the tree.
+void hold_block_links();
+void link_held_blocks();
 block_rec* balance_block_chain(block_rec* chain);
 
 // Calls fn(template name, block, user) for every block of one template, visiting

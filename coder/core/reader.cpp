@@ -684,6 +684,12 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
     }
     check_cdr_header(r);
     next_line(r);
+    // The blocks read are linked into the tree once the file is read, and also when a
+    // refusal leaves this routine early.
+    struct link_on_leave {
+        link_on_leave() { hold_block_links(); }
+        ~link_on_leave() { link_held_blocks(); }
+    } links;
     while (!r.line.empty()) {
         refuse_control_characters(r, r.line, "A record's first line");
         if (const template_rec* tpl = find_template(library->first, r.line.c_str())) {
@@ -710,5 +716,6 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
         emit(output_streams.tmp_hdr, "extern char* const kep_definitions[];\n");
         emit(f_kep_files.f, "char* const kep_definitions[] = {\"none\"};\n");
     }
+    link_held_blocks();
     *root = balance_block_chain(*root);
 }
