@@ -104,12 +104,24 @@ TEST_F(BlockTree, PlaceOfEveryBlockIsTheSameInAnyRecordOrder) {
         std::shuffle(o.begin(), o.end(), rng);
         orders.push_back(o);
     }
-    for (const std::vector<std::string>& order : orders) {
+    // Each order once linked block by block, once with the links held until all are read.
+    for (size_t k = 0; k < 2 * orders.size(); ++k) {
+        const std::vector<std::string>& order = orders[k / 2];
+        const bool held = k % 2 == 1;
         reset_block_tree();
-        std::string listed;
+        if (held) hold_block_links();
+        std::string listed = held ? "held: " : "";
+        block_rec* first = nullptr;
         for (const std::string& n : order) {
-            add(n);
+            block_rec* b = add(n);
+            if (first == nullptr) first = b;
             listed += n + " ";
+        }
+        if (held) {
+            // While the links are held a block is still found again by its name.
+            EXPECT_EQ(insert_block(order.front()), first) << listed;
+            EXPECT_EQ(block_tree_root, nullptr) << listed;
+            link_held_blocks();
         }
         EXPECT_EQ(shape(block_tree_root), expected) << listed;
         block_tree_root = balance_block_chain(block_tree_root);
