@@ -12,7 +12,9 @@ struct mbuffer {
 };
 
 /* Debug tables: one _dbug_hdr row per category, one _dbug_var row per value a
- * service tool may read (and, for tunables, write). Rows are counted from 1. */
+ * service tool may read (and, for tunables, write). Rows are counted from 1 up to
+ * the first row whose var_type is '\0'; the sizes are defined by the generated
+ * program (_SIZE_DBUG_VARS, _SIZE_DBUG_HDRS, _LAST_DBUG_HDR_INDEX). */
 struct s_dbug_hdr {
     int first_var_index;
     int last_var_index;
@@ -27,8 +29,108 @@ struct s_dbug_var {
     char *rg_name;
 };
 extern const struct s_dbug_hdr _dbug_hdr[];
-extern const struct s_dbug_var _dbug_var[];
-extern const int _SIZE_DBUG_HDRS;
+extern struct s_dbug_var _dbug_var[];
+
+/* Quick-service and quick-configure headers: a run of _dbug_var rows under a prompt,
+ * shown while the enable is TRUE. */
+struct s_quick_hdr {
+    int first_var_index;
+    int last_var_index;
+    char *prompt_str;
+    const QXBOOLEAN *hdr_enable;
+};
+extern const struct s_quick_hdr _quickserv_hdr[];
+extern const struct s_quick_hdr _quickconf_hdr[];
+extern short _FIRST_DBUG_HDR_INDEX;
+extern short _FIRST_SERV_HDR_INDEX;
+extern short _FIRST_CONF_HDR_INDEX;
+
+/* Sampled tunables: the tuning row and the block's enter-enable output; the table
+ * starts with the letter '[' and ends with ']'. */
+struct s_samp_tune {
+    char table;
+    ADDRESS tune;
+    ADDRESS enable;
+};
+extern const struct s_samp_tune _samp_tunes[];
+extern const int num_samp_tunes;
+
+/* Tuning and calibration rows: the value's address and its limits. Timer limits
+ * are in seconds. */
+struct s_tune_r_blk {
+    ADDRESS RamOffset;
+    REAL lo_lim;
+    REAL hi_lim;
+};
+struct s_cal_r_blk {
+    ADDRESS RamOffset;
+    REAL lo_lim;
+    REAL hi_lim;
+};
+struct s_tune_i_blk {
+    ADDRESS RamOffset;
+    int lo_lim;
+    int hi_lim;
+};
+struct s_tune_t_blk {
+    ADDRESS RamOffset;
+    int lo_lim;
+    int hi_lim;
+};
+extern const struct s_tune_r_blk _an_tune[];
+extern const struct s_cal_r_blk _an_cal[];
+extern const struct s_tune_i_blk _int_tune[];
+extern const struct s_tune_i_blk _int_cal[];
+extern const struct s_tune_t_blk _tmr_tune[];
+extern int _numEEATUNE;
+extern int _numEEITUNES;
+extern int _numEETTUNES;
+
+/* Programmable service, configure and hot-input tables: always written empty. */
+struct s_serv_blk { int var_index; };
+struct s_serv_hdr { int first_blk_index; int last_blk_index; };
+struct s_conf_blk { int var_index; };
+struct s_conf_hdr { int first_blk_index; int last_blk_index; };
+struct s_hot_serv_blk { int var_index; };
+struct hot_ptrs {
+    QXBOOLEAN *enable;
+    QXBOOLEAN *active;
+    int port;
+    int key_up;
+    int key_down;
+    QXBOOLEAN *select;
+    int step_kind;
+    QXBOOLEAN *raise;
+    int rate_kind;
+    REAL *value;
+    REAL step;
+    int limit_kind;
+    REAL *limit;
+    REAL rate;
+    QXBOOLEAN *lower;
+    QXBOOLEAN *fault;
+    REAL *display;
+    const char *prompt;
+    QXBOOLEAN *done;
+};
+struct hot_ptrs_m {
+    QXBOOLEAN *enable;
+    QXBOOLEAN *active;
+    int port;
+    int key_up;
+    int key_down;
+    QXBOOLEAN *select;
+    int step_kind;
+    QXBOOLEAN held;
+};
+extern const struct s_serv_blk _serv_blk[1];
+extern const struct s_serv_hdr _serv_hdr[1];
+extern const struct s_conf_blk _conf_blk[1];
+extern const struct s_conf_hdr _conf_hdr[1];
+extern const struct s_hot_serv_blk _hot_serv_blk[1];
+extern const struct hot_ptrs hot_pointers[];
+extern const struct hot_ptrs_m hot_pointers_m[];
+extern short _last_serv_index[1];
 
 /* Value kinds and service codes of the rows. */
 #define b_real 'A'
@@ -54,13 +156,16 @@ extern "C" {
  * ports' access codes (set to their defaults for a new application). */
 void init_service(int restart);
 void set_service_pwds(void);
+/* The category and prompt of the _dbug_var row that holds an address, as
+ * "<category>.<prompt>" in bName; OK, or NOT_FOUND with an empty name. */
+int get_block_name(ADDRESS xTuneVal, char *bName);
+/* Called after a service write with the written value's address. */
+void special_case_tune(ADDRESS tune_addr, int serv_num);
+void init_first_dbug_service(void);
+void _load_conf_values(void);
+void init_ll_ram(void);
 #ifdef __cplusplus
 }
 #endif
-
-/* Tune records of tunable values: where the value lives in RAM. */
-struct s_tune_r_blk { REAL *RamOffset; };
-struct s_tune_i_blk { INTEGER *RamOffset; };
-struct s_tune_t_blk { struct time_event *RamOffset; };
 
 #endif

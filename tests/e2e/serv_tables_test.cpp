@@ -1,0 +1,245 @@
+// Debug, quick-header and tuning tables of a generated application: the rows and
+// texts coder writes, and the tables compiled against the controller headers and
+// walked on the host after the application stored its start values.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+#include "stepped_app.h"
+
+namespace {
+
+// An application with a tunable of every kind, a special tunable,
+// a long block name and a quick-service and a quick-configure list.
+cdr_app tables_app(const std::map<std::string, std::string>& sys = {{"FLASH_OPT", "4"}}) {
+    cdr_app app;
+    int id = 2;
+    app.sys_info(sys)
+        .block("ZMINUS1", "AIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "AIN.ZMINUS1"}})
+        .block("ZMINUS1_I", "IIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "IIN.ZMINUS1_I"}})
+        .block("ZMINUS1_B", "BIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "BIN.ZMINUS1_B"}})
+        .block("S_NAME", "STR", id++, {{"RATEGRP", "\"20\""}, {"IN", "\"HELLO\""}})
+        .block("LAG", "FILTER_OF_THE_MAIN_FUEL_VALVE", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "AIN.ZMINUS1"}, {"LAG_TAU", "*2.5"}})
+        .block("A_TUNE", "FILTER_OF_THE_MAIN_FUEL_VALVE.LAG_TAU", id++, {{"LO_LIM", "0.1"}, {"HI_LIM", "10.0"}})
+        .block("SAMP_TUNE", "ST", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "AIN.ZMINUS1"}, {"ENBL_ENTER", "TRUE"}, {"TUNE", "*5.0"},
+                {"LO_LIM", "0.0"}, {"HI_LIM", "40.0"}, {"SAMPLE", "BIN.ZMINUS1_B"}})
+        .block("A_TUNE", "ST.TUNE", id++, {{"LO_LIM", "-5.0"}, {"HI_LIM", "50.0"}})
+        .block("SAMP_ITUNE", "SI", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "IIN.ZMINUS1_I"}, {"ENBL_ENTER", "FALSE"}, {"TUNE", "*7"},
+                {"LO_LIM", "-10"}, {"HI_LIM", "20"}, {"SAMPLE", "BIN.ZMINUS1_B"}})
+        .block("I_TUNE", "SI.TUNE", id++, {{"LO_LIM", "-2147483648"}, {"HI_LIM", "100"}})
+        .block("SAMP_BTUNE", "SB", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "BIN.ZMINUS1_B"}, {"TUNE", "*TRUE"}, {"SAMPLE", "BIN.ZMINUS1_B"}})
+        .block("B_TUNE", "SB.TUNE", id++, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+        .block("SAMP_CTUNE", "SC", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "STR.S_NAME"}, {"TUNE", "*\"INIT\""}, {"SAMPLE", "BIN.ZMINUS1_B"}})
+        .block("S_TUNE", "SC.TUNE", id++, {{"LO_LIM", "\"\""}, {"HI_LIM", "\"\""}})
+        .block("T3_SEQ", "TV", id++,
+               {{"RATEGRP", "\"20\""}, {"IN_1", "1"}, {"IN_2", "2"}, {"IN_3", "3"}, {"MAXDIFF_SP", "*5"},
+                {"ALM_DLY", "100.0"}, {"ALLFAIL_EQ", "0"}, {"RST", "FALSE"}})
+        .block("T_TUNE", "TV.MAXDIFF_SP", id++, {{"LO_LIM", "1.5"}, {"HI_LIM", "60"}})
+        .block("QSERV_HDR", "QH1", id++, {{"PROMPT", "\"Fuel \\\"main\\\"\""}, {"ENBL", "TRUE"}},
+               {{"RPT", {{{"PROMPT_", "\"Lag out\""}, {"VAR_", "FILTER_OF_THE_MAIN_FUEL_VALVE.LAG"}},
+                         {{"PROMPT_", "\"Sampled tune\""}, {"VAR_", "ST.TUNE"}}}}})
+        .block("QSERV_HDR", "QH2", id++, {{"PROMPT", "\"Config\""}, {"ENBL", "BIN.ZMINUS1_B"}},
+               {{"RPT", {{{"PROMPT_", "\"Int tune\""}, {"VAR_", "SI.TUNE"}}}}})
+        .block("QUICKSERV", "QS", id++, {}, {{"RPT", {{{"HDR_", "\"QH1\""}}, {{"HDR_", "\"NOSUCH\""}}}}})
+        .block("QUICKCONF", "QC", id++, {}, {{"RPT", {{{"HDR_", "\"QH2\""}}}}});
+    return app;
+}
+
+// The host driver: stores a value into each listed field, then prints every table row
+// with the value read through the row's address.
+const char* const k_walk_driver = R"(#include <stdio.h>
+#include <string.h>
+#include "qxos.h"
+#include "serv.h"
+#include "tmp_hdr.h"
+static void show(const struct s_dbug_var *v) {
+   const int tune = v->serv_code != ' ';
+   switch (v->var_type) {
+   case 'A': printf("%g", tune ? *(REAL *)((const struct s_tune_r_blk *)v->value_ptr)->RamOffset : *(REAL *)v->value_ptr); break;
+   case 'I': printf("%d", tune ? *(int *)((const struct s_tune_i_blk *)v->value_ptr)->RamOffset : *(int *)v->value_ptr); break;
+   case 'T': printf("%d", tune ? ((struct time_event *)((const struct s_tune_t_blk *)v->value_ptr)->RamOffset)->sec
+                               : ((struct time_event *)v->value_ptr)->sec); break;
+   case 'B': printf("%u", *(QXBOOLEAN *)v->value_ptr); break;
+   case 'C': printf("%s", (char *)v->value_ptr); break;
+   default: printf("?");
+   }
+}
+static void quick(const char *name, const struct s_quick_hdr *h, int last) {
+   int i;
+   for (i = 1; i <= last; ++i)
+      printf("Q|%s|%s|%d|%d|%u\n", name, h[i].prompt_str, h[i].first_var_index, h[i].last_var_index, *h[i].hdr_enable);
+}
+int main(void) {
+   int i;
+   char name[200];
+   STORE
+   for (i = 1; _dbug_var[i].var_type != '\0'; ++i) {
+      printf("V|%d|%c|%c|%s|%s|", i, _dbug_var[i].var_type, _dbug_var[i].serv_code, _dbug_var[i].prompt_str, _dbug_var[i].rg_name);
+      show(&_dbug_var[i]);
+      printf("\n");
+   }
+   printf("END|%d|%d\n", i, _SIZE_DBUG_VARS);
+   for (i = 1; i < _SIZE_DBUG_HDRS - 1; ++i)
+      printf("H|%s|%d|%d\n", _dbug_hdr[i].prompt_str, _dbug_hdr[i].first_var_index, _dbug_hdr[i].last_var_index);
+   quick("serv", _quickserv_hdr, _LAST_QSERV_HDR_INDEX);
+   quick("conf", _quickconf_hdr, _LAST_QCONF_HDR_INDEX);
+   for (i = 0; i < _numEEATUNE; ++i)
+      printf("TA|%g|%g|%g\n", *(REAL *)_an_tune[i].RamOffset, _an_tune[i].lo_lim, _an_tune[i].hi_lim);
+   for (i = 0; i < _numEEITUNES; ++i)
+      printf("TI|%d|%d|%d\n", *(int *)_int_tune[i].RamOffset, _int_tune[i].lo_lim, _int_tune[i].hi_lim);
+   for (i = 0; i < _numEETTUNES; ++i)
+      printf("TT|%d|%d|%d\n", ((struct time_event *)_tmr_tune[i].RamOffset)->sec, _tmr_tune[i].lo_lim, _tmr_tune[i].hi_lim);
+   for (i = 1; _samp_tunes[i].table != ']'; ++i)
+      printf("S|%c|%g|%u\n", _samp_tunes[i].table, *(REAL *)((const struct s_tune_r_blk *)_samp_tunes[i].tune)->RamOffset,
+             *(QXBOOLEAN *)_samp_tunes[i].enable);
+   printf("N|%d|%s\n", get_block_name(LOOKUP, name), name);
+   printf("N|%d|%s\n", get_block_name((ADDRESS)&name[0], name), name);
+   return 0;
+}
+)";
+
+std::vector<std::vector<std::string>> split_lines(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream l(line);
+        while (std::getline(l, cell, '|')) cells.push_back(cell);
+        if (!line.empty() && line.back() == '|') cells.push_back("");
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(ServTables, TablesWalkedOnTheHostReachTheStoredValuesAndLimits) {
+    work_dir d;
+    d.write("APP.CDR", tables_app().text());
+    const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    // The long block name: one warning, the prompt cut to 28 characters.
+    EXPECT_EQ(count_of(run.output, "WARNING! Service prompt string too long.\n"
+                                   "FILTER_OF_THE_MAIN_FUEL_VALVE.LAG_TAU\n"
+                                   "Reduced to: FILTER_OF_THE_MAIN_FUEL_VALV\n"), 1) << run.output;
+
+    // Values stored by the driver, by field: the table rows must read them back.
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"AIN.ZMINUS1", "12.5"}, {"IIN.ZMINUS1_I", "42"}, {"FILTER_OF_THE_MAIN_FUEL_VALVE.LAG", "1.25"},
+        {"FILTER_OF_THE_MAIN_FUEL_VALVE.LAG_TAU", "2.75"}, {"FILTER_OF_THE_MAIN_FUEL_VALVE.DERIV", "-0.5"},
+        {"ST.TUNE", "6.5"}, {"ST.EN_ENT_OUT", "1"}, {"SI.TUNE", "9"}, {"SB.TUNE", "1"}, {"TV.MAXDIFF_SP.sec", "33"},
+        {"BIN.ZMINUS1_B", "1"}};
+    std::string store;
+    for (const auto& s : stored) store += field_ref(d, s.first) + " = " + s.second + ";\n   ";
+    store += "strcpy(" + field_ref(d, "SC.TUNE") + ", \"TUNED\");\n";
+    std::string driver = replace_all(k_walk_driver, "STORE", store);
+    driver = replace_all(driver, "LOOKUP", "(ADDRESS)&" + field_ref(d, "IIN.ZMINUS1_I"));
+    const app_build b = build_app(d, driver);
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result out = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(out.exit_code, 0) << out.output;
+
+    std::map<std::string, std::vector<std::vector<std::string>>> by_tag;
+    for (auto& r : split_lines(out.output))
+        if (!r.empty()) by_tag[r[0]].push_back(r);
+    const auto& vars = by_tag["V"];
+    // Every row up to the terminator; the size counts both dummy rows.
+    ASSERT_EQ(by_tag["END"].size(), 1u);
+    EXPECT_EQ(std::stoi(by_tag["END"][0][1]), static_cast<int>(vars.size()) + 1);
+    EXPECT_EQ(std::stoi(by_tag["END"][0][2]), static_cast<int>(vars.size()) + 2);
+
+    // Rows of each category as a service tool lists them: kind, code, prompt, value.
+    struct row {
+        std::string kind, code, prompt, value;
+    };
+    const std::map<std::string, std::vector<row>> categories = {
+        {"AIN", {{"A", " ", "AIN.ZMINUS1", "12.5"}}},
+        {"IIN", {{"I", " ", "IIN.ZMINUS1_I", "42"}}},
+        {"FILTER_OF_THE_MAIN_FUEL_VALVE",
+         {{"A", " ", "FILTER_OF_THE_MAIN_FUEL_VALV", "1.25"},
+          {"A", "S", "FILTER_OF_THE_MAIN_FUEL_VALV", "2.75"},
+          {"A", " ", "FILTER_OF_THE_MAIN_FUEL_VALV", "-0.5"}}},
+        {"SB", {{"B", " ", "SB.SAMP_BTUNE", "0"}, {"B", "*", "SB.TUNE", "1"}}},
+        {"SC", {{"C", " ", "SC.SAMP_CTUNE", ""}, {"C", "*", "SC.TUNE", "TUNED"}}},
+    };
+    std::map<std::string, std::pair<int, int>> spans;
+    for (const auto& h : by_tag["H"]) spans[h[1]] = {std::stoi(h[2]), std::stoi(h[3])};
+    for (const auto& c : categories) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(spans.count(c.first));
+        const auto [first, last] = spans[c.first];
+        ASSERT_EQ(last - first + 1, static_cast<int>(c.second.size()));
+        for (int i = first; i <= last; ++i) {
+            const auto& v = vars.at(i - 1);
+            const row& want = c.second[i - first];
+            EXPECT_EQ(v[2], want.kind);
+            EXPECT_EQ(v[3], want.code);
+            EXPECT_EQ(v[4], want.prompt);
+            EXPECT_EQ(v[5], "_R20");
+            EXPECT_EQ(v.size() > 6 ? v[6] : "", want.value);
+        }
+    }
+    // Categories cover consecutive rows, in order, and every row belongs to one up to the quick lists.
+    int next = 1;
+    for (const auto& h : by_tag["H"]) {
+        EXPECT_EQ(std::stoi(h[2]), next) << h[1];
+        next = std::stoi(h[3]) + 1;
+    }
+
+    // The quick lists: header prompt, its rows and the enable it shows.
+    ASSERT_EQ(by_tag["Q"].size(), 2u);
+    const auto& qs = by_tag["Q"][0];
+    EXPECT_EQ(qs[1], "serv");
+    EXPECT_EQ(qs[2], "Fuel \\\"main\\\"");
+    EXPECT_EQ(qs[5], "1");
+    EXPECT_EQ(std::stoi(qs[3]), next);
+    const std::vector<row> qrows = {{"A", " ", "Lag out", "1.25"}, {"A", "*", "Sampled tune", "6.5"},
+                                    {"I", "#", "Int tune", "9"}};
+    const auto& qc = by_tag["Q"][1];
+    EXPECT_EQ(qc[1], "conf");
+    EXPECT_EQ(qc[2], "Config");
+    EXPECT_EQ(qc[5], "1");  // connected to BIN.ZMINUS1_B, stored 1
+    EXPECT_EQ(std::stoi(qc[3]), std::stoi(qs[4]) + 1);
+    EXPECT_EQ(std::stoi(qc[4]), std::stoi(qc[3]));
+    for (size_t i = 0; i < qrows.size(); ++i) {
+        const auto& v = vars.at(next - 1 + i);
+        EXPECT_EQ(v[2], qrows[i].kind);
+        EXPECT_EQ(v[3], qrows[i].code);
+        EXPECT_EQ(v[4], qrows[i].prompt);
+        EXPECT_EQ(v[6], qrows[i].value);
+    }
+    EXPECT_EQ(next - 1 + qrows.size(), vars.size());
+
+    // Tuning tables: the value through the row's address and the tune block's limits.
+    const std::vector<std::vector<std::string>> an = {{"TA", "2.75", "0.1", "10"}, {"TA", "6.5", "-5", "50"}};
+    EXPECT_EQ(by_tag["TA"], an);
+    const std::vector<std::vector<std::string>> in = {{"TI", "9", "-2147483648", "100"}};
+    EXPECT_EQ(by_tag["TI"], in);
+    const std::vector<std::vector<std::string>> tm = {{"TT", "33", "1", "60"}};  // 1.5 s and 60 s in whole seconds
+    EXPECT_EQ(by_tag["TT"], tm);
+    const std::vector<std::vector<std::string>> samp = {{"S", "D", "6.5", "1"}};
+    EXPECT_EQ(by_tag["S"], samp);
+
+    // The name of a listed address, and of an address no row holds.
+    const std::vector<std::vector<std::string>> names = {{"N", "0", "IIN.IIN.ZMINUS1_I"}, {"N", "-1", ""}};
+    EXPECT_EQ(by_tag["N"], names);
+}
+
+}  // namespace
