@@ -18,10 +18,16 @@ namespace {
 
 // An application with a tunable of every kind, a special tunable,
 // a long block name and a quick-service and a quick-configure list.
-cdr_app tables_app(const std::map<std::string, std::string>& sys = {{"FLASH_OPT", "4"}}) {
+cdr_app tables_app(const std::map<std::string, std::string>& sys = {{"FLASH_OPT", "4"}},
+                   const std::string& platform_block = "") {
     cdr_app app;
     int id = 2;
-    app.sys_info(sys)
+    app.sys_info(sys);
+    if (platform_block == "CPU_RZ5200")
+        app.block("CPU_RZ5200", "CPU", 40, {}, {{"RPT2", {{}}}});
+    else if (!platform_block.empty())
+        app.block(platform_block, "CHASSIS", 40);
+    app
         .block("ZMINUS1", "AIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "AIN.ZMINUS1"}})
         .block("ZMINUS1_I", "IIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "IIN.ZMINUS1_I"}})
         .block("ZMINUS1_B", "BIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "BIN.ZMINUS1_B"}})
@@ -122,6 +128,11 @@ std::vector<std::vector<std::string>> split_lines(const std::string& text) {
         rows.push_back(cells);
     }
     return rows;
+}
+
+int first_int(const std::string& text) {
+    const size_t at = text.find_first_of("0123456789");
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at));
 }
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
@@ -240,6 +251,116 @@ TEST(ServTables, TablesWalkedOnTheHostReachTheStoredValuesAndLimits) {
     // The name of a listed address, and of an address no row holds.
     const std::vector<std::vector<std::string>> names = {{"N", "0", "IIN.IIN.ZMINUS1_I"}, {"N", "-1", ""}};
     EXPECT_EQ(by_tag["N"], names);
+}
+
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+TEST(ServTables, FormsOfEachConfiguration) {
+    const struct {
+        const char* what;
+        const char* platform;
+        bool simulate;
+        bool long_prompts;  // 38 characters instead of 27
+    } cases[] = {{"no platform block", "", false, false},
+                 {"ORVANT_II", "ORVANT_II", false, false},
+                 {"CPU_RZ5200", "CPU_RZ5200", false, true},
+                 {"SIMULATE", "", true, true},
+                 {"CPU_RZ5200 with SIMULATE", "CPU_RZ5200", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_dir d;
+        d.write("APP.CDR", tables_app({{"FLASH_OPT", "4"}}, c.platform).text());
+        std::vector<std::string> args = {"APP", "AUTORUN"};
+        if (c.simulate) args.push_back("SIMULATE");
+        const run_result run = run_coder(args, "", d);
+        // Target builds compile and link every generated file; simulation builds stop after generating.
+        if (c.simulate)
+            ASSERT_TRUE(has(run.output, "KEP Vorev  program is completed.\n")) << run.output;
+        else
+            ASSERT_EQ(run.exit_code, 0) << run.output;
+        const std::string serv = d.read("tmp_serv.c"), init = d.read("tmp_init.c"), hdr = d.read("tmp_hdr.h"),
+                          ram = d.read("tmp_ram.c");
+        EXPECT_EQ(has(run.output, "WARNING! Service prompt string too long.\n"), !c.long_prompts);
+        EXPECT_EQ(has(serv, "\"FILTER_OF_THE_MAIN_FUEL_VALVE.LAG_TAU\", \"_R20\"},\n"), c.long_prompts);
+        EXPECT_EQ(count_of(serv, "struct s_dbug_var _dbug_var[] = {\n"), 1);
+        EXPECT_TRUE(has(hdr, "#define _LAST_QSERV_HDR_INDEX 1\n#define _LAST_QCONF_HDR_INDEX 1\n"));
+        EXPECT_TRUE(has(init, "   using_quick_serv = TRUE;\n   using_quick_conf = TRUE;\n"));
+        EXPECT_TRUE(has(init, "void init_first_dbug_service(void)\n{\n   _FIRST_DBUG_HDR_INDEX = 1;\n"
+                              "   _FIRST_SERV_HDR_INDEX = 1;\n   _FIRST_CONF_HDR_INDEX = 1;\n}\n"));
+        // The quick header's enable: its storage, or in simulation builds its number.
+        const std::string bin = sym_ref(d, "APP", "BIN.ZMINUS1_B");
+        ASSERT_FALSE(bin.empty());
+        if (c.simulate)
+            EXPECT_TRUE(has(serv, ", \"Config\", (const QXBOOLEAN *)" + std::to_string(first_int(bin)) + "},\n"));
+        else
+            EXPECT_TRUE(has(serv, ", \"Config\", &" + bin + "},\n"));
+        for (const char* count : {"const INTEGER num_an_tune = 2;\n", "const INTEGER num_int_tune = 1;\n",
+                                  "const INTEGER num_tmr_tune = 1;\n", "const INTEGER num_an_cal = 0;\n",
+                                  "const INTEGER num_int_cal = 0;\n"})
+            EXPECT_EQ(has(ram, count), c.simulate) << count;
+        EXPECT_TRUE(has(ram, "int _numEEATUNE = 2;\n"));
+        EXPECT_FALSE(has(init, "_an_cal["));
+        EXPECT_TRUE(has(init, "   {(ADDRESS)&" + sym_ref(d, "APP", "SI.TUNE") + ",   0x80000000,   100}\n"));
+    }
+}
+
+TEST(ServTables, ApplicationWithoutServiceValues) {
+    work_dir d;
+    cdr_app app;
+    app.sys_info({{"FLASH_OPT", "1"}}).block("A_NAME", "A", 2, {{"RATEGRP", "\"20\""}, {"IN", "1.5"}});
+    d.write("APP.CDR", app.text());
+    const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string serv = d.read("tmp_serv.c"), init = d.read("tmp_init.c"), hdr = d.read("tmp_hdr.h");
+    EXPECT_TRUE(has(serv, "struct s_dbug_var _dbug_var[] = {\n"
+                          " {'\\0','\\0',0,(ADDRESS)NULL, \"\", \"\"}, /* Dummy first var */\n"
+                          " {'\\0','\\0',0,(ADDRESS)NULL, \"\", \"\"}  /* Dummy last  var */\n};\n"));
+    EXPECT_TRUE(has(serv, "const struct s_dbug_hdr _dbug_hdr[_SIZE_DBUG_HDRS] = {\n"
+                          " {0, _LAST_DBUG_HDR_INDEX, \"\"}, /* Dummy first hdr */\n"
+                          " {0, _LAST_DBUG_HDR_INDEX, \"\"}  /* Dummy last  hdr */\n};\n"));
+    EXPECT_TRUE(has(serv, "const struct s_quick_hdr _quickserv_hdr[] = {\n"
+                          " {0, _LAST_QSERV_HDR_INDEX, \"\", &mr_b[0]}, /* Dummy */\n"
+                          " {0, _LAST_QSERV_HDR_INDEX, \"\", &mr_b[0]}  /* Dummy */\n};\n"));
+    EXPECT_TRUE(has(hdr, "#define _SIZE_DBUG_VARS       2\n#define _SIZE_DBUG_HDRS       2\n"
+                         "#define _LAST_DBUG_HDR_INDEX  0\n#define _LAST_QSERV_HDR_INDEX 0\n"
+                         "#define _LAST_QCONF_HDR_INDEX 0\n"));
+    EXPECT_TRUE(has(init, "const struct s_tune_r_blk _an_tune[1] = {{0,0,0}};\n"));
+    EXPECT_TRUE(has(init, "const struct s_tune_i_blk _int_tune[1] = {{(ADDRESS)-1,-1,-1}};\n"));
+    EXPECT_TRUE(has(init, "const struct s_tune_t_blk _tmr_tune[1] = {{(ADDRESS)-1,-1,-1}};\n"));
+    EXPECT_FALSE(has(init, "_an_cal"));
+    EXPECT_FALSE(has(init, "_int_cal"));
+    EXPECT_TRUE(has(init, "   using_quick_serv = FALSE;\n   using_quick_conf = FALSE;\n"));
+    EXPECT_TRUE(has(init, "void init_first_dbug_service(void)\n{\n   _FIRST_DBUG_HDR_INDEX = 1;\n}\n"));
+    EXPECT_TRUE(has(serv, "const struct s_samp_tune _samp_tunes[] = {\n"
+                          "  {'[',(ADDRESS)NULL,(ADDRESS)NULL}, /*Dummy First Entry*/\n"
+                          "  {']',(ADDRESS)NULL,(ADDRESS)NULL}  /*Dummy Last Entry*/\n};\n"));
+}
+
+TEST(ServTables, RefusedLists) {
+    const struct {
+        const char* what;
+        std::string var;
+        std::map<std::string, std::string> lim;
+        const char* message;
+    } cases[] = {
+        {"a special tunable in a quick-configure list", "LG.LAG_TAU", {{"LO_LIM", "0.0"}, {"HI_LIM", "1.0"}},
+         "ERROR:  Block: LG.LAG_TAU\n        Special Case Tunes are not allowed in Quick\n        Configure.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_dir d;
+        cdr_app app;
+        app.sys_info({{"FLASH_OPT", "4"}})
+            .block("A_NAME", "A", 2, {{"RATEGRP", "\"20\""}, {"IN", "1.5"}})
+            .block("LAG", "LG", 3, {{"RATEGRP", "\"20\""}, {"IN", "A.A_NAME"}, {"LAG_TAU", "*0.5"}})
+            .block("A_TUNE", "LG.LAG_TAU", 4, c.lim)
+            .block("QSERV_HDR", "H", 5, {{"PROMPT", "\"H\""}}, {{"RPT", {{{"PROMPT_", "\"V\""}, {"VAR_", c.var}}}}})
+            .block("QUICKCONF", "QC", 6, {}, {{"RPT", {{{"HDR_", "\"H\""}}}}});
+        d.write("APP.CDR", app.text());
+        const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_TRUE(has(run.output, c.message)) << run.output;
+    }
 }
 
 }  // namespace
