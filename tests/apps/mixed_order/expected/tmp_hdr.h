@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  04:40:59
+  *** tmp_hdr.h: Dec 17, 2026  05:12:32
   ***************************************************/
 
 #include "QlTcp.h"
@@ -245,6 +245,29 @@ extern STRNG GdxFileName;
 extern char GdxFileCmd[];
 extern int num_of_act_corrs;
 #define const_num_of_act_corrs  0
+#define _SIZE_DBUG_VARS       2
+#define _SIZE_DBUG_HDRS       2
+#define _LAST_DBUG_HDR_INDEX  0
+#define _LAST_QSERV_HDR_INDEX 0
+#define _LAST_QCONF_HDR_INDEX 0
+#define _SIZE_CONF_BLKS       0
+#define _SIZE_CONF_HDRS       0
+#define _LAST_CONF_HDR_INDEX  -1
+#define _SIZE_SERV_BLKS       0
+#define _SIZE_SERV_HDRS       0
+#define _LAST_SERV_HDR_INDEX  -1
+extern const INTEGER iSizeConfBlks;
+extern const INTEGER iSizeConfHdrs;
+extern const INTEGER iSizeHotBlks;
+extern const INTEGER iSizeServBlks;
+extern const INTEGER iSizeServHdrs;
+/****************************************************************************/
+extern void init_first_dbug_service(void);
+extern void init_ll_ram(void);
+extern void _load_conf_values(void);
+extern int _numEEATUNE;
+extern int _numEEITUNES;
+extern int _numEETTUNES;
 extern void reinit_rtc(void);
 extern QXBOOLEAN GlobalSerialEEEnable;
 extern QXBOOLEAN DisableUpdateChecksum;

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  04:40:59
+  *** tmp_init.c: Dec 17, 2026  05:12:32
   ***************************************************/
 
 #include "qxos.h"
@@ -130,6 +130,34 @@ void init_blks(void)
 num_of_act_corrs = 0;
 } /* close init_blks routine */ 
  
+const INTEGER iSizeConfBlks = 0;
+const INTEGER iSizeConfHdrs = 0;
+const INTEGER iSizeHotBlks = 0;
+const INTEGER iSizeServBlks = 0;
+const INTEGER iSizeServHdrs = 0;
+void init_first_dbug_service(void)
+{
+   _FIRST_DBUG_HDR_INDEX = 1;
+}
+void InitEthPorts(void)
+   {
+   }
+void init_ll_ram(void)
+   {}
+const struct s_serv_blk _serv_blk[1];
+ 
+const struct s_serv_hdr _serv_hdr[1];
+ 
+const struct s_conf_blk _conf_blk[1];
+ 
+const struct s_conf_hdr _conf_hdr[1];
+ 
+const struct s_tune_r_blk _an_tune[1] = { 
+   {(ADDRESS)&mr_r[83],   RC(     -10.0, 0xFFF60000),   RC(      10.0, 0x000A0000)}
+};
+
+const struct s_tune_i_blk _int_tune[1] = {{(ADDRESS)-1,-1,-1}};
+const struct s_tune_t_blk _tmr_tune[1] = {{(ADDRESS)-1,-1,-1}};
 void reinit_rtc(void) {}
 
 const struct act_corr_pcmcia act_corr_tabs[] =

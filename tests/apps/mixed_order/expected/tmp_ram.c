@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  04:40:59
+  *** tmp_ram.c: Dec 17, 2026  05:12:32
   ***************************************************/
 
 #include "qxos.h"
@@ -69,6 +69,12 @@ int HasGdxBlock;
 STRNG GdxFileName;
 char GdxFileCmd[10];
 int num_of_act_corrs;
+const int num_samp_tunes = 0;
+short _last_serv_index[1];
+ 
+int _numEEATUNE = 1;
+int _numEEITUNES = 0;
+int _numEETTUNES = 0;
 struct mbuffer mbuf[1];
 int mtail[1];
 int mhead[1];
