@@ -11,6 +11,8 @@ extern "C" {
 /* Characters of the control and configuration identifiers; each is kept with its
  * terminator in a non-volatile text of MAX_NV_ID_LEN + 1 bytes. */
 #define MAX_NV_ID_LEN 31
+/* Characters of each of the four custom identification texts. */
+#define MAX_NV_STR_LEN 31
 
 /* The control identifier (a name for this controller), in non-volatile memory. */
 extern char ee_ControlID[MAX_NV_ID_LEN + 1];

@@ -168,4 +168,56 @@ void init_ll_ram(void);
 }
 #endif
 
+
+/* ---- Service tasks -----------------------------------------------------------
+ * Per service port a service task (do_service, in the controller) and a display
+ * task (do_update_values, generated) share one s_g record of the generated _g[]. */
+struct s_g {
+    int *serv_dev;                /* the port's device number */
+    int l_c;                      /* display lines of the port */
+    int sleep_scr_cnt;
+    QXOS_SEMAPHORE scr_mutex;     /* held while the screen is written */
+    QXOS_PROCESSID serv_pid;
+    short service_pwd;
+    short debug_pwd;
+    short config_pwd;
+    short fault_pwd;
+    short act_corr_pwd;
+    short ee_dnld_pwd;
+    int service_number;
+};
+/* Device number of the built-in service port. */
+#define SERVICE_DEVICE 0
+/* Device control codes of the service screens. */
+#define SCREEN_POSITION  0x101
+#define SCREEN_POSITION2 0x102
+#define SCREEN_CLEAR     0x103
+#define LINE_CLEAR       0x104
+#define TCPROTOCOL       0x105
+#define TCFLUSH          0x106
+#define ASCII            0
+/* Stack sizes of the service and display tasks. */
+#define SERV_STK2   16384
+#define UPDATE_STK2 8192
+extern int sleep_scr_val;         /* display updates before the screen sleeps */
+extern int resynced_unit[];
+extern int serv_ports_used[];
+#ifdef __cplusplus
+extern "C" {
+#endif
+QXOS_PROCESS do_service(void *pParam);
+QXOS_PROCESS do_update_values(void *pParam);
+void gotoxy(int p, int c, int r);
+void clear_screen(int p);
+void clear_line(int p, int r);
+#ifdef __cplusplus
+}
+#endif
+/* Identity texts of the system, written by the generated start-up code. */
+extern char OSReleaseDate[];
+extern char OSVersionNumber[];
+extern int num_kep_files;
+extern char ram_ConfigID[], ram_ControlID[];
+extern char ram_Custom1[], ram_Custom2[], ram_Custom3[], ram_Custom4[];
+
 #endif

@@ -101,3 +101,10 @@ WEAK int WriteNVString(char *destination, const char *text, int length) {
     destination[length] = '\0';
     return 1;
 }
+
+/* ---- Service tasks of the controller's service support ---------------------- */
+#include "serv.h"
+
+WEAK int sleep_scr_val;
+WEAK int resynced_unit[1];
+WEAK QXOS_PROCESS do_service(void *p) { (void)p; return 0; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -283,6 +284,10 @@ TEST(ServTables, FormsOfEachConfiguration) {
         EXPECT_EQ(has(run.output, "WARNING! Service prompt string too long.\n"), !c.long_prompts);
         EXPECT_EQ(has(serv, "\"FILTER_OF_THE_MAIN_FUEL_VALVE.LAG_TAU\", \"_R20\"},\n"), c.long_prompts);
         EXPECT_EQ(count_of(serv, "struct s_dbug_var _dbug_var[] = {\n"), 1);
+        // Identity rows with a 5200-family CPU and in simulation builds.
+        EXPECT_EQ(has(serv, " {'C',' ',0,(ADDRESS)&sys_control_name, \"Product Name\", \"\"},\n"), c.long_prompts);
+        EXPECT_EQ(has(serv, " {'C',' ',0,(ADDRESS)&ee_ConfigID[0], \"ConfigID\", \"\"},\n"), c.long_prompts);
+        EXPECT_EQ(has(serv, ", \"_SYS_VARS\"},\n"), c.long_prompts);
         EXPECT_TRUE(has(hdr, "#define _LAST_QSERV_HDR_INDEX 1\n#define _LAST_QCONF_HDR_INDEX 1\n"));
         EXPECT_TRUE(has(init, "   using_quick_serv = TRUE;\n   using_quick_conf = TRUE;\n"));
         EXPECT_TRUE(has(init, "void init_first_dbug_service(void)\n{\n   _FIRST_DBUG_HDR_INDEX = 1;\n"
@@ -360,6 +365,106 @@ TEST(ServTables, RefusedLists) {
         const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
         EXPECT_EQ(run.exit_code, 2);
         EXPECT_TRUE(has(run.output, c.message)) << run.output;
+    }
+}
+
+
+TEST(ServTasks, TasksPasswordsAndIdentityOfEachConfiguration) {
+    const struct {
+        const char* what;
+        const char* platform;
+        bool simulate;
+        int ports;  // connected extra service ports
+        int tasks;
+    } cases[] = {{"no platform block", "", false, 0, 1},
+                 {"two extra ports", "", false, 2, 3},
+                 {"CPU_RZ5200 with one extra port", "CPU_RZ5200", false, 1, 2},
+                 {"SIMULATE", "", true, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_dir d;
+        cdr_app app = tables_app({{"FLASH_OPT", "4"}}, c.platform);
+        if (c.ports > 0) {
+            std::vector<std::map<std::string, std::string>> ports;
+            for (int p = 0; p < c.ports; ++p) ports.push_back({{"S_PORT_", "IIN.ZMINUS1_I"}});
+            app.block("INTERFACE", "HMI", 60, {}, {{"RPT", ports}});
+        }
+        d.write("APP.CDR", app.text());
+        std::vector<std::string> args = {"APP", "AUTORUN"};
+        if (c.simulate) args.push_back("SIMULATE");
+        const run_result run = run_coder(args, "", d);
+        if (c.simulate)
+            ASSERT_TRUE(has(run.output, "KEP Vorev  program is completed.\n")) << run.output;
+        else
+            ASSERT_EQ(run.exit_code, 0) << run.output;
+        const std::string serv = d.read("tmp_serv.c"), init = d.read("tmp_init.c"), ee = d.read("tmp_ee.c"),
+                          ram = d.read("tmp_ram.c"), hdr = d.read("tmp_hdr.h");
+        const bool family = std::string(c.platform) == "CPU_RZ5200" && !c.simulate;
+        const int size = c.simulate ? 1 : c.tasks;
+        for (const char* t : {"service_pwds", "debug_pwds", "config_pwds", "fault_pwds", "act_corr_pwds", "ee_dnld_pwds"})
+            EXPECT_TRUE(has(ee, std::string("short ") + t + "[" + std::to_string(size) + "]={0};\n")) << t;
+        EXPECT_TRUE(has(ee, "char ee_ConfigID[MAX_NV_ID_LEN+1]={0};\n"));
+        EXPECT_TRUE(has(ee, "char ee_Custom4[MAX_NV_STR_LEN+1]={0};\n"));
+        EXPECT_TRUE(has(ram, "char ram_ControlID[MAX_NV_ID_LEN+1];\n"));
+        EXPECT_EQ(has(serv, "QXOS_PROCESS do_update_values(void *pParam)\n"), !c.simulate);
+        EXPECT_EQ(has(serv, "struct s_g _g[" + std::to_string(c.tasks) + "];\n"), !c.simulate);
+        EXPECT_EQ(has(ram, "int NumServTasks=" + std::to_string(c.tasks) + ";\n"), family);
+        // Every task but the first on a 5200-family CPU runs as a process pair.
+        for (int t = 0; t < c.tasks; ++t)
+            EXPECT_EQ(has(ram, "QXOS_PROCESSID ServPid" + std::to_string(t) + ";\n"), !c.simulate && (t > 0 || !family))
+                << t;
+        for (int t = 0; t < 5; ++t) {
+            const bool used = t < c.tasks;
+            EXPECT_EQ(has(init, "   serv_ports_used[" + std::to_string(t) + "] = " + (used ? "TRUE" : "FALSE") + ";\n"),
+                      !c.simulate)
+                << t;
+        }
+        // New applications get the default passwords on a controller without a 5200-family CPU.
+        EXPECT_EQ(count_of(init, "      x = ((0x00 << 8) + 0x00);\n"), family || c.simulate ? 0 : 6 * c.tasks);
+        // The screen routines: plain, or one branch per extra port.
+        if (!c.simulate) {
+            EXPECT_EQ(has(serv, "void gotoxy(int p, int c, int r)\n"), true);
+            EXPECT_EQ(count_of(serv, "   else if (p == " + sym_ref(d, "APP", "IIN.ZMINUS1_I") + ")\n"),
+                      c.ports * (family ? 1 : 2));
+        }
+    }
+}
+
+TEST(ServTasks, DefaultPasswordsComeFromSettingsAndStayOutOfListings) {
+    work_dir d;
+    d.write("APP.CDR", tables_app().text());
+    const run_result run =
+        run_coder({"APP", "AUTORUN"}, "", d, {"CODER_SERVICE_PWD=0xBEEF", "CODER_EE_DNLD_PWD=4660"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string init = d.read("tmp_init.c");
+    const std::string service = "      ptr = (char *)&service_pwds[0];\n      x = ((0xbe << 8) + 0xef);\n";
+    const std::string dnld = "      ptr = (char *)&ee_dnld_pwds[0];\n      x = ((0x12 << 8) + 0x34);\n";
+    const std::string debug = "      ptr = (char *)&debug_pwds[0];\n      x = ((0x00 << 8) + 0x00);\n";
+    EXPECT_TRUE(has(init, service));
+    EXPECT_TRUE(has(init, dnld));
+    EXPECT_TRUE(has(init, debug));
+    for (const std::string secret : {"BEEF", "beef", "48879", "4660", "0x1234"}) {
+        EXPECT_FALSE(has(run.output, secret)) << secret;
+        for (const char* listing : {"info", "infoPP.txt", "working", "APP.SYM"})
+            if (d.exists(listing)) {
+                EXPECT_FALSE(has(d.read(listing), secret)) << listing << " " << secret;
+            }
+    }
+}
+
+TEST(ServTasks, PasswordSettingThatIsNoNumberEndsTheRunWithoutShowingIt) {
+    const struct {
+        const char* setting;
+    } cases[] = {{"CODER_FAULT_PWD=secret7"}, {"CODER_FAULT_PWD=70000"}, {"CODER_FAULT_PWD=-1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        work_dir d;
+        d.write("APP.CDR", tables_app().text());
+        const run_result run = run_coder({"APP", "AUTORUN"}, "", d, {c.setting});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_TRUE(has(run.output, "The setting CODER_FAULT_PWD must be a number from 0 to 65535.")) << run.output;
+        const std::string value = std::string(c.setting).substr(std::strlen("CODER_FAULT_PWD="));
+        EXPECT_FALSE(has(run.output, value));
     }
 }
 

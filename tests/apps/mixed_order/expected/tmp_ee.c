@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ee.c: Dec 17, 2026  04:40:59
+  *** tmp_ee.c: Dec 17, 2026  05:16:19
   ***************************************************/
 
 #include "qxos.h"
@@ -78,3 +78,15 @@ const STRNG _uvSTRNG[_NUM_EESTRNG] = {
 /*  End of STRNG tables                                            */
 /*******************************************************************/
 
+short service_pwds[1]={0};
+short debug_pwds[1]={0};
+short config_pwds[1]={0};
+short fault_pwds[1]={0};
+short act_corr_pwds[1]={0};
+short ee_dnld_pwds[1]={0};
+char ee_ConfigID[MAX_NV_ID_LEN+1]={0};
+char ee_ControlID[MAX_NV_ID_LEN+1]={0};
+char ee_Custom1[MAX_NV_STR_LEN+1]={0};
+char ee_Custom2[MAX_NV_STR_LEN+1]={0};
+char ee_Custom3[MAX_NV_STR_LEN+1]={0};
+char ee_Custom4[MAX_NV_STR_LEN+1]={0};

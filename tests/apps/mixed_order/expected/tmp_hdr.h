@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  05:12:32
+  *** tmp_hdr.h: Dec 17, 2026  05:16:19
   ***************************************************/
 
 #include "QlTcp.h"
@@ -142,6 +142,8 @@ const extern STRNG _uvSTRNG[_NUM_EESTRNG];
 /*  End of RAM Block-Output Allocation Declarations                */
 /*******************************************************************/
 
+extern int serv_ports_used[];
+extern void _check_service_print(void);
 extern int _SyncMonitor;
 extern int rmt_head[];
 extern int rmt_status[];
@@ -265,6 +267,30 @@ extern const INTEGER iSizeServHdrs;
 extern void init_first_dbug_service(void);
 extern void init_ll_ram(void);
 extern void _load_conf_values(void);
+extern struct s_g _g[1];
+extern void init_service(int restart);
+extern short service_pwds[1];
+extern short debug_pwds[1];
+extern short config_pwds[1];
+extern short fault_pwds[1];
+extern short act_corr_pwds[1];
+extern short ee_dnld_pwds[1];
+extern char ee_ConfigID[MAX_NV_ID_LEN+1];
+extern char ee_ControlID[MAX_NV_ID_LEN+1];
+extern char ee_Custom1[MAX_NV_STR_LEN+1];
+extern char ee_Custom2[MAX_NV_STR_LEN+1];
+extern char ee_Custom3[MAX_NV_STR_LEN+1];
+extern char ee_Custom4[MAX_NV_STR_LEN+1];
+extern char ram_ConfigID[MAX_NV_ID_LEN+1];
+extern char ram_ControlID[MAX_NV_ID_LEN+1];
+extern char ram_Custom1[MAX_NV_STR_LEN+1];
+extern char ram_Custom2[MAX_NV_STR_LEN+1];
+extern char ram_Custom3[MAX_NV_STR_LEN+1];
+extern char ram_Custom4[MAX_NV_STR_LEN+1];
+extern int service_device0;
+extern void set_service_pwds(void);
+extern QXOS_PROCESSID ServPid0;
+extern QXOS_PROCESSID DisplayPid0;
 extern int _numEEATUNE;
 extern int _numEEITUNES;
 extern int _numEETTUNES;

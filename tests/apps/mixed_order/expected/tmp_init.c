@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  05:12:32
+  *** tmp_init.c: Dec 17, 2026  05:16:19
   ***************************************************/
 
 #include "qxos.h"
@@ -152,6 +152,71 @@ const struct s_conf_blk _conf_blk[1];
  
 const struct s_conf_hdr _conf_hdr[1];
  
+
+void set_service_pwds(void)
+   {
+   Uint16 x;
+   char * px = (char *) &x;
+   char * ptr;
+   struct s_g * g_ptr;
+   serv_ports_used[0] = TRUE;
+   g_ptr = (struct s_g *)&_g[0];
+   if (new_application_flag == TRUE)
+      {
+      ptr = (char *)&service_pwds[0];
+      x = ((0x00 << 8) + 0x00);
+      *ptr = *px;
+      while(*ptr != *px)
+          QXOS_SleepMillisec(10);
+      *(ptr+1) = *(px+1);
+      while(*(ptr+1) != *(px+1))
+          QXOS_SleepMillisec(10);
+      ptr = (char *)&debug_pwds[0];
+      x = ((0x00 << 8) + 0x00);
+      *ptr = *px;
+      while(*ptr != *px)
+          QXOS_SleepMillisec(10);
+      *(ptr+1) = *(px+1);
+      while(*(ptr+1) != *(px+1))
+          QXOS_SleepMillisec(10);
+      ptr = (char *)&config_pwds[0];
+      x = ((0x00 << 8) + 0x00);
+      *ptr = *px;
+      while(*ptr != *px)
+          QXOS_SleepMillisec(10);
+      *(ptr+1) = *(px+1);
+      while(*(ptr+1) != *(px+1))
+          QXOS_SleepMillisec(10);
+      ptr = (char *)&fault_pwds[0];
+      x = ((0x00 << 8) + 0x00);
+      *ptr = *px;
+      while(*ptr != *px)
+          QXOS_SleepMillisec(10);
+      *(ptr+1) = *(px+1);
+      while(*(ptr+1) != *(px+1))
+          QXOS_SleepMillisec(10);
+      ptr = (char *)&act_corr_pwds[0];
+      x = ((0x00 << 8) + 0x00);
+      *ptr = *px;
+      while(*ptr != *px)
+          QXOS_SleepMillisec(10);
+      *(ptr+1) = *(px+1);
+      while(*(ptr+1) != *(px+1))
+          QXOS_SleepMillisec(10);
+      ptr = (char *)&ee_dnld_pwds[0];
+      x = ((0x00 << 8) + 0x00);
+      *ptr = *px;
+      while(*ptr != *px)
+          QXOS_SleepMillisec(10);
+      *(ptr+1) = *(px+1);
+      while(*(ptr+1) != *(px+1))
+          QXOS_SleepMillisec(10);
+      }
+   serv_ports_used[1] = FALSE;
+   serv_ports_used[2] = FALSE;
+   serv_ports_used[3] = FALSE;
+   serv_ports_used[4] = FALSE;
+   }
 const struct s_tune_r_blk _an_tune[1] = { 
    {(ADDRESS)&mr_r[83],   RC(     -10.0, 0xFFF60000),   RC(      10.0, 0x000A0000)}
 };

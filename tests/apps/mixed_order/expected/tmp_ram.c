@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  05:12:32
+  *** tmp_ram.c: Dec 17, 2026  05:16:19
   ***************************************************/
 
 #include "qxos.h"
@@ -41,6 +41,7 @@ int NUM_mr_c=1;
 int NUM_mw_bool = 1;
 int NUM_mw_real = 1;
 int NUM_mw_int = 1;
+int serv_ports_used[5];
 int _SyncMonitor=0;
 int rmt_head[MAXRMT];
 int rmt_status[MAXRMT];
@@ -72,6 +73,15 @@ int num_of_act_corrs;
 const int num_samp_tunes = 0;
 short _last_serv_index[1];
  
+char ram_ConfigID[MAX_NV_ID_LEN+1];
+char ram_ControlID[MAX_NV_ID_LEN+1];
+char ram_Custom1[MAX_NV_STR_LEN+1];
+char ram_Custom2[MAX_NV_STR_LEN+1];
+char ram_Custom3[MAX_NV_STR_LEN+1];
+char ram_Custom4[MAX_NV_STR_LEN+1];
+int service_device0;
+QXOS_PROCESSID ServPid0;
+QXOS_PROCESSID DisplayPid0;
 int _numEEATUNE = 1;
 int _numEEITUNES = 0;
 int _numEETTUNES = 0;

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_serv.c: Dec 17, 2026  05:12:32
+  *** tmp_serv.c: Dec 17, 2026  05:16:19
   ***************************************************/
 
 #include "qxos.h"
@@ -18,6 +18,23 @@
 #include "tmp_hdr.h"
 /****************************************************/
 
+int tunable_print;
+void _check_service_print(void)
+   {
+   tunable_print = FALSE;
+   }
+void gotoxy(int p, int c, int r)
+   {
+   QXIO_devControl(p, SCREEN_POSITION, c, r);
+   }
+void clear_screen(int p)
+   {
+   QXIO_devControl(p, SCREEN_CLEAR, 0, 0);
+   }
+void clear_line(int p, int r)
+   {
+   QXIO_devControl(p, LINE_CLEAR, r, 0);
+   }
 void special_case_tune(ADDRESS tune_addr, int serv_num)
 {
 Uint16 ioflag=0;
@@ -97,3 +114,54 @@ void _load_conf_values(void)
 }
  
 const struct s_hot_serv_blk _hot_serv_blk[1];
+extern QXOS_PROCESS do_service(void *pParam);
+extern int resynced_unit[];
+
+QXOS_PROCESS do_update_values(void *pParam)
+   {
+   struct s_g * g_ptr = (struct s_g *)pParam;
+   int serv_port;
+
+   serv_port = *(g_ptr->serv_dev);
+   g_ptr->sleep_scr_cnt = sleep_scr_val;
+   QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
+   QXOS_SleepMillisec(1000);
+   for (;;)
+      {
+      if (serv_port != *(g_ptr->serv_dev))
+         {
+         serv_port = *(g_ptr->serv_dev);
+         QXIO_devControl(serv_port, TCPROTOCOL, ASCII, 0);
+         QXIO_devControl(serv_port, TCFLUSH, 0,0);
+         }
+      QXOS_WaitSemaphore(g_ptr->scr_mutex,QXOS_NOTIMELIMIT);
+      QXOS_SignalSemaphore(g_ptr->scr_mutex); 
+      QXOS_SleepMillisec(330);
+      }
+   }
+
+struct s_g _g[1];
+void init_service(int restart) {
+   struct s_g * g_ptr;
+   g_ptr = (struct s_g *)&_g[0];
+   service_device0 = SERVICE_DEVICE;
+   g_ptr->serv_dev = &service_device0;
+   g_ptr->l_c = 2;
+   if (restart == TRUE)
+      QXOS_KillProcess(g_ptr->serv_pid);
+   g_ptr->service_pwd = service_pwds[0];
+   g_ptr->debug_pwd   = debug_pwds[0];
+   g_ptr->config_pwd  = config_pwds[0];
+   g_ptr->fault_pwd   = fault_pwds[0];
+   g_ptr->act_corr_pwd= act_corr_pwds[0];
+   g_ptr->ee_dnld_pwd = ee_dnld_pwds[0];
+   g_ptr->service_number = 0;
+   QXOS_ResumeProcess(g_ptr->serv_pid = 
+    ServPid0 = QXOS_CreateProcess((QXOS_PROCESS)do_service, SERV_STK2, prio_SERVICE,
+          "Service_0", (void *)g_ptr));
+   if (restart != TRUE)
+      QXOS_ResumeProcess(DisplayPid0=QXOS_CreateProcess((QXOS_PROCESS)do_update_values, UPDATE_STK2, 
+          prio_SERVICE, "Display_0",
+          (void *)g_ptr));
+}
+ 
