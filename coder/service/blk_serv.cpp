@@ -85,11 +85,25 @@ bool equals_nocase(const std::string& a, const char* b) {
     return true;
 }
 
+// The text between double quotes. Built by appending: GCC 12 at -O3 misreads the
+// operator+ chain with a literal in front.
+std::string quoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
+}
+
 // A character as a C character constant; the dummy rows carry the zero character.
 std::string char_literal(char c) {
     if (c == '\0') return "'\\0'";
-    if (c == '\'' || c == '\\') return std::string("'\\") + c + "'";
-    return std::string("'") + c + "'";
+    std::string out = "'";
+    if (c == '\'' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+    out.push_back('\'');
+    return out;
 }
 
 size_t prompt_limit() { return platform_flags.cpu_5200_family || simulate_mode ? 38 : 27; }
@@ -188,7 +202,10 @@ std::string prompt_of(const std::string& refname) {
 // The value text as the application file gave it, with its '*' or '#' mark.
 std::string source_text(const field_rec& f) {
     const std::string& text = f.has_saved_value ? f.saved_value : f.value;
-    return field_is_tunable(f) ? "*" + text : text;
+    if (!field_is_tunable(f)) return text;
+    std::string out = "*";
+    out.append(text);
+    return out;
 }
 
 const std::string& tune_limit(block_rec* tune, int pos) {
@@ -846,9 +863,9 @@ void gen_identity_rows() {
     if (!kep_file_names.empty()) {
         add_dbug_var_row('I', 'W', ' ', 0, "num_kep_files", "KEP Program Count", ",", "");
         for (size_t i = 0; i < kep_file_names.size(); ++i) {
-            const std::string name = "\"" + c_string_body(kep_file_names[i]) + "\"";
+            const std::string name = quoted(c_string_body(kep_file_names[i]));
             const std::string date =
-                "\"" + c_string_body(i < kep_file_dates.size() ? kep_file_dates[i] : std::string()) + "\"";
+                quoted(c_string_body(i < kep_file_dates.size() ? kep_file_dates[i] : std::string()));
             add_dbug_var_row('C', 'F', ' ', 0, name.c_str(), format_text("KEPfile%d", static_cast<int>(i + 1)), ",", "");
             add_dbug_var_row('C', 'F', ' ', 0, date.c_str(), format_text("KEPfile%d Date", static_cast<int>(i + 1)), ",",
                              "");
@@ -919,7 +936,7 @@ int get_dbug_var_count() { return st.var_rows; }
 void add_dbug_value_row(char kind, char serv_code, int size, const char* value, const std::string& prompt,
                         const char* trailer, const std::string& rg_name) {
     if (serv_code != '\0' && !table_rows_wanted()) return;
-    write_var_row(kind, serv_code, size, address_of(value), "\"" + plain_prompt(prompt) + "\"", trailer, rg_name,
+    write_var_row(kind, serv_code, size, address_of(value), quoted(plain_prompt(prompt)), trailer, rg_name,
                   true);
 }
 
@@ -927,7 +944,7 @@ void add_dbug_var_row(char kind, char access, char serv_code, int size, const ch
                       const std::string& prompt, const char* trailer, const std::string& rg_name) {
     const std::string item =
         value == nullptr ? "(ADDRESS)NULL," : access == 'F' ? format_text("(ADDRESS)%s,", value) : address_of(value);
-    write_var_row(kind, serv_code, size, item, "\"" + plain_prompt(prompt) + "\"", trailer, rg_name);
+    write_var_row(kind, serv_code, size, item, quoted(plain_prompt(prompt)), trailer, rg_name);
 }
 
 void add_dbug_tune_row(char kind, char serv_code, int size, int index, const std::string& prompt,
@@ -940,7 +957,7 @@ void add_dbug_tune_row(char kind, char serv_code, int size, int index, const std
         item = format_text(serv_code == '#' ? "(ADDRESS)&_int_cal[%d]," : "(ADDRESS)&_int_tune[%d],", index);
     else
         item = format_text("(ADDRESS)&_tmr_tune[%d],", index);
-    write_var_row(kind, serv_code, size, item, "\"" + plain_prompt(prompt) + "\"", trailer, rg_name, true);
+    write_var_row(kind, serv_code, size, item, quoted(plain_prompt(prompt)), trailer, rg_name, true);
 }
 
 // The service lists, the special_case_tune head and the tables are added with the
