@@ -762,6 +762,9 @@ void gen_service_tasks(int n) {
         return;
     }
     gen_display_task();
+    // The record type of _g[] comes from the controller header, which the generated
+    // header names itself so that every reader of tmp_hdr.h has it.
+    emit(o.tmp_hdr, "#include \"serv.h\"\n");
     emit(o.tmp_hdr, "extern struct s_g _g[%d];\n", n);
     emit(o.tmp_serv, "struct s_g _g[%d];\n", n);
     emit(o.tmp_hdr, "extern void init_service(int restart);\n");

@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  05:16:19
+  *** tmp_hdr.h: Dec 17, 2026  05:38:12
   ***************************************************/
 
 #include "QlTcp.h"
@@ -267,6 +267,7 @@ extern const INTEGER iSizeServHdrs;
 extern void init_first_dbug_service(void);
 extern void init_ll_ram(void);
 extern void _load_conf_values(void);
+#include "serv.h"
 extern struct s_g _g[1];
 extern void init_service(int restart);
 extern short service_pwds[1];
