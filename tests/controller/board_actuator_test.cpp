@@ -309,6 +309,32 @@ TEST_F(Actuator, LowFlagsNeverLatchWhileTheDemandIsSmall) {
     }
 }
 
+// After a step of the demand the band is a quarter of the larger reference
+// (5 mA for a step from 5 to 20 mA, against 3.05 mA otherwise); at 5 ms the
+// target lags the reference (13 mA on a step from 0 to 16 mA, band 4 mA).
+// Each shows in the pass on which a low read-back latches.
+TEST_F(Actuator, BandsWidenOnADemandStepAndTheTargetLagsAtFiveMilliseconds) {
+    struct Case {
+        uint16 rategroup;
+        float before, after, readback;
+        int latched_at;
+    } cases[] = {
+        {10, 5.0f, 20.0f, 14.9f, 6},   // below 20 - 5: counts on the step pass
+        {10, 5.0f, 20.0f, 15.1f, 7},   // inside 20 - 5, outside 20 - 3.05 from the next pass
+        {5, 0.0f, 16.0f, 8.9f, 6},     // below 13 - 4
+        {5, 0.0f, 16.0f, 10.0f, 7},    // inside 13 - 4, outside 16 - 3.05 from the next pass
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rategroup << " ms, " << c.before << " -> " << c.after << ", "
+                                        << c.readback);
+        for (int p = 0; p < 6; ++p) ASSERT_EQ(pass(0, c.before, c.before, c.before, c.rategroup), kClear);
+        int latched_at = 0;
+        for (int p = 1; p <= 10 && latched_at == 0; ++p)
+            if (pass(0, c.after, c.readback, c.after, c.rategroup).src_low) latched_at = p;
+        EXPECT_EQ(latched_at, c.latched_at);
+    }
+}
+
 TEST_F(Actuator, ShutDownLooksOnlyForCurrentThatShouldNotFlow) {
     for (int p = 1; p <= 3; ++p) pass(0, 10.0f, 10.0f, 10.0f);
     stBzActData[0].SrcRbLow = 1;   // a low flag from before the shutdown
