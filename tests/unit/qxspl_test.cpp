@@ -501,4 +501,51 @@ TEST(QxsplRoutines, ProceduresFunctionsAndForward) {
     EXPECT_EQ(std::string::npos, r.code.find("extern PROCEDURE  Pr();", r.code.find("extern PROCEDURE  Pr();") + 1));
 }
 
+// ---- DEBUG export -----------------------------------------------------------------
+
+std::string rows_text(const std::vector<qxspl_dbug_category>& cats) {
+    std::string s;
+    for (const qxspl_dbug_category& c : cats) {
+        s += c.name + ":";
+        for (const qxspl_dbug_row& r : c.rows) s += std::string(" ") + r.letter + " " + r.value + " " + r.prompt + ";";
+        s += "\n";
+    }
+    return s;
+}
+
+TEST(QxsplDebug, RowsByCategoryInNameOrderWithTheirExterns) {
+    const struct {
+        const char* source;
+        const char* rows;
+        const char* hdr;
+    } cases[] = {
+        {"VAR b : INTEGER DEBUG; A : INTEGER DEBUG; C : INTEGER DEBUG;", "_QXSPL_INT: I A A; I b b; I C C;\n",
+         "extern INTEGER A;\nextern INTEGER b;\nextern INTEGER C;\n"},
+        {"VAR r : ARRAY [2..4] OF REAL DEBUG;", "_QXSPL_ARRAY: A r[0] r.[2]; A r[1] r.[3]; A r[2] r.[4];\n",
+         "extern REAL r[];\n"},
+        {"VAR s : STRING[7] DEBUG; n : ARRAY [1..2] OF STRING[3] DEBUG;",
+         "_QXSPL_ARRAY: C n[0][0] n.[1]; C n[1][0] n.[2];\n_QXSPL_STR: C s[0] s;\n",
+         "extern char n[][4];\nextern char s[];\n"},
+        {"VAR t : TIMER DEBUG; f : BOOLEAN DEBUG; x : REAL DEBUG;",
+         "_QXSPL_BOOL: B f f;\n_QXSPL_REAL: A x x;\n_QXSPL_TMR: T t t;\n",
+         "extern QXBOOLEAN f;\nextern REAL x;\nextern struct time_event t;\n"},
+        // Not exported: an array whose upper bound is 0, kinds without a service
+        // type, variables without DEBUG.
+        {"VAR z : ARRAY [-3..0] OF INTEGER DEBUG; c : CHAR DEBUG; p : PROCESSID DEBUG; i : INTEGER;", "", ""},
+    };
+    for (const auto& c : cases) {
+        const compiled r = compile(c.source);
+        ASSERT_EQ(r.exit_code, -1) << c.source << r.console;
+        // The compiler's state stays after the compilation; the table pass reads it.
+        captured hdr;
+        output_streams.tmp_hdr = hdr.file();
+        qxspl_compiled = 1;
+        EXPECT_EQ(rows_text(collect_qxspl_dbug_vars()), c.rows) << c.source;
+        EXPECT_EQ(hdr.text(), c.hdr) << c.source;
+        output_streams = output_streams_t{};
+    }
+    qxspl_compiled = 0;
+    EXPECT_TRUE(collect_qxspl_dbug_vars().empty());
+}
+
 }  // namespace
