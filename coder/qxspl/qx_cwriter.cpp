@@ -148,14 +148,26 @@ void gen_ref_expr(const qx_expr_node* n, std::string& buf, bool no_break, bool& 
             break;
         case ex_bool: buf += n->value ? "TRUE" : "FALSE"; break;
         case ex_onoff: buf += n->value ? "ON" : "OFF"; break;
-        case ex_string: buf += "\"" + qx_c_string_body(n->text) + "\""; break;
+        case ex_string:
+            // Appended piece by piece: GCC 12 at -O3 misreads a literal joined to a temporary string.
+            buf += '"';
+            buf += qx_c_string_body(n->text);
+            buf += '"';
+            break;
         case ex_char:
             // An empty value (a null character constant) is the character 0.
             if (n->text.empty()) buf += "'\\0'";
-            else buf += "'" + qx_c_string_body(n->text.substr(0, 1)) + "'";
+            else {
+                buf += '\'';
+                buf += qx_c_string_body(n->text.substr(0, 1));
+                buf += '\'';
+            }
             break;
         case ex_var: buf += n->name != nullptr ? n->name->cname : std::string(); break;
-        case ex_result: buf += "_" + (n->name != nullptr ? n->name->cname : std::string()); break;
+        case ex_result:
+            buf += '_';
+            if (n->name != nullptr) buf += n->name->cname;
+            break;
         case ex_element:
             gen_ref_expr(n->x, buf, no_break, broken);
             buf += "[";
@@ -205,7 +217,8 @@ void gen_ref_expr(const qx_expr_node* n, std::string& buf, bool no_break, bool& 
             break;
         }
         case ex_call:
-            buf += (n->name != nullptr ? n->name->cname : std::string()) + "(";
+            if (n->name != nullptr) buf += n->name->cname;
+            buf += '(';
             gen_ref_expr(n->x, buf, no_break, broken);
             buf += ")";
             break;

@@ -337,7 +337,7 @@ void get_token() {
                 read_source_line();
                 skip_comment();
             } else {
-                qx_token.text = "(";
+                qx_token.text.assign(1, '(');
                 qx_token.code = tk_lparen;
             }
         } else {
