@@ -25,7 +25,15 @@ void parse_formal() {
         return;
     }
     declare_name();
-    if (qx_token.name_kind != 0) report_error("Formal parameter name required");
+    if (qx_token.name_kind != 0) {
+        // A second parameter of the same name is not counted again: the routine
+        // keeps one record per parameter. Its type is read and dropped.
+        report_error("Formal parameter name required");
+        get_token();
+        expect_token(tk_colon);
+        parse_full_type(new_type_desc());
+        return;
+    }
     set_name_kind(kind);
     qx_name_rec* p = qx_sym.declaring;
     p->cname = p->name;

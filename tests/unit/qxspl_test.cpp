@@ -208,6 +208,7 @@ TEST(QxsplErrors, EachMessageWithItsTokenEndsAutorunWithCode4) {
         {"PROCESS P; BEGIN WRITE(i) END;", "I/O Device Number required", ")"},
         {"(* open comment", "Missing *) delimiter", ""},
         {"FUNCTION F : STRING; BEGIN END;", "FUNCTION must return simple data type value", ";"},
+        {"PROCEDURE Pr(a : INTEGER; a : REAL); VAR b : INTEGER; BEGIN END;", "Formal parameter name required", "a"},
     };
     for (const error_case& c : cases) {
         const compiled r = compile(head + c.source);
