@@ -215,7 +215,8 @@ void parse_type(qx_type_desc* type) {
         case tk_ident: {
             find_or_declare();
             qx_name_rec* t = qx_sym.current_name;
-            if (t->kind == nk_type && t->type != nullptr) {
+            // A TYPE name stands for its type only once its own declaration is complete.
+            if (t->kind == nk_type && t->type != nullptr && t != qx_sym.declaring) {
                 copy_type(type, t->type);
                 get_token();
                 return;

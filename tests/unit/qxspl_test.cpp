@@ -185,6 +185,7 @@ TEST(QxsplErrors, EachMessageWithItsTokenEndsAutorunWithCode4) {
         {"VAR a : ARRAY [3 .. 1] OF INTEGER;", "Array Lower bound must be less than Upper bound", "]"},
         {"VAR a : ARRAY [1:3] OF INTEGER;", "Missing int const", "1:3"},
         {"VAR x : FOO;", "Type definition required", "FOO"},
+        {"TYPE t = ARRAY [1..2] OF t;", "Type definition required", "t"},
         {"VAR x.y : INTEGER;", "Invalid QXSPL variable name: '.' not allowed", "x.y"},
         {"VAR x : INTEGER MOE;", "Cannot locate MOE BlockName", "x"},
         {"PROCEDURE P; VAR x : INTEGER DEBUG; BEGIN END;", "'DEBUG' declaration invalid for local variable", "x"},
