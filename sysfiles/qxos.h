@@ -122,6 +122,127 @@ int QXIO_devControl(int dev, int code, int argument, int argument2);
 int QXIO_devSendto(int dev, char *buffer, int bytes, int flags, void *address, int address_length);
 int QXIO_devRecvfrom(int dev, char *buffer, int most, int flags, void *address, int *address_length);
 
+/* Control codes of QXIO_devControl. */
+#define TCBAUD      0    /* baud index 1..12: 110 ... 115200 */
+#define TCBITS      1    /* 1: 7 data bits, 2: 8 */
+#define TCSTOP      2    /* 1: one stop bit, 2 or 3: two */
+#define TCPARITY    3    /* 1 none, 2 odd, 3..5 even */
+#define TCMODE      4    /* line mode: 1 a read ends at LF, 2 after every character */
+#define TCFLOW      5    /* 1 off, 2 XON/XOFF, 3 off */
+#define TCECHO      6    /* 1 off, 2 on */
+#define TCENDLINE   7    /* line-mode writes: 1 unchanged, 2 last byte CR, 3 CR LF */
+#define TCIGNCR     8    /* line-mode reads: 1 CR becomes LF, 2 CR dropped */
+#define TCFLUSH     9    /* flush request: no effect on these drivers */
+#define TCDISPLAY_POS 11 /* display control bytes */
+#define TCDISPLAY_HOME 12
+#define TCDISPLAY_LINE 13
+#define TCDRIVER    14   /* line driver kind */
+#define TCPROTOCOL  15   /* 1 line mode, 2 frame mode */
+#define TCABORT     16   /* serial: a waiting read returns 0; socket: non-blocking */
+#define TCDISPLAY_AT 19
+#define TCTIMEOUT   20   /* read time-out in ms, 0 none */
+#define TCFWADD     24   /* open the firewall for a port */
+#define TCFWREMOVE  25   /* close it again */
+#define TCNREAD     23   /* serial: stores the bytes waiting */
+
+/* The service port of a controller without CPU board (its row's base address). */
+#define DUART_BASE 0
+struct tty {
+    int unit;
+    int state;
+};
+
+/* Entries of the generated device table. The null entries fill slots of every
+ * kind, so they are declared without a parameter list. */
+int ionull();                 /* 0 */
+int ioerr();                  /* sleeps 500 ms; QXIO_FAIL */
+int xionull_VxCpu();          /* sleeps 1 s; 0 */
+int xionullblock_VxCpu();     /* suspends the caller for good */
+int ttyinit();
+int ttyopen();
+int ttyclose();
+int ttyread();
+int ttywrite();
+int ttygetc();
+int ttyputc();
+int ttycntl();
+
+/* Serial rows of the CPU board ('1' first port, '2' second). */
+int xttyinit_VxCpu(struct devsw *row);
+int xttyopen_VxCpu(struct devsw *row);
+int xttyclose_VxCpu(struct devsw *row);
+int xttyread_VxCpu(struct devsw *row, char *buffer, int most);
+int xttywrite_VxCpu(struct devsw *row, char *data, int length);
+int xttygetc_VxCpu(struct devsw *row);
+int xttyputc_VxCpu(struct devsw *row, int value);
+int xttycntl_VxCpu(struct devsw *row, int code, int argument, int argument2);
+extern int ttyWriteError;     /* writes that did not send every byte */
+
+/* UDP rows ('c'). */
+int vxudpinit_WSock(struct devsw *row);
+int vxudpopen_WSock(struct devsw *row);
+int vxudpclose_WSock(struct devsw *row);
+int vxudpread_WSock(struct devsw *row, char *buffer, int most);
+int vxudpwrite_WSock(struct devsw *row, char *data, int length);
+int vxudpgetc_WSock(struct devsw *row);
+int vxudpputc_WSock(struct devsw *row, int value);
+int vxudprecvfrom_WSock(struct devsw *row, char *buffer, int most, int flags, void *address,
+                        int *address_length);
+int vxudpsendto_WSock(struct devsw *row, char *data, int length, int flags, void *address,
+                      int address_length);
+int vxudpcntl_WSock(struct devsw *row, int code, int argument, int argument2);
+int xudpupdate_WSock(const struct devsw *row);
+int vxudpKill_WSock(struct devsw *row);
+int vxionull_WSock(void);
+int xionullblock_WSock(void);
+
+/* TCP rows ('f' a port with a state variable, 'q' the port-502 server row). */
+int vxtcpinit_WSock(struct devsw *row);
+int vxtcpopen_WSock(struct devsw *row);
+int vxtcpclose_WSock(struct devsw *row);
+int vxtcpread_WSock(struct devsw *row, char *buffer, int most);
+int vxtcpwrite_WSock(struct devsw *row, char *data, int length);
+int vxtcpgetc_WSock(struct devsw *row);
+int vxtcpputc_WSock(struct devsw *row, int value);
+int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *address,
+                    int *address_length);
+int vxtcpsend_WSock(struct devsw *row, char *data, int length, int flags, void *address,
+                    int address_length);
+int vxtcpcntl_WSock(struct devsw *row, int code, int argument, int argument2);
+int vxtcpKill_WSock(struct devsw *row);
+int vxtcpupdate_WSock(struct devsw *row);
+int Zelvxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *address,
+                       int *address_length);
+
+/* The socket block of a socket row (the row's parameter pointer holds its address). */
+struct sock_port_block {
+    QXOS_SEMAPHORE dev_mutex;   /* UDP rows only; 0 for TCP rows */
+    int sock;                   /* -1 when none */
+    unsigned char peer[16];     /* IPv4 socket address where writes go */
+    unsigned char configured_peer[16];
+    int timeout;                /* UDP: 5 ms units; TCP: ms; 0 none */
+};
+
+/* Multicast membership of a socket on an Ethernet port of the controller. */
+int vxMCastAddMembership(int sock, const char *group, int port);
+int vxMCastDropMembership(int sock, const char *group, int port);
+int vxMCastSetIF(int sock, int port);
+/* Dotted IPv4 address text of an Ethernet port of the controller. */
+void QXIPGet(int port, char *text);
+
+/* Remote address (most significant byte first) and port per device number, and the
+ * device of the Modbus/TCP server; defined by the generated program. */
+extern uint32 PentEthPortIP[];
+extern int PentEthPortNum[];
+
+/* Start-up and teardown of the device table, and the housekeeping task. */
+int DeleteDevs(void);
+QXOS_PROCESS ttytask(void *param);
+extern volatile int ttyStatus;
+/* Applies changed settings of the serial port blocks; defined by the generated program. */
+void CheckTTYControlPrams(void);
+void CheckSIOControlPrams(int board);
+
 /* ---- Files, directories, symbols and memory --------------------------- */
 #define QXOS_DEFAULT_APP_DIR "/HD1/Brennick/Applications"
 #define QXOS_PATH_MAX 256

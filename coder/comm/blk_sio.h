@@ -1,11 +1,42 @@
 // Port registry, LON configuration and device table passes called by the main flow.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/outfiles.h"
 
 struct block_rec;
+struct field_rec;
 
+// ---- Port registry -------------------------------------------------------------
+// One registered device: its row in the device table and what the row is made of.
+struct port_rec {
+    int device = 0;           // row in devtab; consecutive in registration order
+    int type = 0;             // device type code: 48, 0, 49, 50, 99, 102, 113
+    int channel = 0;          // serial channel, or the local UDP port
+    int ftio = 0, board = 0, address = 0;
+    std::string short_text;   // at most 12 characters
+    std::string name;         // C identifier of the port block: the lookup key
+    field_rec* status = nullptr;  // P_STATUS: its C reference is read when the table is written
+    std::string fault;        // FAULT's value text at registration; empty when absent
+    bool has_fault = false;
+    int cpu = 0;              // 1 for ports of the CPU board, 0 for the service record
+};
+
+// Starts the registry with the service record: device 0, type 48 with a CPU_RZ5200
+// board, else device 1, type 0.
 void init_port_structure();
+// Appends a record numbered one above the last and returns its device number.
+int add_port(int type, int channel, int ftio, int board, int address, const std::string& name, field_rec* status,
+             const std::string* fault, const std::string& short_text, int cpu);
+// Device number of the first record named `name`; an unknown name or a device above
+// 200 ends the run with exit code 2.
+int get_port_num(const std::string& name);
+// The records in registration order.
+const std::vector<port_rec>& port_registry();
+// Writes CheckTTYControlPrams and CheckSIOControlPrams (the last step of build_devtab_array).
+void gen_sys_info_runtime();
 void reset_lon_config();
 void write_lon_config();
 // Tree-walk callback on LL_VALUES blocks: a second one ends the run.

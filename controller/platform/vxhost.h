@@ -94,3 +94,18 @@ bool map_path(const char *controller_path, std::string &host_path);
 unsigned long long drive_free_bytes();
 
 }  // namespace qxhost
+
+namespace qxhost {
+
+// ---- Serial and network devices ---------------------------------------------
+// Host device that stands for a controller tty name ("/tyCo/0", "/tyCo/2"): the
+// setting QX_TTYCO_<n> (for "/tyCo/<n>"), or what set_tty_path gave; empty when
+// the name is not mapped.
+std::string tty_path(const char *controller_name);
+void set_tty_path(const char *controller_name, const std::string &host_path);
+// Local address that socket rows bind to: the setting QX_NET_BIND, else every
+// local address (0.0.0.0).
+std::string net_bind_address();
+void set_net_bind_address(const std::string &dotted);
+
+}  // namespace qxhost

@@ -37,6 +37,10 @@ const struct devsw devtab[] = {
 };
 const INTEGER ndevs = 2;
 
+/* Remote address and port per device number, set by the socket tests. */
+uint32 PentEthPortIP[8];
+int PentEthPortNum[8];
+
 void capture_reset(void) {
     capture_length = 0;
     capture_text[0] = '\0';

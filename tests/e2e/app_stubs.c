@@ -12,6 +12,8 @@
 
 WEAK const struct devsw devtab[1];
 WEAK const INTEGER ndevs = 0;
+WEAK uint32 PentEthPortIP[1];
+WEAK int PentEthPortNum[1];
 WEAK struct memlist_entry memlist;
 WEAK int num_chassis;
 WEAK short sKey;
@@ -30,7 +32,6 @@ WEAK int kputc(int dev, int value) { (void)dev; return value; }
 WEAK int kputs(int dev, const char *text) { (void)dev; (void)text; return 0; }
 WEAK void QXIO_fpgaWrUint16(unsigned int address, uint16 value) { (void)address; (void)value; }
 WEAK void _Slip_Error(int period_ms) { (void)period_ms; }
-WEAK int init_devs(void) { return 0; }
 WEAK void ee_error(void) {}
 WEAK void ee_init_error(void) {}
 WEAK void set_act_corr(int count) { (void)count; }
@@ -39,7 +40,6 @@ WEAK void InitEthPorts(void) {}
 WEAK void init_io(void) {}
 WEAK void init_service(int flag) { (void)flag; }
 WEAK void set_service_pwds(void) {}
-WEAK QXOS_PROCESS ttytask(void *p) { (void)p; return 0; }
 
 /* ---- Start-up, EE and task-time routines that the 5200-family program calls ---- */
 #include "Sys.h"

@@ -59,7 +59,9 @@ struct producer_pass {
 TEST(BlkGdx, ExchangesStartWithTheirTablesAndStepTheirPassCode) {
     work_dir d;
     cdr_app app;
+    // The CPU board names the UDP port, which gives it its device.
     app.sys_info()
+        .block("CPU_RZ5200", "CPU", 12, {}, {{"RPT2", {{{"ETHER_", "UDP"}}}}})
         .block("UDP_P", "UDP", 2, {{"S_PORT", "\"18246\""}})
         .block("ZMINUS1", "AIN", 3, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "AIN.ZMINUS1"}})
         .block("ZMINUS1_I", "IIN", 4, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "IIN.ZMINUS1_I"}})
