@@ -142,19 +142,13 @@ int udp_wait(const sock_port_block *b, int idle_ms) {
     return qxhost::wait_fd(b->sock, false, ms);
 }
 
-// A row whose configured peer has an address talks to that peer only: datagrams
-// from other senders are dropped and never become the reply address.
-bool udp_accepts(const sock_port_block *b, const sockaddr_in &from) {
-    const sockaddr_in configured = addr_of(b->configured_peer);
-    if (configured.sin_addr.s_addr == htonl(INADDR_ANY)) return true;
-    return from.sin_addr.s_addr == configured.sin_addr.s_addr;
-}
-
 bool udp_has_fixed_peer(const sock_port_block *b) {
     return addr_of(b->configured_peer).sin_addr.s_addr != htonl(INADDR_ANY);
 }
 
-// Receives one datagram of at most `most` bytes from an accepted sender.
+// Receives one datagram of at most `most` bytes. A row whose configured peer has
+// an address keeps answering that peer: a datagram from elsewhere is delivered but
+// never becomes the reply address.
 int udp_receive(sock_port_block *b, char *buffer, int most, sockaddr_in &from, int idle_ms) {
     for (;;) {
         const int ready = udp_wait(b, idle_ms);
@@ -168,7 +162,6 @@ int udp_receive(sock_port_block *b, char *buffer, int most, sockaddr_in &from, i
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
             return QXIO_FAIL;
         }
-        if (!udp_accepts(b, from)) continue;
         return static_cast<int>(n);
     }
 }

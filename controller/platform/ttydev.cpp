@@ -96,11 +96,17 @@ int write_all(int fd, const unsigned char *data, int length) {
     return sent;
 }
 
+// Changes the terminal's settings and reads them back: a setting the device did
+// not keep is reported as a failure.
 int apply_termios(vxtty_port *p, void (*change)(struct termios &, int), int value) {
-    struct termios t;
+    struct termios t, kept;
     if (::tcgetattr(p->fd, &t) != 0) return QXIO_FAIL;
     change(t, value);
-    return ::tcsetattr(p->fd, TCSANOW, &t) == 0 ? 0 : QXIO_FAIL;
+    if (::tcsetattr(p->fd, TCSANOW, &t) != 0 || ::tcgetattr(p->fd, &kept) != 0) return QXIO_FAIL;
+    const tcflag_t cflags = CSIZE | CSTOPB | PARENB | PARODD, iflags = IXON | IXOFF;
+    const bool same = (kept.c_cflag & cflags) == (t.c_cflag & cflags) && (kept.c_iflag & iflags) == (t.c_iflag & iflags) &&
+                      ::cfgetospeed(&kept) == ::cfgetospeed(&t);
+    return same ? 0 : QXIO_FAIL;
 }
 
 void set_speed(struct termios &t, int index) {
