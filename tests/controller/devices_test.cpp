@@ -590,13 +590,12 @@ TEST_F(TcpRow, StreamReadsWritesAndClose) {
 extern "C" {
 QXBOOLEAN _SYS_INFO_STOP_PER;
 QXBOOLEAN _SYS_INFO_UPDATE_EE;
+int update_ee_calls;
 QXBOOLEAN _SYS_INFO_LOCK_IO;
 QXBOOLEAN _SYS_INFO_PS1_FLT;
 QXBOOLEAN _SYS_INFO_PS2_FLT;
 QXBOOLEAN _SYS_INFO_FAN_FLT;
-int update_ee_calls;
 int check_calls;
-void update_ee(void) { ++update_ee_calls; }
 void CheckTTYControlPrams(void) { ++check_calls; }
 }
 
@@ -614,6 +613,8 @@ struct Schedule {
 
 void play(char unit, int amount, void* context) {
     Schedule& s = *static_cast<Schedule*>(context);
+    // An EE save ends with its 200 ms settle time.
+    if (unit == 'm' && amount == 200) ++update_ee_calls;
     if (unit != 'm' || amount != 400) return;
     if (s.pass == s.update_ee.size()) {
         s.done = true;
@@ -626,6 +627,7 @@ void play(char unit, int amount, void* context) {
 }
 
 TEST(TtyTask, EeUpdateRunsOncePerRisingEdgeAndThePermissiveFollows) {
+    testing_support::TempRoot root;
     int permissive = -1;
     qxhost::symbol_add("ApplicationShutdownPermissive", &permissive);
     Schedule s;
