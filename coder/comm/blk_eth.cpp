@@ -42,11 +42,13 @@ void gen_eth_cfg(block_rec* block) {
     emit(output_streams.tmp_hdr, "/* Ethernet update flags: read by the controller's network configuration module */\n");
     const int entries = group_instance_count(b, rpt);
     for (int k = 0; k < entries; ++k) {
-        const std::string ip_flag = "update_ip_flag_" + std::to_string(k);
+        std::string ip_flag = "update_ip_flag_";
+        ip_flag += std::to_string(k);
         define_flag(ip_flag);
         edge(code, group_member(b, rpt, k, ip_set).value, group_member(b, rpt, k, p_s_ip).value, ip_flag.c_str());
         emit(code, "  \n");
-        const std::string mask_flag = "update_mask_flag_" + std::to_string(k);
+        std::string mask_flag = "update_mask_flag_";
+        mask_flag += std::to_string(k);
         define_flag(mask_flag);
         edge(code, group_member(b, rpt, k, mask_set).value, group_member(b, rpt, k, p_s_mask).value,
              mask_flag.c_str());

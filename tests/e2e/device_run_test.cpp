@@ -171,6 +171,9 @@ TEST(DeviceRun, SerialUdpAndTcpPortsExchangeThroughTheGeneratedTable) {
     ASSERT_GE(second.master, 0);
     const uint16_t udp_port = free_udp_port();
 
+    std::string s_port = "\"";
+    s_port += std::to_string(udp_port);
+    s_port += "\"";
     cdr_app app;
     sources src(app);
     const std::string baud = src.add("BAUD", "ZMINUS1_I");
@@ -184,7 +187,7 @@ TEST(DeviceRun, SerialUdpAndTcpPortsExchangeThroughTheGeneratedTable) {
                {{"P_FLUSH", "FALSE"}, {"BAUD", baud}, {"BITS", "2"}, {"STOP", "1"}, {"PARITY", "1"}, {"MODE", "1"}, {"FLOW", "1"},
                 {"ECHO", "1"}, {"ENDLINE", "1"}, {"IGNCR", "1"}, {"DRIVER", "1"}})
         .block("UDP_P", "U1", 5,
-               {{"S_PORT", "\"" + std::to_string(udp_port) + "\""}, {"RMT_IP_1", "127"}, {"RMT_IP_2", "0"},
+               {{"S_PORT", s_port}, {"RMT_IP_1", "127"}, {"RMT_IP_2", "0"},
                 {"RMT_IP_3", "0"}, {"RMT_IP_4", "1"}, {"RMT_PORT", "0"}})
         .block("TCP_P", "T1", 6, {{"RMT_IP_1", "127"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "1"}});
     work_dir d;

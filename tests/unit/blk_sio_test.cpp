@@ -27,6 +27,14 @@ namespace {
 
 void console_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
+// `head` followed by `n`, built by appending (GCC 12 at -O3 misreads a prepend).
+std::string numbered(const char* head, int n, const char* tail = "") {
+    std::string s = head;
+    s += std::to_string(n);
+    s += tail;
+    return s;
+}
+
 class Ports : public gen_fixture {
 protected:
     Ports() : gen_fixture({.streams = 0}) {}
@@ -63,7 +71,7 @@ protected:
         add_template_fields(
             *b, type,
             [&](field_rec& f, const template_field* tf, int, int instance) {
-                const std::string tag = instance > 0 ? prefix + std::to_string(instance) : prefix;
+                const std::string tag = instance > 0 ? numbered(prefix.c_str(), instance) : prefix;
                 const bool input = tf->direction != nullptr && std::string(tf->direction) == "<";
                 f.value = is_output(tf) || input ? tag + "_" + tf->name : default_of(tf);
                 if (auto v = values.find(f.name); v != values.end()) f.value = v->second;
@@ -106,7 +114,7 @@ TEST_F(Ports, RegistryNumbersFromTheServiceRecordInRegistrationOrder) {
 
 TEST_F(Ports, LookupRefusesUnknownNamesAndDevicesAbove200) {
     EXPECT_EXIT((console_to_stderr(), get_port_num("t1")), ::testing::ExitedWithCode(2), "Error in get_port_num.\n");
-    for (int i = 1; i <= 201; ++i) add_port(102, 0, 0, 0, 0, "P" + std::to_string(i), nullptr, nullptr, "NA", 1);
+    for (int i = 1; i <= 201; ++i) add_port(102, 0, 0, 0, 0, numbered("P", i), nullptr, nullptr, "NA", 1);
     EXPECT_EQ(get_port_num("P200"), 200);
     EXPECT_EXIT((console_to_stderr(), get_port_num("P201")), ::testing::ExitedWithCode(2),
                 "Error:  More than 200 Ports is not allowed.\n");
@@ -300,7 +308,7 @@ TEST_F(Ports, TunableUdpAddressRetargetsTheSocket) {
     field_rec producer;
     block_rec& u = make("UDP_P", "U1", "U", {{"RMT_IP_1", "10"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "1"}});
     for (int pos : {10, 11}) {
-        u.fields[pos].value = "mr_i[" + std::to_string(pos) + "]";
+        u.fields[pos].value = numbered("mr_i[", pos, "]");
         u.fields[pos].producer = &producer;
         u.fields[pos].flags |= k_field_tunable;
     }
@@ -314,7 +322,7 @@ TEST_F(Ports, TunableUdpAddressRetargetsTheSocket) {
 TEST_F(Ports, AddressBytesOutsideAByteAreRefused) {
     for (const char* bad : {"256", "-1", "1x"}) {
         init_port_structure();
-        block_rec& u = make("UDP_P", std::string("U") + bad, "U", {{"RMT_IP_3", bad}});
+        block_rec& u = make("UDP_P", std::string("U").append(bad), "U", {{"RMT_IP_3", bad}});
         enrol(u, 99, 5001, 5, 6);
         EXPECT_EXIT((console_to_stderr(), dispatch_sio_blocks("UDP_P", &u, 0)), ::testing::ExitedWithCode(2),
                     "IP address byte must be a number from 0 to 255")
@@ -388,12 +396,12 @@ TEST_F(Ports, EthernetConfigurationRaisesOneFlagPerTriggerEdge) {
         output_streams.current_block = c.file();
         output_streams.tmp_hdr = h.file();
         output_streams.tmp_ram = r.file();
-        block_rec& e = make("ETH_CFG", "E" + std::to_string(entries), "E", {}, entries);
+        block_rec& e = make("ETH_CFG", numbered("E", entries), "E", {}, entries);
         gen_eth_cfg(&e);
         const std::string code = c.text();
         EXPECT_EQ(count(r.text(), "QXBOOLEAN update_ip_flag_"), entries);
         EXPECT_EQ(count(h.text(), "extern QXBOOLEAN update_mask_flag_"), entries);
-        EXPECT_TRUE(has(r.text(), "QXBOOLEAN update_ip_flag_" + std::to_string(entries - 1) + " = FALSE;\n"));
+        EXPECT_TRUE(has(r.text(), numbered("QXBOOLEAN update_ip_flag_", entries - 1, " = FALSE;\n")));
         EXPECT_TRUE(has(code, "  if ((E1_IP_SET_ == TRUE) && (E1_P_S_IP_ == FALSE))\n  {\n    update_ip_flag_0 = TRUE;\n"
                               "  }\n  E1_P_S_IP_ = E1_IP_SET_;\n  \n"));
         EXPECT_TRUE(has(code, "  if ((E_GATEWAY_SET == TRUE) && (E_P_S_GW == FALSE))\n  {\n    update_gw_flag = TRUE;\n"
