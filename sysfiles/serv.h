@@ -193,8 +193,7 @@ struct s_g {
 #define SCREEN_POSITION2 0x102
 #define SCREEN_CLEAR     0x103
 #define LINE_CLEAR       0x104
-#define TCPROTOCOL       0x105
-#define TCFLUSH          0x106
+/* TCPROTOCOL and TCFLUSH are the device control codes of qxos.h. */
 #define ASCII            0
 /* Stack sizes of the service and display tasks. */
 #define SERV_STK2   16384

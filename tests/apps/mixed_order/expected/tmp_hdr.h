@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  05:38:12
+  *** tmp_hdr.h: Dec 17, 2026  05:58:25
   ***************************************************/
 
 #include "QlTcp.h"
@@ -373,6 +373,11 @@ extern uint8 fx_R40_watchdog;
 extern uint8 fx_R80_watchdog;
 extern int qx_sleep_ticks;
 extern uint8 fx_R160_watchdog;
+extern const QXBOOLEAN Dev0Invalid;
+extern struct tty pram1;
+extern const int dev_init_table[];
+extern void CheckTTYControlPrams(void);
+extern void CheckSIOControlPrams(int);
 
 /* All generated RealConstant reference names */
 #define RC_0_0          RC(       0.0, 0x00000000)

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  05:16:19
+  *** tmp_init.c: Dec 17, 2026  05:58:25
   ***************************************************/
 
 #include "qxos.h"
@@ -622,3 +622,61 @@ StartFreeRunStack = (int *)memlist.mnext;
 unsigned int tick_count;
 /****************************************************/
 QXBOOLEAN _SYS_INFO_QXC_OL_EN = FALSE;
+const QXBOOLEAN Dev0Invalid = TRUE;
+/* Generated in ../blk_sio.cpp, build_devtab_array Line 3397*/
+
+const INTEGER ndevs = 2;
+
+const struct devsw devtab[2] = {
+   {
+      0,
+      0,
+      0,
+      ionull,
+      ionull,
+      ionull,
+      ioerr,
+      ionull,
+      ioerr,
+      ionull,
+      ioerr,
+      ionull,
+      ionull,
+      (char *)0,
+      (char *)0,
+      (int *)0,
+      (QXBOOLEAN *)&Dev0Invalid,
+      0,
+      0,
+   },{
+      1,
+      0,
+      0,
+      ttyinit,
+      ttyopen,
+      ttyclose,
+      ttyread,
+      ttywrite,
+      ttygetc,
+      ttyputc,
+      ionull,
+      ionull,
+      ttycntl,
+      (char *)DUART_BASE,
+      (char *)&pram1,   
+      (int *)NULL,
+      (QXBOOLEAN *)NULL,
+      0,
+      0,
+   }
+};
+const int dev_init_table[] =
+   {
+   0,
+   };
+void CheckTTYControlPrams(void)
+   {
+   }
+void CheckSIOControlPrams(int Board)
+   {
+   }

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  05:16:19
+  *** tmp_ram.c: Dec 17, 2026  05:58:25
   ***************************************************/
 
 #include "qxos.h"
@@ -131,3 +131,6 @@ uint8 fx_R20_watchdog;
 uint8 fx_R40_watchdog;
 uint8 fx_R80_watchdog;
 uint8 fx_R160_watchdog;
+struct tty pram1; /* for tty_port */
+int resynced_unit[2];
+
