@@ -404,7 +404,8 @@ void check_ip_byte(block_rec& b, int pos) {
     }
 }
 
-// A byte of the remote address: an empty constant names no address and counts 0.
+// A byte of the remote address, or the remote port: an empty constant names no
+// address and counts 0.
 std::string ip_byte(block_rec& b, int pos) {
     const std::string& text = gen_text(b, pos);
     return text.empty() ? "0" : text;
@@ -441,12 +442,12 @@ void gen_udp_p(block_rec& b) {
         }
         emit(serv, "      {\n");
         emit_ip_line(serv, "      ", n, b, udp::rmt_ip_1);
-        emit(serv, "      PentEthPortNum[%d]=%s;\n", n, txt(b, udp::rmt_port));
+        emit(serv, "      PentEthPortNum[%d]=%s;\n", n, ip_byte(b, udp::rmt_port).c_str());
         emit(serv, "      xudpupdate_WSock(&devtab[%d]);\n", n);
         emit(serv, "      }\n");
     }
     emit_ip_line(f_InitEthPorts.f, "   ", n, b, udp::rmt_ip_1);
-    emit(f_InitEthPorts.f, "   PentEthPortNum[%d]=%s;\n", n, txt(b, udp::rmt_port));
+    emit(f_InitEthPorts.f, "   PentEthPortNum[%d]=%s;\n", n, ip_byte(b, udp::rmt_port).c_str());
 }
 
 void gen_tcp_p(block_rec& b) {

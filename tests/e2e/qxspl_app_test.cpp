@@ -182,6 +182,15 @@ TEST(QxsplApp, ProgramRunsOverTheRunTimeAfterStartUp) {
     const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
     ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
     const std::string includes = rt.substr(first, last + 21 - first);
+    // The driver's device 0 stands in for the board's devices: the generated
+    // device table gives way to it.
+    std::string init = d.read("tmp_init.c");
+    const size_t table = init.find("\nconst INTEGER ndevs");
+    ASSERT_NE(table, std::string::npos) << init;
+    const size_t table_end = init.find("};", init.find("const struct devsw devtab", table));
+    ASSERT_NE(table_end, std::string::npos) << init;
+    init.erase(table, table_end + 2 - table);
+    d.write("tmp_init.c", init);
     app_build b = build_app(d, "#include <pthread.h>\n#include <stdio.h>\n#include <string.h>\n#include <time.h>\n" +
                                    includes + k_driver);
     ASSERT_TRUE(b.ok) << b.log << d.read("tmp_qxsp.c");
