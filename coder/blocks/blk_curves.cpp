@@ -769,6 +769,26 @@ void adaptive_row(block_rec& b, int n, int hmi) {
     emit(f_ACur.f, "   {(REAL *)&%s_RZtab, (REAL *)&%s_CZtab, &%s, %d},\n", x, x, t(b, hmi), n);
     ++adaptive_curve_count;
 }
+
+// LD_DFLT of an adaptive curve: on its rising edge the learned offsets go back to
+// zero once. The two curve forms write the same code with their own brace indent.
+void emit_load_defaults(FILE* out, const char* ld, const char* used, int n, const char* x, const char* o) {
+    emit(out, "if (%s == TRUE)\n", ld);
+    emit(out, "%s{\n", o);
+    emit(out, "   if (%s == FALSE)\n", used);
+    emit(out, "%s   {\n", o);
+    emit(out, "%s      %s = TRUE;\n", o, used);
+    emit(out, "%s      for(ti1=0; ti1<%d; ti1++)\n", o, n);
+    emit(out, "%s      {\n", o);
+    emit(out, "%s         %s_RZtab[ti1] = %s;\n", o, x, rclookup(0.0).c_str());
+    emit(out, "%s      }\n", o);
+    emit(out, "%s   }\n", o);
+    emit(out, "%s}\n", o);
+    emit(out, "else\n");
+    emit(out, "%s{\n", o);
+    emit(out, "   %s = FALSE;\n", used);
+    emit(out, "%s}\n", o);
+}
 }  // namespace
 
 int gen_a_curve2(block_rec& block) {
@@ -799,24 +819,8 @@ int gen_a_curve2(block_rec& block) {
     const char* x = block_cname(block).c_str();
     emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_RZtab);\n", t(block, a2_out), t(block, a2_x_in),
          n, t(block, a2_last_x), xid.c_str(), x);
-    if (is_connected(block, a2_ld_dflt)) {
-        const char* u = t(block, a2_use_dflt_t);
-        emit(out, "if (%s == TRUE)\n", t(block, a2_ld_dflt));
-        emit(out, "   {\n");
-        emit(out, "   if (%s == FALSE)\n", u);
-        emit(out, "      {\n");
-        emit(out, "         %s = TRUE;\n", u);
-        emit(out, "         for(ti1=0; ti1<%d; ti1++)\n", n);
-        emit(out, "         {\n");
-        emit(out, "            %s_RZtab[ti1] = %s;\n", x, rclookup(0.0).c_str());
-        emit(out, "         }\n");
-        emit(out, "      }\n");
-        emit(out, "   }\n");
-        emit(out, "else\n");
-        emit(out, "   {\n");
-        emit(out, "   %s = FALSE;\n", u);
-        emit(out, "   }\n");
-    }
+    if (is_connected(block, a2_ld_dflt))
+        emit_load_defaults(out, t(block, a2_ld_dflt), t(block, a2_use_dflt_t), n, x, "   ");
     if (persistent) adaptive_row(block, n, a2_hmi);
     if (is_connected(block, a2_set_z)) {
         const char* s = t(block, a2_set_z_tmp);
@@ -887,24 +891,8 @@ int gen_a_curve3(block_rec& block) {
          "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_RZtab);\n",
          t(block, a3_out), t(block, a3_x_in), t(block, a3_y_in), nx + 1, ny + 1, t(block, a3_last_x),
          t(block, a3_last_y), xid.c_str(), yid.c_str(), x);
-    if (is_connected(block, a3_ld_dflt)) {
-        const char* u = t(block, a3_use_dflt_t);
-        emit(out, "if (%s == TRUE)\n", t(block, a3_ld_dflt));
-        emit(out, "{\n");
-        emit(out, "   if (%s == FALSE)\n", u);
-        emit(out, "   {\n");
-        emit(out, "      %s = TRUE;\n", u);
-        emit(out, "      for(ti1=0; ti1<%d; ti1++)\n", n);
-        emit(out, "      {\n");
-        emit(out, "         %s_RZtab[ti1] = %s;\n", x, rclookup(0.0).c_str());
-        emit(out, "      }\n");
-        emit(out, "   }\n");
-        emit(out, "}\n");
-        emit(out, "else\n");
-        emit(out, "{\n");
-        emit(out, "   %s = FALSE;\n", u);
-        emit(out, "}\n");
-    }
+    if (is_connected(block, a3_ld_dflt))
+        emit_load_defaults(out, t(block, a3_ld_dflt), t(block, a3_use_dflt_t), n, x, "");
     if (persistent) adaptive_row(block, n, a3_hmi);
     if (is_connected(block, a3_set_z)) {
         emit(output_streams.tmp_hdr, "extern void SetA3AdaptPoint(float*,float*,float*,int,int,float,float,float,float,"
