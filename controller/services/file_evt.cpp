@@ -1,7 +1,7 @@
 // Text log of the latched alarms and events, "ae_eventlog.csv": the rate-group
 // code queues each new alarm, acknowledgement or reset without touching the
 // disk; the low-priority task LogEventMonitor appends one line per record,
-// stamped with the record's own alarm time, in batches of at most 20 per open of
+// stamped with the record's alarm time as it was when queued, in batches of at most 20 per open of
 // the file. Records that find no queue or a full one are counted and reported by
 // a line of their own once the queue has been emptied.
 //
@@ -14,6 +14,7 @@
 
 #include "Conf.h"
 #include "Sys.h"
+#include "file_evt_queue.h"
 #include "nv_util.h"
 #include "vxhost.h"
 
@@ -24,6 +25,10 @@ volatile int LogEventTail = 0;
 volatile int32_t LogEventLostEvents = 0;
 }
 
+namespace fileevt {
+struct time_event queued_time[LOG_EVENT_QUEUE_SLOTS];
+}
+
 namespace {
 
 const int kLastSlot = LOG_EVENT_QUEUE_SLOTS - 1;
@@ -32,10 +37,10 @@ const int kLogLimitKiB = 500;
 
 int next_slot(int i) { return i >= kLastSlot ? 0 : i + 1; }
 
-std::string event_line(const struct latchAE &record) {
+std::string event_line(const struct latchAE &record, const struct time_event &stamp) {
     struct hms t {};
-    const uint32_t seconds = static_cast<uint32_t>(record.alarmTime->sec);
-    const uint32_t usec = static_cast<uint32_t>(record.alarmTime->Usec);
+    const uint32_t seconds = static_cast<uint32_t>(stamp.sec);
+    const uint32_t usec = static_cast<uint32_t>(stamp.Usec);
     tohms(seconds, &t);
     char line[256];
     std::snprintf(line, sizeof line, "%d-%s-%02d %02d:%02d:%02d.%03d,", t.year, ToMonthString(t.month), t.day,
@@ -89,7 +94,7 @@ QXOS_PROCESS LogEventMonitor(void) {
         for (int n = 0; n < kBatch && LogEventHead != LogEventTail; ++n) {
             const int tail = LogEventTail;
             if (struct latchAE *record = queue[tail]) {
-                const std::string line = event_line(*record);
+                const std::string line = event_line(*record, fileevt::queued_time[tail]);
                 if (QXOS_WriteFile(handle, line.data(), static_cast<int>(line.size())) != 1) {
                     nvutil::report(APP_EVENT_ERROR, "Error writing to \"" + log_name + "\" file!");
                     failed = true;

@@ -1,8 +1,10 @@
 // Queuing of a latched-event record for the event log's writer task (file_evt.cpp):
 // a few stores with interrupts masked, never blocking, so that rate groups of
-// any priority may queue at once.
+// any priority may queue at once. The record's time is copied with it: the
+// row's own time may change or be cleared before the writer gets to it.
 
 #include "Sys.h"
+#include "file_evt_queue.h"
 
 extern "C" {
 
@@ -14,6 +16,9 @@ void SendEventlogEntry(struct latchAE *pLatchAE) {
     if (!queue || next == LogEventTail) {
         LogEventLostEvents = LogEventLostEvents + 1;
     } else {
+        struct time_event stamp = {0, 0};
+        if (pLatchAE && pLatchAE->alarmTime) stamp = *pLatchAE->alarmTime;
+        fileevt::queued_time[head] = stamp;
         queue[head] = pLatchAE;
         LogEventHead = next;
     }

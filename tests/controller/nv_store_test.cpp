@@ -265,6 +265,9 @@ TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
     for (int i = 0; i < 101; ++i) SendEventlogEntry(&rows[i % 3]);
     intUnlock(key);
     EXPECT_EQ(LogEventLostEvents, 2);
+    // The rows change (a reset clears their times) before the writer gets to
+    // them: each line keeps the time its record had when it was queued.
+    for (auto &t : times) t = {0, 0};
     qxhost::app_started();
 
     const std::string log = root.app("ae_eventlog.csv");
@@ -278,6 +281,7 @@ TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
 
     // Later records are appended; a null record is skipped.
     SendEventlogEntry(nullptr);
+    times[2] = {951782400, 0};
     SendEventlogEntry(&rows[2]);
     EXPECT_TRUE(eventually([&] { return read_host(log) == want + lines[2]; }, 10000)) << read_host(log);
     QXOS_KillProcess(pid);
