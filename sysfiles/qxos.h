@@ -69,6 +69,10 @@ extern QXOS_SEMAPHORE app_inited;   /* released for every waiter once the applic
 extern int CpuSlot;
 extern QXBOOLEAN ApplicationRunning;
 extern int BackupCpuStatus;
+/* Partner state of a redundant pair, kept by the platform's partner messages:
+ * 1 while both CPUs run in step; bits 0 to 2 mark the CPUs of slots 1, 7 and 13 good. */
+extern int CpuInSync;
+extern int cpusgood;
 extern volatile int sysclock_ticks;  /* base-rate ticks, 50 per 250 ms */
 
 /* ---- Device table ----------------------------------------------------- */

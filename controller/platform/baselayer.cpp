@@ -21,6 +21,9 @@ extern "C" {
 int CpuSlot = 1;
 QXBOOLEAN ApplicationRunning = FALSE;
 int BackupCpuStatus = 0;
+// A single controller: no partner runs in step with it.
+int CpuInSync = 0;
+int cpusgood = 0;
 volatile int sysclock_ticks = 0;
 int CurrentAppState = 0;
 int dst_start_month, dst_start_week, dst_start_day, dst_start_hour;

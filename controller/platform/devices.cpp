@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "gdx.h"
 #include "qxos.h"
 #include "vxhost.h"
 
@@ -64,6 +65,15 @@ void set_net_bind_address(const std::string &dotted) {
     std::lock_guard<std::mutex> lk(s.mu);
     s.bind_set = true;
     s.bind = dotted;
+}
+
+int udp_bind_port(int port) {
+    if (port != GDX_UDP_PORT) return port;
+    const char *value = std::getenv("QX_GDX_PORT");
+    if (value == nullptr || *value == '\0') return port;
+    char *end = nullptr;
+    const long setting = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' && setting > 0 && setting < 65536 ? static_cast<int>(setting) : port;
 }
 
 }  // namespace qxhost

@@ -233,7 +233,7 @@ int vxudpinit_WSock(struct devsw *row) {
         sockaddr_in local;
         std::memset(&local, 0, sizeof local);
         local.sin_family = AF_INET;
-        local.sin_port = htons(row->dvchan);
+        local.sin_port = htons(static_cast<uint16_t>(qxhost::udp_bind_port(row->dvchan)));
         ok = ::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) == 1 &&
              ::bind(b->sock, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
     }

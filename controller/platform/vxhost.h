@@ -107,5 +107,9 @@ void set_tty_path(const char *controller_name, const std::string &host_path);
 // local address (0.0.0.0).
 std::string net_bind_address();
 void set_net_bind_address(const std::string &dotted);
+// Local port that a UDP row of port `port` binds to: the port itself, except that
+// the Ethernet global data port 18246 binds the setting QX_GDX_PORT when it is
+// given, so that consumers receive where producers send (tests use a free port).
+int udp_bind_port(int port);
 
 }  // namespace qxhost

@@ -50,31 +50,10 @@ WEAK void QXFlashLed(const char *text, int times, int rate) { (void)text; (void)
 WEAK uint16 QXIO_fpgaRdUint16(unsigned int address) { (void)address; return 0; }
 WEAK void broadcast_io(void) {}
 
-/* ---- Ethernet global data: the exchange tasks and the consumer records ---------- */
+/* ---- Ethernet global data: the consumer records of the start-up tail ---------- */
 #include "gdx.h"
 
 WEAK struct GDXConsumerMaster GDXConsumerMasterPtr[1];
-
-WEAK void CreateConsumer(int n, INTEGER *producer_id_1, INTEGER *producer_id_2, INTEGER *producer_id_3,
-                         INTEGER *producer_id_4, INTEGER *exchange_id, INTEGER *mcast_group, INTEGER *mcast_port,
-                         INTEGER *mcast_state, INTEGER *udp_port, INTEGER *timeout_ms, QXBOOLEAN *link_error,
-                         INTEGER *status, struct time_event *update_time, char *buffer, int size,
-                         struct GDXConsumer *values, QXBOOLEAN *enable) {
-    (void)n; (void)producer_id_1; (void)producer_id_2; (void)producer_id_3; (void)producer_id_4;
-    (void)exchange_id; (void)mcast_group; (void)mcast_port; (void)mcast_state; (void)udp_port;
-    (void)timeout_ms; (void)link_error; (void)status; (void)update_time; (void)buffer; (void)size;
-    (void)values; (void)enable;
-}
-WEAK void GDXCreateProducer(QXOS_SEMAPHORE *sem, INTEGER *xfer_rate, struct time_event *time, char *send_buffer,
-                            struct GDXProducer *values, int index, GDX_DESTINATION(1), int more_2,
-                            GDX_DESTINATION(2), int more_3, GDX_DESTINATION(3), int more_4, GDX_DESTINATION(4),
-                            int more_5, GDX_DESTINATION(5)) {
-    (void)sem; (void)xfer_rate; (void)time; (void)send_buffer; (void)values; (void)index;
-    (void)more_2; (void)more_3; (void)more_4; (void)more_5;
-}
-WEAK void GDXRemoveMCastGroup(INTEGER udp_port, INTEGER group, INTEGER mcast_port) {
-    (void)udp_port; (void)group; (void)mcast_port;
-}
 
 /* ---- Control identifier: its non-volatile text and the writer of such texts ------ */
 #include "QlApiClassic.h"
