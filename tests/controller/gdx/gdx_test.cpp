@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -176,7 +178,15 @@ struct producer_fixture {
     char buffer[40 + 14] = {};
     destination d[5];
     QXOS_SEMAPHORE sem = QXOS_CreateSemaphore("_GDXProdSem0", 0, 100);
-    ~producer_fixture() { QXOS_CloseSemaphore(sem); }
+    // The task goes before what it points at.
+    ~producer_fixture() {
+        if (_GDXProducerID[0] != 0) {
+            QXOS_KillProcess(_GDXProducerID[0]);
+            qxhost::task_join(_GDXProducerID[0], 10000);
+            _GDXProducerID[0] = 0;
+        }
+        QXOS_CloseSemaphore(sem);
+    }
 };
 
 TEST_F(Gdx, ProducerPacketsDecodeByteByByte) {
@@ -235,6 +245,124 @@ TEST_F(Gdx, ProducerReportsAFailedSendOnceAndServesTheOtherDestinations) {
     ::close(listener);
 }
 
+// ---- The producer's datagrams as tshark decodes them ------------------------------
+
+// Runs `argv` with its output in `log`; the process id, or -1 when it cannot start.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& log) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool on_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+TEST_F(Gdx, TsharkDecodesTheProducersDatagramsAsTheyWereGiven) {
+    ASSERT_TRUE(on_path("tshark")) << "tshark is not installed (the CI script installs it)";
+    testing_support::TempRoot dir;
+    const std::string capture = dir.base() + "/gdx.pcapng", log = dir.base() + "/tshark.log";
+    const std::string filter = "udp dst port " + std::to_string(port);
+    const pid_t pid = spawn({"tshark", "-i", "lo", "-f", filter, "-c", "4", "-a", "duration:30", "-w", capture}, log);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    // tshark says when it captures; when it ends first, it could not.
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            return ended || file_text(log).find("Capturing on") != std::string::npos;
+        },
+        20000))
+        << file_text(log);
+    if (ended) GTEST_SKIP() << "packet capture on loopback is not permitted here: " << file_text(log);
+
+    const int listener = udp_socket("127.0.0.1", port);
+    ASSERT_GE(listener, 0);
+    producer_fixture f;
+    f.d[0].exchange = 7;
+    f.d[0].id[0] = 10, f.d[0].id[1] = 20, f.d[0].id[2] = 30, f.d[0].id[3] = 40;
+    create_producer(&f.sem, &f.time, f.buffer, f.values, f.d, 1);
+    // Packets until tshark has its four (it may start listening a moment late).
+    std::vector<bytes> received;
+    for (int k = 0; k < 300 && !ended; ++k) {
+        QXOS_SignalSemaphore(f.sem);
+        received.push_back(receive(listener));
+        if (::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(listener);
+    ASSERT_TRUE(ended) << file_text(log);
+
+    const std::string fields = dir.base() + "/fields.txt";
+    const pid_t reader = spawn({"env", "TZ=UTC", "tshark", "-r", capture, "-d", "udp.port==" + std::to_string(port) + ",egd",
+                                "-T", "fields", "-E", "separator=|", "-e", "egd.type", "-e", "egd.ver", "-e", "egd.rid",
+                                "-e", "egd.pid", "-e", "egd.exid", "-e", "egd.time", "-e", "egd.stat", "-e", "egd.csig",
+                                "-e", "data.data"},
+                               fields);
+    ASSERT_GT(reader, 0);
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    std::stringstream lines(file_text(fields));
+    std::string line;
+    int decoded = 0, previous = -1;
+    while (std::getline(lines, line)) {
+        if (line.find('|') == std::string::npos) continue;   // tshark's own notices
+        std::vector<std::string> v;
+        std::stringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, '|')) v.push_back(cell);
+        ASSERT_EQ(v.size(), 9u) << line;
+        EXPECT_EQ(v[0], "13") << line;
+        EXPECT_EQ(v[1], "1") << line;
+        // The producer ID 10, 20, 30, 40 (first to fourth), which tshark shows as
+        // an address of the bytes in their order on the wire.
+        EXPECT_EQ(v[3], "10.20.30.40") << line;
+        EXPECT_EQ(v[4], "0x00000007") << line;
+        // 1000 s and 250 us after 1970.
+        EXPECT_NE(v[5].find("Jan  1, 1970 00:16:40.000250000"), std::string::npos) << line;
+        EXPECT_EQ(v[6], "0") << line;
+        EXPECT_EQ(v[7], "0") << line;
+        EXPECT_EQ(v[8], "0000c03ffeff000080be45232c01") << line;
+        // tshark reads the request number least significant byte first; it travels
+        // most significant byte first, so consecutive packets show n * 256.
+        const int request = std::stoi(v[2]);
+        EXPECT_EQ(request & 0xFF, 0) << line;
+        if (previous >= 0) {
+            EXPECT_EQ(request >> 8, (previous >> 8) + 1) << line;
+        }
+        previous = request;
+        ++decoded;
+    }
+    EXPECT_EQ(decoded, 4) << file_text(fields);
+    // The same datagrams reached the listener.
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.front().size(), 46u);
+}
+
 // ---- Consumers -------------------------------------------------------------------
 
 // A packet for consumer 0: producer ID 10.20.30.40, exchange 7, the time stamp
@@ -271,6 +399,15 @@ struct consumer_fixture {
     char buffer[40 + 6] = {};
     struct GDXConsumer values[3] = {{0, &r, 0}, {1, &i, 0}, {-1, reinterpret_cast<void*>(-1), 0}};
 
+    // The tasks go before what they point at.
+    ~consumer_fixture() {
+        for (QXOS_PROCESSID* id : {&_GDXConsumerID[1], &_GDXConsumerID[0]}) {
+            if (*id == 0) continue;
+            QXOS_KillProcess(*id);
+            qxhost::task_join(*id, 10000);
+            *id = 0;
+        }
+    }
     void start() {
         CreateConsumer(0, &id[0], &id[1], &id[2], &id[3], &exchange, &group, &mcast_port, &mcast_state, &dev,
                        &timeout, &link_error, &status, &update, buffer, sizeof buffer, values, &enable);
