@@ -20,23 +20,7 @@ extern "C" QXOS_PROCESSID _GDXConsumerID[];
 
 namespace {
 
-struct ConsumerParams {
-    int index;
-    INTEGER *producer_id[4];
-    INTEGER *exchange_id;
-    INTEGER *mcast_group;
-    INTEGER *mcast_port;
-    INTEGER *mcast_state;
-    INTEGER *udp_port;
-    INTEGER *timeout_ms;
-    QXBOOLEAN *link_error;
-    INTEGER *status;
-    struct time_event *update_time;
-    char *buffer;
-    int size;
-    struct GDXConsumer *values;
-    QXBOOLEAN *enable;
-};
+using gdx::ConsumerParams;
 
 static_assert(sizeof(ConsumerParams) <= 320, "the consumer's parameters fit the controller's 320-byte block");
 
@@ -177,6 +161,15 @@ void unpack(const ConsumerParams &p, LastWritten &last, const unsigned char *pac
 }
 
 }  // namespace
+
+void gdx::consume(const ConsumerParams &p, const unsigned char *packet, int length) {
+    LastWritten last;
+    last.known = true;
+    last.link_error = *p.link_error;
+    last.status = *p.status;
+    last.update_time = *p.update_time;
+    if (length >= GDX_HEADER_BYTES) unpack(p, last, packet, length);
+}
 
 extern "C" {
 

@@ -57,6 +57,11 @@ void hand_over(int count, const unsigned char *data, int length) {
 
 }  // namespace
 
+void gdx::take_datagram(int count, const unsigned char *data, int length, uint32_t sender) {
+    if (!is_packet(data, length) || !gdx::sender_allowed(sender)) return;
+    hand_over(count, data, length);
+}
+
 extern "C" {
 
 QXOS_PROCESS GDXMasterConsumer(void *param) {
@@ -79,8 +84,7 @@ QXOS_PROCESS GDXMasterConsumer(void *param) {
             QXOS_SleepMillisec(100);
             continue;
         }
-        if (!is_packet(data, n) || !gdx::sender_allowed(sender.sin_addr.s_addr)) continue;
-        hand_over(count, data, n);
+        gdx::take_datagram(count, data, n, sender.sin_addr.s_addr);
     }
     return nullptr;
 }

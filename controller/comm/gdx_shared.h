@@ -55,4 +55,33 @@ bool sender_allowed(uint32_t sender);
 // Reads the setting again (the master task does so when it starts).
 void load_allowed_senders();
 
+// The parameters of a consumer task, in the order CreateConsumer takes them.
+struct ConsumerParams {
+    int index;
+    INTEGER *producer_id[4];
+    INTEGER *exchange_id;
+    INTEGER *mcast_group;
+    INTEGER *mcast_port;
+    INTEGER *mcast_state;
+    INTEGER *udp_port;
+    INTEGER *timeout_ms;
+    QXBOOLEAN *link_error;
+    INTEGER *status;
+    struct time_event *update_time;
+    char *buffer;
+    int size;
+    struct GDXConsumer *values;
+    QXBOOLEAN *enable;
+};
+
+
+// One pass of a consumer on a packet of `length` bytes that the master handed
+// over: the outputs and values it writes.
+void consume(const ConsumerParams &p, const unsigned char *packet, int length);
+
+// What the master consumer does with one received datagram of `length` bytes from
+// `sender` (network order): a packet of the right type and version from an
+// allowed sender goes to each active record 0 to count - 1 of its exchange.
+void take_datagram(int count, const unsigned char *data, int length, uint32_t sender);
+
 }  // namespace gdx
