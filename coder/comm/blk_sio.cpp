@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,18 @@ struct setting {
     const char* code;
 };
 
+// A setting that the change routine compares and hands to the driver must have a text:
+// an input left unconnected without a value would leave the comparison without an
+// operand and the generated file would not compile.
+void require_settings(block_rec& b, std::initializer_list<int> positions) {
+    for (int pos : positions) {
+        if (pos < 0 || !gen_text(b, pos).empty()) continue;
+        con_printf("\n\nERROR:  %s.%s: the port setting has no value; connect it or give it one.\n\n",
+                   b.name.c_str(), gen_field(b, pos).name.c_str());
+        coder_exit(2);
+    }
+}
+
 }  // namespace
 
 void gen_sys_info_runtime() {
@@ -529,6 +542,7 @@ void gen_sys_info_runtime() {
         block_rec& b = *bp;
         const serial_layout& l = k_sio232port;
         if (!registered_serial(b, l.status)) continue;
+        require_settings(b, {l.p_flush, l.baud, l.bits, l.stop, l.parity, l.mode, l.flow, l.echo, l.endline, l.igncr});
         emit(f, "   if(%s != %s)\n", txt(b, l.p_flush), txt(b, l.t_flush));
         emit(f, "      if(%s == TRUE)\n", txt(b, l.p_flush));
         emit(f, "         QXIO_devControl(%s,TCFLUSH,0,0);\n", txt(b, l.raw));
@@ -551,6 +565,8 @@ void gen_sys_info_runtime() {
         block_rec& b = *bp;
         const serial_layout& l = k_sio_port;
         if (!registered_serial(b, l.status)) continue;
+        require_settings(b, {l.p_flush, l.baud, l.bits, l.stop, l.parity, l.mode, l.flow, l.echo, l.endline, l.igncr,
+                             l.driver});
         emit(f, "   if (%s != %s) \n", txt(b, l.p_flush), txt(b, l.t_flush));
         emit(f, "      {\n");
         emit(f, "      if(%s == TRUE)\n", txt(b, l.p_flush));

@@ -388,6 +388,28 @@ TEST_F(Ports, ChangeRoutineAppliesAllAtOnceOrOneChangePerCall) {
     EXPECT_TRUE(has(hdr.text(), "extern void CheckSIOControlPrams(int);\n"));
 }
 
+TEST_F(Ports, ChangeRoutineRefusesASettingWithoutValue) {
+    const struct {
+        const char* type;
+        int status, field;
+        const char* name;
+    } cases[] = {{"SIO232PORT", 24, 3, "A1.P_FLUSH"}, {"SIO232PORT", 24, 21, "A1.IGNCR"},
+                 {"SIO_PORT", 26, 3, "A1.P_FLUSH"},   {"SIO_PORT", 26, 5, "A1.BAUD"},
+                 {"SIO_PORT", 26, 23, "A1.DRIVER"}};
+    for (const auto& c : cases) {
+        reset_block_tree();
+        init_port_structure();
+        block_rec& a = make(c.type, "A1", "A");
+        enrol(a, c.status == 24 ? 49 : 50, 0, 1, 2);
+        gen_field(a, c.status).value = c.status == 24 ? "49" : "50";
+        dispatch_sio_blocks(c.type, &a, 0);
+        gen_field(a, c.field).value = "";
+        EXPECT_EXIT((console_to_stderr(), gen_sys_info_runtime()), ::testing::ExitedWithCode(2),
+                    std::string(c.name) + ": the port setting has no value")
+            << c.type << " " << c.name;
+    }
+}
+
 // ---- Ethernet configuration ---------------------------------------------------------
 
 TEST_F(Ports, EthernetConfigurationRaisesOneFlagPerTriggerEdge) {
