@@ -3,6 +3,7 @@
 #define SERV_H
 
 #include "qxos.h"
+#include "hmi_data.h"
 
 /* One entry of the service message queue that the generated program defines
  * (mbuf, with its head and tail indexes mhead and mtail). */

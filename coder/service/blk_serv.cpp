@@ -21,6 +21,7 @@
 #include "core/storage.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "service/hmi.h"
 
 unsigned char using_quick_serv = 0;
 unsigned char using_quick_conf = 0;
@@ -249,6 +250,7 @@ void add_serv_dbug_vars(std::vector<field_rec>& fields, const std::string& rg_na
         // The configuration of a manager block is described elsewhere; it has no row.
         if ((is_type(f.owner, "RULEKEEP") || is_type(f.owner, "DIALCRAFT")) && f.name == "CONFIGURATION") continue;
         if (has_char(dir, '>') && !is_optimised_away(f.value)) {
+            if (flash_opt != 1 && flash_opt != 3) HMI_dbugPt(&f, 0, "", "");
             add_dbug_value_row(kind, ' ', 0, f.value.c_str(), prompt_of(f.refname), ",", rg_name);
             continue;
         }
@@ -264,6 +266,7 @@ void add_serv_dbug_vars(std::vector<field_rec>& fields, const std::string& rg_na
         const std::string src = source_text(f);
         const char code = has_char(f.tfield->flags, 'S') ? 'S' : (!src.empty() && src[0] == '#') ? '#' : '*';
         const std::string prompt = prompt_of(f.refname);
+        if (flash_opt != 1 && flash_opt != 3) HMI_dbugPt(&f, 0, "", "");
         int index = -1;
         if (is_type(tune, "A_TUNE")) {
             index = code == '#' ? get_an_cal_index(tune, f.value) : get_an_tune_index(tune, f.value);
@@ -385,6 +388,7 @@ void add_quick_hdr_rows(block_rec* hdr, bool conf) {
         field_rec& prompt = group.instances[i];
         field_rec& var = group.instances[i + 1];
         if (rows) add_quick_field_row(prompt.value, var.producer, conf);
+        if (points) HMI_dbugPt(var.producer, conf ? 2 : 1, hdr->fields[0].value, prompt.value);
     }
     if (!rows || st.var_rows == first) return;
     const std::string prompt = cut_prompt(hdr->fields[0].value, true);
@@ -1038,6 +1042,7 @@ void gen_dbug_tables() {
     emit(var_stream(), "};\n \n");
     append_file(o.tmp_serv, st.hdr_stream.f);
     close_tmpfile(st.hdr_stream);
+    end_hmi_tables();
 
     emit(o.tmp_hdr, "#define _SIZE_DBUG_VARS       %d\n", st.var_rows);
     emit(o.tmp_hdr, "#define _SIZE_DBUG_HDRS       %d\n", st.hdr_rows);
@@ -1138,9 +1143,18 @@ void gen_init_blks_tail(int) {
     emit(output_streams.tmp_hdr, "#define const_num_of_act_corrs  %d\n", act_corr_count);
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");
+    gen_hmi_tables();
+}
+
+block_rec* recorded_quick_list(bool conf) { return conf ? st.quickconf : st.quickserv; }
+
+void quick_list_levels(bool conf, int& read_level, int& write_level) {
+    read_level = conf ? st.qconf_rd : st.qserv_rd;
+    write_level = conf ? st.qconf_wr : st.qserv_wr;
 }
 
 void reset_serv_tables() {
+    reset_hmi_state();
     st.hdr_stream = section_stream{};
     for (tune_index_list& l : st.tune) {
         l.rows.clear();

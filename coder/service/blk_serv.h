@@ -64,6 +64,11 @@ int get_dbug_var_count();
 // Rows of the first _dbug_var table before it continues in tmp_ser1.c.
 constexpr int k_dbug_var_table_rows = 30001;
 
+// The QUICKSERV (conf false) or QUICKCONF block recorded by the service-table pass, or null.
+block_rec* recorded_quick_list(bool conf);
+// Read and write security levels of the quick-service or quick-configure items.
+void quick_list_levels(bool conf, int& read_level, int& write_level);
+
 // Back to program start; for tests.
 void reset_serv_tables();
 
