@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  05:58:25
+  *** tmp_hdr.h: Dec 17, 2026  06:47:05
   ***************************************************/
 
 #include "QlTcp.h"
@@ -247,6 +247,7 @@ extern STRNG GdxFileName;
 extern char GdxFileCmd[];
 extern int num_of_act_corrs;
 #define const_num_of_act_corrs  0
+extern const int sizeofHMIValueArray;
 #define _SIZE_DBUG_VARS       2
 #define _SIZE_DBUG_HDRS       2
 #define _LAST_DBUG_HDR_INDEX  0

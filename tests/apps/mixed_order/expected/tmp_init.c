@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  05:58:25
+  *** tmp_init.c: Dec 17, 2026  06:47:05
   ***************************************************/
 
 #include "qxos.h"
@@ -130,6 +130,355 @@ void init_blks(void)
 num_of_act_corrs = 0;
 } /* close init_blks routine */ 
  
+struct SecurityInfo locSecurity[] = 
+   {
+   {-1,-1},
+   };
+const struct HmiData HmiDataVals[] = 
+   {
+   //RdSec, WrSec, mr_x[]
+   {0,        0,         &mr_b[6]},//BLEED_1.EN.ZMINUS1_B(0)
+   {0,        0,         &mr_r[36]},//BLEED_1.FB.ZMINUS1(1)
+   {0,        0,         &mr_b[0]},//BLEED_1.HI.A_COMPARE(2)
+   {0,        0,         &mr_b[1]},//BLEED_1.HI.A_EQUAL(3)
+   {0,        0,         &mr_r[8]},//BLEED_1.INT.INTEGRATE(4)
+   {0,        0,         &mr_r[9]},//BLEED_1.INT.INT_Z(5)
+   {0,        0,         &mr_r[11]},//BLEED_1.K.A_NAME(6)
+   {0,        0,         &mr_r[1]},//BLEED_1.PID.PID_2(7)
+   {0,        0,         &mr_r[37]},//BLEED_1.PV.ZMINUS1(8)
+   {0,        0,         &mr_r[6]},//BLEED_1.RL.RATE_LIMIT(9)
+   {0,        0,         &mr_r[0]},//BLEED_1.SP.A_NAME(10)
+   {0,        0,         &mr_b[31]},//FLOW_1.EN.ZMINUS1_B(11)
+   {0,        0,         &mr_r[155]},//FLOW_1.FB.ZMINUS1(12)
+   {0,        0,         &mr_b[27]},//FLOW_1.HI.A_COMPARE(13)
+   {0,        0,         &mr_b[28]},//FLOW_1.HI.A_EQUAL(14)
+   {0,        0,         &mr_r[139]},//FLOW_1.INT.INTEGRATE(15)
+   {0,        0,         &mr_r[140]},//FLOW_1.INT.INT_Z(16)
+   {0,        0,         &mr_r[142]},//FLOW_1.K.A_NAME(17)
+   {0,        0,         &mr_r[132]},//FLOW_1.PID.PID_2(18)
+   {0,        0,         &mr_r[156]},//FLOW_1.PV.ZMINUS1(19)
+   {0,        0,         &mr_r[137]},//FLOW_1.RL.RATE_LIMIT(20)
+   {0,        0,         &mr_r[131]},//FLOW_1.SP.A_NAME(21)
+   {0,        0,         &mr_b[7]},//FLOW_2.EN.ZMINUS1_B(22)
+   {0,        0,         &mr_r[38]},//FLOW_2.FB.ZMINUS1(23)
+   {0,        0,         &mr_b[2]},//FLOW_2.HI.A_COMPARE(24)
+   {0,        0,         &mr_b[3]},//FLOW_2.HI.A_EQUAL(25)
+   {0,        0,         &mr_r[20]},//FLOW_2.INT.INTEGRATE(26)
+   {0,        0,         &mr_r[21]},//FLOW_2.INT.INT_Z(27)
+   {0,        0,         &mr_r[23]},//FLOW_2.K.A_NAME(28)
+   {0,        0,         &mr_r[13]},//FLOW_2.PID.PID_2(29)
+   {0,        0,         &mr_r[39]},//FLOW_2.PV.ZMINUS1(30)
+   {0,        0,         &mr_r[18]},//FLOW_2.RL.RATE_LIMIT(31)
+   {0,        0,         &mr_r[12]},//FLOW_2.SP.A_NAME(32)
+   {0,        0,         &mr_b[8]},//FUEL_1.EN.ZMINUS1_B(33)
+   {0,        0,         &mr_r[40]},//FUEL_1.FB.ZMINUS1(34)
+   {0,        0,         &mr_b[4]},//FUEL_1.HI.A_COMPARE(35)
+   {0,        0,         &mr_b[5]},//FUEL_1.HI.A_EQUAL(36)
+   {0,        0,         &mr_r[32]},//FUEL_1.INT.INTEGRATE(37)
+   {0,        0,         &mr_r[33]},//FUEL_1.INT.INT_Z(38)
+   {0,        0,         &mr_r[35]},//FUEL_1.K.A_NAME(39)
+   {0,        0,         &mr_r[25]},//FUEL_1.PID.PID_2(40)
+   {0,        0,         &mr_r[41]},//FUEL_1.PV.ZMINUS1(41)
+   {0,        0,         &mr_r[30]},//FUEL_1.RL.RATE_LIMIT(42)
+   {0,        0,         &mr_r[24]},//FUEL_1.SP.A_NAME(43)
+   {0,        0,         &mr_b[19]},//FUEL_2.EN.ZMINUS1_B(44)
+   {0,        0,         &mr_r[98]},//FUEL_2.FB.ZMINUS1(45)
+   {0,        0,         &mr_b[15]},//FUEL_2.HI.A_COMPARE(46)
+   {0,        0,         &mr_b[16]},//FUEL_2.HI.A_EQUAL(47)
+   {0,        0,         &mr_r[78]},//FUEL_2.INT.INTEGRATE(48)
+   {0,        0,         &mr_r[79]},//FUEL_2.INT.INT_Z(49)
+   {0,        0,         &mr_r[81]},//FUEL_2.K.A_NAME(50)
+   {0,        0,         &mr_r[71]},//FUEL_2.PID.PID_2(51)
+   {0,        0,         &mr_r[99]},//FUEL_2.PV.ZMINUS1(52)
+   {0,        0,         &mr_r[76]},//FUEL_2.RL.RATE_LIMIT(53)
+   {0,        0,         &mr_r[70]},//FUEL_2.SP.A_NAME(54)
+   {0,        0,         &mr_r[102]},//GRP.S1.T.A_NAME(55)
+   {0,        0,         &mr_r[84]},//GRP.S1.A_NAME(56)
+   {0,        0,         &mr_r[85]},//GRP.S2.U.A_NAME(57)
+   {0,        0,         &mr_r[82]},//GRP.A_NAME(58)
+   {0,        0,         &mr_r[83]},//GRP.IN(59)
+   {0,        0,         &mr_b[13]},//LOAD_1.EN.ZMINUS1_B(60)
+   {0,        0,         &mr_r[66]},//LOAD_1.FB.ZMINUS1(61)
+   {0,        0,         &mr_b[9]},//LOAD_1.HI.A_COMPARE(62)
+   {0,        0,         &mr_b[10]},//LOAD_1.HI.A_EQUAL(63)
+   {0,        0,         &mr_r[50]},//LOAD_1.INT.INTEGRATE(64)
+   {0,        0,         &mr_r[51]},//LOAD_1.INT.INT_Z(65)
+   {0,        0,         &mr_r[53]},//LOAD_1.K.A_NAME(66)
+   {0,        0,         &mr_r[43]},//LOAD_1.PID.PID_2(67)
+   {0,        0,         &mr_r[67]},//LOAD_1.PV.ZMINUS1(68)
+   {0,        0,         &mr_r[48]},//LOAD_1.RL.RATE_LIMIT(69)
+   {0,        0,         &mr_r[42]},//LOAD_1.SP.A_NAME(70)
+   {0,        0,         &mr_b[25]},//PRESS_1.EN.ZMINUS1_B(71)
+   {0,        0,         &mr_r[127]},//PRESS_1.FB.ZMINUS1(72)
+   {0,        0,         &mr_b[21]},//PRESS_1.HI.A_COMPARE(73)
+   {0,        0,         &mr_b[22]},//PRESS_1.HI.A_EQUAL(74)
+   {0,        0,         &mr_r[111]},//PRESS_1.INT.INTEGRATE(75)
+   {0,        0,         &mr_r[112]},//PRESS_1.INT.INT_Z(76)
+   {0,        0,         &mr_r[114]},//PRESS_1.K.A_NAME(77)
+   {0,        0,         &mr_r[104]},//PRESS_1.PID.PID_2(78)
+   {0,        0,         &mr_r[128]},//PRESS_1.PV.ZMINUS1(79)
+   {0,        0,         &mr_r[109]},//PRESS_1.RL.RATE_LIMIT(80)
+   {0,        0,         &mr_r[103]},//PRESS_1.SP.A_NAME(81)
+   {0,        0,         &mr_b[37]},//PRESS_2.EN.ZMINUS1_B(82)
+   {0,        0,         &mr_r[183]},//PRESS_2.FB.ZMINUS1(83)
+   {0,        0,         &mr_b[33]},//PRESS_2.HI.A_COMPARE(84)
+   {0,        0,         &mr_b[34]},//PRESS_2.HI.A_EQUAL(85)
+   {0,        0,         &mr_r[167]},//PRESS_2.INT.INTEGRATE(86)
+   {0,        0,         &mr_r[168]},//PRESS_2.INT.INT_Z(87)
+   {0,        0,         &mr_r[170]},//PRESS_2.K.A_NAME(88)
+   {0,        0,         &mr_r[160]},//PRESS_2.PID.PID_2(89)
+   {0,        0,         &mr_r[184]},//PRESS_2.PV.ZMINUS1(90)
+   {0,        0,         &mr_r[165]},//PRESS_2.RL.RATE_LIMIT(91)
+   {0,        0,         &mr_r[159]},//PRESS_2.SP.A_NAME(92)
+   {0,        0,         &mr_b[14]},//SPEED_1.EN.ZMINUS1_B(93)
+   {0,        0,         &mr_r[68]},//SPEED_1.FB.ZMINUS1(94)
+   {0,        0,         &mr_b[11]},//SPEED_1.HI.A_COMPARE(95)
+   {0,        0,         &mr_b[12]},//SPEED_1.HI.A_EQUAL(96)
+   {0,        0,         &mr_r[62]},//SPEED_1.INT.INTEGRATE(97)
+   {0,        0,         &mr_r[63]},//SPEED_1.INT.INT_Z(98)
+   {0,        0,         &mr_r[65]},//SPEED_1.K.A_NAME(99)
+   {0,        0,         &mr_r[55]},//SPEED_1.PID.PID_2(100)
+   {0,        0,         &mr_r[69]},//SPEED_1.PV.ZMINUS1(101)
+   {0,        0,         &mr_r[60]},//SPEED_1.RL.RATE_LIMIT(102)
+   {0,        0,         &mr_r[54]},//SPEED_1.SP.A_NAME(103)
+   {0,        0,         &mr_b[26]},//SPEED_2.EN.ZMINUS1_B(104)
+   {0,        0,         &mr_r[129]},//SPEED_2.FB.ZMINUS1(105)
+   {0,        0,         &mr_b[23]},//SPEED_2.HI.A_COMPARE(106)
+   {0,        0,         &mr_b[24]},//SPEED_2.HI.A_EQUAL(107)
+   {0,        0,         &mr_r[123]},//SPEED_2.INT.INTEGRATE(108)
+   {0,        0,         &mr_r[124]},//SPEED_2.INT.INT_Z(109)
+   {0,        0,         &mr_r[126]},//SPEED_2.K.A_NAME(110)
+   {0,        0,         &mr_r[116]},//SPEED_2.PID.PID_2(111)
+   {0,        0,         &mr_r[130]},//SPEED_2.PV.ZMINUS1(112)
+   {0,        0,         &mr_r[121]},//SPEED_2.RL.RATE_LIMIT(113)
+   {0,        0,         &mr_r[115]},//SPEED_2.SP.A_NAME(114)
+   {0,        0,         &mr_b[20]},//TEMP_1.EN.ZMINUS1_B(115)
+   {0,        0,         &mr_r[100]},//TEMP_1.FB.ZMINUS1(116)
+   {0,        0,         &mr_b[17]},//TEMP_1.HI.A_COMPARE(117)
+   {0,        0,         &mr_b[18]},//TEMP_1.HI.A_EQUAL(118)
+   {0,        0,         &mr_r[94]},//TEMP_1.INT.INTEGRATE(119)
+   {0,        0,         &mr_r[95]},//TEMP_1.INT.INT_Z(120)
+   {0,        0,         &mr_r[97]},//TEMP_1.K.A_NAME(121)
+   {0,        0,         &mr_r[87]},//TEMP_1.PID.PID_2(122)
+   {0,        0,         &mr_r[101]},//TEMP_1.PV.ZMINUS1(123)
+   {0,        0,         &mr_r[92]},//TEMP_1.RL.RATE_LIMIT(124)
+   {0,        0,         &mr_r[86]},//TEMP_1.SP.A_NAME(125)
+   {0,        0,         &mr_b[32]},//TEMP_2.EN.ZMINUS1_B(126)
+   {0,        0,         &mr_r[157]},//TEMP_2.FB.ZMINUS1(127)
+   {0,        0,         &mr_b[29]},//TEMP_2.HI.A_COMPARE(128)
+   {0,        0,         &mr_b[30]},//TEMP_2.HI.A_EQUAL(129)
+   {0,        0,         &mr_r[151]},//TEMP_2.INT.INTEGRATE(130)
+   {0,        0,         &mr_r[152]},//TEMP_2.INT.INT_Z(131)
+   {0,        0,         &mr_r[154]},//TEMP_2.K.A_NAME(132)
+   {0,        0,         &mr_r[144]},//TEMP_2.PID.PID_2(133)
+   {0,        0,         &mr_r[158]},//TEMP_2.PV.ZMINUS1(134)
+   {0,        0,         &mr_r[149]},//TEMP_2.RL.RATE_LIMIT(135)
+   {0,        0,         &mr_r[143]},//TEMP_2.SP.A_NAME(136)
+   {0,        0,         &mr_b[38]},//VALVE_1.EN.ZMINUS1_B(137)
+   {0,        0,         &mr_r[185]},//VALVE_1.FB.ZMINUS1(138)
+   {0,        0,         &mr_b[35]},//VALVE_1.HI.A_COMPARE(139)
+   {0,        0,         &mr_b[36]},//VALVE_1.HI.A_EQUAL(140)
+   {0,        0,         &mr_r[179]},//VALVE_1.INT.INTEGRATE(141)
+   {0,        0,         &mr_r[180]},//VALVE_1.INT.INT_Z(142)
+   {0,        0,         &mr_r[182]},//VALVE_1.K.A_NAME(143)
+   {0,        0,         &mr_r[172]},//VALVE_1.PID.PID_2(144)
+   {0,        0,         &mr_r[186]},//VALVE_1.PV.ZMINUS1(145)
+   {0,        0,         &mr_r[177]},//VALVE_1.RL.RATE_LIMIT(146)
+   {0,        0,         &mr_r[171]},//VALVE_1.SP.A_NAME(147)
+   {0,        0,         &mr_b[39]},//_MASTER._SYS_INFO.SYS_ALM(148)
+   {0,        0,         &mr_b[40]},//_MASTER._SYS_INFO.SYS_FLT(149)
+   {0,        0,         &mr_b[41]},//_MASTER._SYS_INFO.RG_SLIP(150)
+   {0,        0,         &mr_b[42]},//_MASTER._SYS_INFO.EE_BUSY(151)
+   {0,        0,         &mr_b[43]},//_MASTER._SYS_INFO.S_PWD(152)
+   {0,        0,         &mr_b[44]},//_MASTER._SYS_INFO.C_PWD(153)
+   {0,        0,         &mr_i[0]},//_MASTER._SYS_INFO.RG160_LOAD(154)
+   {0,        0,         &mr_i[1]},//_MASTER._SYS_INFO.RG80_LOAD(155)
+   {0,        0,         &mr_i[2]},//_MASTER._SYS_INFO.RG40_LOAD(156)
+   {0,        0,         &mr_i[3]},//_MASTER._SYS_INFO.RG20_LOAD(157)
+   {0,        0,         &mr_i[4]},//_MASTER._SYS_INFO.RG10_LOAD(158)
+   {0,        0,         &mr_i[5]},//_MASTER._SYS_INFO.RG5_LOAD(159)
+   {0,        0,         &mr_i[6]},//_MASTER._SYS_INFO.RG1_LOAD(160)
+   {0,        0,         &mr_i[7]},//_MASTER._SYS_INFO.SYS_LOAD(161)
+   {0,        0,         &mr_i[8]},//_MASTER._SYS_INFO.IDLE_TIME(162)
+   {0,        0,         &mr_i[9]},//_MASTER._SYS_INFO.M_TOT_LOAD(163)
+   {0,        0,         &mr_i[10]},//_MASTER._SYS_INFO.M_TOT_LOAD_C2(164)
+   {0,        0,         &mr_b[45]},//_MASTER._SYS_INFO.PS1_FLT(165)
+   {0,        0,         &mr_b[46]},//_MASTER._SYS_INFO.PS2_FLT(166)
+   {0,        0,         &mr_b[47]},//_MASTER._SYS_INFO.FAN_FLT(167)
+   {-1,   -1,   (void *)-1}
+   };
+const char *HmiDataName[] = 
+{
+   "BLEED_1.EN.ZMINUS1_B",
+   "BLEED_1.FB.ZMINUS1",
+   "BLEED_1.HI.A_COMPARE",
+   "BLEED_1.HI.A_EQUAL",
+   "BLEED_1.INT.INTEGRATE",
+   "BLEED_1.INT.INT_Z",
+   "BLEED_1.K.A_NAME",
+   "BLEED_1.PID.PID_2",
+   "BLEED_1.PV.ZMINUS1",
+   "BLEED_1.RL.RATE_LIMIT",
+   "BLEED_1.SP.A_NAME",
+   "FLOW_1.EN.ZMINUS1_B",
+   "FLOW_1.FB.ZMINUS1",
+   "FLOW_1.HI.A_COMPARE",
+   "FLOW_1.HI.A_EQUAL",
+   "FLOW_1.INT.INTEGRATE",
+   "FLOW_1.INT.INT_Z",
+   "FLOW_1.K.A_NAME",
+   "FLOW_1.PID.PID_2",
+   "FLOW_1.PV.ZMINUS1",
+   "FLOW_1.RL.RATE_LIMIT",
+   "FLOW_1.SP.A_NAME",
+   "FLOW_2.EN.ZMINUS1_B",
+   "FLOW_2.FB.ZMINUS1",
+   "FLOW_2.HI.A_COMPARE",
+   "FLOW_2.HI.A_EQUAL",
+   "FLOW_2.INT.INTEGRATE",
+   "FLOW_2.INT.INT_Z",
+   "FLOW_2.K.A_NAME",
+   "FLOW_2.PID.PID_2",
+   "FLOW_2.PV.ZMINUS1",
+   "FLOW_2.RL.RATE_LIMIT",
+   "FLOW_2.SP.A_NAME",
+   "FUEL_1.EN.ZMINUS1_B",
+   "FUEL_1.FB.ZMINUS1",
+   "FUEL_1.HI.A_COMPARE",
+   "FUEL_1.HI.A_EQUAL",
+   "FUEL_1.INT.INTEGRATE",
+   "FUEL_1.INT.INT_Z",
+   "FUEL_1.K.A_NAME",
+   "FUEL_1.PID.PID_2",
+   "FUEL_1.PV.ZMINUS1",
+   "FUEL_1.RL.RATE_LIMIT",
+   "FUEL_1.SP.A_NAME",
+   "FUEL_2.EN.ZMINUS1_B",
+   "FUEL_2.FB.ZMINUS1",
+   "FUEL_2.HI.A_COMPARE",
+   "FUEL_2.HI.A_EQUAL",
+   "FUEL_2.INT.INTEGRATE",
+   "FUEL_2.INT.INT_Z",
+   "FUEL_2.K.A_NAME",
+   "FUEL_2.PID.PID_2",
+   "FUEL_2.PV.ZMINUS1",
+   "FUEL_2.RL.RATE_LIMIT",
+   "FUEL_2.SP.A_NAME",
+   "GRP.S1.T.A_NAME",
+   "GRP.S1.A_NAME",
+   "GRP.S2.U.A_NAME",
+   "GRP.A_NAME",
+   "GRP.IN",
+   "LOAD_1.EN.ZMINUS1_B",
+   "LOAD_1.FB.ZMINUS1",
+   "LOAD_1.HI.A_COMPARE",
+   "LOAD_1.HI.A_EQUAL",
+   "LOAD_1.INT.INTEGRATE",
+   "LOAD_1.INT.INT_Z",
+   "LOAD_1.K.A_NAME",
+   "LOAD_1.PID.PID_2",
+   "LOAD_1.PV.ZMINUS1",
+   "LOAD_1.RL.RATE_LIMIT",
+   "LOAD_1.SP.A_NAME",
+   "PRESS_1.EN.ZMINUS1_B",
+   "PRESS_1.FB.ZMINUS1",
+   "PRESS_1.HI.A_COMPARE",
+   "PRESS_1.HI.A_EQUAL",
+   "PRESS_1.INT.INTEGRATE",
+   "PRESS_1.INT.INT_Z",
+   "PRESS_1.K.A_NAME",
+   "PRESS_1.PID.PID_2",
+   "PRESS_1.PV.ZMINUS1",
+   "PRESS_1.RL.RATE_LIMIT",
+   "PRESS_1.SP.A_NAME",
+   "PRESS_2.EN.ZMINUS1_B",
+   "PRESS_2.FB.ZMINUS1",
+   "PRESS_2.HI.A_COMPARE",
+   "PRESS_2.HI.A_EQUAL",
+   "PRESS_2.INT.INTEGRATE",
+   "PRESS_2.INT.INT_Z",
+   "PRESS_2.K.A_NAME",
+   "PRESS_2.PID.PID_2",
+   "PRESS_2.PV.ZMINUS1",
+   "PRESS_2.RL.RATE_LIMIT",
+   "PRESS_2.SP.A_NAME",
+   "SPEED_1.EN.ZMINUS1_B",
+   "SPEED_1.FB.ZMINUS1",
+   "SPEED_1.HI.A_COMPARE",
+   "SPEED_1.HI.A_EQUAL",
+   "SPEED_1.INT.INTEGRATE",
+   "SPEED_1.INT.INT_Z",
+   "SPEED_1.K.A_NAME",
+   "SPEED_1.PID.PID_2",
+   "SPEED_1.PV.ZMINUS1",
+   "SPEED_1.RL.RATE_LIMIT",
+   "SPEED_1.SP.A_NAME",
+   "SPEED_2.EN.ZMINUS1_B",
+   "SPEED_2.FB.ZMINUS1",
+   "SPEED_2.HI.A_COMPARE",
+   "SPEED_2.HI.A_EQUAL",
+   "SPEED_2.INT.INTEGRATE",
+   "SPEED_2.INT.INT_Z",
+   "SPEED_2.K.A_NAME",
+   "SPEED_2.PID.PID_2",
+   "SPEED_2.PV.ZMINUS1",
+   "SPEED_2.RL.RATE_LIMIT",
+   "SPEED_2.SP.A_NAME",
+   "TEMP_1.EN.ZMINUS1_B",
+   "TEMP_1.FB.ZMINUS1",
+   "TEMP_1.HI.A_COMPARE",
+   "TEMP_1.HI.A_EQUAL",
+   "TEMP_1.INT.INTEGRATE",
+   "TEMP_1.INT.INT_Z",
+   "TEMP_1.K.A_NAME",
+   "TEMP_1.PID.PID_2",
+   "TEMP_1.PV.ZMINUS1",
+   "TEMP_1.RL.RATE_LIMIT",
+   "TEMP_1.SP.A_NAME",
+   "TEMP_2.EN.ZMINUS1_B",
+   "TEMP_2.FB.ZMINUS1",
+   "TEMP_2.HI.A_COMPARE",
+   "TEMP_2.HI.A_EQUAL",
+   "TEMP_2.INT.INTEGRATE",
+   "TEMP_2.INT.INT_Z",
+   "TEMP_2.K.A_NAME",
+   "TEMP_2.PID.PID_2",
+   "TEMP_2.PV.ZMINUS1",
+   "TEMP_2.RL.RATE_LIMIT",
+   "TEMP_2.SP.A_NAME",
+   "VALVE_1.EN.ZMINUS1_B",
+   "VALVE_1.FB.ZMINUS1",
+   "VALVE_1.HI.A_COMPARE",
+   "VALVE_1.HI.A_EQUAL",
+   "VALVE_1.INT.INTEGRATE",
+   "VALVE_1.INT.INT_Z",
+   "VALVE_1.K.A_NAME",
+   "VALVE_1.PID.PID_2",
+   "VALVE_1.PV.ZMINUS1",
+   "VALVE_1.RL.RATE_LIMIT",
+   "VALVE_1.SP.A_NAME",
+   "_MASTER._SYS_INFO.SYS_ALM",
+   "_MASTER._SYS_INFO.SYS_FLT",
+   "_MASTER._SYS_INFO.RG_SLIP",
+   "_MASTER._SYS_INFO.EE_BUSY",
+   "_MASTER._SYS_INFO.S_PWD",
+   "_MASTER._SYS_INFO.C_PWD",
+   "_MASTER._SYS_INFO.RG160_LOAD",
+   "_MASTER._SYS_INFO.RG80_LOAD",
+   "_MASTER._SYS_INFO.RG40_LOAD",
+   "_MASTER._SYS_INFO.RG20_LOAD",
+   "_MASTER._SYS_INFO.RG10_LOAD",
+   "_MASTER._SYS_INFO.RG5_LOAD",
+   "_MASTER._SYS_INFO.RG1_LOAD",
+   "_MASTER._SYS_INFO.SYS_LOAD",
+   "_MASTER._SYS_INFO.IDLE_TIME",
+   "_MASTER._SYS_INFO.M_TOT_LOAD",
+   "_MASTER._SYS_INFO.M_TOT_LOAD_C2",
+   "_MASTER._SYS_INFO.PS1_FLT",
+   "_MASTER._SYS_INFO.PS2_FLT",
+   "_MASTER._SYS_INFO.FAN_FLT",
+   ""
+};
 const INTEGER iSizeConfBlks = 0;
 const INTEGER iSizeConfHdrs = 0;
 const INTEGER iSizeHotBlks = 0;

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  05:58:25
+  *** tmp_ram.c: Dec 17, 2026  06:47:05
   ***************************************************/
 
 #include "qxos.h"
@@ -70,6 +70,13 @@ int HasGdxBlock;
 STRNG GdxFileName;
 char GdxFileCmd[10];
 int num_of_act_corrs;
+const struct ArrayHMI ArrayValuesHMI0[] =
+   {
+   {-1,-1,(REAL *)NULL, 0},
+   };
+extern const int numHMIblocks;
+const int numHMIblocks = 0;
+const int sizeofHMIValueArray = 168;
 const int num_samp_tunes = 0;
 short _last_serv_index[1];
  
