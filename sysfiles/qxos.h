@@ -147,7 +147,7 @@ int QXIO_devRecvfrom(int dev, char *buffer, int most, int flags, void *address, 
 #define TCTIMEOUT   20   /* read time-out in ms, 0 none */
 #define TCFWADD     24   /* open the firewall for a port */
 #define TCFWREMOVE  25   /* close it again */
-#define TCNREAD     23   /* serial: stores the bytes waiting */
+#define TCNREAD     23   /* serial: the result is the number of bytes waiting to be read */
 
 /* The service port of a controller without CPU board (its row's base address). */
 #define DUART_BASE 0

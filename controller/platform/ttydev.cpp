@@ -480,6 +480,9 @@ int xttycntl_VxCpu(struct devsw *row, int code, int argument, int argument2) {
     case TCTIMEOUT:
         p->read_timeout = argument <= 0 ? 0 : argument <= 10 ? 1 : argument / 10;
         break;
+    case TCNREAD:
+        result = row->dvtype == ' ' ? 0 : bytes_waiting(p->fd);
+        break;
     default:
         break;
     }

@@ -4,10 +4,11 @@
  *   row 1: the consumers' port (port 18246, bound where QX_GDX_PORT says)
  *   row 2: the producers' port (a port of the host's choice)
  *   row 3: a UDP row served by another CPU
- *   row 4: a row without a send entry */
+ *   row 4: a row without a send entry
+ *   row 5: the first serial port of the CPU board ("/tyCo/0") */
 #include "Sys.h"
 
-static char *Sockpram1, *Sockpram2, *Sockpram3;
+static char *Sockpram1, *Sockpram2, *Sockpram3, *ttypram5;
 
 #define UDP_ROW(n, cpu, port, pram)                                                                            \
     {n, 'c', cpu, vxudpinit_WSock, vxudpopen_WSock, vxudpclose_WSock, vxudpread_WSock, vxudpwrite_WSock,   \
@@ -20,11 +21,13 @@ const struct devsw devtab[] = {
     UDP_ROW(2, 1, 0, Sockpram2),
     UDP_ROW(3, 2, 0, Sockpram3),
     {4, ' ', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {5, '1', 1, xttyinit_VxCpu, xttyopen_VxCpu, xttyclose_VxCpu, xttyread_VxCpu, xttywrite_VxCpu, xttygetc_VxCpu,
+     xttyputc_VxCpu, 0, 0, xttycntl_VxCpu, 0, &ttypram5, 0, 0, 0, 0},
 };
-const INTEGER ndevs = 5;
+const INTEGER ndevs = 6;
 
-uint32 PentEthPortIP[5];
-int PentEthPortNum[5];
+uint32 PentEthPortIP[6];
+int PentEthPortNum[6];
 
 int platform_type = 5;
 
