@@ -3,7 +3,7 @@
  * Written in C, as generated code is, against the same include files.
  *   row 1: the consumers' port (port 18246, bound where QX_GDX_PORT says)
  *   row 2: the producers' port (a port of the host's choice)
- *   row 3: a UDP row served by another CPU
+ *   row 3: a UDP row served by another CPU (slot 7)
  *   row 4: a row without a send entry
  *   row 5: the first serial port of the CPU board ("/tyCo/0") */
 #include "Sys.h"
@@ -19,7 +19,7 @@ const struct devsw devtab[] = {
     {0, ' ', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     UDP_ROW(1, 1, 18246, Sockpram1),
     UDP_ROW(2, 1, 0, Sockpram2),
-    UDP_ROW(3, 2, 0, Sockpram3),
+    UDP_ROW(3, 7, 0, Sockpram3),
     {4, ' ', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {5, '1', 1, xttyinit_VxCpu, xttyopen_VxCpu, xttyclose_VxCpu, xttyread_VxCpu, xttywrite_VxCpu, xttygetc_VxCpu,
      xttyputc_VxCpu, 0, 0, xttycntl_VxCpu, 0, &ttypram5, 0, 0, 0, 0},

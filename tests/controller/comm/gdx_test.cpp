@@ -592,6 +592,46 @@ TEST_F(GdxConsumer, InvalidMulticastSettingsAreReportedOnceAndMarkTheState) {
     }
 }
 
+TEST_F(GdxConsumer, ATimeOutOnAnotherCpusRowFollowsThePartnerState) {
+    const struct {
+        const char* what;
+        int backup, in_sync, good;
+        QXBOOLEAN link_error;
+        INTEGER status;
+    } cases[] = {
+        {"backup CPU out of step: set here", 1, 0, 0, 1, 3},
+        {"master CPU out of step: left to the serving CPU", 0, 0, 0, 0, 0},
+        {"in step, the serving CPU (slot 7) not good: link error only", 0, 1, 0, 1, 0},
+        {"in step, the serving CPU good: nothing", 0, 1, 2, 0, 0},
+    };
+    for (const auto& k : cases) {
+        // The master task waits in the row's own pauses here, which must not be skipped.
+        qxhost::set_sleep_hook(nullptr, nullptr);
+        BackupCpuStatus = k.backup;
+        CpuInSync = k.in_sync;
+        cpusgood = k.good;
+        {
+            consumer_fixture c;
+            c.dev = kOtherCpuDev;
+            c.timeout = 5;
+            c.link_error = 0;
+            c.start();
+            // The start-up pause of the tasks, then time-outs.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+            const auto seen = c.now();
+            EXPECT_EQ(seen.link_error, k.link_error) << k.what;
+            EXPECT_EQ(seen.status, k.status) << k.what;
+            // The record of another CPU's row is not served here.
+            EXPECT_EQ(masked([] { return GDXConsumerMasterPtr[0].Active; }), 0) << k.what;
+        }
+        TearDown();
+        SetUp();
+    }
+    BackupCpuStatus = 0;
+    CpuInSync = 0;
+    cpusgood = 0;
+}
+
 // ---- Multicast settings of a producer's socket ------------------------------------
 
 int multicast_ttl(int sock) {
