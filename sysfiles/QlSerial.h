@@ -102,6 +102,23 @@ extern int numSerialQLPorts;
 /* The connection being served; null outside the serial poll. */
 extern struct QLSerialPort *pCurQLSerialPort;
 
+/* ---- Service ports ------------------------------------------------------------- */
+/* Registers a service port (called by the generated start-up code after
+ * InitializeQuillon): the application variables of its device number (0: the
+ * port is not served) and of the link's slave address. 0, or 0xFF when no record
+ * is free or the link cannot be set up. */
+uint8 QuillonInitSerialPort(int *device_variable, int *address_variable);
+/* The poll of every registered port, run by the service slave task. */
+void serialQlSlave(void);
+void ConfigureSerialPortForQuillon(int device);
+int serialQuillonOpenChannel(void);
+int serialOutputBufferSpace(void);
+uint16 serialCurrentPortRef(void);
+QXBOOLEAN serialPortRefInUse(uint16 ref);
+int serialMaxDataPacketBytes(uint32 handle);
+void SerialSetTokenForAll(uint8 state);
+int SerialChangeExcluded(void);
+
 /* ---- Frame output ------------------------------------------------------------- */
 void TxPduOpen(QlCharWriter writer);
 void PduPrepare(uint8 channel, uint8 flags);
