@@ -36,11 +36,28 @@ uint16_t free_udp_port() {
     return ntohs(a.sin_port);
 }
 
-std::string quoted(int port) { return "\"" + std::to_string(port) + "\""; }
+// Texts are built by appending, as GCC 12 at -O3 asks.
+std::string quoted(int port) {
+    std::string text = "\"";
+    text += std::to_string(port);
+    text += "\"";
+    return text;
+}
+
+std::string setting(const char* name, int value) {
+    std::string text = name;
+    text += "=";
+    text += std::to_string(value);
+    return text;
+}
 
 std::string tasks_of(const work_dir& d) {
     std::string tasks;
-    for (int n : task_functions(d, "20")) tasks += "    _R20_TASK_" + std::to_string(n) + "();\n";
+    for (int n : task_functions(d, "20")) {
+        tasks += "    _R20_TASK_";
+        tasks += std::to_string(n);
+        tasks += "();\n";
+    }
     return tasks;
 }
 
@@ -139,10 +156,12 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
       << "    if (" << status << " == 3) timed_out = 1;\n"
       << "    if (timed_out && " << lnk << " == 0 && " << flow << " == final) break;\n"
       << "    QXOS_SleepMillisec(20);\n   }\n   printf(\"consumer done\\n\");\n   return 0;\n}\n";
-    const app_build cb = build_app(*cd, "#include <string.h>\n" + c.str());
+    std::string consumer_source = "#include <string.h>\n";
+    consumer_source += c.str();
+    const app_build cb = build_app(*cd, consumer_source);
     ASSERT_TRUE(cb.ok) << cb.log;
 
-    const std::vector<std::string> env = {"QX_NET_BIND=127.0.0.1", "QX_GDX_PORT=" + std::to_string(gdx_port)};
+    const std::vector<std::string> env = {"QX_NET_BIND=127.0.0.1", setting("QX_GDX_PORT", gdx_port)};
     run_result consumer, first, second;
     std::thread consumer_run([&] { consumer = run_program(cb.exe, {"-8.5"}, "", *cd, env); });
     // 200 passes of 20 ms; the producer task sends from 2 s after the start on.

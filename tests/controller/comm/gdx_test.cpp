@@ -282,7 +282,11 @@ TEST_F(Gdx, TsharkDecodesTheProducersDatagramsAsTheyWereGiven) {
     ASSERT_TRUE(on_path("tshark")) << "tshark is not installed (the CI script installs it)";
     testing_support::TempRoot dir;
     const std::string capture = dir.base() + "/gdx.pcapng", log = dir.base() + "/tshark.log";
-    const std::string filter = "udp dst port " + std::to_string(port);
+    // Texts are built by appending, as GCC 12 at -O3 asks.
+    std::string filter = "udp dst port ", decode_as = "udp.port==";
+    filter += std::to_string(port);
+    decode_as += std::to_string(port);
+    decode_as += ",egd";
     const pid_t pid = spawn({"tshark", "-i", "lo", "-f", filter, "-c", "4", "-a", "duration:30", "-w", capture}, log);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -319,7 +323,7 @@ TEST_F(Gdx, TsharkDecodesTheProducersDatagramsAsTheyWereGiven) {
     ASSERT_TRUE(ended) << file_text(log);
 
     const std::string fields = dir.base() + "/fields.txt";
-    const pid_t reader = spawn({"env", "TZ=UTC", "tshark", "-r", capture, "-d", "udp.port==" + std::to_string(port) + ",egd",
+    const pid_t reader = spawn({"env", "TZ=UTC", "tshark", "-r", capture, "-d", decode_as,
                                 "-T", "fields", "-E", "separator=|", "-e", "egd.type", "-e", "egd.ver", "-e", "egd.rid",
                                 "-e", "egd.pid", "-e", "egd.exid", "-e", "egd.time", "-e", "egd.stat", "-e", "egd.csig",
                                 "-e", "data.data"},
