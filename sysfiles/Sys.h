@@ -15,6 +15,7 @@
 #include "curves.h"
 #include "gdx.h"
 #include "file_evt.h"
+#include "rtc.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -112,6 +112,10 @@ extern int ExistingNVFile;
 int EElog(int index, REAL value, int save);
 REAL EEget(int index);
 int NVRecReadTable(void);
+/* OK (0) when the NV log file is absent or reads back whole, FAIL otherwise. */
+int verify_big_ee(void);
+/* Reports a damaged NV log file on the console and as an application event. */
+void nv_log_error(void);
 
 /* ---- Non-volatile tallies ------------------------------------------------------ */
 #define NV_TALLIES_MAX 50

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blocks/blk_curves.h"
+#include "blocks/blk_special.h"
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
@@ -986,6 +987,10 @@ bool dispatch_control_blocks(const char* template_name, block_rec* block) {
         {"SAMP_ITUNE", gen_samp_itune},
         {"SAMP_BTUNE", gen_samp_btune},
         {"SAMP_CTUNE", gen_samp_ctune},
+        {"RTC", gen_rtc},
+        {"NV_LOG", gen_nv_log},
+        {"DIG_FILTER", gen_dig_filter},
+        {"ETHNETSTAT", gen_ethnetstat},
     };
     if (template_name == nullptr || block == nullptr) return false;
     for (const auto& row : k_rows) {

@@ -23,8 +23,6 @@
 #include "core/vorev.h"
 
 int rg_extra_stack[10] = {};
-int nv_log_record_count = 0;
-void gen_kill_ethernet_monitor() {}
 
 namespace {
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }

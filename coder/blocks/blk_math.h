@@ -1,6 +1,8 @@
 // Math and logic block generators.
 #pragma once
 
+#include "blocks/blk_special.h"
+
 struct block_rec;
 
 // Writes the code of a math or logic block; true when it claimed the block.
@@ -9,7 +11,3 @@ bool dispatch_blk_math(const char* template_name, block_rec* block);
 // Locals declared by block code, per rate-group index; four bytes each are added
 // to the group's task stack.
 extern int rg_extra_stack[10];
-// Records of the NV_LOG blocks, written as nvrecExpected.
-extern int nv_log_record_count;
-// Writes KillEthernetStatusMonitorProcess() and its declaration.
-void gen_kill_ethernet_monitor();

@@ -160,4 +160,16 @@ int NVRecReadTable(void) {
     return c.n + 1;
 }
 
+int verify_big_ee(void) {
+    const int handle = QXOS_OpenFileRead(log_name().c_str());
+    if (handle == 0) return OK;
+    QXOS_CloseFile(handle);
+    return NVRecReadTable() >= 0 ? OK : FAIL;
+}
+
+void nv_log_error(void) {
+    qxhost::console_printf("The NV log file %s is damaged; its values start again from 0\n", log_name().c_str());
+    SendAppEvent(APP_EVENT_ERROR, "NV log file damaged");
+}
+
 }  // extern "C"

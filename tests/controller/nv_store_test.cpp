@@ -127,6 +127,17 @@ TEST_F(NvLog, IndicesOutsideTheBufferAndOverlongFilesAreRefused) {
     }
 }
 
+TEST_F(NvLog, CheckAtStartUpFailsOnlyForADamagedFile) {
+    EXPECT_EQ(verify_big_ee(), OK) << "no file yet";
+    ASSERT_NE(EElog(1, 2.0f, 1), 0);
+    EXPECT_EQ(verify_big_ee(), OK);
+    write_host(file(), kNvHeading + be32(10) + be32(1) + be32f(1.0f));
+    EXPECT_NE(verify_big_ee(), OK);
+    ConsoleCapture console;
+    nv_log_error();
+    EXPECT_NE(console.text().find("EEAPP.nlg is damaged"), std::string::npos) << console.text();
+}
+
 TEST_F(NvLog, FailedSaveKeepsTheOldFile) {
     ASSERT_EQ(EElog(0, 2.0f, 1), 1);
     const std::string old = read_host(file());

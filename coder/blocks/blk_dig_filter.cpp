@@ -1,0 +1,119 @@
+// DIG_FILTER: y(n) = (GAIN (LAMBDA x(n) + MU x(n-1) + NU x(n-2)) - (ALPHA y(n-1) +
+// BETA y(n-2))) / SIGMA, with tr1 = pi FREQ / fs and fs the sampling frequency of the
+// block's rate group, fixed when the code is generated. The coefficients follow FREQ
+// (and Q_FACTOR) on every pass; the history starts at 0.
+#include <cstring>
+#include <string>
+
+#include "blocks/blk_special.h"
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/rategroups.h"
+#include "core/storage.h"
+#include "core/vorev.h"
+
+namespace {
+constexpr int k_enable = 1, k_out = 2, k_in = 3, k_type = 4, k_freq = 5, k_q = 6, k_alpha = 7, k_beta = 8,
+              k_sigma = 9, k_lambda = 10, k_mu = 11, k_nu = 12, k_gain = 13, k_prev_filt = 14, k_prev2_filt = 15,
+              k_prev_in = 16, k_prev2_in = 17;
+
+enum class filter_type { lowpass, highpass, bandpass, bandstop };
+
+const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
+
+// Connected in the filter's sense: a producer that is not the field's own tuned storage.
+bool wired(block_rec& b, int pos) {
+    const field_rec& f = gen_field(b, pos);
+    return is_connected(f) && !field_is_tunable(f);
+}
+
+// A wired input is held in its range where it is produced.
+void limit_in_place(FILE* o, block_rec& b, int pos, double hi, double lo) {
+    if (!wired(b, pos)) return;
+    const std::string h = rc_name(hi), l = rc_name(lo);
+    emit(o, "   if (REAL_GTR(%s,%s) == TRUE)\n", t(b, pos), h.c_str());
+    emit(o, "      %s = %s;\n", t(b, pos), h.c_str());
+    emit(o, "   if (REAL_LES(%s,%s) == TRUE)\n", t(b, pos), l.c_str());
+    emit(o, "      %s = %s;\n", t(b, pos), l.c_str());
+}
+}  // namespace
+
+int gen_dig_filter(block_rec& b) {
+    const double fs = 1000.0 / (rategroup_table[rategrp_index(gen_text(b, 0))].frame_count * base_tick_ms);
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, k_enable);
+    if (en == enable_state::suppressed) return 0;
+
+    const std::string& type_text = gen_text(b, k_type);
+    filter_type type;
+    if (type_text == "\"LOWPASS\"") {
+        type = filter_type::lowpass;
+    } else if (type_text == "\"HIGHPASS\"") {
+        type = filter_type::highpass;
+    } else if (type_text == "\"BANDPASS\"") {
+        type = filter_type::bandpass;
+    } else if (type_text == "\"BANDSTOP\"") {
+        type = filter_type::bandstop;
+    } else {
+        con_printf("\n\n\n\n\n\n");
+        con_printf("ERROR:  The DIG_FILTER block has an invalid FILT_TYPE\n");
+        con_printf("        BlockName= -%s-  \n", b.name.c_str());
+        con_printf("\n\n\n\n\n\n");
+        coder_exit(2);
+    }
+
+    FILE* init = output_streams.tmp_init;
+    for (int pos : {k_prev_in, k_prev2_in, k_prev_filt, k_prev2_filt}) emit(init, "\t\t%s=0;\n", t(b, pos));
+
+    limit_in_place(o, b, k_freq, 32.0, 0.01);
+    limit_in_place(o, b, k_q, 25.0, 0.707);
+
+    const bool band = type == filter_type::bandpass || type == filter_type::bandstop;
+    const std::string one = rc_name(1.0), two = rc_name(2.0), d = rc_name(type == filter_type::bandpass ? 8.0 : 0.7071);
+    const std::string gain = rc_name(type == filter_type::bandpass ? 0.1 : 1.0);
+    const std::string pi = rc_name(3.14159), fs_text = rc_name(fs);
+    emit(o, "   %s=%s;\n", t(b, k_gain), gain.c_str());
+    emit(o, "   tr1=REAL_DIV(REAL_MUL(%s,%s),%s);\n", pi.c_str(), t(b, k_freq), fs_text.c_str());
+    emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, k_sigma), one.c_str(), d.c_str());
+    emit(o, "   %s=REAL_SUB(REAL_MUL(REAL_MUL(tr1,tr1),%s),%s);\n", t(b, k_alpha), two.c_str(), two.c_str());
+    emit(o,
+         band ? "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n"
+              : "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n",
+         t(b, k_beta), one.c_str(), d.c_str());
+    switch (type) {
+    case filter_type::lowpass:
+        emit(o, "   %s=REAL_MUL(tr1,tr1);\n", t(b, k_lambda));
+        emit(o, "   %s=REAL_MUL(%s,%s);\n", t(b, k_mu), two.c_str(), t(b, k_lambda));
+        emit(o, "   %s=%s;\n", t(b, k_nu), t(b, k_lambda));
+        break;
+    case filter_type::highpass:
+        emit(o, "   %s=%s;\n", t(b, k_lambda), one.c_str());
+        emit(o, "   %s=%s;\n", t(b, k_mu), rc_name(-2.0).c_str());
+        emit(o, "   %s=%s;\n", t(b, k_nu), one.c_str());
+        break;
+    case filter_type::bandpass:
+    case filter_type::bandstop: {
+        const std::string q = type == filter_type::bandpass ? rc_name(0.7071) : gen_text(b, k_q);
+        emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, k_lambda), one.c_str(),
+             q.c_str());
+        emit(o, "   %s=%s;\n", t(b, k_mu), t(b, k_alpha));
+        emit(o, "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n", t(b, k_nu), one.c_str(),
+             q.c_str());
+        break;
+    }
+    }
+
+    emit(o, "   %s=%s;\n", t(b, k_prev2_filt), t(b, k_prev_filt));
+    emit(o, "   %s=%s;\n", t(b, k_prev_filt), t(b, k_out));
+    emit(o, "   %s=REAL_DIV(REAL_SUB(REAL_MUL(REAL_ADD(REAL_ADD(REAL_MUL(%s,%s),\n", t(b, k_out), t(b, k_lambda),
+         t(b, k_in));
+    emit(o, "   REAL_MUL(%s,%s)),REAL_MUL(%s,%s)),%s),REAL_ADD(REAL_MUL(%s,%s),REAL_MUL(%s,%s))),%s);\n", t(b, k_mu),
+         t(b, k_prev_in), t(b, k_nu), t(b, k_prev2_in), t(b, k_gain), t(b, k_alpha), t(b, k_prev_filt), t(b, k_beta),
+         t(b, k_prev2_filt), t(b, k_sigma));
+    emit(o, "   %s=%s;\n", t(b, k_prev2_in), t(b, k_prev_in));
+    emit(o, "   %s=%s;\n", t(b, k_prev_in), t(b, k_in));
+    end_enable(o, en);
+    return 0;
+}
