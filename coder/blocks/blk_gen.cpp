@@ -9,6 +9,7 @@
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_curves.h"
 #include "blocks/blk_gdx.h"
+#include "blocks/blk_usercode.h"
 #include "blocks/blk_gen_signal.h"
 #include "blocks/blk_gen_state.h"
 #include "blocks/blk_gen_sfc.h"
@@ -103,8 +104,8 @@ const blk_gen_row k_table[] = {
     {"I_MUX_S_N", gen_i_mux_s_n},
     {"I_MUX_N_1", gen_i_mux_n_1},
     {"DXDT_TRIP", gen_dxdt_trip},
-    {"C_FUNCTION", nullptr},
-    {"MATLAB", nullptr},
+    {"C_FUNCTION", gen_c_function_block},
+    {"MATLAB", gen_matlab_block},
     {"LOAD_VAR", gen_load_var},
     {"RANGE_LIM", gen_range_lim},
     {"A_LIMITER", gen_a_limiter},

@@ -1,4 +1,312 @@
+// C_FUNCTION and MATLAB blocks: calls of code written outside the block diagram.
+//
+// A C_FUNCTION block calls one function of a user source or object file, inputs by
+// value and outputs by address, and records the file for the build. A MATLAB block
+// copies its inputs into the model's input record, lets the model advance, and copies
+// the model's outputs and chosen internal signals back.
+//
+// File, function, model and signal type texts go into the build's file list, the
+// linker command file and C identifiers: a file must be a plain name in the working
+// directory and the others identifiers, else the run ends with a message.
 #include "blocks/blk_usercode.h"
+
+#include <cctype>
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "build/build_driver.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
 
 std::vector<matlab_model> matlab_models;
 int matlab_group_index = 0;
+
+namespace {
+constexpr size_t k_name_max = 60;
+
+[[noreturn]] void refuse_text(const block_rec& b, const char* field, const std::string& text, const char* why) {
+    con_printf("\n\nError on block: %s.  Its %s \"%s\" %s.\n\n", b.name.c_str(), field, text.c_str(), why);
+    coder_exit(2);
+}
+
+bool is_identifier(const std::string& s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+// A file name the build may hand to the compiler and the linker: at most 60
+// printable characters, no directory part (so nothing outside the working
+// directory), and not a name of a directory itself.
+void check_file_name(const block_rec& b, const std::string& name) {
+    if (name.empty() || name.size() > k_name_max) refuse_text(b, "FILE", name, "must have 1 to 60 characters");
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126 || c == '/' || c == '\\' || c == ':')
+            refuse_text(b, "FILE", name, "must name a file of the application's directory, without a path");
+    }
+    if (name == "." || name == "..") refuse_text(b, "FILE", name, "must name a file");
+}
+
+// ---- C_FUNCTION ---------------------------------------------------------------------
+constexpr int kc_enable = 1, kc_file = 2, kc_funct = 3, kc_ain = 4, kc_iin = 5, kc_bin = 6, kc_aout = 7, kc_iout = 8,
+              kc_bout = 9;
+
+bool ld_names_objects() { return platform_flags.cpu_5200_family != 0; }
+
+int gen_c_function(block_rec& b) {
+    field_rec& file = gen_field(b, kc_file);
+    file.value = unquote(file.value);
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, kc_enable);
+    if (en == enable_state::suppressed) return 0;
+    const std::string& name = file.value;
+    check_file_name(b, name);
+    const std::string funct = unquote(gen_text(b, kc_funct));
+    if (!is_identifier(funct)) refuse_text(b, "FUNCT", funct, "must be the name of a C function");
+    if (group_instance_count(b, kc_bout) < 1)
+        refuse_field(b, gen_field(b, kc_bout), "holds no instance: the call ends with the last boolean output");
+
+    bool seen = false;
+    for (const std::string& entry : user_c_files) seen = seen || entry == name;
+    if (!seen) {
+        // The build compiles a C source (".C") into an object beside it, which the
+        // link takes; other names are objects the link takes as they stand.
+        const std::string object = name.substr(0, name.find('.')) + ".o";
+        if (ld_names_objects() || name.find(".C") != std::string::npos)
+            emit(output_streams.ld, "%s\n", object.c_str());
+        else
+            emit(output_streams.ld, "%s\n", name.c_str());
+    }
+    if (user_c_files.size() >= 1500) {
+        con_printf("\n\n\n\n\n");
+        con_printf("ERROR:  C_FUNCTION, C_USER : A maximum of %d source files allowed.\n", 1500);
+        con_printf("\n\n\n\n\n");
+        coder_exit(2);
+    }
+    user_c_files.push_back(name);
+
+    FILE* hdr = output_streams.tmp_hdr;
+    emit(o, "   %s(", funct.c_str());
+    emit(hdr, "extern void %s(", funct.c_str());
+    const struct {
+        int pos;
+        const char* type;
+    } inputs[] = {{kc_ain, "double ,"}, {kc_iin, "int,"}, {kc_bin, "QXBOOLEAN,"}};
+    for (const auto& in : inputs) {
+        const int n = group_instance_count(b, in.pos);
+        if (n == 1) {
+            const field_rec& only = group_member(b, in.pos, 0, 0);
+            if (!is_connected(only) && rc_value(only.value) == 0.0) continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            emit(o, "%s,", group_member(b, in.pos, i, 0).value.c_str());
+            emit(hdr, "%s", in.type);
+        }
+    }
+    const struct {
+        int pos;
+        const char* type;
+    } outputs[] = {{kc_aout, "REAL *,"}, {kc_iout, "int *,"}};
+    for (const auto& out : outputs)
+        for (int i = 0; i < group_instance_count(b, out.pos); ++i) {
+            emit(o, "&%s,", group_member(b, out.pos, i, 0).value.c_str());
+            emit(hdr, "%s", out.type);
+        }
+    const int bools = group_instance_count(b, kc_bout);
+    for (int i = 0; i < bools; ++i) {
+        const bool last = i == bools - 1;
+        emit(o, last ? "&%s);" : "&%s,", group_member(b, kc_bout, i, 0).value.c_str());
+        emit(hdr, last ? "QXBOOLEAN *);\n" : "QXBOOLEAN*,");
+    }
+    end_enable(o, en);
+    return 0;
+}
+
+// ---- MATLAB -------------------------------------------------------------------------
+constexpr int km_enable = 1, km_model = 2, km_fault = 3, km_internal = 4, km_ain = 5, km_bin = 6, km_iin = 7,
+              km_sin = 8, km_snum = 9, km_aout = 10, km_bout = 11, km_iout = 12;
+
+[[noreturn]] void order_error(const char* message) {
+    con_printf("\n\n\n\n\n");
+    con_printf("%s", message);
+    con_printf("\n\n\n\n\n");
+    coder_exit(2);
+}
+
+int order_of(block_rec& b, int pos, int instance) {
+    return static_cast<int>(rc_value(group_member(b, pos, instance, 1).value));
+}
+
+// The instances of the three groups of one direction, each taken in order.
+struct cursor {
+    int pos;
+    int next = 0;
+};
+
+// The group and instance whose order number is `wanted`: the next analog, boolean
+// or integer instance, in that order of preference; -1 when none has it.
+int take(block_rec& b, cursor (&groups)[3], int wanted, int& instance) {
+    for (int g = 0; g < 3; ++g) {
+        cursor& c = groups[g];
+        if (c.next < group_instance_count(b, c.pos) && order_of(b, c.pos, c.next) == wanted) {
+            instance = c.next++;
+            return g;
+        }
+    }
+    return -1;
+}
+
+int positions(block_rec& b, const int (&pos)[3]) {
+    int n = 0;
+    for (int p : pos) {
+        const int k = group_instance_count(b, p);
+        n += k;
+        if (k > 0 && order_of(b, p, 0) == 0) --n;
+    }
+    return n;
+}
+
+int gen_matlab(block_rec& b) {
+    if (platform_flags.nt_cpu == 0 && simulate_mode == 0 && platform_flags.cpu_5200_family == 0)
+        refuse_on_platform(b, "MATLAB");
+    FILE* o = block_stream();
+    const enable_state en = begin_enable(o, b, km_enable);
+    if (en == enable_state::suppressed) return 0;
+    if (matlab_models.size() >= 200) {
+        con_printf("\n\n\n\n\n");
+        con_printf("ERROR:  MATLAB:  A maximum of 200 source files allowed.\n");
+        con_printf("\n\n\n\n\n");
+        coder_exit(2);
+    }
+    const std::string model = unquote(gen_text(b, km_model));
+    std::string lower = model.substr(0, model.find('.'));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!is_identifier(lower) || lower.size() > k_name_max)
+        refuse_text(b, "MODEL", model, "must be a model name (letters, digits and '_', at most 60)");
+    const char* n = lower.c_str();
+    const int rg = rategrp_index(gen_text(b, 0));
+
+    FILE* hdr = output_streams.tmp_hdr;
+    FILE* rt_v = output_streams.tmp_rt_v;
+    emit(rt_v, "\n/*   MatLab Function Initialization */;\n");
+    emit(hdr, "\n/*   MatLab Function Initialization */;\n");
+    emit(rt_v, "int %s_MatlabFault;\n", n);
+    emit(rt_v, "int %s_NumMatlabRates;\n", n);
+    emit(rt_v, "int %s_MatlabRateIndex[%d];\n", n, 10);
+    emit(hdr, "extern int %s_MatlabFault;\n", n);
+    emit(hdr, "extern int %s_NumMatlabRates;\n", n);
+    emit(hdr, "extern int %s_MatlabRateIndex[%d];\n", n, 10);
+    emit(hdr, "extern void %s_InitializeModel(void);\n", n);
+    emit(hdr, "extern int %s_GetNumRates(void);\n", n);
+    emit(hdr, "extern double %s_GetRate(int);\n", n);
+    emit(hdr, "#define UNUSED_RATE 100\n");
+
+    FILE* rtx = output_streams.tmp_rtx;
+    const char* fault = gen_text(b, km_fault).c_str();
+    emit(rtx, "   %s_InitializeModel();\n", n);
+    emit(rtx, "   %s_NumMatlabRates = %s_GetNumRates();\n", n, n);
+    emit(rtx, "   for (j=0;j<%d;j++)\n", 10);
+    emit(rtx, "   {\n");
+    emit(rtx, "      %s_MatlabRateIndex[j]=UNUSED_RATE;\n", n);
+    emit(rtx, "   }\n");
+    emit(rtx, "   for (i=0;i<%s_NumMatlabRates;i++)\n", n);
+    emit(rtx, "   {\n");
+    emit(rtx, "      switch(REAL_ROUND((REAL)%s_GetRate(i)*1000)){\n", n);
+    const struct {
+        int ms, index;
+    } periods[] = {{5, 8}, {10, 7}, {20, 6}, {40, 5}, {80, 4}, {160, 3}};
+    for (const auto& p : periods) {
+        emit(rtx, "      case %d:\n", p.ms);
+        emit(rtx, "         %s_MatlabRateIndex[%d]=i;\n", n, p.index);
+        emit(rtx, "         break;\n");
+    }
+    emit(rtx, "      default:\n");
+    emit(rtx, "         %s_MatlabFault = %s = REAL_ROUND((REAL)%s_GetRate(i)*1000);\n", n, fault, n);
+    emit(rtx, "         break;\n");
+    emit(rtx, "      }\n");
+    emit(rtx, "   }\n");
+
+    emit(o, "if (%s == 0)\n", fault);
+    emit(o, "   {\n");
+
+    const int signals = group_instance_count(b, km_sin);
+    const bool no_signals = signals == 1 && strip_quotes(group_member(b, km_sin, 0, 0).value) == "None";
+    if (!no_signals) {
+        emit(hdr, "extern struct %s_InternalOutputs_tag {\n", n);
+        for (int j = 0; j < signals; ++j) {
+            const std::string type = strip_quotes(group_member(b, km_sin, j, 0).value);
+            bool ok = !type.empty() && (std::isalpha(static_cast<unsigned char>(type[0])) || type[0] == '_');
+            for (char c : type) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ');
+            if (!ok) refuse_text(b, "SIGNAL_ type", type, "must be a C type name");
+            emit(hdr, "   %s %s%d;\n", type.c_str(), "SIGNAL_", j);
+        }
+        emit(hdr, "   } %s_rtB;\n", n);
+    }
+
+    static const char* const k_member_type[3] = {"   float %s%d;\n", "   unsigned char %s%d;\n", "   int %s%d;\n"};
+    cursor ins[3] = {{km_ain}, {km_bin}, {km_iin}};
+    emit(hdr, "extern struct %s_ExternalInputs_tag {\n", n);
+    const int in_positions = positions(b, {km_ain, km_bin, km_iin});
+    for (int m = 0; m < in_positions; ++m) {
+        static const char* const k_copy[3] = {"   %s_rtU.%s%d = (float)%s;\n", "   %s_rtU.%s%d = (unsigned char)%s;\n",
+                                              "   %s_rtU.%s%d = (int)%s;\n"};
+        int instance = 0;
+        const int g = take(b, ins, m + 1, instance);
+        if (g < 0) order_error("ERROR:  MATLAB:  Can\xB4t convert input data types.\n");
+        emit(o, k_copy[g], n, "In_", m, group_member(b, ins[g].pos, instance, 0).value.c_str());
+        emit(hdr, k_member_type[g], "In_", m);
+    }
+    emit(hdr, "   } %s_rtU;\n", n);
+    emit(hdr, "extern void %s_RunModel(int);\n", n);
+    emit(hdr, "extern void %s_setStateInfo();\n", n);
+    emit(hdr, "extern void %s_backupStateInfo();\n", n);
+    emit(hdr, "extern double %s_UpdateFastest(double,int);\n", n);
+    emit(o, "   %s_UpdateFastest(%f,%s_MatlabRateIndex[%d]);\n", n, rg_period_s(b), n, rg);
+
+    static const char* const k_back[3] = {"%s = (REAL)%s_rt%s.%s%d;\n", "%s = (QXBOOLEAN)%s_rt%s.%s%d;\n",
+                                          "%s = (INTEGER)%s_rt%s.%s%d;\n"};
+    cursor outs[3] = {{km_aout}, {km_bout}, {km_iout}};
+    const int out_positions = positions(b, {km_aout, km_bout, km_iout});
+    const int internal = static_cast<int>(rc_value(gen_text(b, km_internal)));
+    emit(hdr, "extern struct %s_ExternalOutputs_tag {\n", n);
+    int k = 1;
+    for (; k <= out_positions - internal; ++k) {
+        int instance = 0;
+        const int g = take(b, outs, k + 1, instance);
+        if (g < 0) order_error("ERROR:  MATLAB:  Can not convert output data types.\n");
+        emit(o, k_back[g], group_member(b, outs[g].pos, instance, 0).value.c_str(), n, "Y", "Out_", k);
+        emit(hdr, k_member_type[g], "Out_", k);
+    }
+    emit(hdr, "   } %s_rtY;\n", n);
+    for (int s = 0; k <= out_positions; ++k, ++s) {
+        int instance = 0;
+        const int g = take(b, outs, k + 1, instance);
+        if (g < 0 || s >= group_instance_count(b, km_snum))
+            order_error("ERROR:  MATLAB:  Can not convert signal data types.\n");
+        const int signal = static_cast<int>(rc_value(group_member(b, km_snum, s, 0).value));
+        emit(o, k_back[g], group_member(b, outs[g].pos, instance, 0).value.c_str(), n, "B", "SIGNAL_", signal);
+    }
+    emit(o, "   }\n");
+    end_enable(o, en);
+    matlab_models.push_back({lower, rg});
+    if (rg > matlab_group_index) matlab_group_index = rg;
+    return 0;
+}
+}  // namespace
+
+int gen_c_function_block(block_rec& block) { return gen_c_function(block); }
+int gen_matlab_block(block_rec& block) { return gen_matlab(block); }
+
+void reset_usercode_tables() {
+    matlab_models.clear();
+    matlab_group_index = 0;
+    user_c_files.clear();
+}

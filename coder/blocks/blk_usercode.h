@@ -14,3 +14,12 @@ struct matlab_model {
 extern std::vector<matlab_model> matlab_models;
 // Index of the fastest rate group that holds a model block; 0 when there is none.
 extern int matlab_group_index;
+
+struct block_rec;
+
+// The generators of C_FUNCTION and MATLAB blocks.
+int gen_c_function_block(block_rec& block);
+int gen_matlab_block(block_rec& block);
+
+// Empties the model table and the user file table; for tests.
+void reset_usercode_tables();

@@ -9,6 +9,9 @@
 //                       inputs; a name that does not exist is looked up without
 //                       regard to case in its directory (the lists are written
 //                       for a host whose file names ignore case)
+//   <file>              an input file that does not exist is looked up in the same
+//                       way; a name typed with the extension ".c" stays a C source
+//                       when the file on disk is spelled ".C"
 // Everything else goes to the host compiler unchanged. The exit code is the host
 // compiler's.
 //
@@ -108,6 +111,22 @@ int main(int argc, char** argv) {
                 return 1;
             }
             continue;
+        }
+        if (a == "-o" && i + 1 < argc) {
+            args.push_back(a);
+            args.emplace_back(argv[++i]);
+            continue;
+        }
+        if (!a.empty() && a[0] != '-' && !exists(a)) {
+            const std::string found = resolve_case(a);
+            const bool c_source = a.size() > 2 && a.compare(a.size() - 2, 2, ".c") == 0;
+            if (found != a && c_source) {
+                for (const char* x : {"-x", "c"}) args.emplace_back(x);
+                args.push_back(found);
+                for (const char* x : {"-x", "none"}) args.emplace_back(x);
+                continue;
+            }
+            a = found;
         }
         args.push_back(a);
     }

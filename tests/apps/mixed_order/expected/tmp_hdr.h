@@ -359,6 +359,7 @@ extern int *StartFreeRunStack;
 extern int has_fortran;
 #define NUM_TICKS_IN_INTVL 100
 #define INTVL_DIVISOR 96;
+extern void KillEthernetStatusMonitorProcess(void);
 extern int rtc_defined;
 extern const char _CdrDate[];
 extern void MasterClockSched(void);

@@ -967,6 +967,14 @@ StartFreeRunStack = (int *)memlist.mnext;
    return(Status);
    }
 
+
+
+/****************************************************/
+void KillEthernetStatusMonitorProcess(void)
+{
+}
+
+
 /****************************************************/
 unsigned int tick_count;
 /****************************************************/
