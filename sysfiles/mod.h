@@ -69,5 +69,6 @@ struct act_corr_pcmcia {
 #endif
 
 #include "act_corr.h"
+#include "modbus.h"
 
 #endif

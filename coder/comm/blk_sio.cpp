@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "comm/blk_modbus.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -38,9 +39,7 @@ void check_ll_values_unique(const char*, block_rec*, void*) {
 
 unsigned char new_function_request = 0;
 
-// The Modbus and data-log generators are added with the communication generators.
-void gen_modbus_rw_arrays() {}
-void walk_modbus_m_modtables(block_rec*) {}
+// The data-log generators are added with the communication generators.
 void gen_datalog_m(const char*, block_rec*, void*) {}
 
 int data_log_block_count = 0;
@@ -49,7 +48,6 @@ void gen_ladder_logic_memory(block_rec*) {}
 
 int modbus_looper_count = 0;
 int modbus_port_list_count = 0;
-section_stream f_modbus_slave_ports;
 unsigned char lon_messages_used = 0;
 void gen_rtn_gather_routines() {}
 
@@ -475,7 +473,7 @@ void gen_tcp_p(block_rec& b) {
 }  // namespace
 
 bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
-    // DATA_OUT, DATA_LOG, MODBUS_M, MODBUS_S and MESSAGEOUT come with their generators.
+    // DATA_OUT, DATA_LOG and MESSAGEOUT come with their generators.
     block_rec& b = *block;
     if (std::strcmp(template_name, "SIO_PORT") == 0) {
         gen_serial_port(b, k_sio_port, false, false);
@@ -489,6 +487,10 @@ bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
         gen_udp_p(b);
     } else if (std::strcmp(template_name, "TCP_P") == 0) {
         gen_tcp_p(b);
+    } else if (std::strcmp(template_name, "MODBUS_M") == 0) {
+        gen_modbus_m(b);
+    } else if (std::strcmp(template_name, "MODBUS_S") == 0) {
+        gen_modbus_s(b);
     } else {
         return false;
     }

@@ -67,11 +67,10 @@ extern int data_log_config_count;
 // Ladder-logic memory declarations, written between the dn_ and the mw_ arrays.
 void gen_ladder_logic_memory(block_rec* root);
 
-// Modbus looper processes and Modbus master port lists; ModbusLooper[] is sized by them.
+// Modbus master slots handed out by the master blocks (looper numbers), and Modbus
+// ports counted by the slave and master start-up walks; ModbusLooper[] is sized by them.
 extern int modbus_looper_count;
 extern int modbus_port_list_count;
-// Rows of the Modbus slave port table.
-extern section_stream f_modbus_slave_ports;
 // Set when LON messages are used.
 extern unsigned char lon_messages_used;
 // The real-time-network gather routines and task-done flags.

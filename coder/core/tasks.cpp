@@ -76,10 +76,10 @@ int gen_task_platform_creation() {
     FILE* rt = output_streams.tmp_rt;
     const bool sim = simulate_mode != 0;
 
-    emit(f_modbus_slave_ports.f, "{-1,-1,-1}// dummy record to mark the end\n");
-    emit(f_modbus_slave_ports.f, "};\n");
-    append_file(rt_v, f_modbus_slave_ports.f);
-    remove_section(f_modbus_slave_ports);
+    emit(f_TCPMods.f, "{-1,-1,-1}// dummy record to mark the end\n");
+    emit(f_TCPMods.f, "};\n");
+    append_file(rt_v, f_TCPMods.f);
+    remove_section(f_TCPMods);
 
     emit(rt, "void CreateAllRgTasks()\n");
     emit(rt, "   {\n");

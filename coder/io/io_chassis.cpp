@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "comm/blk_modbus.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -121,6 +122,7 @@ void register_cpu_board_ports(const char*, block_rec* cpu, void*) {
                 emit(o.tmp_hdr, "extern int TCPModPort;\n");
                 emit(o.tmp_ram, "int TCPModPort = %d;\n", m);
                 modbus_tcp_registered = true;
+                modbus_tcp_scan_pending = true;
                 if (m > largest) largest = m;
             }
         }

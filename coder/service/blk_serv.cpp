@@ -9,6 +9,7 @@
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/gen_util.h"
+#include "comm/blk_modbus.h"
 #include "core/access_locks.h"
 #include "core/blocktree.h"
 #include "core/console.h"
@@ -1131,7 +1132,7 @@ void gen_serv_tables() {
 }
 
 // Ends the two start-up routines that the code writer opened.
-void gen_init_blks_tail(int) {
+void gen_init_blks_tail(int pass) {
     // End of the service write hook.
     emit(output_streams.tmp_serv, "   restore(ps);\n");
     emit(output_streams.tmp_serv, "}\n \n");
@@ -1141,6 +1142,9 @@ void gen_init_blks_tail(int) {
     emit(output_streams.tmp_hdr, "extern int num_of_act_corrs;\n");
     emit(output_streams.tmp_init, "num_of_act_corrs = %d;\n", act_corr_count);
     emit(output_streams.tmp_hdr, "#define const_num_of_act_corrs  %d\n", act_corr_count);
+    // The Modbus slave ports are registered first, then the master ports started.
+    walk_modbus_s_blocks(block_tree_root);
+    walk_modbus_m_ports(block_tree_root, pass);
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");
     gen_hmi_tables();

@@ -9,14 +9,38 @@ bool is_value_field(const template_field* f) {
     return f->kind == 0 && f->direction != nullptr && (std::string(f->direction).find_first_of("<:") != std::string::npos);
 }
 
+void write_group(std::string& out, const template_field* group, const cdr_group& g, const std::string& type);
+
 void write_members(std::string& out, const template_field* first, const std::map<std::string, std::string>& values,
-                   std::map<std::string, bool>& used) {
+                   std::map<std::string, bool>& used, const std::vector<cdr_group>& nested, const std::string& type) {
     for (const template_field* f = first; f != nullptr; f = f->next) {
-        if (f->kind == 1) throw std::runtime_error("nested groups are not supported by the fixture builder");
+        if (f->kind == 1) {
+            const cdr_group* g = nullptr;
+            for (const cdr_group& c : nested)
+                if (c.name == f->name) g = &c;
+            if (g == nullptr) throw std::runtime_error(type + ": nested group " + f->name + " needs instances");
+            write_group(out, f, *g, type);
+            continue;
+        }
         if (!is_value_field(f)) continue;
         auto it = values.find(f->name);
         if (it != values.end()) used[f->name] = true;
         out += (it != values.end() ? it->second : std::string()) + "\n";
+    }
+}
+
+// The count line (members per instance times instances), the instances separated by
+// "---", and END_REPEAT.
+void write_group(std::string& out, const template_field* group, const cdr_group& g, const std::string& type) {
+    if (g.instances.empty()) throw std::runtime_error(type + ": group " + group->name + " needs instances");
+    const int per = field_list_element_count(group->first_member);
+    out += std::to_string(per * static_cast<int>(g.instances.size())) + "\n";
+    static const std::vector<cdr_group> none;
+    for (size_t i = 0; i < g.instances.size(); ++i) {
+        std::map<std::string, bool> member_used;
+        write_members(out, group->first_member, g.instances[i], member_used, i < g.nested.size() ? g.nested[i] : none,
+                      type);
+        out += i + 1 == g.instances.size() ? "END_REPEAT\n" : "---\n";
     }
 }
 }  // namespace
@@ -43,14 +67,8 @@ cdr_app& cdr_app::block(const std::string& type, const std::string& name, int id
             const cdr_group* g = nullptr;
             for (const cdr_group& c : groups)
                 if (c.name == f->name) g = &c;
-            if (g == nullptr || g->instances.empty()) throw std::runtime_error(type + ": group " + f->name + " needs instances");
-            const int per = field_list_element_count(f->first_member);
-            body += std::to_string(per * static_cast<int>(g->instances.size())) + "\n";
-            for (size_t i = 0; i < g->instances.size(); ++i) {
-                std::map<std::string, bool> member_used;
-                write_members(body, f->first_member, g->instances[i], member_used);
-                body += i + 1 == g->instances.size() ? "END_REPEAT\n" : "---\n";
-            }
+            if (g == nullptr) throw std::runtime_error(type + ": group " + f->name + " needs instances");
+            write_group(body, f, *g, type);
             continue;
         }
         if (!is_value_field(f)) continue;

@@ -10,6 +10,8 @@
 struct cdr_group {
     std::string name;                                      // the group field, e.g. "RPT"
     std::vector<std::map<std::string, std::string>> instances;  // member name (without suffix) -> value
+    // Groups nested in the members of each instance (by instance, then by group).
+    std::vector<std::vector<cdr_group>> nested = {};
 };
 
 class cdr_app {

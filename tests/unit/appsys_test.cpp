@@ -101,14 +101,14 @@ protected:
         output_streams_t& o = output_streams;
         for (FILE** f : {&o.tmp_hdr, &o.tmp_ram, &o.tmp_init, &o.tmp_rt, &o.tmp_rt_v, &o.tmp_rtx}) *f = std::tmpfile();
         ASSERT_NE(open_tmpfile(f_kill), nullptr);
-        ASSERT_NE(open_tmpfile(f_modbus_slave_ports), nullptr);
+        ASSERT_NE(open_tmpfile(f_TCPMods), nullptr);
         nodes_.reserve(16);
     }
     void TearDown() override {
         output_streams_t& o = output_streams;
         for (FILE** f : {&o.tmp_hdr, &o.tmp_ram, &o.tmp_init, &o.tmp_rt, &o.tmp_rt_v, &o.tmp_rtx}) close_stream(f);
         remove_section(f_kill);
-        remove_section(f_modbus_slave_ports);
+        remove_section(f_TCPMods);
         reset_rategroup_table();
         reset_platform_flags();
         reset_storage_state();
@@ -334,7 +334,7 @@ TEST_F(AppSys, StopSectionBecomesShutdownApplicationMemory) {
 
 TEST_F(AppSys, ModbusSlaveTableEndedOnTaskPlatforms) {
     configure(k_calvex);
-    emit(f_modbus_slave_ports.f, "struct slave_port SlavePorts[] = {\n{1,2,3},\n");
+    emit(f_TCPMods.f, "struct slave_port SlavePorts[] = {\n{1,2,3},\n");
     modbus_looper_count = 2;
     modbus_port_list_count = 4;
     init_application_system();
