@@ -170,6 +170,8 @@ extern int using_quick_serv;
 extern int using_quick_conf;
  
 extern void special_case_tune(ADDRESS tune_addr, int serv_num);
+extern int _MODBUS_READ[];
+extern int _MODBUS_WRITE[];
 extern void RTinit_blks(void);
 extern void init_blks(void);
    extern int has_expansion;

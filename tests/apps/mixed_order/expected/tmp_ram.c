@@ -58,6 +58,8 @@ int using_quick_serv;
  
 int using_quick_conf;
  
+int _MODBUS_READ[1];
+int _MODBUS_WRITE[1];
    int has_expansion;
 int _R5_ERROR_CNT;
 int _R10_ERROR_CNT;
