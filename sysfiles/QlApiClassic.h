@@ -3,6 +3,7 @@
 #define QLAPICLASSIC_H
 
 #include "qxos.h"
+#include "QLStruct.h"
 
 #ifdef __cplusplus
 extern "C" {

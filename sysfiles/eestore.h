@@ -21,6 +21,10 @@ struct _meminititem {
     volatile char *initaddr;
     char *ramaddr;
 };
+/* Item type of a structure row: its byte count in bits 16 to 23. */
+#define ITEMTYPE_STRUCT 6
+#define ITEMTYPE_STRUCT_SIZE_MASK 0xFF
+#define ITEMTYPE_STRUCT_SIZE_SHIFT 16
 
 /* One row of AdaptCurPer, the persistent adaptive curves (NumPerAdaptCurve rows):
  * the working table, its persistent copy, the block's HMI value and the number of

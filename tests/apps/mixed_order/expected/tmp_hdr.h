@@ -31,6 +31,11 @@ extern const char uvAppName[];
 /*  RAM Block-Output Allocation Declarations                       */
 /*******************************************************************/
 
+
+extern int StructDataCount;
+extern QLStructData StructData[];
+extern uint8 QLStructDataData[];
+
 extern QXBOOLEAN qxspl_resched;
 extern QXBOOLEAN ll_resched;
 extern void _R5_R10_move_vals();

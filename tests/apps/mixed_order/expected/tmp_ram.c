@@ -33,6 +33,11 @@ int conf_enable;
 /*  RAM Block-Output Allocation Declarations                       */
 /*******************************************************************/
 
+
+int StructDataCount=0;
+QLStructData StructData[0];
+uint8 QLStructDataData[0];
+
 int NUM_mr_b=48;
 int NUM_mr_r=187;
 int NUM_mr_i=11;
