@@ -145,4 +145,9 @@ const char *ToMonthString(int month);
 }
 #endif
 
+/* Ethernet global-data consumers and producers of the application (the GDX module's
+ * counts), which a simulator host reads from the simulation library. */
+extern int TotalNumGDXConsumers;
+extern int TotalNumGDXProducers;
+
 #endif

@@ -36,7 +36,13 @@ int QXIO_fpgaWrite(unsigned int address, const uint32 *source, int words);
 uint8 QXIO_vmeRdUint8(unsigned int address);
 uint16 QXIO_vmeRdUint16(unsigned int address);
 int QXIO_vmeWrUint8(unsigned int address, uint8 value);
+#ifdef SIMULATION
+/* The simulation library's own word access to its simulated registers. */
+typedef unsigned int VMEADDRESS;
+void QXIO_vmeWrUint16(VMEADDRESS Addr, Uint16 Val);
+#else
 int QXIO_vmeWrUint16(unsigned int address, uint16 value);
+#endif
 uint32 QXIO_vmeRdUint32(unsigned int address);
 void QXIO_vmeWrUint32(unsigned int address, uint32 value);
 REAL QXIO_vmeRdReal(unsigned int address);

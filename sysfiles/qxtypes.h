@@ -80,6 +80,11 @@ static inline int _finite(double x) { return isfinite(x); }
 #if defined(SIMULATION) && !defined(_WIN32)
 #define __declspec(attr) __attribute__((visibility("default")))
 typedef int BOOL;
+/* The Windows types of the simulation sources, from the simulation-files directory
+ * (searched after this one by the simulation build). */
+#ifdef SIMULATION_HOST_BUILD
+#include <windows.h>
+#endif
 #endif
 
 #endif

@@ -1,4 +1,6 @@
 #include "blocks/blk_gen.h"
+
+#include "build/sim_lib.h"
 #include "blocks/blk_gen_pid.h"
 #include "blocks/blk_gen_rm.h"
 #include "blocks/blk_gen_conv.h"
@@ -174,10 +176,10 @@ const blk_gen_row k_table[] = {
     {"CAL_CURVE2", gen_cal_curve2},
     {"A_CURVE3", gen_a_curve3},
     {"CAL_CURVE3", gen_cal_curve3},
-    {"ASIM_IN", nullptr},
-    {"ASIM_OUT", nullptr},
-    {"BSIM_IN", nullptr},
-    {"BSIM_OUT", nullptr},
+    {"ASIM_IN", gen_QXIO_vmeRdReal},
+    {"ASIM_OUT", gen_QXIO_vmeWrReal},
+    {"BSIM_IN", gen_QXIO_vmeRdUint16},
+    {"BSIM_OUT", gen_QXIO_vmeWrUint16},
     {"RULEKEEP", gen_no_code},
     {"DIALCRAFT", gen_no_code},
 };

@@ -174,33 +174,3 @@ int build_target_app(const std::string& app_name) {
     con_printf("  %s%c%s.out:  VxWorks download program.\n", cwd.c_str(), host_path_separator(), app_name.c_str());
     return 0;
 }
-
-int build_sim_dll(const std::string& app_name) {
-    con_printf("Error: this build of coder cannot build the simulation library of \"%s\" yet.\n",
-               app_name.c_str());
-    return 2;
-}
-
-void gen_sim_dll_exports() {}
-
-void open_sim_files() {
-    struct row {
-        FILE** handle;
-        const char* name;
-    };
-    const row rows[] = {
-        {&sim_files.tmp_sim_cpp, "tmp_sim.cpp"}, {&sim_files.tmp_copy_cpp, "tmp_copy.cpp"},
-        {&sim_files.tmp_sim_h, "tmp_sim.h"},     {&sim_files.tmp_itab, "tmp_itab.txt"},
-        {&sim_files.tmp_otab, "tmp_otab.txt"},
-    };
-    for (const row& r : rows) {
-        con_printf("Creating %s\n", r.name);
-        *r.handle = std::fopen(r.name, "w");
-        if (*r.handle == nullptr) {
-            con_printf("Error In Open Tmpfile %s", r.name);
-            coder_exit(2);
-        }
-    }
-    platform_flags.nt_cpu = 0;
-    platform_flags.cpu_5200_family = 0;
-}

@@ -1,0 +1,196 @@
+// The model pass of the simulation library: chassis walk, simulation I/O blocks and
+// field-bus masters, and the field-bus channel models.
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "build/sim_lib.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
+
+namespace {
+std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
+
+field_rec* field_named(block_rec& b, const char* name) {
+    for (field_rec& f : b.fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+// Module types of a chassis slot that have a model in the simulation library; none
+// of them is built yet, so an application that uses one cannot be simulated.
+void refuse_module_without_model(const block_rec& module) {
+    con_printf("ERROR: The simulation build has no model of the module %s (type %s); it cannot be simulated.\n",
+               module.name.c_str(), tname(module).c_str());
+    coder_exit(2);
+}
+
+void gen_sim_orvant_ii_chassis(block_rec& chassis) {
+    static const char* const slots[] = {"SLOT_1", "SLOT_2", "SLOT_3", "SLOT_4", "SLOT_5", "SLOT_6"};
+    for (const char* slot : slots) {
+        field_rec* f = field_named(chassis, slot);
+        if (f == nullptr || f->value.empty()) continue;
+        block_rec* module = find_block(block_tree_root, f->value);
+        if (module == nullptr) continue;
+        const std::string type = tname(*module);
+        if (type == "CPU_RZ5200" || type == "ORV_COMBO" || type == "ORV_OSTRL" || type == "ORV_CAN")
+            refuse_module_without_model(*module);
+    }
+}
+
+void gen_sim_platform(block_rec* node) {
+    if (node == nullptr) return;
+    gen_sim_platform(node->left);
+    if (tname(*node) == "ORVANT_II") gen_sim_orvant_ii_chassis(*node);
+    gen_sim_platform(node->right);
+}
+
+int dispatch_sim_rg_block(const std::string& type, block_rec& block) {
+    if (type != "FBUS_M") return 0;
+    gen_sim_fbus_m(block);
+    return 1;
+}
+
+// Channels of a field-bus I/O block: the repeat group's elements by its members.
+field_rec* channel_group(block_rec& b, const char* group) { return field_named(b, group); }
+
+int channel_count(block_rec& b, const char* group, int members) {
+    field_rec* g = channel_group(b, group);
+    return g == nullptr ? 0 : static_cast<int>(g->instances.size()) / members;
+}
+
+field_rec& member(block_rec& b, const char* group, int members, int channel, int m) {
+    return channel_group(b, group)->instances[static_cast<size_t>(channel * members + m)];
+}
+
+// A constant argument of a channel model, printed with "%g".
+std::string constant_text(const field_rec& f) { return format_text("%g", rc_value(f.value)); }
+
+// Gain and offset pass the producer's C reference when connected.
+std::string scaled_text(const field_rec& f) { return is_connected(f) ? f.value : constant_text(f); }
+
+const char* bname(const block_rec& b) { return b.name.c_str(); }
+
+void fbus_ai_channels(block_rec& b, const char* group, unsigned long base) {
+    const int n = channel_count(b, group, 9);
+    field_rec* type_field = field_named(b, "AI_TYPE");
+    const char* type = type_field != nullptr && type_field->value == "\"SIGNED\"" ? "1" : "0";
+    for (int r = 0; r < n; ++r) {
+        const unsigned long reg = base + static_cast<unsigned long>(r);
+        declare_sim_reg16(reg, 1);
+        add_sim_io_point("in1", 1, reg, 0, b, "", "", r + 1, "", 0);
+        // Members: AI_C_, AI_V_, AI_D_, AI_BL_, AI_BH_, AI_RL_, AI_RH_, AI_G_, AI_O_.
+        emit(sim_input_stream(), "   FbusAi(%s, %s, %s, %s, %s, %s, %s, %s,(uint16 *)wx%1lX); //%s\n", "in1",
+             scaled_text(member(b, group, 9, r, 7)).c_str(), scaled_text(member(b, group, 9, r, 8)).c_str(),
+             constant_text(member(b, group, 9, r, 4)).c_str(), constant_text(member(b, group, 9, r, 3)).c_str(),
+             constant_text(member(b, group, 9, r, 6)).c_str(), constant_text(member(b, group, 9, r, 5)).c_str(), type,
+             reg, bname(b));
+    }
+}
+
+void fbus_ao_channels(block_rec& b, const char* group, unsigned long base) {
+    const int n = channel_count(b, group, 8);
+    for (int r = 0; r < n; ++r) {
+        const unsigned long reg = base + static_cast<unsigned long>(r);
+        declare_sim_reg16(reg, 2);
+        // Members: AO_C_, AO_V_, AO_BL_, AO_BH_, AO_RL_, AO_RH_, AO_G_, AO_O_.
+        emit(sim_output_stream(), "   FbusAo(&%s, %s, %s, %s, %s, %s, %s,(uint16 *)wx%1lX); //%s\n", "out1",
+             scaled_text(member(b, group, 8, r, 6)).c_str(), scaled_text(member(b, group, 8, r, 7)).c_str(),
+             constant_text(member(b, group, 8, r, 3)).c_str(), constant_text(member(b, group, 8, r, 2)).c_str(),
+             constant_text(member(b, group, 8, r, 5)).c_str(), constant_text(member(b, group, 8, r, 4)).c_str(), reg,
+             bname(b));
+        add_sim_io_point("out1", 2, reg, 0, b, "", "", r + 1, "", 0);
+    }
+}
+
+// Register words that a field-bus block's channels need.
+int packed_words(int channels) { return (channels + 15) / 16; }
+}  // namespace
+
+// Field-bus register ranges: each block takes as many consecutive 0x100-word ranges
+// from 0x80050000 as its registers need, at least one, so that no two blocks ever
+// share a register (an FBUS_AIO block's outputs lie 0x400 words above its base).
+unsigned long allot_fbus_range(block_rec& block, int words, int output_words) {
+    const unsigned long base = 0x80050000ul + 0x100ul * static_cast<unsigned long>(fbus_block_count);
+    unsigned long span = static_cast<unsigned long>(words > 0 ? words : 0);
+    if (output_words > 0) span = k_fbus_aio_out_offset + static_cast<unsigned long>(output_words);
+    const unsigned long ranges = span <= 0x100 ? 1 : (span + 0xFF) / 0x100;
+    fbus_block_count += static_cast<int>(ranges);
+    block.work[0] = static_cast<int>(static_cast<unsigned int>(base));
+    return base;
+}
+
+void gen_sim_fbus_bi(block_rec& b) {
+    const int n = channel_count(b, "RPT", 3);
+    const unsigned long base = allot_fbus_range(b, packed_words(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int bit = i % 16;
+        const unsigned long reg = base + static_cast<unsigned long>(i / 16);
+        if (bit == 0) {
+            declare_sim_reg16(reg, 1);
+            emit(sim_input_stream(), "   *(uint16 *)wx%1lX=0; //%s\n", reg, bname(b));
+        }
+        add_sim_io_point("in1", 1, reg, bit, b, "", "", i + 1, "", 1);
+        // Only the channel's own bit: a value other than 0 or 1 must not reach the others.
+        emit(sim_input_stream(), "   *(uint16 *)wx%1lX+=(((int)(*%s))&0x1)<<%d; //%s\n", reg, "in1", bit, bname(b));
+    }
+}
+
+void gen_sim_fbus_bo(block_rec& b) {
+    const int n = channel_count(b, "RPT", 2);
+    const unsigned long base = allot_fbus_range(b, packed_words(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const int bit = i % 16;
+        const unsigned long reg = base + static_cast<unsigned long>(i / 16);
+        if (bit == 0) declare_sim_reg16(reg, 2);
+        emit(sim_output_stream(), "   %s = (float)(((*(uint16 *)wx%1lX)>>%d)&0x1); //%s\n", "out1", reg, bit, bname(b));
+        add_sim_io_point("out1", 2, reg, bit, b, "", "", i + 1, "", 1);
+    }
+}
+
+void gen_sim_fbus_ai(block_rec& b) {
+    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", 9), 0);
+    fbus_ai_channels(b, "RPT", base);
+}
+
+void gen_sim_fbus_ao(block_rec& b) {
+    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", 8), 0);
+    fbus_ao_channels(b, "RPT", base);
+}
+
+void gen_sim_fbus_aio(block_rec& b) {
+    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPTi", 9), channel_count(b, "RPTo", 8));
+    fbus_ai_channels(b, "RPTi", base);
+    fbus_ao_channels(b, "RPTo", base + k_fbus_aio_out_offset);
+}
+
+void gen_sim_fbus_m(block_rec& m) {
+    field_rec* g = field_named(m, "RPT");
+    if (g == nullptr) return;
+    for (field_rec& inst : g->instances) {
+        if (inst.value.empty()) continue;
+        block_rec* b = find_block(block_tree_root, inst.value);
+        if (b == nullptr) continue;
+        const std::string type = tname(*b);
+        if (type == "FBUS_BI")
+            gen_sim_fbus_bi(*b);
+        else if (type == "FBUS_BO")
+            gen_sim_fbus_bo(*b);
+        else if (type == "FBUS_AI")
+            gen_sim_fbus_ai(*b);
+        else if (type == "FBUS_AO")
+            gen_sim_fbus_ao(*b);
+        else if (type == "FBUS_AIO")
+            gen_sim_fbus_aio(*b);
+    }
+}
+
+void gen_sim_models() {
+    gen_sim_platform(block_tree_root);
+    gen_sim_io_copies(block_tree_root);
+    for (int g = 9; g >= 3; --g)
+        for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next)
+            dispatch_sim_rg_block(tname(*n->block), *n->block);
+}

@@ -1,0 +1,1 @@
+/* Nothing of the BzActuator driver is modelled by the simulation library. */

@@ -1,0 +1,1 @@
+/* Nothing of the BzTurbineSpeed driver is modelled by the simulation library. */

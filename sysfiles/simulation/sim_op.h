@@ -1,0 +1,29 @@
+/* The model routines of the simulation model library, which the generated models of
+ * the simulation library call (their declarations are also written into tmp_copy.cpp). */
+#ifndef SIM_OP_H
+#define SIM_OP_H
+
+typedef unsigned short sim_word;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern unsigned short MisfireNewSpeed;
+
+/* Field-bus analog input: the engineering value *val scaled to the raw register
+ * value (eng_lo..eng_hi to raw_lo..raw_hi, after gain and offset); type 1 stores a
+ * signed word, 0 an unsigned one. */
+void FbusAi(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo, float type,
+            sim_word *vmeAddr);
+/* Field-bus analog output: the raw register value scaled back to engineering units. */
+void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo,
+            sim_word *vmeAddr);
+/* Watchdog status word: the host's override value, 0 = OK. */
+void WatchDog(float *wd_ovrd, sim_word *Wd);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,222 @@
+// The simulation build end to end: coder builds the application with SIMULATE into a
+// host library, the test loads it with dlopen, exchanges points with it, steps a rate
+// group, reads the service tables and saves and restores snapshots.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+using fields = std::map<std::string, std::string>;
+
+fields rg20(fields v) {
+    v["RATEGRP"] = "\"20\"";
+    return v;
+}
+
+bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// SIM_X (ASIM_IN) times a tunable 2.0, plus 1.5, to SIM_Y (ASIM_OUT); SIM_B (BSIM_IN)
+// to SIM_C (BSIM_OUT); HOLD keeps the last sum for one pass.
+std::string sim_app() {
+    cdr_app app;
+    app.sys_info();
+    app.block("ASIM_IN", "SIM_X", 2, rg20({}));
+    app.block("MULTIPLY", "GAIN", 3, rg20({}), {{"RPT", {{{"IN_", "SIM_X.ASIM_IN"}}, {{"IN_", "*2.0"}}}}});
+    app.block("A_TUNE", "GAIN.IN_2", 10, {{"LO_LIM", "-100.0"}, {"HI_LIM", "100.0"}});
+    app.block("ADD", "SUM", 4, rg20({}), {{"RPT", {{{"IN_", "GAIN.MULTIPLY"}}, {{"IN_", "1.5"}}}}});
+    app.block("ASIM_OUT", "SIM_Y", 5, rg20({{"IN", "SUM.ADD"}}));
+    app.block("BSIM_IN", "SIM_B", 6, rg20({}));
+    app.block("BSIM_OUT", "SIM_C", 7, rg20({{"IN", "SIM_B.BSIM_IN"}}));
+    app.block("ZMINUS1", "HOLD", 8, rg20({{"FEEDBACK", "SUM.ADD"}}));
+    app.block("ASIM_OUT", "SIM_H", 9, rg20({{"IN", "HOLD.ZMINUS1"}}));
+    return app.text();
+}
+
+// The entry points of a loaded simulation library.
+struct sim_lib {
+    void* handle = nullptr;
+    int (*vosk_init)(unsigned char, int, double*) = nullptr;
+    unsigned (*retrieve)(void*, unsigned char*) = nullptr;
+    unsigned (*send)(void*, unsigned, unsigned char*) = nullptr;
+    unsigned (*task)(void*) = nullptr;
+    int (*save_restore)(unsigned char, double*) = nullptr;
+    int (*read_write)(char*, unsigned char) = nullptr;
+    int (*an_tune)(int, int*, unsigned char**, float*, float*) = nullptr;
+    int (*vosk_exit)() = nullptr;
+    int (*last_rg)() = nullptr;
+    int (*set_time_stamps)(double) = nullptr;
+
+    explicit sim_lib(const std::string& path) {
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return;
+        vosk_init = reinterpret_cast<decltype(vosk_init)>(dlsym(handle, "vosk_init"));
+        retrieve = reinterpret_cast<decltype(retrieve)>(dlsym(handle, "RetrieveInputData"));
+        send = reinterpret_cast<decltype(send)>(dlsym(handle, "SendOutputData"));
+        task = reinterpret_cast<decltype(task)>(dlsym(handle, "Z_R20_TASK"));
+        save_restore = reinterpret_cast<decltype(save_restore)>(dlsym(handle, "SaveRestoreData"));
+        read_write = reinterpret_cast<decltype(read_write)>(dlsym(handle, "ReadWriteFile"));
+        an_tune = reinterpret_cast<decltype(an_tune)>(dlsym(handle, "vosk_get_an_tune"));
+        vosk_exit = reinterpret_cast<decltype(vosk_exit)>(dlsym(handle, "vosk_exit"));
+        last_rg = reinterpret_cast<decltype(last_rg)>(dlsym(handle, "GetLastRateGroup"));
+        set_time_stamps = reinterpret_cast<decltype(set_time_stamps)>(dlsym(handle, "SetTimeStamps"));
+    }
+    ~sim_lib() {
+        if (handle != nullptr) dlclose(handle);
+    }
+    bool complete() const {
+        return vosk_init && retrieve && send && task && save_restore && read_write && an_tune && vosk_exit && last_rg &&
+               set_time_stamps;
+    }
+};
+
+// Inputs SIM_B then SIM_X, outputs SIM_C, SIM_H, SIM_Y: the order of the point tables.
+struct exchange {
+    float in[2] = {0, 0};
+    float out[3] = {0, 0, 0};
+};
+
+void pass(sim_lib& lib, exchange& x) {
+    lib.retrieve(nullptr, reinterpret_cast<unsigned char*>(x.in));
+    lib.task(nullptr);
+    lib.send(nullptr, 0, reinterpret_cast<unsigned char*>(x.out));
+}
+
+std::vector<char> c_text(const std::string& s) {
+    std::vector<char> v(s.begin(), s.end());
+    v.push_back('\0');
+    return v;
+}
+
+class SimLibraryRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new work_dir();
+        dir_->write("SIMAPP.CDR", sim_app());
+        run_ = new run_result(run_coder({"SIMAPP", "AUTORUN", "SIMULATE", "RMS_DATE=06/03/15 16:34:08"}, "", *dir_));
+    }
+    static void TearDownTestSuite() {
+        delete run_;
+        delete dir_;
+    }
+    static work_dir* dir_;
+    static run_result* run_;
+};
+work_dir* SimLibraryRun::dir_ = nullptr;
+run_result* SimLibraryRun::run_ = nullptr;
+
+TEST_F(SimLibraryRun, BuildsTheLibraryWithThePointTables) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    EXPECT_TRUE(has(run_->output, "Compiling into a DLL for Simulate Mode\n")) << run_->output;
+    EXPECT_TRUE(has(run_->output, "Building the generated application for Simulation\n"));
+    EXPECT_TRUE(has(run_->output, "Successful build of application \"SIMAPP\"\n"));
+    EXPECT_TRUE(has(run_->output, "/debug/SIMAPP.dll:  The primary DLL program\n")) << run_->output;
+    EXPECT_TRUE(dir_->exists("SIMAPP.vcxproj"));
+    EXPECT_TRUE(dir_->exists("build_dll.bat"));
+    EXPECT_EQ(dir_->read("tmp_itab.txt"),
+              "\"CONTROL START\"\n"
+              "\"\",\"BSIM_IN\",\"\",\"wx80010000\",\"\",\"SIM_B\",\"oB\",\"AI_DEFAULT\",\"1 - SIM_B \",\"\",\"\",\"\"\n"
+              "\"\",\"ASIM_IN\",\"\",\"wx80010004\",\"\",\"SIM_X\",\"oA\",\"AI_DEFAULT\",\"2 - SIM_X \",\"\",\"\",\"\"\n"
+              "\"END OF VARIABLES\"\n");
+    EXPECT_EQ(dir_->read("tmp_otab.txt"),
+              "\"CONTROL START\"\n"
+              "\"\",\"BSIM_OUT\",\"\",\"wx80030000\",\"\",\"SIM_C\",\"B\",\"AO_DEFAULT\",\"1 - SIM_C \",\"\",\"\",\"\"\n"
+              "\"\",\"ASIM_OUT\",\"\",\"wx80030004\",\"\",\"SIM_H\",\"A\",\"AO_DEFAULT\",\"2 - SIM_H \",\"\",\"\",\"\"\n"
+              "\"\",\"ASIM_OUT\",\"\",\"wx80030008\",\"\",\"SIM_Y\",\"A\",\"AO_DEFAULT\",\"3 - SIM_Y \",\"\",\"\",\"\"\n"
+              "\"END OF VARIABLES\"\n");
+}
+
+TEST_F(SimLibraryRun, StepsTheApplicationAndRestoresItsSnapshots) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    sim_lib lib(dir_->file("debug/SIMAPP.dll"));
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    ASSERT_TRUE(lib.complete());
+    // The controller's files (the EE save file) go into the run's directory.
+    setenv("QX_FILE_ROOT", dir_->path().c_str(), 1);
+    double now = 0.0;
+    ASSERT_EQ(lib.vosk_init(1, 0, &now), 0);
+    EXPECT_EQ(lib.last_rg(), 5);
+    EXPECT_EQ(lib.set_time_stamps(1.0), 0);
+
+    // Outputs are SIM_C, SIM_H, SIM_Y; 3.5 * 2.0 + 1.5 = 8.5, and the boolean passes.
+    exchange x;
+    x.in[1] = 3.5f;
+    x.in[0] = 1.0f;
+    pass(lib, x);
+    EXPECT_FLOAT_EQ(x.out[2], 8.5f);
+    EXPECT_FLOAT_EQ(x.out[0], 1.0f);
+    EXPECT_FLOAT_EQ(x.out[1], 0.0f);  // HOLD shows the sum one pass late
+    pass(lib, x);
+    EXPECT_FLOAT_EQ(x.out[1], 8.5f);
+
+    // The tunable through the service-table getter.
+    int total = 0;
+    unsigned char* ram = nullptr;
+    float lo = 0, hi = 0;
+    ASSERT_EQ(lib.an_tune(0, &total, &ram, &lo, &hi), 0);
+    EXPECT_EQ(total, 1);
+    ASSERT_NE(ram, nullptr);
+    float gain = 0;
+    std::memcpy(&gain, ram, sizeof gain);
+    EXPECT_FLOAT_EQ(gain, 2.0f);
+
+    // Snapshot: save, change the state (tunable, input, registers), restore.
+    const std::string snap = dir_->file("state.snp");
+    now = 12.5;
+    ASSERT_EQ(lib.save_restore(1, &now), 0);
+    ASSERT_EQ(lib.read_write(c_text(snap).data(), 0), 0);
+    const float three = 3.0f;
+    std::memcpy(ram, &three, sizeof three);
+    x.in[1] = 10.0f;
+    x.in[0] = 0.0f;
+    pass(lib, x);
+    EXPECT_FLOAT_EQ(x.out[2], 31.5f);
+    EXPECT_FLOAT_EQ(x.out[0], 0.0f);
+    now = 99.0;
+    ASSERT_EQ(lib.read_write(c_text(snap).data(), 1), 0);
+    ASSERT_EQ(lib.save_restore(0, &now), 0);
+    EXPECT_DOUBLE_EQ(now, 12.5);
+    std::memcpy(&gain, ram, sizeof gain);
+    EXPECT_FLOAT_EQ(gain, 2.0f);
+    // The output registers hold what they held at the save, before any pass.
+    exchange y;
+    lib.send(nullptr, 0, reinterpret_cast<unsigned char*>(y.out));
+    EXPECT_FLOAT_EQ(y.out[2], 8.5f);
+    EXPECT_FLOAT_EQ(y.out[0], 1.0f);
+    // And the application continues from the saved state: HOLD still has 8.5.
+    y.in[1] = 1.0f;
+    pass(lib, y);
+    EXPECT_FLOAT_EQ(y.out[1], 8.5f);
+    EXPECT_FLOAT_EQ(y.out[2], 3.5f);
+
+    // Snapshots that are not this library's are refused.
+    std::ifstream in(snap, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 17u);
+    struct bad_file {
+        const char* name;
+        std::string content;
+    };
+    std::string other_date = bytes;
+    other_date[other_date.size() - 1] ^= 0x01;  // the generation date text ends the file
+    const bad_file bad[] = {
+        {"another generation", other_date},
+        {"too short", bytes.substr(0, bytes.size() / 2)},
+        {"empty", ""},
+    };
+    for (const bad_file& b : bad) {
+        dir_->write("bad.snp", b.content);
+        EXPECT_EQ(lib.read_write(c_text(dir_->file("bad.snp")).data(), 1), -2) << b.name;
+    }
+    EXPECT_EQ(lib.read_write(c_text(dir_->file("missing.snp")).data(), 1), -2);
+    EXPECT_EQ(lib.vosk_exit(), 0);
+}
+}  // namespace

@@ -1,0 +1,55 @@
+/* The simulation model library: scaling models of the field-bus channels and the
+ * watchdog word, and the bus access to a REAL as two simulated 16-bit registers. */
+#include <string.h>
+
+#include "sim_op.h"
+#include "hardware.h"
+
+unsigned short MisfireNewSpeed;
+
+static float scale(float x, float from_lo, float from_hi, float to_lo, float to_hi) {
+    if (from_hi == from_lo) return to_lo;
+    return to_lo + (x - from_lo) * (to_hi - to_lo) / (from_hi - from_lo);
+}
+
+static float clamp_raw(float raw, int is_signed) {
+    const float lo = is_signed ? -32768.0f : 0.0f, hi = is_signed ? 32767.0f : 65535.0f;
+    if (raw < lo) return lo;
+    if (raw > hi) return hi;
+    return raw;
+}
+
+void FbusAi(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo, float type,
+            sim_word *vmeAddr) {
+    /* The controller computes eng = gain * scaled(raw) + offset; the model inverts it. */
+    const float g = gain == 0.0f ? 1.0f : gain;
+    const float eng = (*val - offset) / g;
+    const float raw = clamp_raw(scale(eng, eng_lo, eng_hi, raw_lo, raw_hi), type != 0.0f);
+    const long word = raw < 0.0f ? (long)(raw - 0.5f) : (long)(raw + 0.5f);
+    *vmeAddr = (sim_word)(word & 0xFFFF);
+}
+
+void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo,
+            sim_word *vmeAddr) {
+    const float raw = (float)*vmeAddr;
+    *val = gain * scale(raw, raw_lo, raw_hi, eng_lo, eng_hi) + offset;
+}
+
+void WatchDog(float *wd_ovrd, sim_word *Wd) { *Wd = (sim_word)(*wd_ovrd != 0.0f ? 1 : 0); }
+
+/* A REAL on the bus: the high 16 bits of its pattern at the address, the low 16 bits
+ * at the address + 2, through the simulated word access of the library. */
+REAL QXIO_vmeRdReal(unsigned int address) {
+    const unsigned int bits = ((unsigned int)QXIO_vmeRdUint16(address) << 16) | QXIO_vmeRdUint16(address + 2);
+    REAL v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+int QXIO_vmeWrReal(unsigned int address, REAL value) {
+    unsigned int bits;
+    memcpy(&bits, &value, sizeof bits);
+    QXIO_vmeWrUint16(address, (uint16)(bits >> 16));
+    QXIO_vmeWrUint16(address + 2, (uint16)(bits & 0xFFFF));
+    return 0;
+}

@@ -1,0 +1,157 @@
+// The build tool of the simulation library on this host, in place of the Windows
+// project build: compiles the generated sources with the host compilers and links
+// them, with the model library of the simulation-files directory and the CPU library
+// of the system-files directory, into a host shared library.
+//
+//   simbuild <output> <source>... [-l <library>]...
+//
+// Sources ending in ".cpp" are C++, all others C. The simulation-files directory is
+// the directory of this program; the system-files directory lies at
+// ../../System/100 from it. Objects go beside the output. Every tool runs as a child
+// process with an argument vector; the exit code is the first failing tool's, or 0.
+//
+// C files are compiled as the Windows compiler treats them: uninitialised globals
+// of several files are one object, and the uninitialised data that a file places in
+// the section ".StateData" (the application's retained state) stays in a section of
+// that name, which the library finds in its own image to save and restore it.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef SIMBUILD_CC
+#define SIMBUILD_CC "cc"
+#endif
+#ifndef SIMBUILD_CXX
+#define SIMBUILD_CXX "c++"
+#endif
+#ifndef SIMBUILD_OBJCOPY
+#define SIMBUILD_OBJCOPY "objcopy"
+#endif
+#ifndef SIMBUILD_FLAGS
+#define SIMBUILD_FLAGS ""
+#endif
+
+namespace {
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+int run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string own_directory() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    return directory_of(buf);
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool has_state_section(const std::string& source) {
+    std::ifstream in(source, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("#pragma bss_seg(\".StateData\")") != std::string::npos;
+}
+
+std::string object_name(const std::string& dir, const std::string& source) {
+    std::string base = source.substr(source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
+    return dir + "/" + base + ".o";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: simbuild <output> <source>... [-l <library>]...\n");
+        return 2;
+    }
+    const std::string output = argv[1];
+    std::vector<std::string> sources, libraries;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-l" && i + 1 < argc)
+            libraries.push_back(argv[++i]);
+        else
+            sources.push_back(a);
+    }
+    const std::string sim_dir = own_directory();
+    const std::string sys_dir = sim_dir + "/../../System/100";
+    const std::string obj_dir = directory_of(output);
+    const std::vector<std::string> flags = split(SIMBUILD_FLAGS);
+    const std::vector<std::string> defines = {"-DWIN32",   "-D_DEBUG",     "-D_WINDOWS",
+                                              "-D_USRDLL", "-DKELVAR",     "-DVS2017",
+                                              "-DSIMULATION", "-DSIMULATION_HOST_BUILD"};
+
+    std::vector<std::string> objects;
+    for (const std::string& src : sources) {
+        const bool cxx = ends_with(src, ".cpp");
+        const std::string obj = object_name(obj_dir, src);
+        std::vector<std::string> cmd = {cxx ? SIMBUILD_CXX : SIMBUILD_CC, "-c", "-fPIC", "-w", "-g"};
+        cmd.insert(cmd.end(), flags.begin(), flags.end());
+        cmd.insert(cmd.end(), defines.begin(), defines.end());
+        // C++ sources see the simulation headers first, C sources the controller headers.
+        if (cxx) {
+            cmd.insert(cmd.end(), {"-std=gnu++17", "-I.", "-I" + sim_dir, "-I" + sys_dir});
+        } else {
+            cmd.insert(cmd.end(), {"-std=gnu99", "-fcommon", "-fno-zero-initialized-in-bss", "-I.", "-I" + sys_dir,
+                                   "-I" + sim_dir});
+        }
+        const bool state = !cxx && has_state_section(src);
+        if (state) {
+            // Its own definitions, without guard zones between them: the section is
+            // copied whole.
+            cmd.insert(cmd.end(), {"-fno-common", "--param=asan-globals=0"});
+        }
+        cmd.insert(cmd.end(), {src, "-o", obj});
+        std::printf("%s\n", src.c_str());
+        std::fflush(stdout);
+        int rc = run(cmd);
+        if (rc != 0) return rc;
+        if (state) {
+            rc = run({SIMBUILD_OBJCOPY, "--rename-section", ".bss=.StateData", "--weaken", obj});
+            if (rc != 0) return rc;
+        }
+        objects.push_back(obj);
+    }
+    std::vector<std::string> link = {SIMBUILD_CXX, "-shared", "-fPIC"};
+    link.insert(link.end(), flags.begin(), flags.end());
+    link.insert(link.end(), objects.begin(), objects.end());
+    for (const std::string& lib : libraries) {
+        struct stat st;
+        const std::string in_sim = sim_dir + "/" + lib;
+        link.push_back(::stat(lib.c_str(), &st) == 0 ? lib : in_sim);
+    }
+    link.insert(link.end(), {sys_dir + "/OrvantII5200.a", "-lpthread", "-lm", "-ldl", "-o", output});
+    return run(link);
+}
