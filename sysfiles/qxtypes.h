@@ -82,9 +82,7 @@ static inline int _finite(double x) { return isfinite(x); }
 typedef int BOOL;
 /* The Windows types of the simulation sources, from the simulation-files directory
  * (searched after this one by the simulation build). */
-#ifdef SIMULATION_HOST_BUILD
 #include <windows.h>
-#endif
 #endif
 
 #endif

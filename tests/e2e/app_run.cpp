@@ -26,6 +26,11 @@ const std::string& sysfiles_dir() {
     return dir;
 }
 
+const std::string& simfiles_dir() {
+    static const std::string dir = CODER_SIMDIR;
+    return dir;
+}
+
 app_build build_app(const work_dir& dir, const std::string& driver_source) {
     app_build b;
     dir.write("test_driver.c", driver_source);

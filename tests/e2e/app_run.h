@@ -24,3 +24,6 @@ std::string sym_ref(const work_dir& dir, const std::string& base, const std::str
 
 // The system-files directory of this build tree.
 const std::string& sysfiles_dir();
+// The simulation-files directory of this build tree: the headers that generated C of a
+// simulation build includes besides the controller's.
+const std::string& simfiles_dir();

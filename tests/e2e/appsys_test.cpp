@@ -110,7 +110,7 @@ TEST(StartUpCode, GeneratedFilesCompileAgainstTheControllerIncludeFiles) {
         run_result r = run_configuration(c, d);
         ASSERT_TRUE(has(d.read("working"), "\nCalled init_application_system()\n")) << r.output;
         run_result cc = run_program("/usr/bin/cc",
-                                    {"-fsyntax-only", "-I" + sysfiles_dir(), "tmp_rt.c", "tmp_rt_v.c", "tmp_init.c",
+                                    {"-fsyntax-only", "-I" + sysfiles_dir(), "-I" + simfiles_dir(), "tmp_rt.c", "tmp_rt_v.c", "tmp_init.c",
                                      "tmp_ee.c"},
                                     "", d);
         EXPECT_EQ(cc.exit_code, 0) << cc.output;

@@ -305,8 +305,8 @@ TEST(LatchAeRun, PlatformsNumbersAndTables) {
          "        A1.AE_ENABLE must be set FALSE.\n", true},
         {"no platform, event log", nullptr, false, {{"AE_ENABLE", "FALSE"}, {"LOG_FILE", "TRUE"}}, 2,
          "Error in block: A1.  LOG_FILE is not supported on platforms without file systems.\n", true},
-        // The simulation library is not built yet; its sources are written.
-        {"simulation, event log", nullptr, true, {{"LOG_FILE", "TRUE"}}, 2, "cannot build the simulation library", false},
+        // The simulation library is built from the sources.
+        {"simulation, event log", nullptr, true, {{"LOG_FILE", "TRUE"}}, 0, "Successful build of application \"APP\"", false},
         {"5200 family, event log", "CPU_RZ5200", false, {{"LOG_FILE", "TRUE"}}, 0, "", false},
     };
     for (const row& r : rows) {

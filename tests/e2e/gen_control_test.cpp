@@ -258,7 +258,7 @@ TEST(GenControlRun, AllBlockTypesBuildOnEveryConfiguration) {
         }
         ASSERT_NE(r.output.find("program is completed"), std::string::npos) << r.output;
         for (const char* file : {"tmp_blk.c", "tmp_init.c", "tmp_rtx.c", "tmp_serv.c", "tmp_rt_v.c", "tmp_ram.c"}) {
-            std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), file};
+            std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), "-I" + simfiles_dir(), file};
             for (const char* check : {"implicit-function-declaration", "incompatible-pointer-types", "int-conversion"})
                 args.push_back("-Werror=" + std::string(check));
             const run_result cc = run_program("/usr/bin/cc", args, "", d);

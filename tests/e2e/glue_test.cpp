@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
 
@@ -169,7 +170,7 @@ TEST(GlueRun, SectionsPerConfiguration) {
 
         for (const std::string& name : d.list()) {
             if (name.size() < 2 || name.compare(name.size() - 2, 2, ".c") != 0) continue;
-            run_result cc = run_program("/usr/bin/cc", {"-fsyntax-only", "-I" + system_dir(), name}, "", d);
+            run_result cc = run_program("/usr/bin/cc", {"-fsyntax-only", "-I" + system_dir(), "-I" + simfiles_dir(), name}, "", d);
             EXPECT_EQ(cc.exit_code, 0) << name << " does not compile:\n" << cc.output;
         }
     }

@@ -219,4 +219,40 @@ TEST_F(SimLibraryRun, StepsTheApplicationAndRestoresItsSnapshots) {
     EXPECT_EQ(lib.read_write(c_text(dir_->file("missing.snp")).data(), 1), -2);
     EXPECT_EQ(lib.vosk_exit(), 0);
 }
+
+// The simulator host runs the same library from the command line.
+TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    const std::vector<std::string> env = {"QX_FILE_ROOT=" + dir_->path()};
+    const run_result help = run_program(SIMHOST_EXE, {"--help"}, "", *dir_, env);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(has(help.output, "usage: simhost")) << help.output;
+
+    const run_result first = run_program(
+        SIMHOST_EXE, {"--passes", "2", "--set", "SIM_X=3.5", "--set", "SIM_B=1", "--save", "host.snp", "debug/SIMAPP.dll"},
+        "", *dir_, env);
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_TRUE(has(first.output, "SIM_C = 1\nSIM_H = 8.5\nSIM_Y = 8.5\n")) << first.output;
+    // From the snapshot, HOLD starts with the saved sum.
+    const run_result again =
+        run_program(SIMHOST_EXE, {"--restore", "host.snp", "--set", "SIM_X=1", "debug/SIMAPP.dll"}, "", *dir_, env);
+    ASSERT_EQ(again.exit_code, 0) << again.output;
+    EXPECT_TRUE(has(again.output, "SIM_C = 0\nSIM_H = 8.5\nSIM_Y = 3.5\n")) << again.output;
+
+    struct refused {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const refused bad[] = {
+        {{"--set", "NOPE=1", "debug/SIMAPP.dll"}, "no input point NOPE"},
+        {{"--group", "5", "debug/SIMAPP.dll"}, "no rate group of 5 ms"},
+        {{"--restore", "missing.snp", "debug/SIMAPP.dll"}, "snapshot missing.snp refused"},
+        {{"missing.dll"}, "cannot load the library"},
+    };
+    for (const refused& b : bad) {
+        const run_result r = run_program(SIMHOST_EXE, b.args, "", *dir_, env);
+        EXPECT_EQ(r.exit_code, 2) << b.message << r.output;
+        EXPECT_TRUE(has(r.output, b.message)) << r.output;
+    }
+}
 }  // namespace

@@ -120,7 +120,7 @@ TEST(StorageRun, DeclarationFilesCompile) {
             run_result cc = run_program("/usr/bin/cc",
                                         {"-fsyntax-only", "-Werror=implicit-function-declaration",
                                          "-Werror=incompatible-pointer-types", "-Werror=int-conversion",
-                                         "-I" + system_files_dir(), file},
+                                         "-I" + system_files_dir(), "-I" + simfiles_dir(), file},
                                         "", d);
             EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
         }

@@ -91,18 +91,25 @@ TEST(SysInfoRun, AcceptedBlockGetsPastTheSettingsPass) {
         EXPECT_NE(res.output.find("program is completed"), std::string::npos) << what << "\n" << res.output;
         const std::string ram = d.read("tmp_ram.c");
         const std::string hdr = d.read("tmp_hdr.h");
-        EXPECT_NE(ram.find("int _CPUAffinity[10] = {0,0,0,0,0,0,0,0,0};\nint FT_UNIT;\nint debug_tunable_enable;\n"
-                           "int ServPort0Sel;\nint conf_enable;\n"),
+        // A simulation build opens its files between the CPU-affinity table and FT_UNIT.
+        const std::string sim_ram = r.simulate ? "double * CurrentTime;\nHOSTENT* m_pHostent = NULL;\n" : "";
+        const std::string sim_hdr =
+            r.simulate ? "extern int* m_pGdxProdPorts[];\nextern int* m_pGdxConPorts;\nextern int* m_pGdxUDPPorts;\n" : "";
+        EXPECT_NE(ram.find("int _CPUAffinity[10] = {0,0,0,0,0,0,0,0,0};\n"), std::string::npos) << what;
+        EXPECT_NE(ram.find(sim_ram + "int FT_UNIT;\nint debug_tunable_enable;\nint ServPort0Sel;\nint conf_enable;\n"),
                   std::string::npos)
             << what;
         const std::string errno_line = r.simulate ? "" : "extern int _errno;\n";
-        EXPECT_NE(hdr.find("extern int _CPUAffinity[];\nextern int FT_UNIT;\n" + errno_line +
+        EXPECT_NE(hdr.find(sim_hdr + "extern int FT_UNIT;\n" + errno_line +
                            "extern int debug_tunable_enable;\nextern int ServPort0Sel;\nextern int conf_enable;\n"),
                   std::string::npos)
             << what;
-        for (const char* f : sim_files) {
-            EXPECT_EQ(d.exists(f), r.simulate) << what << " " << f;
+        for (const char* f : sim_files) EXPECT_EQ(d.exists(f), r.simulate) << what << " " << f;
+        // The sources are reported as they are created; the point tables are not.
+        for (const char* f : {"tmp_sim.cpp", "tmp_copy.cpp", "tmp_sim.h"})
             EXPECT_EQ(res.output.find(std::string("Creating ") + f + "\n") != std::string::npos, r.simulate) << f;
+        if (r.simulate) {
+            EXPECT_EQ(res.exit_code, 0) << res.output;
         }
     }
 }

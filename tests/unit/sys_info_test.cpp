@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "build/build_driver.h"
+#include "build/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/control_id.h"
@@ -100,6 +101,7 @@ protected:
         for (FILE** h : {&sim_files.tmp_sim_cpp, &sim_files.tmp_copy_cpp, &sim_files.tmp_sim_h, &sim_files.tmp_itab,
                          &sim_files.tmp_otab})
             close_stream(h);
+        reset_sim_state();
     }
     void TearDown() override {
         for (FILE** h : {&output_streams.tmp_hdr, &output_streams.tmp_ram, &output_streams.current_block})
@@ -234,8 +236,23 @@ TEST_F(SysInfo, DeclarationsForControllerAndSimulationBuilds) {
     platform_flags.cpu_5200_family = 1;
     platform_flags.nt_cpu = 1;
     process_sys_info(&block_, nullptr);
-    EXPECT_EQ(read_all(output_streams.tmp_ram), ram);
-    EXPECT_EQ(read_all(output_streams.tmp_hdr), hdr_head + hdr_tail);
+    // The simulation include head and the host record of the service endpoint follow
+    // the CPU-affinity table; the first-time flags, the critical section and the GDX
+    // port pointers are declared before FT_UNIT.
+    const std::string sim_head =
+        "#define TMP_INIT\n#include \"tmp_sim.h\"\n#undef TMP_INIT\n#include <io.h>\n#include <stdio.h>\n"
+        "#include <time.h>\n#include <stdlib.h>\n#include <float.h>\ndouble * CurrentTime;\n"
+        "HOSTENT* m_pHostent = NULL;\n";
+    const size_t affinity = ram.find('\n') + 1;
+    EXPECT_EQ(read_all(output_streams.tmp_ram), ram.substr(0, affinity) + sim_head + ram.substr(affinity));
+    const std::string sim_decls =
+        "extern int firstTimeInit;\nextern int firstTimeTTY;\nextern int firstTimeACT;\nextern int firstTimeNV;\n"
+        "extern int firstTimeDataLog;\nint firstTime;\nextern CRITICAL_SECTION* allowIOAccess;\n"
+        "extern int firstTimeKSV;\nextern int firstTimePXW;\nextern int firstTimeMZL;\nextern int firstTimeCO_ZK4410;\n"
+        "extern int firstTimeCO_ULVAR;\nextern int* m_pGdxProdPorts[];\nextern int* m_pGdxConPorts;\n"
+        "extern int* m_pGdxUDPPorts;\n";
+    EXPECT_EQ(read_all(output_streams.tmp_hdr),
+              "extern int _CPUAffinity[];\n" + sim_decls + hdr_head.substr(hdr_head.find('\n') + 1) + hdr_tail);
     // The simulation files exist and the build no longer counts as a 5200-family one.
     for (const char* name : {"tmp_sim.cpp", "tmp_copy.cpp", "tmp_sim.h", "tmp_itab.txt", "tmp_otab.txt"})
         EXPECT_TRUE(std::filesystem::exists(name)) << name;
@@ -348,7 +365,8 @@ TEST_F(SysInfo, SimulationFileThatCannotBeCreatedEndsTheRun) {
     std::filesystem::create_directory("tmp_copy.cpp");
     simulate_mode = 1;
     EXPECT_CODER_EXIT(process_sys_info(&block_, nullptr), 2,
-                      "Creating tmp_sim.cpp\nCreating tmp_copy.cpp\nError In Open Tmpfile tmp_copy.cpp");
+                      "Creating tmp_sim.cpp\nCreating tmp_copy.cpp\nUnable to open output file tmp_copy.cpp\n"
+                      "Error In Open Tmpfile tmp_copy.cpp");
 }
 
 TEST_F(SysInfo, ControlIdentifierCode) {
