@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -69,9 +70,8 @@ struct sim_lib {
         last_rg = reinterpret_cast<decltype(last_rg)>(dlsym(handle, "GetLastRateGroup"));
         set_time_stamps = reinterpret_cast<decltype(set_time_stamps)>(dlsym(handle, "SetTimeStamps"));
     }
-    ~sim_lib() {
-        if (handle != nullptr) dlclose(handle);
-    }
+    // The library stays loaded: tasks that the controller modules started in it may
+    // still run until the process ends.
     bool complete() const {
         return vosk_init && retrieve && send && task && save_restore && read_write && an_tune && vosk_exit && last_rg &&
                set_time_stamps;
@@ -253,6 +253,42 @@ TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
         const run_result r = run_program(SIMHOST_EXE, b.args, "", *dir_, env);
         EXPECT_EQ(r.exit_code, 2) << b.message << r.output;
         EXPECT_TRUE(has(r.output, b.message)) << r.output;
+    }
+}
+
+// coder in an installed tree of its own, with or without a simulation tool chain.
+TEST(SimBuild, ToolChainMissingOrFailing) {
+    struct row {
+        const char* what;
+        const char* simbuild;  // the build tool's script, or null for none
+        int exit_code;
+        const char* message;
+    };
+    const row rows[] = {
+        {"no tool chain", nullptr, 1,
+         "\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.\nIf you have Windows 7 or above, it is "
+         "suggested to download the free Express 2015 for Windows Desktop.\nIf you have Windows XP, it is suggested "
+         "to download the free Visual C++ 2010 Express."},
+        {"failing build", "#!/bin/sh\nexit 3\n", 2, "Error with build_dll\n"},
+    };
+    for (const row& r : rows) {
+        work_dir d;
+        const std::filesystem::path root = std::filesystem::path(d.path()) / "root";
+        std::filesystem::create_directories(root / "System" / "100");
+        std::filesystem::create_directories(root / "Simulation" / "100");
+        const std::filesystem::path coder = root / "System" / "100" / "coder";
+        std::filesystem::copy_file(coder_path(), coder);
+        if (r.simbuild != nullptr) {
+            const std::filesystem::path tool = root / "Simulation" / "100" / "simbuild";
+            std::ofstream(tool) << r.simbuild;
+            std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+            std::ofstream(root / "Simulation" / "100" / "sim_op.lib") << "";
+        }
+        d.write("SIMAPP.CDR", sim_app());
+        const run_result run = run_program(coder.string(), {"SIMAPP", "AUTORUN", "SIMULATE"}, "", d);
+        EXPECT_EQ(run.exit_code, r.exit_code) << r.what << run.output;
+        EXPECT_TRUE(has(run.output, r.message)) << r.what << run.output;
+        EXPECT_EQ(d.exists("SIMAPP.vcxproj"), r.simbuild != nullptr) << r.what;
     }
 }
 }  // namespace
