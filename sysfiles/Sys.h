@@ -16,6 +16,7 @@
 #include "gdx.h"
 #include "file_evt.h"
 #include "rtc.h"
+#include "rli.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -44,7 +44,6 @@ void gen_datalog_m(const char*, block_rec*, void*) {}
 
 int data_log_block_count = 0;
 int data_log_config_count = 0;
-void gen_ladder_logic_memory(block_rec*) {}
 
 int modbus_looper_count = 0;
 int modbus_port_list_count = 0;

@@ -9,6 +9,7 @@
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/gen_util.h"
+#include "comm/blk_ladder.h"
 #include "comm/blk_modbus.h"
 #include "core/access_locks.h"
 #include "core/blocktree.h"
@@ -1136,6 +1137,7 @@ void gen_init_blks_tail(int pass) {
     // End of the service write hook.
     emit(output_streams.tmp_serv, "   restore(ps);\n");
     emit(output_streams.tmp_serv, "}\n \n");
+    gen_ll_memory_init(block_tree_root);
     gen_freerun_tasks();
     // The number of actuator corrections, read by the generated start-up code.
     emit(output_streams.tmp_ram, "int num_of_act_corrs;\n");

@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  06:47:05
+  *** tmp_hdr.h: Dec 17, 2026  07:16:54
   ***************************************************/
 
 #include "QlTcp.h"
@@ -111,6 +111,11 @@ extern struct time_event    dn_t[1];
 #define NUM_dn_t 1
 extern STRNG    dn_c[1];
 #define NUM_dn_c 1
+extern int num_ll_i;
+extern int num_ll_b;
+extern int num_ll_r;
+extern int num_ll_t;
+extern int num_ll_c;
 extern int NUM_mw_bool;
 extern QXBOOLEAN mw_b[1];
 extern int NUM_mw_real;
@@ -248,6 +253,13 @@ extern QXBOOLEAN AllRgExecuted;
 extern QXBOOLEAN AllRgExecutedwMMM;
 extern REAL _zblock[26];
 extern QXBOOLEAN _zblockb[13];
+extern int LLMemType;
+extern int ll_expected;
+extern QXBOOLEAN        ll_b[1];
+extern REAL           ll_r[1];
+extern INTEGER        ll_i[1];
+extern struct timer_rec ll_t[1];
+extern struct counter_rec ll_c[1];
 extern int FieldBusUsed;
 extern int HasGdxBlock;
 extern STRNG GdxFileName;

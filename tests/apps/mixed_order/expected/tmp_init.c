@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  06:47:05
+  *** tmp_init.c: Dec 17, 2026  07:16:54
   ***************************************************/
 
 #include "qxos.h"
@@ -80,6 +80,11 @@ void init_blk_ram(void)
    zero_mem((char *)dn_b, sizeof(QXBOOLEAN)*NUM_dn_b);
    zero_mem((char *)dn_t, sizeof(struct time_event)*NUM_dn_t);
    zero_mem((char *)dn_c, sizeof(STRNG)*NUM_dn_c);
+num_ll_i = 1;
+num_ll_b = 1;
+num_ll_r = 1;
+num_ll_t = 1;
+num_ll_c = 1;
    zero_mem((char *)mw_b,sizeof(QXBOOLEAN)*1);
    init_REAL_mem(mw_r, 1, RC_0_0);
    zero_mem((char *)mw_i, sizeof(int)*1);
@@ -125,6 +130,7 @@ void init_blks(void)
    using_quick_serv = FALSE;
    using_quick_conf = FALSE;
 
+ll_expected = FALSE;
    FieldBusUsed = FALSE;
    HasGdxBlock = FALSE;
 num_of_act_corrs = 0;

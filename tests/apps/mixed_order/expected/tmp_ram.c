@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  06:47:05
+  *** tmp_ram.c: Dec 17, 2026  07:16:54
   ***************************************************/
 
 #include "qxos.h"
@@ -72,6 +72,12 @@ int _R20_ERROR_CNT;
 int _R40_ERROR_CNT;
 int _R80_ERROR_CNT;
 int _R160_ERROR_CNT;
+int ll_expected=FALSE,LLMemType;
+QXBOOLEAN ll_b[1];
+REAL    ll_r[1];
+INTEGER ll_i[1];
+struct timer_rec ll_t[1];
+struct counter_rec ll_c[1];
 int FieldBusUsed;
 int HasGdxBlock;
 STRNG GdxFileName;

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_rt_v.c: Dec 17, 2026  04:40:59
+  *** tmp_rt_v.c: Dec 17, 2026  06:47:42
   ***************************************************/
 
 #include "qxos.h"
@@ -21,7 +21,7 @@
 INTEGER tmrSectionStart __attribute__ ((section ("tmrSection"))) =0;
 const char _uvMOEDATE[28] =
    {
-   "Thu Dec 17 04:40:59 2026"
+   "Thu Dec 17 06:47:42 2026"
    };
 
 /*******************************************************************/
@@ -51,6 +51,11 @@ INTEGER dn_i[1];
 QXBOOLEAN dn_b[1];
 struct time_event dn_t[1];
 STRNG dn_c[1];
+int num_ll_i;
+int num_ll_b;
+int num_ll_r;
+int num_ll_t;
+int num_ll_c;
 QXBOOLEAN mw_b[1];
 REAL mw_r[1];
 INTEGER mw_i[1];
