@@ -8,7 +8,6 @@
 extern "C" {
 int UpdateLLFileA = 0, UpdateLLFileB = 0, VConvertLLFileA = 0, VConvertLLFileB = 0;
 uint32 LL_MOffsets[23];
-__attribute__((weak)) int CpuInSync = 0;
 
 int UpdateLLFileFromRamRed(struct PgmInfo *p, const uint32 *offsets) { return ll::save_file(p, offsets); }
 
