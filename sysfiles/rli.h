@@ -94,18 +94,12 @@ extern char *LLNVBaseA, *LLNVBaseB;
 extern struct PgmInfo *CurPgm;
 extern int ApplicationInitedOK;
 
+/* Starts ladder logic on a port: TRUE when its tasks were started. In the
+ * simulation build argument 2 is the address of a simulated memory window. */
 #ifdef SIMULATION
-struct LLSetupRec {
-    INTEGER *error;
-    QXBOOLEAN *run_ptr;
-    int num_rungs;
-};
-extern struct LLSetupRec LLSetup[2];
-extern int wxE0800000;
-int ll_task(int port, int *base, int size, INTEGER *error, int auto_start, QXBOOLEAN *running, int first,
+int ll_task(int port, void *base, int size, INTEGER *error, int auto_start, QXBOOLEAN *running, int first,
             int num_rungs, int udp);
 #else
-/* Starts ladder logic on a port: TRUE when its tasks were started. */
 int ll_task(int port, unsigned int base, int size, INTEGER *error, int auto_start, QXBOOLEAN *running,
             int first, int num_rungs, int udp);
 #endif
