@@ -12,27 +12,6 @@
 extern "C" {
 #endif
 
-/* A timer of a ladder program: eight 32-bit words. */
-struct timer_rec {
-    uint32 done;          /* 1 once the preset time has run out */
-    uint32 timing;        /* 1 while the timer runs */
-    uint32 last_rung;     /* rung state of the previous pass */
-    uint32 elapsed;       /* elapsed or accumulated ladder time */
-    uint32 preset_addr;   /* controller address of the INTEGER preset */
-    uint32 remaining;     /* preset less elapsed */
-    uint32 start_time;    /* ladder time at which the interval began */
-    uint32 spare;
-};
-
-/* A counter of a ladder program: five 32-bit words. */
-struct counter_rec {
-    uint32 done;          /* 1 once the count has reached the preset */
-    uint32 in_range;      /* 1 while 0 < count < preset */
-    uint32 up_state;      /* count-up input state */
-    int32 count;
-    uint32 preset_addr;   /* controller address of the INTEGER preset */
-};
-
 /* A program bank: its number, its NV size and the controller addresses of the
  * words of its image header, switch block and RAM area. */
 struct PgmInfo {

@@ -23,8 +23,7 @@ namespace {
 // Field positions of LL_VALUES.
 enum {
     p_use_port_2 = 1, p_port_1 = 2, p_port_2 = 3, p_running = 5, p_err_num_1 = 6, p_err_num_2 = 7,
-    p_auto_start = 9, p_num_rungs = 10, p_mem_size = 11, p_b_cnt = 12, p_r_cnt = 13, p_i_cnt = 14,
-    p_t_cnt = 15, p_c_cnt = 16
+    p_auto_start = 9, p_num_rungs = 10, p_b_cnt = 12, p_r_cnt = 13, p_i_cnt = 14, p_t_cnt = 15, p_c_cnt = 16
 };
 
 constexpr int k_max_ll_count = 9999;
@@ -39,9 +38,16 @@ std::string unquoted(const std::string& text) {
     return text;
 }
 
+// The value text of a setting of the block, by its name; the template's default
+// when the block has no such field.
+std::string setting(block_rec& b, const char* name, const char* fallback) {
+    field_rec* f = find_field_in_array(b.fields, name);
+    return f != nullptr ? f->value : std::string(fallback);
+}
+
 // Bytes of one program bank by the MEM_SIZE choice.
 int bank_bytes(block_rec& b) {
-    const std::string m = unquoted(gen_text(b, p_mem_size));
+    const std::string m = unquoted(setting(b, "MEM_SIZE", "\"640K\""));
     if (m == "1.28MEG") return 0x140000;
     if (m == "2.45MEG") return 0x280000;
     return 0xA0000;
@@ -50,19 +56,20 @@ int bank_bytes(block_rec& b) {
 // The element count of a ladder table: the field's value truncated to an integer;
 // 0 asks for the one-element table. A count outside 0 to 9999 ends the run, so that
 // an array size in the generated C is always a plain, valid integer.
-int ll_count(block_rec& b, int pos) {
-    field_rec& f = gen_field(b, pos);
-    const double v = rc_value(f.value);
+int ll_count(block_rec& b, const char* name, const char* fallback) {
+    const std::string text = setting(b, name, fallback);
+    const double v = rc_value(text);
     if (!(v > -1.0 && v < k_max_ll_count + 1.0)) {
         con_printf("\n\nERROR:  LL_VALUES block %s: %s is %s; the ladder table sizes range from 1 to %d.\n\n",
-                   b.name.c_str(), f.name.c_str(), f.value.c_str(), k_max_ll_count);
+                   b.name.c_str(), name, text.c_str(), k_max_ll_count);
         coder_exit(2);
     }
     return static_cast<int>(v);
 }
 
 struct ll_table {
-    int pos;
+    const char* field;
+    const char* fallback;
     char letter;
     const char* hdr;    // extern line, %d the size
     const char* def;    // definition, %d the size
@@ -71,15 +78,15 @@ struct ll_table {
 };
 
 const ll_table k_tables[] = {
-    {p_b_cnt, 'b', "extern QXBOOLEAN          ll_b[%d];\n", "QXBOOLEAN ll_b[%d];\n",
+    {"LL_B_CNT", "500", 'b', "extern QXBOOLEAN          ll_b[%d];\n", "QXBOOLEAN ll_b[%d];\n",
      "extern QXBOOLEAN            ll_b[1];\n", "QXBOOLEAN ll_b[1];\n"},
-    {p_r_cnt, 'r', "extern REAL               ll_r[%d];\n", "REAL    ll_r[%d];\n",
+    {"LL_R_CNT", "500", 'r', "extern REAL               ll_r[%d];\n", "REAL    ll_r[%d];\n",
      "extern REAL               ll_r[1];\n", "REAL    ll_r[1];\n"},
-    {p_i_cnt, 'i', "extern INTEGER            ll_i[%d];\n", "INTEGER ll_i[%d];\n",
+    {"LL_I_CNT", "200", 'i', "extern INTEGER            ll_i[%d];\n", "INTEGER ll_i[%d];\n",
      "extern INTEGER            ll_i[1];\n", "INTEGER ll_i[1];\n"},
-    {p_t_cnt, 't', "extern struct timer_rec   ll_t[%d];\n", "struct timer_rec ll_t[%d];\n",
+    {"LL_T_CNT", "100", 't', "extern struct timer_rec   ll_t[%d];\n", "struct timer_rec ll_t[%d];\n",
      "extern struct timer_rec   ll_t[1];\n", "struct timer_rec ll_t[1];\n"},
-    {p_c_cnt, 'c', "extern struct counter_rec ll_c[%d];\n", "struct counter_rec ll_c[%d];\n",
+    {"LL_C_CNT", "100", 'c', "extern struct counter_rec ll_c[%d];\n", "struct counter_rec ll_c[%d];\n",
      "extern struct counter_rec ll_c[1];\n", "struct counter_rec ll_c[1];\n"},
 };
 
@@ -155,7 +162,7 @@ void gen_ladder_logic_memory(block_rec* root) {
         return;
     }
     int counts[5];
-    for (int k = 0; k < 5; ++k) counts[k] = ll_count(*b, k_tables[k].pos);
+    for (int k = 0; k < 5; ++k) counts[k] = ll_count(*b, k_tables[k].field, k_tables[k].fallback);
 
     emit(o.tmp_init, "   init_ll_ram();\n");
     if (!simulate_mode) {
