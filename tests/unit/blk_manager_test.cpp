@@ -79,7 +79,8 @@ std::string bytes_of(int row) {
     char buf[4];
     for (int j = 0; j < 14; ++j) {
         std::snprintf(buf, sizeof buf, "%02X", get_manager_struct_byte(row, j));
-        s += (j ? " " : "") + std::string(buf);
+        if (j) s += ' ';
+        s += buf;
     }
     return s;
 }

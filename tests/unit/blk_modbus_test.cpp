@@ -131,8 +131,9 @@ protected:
                         f.value = dir == ":" || mn == "AR_M_" || mn == "AW_M_" ? default_of(m) : f.name;
                     }
             }
+            const std::string zero(1, '0');
             for (const char* ip : {"S_IP_1_", "S_IP_2_", "S_IP_3_", "S_IP_4_", "S_PORT_"})
-                find_field_in_array(b->fields[9].instances, joined(ip, i + 1))->value = "0";
+                find_field_in_array(b->fields[9].instances, joined(ip, i + 1))->value = zero;
             find_field_in_array(b->fields[9].instances, joined("TIMEOUT_", i + 1))->value = joined("TIMEOUT_", i + 1);
         }
         return *b;
@@ -414,8 +415,14 @@ TEST_F(Modbus, MasterTableRowsWithTheBoardRunPositionsAcrossSlaves) {
     walk_modbus_m_modtables(block_tree_root);
     const std::string ip = "(int *)&MM_1_IP_1%,(int *)&MM_1_IP_2%,(int *)&MM_1_IP_3%,(int *)&MM_1_IP_4%,(int *)&MM_1_S_PORT_%";
     auto ips = [&](int k) {
-        std::string s = ip;
-        for (size_t at = s.find('%'); at != std::string::npos; at = s.find('%')) s.replace(at, 1, std::to_string(k));
+        const std::string digits = std::to_string(k);
+        std::string s;
+        for (char c : ip) {
+            if (c == '%')
+                s += digits;
+            else
+                s += c;
+        }
         return s;
     };
     const std::string want =
