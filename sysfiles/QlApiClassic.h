@@ -4,6 +4,7 @@
 
 #include "qxos.h"
 #include "QLStruct.h"
+#include "QlDescription.h"
 
 #ifdef __cplusplus
 extern "C" {

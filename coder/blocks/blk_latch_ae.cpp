@@ -387,8 +387,8 @@ void assign_event_number(block_rec& block) { block.work[k_event_number_word] = +
 
 int get_event_number(const block_rec& block) { return block.work[k_event_number_word]; }
 
-std::string& latch_ae_event_text(const std::vector<field_rec>& instances, int index,
-                                 const std::vector<field_rec>& fields, const block_rec& block, std::string& out) {
+std::string latch_ae_checked_description(const std::vector<field_rec>& instances, int index,
+                                        const std::vector<field_rec>& fields) {
     const std::string d = event_description(instances, index, fields);
     if (static_cast<int>(d.size()) > k_latch_ae_description_max) {
         con_printf("\n\n\n\n");
@@ -399,9 +399,20 @@ std::string& latch_ae_event_text(const std::vector<field_rec>& instances, int in
         con_printf("\n\n\n\n");
         coder_exit(2);
     }
+    return d;
+}
+
+std::string latch_ae_severity(const std::vector<field_rec>& instances, int index, const std::vector<field_rec>& fields) {
     std::string severity = member_of(instances, index, k_sev).value;
     if (severity == "0") severity = field_value(fields, k_base_sev);
     if (severity == "0") severity = "500";
+    return severity;
+}
+
+std::string& latch_ae_event_text(const std::vector<field_rec>& instances, int index,
+                                 const std::vector<field_rec>& fields, const block_rec& block, std::string& out) {
+    const std::string d = latch_ae_checked_description(instances, index, fields);
+    const std::string severity = latch_ae_severity(instances, index, fields);
     out = format_text("%s.SEL_%d,%s,,%s", block.name.c_str(), index + 1, d.c_str(), severity.c_str());
     return out;
 }

@@ -31,6 +31,12 @@ int get_event_number(const block_rec& block);
 // k_latch_ae_description_max ends the run with exit code 2.
 std::string& latch_ae_event_text(const std::vector<field_rec>& instances, int index,
                                  const std::vector<field_rec>& fields, const block_rec& block, std::string& out);
+// The description of input `index` (from 0): its comments, else the name of what
+// feeds it; one longer than k_latch_ae_description_max ends the run with exit code 2.
+std::string latch_ae_checked_description(const std::vector<field_rec>& instances, int index,
+                                        const std::vector<field_rec>& fields);
+// The severity text of input `index`: its SEV_, else BASE_SEV, else 500.
+std::string latch_ae_severity(const std::vector<field_rec>& instances, int index, const std::vector<field_rec>& fields);
 // Text of a block-event row: "<block>,<text>,,1".
 std::string& latch_ae_system_event_text(const block_rec& block, const char* text, std::string& out);
 

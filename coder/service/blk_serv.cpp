@@ -24,6 +24,10 @@
 #include "core/sys_info.h"
 #include "core/vorev.h"
 #include "service/hmi.h"
+#include "service/latch_ae_list.h"
+#include "service/sid_build.h"
+#include "service/sid_points.h"
+#include "service/sid_zip.h"
 
 unsigned char using_quick_serv = 0;
 unsigned char using_quick_conf = 0;
@@ -973,6 +977,10 @@ void add_dbug_tune_row(char kind, char serv_code, int size, int index, const std
 // service-table writers; the globals below are what every generated start-up needs.
 void begin_serv_tables() {
     output_streams_t& o = output_streams;
+    // A new run's description and event routines (tests run several in one process).
+    reset_sid_build();
+    reset_latch_ae_list();
+    sid_begin_run();
     emit(o.tmp_ram, "short _FIRST_DBUG_HDR_INDEX;\n");
     emit(o.tmp_ram, "short _FIRST_SERV_HDR_INDEX;\n");
     emit(o.tmp_ram, "short _FIRST_CONF_HDR_INDEX;\n \n");
@@ -1130,6 +1138,10 @@ void gen_serv_tables() {
     gen_int_tune();
     gen_int_cal();
     gen_tmr_tune();
+
+    write_final_a2l();
+    write_final_sid();
+    embed_sid_zip();
 }
 
 // Ends the two start-up routines that the code writer opened.
@@ -1150,6 +1162,7 @@ void gen_init_blks_tail(int pass) {
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");
     gen_hmi_tables();
+    gen_event_routines();
 }
 
 block_rec* recorded_quick_list(bool conf) { return conf ? st.quickconf : st.quickserv; }
@@ -1161,6 +1174,9 @@ void quick_list_levels(bool conf, int& read_level, int& write_level) {
 
 void reset_serv_tables() {
     reset_hmi_state();
+    reset_sid_build();
+    reset_latch_ae_list();
+    hmi_description_sink = nullptr;
     st.hdr_stream = section_stream{};
     for (tune_index_list& l : st.tune) {
         l.rows.clear();
