@@ -16,6 +16,7 @@
 #include "captured_stream.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "service/appinfo.h"
 #include "service/sid_build.h"
 #include "service/sid_text.h"
 #include "service/sid_xml.h"
@@ -510,6 +511,20 @@ TEST_F(SidBuild, StampSeparatorsBecomeDashesInTheFileNameOnly) {
     write_final_sid();
     const std::string text = read_file("APP 06-03-15 16:34:08.sid");
     EXPECT_NE(text.find(" Identifier=\"APP 06/03/15 16:34:08\""), std::string::npos) << text;
+}
+
+TEST_F(SidBuild, AppinfoReplacesAnOldFileThenAppends) {
+    write_file("APP.Appinfo", "left from an earlier run\n");
+    reset_appinfo();
+    write_appinfo("\n", "_APP_VARS");
+    write_appinfo("App Name", "APP");
+    EXPECT_EQ(read_file("APP.Appinfo"),
+              "\n======================================================\n"
+              "         This is a CODER generated file"
+              "\n======================================================\n"
+              "\n : _APP_VARS\n"
+              "App Name : APP\n");
+    reset_appinfo();
 }
 
 TEST(SidText, QuotesReferencesAndHashNumbers) {
