@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  07:16:54
+  *** tmp_hdr.h: Dec 17, 2026  07:55:51
   ***************************************************/
 
 #include "QlTcp.h"
@@ -266,6 +266,9 @@ extern STRNG GdxFileName;
 extern char GdxFileCmd[];
 extern int num_of_act_corrs;
 #define const_num_of_act_corrs  0
+extern short ReadEventMgrShelf( struct EventMgr Events[], short usShelf, QXBOOLEAN* pActive, QXBOOLEAN* pPending, QXBOOLEAN* pMil,INTEGER* pOccurrences, INTEGER* pCount, INTEGER* pTime, INTEGER* pActiveTime, INTEGER* pPrevActiveTime,INTEGER* pRuntime);
+extern unsigned short GetLatchAESize( INTEGER iLatchAE );
+extern short GetNextLatchAEInfo( INTEGER iLatchAE, unsigned short index, unsigned short* pEventID, struct time_event * pTime );
 extern const int sizeofHMIValueArray;
 #define _SIZE_DBUG_VARS       2
 #define _SIZE_DBUG_HDRS       2
@@ -315,6 +318,8 @@ extern QXOS_PROCESSID DisplayPid0;
 extern int _numEEATUNE;
 extern int _numEEITUNES;
 extern int _numEETTUNES;
+extern const int SidZipBuffer[];
+extern const int SidZipBufferSize;
 extern void reinit_rtc(void);
 extern QXBOOLEAN GlobalSerialEEEnable;
 extern QXBOOLEAN DisableUpdateChecksum;
