@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,100 @@ TEST(UserCodeRun, UserObjectOfTheDefaultPlatformIsLinkedFromTheCompiledSource) {
     EXPECT_TRUE(has(d.read("ld"), "USER.o\n"));
     const run_result nm = run_program("/usr/bin/nm", {"APP.out"}, "", d);
     EXPECT_TRUE(has(nm.output, " T scale_fn\n")) << nm.output;
+}
+
+// ---- MATLAB ----------------------------------------------------------------------------
+
+// Two models: "plant" runs at 10 ms and gives Out_1 = 2 In_0 + its step count;
+// "fastm" asks for 2 ms, which no rate group has. Built alone into the archives the
+// link takes, and with the generated header for the host run.
+const char* k_model_source =
+    "#ifdef MODEL_ALONE\n"
+    "struct plant_ExternalInputs_tag { float In_0; } plant_rtU;\n"
+    "struct plant_ExternalOutputs_tag { float Out_1; } plant_rtY;\n"
+    "struct fastm_ExternalInputs_tag { float In_0; } fastm_rtU;\n"
+    "struct fastm_ExternalOutputs_tag { float Out_1; } fastm_rtY;\n"
+    "#else\n"
+    "#include \"QXSPL.H\"\n"
+    "#include \"tmp_hdr.h\"\n"
+    "struct plant_ExternalInputs_tag plant_rtU;\n"
+    "struct plant_ExternalOutputs_tag plant_rtY;\n"
+    "struct fastm_ExternalInputs_tag fastm_rtU;\n"
+    "struct fastm_ExternalOutputs_tag fastm_rtY;\n"
+    "#endif\n"
+    "static int steps;\n"
+    "void plant_InitializeModel(void) { steps = 0; }\n"
+    "int plant_GetNumRates(void) { return 1; }\n"
+    "double plant_GetRate(int i) { (void)i; return 0.01; }\n"
+    "void plant_RunModel(int i) { (void)i; }\n"
+    "void plant_setStateInfo() {}\n"
+    "void plant_backupStateInfo() {}\n"
+    "double plant_UpdateFastest(double t, int i) {\n"
+    "  (void)i;\n"
+    "  plant_rtY.Out_1 = 2.0f * plant_rtU.In_0 + (float)(++steps);\n"
+    "  return t;\n"
+    "}\n"
+    "void fastm_InitializeModel(void) {}\n"
+    "int fastm_GetNumRates(void) { return 1; }\n"
+    "double fastm_GetRate(int i) { (void)i; return 0.002; }\n"
+    "void fastm_RunModel(int i) { (void)i; }\n"
+    "void fastm_setStateInfo() {}\n"
+    "void fastm_backupStateInfo() {}\n"
+    "double fastm_UpdateFastest(double t, int i) { (void)i; fastm_rtY.Out_1 = 99.0f; return t; }\n";
+
+TEST(UserCodeRun, ModelsAreLinkedAndRunInTheirRateGroup) {
+    work_dir d;
+    d.write("model.c", k_model_source);
+    for (const char* m : {"plant", "fastm"}) {
+        const std::string obj = std::string(m) + ".o";
+        run_result cc = run_program(HOST_CC, {"-DMODEL_ALONE", "-c", "model.c", "-o", obj}, "", d);
+        ASSERT_EQ(cc.exit_code, 0) << cc.output;
+        run_result ar = run_program("/usr/bin/ar", {"rcs", std::string(m) + ".a", obj}, "", d);
+        ASSERT_EQ(ar.exit_code, 0) << ar.output;
+    }
+    cdr_app app;
+    app.sys_info();
+    app.block("CPU_RZ5200", "CPU", 90, {}, {{"RPT2", {{}}}});
+    sources src(app, "10", 100);
+    const std::string in = src.add("IN", "ZMINUS1");
+    int id = 2;
+    for (const char* model : {"\"Plant.mdl\"", "\"fastm\""}) {
+        app.block("MATLAB", std::string("MDL") + std::to_string(id), id,
+                  {{"RATEGRP", "\"10\""}, {"MODEL", model}, {"INTERNAL_NUM", "0"}},
+                  {{"RPTain", {{{"A_IN_", in}, {"AI_NUM_", "1"}}}},
+                   {"RPTbin", {{{"BI_NUM_", "0"}}}},
+                   {"RPTiin", {{{"II_NUM_", "0"}}}},
+                   {"RPTsin", {{{"SIGNAL_", "\"None\""}}}},
+                   {"RPTsnum", {{}}},
+                   {"RPTaout", {{{"AO_NUM_", "2"}}}},
+                   {"RPTbout", {{{"BO_NUM_", "0"}}}},
+                   {"RPTiout", {{{"IO_NUM_", "0"}}}}});
+        ++id;
+    }
+    d.write("APP.CDR", app.text());
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string ld = d.read("ld");
+    EXPECT_TRUE(has(ld, "plant.a\n") && has(ld, "fastm.a\n")) << ld;
+    EXPECT_TRUE(d.exists("APP.out"));
+
+    d.write("tmp_model_test.c", k_model_source);
+    std::ostringstream c;
+    c << "#include <stdio.h>\n#include \"qxos.h\"\n#include \"Sys.h\"\n#include \"tmp_hdr.h\"\n"
+      << "int main(void) {\n  int p;\n  init_blks();\n"
+      << "  printf(\"faults %d %d\\n\", plant_MatlabFault, fastm_MatlabFault);\n"
+      << "  for (p = 0; p < 2; ++p) {\n"
+      << "    " << field_ref(d, in) << " = 3.0f;\n";
+    for (int n : task_functions(d, "10")) c << "    _R10_TASK_" << n << "();\n";
+    c << "    printf(\"pass %g %g %d\\n\", (double)" << field_ref(d, "MDL2.A_OUT_1") << ", (double)"
+      << field_ref(d, "MDL3.A_OUT_1") << ", (int)" << field_ref(d, "MDL3.FAULT") << ");\n"
+      << "  }\n  return 0;\n}\n";
+    const app_build b = build_app(d, c.str());
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result run = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    // The 2 ms model keeps its fault word and FAULT at its period, and never runs.
+    EXPECT_EQ(run.output, "faults 0 2\npass 7 0 2\npass 8 0 2\n");
 }
 
 }  // namespace
