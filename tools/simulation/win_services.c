@@ -169,7 +169,11 @@ static IMAGE_NT_HEADERS *read_section_table(const char *path) {
     WORD count = 0;
     for (unsigned i = 0; i < eh.e_shnum; ++i) {
         if (!(sh[i].sh_flags & SHF_ALLOC) || sh[i].sh_name >= strtab->sh_size) continue;
-        strncpy((char *)out[count].Name, names + sh[i].sh_name, sizeof out[count].Name);
+        /* Eight bytes, NUL-padded and not always terminated, as the section table keeps them. */
+        const char *name = names + sh[i].sh_name;
+        size_t len = strlen(name);
+        if (len > sizeof out[count].Name) len = sizeof out[count].Name;
+        memcpy(out[count].Name, name, len);
         out[count].VirtualAddress = (DWORD)sh[i].sh_addr;
         out[count].Misc.VirtualSize = (DWORD)sh[i].sh_size;
         ++count;
