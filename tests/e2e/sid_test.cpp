@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,6 +206,145 @@ TEST(SidDescription, FileFailuresEndTheRunWithExitCode2) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(d.exists("APP.out"));
     }
+}
+
+// Values of every kind in one application: tunables and outputs of each type, an
+// enumeration, a time, a string and a latch block with events. Its description is
+// valid against the schema, round-trips through gzip, and every item's handle names
+// the HmiDataVals row of the same value with the same levels and a matching type.
+TEST(SidDescription, EveryKindOfValueMatchesTheValueTable) {
+    cdr_app app;
+    int id = 2;
+    app.sys_info({{"FLASH_OPT", "4"}})
+        .block("CPU_RZ5200", "CPU", id++, {}, {{"RPT2", {{}}}})
+        .block("ZMINUS1", "AIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "AIN.ZMINUS1"}})
+        .block("ZMINUS1_I", "IIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "IIN.ZMINUS1_I"}})
+        .block("ZMINUS1_B", "BIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "BIN.ZMINUS1_B"}})
+        .block("LAG", "LG", id++, {{"RATEGRP", "\"20\""}, {"IN", "AIN.ZMINUS1"}, {"LAG_TAU", "*2.5"}})
+        .block("A_TUNE", "LG.LAG_TAU", id++, {{"LO_LIM", "0.1"}, {"HI_LIM", "10.0"}})
+        .block("SAMP_ITUNE", "SI", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "IIN.ZMINUS1_I"}, {"ENBL_ENTER", "FALSE"}, {"TUNE", "*7"},
+                {"LO_LIM", "-10"}, {"HI_LIM", "20"}, {"SAMPLE", "BIN.ZMINUS1_B"}})
+        .block("I_TUNE", "SI.TUNE", id++, {{"LO_LIM", "-5"}, {"HI_LIM", "10"}})
+        .block("SAMP_BTUNE", "SB", id++,
+               {{"RATEGRP", "\"20\""}, {"IN", "BIN.ZMINUS1_B"}, {"TUNE", "*TRUE"}, {"SAMPLE", "BIN.ZMINUS1_B"}})
+        .block("B_TUNE", "SB.TUNE", id++, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+        .block("S_NAME", "STR", id++, {{"RATEGRP", "\"20\""}, {"IN", "\"A<B & \xB0\""}})
+        .block("T3_SEQ", "TV", id++,
+               {{"RATEGRP", "\"20\""}, {"IN_1", "1"}, {"IN_2", "2"}, {"IN_3", "3"}, {"MAXDIFF_SP", "*5"},
+                {"ALM_DLY", "100.0"}, {"ALLFAIL_EQ", "0"}, {"RST", "FALSE"}})
+        .block("T_TUNE", "TV.MAXDIFF_SP", id++, {{"LO_LIM", "1.5"}, {"HI_LIM", "60"}})
+        .block("HMI_PT", "P1.SPEED", id++,
+               {{"VAR", "AIN.ZMINUS1"}, {"UNITS", "\"rpm \xB0\""}, {"RD_SEC", "1"}, {"WR_SEC", "2"},
+                {"MIN_VAL", "-100"}, {"MAX_VAL", "100"}}, {{"RPTnmspace", {{}}}})
+        .block("HMI_PT", "P1.TAU", id++, {{"VAR", "LG.LAG_TAU"}, {"UNITS", "\"s\""}}, {{"RPTnmspace", {{}}}})
+        .block("HMI_PT", "P2.COUNT", id++, {{"VAR", "SI.TUNE"}}, {{"RPTnmspace", {{}}}})
+        .block("HMI_PT", "P2.FLAG", id++, {{"VAR", "SB.TUNE"}}, {{"RPTnmspace", {{}}}})
+        .block("HMI_PT", "P2.NAME", id++, {{"VAR", "STR.S_NAME"}}, {{"RPTnmspace", {{}}}})
+        .block("HMI_PT", "P2.DELAY", id++, {{"VAR", "TV.MAXDIFF_SP"}}, {{"RPTnmspace", {{}}}})
+        .block("HMI_ENUM", "P3.STATE", id++, {{"VAR", "IIN.ZMINUS1_I"}, {"DFLT_MSG", "\"Else\""}},
+               {{"RPTnmspace", {{}}}, {"RPT", {{{"MSG_", "\"Off\""}}, {{"MSG_", "\"On\""}}}}})
+        .block("T_SW", "CLK", id++, {{"RATEGRP", "\"160\""}, {"CTRL", "FALSE"}, {"NC", "0.0"}, {"NO", "0.0"}})
+        .block("LATCH_AE", "AL.ANN", id++, {{"RATEGRP", "\"20\""}, {"REAL_TIME", "CLK.T_SW"}, {"RST", "BIN.ZMINUS1_B"}},
+               {{"RPT", {{{"IN_", "BIN.ZMINUS1_B"}, {"COM_1_", "\"Pump\""}, {"COM_2_", "\"trip <1>\""}},
+                         {{"IN_", "BIN.ZMINUS1_B"}}}}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    run_result r = run_coder({"APP", "AUTORUN", k_stamp}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    check_description_files(d);
+    const std::string plain = d.read(k_id + ".unzipped.sid");
+
+    // HmiDataVals rows: "   {R,        W,         &ref},//NAME(k)".
+    struct row {
+        int rd = -1, wr = -1;
+        std::string name;
+    };
+    std::map<unsigned, row> rows;
+    {
+        std::istringstream in(d.read("tmp_init.c"));
+        for (std::string line; std::getline(in, line);) {
+            row v;
+            char ref[256] = {}, name[256] = {};
+            unsigned k = 0;
+            if (std::sscanf(line.c_str(), "   {%d,        %d,         &%255[^}]},//%255[^(](%u)", &v.rd, &v.wr, ref,
+                            name, &k) == 5) {
+                v.name = name;
+                rows[k] = v;
+            }
+        }
+    }
+    ASSERT_GT(rows.size(), 10u);
+
+    // The description's items: name, type element, handle, levels, access.
+    struct item {
+        std::string name, type;
+        unsigned handle = 0;
+        int rd = 0, wr = 0;
+        bool writable = false;
+    };
+    std::vector<item> items;
+    auto attr = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(" " + key + "=\"");
+        if (at == std::string::npos) return std::string();
+        const size_t start = at + key.size() + 3;
+        return line.substr(start, line.find('"', start) - start);
+    };
+    {
+        std::istringstream in(plain);
+        item cur;
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("<DataItem ") != std::string::npos) {
+                cur = item{};
+                cur.name = attr(line, "Name");
+                cur.writable = attr(line, "Access") == "ReadWrite";
+                inside = true;
+            } else if (!inside) {
+                continue;
+            } else if (line.find("<Quillon ") != std::string::npos) {
+                cur.handle = static_cast<unsigned>(std::stoul(attr(line, "Handle")));
+            } else if (line.find("<Security ") != std::string::npos) {
+                (attr(line, "Operation") == "Read" ? cur.rd : cur.wr) = std::stoi(attr(line, "Level"));
+            } else if (line.find("</DataItem>") != std::string::npos) {
+                items.push_back(cur);
+                inside = false;
+            } else if (cur.type.empty()) {
+                for (const char* t : {"<Float", "<Integer", "<Boolean", "<QXTime", "<String"})
+                    if (line.find(t) != std::string::npos) cur.type = t + 1;
+            }
+        }
+    }
+    ASSERT_GT(items.size(), 10u);
+    const std::map<std::string, unsigned> type_bits = {
+        {"Float", 0x02}, {"Integer", 0x04}, {"Boolean", 0x01}, {"QXTime", 0x09}, {"String", 0x10}};
+    std::set<std::string> types;
+    for (const item& it : items) {
+        SCOPED_TRACE(it.name + " " + std::to_string(it.handle));
+        ASSERT_EQ((it.handle >> 20) & 0xF, 0xFu);  // ordinary values
+        const auto rw = rows.find(it.handle & 0xFFFFF);
+        ASSERT_NE(rw, rows.end());
+        EXPECT_EQ(rw->second.rd, it.rd);
+        if (it.writable) {
+            EXPECT_EQ(rw->second.wr, it.wr);
+        }
+        EXPECT_EQ((it.handle >> 24) & 0x1F, type_bits.at(it.type));
+        EXPECT_EQ((it.handle >> 29) == 6, !it.writable);  // read-only class 110
+        types.insert(it.type);
+    }
+    EXPECT_EQ(types.size(), 5u);  // every type is shown
+
+    // The latch block's event status: its state counter's row, its two events.
+    const size_t es = plain.find("<EventStatus Name=\"ANN\">");
+    ASSERT_NE(es, std::string::npos) << plain;
+    const size_t state = plain.find("<StateCommunicationProperties>", es);
+    const std::string state_line = plain.substr(plain.find("<Quillon ", state), 40);
+    const unsigned state_handle = static_cast<unsigned>(std::stoul(attr(state_line, "Handle")));
+    EXPECT_EQ(rows.at(state_handle & 0xFFFFF).name, "AL.ANN.STATE_CNT");
+    EXPECT_NE(plain.find("<Constant>Pump trip &lt;1&gt;</Constant>", es), std::string::npos);
+    EXPECT_NE(plain.find("<Event Identifier=\"5\">", es), std::string::npos);  // 2 events, 3 system events
+    // Text of the code page reaches the description as UTF-8.
+    EXPECT_NE(plain.find("rpm \xC2\xB0"), std::string::npos);
 }
 
 }  // namespace
