@@ -4,6 +4,9 @@
 // text form and downloaded through the controller's download path.
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -554,4 +557,135 @@ TEST(LadderRelocation, MovesAddressesNotConstants) {
     ConvertRamToVirtual(PgmA, new_base);
     EXPECT_EQ(std::memcmp(before.data(), moved.data(), ll::k_nv_size), 0);
     ll::map_bank(PgmA, LLNVBaseA, LLRamBaseA);
+}
+
+namespace {
+
+// Parks the interpreter task in each of its pauses until the test lets it go on,
+// so that the test sees the state between two passes.
+struct pause_gate {
+    std::mutex mu;
+    std::condition_variable cv;
+    int parked_ms = 0;   // the pause the interpreter waits in, 0 while it runs
+    bool go = false;
+
+    static void hook(char unit, int amount, void *context) {
+        auto *g = static_cast<pause_gate *>(context);
+        const char *name = taskName(taskIdSelf());
+        if (name == nullptr || std::strcmp(name, "run_ll_int") != 0) return;
+        std::unique_lock<std::mutex> lk(g->mu);
+        g->parked_ms = unit == 's' ? amount * 1000 : amount;
+        g->cv.notify_all();
+        g->cv.wait(lk, [&] { return g->go; });
+        g->go = false;
+        g->parked_ms = 0;
+    }
+    // Waits until the interpreter is parked; its pause.
+    int parked() {
+        std::unique_lock<std::mutex> lk(mu);
+        cv.wait_for(lk, std::chrono::seconds(10), [&] { return parked_ms != 0; });
+        return parked_ms;
+    }
+    // Lets it run to its next pause.
+    int step() {
+        {
+            std::lock_guard<std::mutex> lk(mu);
+            go = true;
+        }
+        cv.notify_all();
+        for (int n = 0; n < 1000; ++n) {
+            {
+                std::lock_guard<std::mutex> lk(mu);
+                if (!go && parked_ms == 0) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return parked();
+    }
+};
+
+int events_with(const char *text) {
+    int n = 0;
+    for (const AppEventEntry &e : EventSharedMem.entry)
+        if (std::strncmp(e.text, text, APP_EVENT_TEXT_LEN) == 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(LadderTask, PassesStopRestartAndProgramFaults) {
+    rig r;
+    r.download("rung\n add ll_i[0] ll_i[0] #1\nrung\n add ll_i[1] ll_i[1] #1\nrung\n add ll_i[2] ll_i[2] #1\n"
+               "rung\n add ll_i[3] ll_i[3] #1\nrung\n add ll_i[4] ll_i[4] #1\n");
+    ASSERT_EQ(ll::rd(PgmA->valid), 1u);
+    qxhost::app_started();
+    pause_gate gate;
+    qxhost::set_sleep_hook(&pause_gate::hook, &gate);
+    QXBOOLEAN running = 0;
+    struct start {
+        QXBOOLEAN *running;
+        int num_rungs;
+    };
+    auto *sb = static_cast<start *>(QXOS_GetMem(sizeof(start)));
+    *sb = start{&running, 3};
+    CurPgm = PgmA;
+    interrupt_rli = 0;
+    restart_rli = 0;
+    testing_support::Task t([sb] { run_ll_int(sb); }, 24, "run_ll_int");
+    auto counts = [] { return std::vector<int>(ll_i, ll_i + 5); };
+    // Passes of at most three rungs; the scan ends in the second pass.
+    ASSERT_EQ(gate.parked(), 10);
+    EXPECT_EQ(running, 1u);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(bFirstPass, 1);
+    EXPECT_EQ(gate.step(), 10);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(bFirstPass, 0);
+    EXPECT_EQ(gate.step(), 10);
+    EXPECT_EQ(counts(), (std::vector<int>{2, 2, 2, 1, 1}));
+    EXPECT_EQ(pgm_switch, 1);
+    // A stop: RUNNING goes to 0 before another rung runs, and the tables are reset.
+    interrupt_rli = 1;
+    EXPECT_EQ(gate.step(), 1000);
+    EXPECT_EQ(running, 0u);
+    EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(ll_not_ok_to_run, 1);
+    // Start again: a fresh scan.
+    interrupt_rli = 0;
+    EXPECT_EQ(gate.step(), 10);
+    EXPECT_EQ(running, 1u);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 0, 0}));
+    // A restart request in mid-scan lets the scan finish, then carries on
+    // without a new first pass and without resetting the tables.
+    restart_rli = 1;
+    EXPECT_EQ(gate.step(), 10);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(gate.step(), 10);
+    EXPECT_EQ(counts(), (std::vector<int>{2, 2, 2, 1, 1}));
+    EXPECT_EQ(bFirstPass, 0);
+    // A damaged marker pair: state 5 and one event, not repeated.
+    interrupt_rli = 1;
+    EXPECT_EQ(gate.step(), 1000);
+    const int before = events_with("LL Progam not OK");
+    ll::wr(ll::rd(PgmA->pgm_start) + 4, 0);
+    interrupt_rli = 0;
+    EXPECT_EQ(gate.step(), 1000);
+    EXPECT_EQ(ll_not_ok_to_run, 5);
+    EXPECT_EQ(running, 0u);
+    EXPECT_EQ(gate.step(), 1000);
+    EXPECT_EQ(events_with("LL Progam not OK"), before + 1);
+    // A program that no longer passes the checks is refused and not scanned.
+    ll::wr(ll::rd(PgmA->pgm_start) + 4, 1);
+    ll::wr(ll::rd(PgmA->pgm_start) + 8 + 4, 0x12345678u);
+    EXPECT_EQ(gate.step(), 1000);
+    EXPECT_EQ(ll::rd(PgmA->valid), 0u);
+    EXPECT_EQ(running, 0u);
+    qxhost::set_sleep_hook(nullptr, nullptr);
+    QXOS_KillProcess(t.id());
+    {
+        std::lock_guard<std::mutex> lk(gate.mu);
+        gate.go = true;
+    }
+    gate.cv.notify_all();
+    ASSERT_TRUE(t.join());
 }
