@@ -144,10 +144,12 @@ struct ladder_app {
         const std::string in_b = src.add("IN_B", "ZMINUS1_B"), in_i = src.add("IN_I", "ZMINUS1_I"),
                           in_r = src.add("IN_R", "ZMINUS1"), in_t = src.add("IN_T", "ZMINUS1_B"),
                           in_c = src.add("IN_C", "ZMINUS1_B");
+        std::string s_port = "\"";
+        s_port.append(std::to_string(port)).append("\"");
         app.sys_info()
             .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "U1"}}}}})
             .block("UDP_P", "U1", 5,
-                   {{"S_PORT", "\"" + std::to_string(port) + "\""}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"},
+                   {{"S_PORT", s_port}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"},
                     {"RMT_IP_3", "0"}, {"RMT_IP_4", "0"}, {"RMT_PORT", "0"}})
             .block("LL_VALUES", "LL", 7, {{"PORT_1", "U1.UDP_P"}, {"AUTO_START", "TRUE"}, {"LL_C_CNT", "4"}},
                    {{"RPTb", {{{"B_C_", "coil"}}, {{"B_C_", "ne"}}, {{"B_C_", "gt"}}, {{"B_C_", "tdone"}}, {{"B_C_", "cdone"}}}},
