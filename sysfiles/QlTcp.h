@@ -27,6 +27,10 @@ struct QLTcpPort {
     char accountName[QL_ACCOUNT_LEN];
 };
 extern struct QLTcpPort QLTcpPorts[QL_TCP_PORTS];
+#ifdef SIMULATION
+/* The simulation build shows a client's address in the host's byte order. */
+static inline uint32 _byteswap_ulong(uint32 value) { return __builtin_bswap32(value); }
+#endif
 /* Abortive close of a socket (linger 0, shutdown, close). */
 void ShutdownSocket(int socket);
 
