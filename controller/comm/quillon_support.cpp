@@ -716,16 +716,6 @@ void RestartControl(void) {
     SendAppEvent(4, "Resetting Control");
 }
 
-int WriteNVString(char *destination, const char *text, int length) {
-    if (destination == nullptr || text == nullptr || length < 0) return 1;
-    // The characters of the text, zero bytes once it ends, and a terminator.
-    std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    const size_t n = strnlen(text, static_cast<size_t>(length));
-    std::memcpy(buffer.data(), text, n);
-    PgmEEVal(destination, buffer.data(), length + 1);
-    return 1;
-}
-
 void QlSessionRelease(const QlSession *session) {
     if (session == nullptr) return;
     if (session->securityLevel != nullptr) *session->securityLevel = 0;

@@ -554,6 +554,13 @@ TEST_F(QlRequest, WriteNVStringFillsWithZerosAndEndsTheText) {
     EXPECT_EQ(std::string(dest, 8), std::string("AB\0\0\0xxx", 8));
     EXPECT_EQ(WriteNVString(dest, "ABCDEFG", 3), 1);
     EXPECT_EQ(std::string(dest, 8), std::string("ABC\0\0xxx", 8));
+    // A length beyond the identifier text is cut to it.
+    char id[MAX_NV_ID_LEN + 2];
+    std::memset(id, 'x', sizeof id);
+    EXPECT_EQ(WriteNVString(id, std::string(60, 'k').c_str(), 91), 1);
+    EXPECT_EQ(std::string(id, MAX_NV_ID_LEN), std::string(MAX_NV_ID_LEN, 'k'));
+    EXPECT_EQ(id[MAX_NV_ID_LEN], '\0');
+    EXPECT_EQ(id[MAX_NV_ID_LEN + 1], 'x');
 }
 
 // ---- Security --------------------------------------------------------------------

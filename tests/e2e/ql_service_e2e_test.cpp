@@ -253,8 +253,7 @@ TEST(QlStartUp, ItsLinesFollowThePlatform) {
         std::vector<std::string> args = {"APP", "AUTORUN"};
         if (k.simulate) args.push_back("SIMULATE");
         run_result r = run_coder(args, "", d);
-        // A simulation run writes every file, then stops before the library it cannot build yet.
-        ASSERT_EQ(r.exit_code, k.simulate ? 2 : 0) << r.output;
+        ASSERT_EQ(r.exit_code, 0) << r.output;
         const std::string init = d.read("tmp_init.c");
         for (const std::string &p : k.present) EXPECT_NE(init.find(p), std::string::npos) << p << "\n" << init;
         for (const std::string &a : k.absent) EXPECT_EQ(init.find(a), std::string::npos) << a;
