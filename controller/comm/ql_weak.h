@@ -50,9 +50,9 @@ extern QXBOOLEAN _SYS_INFO_LOCK_PER __attribute__((weak));
 extern QXBOOLEAN _SYS_INFO_STOP_PER __attribute__((weak));
 // The typed value arrays; only their addresses are used (a value's position in
 // its array goes with the partner messages).
-extern char mr_b[] __attribute__((weak));
-extern char mr_i[] __attribute__((weak));
-extern char mr_r[] __attribute__((weak));
-extern char mr_t[] __attribute__((weak));
-extern char mr_c[] __attribute__((weak));
+extern QXBOOLEAN mr_b[] __attribute__((weak));
+extern INTEGER mr_i[] __attribute__((weak));
+extern REAL mr_r[] __attribute__((weak));
+extern QXTIMER mr_t[] __attribute__((weak));
+extern STRNG mr_c[] __attribute__((weak));
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "QlApiClassic.h"
 #include "ql_internal.h"
@@ -243,18 +244,36 @@ int GetValueHandleOp(const char *name, uint32_t *handle, uint8_t *count, uint8_t
     return QL_FAILED;
 }
 
+// The description's bytes in the order of the file: each word of SidZipBuffer
+// holds four of them, the first in its most significant byte (the controller's
+// memory order), whatever the byte order of the host.
+const std::vector<uint8_t> &sid_bytes() {
+    static std::vector<uint8_t> bytes;
+    static bool made = false;
+    if (!made) {
+        const int n = SidZipBufferSize > 0 ? SidZipBufferSize : 0;
+        bytes.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            bytes[static_cast<size_t>(i)] =
+                static_cast<uint8_t>(static_cast<uint32_t>(SidZipBuffer[i / 4]) >> (8 * (3 - i % 4)));
+        made = true;
+    }
+    return bytes;
+}
+
 int ReadBytesOp(uint32_t handle, const uint8_t **data, uint32_t *size) {
     if (handle != kSidHandle || &SidZipBufferSize == nullptr || &SidZipBuffer == nullptr) return QL_FAILED;
-    *data = reinterpret_cast<const uint8_t *>(SidZipBuffer);
-    *size = SidZipBufferSize > 0 ? static_cast<uint32_t>(SidZipBufferSize) : 0;
+    const std::vector<uint8_t> &bytes = sid_bytes();
+    *data = bytes.data();
+    *size = static_cast<uint32_t>(bytes.size());
     return QL_DONE;
 }
 
 // ---- Writing ------------------------------------------------------------------
 // Position of a value in its typed array, for the partner messages.
-int position_in(const char *array, const void *address, int element) {
+int position_in(const void *array, const void *address, int element) {
     if (array == nullptr) return -1;
-    const intptr_t d = static_cast<const char *>(address) - array;
+    const intptr_t d = static_cast<const char *>(address) - static_cast<const char *>(array);
     return d >= 0 ? static_cast<int>(d / element) : -1;
 }
 
@@ -265,7 +284,7 @@ const char *value_name(int32_t index) {
 
 // The partner controller repeats the special-case routine of the value; 1 when
 // it may run here.
-void special_case_after(uint32_t handle, int code, char *array, void *address, int element) {
+void special_case_after(uint32_t handle, int code, const void *array, void *address, int element) {
     if (!special_case(handle)) return;
     if (SendSysMessage(0x7710, code, position_in(array, address, element), 0) != 0 && special_case_tune != nullptr)
         special_case_tune(static_cast<ADDRESS>(address), 0);

@@ -4,11 +4,11 @@
 #include <cstring>
 
 extern "C" {
-QXBOOLEAN mr_b[4];
-INTEGER mr_i[4];
-REAL mr_r[6];
-QXTIMER mr_t[2];
-STRNG mr_c[3];
+QXBOOLEAN ql_b[4];
+INTEGER ql_i[4];
+REAL ql_r[6];
+QXTIMER ql_t[2];
+STRNG ql_c[3];
 REAL ql_array[5];
 uint8 ql_struct_bytes[6];
 QXBOOLEAN ql_samp_enable;
@@ -49,14 +49,14 @@ const char _CdrDate[] = "06/03/15 16:34:08";
 const char sys_control_name[] = "Calvex";
 void special_case_tune(ADDRESS tune_addr, int serv_num) {
     (void)serv_num;
-    if (tune_addr == (ADDRESS)&mr_i[1]) ++ql_special_case_calls;
+    if (tune_addr == (ADDRESS)&ql_i[1]) ++ql_special_case_calls;
 }
 }
 
 // Declared by serv.h and hmi_data.h outside a C linkage block.
 const struct HmiData HmiDataVals[] = {
-    {0, 0, &mr_r[0]}, {0, 0, &mr_r[1]}, {0, 0, &mr_i[0]}, {0, 0, &mr_b[0]}, {0, 0, &mr_t[0]}, {0, 0, mr_c[0]},
-    {5, 5, &mr_r[2]}, {0, 0, &mr_b[1]}, {0, 0, &mr_r[3]}, {0, 0, &mr_i[1]}, {0, 0, mr_c[1]},
+    {0, 0, &ql_r[0]}, {0, 0, &ql_r[1]}, {0, 0, &ql_i[0]}, {0, 0, &ql_b[0]}, {0, 0, &ql_t[0]}, {0, 0, ql_c[0]},
+    {5, 5, &ql_r[2]}, {0, 0, &ql_b[1]}, {0, 0, &ql_r[3]}, {0, 0, &ql_i[1]}, {0, 0, ql_c[1]},
     {-1, -1, (void *)-1},
 };
 const char *HmiDataName[] = {"TUNE.R0", "TUNE.R1", "TUNE.I0", "TUNE.B0", "TUNE.T0", "TUNE.S0",
@@ -71,13 +71,13 @@ struct SecurityInfo locSecurity[18];
 char OSVersionNumber[40] = "6.9.4";
 
 const struct s_tune_r_blk _an_tune[] = {
-    {(ADDRESS)&mr_r[0], 0.0f, 100.0f},
-    {(ADDRESS)&mr_r[3], -1000.0f, 1000.0f},
+    {(ADDRESS)&ql_r[0], 0.0f, 100.0f},
+    {(ADDRESS)&ql_r[3], -1000.0f, 1000.0f},
 };
 int _numEEATUNE = 2;
-const struct s_tune_i_blk _int_tune[] = {{(ADDRESS)&mr_i[0], -5, 50}};
+const struct s_tune_i_blk _int_tune[] = {{(ADDRESS)&ql_i[0], -5, 50}};
 int _numEEITUNES = 1;
-const struct s_tune_t_blk _tmr_tune[] = {{(ADDRESS)&mr_t[0], 1, 3600}};
+const struct s_tune_t_blk _tmr_tune[] = {{(ADDRESS)&ql_t[0], 1, 3600}};
 int _numEETTUNES = 1;
 const struct s_samp_tune _samp_tunes[] = {
     {'[', nullptr, nullptr},
@@ -89,11 +89,11 @@ const int num_samp_tunes = 1;
 namespace ql_fixture {
 
 void reset() {
-    std::memset(mr_b, 0, sizeof mr_b);
-    std::memset(mr_i, 0, sizeof mr_i);
-    std::memset(mr_r, 0, sizeof mr_r);
-    std::memset(mr_t, 0, sizeof mr_t);
-    std::memset(mr_c, 0, sizeof mr_c);
+    std::memset(ql_b, 0, sizeof ql_b);
+    std::memset(ql_i, 0, sizeof ql_i);
+    std::memset(ql_r, 0, sizeof ql_r);
+    std::memset(ql_t, 0, sizeof ql_t);
+    std::memset(ql_c, 0, sizeof ql_c);
     const REAL a[5] = {1, 2, 3, 4, 5};
     std::memcpy(ql_array, a, sizeof a);
     const uint8 st[6] = {1, 2, 3, 4, 5, 6};

@@ -13,11 +13,11 @@
 #include "serv.h"
 
 extern "C" {
-extern QXBOOLEAN mr_b[4];
-extern INTEGER mr_i[4];
-extern REAL mr_r[6];
-extern QXTIMER mr_t[2];
-extern STRNG mr_c[3];
+extern QXBOOLEAN ql_b[4];
+extern INTEGER ql_i[4];
+extern REAL ql_r[6];
+extern QXTIMER ql_t[2];
+extern STRNG ql_c[3];
 extern REAL ql_array[5];
 extern uint8 ql_struct_bytes[6];
 extern QXBOOLEAN ql_samp_enable;
@@ -29,17 +29,17 @@ namespace ql_fixture {
 
 // Rows of HmiDataVals.
 enum Row {
-    kReal = 0,         // mr_r[0], limits [0, 100]
-    kRealNoLimit = 1,  // mr_r[1], no limit row
-    kInt = 2,          // mr_i[0], limits [-5, 50]
-    kBool = 3,         // mr_b[0]
-    kTime = 4,         // mr_t[0], limits [1 s, 3600 s]
-    kString = 5,       // mr_c[0]
-    kRealLevel5 = 6,   // mr_r[2], read and write level 5
-    kLockWrite = 7,    // mr_b[1], the lock-write value
-    kSampled = 8,      // mr_r[3], a sampled tunable with limits [-1000, 1000]
-    kSpecial = 9,      // mr_i[1]
-    kString2 = 10,     // mr_c[1]
+    kReal = 0,         // ql_r[0], limits [0, 100]
+    kRealNoLimit = 1,  // ql_r[1], no limit row
+    kInt = 2,          // ql_i[0], limits [-5, 50]
+    kBool = 3,         // ql_b[0]
+    kTime = 4,         // ql_t[0], limits [1 s, 3600 s]
+    kString = 5,       // ql_c[0]
+    kRealLevel5 = 6,   // ql_r[2], read and write level 5
+    kLockWrite = 7,    // ql_b[1], the lock-write value
+    kSampled = 8,      // ql_r[3], a sampled tunable with limits [-1000, 1000]
+    kSpecial = 9,      // ql_i[1]
+    kString2 = 10,     // ql_c[1]
     kRows = 11,
 };
 

@@ -108,7 +108,7 @@ TEST_F(QlRequest, ShortRequestsAnswerOneAndReadNothingPastTheirLength) {
             EXPECT_EQ(out[0], 0x01);
             EXPECT_EQ(n, 1);
             EXPECT_EQ(ql_array[0], 1.0f);
-            EXPECT_EQ(mr_r[0], 0.0f);
+            EXPECT_EQ(ql_r[0], 0.0f);
             EXPECT_EQ(c.level, 4) << "a cut login never changes the level";
         }
     }
@@ -119,9 +119,9 @@ TEST_F(QlRequest, StringsLongerThanTheirBuffersAreRefused) {
     stop_control();
     // A string value of 127 characters fits the request buffer; 128 do not.
     EXPECT_EQ(c.call(Req(0x25).u32(kStringHandle).u8(0x50).str(std::string(127, 'a')))[0], 0x00);
-    EXPECT_EQ(std::string(mr_c[0]), std::string(38, 'a')) << "a string value keeps 38 characters";
+    EXPECT_EQ(std::string(ql_c[0]), std::string(38, 'a')) << "a string value keeps 38 characters";
     EXPECT_EQ(c.call(Req(0x25).u32(kStringHandle).u8(0x50).str(std::string(128, 'b')))[0], 0x01);
-    EXPECT_EQ(std::string(mr_c[0]), std::string(38, 'a'));
+    EXPECT_EQ(std::string(ql_c[0]), std::string(38, 'a'));
     // A string without its terminator inside the request is refused too.
     Bytes unterminated = Req(0x20);
     unterminated.insert(unterminated.end(), 5, 'x');
@@ -131,17 +131,17 @@ TEST_F(QlRequest, StringsLongerThanTheirBuffersAreRefused) {
 
 TEST_F(QlRequest, AStringWriteNeverLeavesOldCharactersBehind) {
     Conn c;
-    std::memset(mr_c[0], 'o', 39);
+    std::memset(ql_c[0], 'o', 39);
     EXPECT_EQ(c.call(Req(0x25).u32(kStringHandle).u8(0x50).str(std::string(60, 'n')))[0], 0x00);
-    EXPECT_EQ(std::string(mr_c[0]), std::string(38, 'n'));
+    EXPECT_EQ(std::string(ql_c[0]), std::string(38, 'n'));
     EXPECT_EQ(c.call(Req(0x25).u32(kStringHandle).u8(0x50).str("ab"))[0], 0x00);
-    EXPECT_EQ(std::string(mr_c[0]), "ab");
+    EXPECT_EQ(std::string(ql_c[0]), "ab");
 }
 
 TEST_F(QlRequest, AStringReadSendsNoMoreThanItsSlot) {
     Conn c;
-    std::memset(mr_c[0], 'x', sizeof mr_c[0]);   // no terminator inside the slot
-    std::memset(mr_c[1], 'y', sizeof mr_c[1]);
+    std::memset(ql_c[0], 'x', sizeof ql_c[0]);   // no terminator inside the slot
+    std::memset(ql_c[1], 'y', sizeof ql_c[1]);
     Bytes expected(42, 'x');
     expected.front() = 0x00;
     expected.back() = 0x00;
@@ -156,7 +156,7 @@ TEST_F(QlRequest, AStringReadSendsNoMoreThanItsSlot) {
 
 TEST_F(QlRequest, BatchReadsStopAtAWholeValueWithinTheReplyRoom) {
     Conn c;
-    std::strcpy(mr_c[0], "0123456789");   // 1 + 11 bytes a value
+    std::strcpy(ql_c[0], "0123456789");   // 1 + 11 bytes a value
     Req r(0x28);
     for (int i = 0; i < 400; ++i) r.u32(kStringHandle);
     const Bytes reply = c.call(r, 4093);
@@ -169,11 +169,11 @@ TEST_F(QlRequest, BatchReadsStopAtAWholeValueWithinTheReplyRoom) {
 
 TEST_F(QlRequest, ValuesReadInTheirWireForm) {
     Conn c;
-    mr_r[0] = -2.5f;
-    mr_i[0] = -123456;
-    mr_b[0] = 0x101;   // the low byte is the boolean
-    mr_t[0] = {1000000000, 250000};
-    std::strcpy(mr_c[0], "abc");
+    ql_r[0] = -2.5f;
+    ql_i[0] = -123456;
+    ql_b[0] = 0x101;   // the low byte is the boolean
+    ql_t[0] = {1000000000, 250000};
+    std::strcpy(ql_c[0], "abc");
     struct Case {
         uint32_t handle;
         Bytes reply;
@@ -197,7 +197,7 @@ TEST_F(QlRequest, ValuesReadInTheirWireForm) {
 
 TEST_F(QlRequest, ReadLevelsOfRowsAndOfTheControllerClock) {
     Conn c;
-    mr_r[2] = 7.0f;
+    ql_r[2] = 7.0f;
     const uint32_t level5 = handle(0x02, kHmi, kRealLevel5);
     c.level = 4;
     EXPECT_EQ(c.call(Req(0x23).u32(level5)), Bytes{0xFE});
@@ -265,17 +265,17 @@ TEST_F(QlRequest, RealWritesFollowTheRateRuleWhileRunningAndTheLimits) {
         {0.5f, -0.1f, false, 0x02},
     };
     for (const Case &k : cases) {
-        mr_r[0] = k.present;
+        ql_r[0] = k.present;
         _SYS_INFO_C_PWD = k.running ? 0 : 1;
         EXPECT_EQ(write_real(c, kRealHandle, k.next), k.status) << k.present << " -> " << k.next;
-        EXPECT_EQ(mr_r[0], k.status == 0 ? k.next : k.present);
+        EXPECT_EQ(ql_r[0], k.status == 0 ? k.next : k.present);
     }
     // Negative values: -10.0 to -11.0 is a step of 10.1 % at most.
     _SYS_INFO_C_PWD = 0;
-    mr_r[3] = -10.0f;
+    ql_r[3] = -10.0f;
     const uint32_t sampled = handle(0x02, kHmi, kSampled);
     EXPECT_EQ(write_real(c, sampled, -11.0f), 0x00);
-    mr_r[3] = -10.0f;
+    ql_r[3] = -10.0f;
     EXPECT_EQ(write_real(c, sampled, -11.1f), 0x03);
     // A sampled tunable whose block enables entry skips the rate rule.
     ql_samp_enable = 1;
@@ -283,7 +283,7 @@ TEST_F(QlRequest, RealWritesFollowTheRateRuleWhileRunningAndTheLimits) {
     EXPECT_EQ(write_real(c, sampled, -500.0f), 0x03) << "only a handle of a sampled tunable";
     // A REAL without a limit row takes 0.0 only.
     stop_control();
-    mr_r[1] = 3.0f;
+    ql_r[1] = 3.0f;
     const uint32_t no_limit = handle(0x02, kHmi, kRealNoLimit);
     EXPECT_EQ(write_real(c, no_limit, 1.0f), 0x02);
     EXPECT_EQ(write_real(c, no_limit, 0.0f), 0x00);
@@ -314,10 +314,10 @@ TEST_F(QlRequest, IntegerTimeAndBooleanWrites) {
         {Req(0x25).u32(kStructHandle).u8(0x44).raw({6, 5, 4, 3, 2, 1}), 0x00},
     };
     for (const Case &k : cases) EXPECT_EQ(c.call(k.request), Bytes{k.status}) << testing::PrintToString(k.request);
-    EXPECT_EQ(mr_i[0], -5);
-    EXPECT_EQ(mr_t[0].sec, 3600);
-    EXPECT_EQ(mr_t[0].Usec, 7);
-    EXPECT_EQ(mr_b[0], 1u);
+    EXPECT_EQ(ql_i[0], -5);
+    EXPECT_EQ(ql_t[0].sec, 3600);
+    EXPECT_EQ(ql_t[0].Usec, 7);
+    EXPECT_EQ(ql_b[0], 1u);
     EXPECT_EQ(ql_struct_bytes[0], 6);
     EXPECT_EQ(ql_struct_bytes[5], 1);
 }
@@ -332,11 +332,11 @@ TEST_F(QlRequest, LevelsConfigurationValuesAndSpecialCases) {
     EXPECT_EQ(write_int(c, config, 3), 0x04);
     stop_control();
     EXPECT_EQ(write_int(c, config, 3), 0x00);
-    EXPECT_EQ(mr_i[0], 3);
+    EXPECT_EQ(ql_i[0], 3);
     // Bit 29: the special-case routine runs after the write.
     EXPECT_EQ(write_int(c, handle(0x04, kHmi, kSpecial, 0x20000000u), 9), 0x00);
     EXPECT_EQ(ql_special_case_calls, 1);
-    EXPECT_EQ(mr_i[1], 9);
+    EXPECT_EQ(ql_i[1], 9);
 }
 
 // The tune-change log's hook is looked up once per process, so the log is
@@ -372,17 +372,17 @@ TEST_F(QlRequest, ThePartnerRefusingAWriteFailsItUnlogged) {
     EXPECT_EQ(c.call(Req(0x25).u32(kTimeHandle).u8(0x40).u32(5).u32(0))[0], 0x01);
     EXPECT_EQ(c.call(Req(0x25).u32(kStringHandle).u8(0x50).str("no")), Bytes{0x01});
     EXPECT_EQ(c.call(Req(0x27).u32(kArrayHandle).u16(0).real(0.5f)), Bytes{0x01});
-    EXPECT_EQ(mr_r[0], 0.0f);
-    EXPECT_EQ(mr_i[0], 0);
-    EXPECT_EQ(mr_b[0], 0u);
-    EXPECT_EQ(mr_t[0].sec, 0);
-    EXPECT_EQ(mr_c[0][0], 0);
+    EXPECT_EQ(ql_r[0], 0.0f);
+    EXPECT_EQ(ql_i[0], 0);
+    EXPECT_EQ(ql_b[0], 0u);
+    EXPECT_EQ(ql_t[0].sec, 0);
+    EXPECT_EQ(ql_c[0][0], 0);
     EXPECT_EQ(ql_array[0], 1.0f);
     EXPECT_EQ(g_partner_codes, std::vector<int>({0x9001, 0x9000, 0x9002, 0x9005, 0x9007, 0x9008, 0x9009, 0x900A,
                                                  0x900B, 0x9006}));
     g_partner_answer = 1;
     EXPECT_EQ(write_real(c, kRealHandle, 5.0f), 0x00);
-    EXPECT_EQ(mr_r[0], 5.0f);
+    EXPECT_EQ(ql_r[0], 5.0f);
 }
 
 TEST_F(QlRequest, TheChangeTokenMovesBetweenConnections) {
@@ -450,8 +450,8 @@ TEST_F(QlRequest, ArrayWritesKeepOrderLimitsAndAccessFlags) {
 
 TEST_F(QlRequest, BatchesAnswerPerItem) {
     Conn c;
-    mr_i[0] = 5;
-    mr_i[1] = 6;
+    ql_i[0] = 5;
+    ql_i[1] = 6;
     const uint32_t special = handle(0x04, kHmi, kSpecial);
     const Bytes r = c.call(Req(0x28).u32(kIntHandle).u32(special).u32(handle(0x02, kHmi, kRealLevel5)));
     EXPECT_EQ(r, Bytes({0x00, 0x00, 0, 0, 0, 5, 0x00, 0, 0, 0, 6, 0xFE}));
@@ -460,8 +460,8 @@ TEST_F(QlRequest, BatchesAnswerPerItem) {
         Req(0x29).u32(kIntHandle).u8(0x04).u32(7).u32(kBoolHandle).u8(0x20).real(1.0f).u32(kRealHandle).u8(0x20).real(
             4.0f));
     EXPECT_EQ(w, Bytes({0x00, 0x00, 0x05, 0x00}));
-    EXPECT_EQ(mr_i[0], 7);
-    EXPECT_EQ(mr_r[0], 4.0f);
+    EXPECT_EQ(ql_i[0], 7);
+    EXPECT_EQ(ql_r[0], 4.0f);
 }
 
 // ---- Control ---------------------------------------------------------------------

@@ -196,7 +196,23 @@ TEST_F(QlServiceApp, AClientReadsWritesLogsInAndSavesOverLoopback) {
         EXPECT_EQ(c.request(Req(0x25).u32(count).u8(0x04).u32(12)), Bytes{0x00});
         EXPECT_EQ(c.request(Req(0x25).u32(echo).u8(0x20).real(1.0f)), Bytes{0x06}) << "a block output";
         EXPECT_EQ(c.request(Req(0x26)), Bytes{0x00});
-        EXPECT_EQ(c.request(Req(0x20).str("__SID")), Bytes{0x01}) << "no compressed description here";
+        // The compressed description, in reply-sized pieces: the gzip data of the .sid
+        // file that coder wrote (behind its 10-byte signature).
+        EXPECT_EQ(c.request(Req(0x20).str("__SID")), Bytes({0x00, 0xD0, 0x10, 0x00, 0x01, 0x01, 0x02}));
+        const Bytes size = c.request(Req(0x2B).u32(0xD0100001u).u32(0).u32(0));
+        ASSERT_EQ(size.size(), 9u);
+        const uint32_t bytes = ql_test::u32_at(size, 1);
+        Bytes sid;
+        while (sid.size() < bytes) {
+            const Bytes piece = c.request(Req(0x2B).u32(0xD0100001u).u32(static_cast<uint32_t>(sid.size())).u32(4092));
+            ASSERT_GE(piece.size(), 2u);
+            ASSERT_EQ(piece[0], 0x00);
+            sid.insert(sid.end(), piece.begin() + 1, piece.end());
+        }
+        const std::string file = d_.read("APP 06-03-15 16:34:08.sid");
+        ASSERT_GT(file.size(), 10u);
+        EXPECT_EQ(sid, Bytes(file.begin() + 10, file.end()));
+        EXPECT_EQ(sid.size(), bytes);
     });
     EXPECT_EQ(first.exit_code, 0) << first.output;
     EXPECT_NE(first.output.find("sts 2 lev 7 addr 0100007f app [APP 06/03/15 16:34:08] echo 1.05 12\n"),
