@@ -16,6 +16,11 @@ extern "C" {
 /* Characters of each of the four custom identification texts. */
 #define MAX_NV_STR_LEN 31
 
+/* Characters a string value holds, and the identifiers a new application starts with. */
+#define STRINGLENGTH 40
+#define DFLT_CONTROL_ID "Dflt Control ID"
+#define DFLT_CONFIG_ID "Dflt Config ID"
+
 /* The control identifier (a name for this controller), in non-volatile memory. */
 extern char ee_ControlID[MAX_NV_ID_LEN + 1];
 

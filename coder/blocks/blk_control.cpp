@@ -1,3 +1,4 @@
+#include "service/blk_quillon.h"
 #include "blocks/blk_control.h"
 
 #include <cstdlib>
@@ -987,6 +988,7 @@ bool dispatch_control_blocks(const char* template_name, block_rec* block) {
         {"SAMP_ITUNE", gen_samp_itune},
         {"SAMP_BTUNE", gen_samp_btune},
         {"SAMP_CTUNE", gen_samp_ctune},
+        {"QUILLON", gen_quillon_block},
         {"RTC", gen_rtc},
         {"NV_LOG", gen_nv_log},
         {"DIG_FILTER", gen_dig_filter},

@@ -1,3 +1,4 @@
+#include "service/blk_quillon.h"
 #include "service/blk_serv.h"
 
 #include <cerrno>
@@ -611,8 +612,6 @@ struct service_port {
 };
 std::vector<service_port> service_ports{{"SERVICE_DEVICE", "2"}};
 int service_task_count = 1;
-// Set once the service-protocol start-up is written; that start-up is not generated yet.
-bool quillon_start_written = false;
 
 // The six access levels of a service task, in table order, with the setting that
 // gives each level's default password for a new application.
@@ -815,7 +814,7 @@ void gen_service_tasks(int n) {
         emit(pw, "      {\n");
         if (!family)
             for (int l = 0; l < 6; ++l) write_password_default(pw, k_password_levels[l].table, i, defaults[l]);
-        if (i == 0 && quillon_start_written) {
+        if (i == 0 && quillon_start_was_written()) {
             emit(pw, "      WriteNVString(ee_ConfigID,DFLT_CONFIG_ID,MAX_NV_ID_LEN);\n");
             if (control_id_text.empty() || control_id_text == "\"\"" || control_id_text[0] != '"')
                 emit(pw, "      WriteNVString(ee_ControlID,DFLT_CONTROL_ID,MAX_NV_ID_LEN);\n");
@@ -1159,6 +1158,7 @@ void gen_init_blks_tail(int pass) {
     // The Modbus slave ports are registered first, then the master ports started.
     walk_modbus_s_blocks(block_tree_root);
     walk_modbus_m_ports(block_tree_root, pass);
+    gen_InitializeQuillon();
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");
     gen_hmi_tables();
@@ -1173,6 +1173,7 @@ void quick_list_levels(bool conf, int& read_level, int& write_level) {
 }
 
 void reset_serv_tables() {
+    reset_quillon();
     reset_hmi_state();
     reset_sid_build();
     reset_latch_ae_list();

@@ -139,10 +139,13 @@ int QXIO_sprintf(char *buffer, const char *format, ...) {
     return n;
 }
 
-// This host is a single controller without a partner CPU.
-int SendSysMessage(int /*code*/, int /*word1*/, int /*word2*/, int /*word3*/) {
+// This host is a single controller without a partner CPU: every change may be
+// made here, unless a test stands in for the partner.
+static qxhost::SysMessageHook g_sys_message_hook = nullptr;
+
+int SendSysMessage(int code, int word1, int word2, int word3) {
     qxhost::preemption_point();
-    return 1;
+    return g_sys_message_hook != nullptr ? g_sys_message_hook(code, word1, word2, word3) : 1;
 }
 
 int symFindByName(const char *name, void **value) {
@@ -177,6 +180,8 @@ void enable(void) {}
 }  // extern "C"
 
 namespace qxhost {
+
+void set_sys_message_hook(SysMessageHook hook) { g_sys_message_hook = hook; }
 
 unsigned long mem_free() {
     MemPartition &p = partition();

@@ -76,6 +76,10 @@ void console_printf(const char *format, ...) __attribute__((format(printf, 1, 2)
 typedef void (*SleepHook)(char unit, int amount, void *context);   // 'm' ms, 's' s
 void set_sleep_hook(SleepHook hook, void *context);
 
+// ---- Partner CPU for tests: when set, SendSysMessage returns what it returns ----
+typedef int (*SysMessageHook)(int code, int word1, int word2, int word3);
+void set_sys_message_hook(SysMessageHook hook);
+
 // ---- Memory partition ------------------------------------------------------
 constexpr unsigned long kMemPartitionBytes = 64ul * 1024 * 1024;
 unsigned long mem_free();

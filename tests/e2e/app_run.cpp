@@ -63,7 +63,7 @@ app_build build_app(const work_dir& dir, const std::string& driver_source) {
     }
     std::vector<std::string> link = extra;
     link.insert(link.end(), objects.begin(), objects.end());
-    for (const std::string& a : {std::string(CONTROLLER_LIB), std::string("app_stubs.test.o"), std::string("-lpthread"), std::string("-lm"),
+    for (const std::string& a : {std::string(CONTROLLER_LIB), std::string("app_stubs.test.o"), std::string("-lpthread"), std::string("-lcrypt"), std::string("-lm"),
                                  std::string("-o"), std::string("app_test")})
         link.push_back(a);
     run_result r = run_program(HOST_CXX, link, "", dir);

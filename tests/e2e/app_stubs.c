@@ -66,21 +66,6 @@ WEAK char ee_ConfigID[EE_ID_LEN], ee_Custom1[EE_ID_LEN], ee_Custom2[EE_ID_LEN];
 WEAK char ee_Custom3[EE_ID_LEN], ee_Custom4[EE_ID_LEN];
 WEAK int NumServTasks = 1;
 WEAK short service_pwds[1], debug_pwds[1], config_pwds[1], fault_pwds[1], act_corr_pwds[1], ee_dnld_pwds[1];
-WEAK int WriteNVString_calls;
-/* Stores the text as the non-volatile writer does (characters, zero bytes once the
- * text ends, a terminator), into the identifier text that generated code passes,
- * so at most MAX_NV_ID_LEN characters; counts its calls. */
-WEAK int WriteNVString(char *destination, const char *text, int length) {
-    int i, ended = 0;
-    ++WriteNVString_calls;
-    if (length > MAX_NV_ID_LEN) length = MAX_NV_ID_LEN;
-    for (i = 0; i < length; ++i) {
-        if (text[i] == '\0') ended = 1;
-        destination[i] = ended ? '\0' : text[i];
-    }
-    destination[length] = '\0';
-    return 1;
-}
 
 /* ---- Service tasks of the controller's service support ---------------------- */
 #include "serv.h"

@@ -49,7 +49,20 @@ TEST(ControlId, ANewNameIsStoredOnceInTheIdentifierText) {
     ASSERT_FALSE(k.empty()) << d.read("APP.SYM");
     const std::string driver =
         "#include <stdio.h>\n#include \"tmp_hdr.h\"\n"
-        "extern int WriteNVString_calls;\n"
+        // The non-volatile writer as the library's does it (characters, zero bytes
+        // once the text ends, a terminator), counting its calls.
+        "static int WriteNVString_calls;\n"
+        "int WriteNVString(char *destination, const char *text, int length) {\n"
+        "  int i, ended = 0;\n"
+        "  ++WriteNVString_calls;\n"
+        "  if (length > MAX_NV_ID_LEN) length = MAX_NV_ID_LEN;\n"
+        "  for (i = 0; i < length; ++i) {\n"
+        "    if (text[i] == '\\0') ended = 1;\n"
+        "    destination[i] = ended ? '\\0' : text[i];\n"
+        "  }\n"
+        "  destination[length] = '\\0';\n"
+        "  return 1;\n"
+        "}\n"
         "static void passes(int message, int n) {\n"
         "  " + k + " = message;\n"
         "  while (n-- > 0) _R20_TASK_1();\n"

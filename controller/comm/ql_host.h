@@ -1,0 +1,18 @@
+// Host settings of the service protocol and what tests ask of it.
+#pragma once
+
+namespace qlhost {
+
+// TCP port of the service protocol: the setting QX_QL_TCP_PORT, or what
+// set_tcp_port gave, else 666. Port 0 lets the host choose a free one.
+int tcp_port();
+void set_tcp_port(int port);
+// The port the listener is bound to; 0 while it is not listening.
+int tcp_bound_port();
+
+// The account file of the platform's account service: the setting
+// QX_ACCOUNTS_FILE, or what set_account_file gave, else "accounts.settings" in
+// the default application directory of the controller's file system.
+void set_account_file(const char *host_path);
+
+}  // namespace qlhost

@@ -1,0 +1,442 @@
+// The service protocol over TCP: a listener that accepts up to eight clients,
+// and a poll, run by the slave task every 10 ms, that reassembles the frames of
+// every connection, answers connect frames itself and hands each request frame
+// to the request handler.
+//
+// Frame: channel byte (0 connect, 1 request; in an error reply the error code
+// OR the channel), 16-bit payload length (most significant byte first; 1 to
+// 1024 from a client), payload.
+//
+// Every wait goes through the platform. A client that does not read its
+// replies holds the poll for at most 2 s per reply, and a connection is served
+// for about a millisecond per poll before the next one gets its turn; a silent
+// client is closed 22 s after its last complete request.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "QlTcp.h"
+#include "ql_host.h"
+#include "ql_internal.h"
+#include "vxhost.h"
+
+extern "C" {
+struct QLTcpPort QLTcpPorts[QL_TCP_PORTS];
+}
+
+namespace {
+
+constexpr uint8_t CHANNEL_QL_CONNECT = 0;
+constexpr uint8_t CHANNEL_QL_REQUEST = 1;
+constexpr uint8_t E_CHANNEL_NOT_SUPPORTED = 0xF0;
+constexpr uint8_t E_CHANNEL_MSG_TOO_LARGE = 0xD0;
+constexpr uint8_t E_CHANNEL_MSG_INCOMPLETE = 0xC0;
+constexpr uint8_t E_CHANNEL_STATE = 0xE0;
+constexpr int kHeaderBytes = 3;
+constexpr int kExpiryMs = 22000;
+constexpr int kWriteAttempts = 200;
+constexpr long kRecordBudgetUs = 999;
+constexpr long kPollBudgetUs = 1699;
+
+struct TcpBuffers {
+    uint8_t input[QL_REQUEST_MAX];
+    uint8_t output[QL_REPLY_MAX];
+    uint16_t position;
+    uint16_t output_length;
+    uint16_t input_length;
+};
+TcpBuffers TheTcpBuffers;
+TcpBuffers *pTcpBuffers = &TheTcpBuffers;
+
+QLTcpPort *pCurQLTcpPort = nullptr;
+int listenerSocket = -1;
+volatile int QLRun = 1;
+int g_port_setting = -1;
+int g_bound_port = 0;
+int g_record_index = 0;
+
+typedef int (*ClientListLength)(void);
+typedef int (*ClientInfo)(int index, int socket, int count, char *text);
+typedef int (*CheckSecurityState)(void);
+typedef void (*LogPMMsg)(const char *text);
+
+// Milliseconds of a monotonic clock: the host's tick counter does not advance
+// by itself, so connection ages are measured on the host clock.
+int GetTickCount() {
+    using namespace std::chrono;
+    return static_cast<int>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+long GetTime_uS() {
+    using namespace std::chrono;
+    return static_cast<long>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void log_line(const char *text) {
+    qxhost::console_printf("%s", text);
+    if (LogPMMsg hook = reinterpret_cast<LogPMMsg>(QXOS_FindSymbol("QXLogPMMsg"))) hook(text);
+}
+
+QlSession session_of(QLTcpPort &r) { return QlSession{&r.securityLevel, &r.changeToken, r.accountName}; }
+
+void tcpInsertReplyHeader(uint8_t channel) {
+    const uint16_t length = static_cast<uint16_t>(pTcpBuffers->output_length - kHeaderBytes);
+    pTcpBuffers->output[0] = channel;
+    pTcpBuffers->output[1] = static_cast<uint8_t>(length >> 8);
+    pTcpBuffers->output[2] = static_cast<uint8_t>(length);
+}
+
+void QLtcpWrite() {
+    TcpBuffers &b = *pTcpBuffers;
+    int sent = 0;
+    int attempts = 0;
+    while (sent < b.output_length) {
+        const ssize_t n = ::send(pCurQLTcpPort->socket, b.output + sent, static_cast<size_t>(b.output_length - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) sent += static_cast<int>(n);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        if (sent >= b.output_length) break;
+        if (++attempts >= kWriteAttempts) {
+            b.output_length = 0;
+            return;
+        }
+        QXOS_SleepMillisec(10);
+    }
+}
+
+void tcpClearCurrentSocket() {
+    pCurQLTcpPort->pendingLength = 0;
+    pTcpBuffers->input_length = 0;
+    pTcpBuffers->output_length = 0;
+}
+
+void tcpReplyChannelError(uint8_t code) {
+    pCurQLTcpPort->lastError = code;
+    pTcpBuffers->output_length = kHeaderBytes;
+    tcpInsertReplyHeader(static_cast<uint8_t>(code | pCurQLTcpPort->channel));
+    QLtcpWrite();
+}
+
+void tcpReplyToConnectRequest() {
+    QLTcpPort &r = *pCurQLTcpPort;
+    const QlSession s = session_of(r);
+    QlSessionConnect(&s);
+    r.connected = 1;
+    TcpBuffers &b = *pTcpBuffers;
+    b.output_length = kHeaderBytes;
+    const uint8_t sizes[4] = {QL_REQUEST_MAX >> 8, QL_REQUEST_MAX & 0xFF, QL_REPLY_MAX >> 8, QL_REPLY_MAX & 0xFF};
+    std::memcpy(b.output + kHeaderBytes, sizes, sizeof sizes);
+    b.output_length = kHeaderBytes + sizeof sizes;
+    tcpInsertReplyHeader(CHANNEL_QL_CONNECT);
+    QLtcpWrite();
+}
+
+bool CurTcpPortExpired() {
+    const QLTcpPort &r = *pCurQLTcpPort;
+    return r.inUse != 0 && std::abs(GetTickCount() - r.lastActivity) > kExpiryMs;
+}
+
+void FreeCurTcpSocket() {
+    QLTcpPort &r = *pCurQLTcpPort;
+    if (r.inUse == 0) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "QL/TCP Socket Expired (%d)\n", r.socket);
+    log_line(text);
+    ShutdownSocket(r.socket);
+    r.connected = 0;
+    r.lastActivity = 0;
+    r.pendingLength = 0;
+    const QlSession s = session_of(r);
+    QlSessionRelease(&s);
+    r.inUse = 0;
+    r.socket = 0;
+}
+
+// Bytes waiting on the socket; -1 when the connection is broken or the peer
+// has closed it (no byte will come any more).
+int bytes_waiting(int socket) {
+    int n = 0;
+    if (::ioctl(socket, FIONREAD, &n) != 0) return -1;
+    if (n > 0) return n;
+    pollfd p = {socket, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1) {
+        if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return -1;
+        char c;
+        const ssize_t got = ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return -1;
+    }
+    return n;
+}
+
+int read_some(int socket, uint8_t *into, int n) {
+    const ssize_t got = ::recv(socket, into, static_cast<size_t>(n), MSG_DONTWAIT);
+    return got > 0 ? static_cast<int>(got) : 0;
+}
+
+// 1 when a header is held for the current record.
+int tcpGetHeader() {
+    QLTcpPort &r = *pCurQLTcpPort;
+    if (r.pendingLength != 0) return 1;
+    const int waiting = bytes_waiting(r.socket);
+    if (waiting < 0) {
+        FreeCurTcpSocket();
+        return 0;
+    }
+    if (waiting < kHeaderBytes) return 0;
+    uint8_t *in = pTcpBuffers->input;
+    int got = read_some(r.socket, in, kHeaderBytes);
+    if (got < kHeaderBytes) got += read_some(r.socket, in + got, kHeaderBytes - got);
+    if (got < kHeaderBytes) {
+        FreeCurTcpSocket();
+        return 0;
+    }
+    r.channel = in[0];
+    r.pendingLength = static_cast<uint16_t>((in[1] << 8) | in[2]);
+    uint8_t error = 0;
+    if (r.channel > CHANNEL_QL_REQUEST)
+        error = E_CHANNEL_NOT_SUPPORTED;
+    else if (static_cast<uint16_t>(r.pendingLength - 1) > QL_REQUEST_MAX - 1)
+        error = E_CHANNEL_MSG_TOO_LARGE;
+    if (error == 0) return 1;
+    tcpReplyChannelError(error);
+    tcpClearCurrentSocket();
+    return 0;
+}
+
+// The length of a complete request of the current record, else 0.
+int QLtcpRead() {
+    if (tcpGetHeader() == 0) return 0;
+    QLTcpPort &r = *pCurQLTcpPort;
+    const int waiting = bytes_waiting(r.socket);
+    if (waiting < 0) {
+        FreeCurTcpSocket();
+        return 0;
+    }
+    if (waiting < r.pendingLength) return 0;
+    TcpBuffers &b = *pTcpBuffers;
+    int got = read_some(r.socket, b.input, r.pendingLength);
+    if (got < r.pendingLength) got += read_some(r.socket, b.input + got, r.pendingLength - got);
+    b.input_length = static_cast<uint16_t>(got);
+    if (got < r.pendingLength) {
+        tcpReplyChannelError(E_CHANNEL_MSG_INCOMPLETE);
+        tcpClearCurrentSocket();
+        return 0;
+    }
+    r.pendingLength = 0;
+    b.output_length = kHeaderBytes;
+    if (r.channel == CHANNEL_QL_CONNECT) {
+        if (r.connected == 0)
+            tcpReplyToConnectRequest();
+        else
+            tcpReplyChannelError(E_CHANNEL_STATE);
+        return 0;
+    }
+    if (r.connected == 0) {
+        tcpReplyChannelError(E_CHANNEL_STATE);
+        return 0;
+    }
+    b.position = 0;
+    r.lastActivity = GetTickCount();
+    return b.input_length;
+}
+
+int AddSocketToPortList(int socket, uint32_t address) {
+    for (QLTcpPort &r : QLTcpPorts) {
+        if (r.inUse != 0) continue;
+        r.socket = socket;
+        r.connected = 0;
+        r.lastActivity = GetTickCount();
+        // A new connection starts without level, account or token of the last one.
+        r.securityLevel = 0;
+        std::memset(r.accountName, 0, sizeof r.accountName);
+        r.inUse = 1;
+        r.pendingLength = 0;
+        r.socketAddr = address;
+        r.lastError = 0;
+        r.changeToken = ChangeExcluded() != 0 ? QL_TOKEN_EXCLUDED : QL_TOKEN_ALLOWED;
+        return 1;
+    }
+    return 0;
+}
+
+void accepted_text(char *text, size_t size, bool ok, int s, const sockaddr_in &from, ClientInfo info,
+                   CheckSecurityState check, int count) {
+    const char *what = ok ? "Accepted QL/TCP connection" : "Closed QL/TCP connection";
+    if (check == nullptr) {
+        if (ok)
+            std::snprintf(text, size, "%s (%d)\n", what, s);
+        else
+            std::snprintf(text, size, "%s\n", what);
+        return;
+    }
+    if (check() != 1) {
+        char dotted[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof dotted);
+        if (ok)
+            std::snprintf(text, size, "%s (%d, %s)\n", what, s, dotted);
+        else
+            std::snprintf(text, size, "%s (%s)\n", what, dotted);
+        return;
+    }
+    char client[84] = "";
+    if (info != nullptr && info(-1, s, count, client) == 0) {
+        client[sizeof client - 1] = '\0';
+        if (ok)
+            std::snprintf(text, size, "%s (%d, %s)\n", what, s, client);
+        else
+            std::snprintf(text, size, "%s (%s)\n", what, client);
+        return;
+    }
+    if (ok)
+        std::snprintf(text, size, "%s (%d)\n", what, s);
+    else
+        std::snprintf(text, size, "%s\n", what);
+}
+
+}  // namespace
+
+namespace qlhost {
+
+int tcp_port() {
+    if (g_port_setting >= 0) return g_port_setting;
+    if (const char *v = std::getenv("QX_QL_TCP_PORT")) {
+        char *end = nullptr;
+        const long p = std::strtol(v, &end, 10);
+        if (end != v && *end == '\0' && p >= 0 && p <= 65535) return static_cast<int>(p);
+    }
+    return 666;
+}
+
+void set_tcp_port(int port) { g_port_setting = port; }
+int tcp_bound_port() { return g_bound_port; }
+
+}  // namespace qlhost
+
+void TcpSetTokenForAll(uint8_t state) {
+    for (QLTcpPort &r : QLTcpPorts)
+        if (r.inUse != 0) r.changeToken = state;
+}
+
+int TcpChangeExcluded() {
+    for (const QLTcpPort &r : QLTcpPorts)
+        if (r.inUse != 0 && r.changeToken == QL_TOKEN_HOLDER) return 1;
+    return 0;
+}
+
+void TcpQlSlave() {
+    if (_QL_SLAVEpid == 0 || pTcpBuffers == nullptr) return;
+    if (g_record_index > QL_TCP_PORTS - 1) g_record_index = 0;
+    const long pass_start = GetTime_uS();
+    long elapsed = 0;
+    for (; g_record_index <= QL_TCP_PORTS - 1 && elapsed <= kPollBudgetUs; ++g_record_index) {
+        QLTcpPort &r = QLTcpPorts[g_record_index];
+        if (r.inUse == 0) continue;
+        pCurQLTcpPort = &r;
+        const long record_start = GetTime_uS();
+        for (;;) {
+            const int n = QLtcpRead();
+            if (n > 0) {
+                TcpBuffers &b = *pTcpBuffers;
+                const QlSession s = session_of(r);
+                const int reply = QlHandleRequest(&s, b.input, b.input_length, b.output + kHeaderBytes,
+                                                  QL_REPLY_MAX - kHeaderBytes);
+                b.output_length = static_cast<uint16_t>(kHeaderBytes + reply);
+                tcpInsertReplyHeader(CHANNEL_QL_REQUEST);
+                QLtcpWrite();
+                if (r.inUse == 0 || GetTime_uS() - record_start > kRecordBudgetUs) break;
+                continue;
+            }
+            if (r.inUse != 0 && CurTcpPortExpired()) FreeCurTcpSocket();
+            break;
+        }
+        elapsed = GetTime_uS() - pass_start;
+    }
+    pCurQLTcpPort = nullptr;
+}
+
+void TcpQlListener() {
+    ClientListLength list_length = reinterpret_cast<ClientListLength>(QXOS_FindSymbol("QXReturnClientListLength"));
+    ClientInfo info = reinterpret_cast<ClientInfo>(QXOS_FindSymbol("QXReturnClientInfo"));
+    CheckSecurityState check = reinterpret_cast<CheckSecurityState>(QXOS_FindSymbol("QXCheckSecurityState"));
+    QLRun = 1;
+    listenerSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listenerSocket < 0) return;
+    const int on = 1;
+    ::setsockopt(listenerSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local;
+    std::memset(&local, 0, sizeof local);
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<uint16_t>(qlhost::tcp_port()));
+    if (::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) != 1 ||
+        ::bind(listenerSocket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::listen(listenerSocket, 8) != 0) {
+        QXOS_CloseSocket(listenerSocket);
+        listenerSocket = -1;
+        return;
+    }
+    socklen_t len = sizeof local;
+    if (::getsockname(listenerSocket, reinterpret_cast<sockaddr *>(&local), &len) == 0)
+        g_bound_port = ntohs(local.sin_port);
+    for (;;) {
+        while (QLRun == 0) QXOS_SleepMillisec(10);
+        const int count = list_length != nullptr ? list_length() : 0;
+        const int listening = listenerSocket;
+        if (listening < 0 || qxhost::wait_fd(listening, false, 100) != 1) continue;
+        sockaddr_in from;
+        socklen_t from_len = sizeof from;
+        std::memset(&from, 0, sizeof from);
+        const int s = ::accept4(listening, reinterpret_cast<sockaddr *>(&from), &from_len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)) continue;
+        if (s >= 0 && AddSocketToPortList(s, from.sin_addr.s_addr) == 0) {
+            ShutdownSocket(s);
+            continue;
+        }
+        char text[160];
+        accepted_text(text, sizeof text, s >= 0, s, from, info, check, count);
+        log_line(text);
+    }
+}
+
+void TcpQlClose() {
+    QLRun = 0;
+    if (listenerSocket >= 0) ShutdownSocket(listenerSocket);
+    listenerSocket = -1;
+    g_bound_port = 0;
+    for (QLTcpPort &r : QLTcpPorts) {
+        if (r.inUse == 0) continue;
+        ShutdownSocket(r.socket);
+        r.inUse = 0;
+        r.securityLevel = 0;
+        r.changeToken = 0;
+        r.connected = 0;
+        r.pendingLength = 0;
+        r.socket = 0;
+        std::memset(r.accountName, 0, sizeof r.accountName);
+    }
+}
+
+extern "C" {
+
+void ShutdownSocket(int socket) {
+    linger l = {1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::shutdown(socket, SHUT_RDWR);
+    QXOS_CloseSocket(socket);
+}
+
+int AdjustsockaddrforsshCons(const char *text) {
+    (void)text;
+    return -1;
+}
+
+}  // extern "C"

@@ -1,0 +1,109 @@
+// The platform's services for the service protocol: the account service
+// "QXPMGetAccountLevel", the target name and the protocol version text.
+//
+// Accounts live in a settings file, one account a line:
+//     <name>:<level>:<crypt(3) hash of the password>
+// with blank lines and lines starting with '#' ignored. The file holds no
+// password in the clear; a password is checked by hashing it with the stored
+// hash's own method and salt and comparing the results in constant time. The
+// service never logs or keeps a password.
+//
+// Outcome texts (first character): "0" accepted (level set), "7" account or
+// password rejected, "9" no account file.
+
+#include <crypt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "../comm/ql_host.h"
+#include "Quillon.h"
+#include "QuillonVersion.h"
+#include "vxhost.h"
+
+namespace {
+
+std::string g_account_file;
+bool g_account_file_set = false;
+
+std::string account_file() {
+    if (g_account_file_set) return g_account_file;
+    if (const char *v = std::getenv("QX_ACCOUNTS_FILE"); v != nullptr && *v != '\0') return v;
+    std::string host;
+    if (qxhost::map_path(QXOS_DEFAULT_APP_DIR "/accounts.settings", host)) return host;
+    return std::string();
+}
+
+bool same_text(const char *a, const char *b) {
+    const size_t na = std::strlen(a), nb = std::strlen(b);
+    unsigned char diff = na == nb ? 0 : 1;
+    const size_t n = na < nb ? na : nb;
+    for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// A hash only of a method crypt(3) knows: its output starts with the method's id.
+bool password_matches(const char *password, const std::string &hash) {
+    if (hash.empty() || hash[0] == '*' || hash[0] == '!') return false;
+    struct crypt_data data;
+    std::memset(&data, 0, sizeof data);
+    const char *out = crypt_r(password, hash.c_str(), &data);
+    const bool ok = out != nullptr && out[0] != '*' && same_text(out, hash.c_str());
+    std::memset(&data, 0, sizeof data);
+    return ok;
+}
+
+const char *QXPMGetAccountLevel(const char *name, const char *password, int32_t *level) {
+    if (name == nullptr || password == nullptr || level == nullptr) return "7 rejected";
+    const std::string path = account_file();
+    std::ifstream in(path);
+    if (path.empty() || !in) return "9 no account file";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t a = line.find(':');
+        const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+        if (b == std::string::npos) continue;
+        if (line.compare(0, a, name) != 0 || a != std::strlen(name)) continue;
+        const std::string level_text = line.substr(a + 1, b - a - 1);
+        char *end = nullptr;
+        const long value = std::strtol(level_text.c_str(), &end, 10);
+        if (level_text.empty() || *end != '\0' || value < 0 || value > 255) return "7 rejected";
+        if (!password_matches(password, line.substr(b + 1))) return "7 rejected";
+        *level = static_cast<int32_t>(value);
+        return "0 accepted";
+    }
+    return "7 rejected";
+}
+
+}  // namespace
+
+namespace qlhost {
+
+void set_account_file(const char *host_path) {
+    g_account_file = host_path != nullptr ? host_path : "";
+    g_account_file_set = host_path != nullptr;
+}
+
+void register_account_service() {
+    qxhost::symbol_add("QXPMGetAccountLevel", reinterpret_cast<void *>(&QXPMGetAccountLevel));
+}
+
+}  // namespace qlhost
+
+extern "C" {
+
+const char *QuillonVersion(void) { return QUILLON_VERSION; }
+
+// The target name: the setting QX_TARGET_NAME, else the fallback.
+void QXGetTargetName(char *text, const char *fallback) {
+    const char *v = std::getenv("QX_TARGET_NAME");
+    const char *name = v != nullptr && *v != '\0' ? v : fallback != nullptr ? fallback : "";
+    std::snprintf(text, QL_STRING_MAX, "%s", name);
+}
+
+}  // extern "C"

@@ -1,0 +1,192 @@
+// The service protocol over TCP, with clients over real sockets on 127.0.0.1:
+// frames and channel errors, the eight connection records, clean sessions,
+// slow and silent clients and the 22-second expiry.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <crypt.h>
+
+#include "helpers.h"
+#include "ql_fixture.h"
+#include "ql_host.h"
+#include "ql_test_client.h"
+#include "vxhost.h"
+
+namespace {
+
+using namespace ql_fixture;
+using ql_test::Bytes;
+using ql_test::Client;
+using ql_test::Req;
+using Clock = std::chrono::steady_clock;
+
+QLTcpPort record_of_port(int index) {
+    return testing_support::masked([&] { return QLTcpPorts[index]; });
+}
+
+int records_in_use() {
+    return testing_support::masked([] {
+        int n = 0;
+        for (const QLTcpPort &r : QLTcpPorts) n += r.inUse;
+        return n;
+    });
+}
+
+class QlTcp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset();
+        qlhost::set_tcp_port(0);
+        qxhost::set_net_bind_address("127.0.0.1");
+        InitializeQuillon(1, 0, 0, 0, 0);
+        qxhost::app_started();
+        ASSERT_TRUE(testing_support::eventually([] { return qlhost::tcp_bound_port() != 0; }));
+        port_ = qlhost::tcp_bound_port();
+    }
+    void TearDown() override {
+        QuillonClose();
+        qlhost::set_tcp_port(-1);
+        qxhost::set_net_bind_address("0.0.0.0");
+    }
+    int port_ = 0;
+};
+
+TEST_F(QlTcp, FramesConnectAndChannelErrors) {
+    testing_support::ConsoleCapture console;
+    Client c(port_);
+    ASSERT_TRUE(c.ok());
+    struct Step {
+        Bytes send;
+        int channel;
+        Bytes payload;
+    } steps[] = {
+        {{1, 0x00, 0x01, 0x00}, 0xE1, {}},                            // a request before the connect
+        {{0, 0x00, 0x01, 0xAA}, 0x00, {0x04, 0x00, 0x10, 0x00}},      // connect: 1024 and 4096
+        {{0, 0x00, 0x01, 0x00}, 0xE0, {}},                            // a second connect
+        {{1, 0x00, 0x01, 0x00}, 0x01, {0x00}},                        // ping
+        {{1, 0x00, 0x00}, 0xD1, {}},                                  // length 0
+        {{1, 0x04, 0x01}, 0xD1, {}},                                  // length 1025
+        {{2, 0x00, 0x01}, 0xF2, {}},                                  // channel 2
+        {{1, 0x00, 0x05, 0x23, 0x04, 0xF0, 0x00, 0x02}, 0x01, {0x00, 0, 0, 0, 0}},   // read an integer
+    };
+    for (const Step &s : steps) {
+        c.send_bytes(s.send);
+        const auto [channel, payload] = c.reply();
+        EXPECT_EQ(channel, s.channel) << testing::PrintToString(s.send);
+        EXPECT_EQ(payload, s.payload);
+    }
+    EXPECT_EQ(record_of_port(0).lastError, 0xF0);
+    // The largest request: 1024 bytes of a ping and what follows it.
+    Bytes big(1024, 0xEE);
+    big[0] = 0x00;
+    c.frame(1, big);
+    EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00}));
+    // A header alone, its body 30 ms later.
+    c.send_bytes({1, 0x00, 0x05});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    c.send_bytes({0x23, 0x04, 0xF0, 0x00, 0x02});
+    EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00, 0, 0, 0, 0}));
+    EXPECT_NE(console.text().find("Accepted QL/TCP connection ("), std::string::npos);
+}
+
+TEST_F(QlTcp, ANinthClientIsClosedAndTheEightGoOn) {
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<Client>(port_));
+        ASSERT_TRUE(clients.back()->handshake()) << i;
+    }
+    Client ninth(port_);
+    ASSERT_TRUE(ninth.ok());
+    EXPECT_TRUE(ninth.closed());
+    for (const auto &c : clients) EXPECT_EQ(c->request(Req(0x00)), Bytes{0x00});
+    EXPECT_EQ(records_in_use(), 8);
+}
+
+TEST_F(QlTcp, ANewConnectionStartsWithoutTheLastOnesSession) {
+    testing_support::TempRoot root;
+    const std::string file = root.base() + "/accounts.settings";
+    {
+        struct crypt_data d;
+        std::memset(&d, 0, sizeof d);
+        std::ofstream(file) << "operator:9:" << crypt_r("pw", "$6$0123456789$", &d) << "\n";
+    }
+    qlhost::set_account_file(file.c_str());
+    {
+        Client a(port_);
+        ASSERT_TRUE(a.handshake());
+        EXPECT_EQ(a.request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 9}));
+        EXPECT_EQ(a.request(Req(0x25).u32(kLockHandle).u8(0x01).u8(1)), Bytes{0x00});
+        const QLTcpPort r = record_of_port(0);
+        EXPECT_EQ(r.securityLevel, 9);
+        EXPECT_STREQ(r.accountName, "operator");
+        EXPECT_EQ(r.changeToken, QL_TOKEN_HOLDER);
+    }
+    // The closed connection frees its record and gives the token back.
+    ASSERT_TRUE(testing_support::eventually([] { return records_in_use() == 0; }));
+    Client b(port_);
+    ASSERT_TRUE(b.handshake());
+    const QLTcpPort r = record_of_port(0);
+    EXPECT_EQ(r.inUse, 1);
+    EXPECT_EQ(r.securityLevel, 0);
+    EXPECT_STREQ(r.accountName, "");
+    EXPECT_EQ(r.changeToken, QL_TOKEN_ALLOWED);
+    EXPECT_EQ(b.request(Req(0x62)), Bytes({0x00, 0x00}));
+    qlhost::set_account_file(nullptr);
+}
+
+TEST_F(QlTcp, AClientThatDoesNotReadCannotStallTheOthers) {
+    Client slow(port_);
+    ASSERT_TRUE(slow.handshake());
+    const int small = 4096;
+    ::setsockopt(slow.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    Client fast(port_);
+    ASSERT_TRUE(fast.handshake());
+    // Thousands of 4 KiB replies that nobody reads.
+    Bytes flood;
+    for (int i = 0; i < 3000; ++i) {
+        const Bytes read = Req(0x2B).u32(kSidHandle).u32(0).u32(4092);
+        flood.insert(flood.end(), {1, 0x00, static_cast<uint8_t>(read.size())});
+        flood.insert(flood.end(), read.begin(), read.end());
+    }
+    std::thread sender([&] { slow.send_bytes(flood); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        EXPECT_EQ(fast.request(Req(0x00), 10000), Bytes{0x00}) << i;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "bounded by one reply's 2 s of tries";
+    }
+    ::shutdown(slow.fd(), SHUT_RDWR);
+    sender.join();
+}
+
+TEST_F(QlTcp, ASilentTokenHolderExpiresAfter22Seconds) {
+    testing_support::ConsoleCapture console;
+    Client holder(port_);
+    ASSERT_TRUE(holder.handshake());
+    EXPECT_EQ(holder.request(Req(0x25).u32(kLockHandle).u8(0x01).u8(1)), Bytes{0x00});
+    Client other(port_);
+    ASSERT_TRUE(other.handshake());
+    EXPECT_EQ(record_of_port(1).changeToken, QL_TOKEN_EXCLUDED) << "a new connection while the token is held";
+    Client mute(port_);   // never even connects on the protocol
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(20)) {
+        EXPECT_EQ(other.request(Req(0x00)), Bytes{0x00});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(holder.closed(0)) << "still open after 20 s";
+    while (Clock::now() - start < std::chrono::seconds(24)) {
+        EXPECT_EQ(other.request(Req(0x00)), Bytes{0x00});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_TRUE(holder.closed(1000));
+    EXPECT_TRUE(mute.closed(1000));
+    EXPECT_EQ(record_of_port(1).changeToken, QL_TOKEN_ALLOWED) << "the token came back";
+    EXPECT_EQ(other.request(Req(0x25).u32(kIntHandle).u8(0x04).u32(3)), Bytes{0x00});
+    EXPECT_NE(console.text().find("QL/TCP Socket Expired ("), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// End to end: a generated CPU_RZ5200 application with a QUILLON block starts the
+// service protocol from its start-up code; built with the controller library and
+// run on the host, it serves a client over loopback, which connects, lists the
+// supported functions, reads the identity and the controller clock and logs in
+// by account, while the QUILLON block's status outputs follow the connection.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <crypt.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+#include "../controller/ql_test_client.h"
+
+namespace {
+
+using ql_test::Bytes;
+using ql_test::Client;
+using ql_test::Req;
+
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+Bytes text_reply(const std::string &s) {
+    Bytes b(s.size() + 2, 0);
+    std::copy(s.begin(), s.end(), b.begin() + 1);
+    return b;
+}
+
+// The handle of an operator-display point, from the point list coder wrote.
+uint32_t point_handle(const work_dir &d, const std::string &ref) {
+    const std::string list = d.read("HMI_PT.xls");
+    size_t at = 0;
+    while (at < list.size()) {
+        const size_t end = list.find('\n', at);
+        const std::string line = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? list.size() : end + 1;
+        const size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
+        if (t3 == std::string::npos || line.substr(t1 + 1, t2 - t1 - 1) != ref) continue;
+        return static_cast<uint32_t>(std::stoul(line.substr(t2 + 1, t3 - t2 - 1), nullptr, 16));
+    }
+    return 0;
+}
+
+// The application: a CPU_RZ5200 control with a QUILLON block, a REAL, an INTEGER
+// and a boolean tunable with limits, each shown by an operator-display point and
+// echoed by a unit delay of the 20 ms group.
+class QlServiceApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d_.write("APP.CDR",
+                 cdr_app()
+                     .sys_info()
+                     .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}})
+                     .block("QUILLON", "QL", 3, {{"RATEGRP", "\"20\""}}, {{"RPTser", {{}}}, {"RPTip", {{}, {}}}})
+                     .block("ZMINUS1", "ER", 4, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*1.0"}})
+                     .block("A_TUNE", "ER.FEEDBACK", 5, {{"LO_LIM", "0.0"}, {"HI_LIM", "100.0"}})
+                     .block("ZMINUS1_I", "EI", 6, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*3"}})
+                     .block("I_TUNE", "EI.FEEDBACK", 7, {{"LO_LIM", "-5"}, {"HI_LIM", "50"}})
+                     .block("HMI_PT", "P.GAIN", 8, {{"VAR", "ER.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
+                     .block("HMI_PT", "P.COUNT", 9, {{"VAR", "EI.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
+                     .block("HMI_PT", "P.ECHO", 10, {{"VAR", "ER.ZMINUS1"}}, {{"RPTnmspace", {{}}}})
+                     .text());
+        run_result r = run_coder({"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"}, "", d_);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        const std::string rt = d_.read("tmp_rt.c");
+        const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+        ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
+        const std::string includes = rt.substr(first, last + 21 - first);
+        const std::string sts = sym_ref(d_, "APP", "QL.IP_STS_1"), lev = sym_ref(d_, "APP", "QL.IP_LEV_1");
+        const std::string addr = sym_ref(d_, "APP", "QL.IP_ADDR_1"), app_id = sym_ref(d_, "APP", "QL.APP_ID");
+        const std::string echo = sym_ref(d_, "APP", "ER.ZMINUS1"), echo_i = sym_ref(d_, "APP", "EI.ZMINUS1_I");
+        ASSERT_FALSE(sts.empty() || lev.empty() || addr.empty() || app_id.empty() || echo.empty() || echo_i.empty())
+            << d_.read("APP.SYM");
+        // The driver stands in for the controller image: EE restore, start-up, the
+        // rate-group tasks, the start-up gate and a 5 ms base tick, until the test
+        // leaves a file "stop"; then it prints what the rate groups see.
+        const app_build b = build_app(
+            d_, "#include <pthread.h>\n#include <stdio.h>\n#include <time.h>\n#include <unistd.h>\n" + includes +
+                    "static volatile int stop;\n"
+                    "void _Slip_Error(int period_ms) { (void)period_ms; }\n"
+                    "static void *base_tick(void *arg) {\n"
+                    "  const struct timespec ms5 = {0, 5000000L};\n"
+                    "  PSW ps;\n"
+                    "  (void)arg;\n"
+                    "  while (!stop) {\n"
+                    "    nanosleep(&ms5, NULL);\n"
+                    "    disable(&ps);\n"
+                    "    MasterClockSched();\n"
+                    "    restore(ps);\n"
+                    "  }\n"
+                    "  return NULL;\n"
+                    "}\n"
+                    "int main(void) {\n"
+                    "  pthread_t clock;\n"
+                    "  PSW ps;\n"
+                    "  int i;\n"
+                    "  init_eeram();\n"
+                    "  init_blks();\n"
+                    "  CreateAllRgTasks();\n"
+                    "  QXOS_SignalnSemaphore(app_inited, 10);\n"
+                    "  pthread_create(&clock, NULL, base_tick, NULL);\n"
+                    "  for (i = 0; i < 60000 && access(\"stop\", F_OK) != 0; ++i) QXOS_SleepMillisec(1);\n"
+                    "  disable(&ps);\n"
+                    "  printf(\"sts %d lev %d addr %08x app [%s] echo %g %d\\n\", (int)" + sts + ", (int)" + lev +
+                    ", (unsigned)" + addr + ", " + app_id + ", (double)" + echo + ", (int)" + echo_i + ");\n"
+                    "  restore(ps);\n"
+                    "  stop = 1;\n"
+                    "  pthread_join(clock, NULL);\n"
+                    "  return 0;\n}\n");
+        ASSERT_TRUE(b.ok) << b.log;
+        exe_ = b.exe;
+        struct crypt_data cd;
+        std::memset(&cd, 0, sizeof cd);
+        std::ofstream(d_.file("accounts.settings")) << "operator:7:" << crypt_r("pw", "$6$e2esalt$", &cd) << "\n";
+    }
+
+    // Runs the application while `client` talks to it; what the driver printed.
+    template <typename F>
+    run_result run_with_client(F client) {
+        const int port = free_port();
+        std::remove(d_.file("stop").c_str());
+        run_result run;
+        std::thread app([&] {
+            run = run_program(exe_, {}, "", d_,
+                              {"QX_QL_TCP_PORT=" + std::to_string(port), "QX_NET_BIND=127.0.0.1",
+                               "QX_ACCOUNTS_FILE=" + d_.file("accounts.settings"), "QX_FILE_ROOT=" + d_.file("fs")});
+        });
+        std::unique_ptr<Client> c;
+        for (int i = 0; i < 100 && !(c && c->ok()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            c = std::make_unique<Client>(port);
+        }
+        EXPECT_TRUE(c && c->ok() && c->handshake());
+        if (c && c->ok()) client(*c);
+        // A few passes of the 20 ms group see what the client did.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        d_.write("stop", "");
+        app.join();
+        return run;
+    }
+
+    work_dir d_;
+    std::string exe_;
+};
+
+TEST_F(QlServiceApp, AClientReadsWritesLogsInAndSavesOverLoopback) {
+    const uint32_t gain = point_handle(d_, "ER.FEEDBACK"), count = point_handle(d_, "EI.FEEDBACK");
+    const uint32_t echo = point_handle(d_, "ER.ZMINUS1");
+    ASSERT_TRUE(gain != 0 && count != 0 && echo != 0) << d_.read("HMI_PT.xls");
+    const std::string init = d_.read("tmp_init.c");
+    EXPECT_NE(init.find("   ChangeTokenHandle = 0x81100002;\n"), std::string::npos) << init;
+    EXPECT_NE(init.find("   InitializeQuillon(1, 0, 1, 7, 11);\n"), std::string::npos) << init;
+    const run_result first = run_with_client([&](const Client &c) {
+        EXPECT_EQ(c.request(Req(0x01)).size(), 30u);
+        EXPECT_EQ(c.request(Req(0x54)), text_reply("APP 06/03/15 16:34:08"));
+        EXPECT_EQ(c.request(Req(0x20).str("_CONTROL_TIME")), Bytes({0x00, 0xC9, 0x10, 0x00, 0x00, 0x01, 0x40}));
+        // The CPU's default levels: values read at 4, control read at 1, writes and
+        // saves at 7.
+        EXPECT_EQ(c.request(Req(0x23).u32(0xC9100000u)), Bytes{0xFE});
+        EXPECT_EQ(c.request(Req(0x23).u32(gain)), Bytes{0xFE});
+        EXPECT_EQ(c.request(Req(0x26)), Bytes{0xFE});
+        EXPECT_EQ(c.request(Req(0x61).str("operator").str("wrong")), Bytes{0xFE});
+        EXPECT_EQ(c.request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 7}));
+        const Bytes clock = c.request(Req(0x23).u32(0xC9100000u));
+        EXPECT_EQ(clock.size(), 9u);
+        if (clock.size() == 9u) {
+            EXPECT_NEAR(double(ql_test::u32_at(clock, 1)), double(std::time(nullptr)), 5.0);
+        }
+        EXPECT_EQ(c.request(Req(0x23).u32(gain)), Bytes({0x00, 0x3F, 0x80, 0x00, 0x00})) << "1.0";
+        EXPECT_EQ(c.request(Req(0x23).u32(count)), Bytes({0x00, 0, 0, 0, 3}));
+        // While the control runs a REAL moves by 10.1 % at most; limits hold.
+        EXPECT_EQ(c.request(Req(0x25).u32(gain).u8(0x20).real(5.0f)), Bytes{0x03});
+        EXPECT_EQ(c.request(Req(0x25).u32(gain).u8(0x20).real(1.05f)), Bytes{0x00});
+        EXPECT_EQ(c.request(Req(0x25).u32(count).u8(0x04).u32(51)), Bytes{0x02});
+        EXPECT_EQ(c.request(Req(0x25).u32(count).u8(0x04).u32(12)), Bytes{0x00});
+        EXPECT_EQ(c.request(Req(0x25).u32(echo).u8(0x20).real(1.0f)), Bytes{0x06}) << "a block output";
+        EXPECT_EQ(c.request(Req(0x26)), Bytes{0x00});
+        // The compressed description, in reply-sized pieces: the gzip data of the .sid
+        // file that coder wrote (behind its 10-byte signature).
+        EXPECT_EQ(c.request(Req(0x20).str("__SID")), Bytes({0x00, 0xD0, 0x10, 0x00, 0x01, 0x01, 0x02}));
+        const Bytes size = c.request(Req(0x2B).u32(0xD0100001u).u32(0).u32(0));
+        ASSERT_EQ(size.size(), 9u);
+        const uint32_t bytes = ql_test::u32_at(size, 1);
+        Bytes sid;
+        while (sid.size() < bytes) {
+            const Bytes piece = c.request(Req(0x2B).u32(0xD0100001u).u32(static_cast<uint32_t>(sid.size())).u32(4092));
+            ASSERT_GE(piece.size(), 2u);
+            ASSERT_EQ(piece[0], 0x00);
+            sid.insert(sid.end(), piece.begin() + 1, piece.end());
+        }
+        const std::string file = d_.read("APP 06-03-15 16:34:08.sid");
+        ASSERT_GT(file.size(), 10u);
+        EXPECT_EQ(sid, Bytes(file.begin() + 10, file.end()));
+        EXPECT_EQ(sid.size(), bytes);
+    });
+    EXPECT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_NE(first.output.find("sts 2 lev 7 addr 0100007f app [APP 06/03/15 16:34:08] echo 1.05 12\n"),
+              std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find("Accepted QL/TCP connection ("), std::string::npos) << first.output;
+    // The saved values come back at the next start.
+    const run_result second = run_with_client([&](const Client &c) {
+        EXPECT_EQ(c.request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 7}));
+        EXPECT_EQ(c.request(Req(0x23).u32(count)), Bytes({0x00, 0, 0, 0, 12}));
+        const Bytes g = c.request(Req(0x23).u32(gain));
+        EXPECT_EQ(g.size(), 5u);
+        if (g.size() == 5u) {
+            EXPECT_FLOAT_EQ(ql_test::real_at(g, 1), 1.05f);
+        }
+        EXPECT_EQ(c.request(Req(0x60).u8(0).u32(0)), Bytes{0x00}) << "back to level 0";
+    });
+    EXPECT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_NE(second.output.find("sts 2 lev 0 "), std::string::npos) << second.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up code of the service protocol by platform: where it runs, the call
+// that starts it (with the system block's control levels) and the block's lines.
+TEST(QlStartUp, ItsLinesFollowThePlatform) {
+    struct Case {
+        const char *what;
+        bool cpu, quillon, simulate;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"CPU_RZ5200 with a QUILLON block", true, true, false,
+         {"#ifdef QUILLON_LOCK_WRITE_HANDLE\n   ChangeTokenHandle = QUILLON_LOCK_WRITE_HANDLE;\n#else\n"
+          "   ChangeTokenHandle = 0x81100002;\n#endif\n",
+          "   InitializeQuillon(1, 0, 3, 4, 5);\n", "OSVersionNumber, STRINGLENGTH);\n",
+          "strncpy(ram_ControlID,ee_ControlID,MAX_NV_ID_LEN);\n"},
+         {"QuillonInitSerialPort"}},
+        {"CPU_RZ5200 without one", true, false, false, {"   InitializeQuillon(1, 0, 3, 4, 5);\n"}, {}},
+        {"no platform block", false, true, false, {"\"6.9\", STRINGLENGTH);\n"},
+         {"InitializeQuillon", "ChangeTokenHandle"}},
+        {"simulation", true, true, true, {"   ChangeTokenHandle = 0x81100002;\n"}, {"InitializeQuillon("}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        work_dir d;
+        cdr_app app;
+        app.sys_info({{"CTL_RD_SEC", "3"}, {"CTL_WR_SEC", "4"}, {"CTL_SS_SEC", "5"}});
+        if (k.cpu) app.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}});
+        if (k.quillon)
+            app.block("QUILLON", "QL", 3, {{"RATEGRP", "\"20\""}}, {{"RPTser", {{}}}, {"RPTip", {{}}}});
+        d.write("APP.CDR", app.text());
+        std::vector<std::string> args = {"APP", "AUTORUN"};
+        if (k.simulate) args.push_back("SIMULATE");
+        run_result r = run_coder(args, "", d);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        const std::string init = d.read("tmp_init.c");
+        for (const std::string &p : k.present) EXPECT_NE(init.find(p), std::string::npos) << p << "\n" << init;
+        for (const std::string &a : k.absent) EXPECT_EQ(init.find(a), std::string::npos) << a;
+        if (!k.quillon) continue;
+        std::string blocks;
+        for (const std::string &f : d.list())
+            if (f.rfind("tmp_blk", 0) == 0) blocks += d.read(f);
+        // The TCP status only where the protocol runs.
+        EXPECT_EQ(blocks.find("    if (!QLTcpPorts[0].inUse)\n") != std::string::npos, k.cpu || k.simulate);
+        EXPECT_EQ(blocks.find("_byteswap_ulong(QLTcpPorts[0].socketAddr)") != std::string::npos, k.simulate);
+        EXPECT_NE(blocks.find(", ram_ControlID, 40);\n"), std::string::npos);
+    }
+}
+
+TEST(QlStartUp, ASerialEntryFedByANetworkPortIsRefused) {
+    work_dir d;
+    d.write("APP.CDR", cdr_app()
+                           .sys_info()
+                           .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}})
+                           .block("UDP_P", "UDP", 3, {{"S_PORT", "\"5000\""}})
+                           .block("QUILLON", "QL", 4, {{"RATEGRP", "\"20\""}},
+                                  {{"RPTser", {{{"SER_PORT_", "UDP.UDP_P"}}}}, {"RPTip", {{}}}})
+                           .text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.output.find("Error:  Error in -QL- SER_PORT connection must be Serial.\n"), std::string::npos)
+        << r.output;
+}
+
+}  // namespace
