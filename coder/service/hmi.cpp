@@ -968,4 +968,5 @@ void reset_hmi_state() {
     point_namespace.clear();
     point_namespace_open = false;
     list_section = 0;
+    reset_hmi_curve_tables();
 }
