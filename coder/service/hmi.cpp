@@ -16,6 +16,7 @@
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
+#include "core/reader.h"
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/storage.h"
@@ -601,6 +602,37 @@ void hmi_split_block_field(const std::string& ref, std::string& block, std::stri
 
 void hmi_close_namespaces() {
     while (hmi_namespace_depth > 0) end_namespace();
+}
+
+void add_identity_entries() {
+    hmi_close_namespaces();
+    const auto constant = [](const std::string& name, const std::string& value) {
+        hmi_desc_entry e;
+        e.op = hmi_desc_op::constant_string;
+        e.type = hmi_item_type::string_item;
+        e.name = name;
+        e.initial_text = value;
+        hmi_add_entry(e);
+    };
+    begin_namespace("_APP_VARS");
+    constant("App Name", uv_app_name);
+    constant("App Build Date", generation_date_text);
+    constant("CDR Date", run_time_stamp);
+    if (!kep_file_names.empty()) {
+        constant("KEP Program Count", std::to_string(kep_file_names.size()));
+        for (size_t i = 0; i < kep_file_names.size(); ++i) {
+            constant(format_text("KEPfile%d", static_cast<int>(i + 1)), kep_file_names[i]);
+            constant(format_text("KEPfile%d Date", static_cast<int>(i + 1)),
+                     i < kep_file_dates.size() ? kep_file_dates[i] : std::string());
+        }
+    }
+    end_namespace();
+    begin_namespace("_SYS_VARS");
+    constant("Product Name", platform_name);
+    // coder knows no version text of the controller's operating system.
+    constant("OsVersion", "");
+    constant("OSRelease Date", "2021/02/01");
+    end_namespace();
 }
 
 // ---- Collection and checks -------------------------------------------------------------

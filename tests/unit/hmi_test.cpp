@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,86 @@ TEST_F(Hmi, EventHandlesAndNonVolatileAddresses) {
     EXPECT_EQ(ee_address_bool(&bool_tune), 0xE8000u + 20 + 8 + 4);
     EXPECT_EQ(ee_address_string(&bool_tune), 0xE8000u + 20 + 8 + 8 + 4 + 160);
     reset_storage_state();
+}
+
+// A block output of type REAL, for the debug items.
+const template_value k_real_value = {"A", nullptr};
+const template_field k_output = {nullptr, nullptr, "OUT", "", 0, ">", "", &k_real_value, "", "", "", 0, 0, nullptr};
+
+struct owned_field {
+    block_rec block;
+    explicit owned_field(const std::string& name) {
+        block.name = name;
+        block.fields.resize(1);
+        field_rec& f = block.fields[0];
+        f.tfield = &k_output;
+        f.owner = &block;
+        f.name = "OUT";
+        f.refname = name + ".OUT";
+        f.value = "mr_r[0]";
+        f.producer = &f;
+    }
+    field_rec* field() { return &block.fields[0]; }
+};
+
+// The namespace entries of the description as one text: "+N" opens N, "-" closes one,
+// "i" an item.
+std::string namespace_trace() {
+    std::string out;
+    for (const hmi_desc_entry& e : hmi_description) {
+        if (e.op == hmi_desc_op::begin_namespace) out += "+" + e.name + " ";
+        if (e.op == hmi_desc_op::end_namespace) out += "- ";
+        if (e.op == hmi_desc_op::item) out += "i ";
+    }
+    return out;
+}
+
+TEST_F(Hmi, DebugItemsOpenNamespacesByBlockAndSubBlock) {
+    const struct {
+        const char* what;
+        std::vector<std::string> blocks;
+        const char* trace;
+        int depth;
+    } cases[] = {
+        {"A.B then A.C closes B and opens C inside A", {"A.B", "A.C"}, "+A +B i - +C i ", 2},
+        {"D then D.E closes D before opening E", {"D", "D.E"}, "+D i - +E i ", 1},
+        {"two variables of one block share its namespaces", {"A.B", "A.B"}, "+A +B i i ", 2},
+        {"A.B then F closes both", {"A.B", "F"}, "+A +B i - - +F i ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_hmi_state();
+        std::vector<std::unique_ptr<owned_field>> fields;
+        for (const std::string& b : c.blocks) {
+            fields.push_back(std::make_unique<owned_field>(b));
+            HMI_dbugPt(fields.back()->field(), 0, "", "");
+        }
+        EXPECT_EQ(namespace_trace(), c.trace);
+        EXPECT_EQ(hmi_namespace_depth, c.depth);
+        hmi_close_namespaces();
+        EXPECT_EQ(hmi_namespace_depth, 0);
+        // Every item got a read-only REAL handle (class 110, type 2, region F) in row order.
+        unsigned row = 0;
+        for (const hmi_desc_entry& e : hmi_description) {
+            if (e.op == hmi_desc_op::item) {
+                EXPECT_EQ(e.handle, 0xC2F00000u | row);
+                ++row;
+            }
+        }
+        EXPECT_EQ(hmi_handle_count, static_cast<int>(c.blocks.size()));
+    }
+}
+
+TEST_F(Hmi, HandlesEndBeforeTheirRunningNumberWrapsAround) {
+    owned_field f("A.B");
+    hmi_handle_count = static_cast<int>(k_hmi_handles_max) - 1;
+    EXPECT_EQ(field_handle(f.field(), 0, 0), 0xC2FFFFFFu);
+    EXPECT_EXIT(
+        {
+            console_to_stderr();
+            field_handle(f.field(), 0, 0);
+        },
+        ::testing::ExitedWithCode(2), "ERROR:  Too many service handles in this application\\.");
 }
 
 }  // namespace
