@@ -12,8 +12,9 @@
 //
 // --hmi measures the operator-display pass instead: applications of N HMI points, each an
 // HMI_PT block showing the output of a block of its own, in shuffled name order, beside a
-// peer of as many blocks without points; the difference of coder's time is the cost of
-// the points, and its growth is printed beside n log n.
+// peer of the same value blocks without points; the difference of coder's time is the
+// cost of the points (their records and every pass over them), and its growth is
+// printed beside n log n.
 //
 // --coder takes another coder program (for a before/after comparison); --keep leaves each
 // run's directory under DIR as DIR/<N>_<order> so the generated files can be compared;
@@ -195,8 +196,8 @@ std::vector<record> application(int n) {
     return out;
 }
 
-// N value blocks, each shown by an HMI_PT block (`points`), or, for the peer, followed by
-// a second value block instead; the records in shuffled order of the values' numbers.
+// N value blocks, each shown by an HMI_PT block (`points`; the peer has none), the
+// records in shuffled order of the values' numbers.
 std::vector<record> hmi_application(int n, bool points) {
     static const char* const groups[] = {"\"5\"", "\"10\"", "\"20\"", "\"40\"", "\"80\"", "\"160\""};
     std::vector<int> numbers(static_cast<size_t>(n));
@@ -219,8 +220,6 @@ std::vector<record> hmi_application(int n, bool points) {
         add("A_NAME", value, {{"RATEGRP", g}, {"IN", "1.5"}}, {});
         if (points)
             add("HMI_PT", "H_" + std::to_string(k) + ".P", {{"VAR", value + ".A_NAME"}}, {{"RPTnmspace", {{}}}});
-        else
-            add("A_NAME", "W_" + std::to_string(k), {{"RATEGRP", g}, {"IN", "2.5"}}, {});
     }
     return out;
 }
@@ -332,6 +331,7 @@ int main(int argc, char** argv) {
                 std::snprintf(bound, sizeof bound, "%.2f",
                               (n * std::log(static_cast<double>(n))) / (prev_n * std::log(static_cast<double>(prev_n))));
             }
+            if (peer.coder.exit_code != 0 || shown.coder.exit_code != 0) return 1;
             std::printf("%-8d %-8d %10.3f %10.3f %10.3f %10s %10s\n", n, 2 * n + 1, peer.coder.cpu_s, shown.coder.cpu_s,
                         cost, growth, bound);
             std::fflush(stdout);
