@@ -8,7 +8,7 @@
 //
 //   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]
 //                                                   (default N: 1000 10000 100000; K: 3)
-//   coder_bench --hmi [--coder PATH] [--repeat K] [N ...]   (default N: 10000 100000)
+//   coder_bench --hmi [--coder PATH] [--keep DIR] [--repeat K] [N ...]   (default N: 10000 100000)
 //
 // --hmi measures the operator-display pass instead: applications of N HMI points, each an
 // HMI_PT block showing the output of a block of its own, in shuffled name order, beside a
@@ -320,10 +320,15 @@ int main(int argc, char** argv) {
         double prev_cost = 0;
         int prev_n = 0;
         for (int n : sizes) {
-            const std::string dir = make_dir(base + "/run");
-            const result peer = measure(installed, dir, hmi_application(n, false), false, repeat);
-            const result shown = measure(installed, dir, hmi_application(n, true), false, repeat);
-            remove_tree(dir);
+            const std::string n_text = std::to_string(n);
+            const std::string peer_dir = make_dir(keep.empty() ? base + "/peer" : keep + "/" + n_text + "_peer");
+            const std::string hmi_dir = make_dir(keep.empty() ? base + "/hmi" : keep + "/" + n_text + "_hmi");
+            const result peer = measure(installed, peer_dir, hmi_application(n, false), false, repeat);
+            const result shown = measure(installed, hmi_dir, hmi_application(n, true), false, repeat);
+            if (keep.empty()) {
+                remove_tree(peer_dir);
+                remove_tree(hmi_dir);
+            }
             const double cost = shown.coder.cpu_s - peer.coder.cpu_s;
             char growth[32] = "-", bound[32] = "-";
             if (prev_n > 0 && prev_cost > 0) {
