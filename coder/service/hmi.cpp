@@ -29,6 +29,7 @@
 std::vector<hmi_point> hmi_points;
 int hmi_points_ordered = 0;
 std::vector<hmi_desc_entry> hmi_description;
+bool hmi_keep_description = true;
 hmi_desc_sink hmi_description_sink = nullptr;
 int hmi_namespace_depth = 0;
 int hmi_sid_template_mode = 0;
@@ -580,7 +581,7 @@ bool hmi_field_aliased(const field_rec* field) {
 FILE* hmi_rg_stream() { return rg_stream.f; }
 
 void hmi_add_entry(const hmi_desc_entry& entry) {
-    hmi_description.push_back(entry);
+    if (hmi_keep_description) hmi_description.push_back(entry);
     if (hmi_description_sink != nullptr) hmi_description_sink(entry);
 }
 

@@ -134,9 +134,12 @@ struct hmi_desc_entry {
     std::vector<int> levels;
     std::vector<std::string> commands;
 };
-// Every entry in the order made. When a sink is set, each entry is also handed to it
-// as it is made, so a writer can keep them in order with entries of its own.
+// Every entry in the order made, while hmi_keep_description is set (the default).
+// When a sink is set, each entry is also handed to it as it is made, so a writer can
+// keep them in order with entries of its own; a writer that takes them so may clear
+// hmi_keep_description, since the list holds some hundred bytes per value.
 extern std::vector<hmi_desc_entry> hmi_description;
+extern bool hmi_keep_description;
 using hmi_desc_sink = void (*)(const hmi_desc_entry& entry);
 extern hmi_desc_sink hmi_description_sink;
 // 1 while the description is copied from a template (set by the description writer):

@@ -336,7 +336,10 @@ int main(int argc, char** argv) {
                 std::snprintf(bound, sizeof bound, "%.2f",
                               (n * std::log(static_cast<double>(n))) / (prev_n * std::log(static_cast<double>(prev_n))));
             }
-            if (peer.coder.exit_code != 0 || shown.coder.exit_code != 0) return 1;
+            if (peer.coder.exit_code != 0 || shown.coder.exit_code != 0) {
+                remove_tree(base);
+                return 1;
+            }
             std::printf("%-8d %-8d %10.3f %10.3f %10.3f %10s %10s\n", n, 2 * n + 1, peer.coder.cpu_s, shown.coder.cpu_s,
                         cost, growth, bound);
             std::fflush(stdout);
