@@ -377,4 +377,55 @@ TEST(HmiTables, PointFaultsEndTheRun) {
     }
 }
 
+// A point on a momentary block's HMI_VAL: two rows per input, the input (written by a
+// tool, levels WR_SEC and WR_SEC) and its output (read only), whatever its ORDER.
+TEST(HmiTables, MomentaryInputsListTheirInputsAndOutputs) {
+    work_dir d;
+    cdr_app app;
+    app.sys_info({{"FLASH_OPT", "4"}})
+        .block("MOMNTARY_B", "MB", 2, {{"RATEGRP", "\"10\""}, {"TIME_OUT", "0.5"}},
+               {{"RPT", {{{"IN_C_", "\"Start.pump\""}, {"IN_", "*FALSE"}}, {{"IN_C_", "\"Stop\""}, {"IN_", "*TRUE"}}}}})
+        .block("B_TUNE", "MB.IN_1", 3, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+        .block("B_TUNE", "MB.IN_2", 4, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+        .block("HMI_PT", "P.MOM", 5, {{"VAR", "MB.HMI_VAL"}, {"RD_SEC", "1"}, {"WR_SEC", "2"}, {"UNITS", "\"x\""},
+                                     {"ORDER", "5"}},
+               {{"RPTnmspace", {{}}}});
+    d.write("APP.CDR", app.text());
+    const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::vector<std::string> list = lines_of(d.read("HMI_PT.xls"));
+    ASSERT_EQ(list.size(), 6u) << d.read("HMI_PT.xls");
+    const std::string init = d.read("tmp_init.c");
+    const struct {
+        const char* ref;
+        unsigned high;
+        const char* units;
+        const char* rd;
+        const char* access;
+    } want[] = {{"MB.IN_1", 0x81F00000, "x", "2", "RW"},
+                {"MB.OUT_1", 0xC1F00000, "", "1", "R"},
+                {"MB.IN_2", 0x81F00000, "x", "2", "RW"},
+                {"MB.OUT_2", 0xC1F00000, "", "1", "R"}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(want[i].ref);
+        const std::vector<std::string> c = split(list[2 + i], '\t');
+        ASSERT_EQ(c.size(), 11u);
+        EXPECT_EQ(c[0], "0");
+        EXPECT_EQ(c[1], want[i].ref);
+        const unsigned handle = static_cast<unsigned>(std::stoul(c[2], nullptr, 16));
+        EXPECT_EQ(handle & 0xFFF00000u, want[i].high);
+        EXPECT_EQ(c[3], "");
+        EXPECT_EQ(c[4], "");
+        EXPECT_EQ(c[5], want[i].units);
+        EXPECT_EQ(c[6], want[i].rd);
+        EXPECT_EQ(c[7], "2");
+        EXPECT_EQ(c[8], "BOOL");
+        EXPECT_EQ(c[9], want[i].access);
+        EXPECT_EQ(c[10], "4");
+        // The handle's row of HmiDataVals names the same field.
+        EXPECT_NE(init.find("},//" + std::string(want[i].ref) + "(" + std::to_string(handle & 0xFFFFF) + ")\n"),
+                  std::string::npos);
+    }
+}
+
 }  // namespace
