@@ -23,6 +23,7 @@
 #include "core/sys_info.h"
 #include "core/vorev.h"
 #include "platform/host.h"
+#include "service/appinfo.h"
 #include "service/blk_serv.h"
 #include "service/hmi_internal.h"
 
@@ -607,7 +608,10 @@ void hmi_close_namespaces() {
 
 void add_identity_entries() {
     hmi_close_namespaces();
+    // Each pair is also listed in the application information file, each namespace
+    // after a line naming it.
     const auto constant = [](const std::string& name, const std::string& value) {
+        write_appinfo(name, value);
         hmi_desc_entry e;
         e.op = hmi_desc_op::constant_string;
         e.type = hmi_item_type::string_item;
@@ -615,6 +619,7 @@ void add_identity_entries() {
         e.initial_text = value;
         hmi_add_entry(e);
     };
+    write_appinfo("\n", "_APP_VARS");
     begin_namespace("_APP_VARS");
     constant("App Name", uv_app_name);
     constant("App Build Date", generation_date_text);
@@ -628,6 +633,7 @@ void add_identity_entries() {
         }
     }
     end_namespace();
+    write_appinfo("\n", "_SYS_VARS");
     begin_namespace("_SYS_VARS");
     constant("Product Name", platform_name);
     // coder knows no version text of the controller's operating system.
