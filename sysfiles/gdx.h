@@ -46,6 +46,9 @@ extern struct GDXConsumerMaster GDXConsumerMasterPtr[];
 /* UDP port numbers of a simulation build, in place of the port outputs. */
 extern int *m_pGdxConPorts;
 extern int *m_pGdxProdPorts[];
+/* Consumer tasks with their master (0 without consumers) and producer tasks, set at start-up. */
+extern int TotalNumGDXConsumers;
+extern int TotalNumGDXProducers;
 
 /* Starts the task of consumer exchange `n`; its id goes to _GDXConsumerID[n].
  * `size` is the size of `buffer` in bytes, the 40-byte header included. */

@@ -213,6 +213,11 @@ void clear_line(int p, int r);
 #ifdef __cplusplus
 }
 #endif
+/* Service-port start-up values of the generated program: the first tuning port, and
+ * the keypad, which is never used (_UseKeyPad FALSE). */
+extern const int TunePortZeroPtr;
+extern int _UseKeyPad;
+extern const int keypad[];
 /* Identity texts of the system, written by the generated start-up code. */
 extern char OSReleaseDate[];
 extern char OSVersionNumber[];

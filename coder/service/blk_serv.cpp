@@ -24,11 +24,13 @@
 #include "core/storage.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "qxspl/qxspl.h"
 #include "service/hmi.h"
 #include "service/latch_ae_list.h"
 #include "service/sid_build.h"
 #include "service/sid_points.h"
 #include "service/sid_zip.h"
+#include "service/startup_tail.h"
 
 unsigned char using_quick_serv = 0;
 unsigned char using_quick_conf = 0;
@@ -1042,6 +1044,14 @@ void gen_dbug_tables() {
         list_dbug_category(block_tree_root);
         if (st.var_rows > st.category_first) add_dbug_hdr_row(st.category_first, st.category, ",");
     }
+    // DEBUG variables of the process-language programs, one category per type; they
+    // are listed whatever the table options.
+    for (const qxspl_dbug_category& cat : collect_qxspl_dbug_vars()) {
+        const int first = get_dbug_var_count();
+        for (const qxspl_dbug_row& row : cat.rows)
+            add_dbug_var_row(row.letter, 'W', ' ', 0, row.value.c_str(), row.prompt, ",", "");
+        if (!cat.rows.empty()) add_dbug_hdr_row(first, cat.name, ",");
+    }
     gen_identity_rows();
 
     add_dbug_hdr_row(0, "", "  /* Dummy last  hdr */");
@@ -1148,8 +1158,10 @@ void gen_init_blks_tail(int pass) {
     // End of the service write hook.
     emit(output_streams.tmp_serv, "   restore(ps);\n");
     emit(output_streams.tmp_serv, "}\n \n");
+    gen_tail_service_indexes();
     gen_ll_memory_init(block_tree_root);
     gen_freerun_tasks();
+    gen_tail_keypad();
     // The number of actuator corrections, read by the generated start-up code.
     emit(output_streams.tmp_ram, "int num_of_act_corrs;\n");
     emit(output_streams.tmp_hdr, "extern int num_of_act_corrs;\n");
@@ -1158,7 +1170,9 @@ void gen_init_blks_tail(int pass) {
     // The Modbus slave ports are registered first, then the master ports started.
     walk_modbus_s_blocks(block_tree_root);
     walk_modbus_m_ports(block_tree_root, pass);
+    gen_tail_gdx_and_kep();
     gen_InitializeQuillon();
+    gen_tail_terminal();
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");
     gen_hmi_tables();

@@ -16,18 +16,21 @@
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
+#include "core/reader.h"
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
 #include "platform/host.h"
+#include "service/appinfo.h"
 #include "service/blk_serv.h"
 #include "service/hmi_internal.h"
 
 std::vector<hmi_point> hmi_points;
 int hmi_points_ordered = 0;
 std::vector<hmi_desc_entry> hmi_description;
+bool hmi_keep_description = true;
 hmi_desc_sink hmi_description_sink = nullptr;
 int hmi_namespace_depth = 0;
 int hmi_sid_template_mode = 0;
@@ -579,7 +582,7 @@ bool hmi_field_aliased(const field_rec* field) {
 FILE* hmi_rg_stream() { return rg_stream.f; }
 
 void hmi_add_entry(const hmi_desc_entry& entry) {
-    hmi_description.push_back(entry);
+    if (hmi_keep_description) hmi_description.push_back(entry);
     if (hmi_description_sink != nullptr) hmi_description_sink(entry);
 }
 
@@ -601,6 +604,42 @@ void hmi_split_block_field(const std::string& ref, std::string& block, std::stri
 
 void hmi_close_namespaces() {
     while (hmi_namespace_depth > 0) end_namespace();
+}
+
+void add_identity_entries() {
+    hmi_close_namespaces();
+    // Each pair is also listed in the application information file, each namespace
+    // after a line naming it.
+    const auto constant = [](const std::string& name, const std::string& value) {
+        write_appinfo(name, value);
+        hmi_desc_entry e;
+        e.op = hmi_desc_op::constant_string;
+        e.type = hmi_item_type::string_item;
+        e.name = name;
+        e.initial_text = value;
+        hmi_add_entry(e);
+    };
+    write_appinfo("\n", "_APP_VARS");
+    begin_namespace("_APP_VARS");
+    constant("App Name", uv_app_name);
+    constant("App Build Date", generation_date_text);
+    constant("CDR Date", run_time_stamp);
+    if (!kep_file_names.empty()) {
+        constant("KEP Program Count", std::to_string(kep_file_names.size()));
+        for (size_t i = 0; i < kep_file_names.size(); ++i) {
+            constant(format_text("KEPfile%d", static_cast<int>(i + 1)), kep_file_names[i]);
+            constant(format_text("KEPfile%d Date", static_cast<int>(i + 1)),
+                     i < kep_file_dates.size() ? kep_file_dates[i] : std::string());
+        }
+    }
+    end_namespace();
+    write_appinfo("\n", "_SYS_VARS");
+    begin_namespace("_SYS_VARS");
+    constant("Product Name", platform_name);
+    // coder knows no version text of the controller's operating system.
+    constant("OsVersion", "");
+    constant("OSRelease Date", "2021/02/01");
+    end_namespace();
 }
 
 // ---- Collection and checks -------------------------------------------------------------
@@ -968,4 +1007,5 @@ void reset_hmi_state() {
     point_namespace.clear();
     point_namespace_open = false;
     list_section = 0;
+    reset_hmi_curve_tables();
 }

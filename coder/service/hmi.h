@@ -44,6 +44,8 @@ enum {
     hk_real = 1, hk_int = 2, hk_bool = 3, hk_time = 4, hk_string = 6,
     hk_real_ro = 7, hk_int_ro = 8, hk_bool_ro = 9, hk_time_ro = 10, hk_string_ro = 12
 };
+// Handles a run can form: the running number of a handle has 20 bits.
+constexpr unsigned k_hmi_handles_max = 0x100000;
 // Rows of HmiDataVals written so far: the running number of the next handle.
 extern int hmi_handle_count;
 
@@ -84,6 +86,7 @@ enum class hmi_desc_op {
     lookup_table,      // a lookup table: the array item with its `indexes`
     invoke_item,       // a momentary input: `function_name`, `invoke_value`, `timeout` and the item
     latch_ae_events,   // the alarm and event items of the LATCH_AE block `ident_name`
+    constant_string,   // a constant text item: `name` and its value `initial_text`
 };
 enum class hmi_item_type { float_item, integer_item, boolean_item, datetime_item, string_item };
 
@@ -131,9 +134,12 @@ struct hmi_desc_entry {
     std::vector<int> levels;
     std::vector<std::string> commands;
 };
-// Every entry in the order made. When a sink is set, each entry is also handed to it
-// as it is made, so a writer can keep them in order with entries of its own.
+// Every entry in the order made, while hmi_keep_description is set (the default).
+// When a sink is set, each entry is also handed to it as it is made, so a writer can
+// keep them in order with entries of its own; a writer that takes them so may clear
+// hmi_keep_description, since the list holds some hundred bytes per value.
 extern std::vector<hmi_desc_entry> hmi_description;
+extern bool hmi_keep_description;
 using hmi_desc_sink = void (*)(const hmi_desc_entry& entry);
 extern hmi_desc_sink hmi_description_sink;
 // 1 while the description is copied from a template (set by the description writer):
@@ -143,6 +149,11 @@ extern int hmi_sid_template_mode;
 extern int hmi_namespace_depth;
 // Closes every namespace still open.
 void hmi_close_namespaces();
+// The application's and the system's identity as constant texts in the namespaces
+// "_APP_VARS" and "_SYS_VARS", after closing every open namespace, each pair also in
+// the application information file. Not called yet: the build date it holds changes
+// the description (and its compressed copy) on every run.
+void add_identity_entries();
 
 // ---- Writers ----------------------------------------------------------------------
 

@@ -206,6 +206,14 @@ unsigned GetSymbolHandle(field_rec* field, int* kind_out, int array_row, int mod
         handle = access | (type_bits << 24) | (region << 20) | (static_cast<unsigned>(hmi_handle_count) & 0xFFFFFu);
     }
     if (kind_out != nullptr) *kind_out = kind;
+    // The running number has 20 bits: one more row would share its handle with row 0.
+    if (hmi_handle_count > static_cast<int>(k_hmi_handles_max) - 1) {
+        con_printf("\n\n\n\n");
+        con_printf("ERROR:  Too many service handles in this application.\n");
+        con_printf("        Max Number of handles = %d.\n", static_cast<int>(k_hmi_handles_max));
+        con_printf("\n\n\n\n");
+        coder_exit(2);
+    }
 
     // The table rows: the producer's storage when the field has one.
     const field_rec* row = field->producer != nullptr ? field->producer : field;

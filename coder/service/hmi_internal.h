@@ -20,3 +20,5 @@ std::string hmi_outer_unquoted(const std::string& text);
 void hmi_split_block_field(const std::string& ref, std::string& block, std::string& field);
 // The curve point of a HMI_PT block on a curve block's HMI_VAL output.
 void hmi_curve_point(int order, block_rec* hmi_block, block_rec* curve, int read_level, int write_level);
+// Forgets the registered curve tables; for tests.
+void reset_hmi_curve_tables();

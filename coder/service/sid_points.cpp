@@ -121,6 +121,7 @@ void sid_write_entry(const hmi_desc_entry& e) {
     case hmi_desc_op::invoke_item:
         SidInvokeDataItem(e.function_name, e.invoke_value, e.timeout, e.item_name, item_of(e));
         break;
+    case hmi_desc_op::constant_string: SidConstantString(e.name, e.initial_text); break;
     case hmi_desc_op::latch_ae_events: {
         block_rec* b = find_block(block_tree_root, e.ident_name);
         if (b != nullptr) sid_latch_ae_events("LATCH_AE", b, nullptr);

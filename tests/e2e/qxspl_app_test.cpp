@@ -217,4 +217,64 @@ TEST(QxsplApp, ProgramRunsOverTheRunTimeAfterStartUp) {
     EXPECT_NE(run.output.find("seen= 2.50 shared= 1 \"ok\" 100%\n]"), std::string::npos) << run.output;
 }
 
+// DEBUG variables reach the debug tables: one category per type in table order, the
+// variables of a category by name without regard to case, an array by element, and
+// every row reads the variable it names. FLASH_OPT 1 leaves out the block values
+// but not these rows.
+TEST(QxsplApp, DebugVariablesAppearInTheDebugTableRows) {
+    work_dir d;
+    d.write("vars.qxs",
+            "VAR b : INTEGER DEBUG; A : INTEGER DEBUG; C : INTEGER DEBUG; hidden : INTEGER;\n"
+            "    v : ARRAY [2..4] OF REAL DEBUG; s : STRING[10] DEBUG; f : BOOLEAN DEBUG;\n"
+            "PROCESS Boss MAIN;\nBEGIN\n  b := 1\nEND;\n");
+    d.write("APP.CDR", cdr_app()
+                           .sys_info({{"FLASH_OPT", "1"}})
+                           .block("A_NAME", "SRC", 2, {{"RATEGRP", "\"20\""}, {"IN", "2.5"}})
+                           .block("QXSPL", "PROG", 3, {}, {sources({"vars.qxs"})})
+                           .text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const char* const driver = R"(#include <stdio.h>
+#include <string.h>
+#include "qxos.h"
+#include "serv.h"
+#include "tmp_hdr.h"
+int main(void) {
+   int i;
+   b = 11; A = 12; C = 13; v[0] = 1.5f; v[1] = 2.5f; v[2] = 3.5f; strcpy(s, "hey"); f = 1;
+   for (i = 1; _dbug_var[i].var_type != '\0'; ++i) {
+      const struct s_dbug_var *r = &_dbug_var[i];
+      printf("V|%c|%c|%s|", r->var_type, r->serv_code, r->prompt_str);
+      switch (r->var_type) {
+      case 'I': printf("%d", *(INTEGER *)r->value_ptr); break;
+      case 'A': printf("%g", *(REAL *)r->value_ptr); break;
+      case 'B': printf("%u", *(QXBOOLEAN *)r->value_ptr); break;
+      case 'C': printf("%s", (char *)r->value_ptr); break;
+      }
+      printf("\n");
+   }
+   for (i = 1; i < _SIZE_DBUG_HDRS - 1; ++i)
+      printf("H|%s|%d|%d\n", _dbug_hdr[i].prompt_str, _dbug_hdr[i].first_var_index, _dbug_hdr[i].last_var_index);
+   return 0;
+}
+)";
+    app_build b = build_app(d, driver);
+    ASSERT_TRUE(b.ok) << b.log;
+    run_result run = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "V|A| |v.[2]|1.5\n"
+              "V|A| |v.[3]|2.5\n"
+              "V|A| |v.[4]|3.5\n"
+              "V|B| |f|1\n"
+              "V|I| |A|12\n"
+              "V|I| |b|11\n"
+              "V|I| |C|13\n"
+              "V|C| |s|hey\n"
+              "H|_QXSPL_ARRAY|1|3\n"
+              "H|_QXSPL_BOOL|4|4\n"
+              "H|_QXSPL_INT|5|7\n"
+              "H|_QXSPL_STR|8|8\n");
+}
+
 }  // namespace

@@ -8,6 +8,13 @@
 //
 //   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]
 //                                                   (default N: 1000 10000 100000; K: 3)
+//   coder_bench --hmi [--coder PATH] [--keep DIR] [--repeat K] [N ...]   (default N: 10000 100000)
+//
+// --hmi measures the operator-display pass instead: applications of N HMI points, each an
+// HMI_PT block showing the output of a block of its own, in shuffled name order, beside a
+// peer of the same value blocks without points; the difference of coder's time is the
+// cost of the points (their records and every pass over them), and its growth is
+// printed beside n log n.
 //
 // --coder takes another coder program (for a before/after comparison); --keep leaves each
 // run's directory under DIR as DIR/<N>_<order> so the generated files can be compared;
@@ -22,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +196,34 @@ std::vector<record> application(int n) {
     return out;
 }
 
+// N value blocks, each shown by an HMI_PT block (`points`; the peer has none), the
+// records in shuffled order of the values' numbers.
+std::vector<record> hmi_application(int n, bool points) {
+    static const char* const groups[] = {"\"5\"", "\"10\"", "\"20\"", "\"40\"", "\"80\"", "\"160\""};
+    std::vector<int> numbers(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) numbers[static_cast<size_t>(i)] = i;
+    std::mt19937 rng(777);
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    std::vector<record> out;
+    int id = 2;
+    auto add = [&](const std::string& type, const std::string& name, const std::map<std::string, std::string>& v,
+                   const std::vector<cdr_group>& g) {
+        cdr_app one("");
+        one.block(type, name, id++, v, g);
+        std::string t = one.text();
+        t.pop_back();
+        out.push_back({name, t});
+    };
+    for (int k : numbers) {
+        const std::string value = "V_" + std::to_string(k);
+        const char* g = groups[k % 6];
+        add("A_NAME", value, {{"RATEGRP", g}, {"IN", "1.5"}}, {});
+        if (points)
+            add("HMI_PT", "H_" + std::to_string(k) + ".P", {{"VAR", value + ".A_NAME"}}, {{"RPTnmspace", {{}}}});
+    }
+    return out;
+}
+
 std::string app_text(const std::vector<record>& recs) {
     cdr_app app;
     app.sys_info({{"BLK_CNT", "200"}});  // 100,000 blocks fit the nineteen extra block files
@@ -248,6 +284,7 @@ int main(int argc, char** argv) {
     std::string coder = BENCH_CODER;
     std::string keep;
     bool with_cc = true;
+    bool hmi = false;
     int repeat = 3;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -258,22 +295,60 @@ int main(int argc, char** argv) {
             keep = argv[++i];
         else if (a == "--no-cc")
             with_cc = false;
+        else if (a == "--hmi")
+            hmi = true;
         else if (a == "--repeat" && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
             repeat = std::atoi(argv[++i]);
         else if (std::atoi(a.c_str()) > 0)
             sizes.push_back(std::atoi(a.c_str()));
         else {
-            std::fprintf(stderr, "usage: coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]\n");
+            std::fprintf(stderr, "usage: coder_bench [--hmi] [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]\n");
             return 2;
         }
     }
-    if (sizes.empty()) sizes = {1000, 10000, 100000};
+    if (sizes.empty()) sizes = hmi ? std::vector<int>{10000, 100000} : std::vector<int>{1000, 10000, 100000};
 
     char tmpl[] = "/tmp/coder_bench_XXXXXX";
     must(mkdtemp(tmpl) != nullptr, "cannot make a temporary directory");
     const std::string base = tmpl;
     const std::string installed = make_tree(base, coder);
     if (!keep.empty()) make_dir(keep);
+
+    if (hmi) {
+        std::printf("%-8s %-8s %10s %10s %10s %10s %10s\n", "points", "blocks", "peer_s", "hmi_s", "points_s", "x_prev",
+                    "nlogn_x");
+        double prev_cost = 0;
+        int prev_n = 0;
+        for (int n : sizes) {
+            const std::string n_text = std::to_string(n);
+            const std::string peer_dir = make_dir(keep.empty() ? base + "/peer" : keep + "/" + n_text + "_peer");
+            const std::string hmi_dir = make_dir(keep.empty() ? base + "/hmi" : keep + "/" + n_text + "_hmi");
+            const result peer = measure(installed, peer_dir, hmi_application(n, false), false, repeat);
+            const result shown = measure(installed, hmi_dir, hmi_application(n, true), false, repeat);
+            if (keep.empty()) {
+                remove_tree(peer_dir);
+                remove_tree(hmi_dir);
+            }
+            const double cost = shown.coder.cpu_s - peer.coder.cpu_s;
+            char growth[32] = "-", bound[32] = "-";
+            if (prev_n > 0 && prev_cost > 0) {
+                std::snprintf(growth, sizeof growth, "%.2f", cost / prev_cost);
+                std::snprintf(bound, sizeof bound, "%.2f",
+                              (n * std::log(static_cast<double>(n))) / (prev_n * std::log(static_cast<double>(prev_n))));
+            }
+            if (peer.coder.exit_code != 0 || shown.coder.exit_code != 0) {
+                remove_tree(base);
+                return 1;
+            }
+            std::printf("%-8d %-8d %10.3f %10.3f %10.3f %10s %10s\n", n, 2 * n + 1, peer.coder.cpu_s, shown.coder.cpu_s,
+                        cost, growth, bound);
+            std::fflush(stdout);
+            prev_cost = cost;
+            prev_n = n;
+        }
+        remove_tree(base);
+        return 0;
+    }
 
     std::printf("%-8s %-8s %10s %10s %10s %12s %10s %10s %9s\n", "blocks", "order", "coder_s", "x_prev", "wall_s",
                 "peak_MB", "KB/block", "gcc_s", "coder/cc");

@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  07:55:51
+  *** tmp_hdr.h: Dec 17, 2026  08:08:37
   ***************************************************/
 
 #include "QlTcp.h"
@@ -253,6 +253,7 @@ extern QXBOOLEAN AllRgExecuted;
 extern QXBOOLEAN AllRgExecutedwMMM;
 extern REAL _zblock[26];
 extern QXBOOLEAN _zblockb[13];
+extern const int TunePortZeroPtr;
 extern int LLMemType;
 extern int ll_expected;
 extern QXBOOLEAN        ll_b[1];
@@ -264,6 +265,7 @@ extern int FieldBusUsed;
 extern int HasGdxBlock;
 extern STRNG GdxFileName;
 extern char GdxFileCmd[];
+extern int _UseKeyPad;
 extern int num_of_act_corrs;
 #define const_num_of_act_corrs  0
 extern short ReadEventMgrShelf( struct EventMgr Events[], short usShelf, QXBOOLEAN* pActive, QXBOOLEAN* pPending, QXBOOLEAN* pMil,INTEGER* pOccurrences, INTEGER* pCount, INTEGER* pTime, INTEGER* pActiveTime, INTEGER* pPrevActiveTime,INTEGER* pRuntime);

@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  07:16:54
+  *** tmp_init.c: Dec 17, 2026  08:08:37
   ***************************************************/
 
 #include "qxos.h"
@@ -130,10 +130,15 @@ void init_blks(void)
    using_quick_serv = FALSE;
    using_quick_conf = FALSE;
 
+   _FIRST_SERV_HDR_INDEX = -1;
+   _FIRST_CONF_HDR_INDEX = -1;
+   _load_conf_values();
 ll_expected = FALSE;
    FieldBusUsed = FALSE;
    HasGdxBlock = FALSE;
+_UseKeyPad = FALSE;
 num_of_act_corrs = 0;
+   num_kep_files = 0;
 } /* close init_blks routine */ 
  
 struct SecurityInfo locSecurity[] = 

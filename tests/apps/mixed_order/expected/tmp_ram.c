@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  07:55:51
+  *** tmp_ram.c: Dec 17, 2026  08:08:37
   ***************************************************/
 
 #include "qxos.h"
@@ -72,6 +72,7 @@ int _R20_ERROR_CNT;
 int _R40_ERROR_CNT;
 int _R80_ERROR_CNT;
 int _R160_ERROR_CNT;
+const int TunePortZeroPtr = 0;
 int ll_expected=FALSE,LLMemType;
 QXBOOLEAN ll_b[1];
 REAL    ll_r[1];
@@ -82,6 +83,7 @@ int FieldBusUsed;
 int HasGdxBlock;
 STRNG GdxFileName;
 char GdxFileCmd[10];
+int _UseKeyPad;
 int num_of_act_corrs;
 const struct ArrayHMI ArrayValuesHMI0[] =
    {

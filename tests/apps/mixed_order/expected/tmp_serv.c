@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_serv.c: Dec 17, 2026  05:16:19
+  *** tmp_serv.c: Dec 17, 2026  07:03:56
   ***************************************************/
 
 #include "qxos.h"
@@ -46,6 +46,7 @@ QXBOOLEAN tb1,tb2;
    restore(ps);
 }
  
+const int keypad[1];
 struct s_dbug_var _dbug_var[] = {
  {'\0','\0',0,(ADDRESS)NULL, "", ""}, /* Dummy first var */
  {'\0','\0',0,(ADDRESS)NULL, "", ""}  /* Dummy last  var */
