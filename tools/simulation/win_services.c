@@ -169,7 +169,9 @@ static IMAGE_NT_HEADERS *read_section_table(const char *path) {
     WORD count = 0;
     for (unsigned i = 0; i < eh.e_shnum; ++i) {
         if (!(sh[i].sh_flags & SHF_ALLOC) || sh[i].sh_name >= strtab->sh_size) continue;
-        strncpy((char *)out[count].Name, names + sh[i].sh_name, sizeof out[count].Name);
+        /* Section names are cut to the eight bytes of the record, as in an image. */
+        const char *name = names + sh[i].sh_name;
+        memcpy(out[count].Name, name, strnlen(name, sizeof out[count].Name));
         out[count].VirtualAddress = (DWORD)sh[i].sh_addr;
         out[count].Misc.VirtualSize = (DWORD)sh[i].sh_size;
         ++count;
