@@ -211,8 +211,7 @@ std::vector<block_rec*> fbus_io_blocks(block_rec& m) {
     field_rec* g = fbus_io_group(m);
     if (g == nullptr) return out;
     for (field_rec& inst : g->instances) {
-        if (inst.value.empty()) continue;
-        block_rec* b = find_block(block_tree_root, inst.value);
+        block_rec* b = sim_named_block(inst.value);
         if (b != nullptr) out.push_back(b);
     }
     return out;

@@ -59,6 +59,10 @@ void write_vosk_init_cpp();
 void gen_fbus_node_prototypes(const char* template_name, block_rec* block, void* user);
 void gen_fbus_node_calls(const char* template_name, block_rec* block, void* user);
 
+// The block that a block-name field names (its literal, quotes and escapes removed);
+// null for an empty text or a name of no block.
+block_rec* sim_named_block(const std::string& text);
+
 // ---- Field-bus channel models -----------------------------------------------------
 // Gives the block the next free register range and stores its base in work word 0.
 unsigned long allot_fbus_range(block_rec& block, int words, int output_words);

@@ -5,6 +5,7 @@
 #include "blocks/gen_util.h"
 #include "build/sim_lib.h"
 #include "core/blocktree.h"
+#include "core/codeutil.h"
 #include "core/console.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
@@ -27,12 +28,25 @@ void refuse_module_without_model(const block_rec& module) {
     coder_exit(2);
 }
 
+}  // namespace
+
+block_rec* sim_named_block(const std::string& text) {
+    const std::string literal = unquote(text);
+    std::string name;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size()) ++i;
+        name.push_back(literal[i]);
+    }
+    return name.empty() ? nullptr : find_block(block_tree_root, name);
+}
+
+namespace {
 void gen_sim_orvant_ii_chassis(block_rec& chassis) {
     static const char* const slots[] = {"SLOT_1", "SLOT_2", "SLOT_3", "SLOT_4", "SLOT_5", "SLOT_6"};
     for (const char* slot : slots) {
         field_rec* f = field_named(chassis, slot);
-        if (f == nullptr || f->value.empty()) continue;
-        block_rec* module = find_block(block_tree_root, f->value);
+        if (f == nullptr) continue;
+        block_rec* module = sim_named_block(f->value);
         if (module == nullptr) continue;
         const std::string type = tname(*module);
         if (type == "CPU_RZ5200" || type == "ORV_COMBO" || type == "ORV_OSTRL" || type == "ORV_CAN")
@@ -170,8 +184,7 @@ void gen_sim_fbus_m(block_rec& m) {
     field_rec* g = field_named(m, "RPT");
     if (g == nullptr) return;
     for (field_rec& inst : g->instances) {
-        if (inst.value.empty()) continue;
-        block_rec* b = find_block(block_tree_root, inst.value);
+        block_rec* b = sim_named_block(inst.value);
         if (b == nullptr) continue;
         const std::string type = tname(*b);
         if (type == "FBUS_BI")

@@ -291,4 +291,61 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
         EXPECT_EQ(d.exists("SIMAPP.vcxproj"), r.simbuild != nullptr) << r.what;
     }
 }
+
+// T0 .. T8, built by appending (GCC 12 at -O3 misreads a joined temporary).
+std::string port_name(int p) {
+    std::string name = "T";
+    name += std::to_string(p);
+    return name;
+}
+
+// The simulation library's Modbus set-up tables hold 200 slave entries, one per port
+// of a MODBUS_S block; a 201st is refused.
+TEST(SimBuild, ModbusSlaveTableHoldsTwoHundredEntries) {
+    struct row {
+        int entries;
+        int exit_code;
+    };
+    for (const row& r : {row{200, 0}, row{201, 2}}) {
+        // Nine TCP ports of the CPU board; the ports of one slave block differ.
+        cdr_app app;
+        app.sys_info();
+        cdr_group ether{"RPT2", {}};
+        for (int p = 0; p < 9; ++p) ether.instances.push_back({{"ETHER_", port_name(p)}});
+        app.block("CPU_RZ5200", "CPU", 2, {}, {ether});
+        int id = 3;
+        for (int p = 0; p < 9; ++p)
+            app.block("TCP_P", port_name(p), id++,
+                      {{"P_FLUSH", "FALSE"}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "0"}});
+        for (int left = r.entries, b = 0; left > 0; ++b) {
+            const int ports = left < 9 ? left : 9;
+            left -= ports;
+            cdr_group rptp{"RPTp", {}};
+            for (int p = 0; p < ports; ++p)
+                rptp.instances.push_back({{"PORT_", port_name(p) + ".TCP_P"},
+                                          {"TIME_OUT_", "2.0"},
+                                          {"ASC_RTU_", "2"},
+                                          {"NET_ADDR_", std::to_string(p + 1)}});
+            std::string slave = "MS";
+            slave += std::to_string(b);
+            app.block("MODBUS_S", slave, id++,
+                      {{"RATEGRP", "\"20\""}, {"RST", "FALSE"}, {"INIT_MOD", "FALSE"}, {"BW_ADD", "0"}, {"BR_ADD", "0"},
+                       {"AR_ADD", "0"}, {"AW_ADD", "0"}},
+                      {rptp, cdr_group{"RPTbw", {{{"BW_T_", "\"DEFAULT\""}, {"BW_DR_", "FALSE"}}}},
+                       cdr_group{"RPTbr", {{{"BR_V_", "FALSE"}}}}, cdr_group{"RPTar", {{{"AR_M_", "1.0"}, {"AR_V_", "0.0"}}}},
+                       cdr_group{"RPTaw", {{{"AW_M_", "1.0"}, {"AW_T_", "\"DEFAULT\""}, {"AW_DR_", "3.0"}}}}});
+        }
+        work_dir d;
+        d.write("APP.CDR", app.text());
+        const run_result run = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d);
+        EXPECT_EQ(run.exit_code, r.exit_code) << r.entries << run.output;
+        // The slave block generator counts the port instances first and refuses the 201st
+        // before the library's entry points are written.
+        EXPECT_EQ(has(run.output, "Modbus Slave exceeded 200 port instances"), r.entries > 200) << run.output;
+        EXPECT_EQ(d.exists("debug/APP.dll"), r.entries <= 200);
+        if (r.entries == 200) {
+            EXPECT_TRUE(has(d.read("tmp_sim.cpp"), "   for (int i=0; i<200; i++)\n"));
+        }
+    }
+}
 }  // namespace

@@ -292,7 +292,7 @@ TEST_F(SimLib, ChassisModuleWithoutModelEndsTheRun) {
     block_rec& chassis = make("ORVANT_II", "CHASSIS");
     make("CPU_RZ5200", "CPU");
     for (field_rec& f : chassis.fields)
-        if (f.name == "SLOT_1") f.value = "CPU";
+        if (f.name == "SLOT_1") f.value = "\"CPU\"";
     open_sim_files();
     EXPECT_CODER_EXIT(gen_sim_dll_exports(), 2, "no model of the module CPU \\(type CPU_RZ5200\\)");
 }
@@ -318,5 +318,55 @@ TEST_F(SimLib, ModbusTablesHoldTwoHundredEntries) {
     run_sources([] {});
     const std::string cpp = file_text("tmp_sim.cpp");
     EXPECT_EQ(count(cpp, "   for (int i=0; i<200; i++)\n"), 5);
+}
+
+// The field-bus exchange of vosk_freetime: a boolean node of up to 16 channels takes its
+// register, more channels go through a buffer; analog inputs and outputs always do.
+TEST_F(SimLib, FieldBusNodeCallsOfTheFreeTimeWork) {
+    block_rec& m = make("FBUS_M", "FBM", {1, 4});
+    make("FBUS_BI", "FB16", {16});
+    make("FBUS_BI", "FB17", {17});
+    make("FBUS_AIO", "FBX", {2, 1});
+    field_rec* rpt = nullptr;
+    for (field_rec& f : m.fields)
+        if (f.name == "RPT") rpt = &f;
+    ASSERT_NE(rpt, nullptr);
+    ASSERT_EQ(rpt->instances.size(), 4u);
+    const char* names[] = {"\"FB16\"", "", "\"FB17\"", "\"FBX\""};
+    for (size_t k = 0; k < 4; ++k) rpt->instances[k].value = names[k];
+    run_sources([&] { gen_sim_fbus_m(m); });
+    const std::string cpp = file_text("tmp_sim.cpp");
+    const size_t decl = cpp.find("typedef unsigned int        PROCESS;\n");
+    ASSERT_NE(decl, std::string::npos);
+    EXPECT_TRUE(has(cpp.substr(decl),
+                    "extern \"C\" PROCESS FB16(void *lpvoid);\nextern \"C\" PROCESS FB17(void *lpvoid);\n"
+                    "extern \"C\" PROCESS FBX_i(void *lpvoid);\nextern \"C\" PROCESS FBX_o(void *lpvoid);\n"));
+    // FB16 at 0x80050000, FB17 at 0x80050100 (two words), FBX at 0x80050200 with its
+    // output 0x400 words above.
+    EXPECT_TRUE(has(cpp,
+                    "   char * Buf;\n   FB16(wx80050000);\n"
+                    "   Buf=(char *)malloc(4);\n   PackFieldBusData(2, Buf ,*wx80050100,*wx80050101);\n"
+                    "   FB17(Buf);\n   free(Buf);\n"
+                    "   Buf=(char *)malloc(4);\n   PackFieldBusData(2, Buf ,*wx80050200,*wx80050201);\n"
+                    "   FBX_i(Buf);\n   free(Buf);\n"
+                    "   Buf=(char *)malloc(2);\n   FBX_o(Buf);\n   UnPackFieldBusData(1, Buf ,wx80050600);\n"
+                    "   free(Buf);\n"))
+        << cpp;
+}
+
+// Without models the exchange routines and the bus access stay empty, and the point
+// tables hold their first and last lines.
+TEST_F(SimLib, ApplicationWithoutModels) {
+    run_sources([] {});
+    EXPECT_EQ(file_text("tmp_itab.txt"), "\"CONTROL START\"\n\"END OF VARIABLES\"\n");
+    EXPECT_EQ(file_text("tmp_otab.txt"), "\"CONTROL START\"\n\"END OF VARIABLES\"\n");
+    const std::string copy = file_text("tmp_copy.cpp");
+    EXPECT_TRUE(has(copy, "   //Get the variables here\n   long PreviousCount=0;\n"));
+    EXPECT_TRUE(has(copy, "   // Now that the semaphore says it's clear, move the variables\n   return DIC_OK;\n"));
+    const std::string rtx = rtx_.text();
+    EXPECT_TRUE(has(rtx, "   switch(ti2)\n      {\n      }\n   LeaveCriticalSection(allowIOAccess);\n   return(ti1);\n"));
+    EXPECT_TRUE(has(rtx, "   switch(ti2)\n      {\n      }\n   LeaveCriticalSection(allowIOAccess);\n   }\n"));
+    EXPECT_LT(rtx.find("QXIO_vmeRdUint16(VMEADDRESS"), rtx.find("QXIO_vmeWrUint16(VMEADDRESS"));
+    EXPECT_TRUE(has(file_text("tmp_sim.h"), "#define NUMREADWRITES 4\n"));
 }
 }  // namespace

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "point_table.h"
 
 namespace {
 const char* const k_help =
@@ -25,26 +28,13 @@ const char* const k_help =
     "  --help               this text\n"
     "After the passes every output point is printed as \"<block> = <value>\".\n";
 
-// One exchanged float: its block name, in the order of the point table.
+// The block names of a point table's rows, in the order of the exchanged floats.
 std::vector<std::string> read_points(const std::string& path, bool& ok) {
-    std::vector<std::string> names;
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] != '"' || line.compare(0, 4, "\"\",\"") != 0) continue;
-        // Fields are quoted and comma separated; the sixth is the block's name.
-        std::vector<std::string> fields;
-        size_t i = 0;
-        while (i < line.size() && line[i] == '"') {
-            const size_t end = line.find('"', i + 1);
-            if (end == std::string::npos) break;
-            fields.push_back(line.substr(i + 1, end - i - 1));
-            i = end + 2;
-        }
-        if (fields.size() >= 6) names.push_back(fields[5]);
-    }
-    return names;
+    std::stringstream text;
+    text << in.rdbuf();
+    return point_names(text.str());
 }
 
 template <typename T>

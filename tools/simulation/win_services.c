@@ -169,11 +169,9 @@ static IMAGE_NT_HEADERS *read_section_table(const char *path) {
     WORD count = 0;
     for (unsigned i = 0; i < eh.e_shnum; ++i) {
         if (!(sh[i].sh_flags & SHF_ALLOC) || sh[i].sh_name >= strtab->sh_size) continue;
-        /* Eight bytes, NUL-padded and not always terminated, as the section table keeps them. */
+        /* Section names are cut to the eight bytes of the record, as in an image. */
         const char *name = names + sh[i].sh_name;
-        size_t len = strlen(name);
-        if (len > sizeof out[count].Name) len = sizeof out[count].Name;
-        memcpy(out[count].Name, name, len);
+        memcpy(out[count].Name, name, strnlen(name, sizeof out[count].Name));
         out[count].VirtualAddress = (DWORD)sh[i].sh_addr;
         out[count].Misc.VirtualSize = (DWORD)sh[i].sh_size;
         ++count;

@@ -1,0 +1,15 @@
+// Fuzz target of the simulator host's point-table reader: the input is the table text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "point_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto names = point_names(text);
+    // Every name is a piece of the text.
+    for (const std::string& n : names)
+        if (n.size() > text.size()) __builtin_trap();
+    return 0;
+}
