@@ -129,7 +129,9 @@ int serialQuillonOpenChannel(void) {
     return 0;
 }
 
-uint8 QuillonInitSerialPort(int *device_variable, int *address_variable) {
+namespace {
+
+uint8 register_port(int *device_variable, int *address_variable) {
     QLSerialPort *port = nullptr;
     for (int i = 0; i < registered_ports() && port == nullptr; ++i)
         if (!QLSerialPorts[i].inUse) port = &QLSerialPorts[i];
@@ -158,6 +160,17 @@ uint8 QuillonInitSerialPort(int *device_variable, int *address_variable) {
     pSerialChangeExcluded = &SerialChangeExcluded;
     pCurQLSerialPort = nullptr;
     return 0;
+}
+
+}  // namespace
+
+// The record is set up with the task lock held: the slave task's poll, which
+// serves the current record, never runs in between.
+uint8 QuillonInitSerialPort(int *device_variable, int *address_variable) {
+    QXOS_TaskLock();
+    const uint8 result = register_port(device_variable, address_variable);
+    QXOS_TaskUnlock();
+    return result;
 }
 
 void serialQlSlave(void) {
