@@ -94,7 +94,7 @@ protected:
 
 TEST_F(SerialService, ClientPingsReadsAValueAndLogsIn) {
     using serial_test::hex;
-    mr_r[0] = 12.5f;   // 0x41480000
+    ql_r[0] = 12.5f;   // 0x41480000
     EXPECT_EQ(hex(exchange(first.master, 0x20, {})), "2000ef00f7") << "connect";
     EXPECT_EQ(hex(exchange(first.master, 0x21, Req(0x00))), "2100") << "ping";
     // Status 0 and the REAL's bits, most significant byte first.
@@ -106,7 +106,7 @@ TEST_F(SerialService, ClientPingsReadsAValueAndLogsIn) {
     EXPECT_EQ(level(), 0) << "a wrong password";
     EXPECT_EQ(hex(exchange(first.master, 0x21, Req(0x60).u8(15).u32(9999))).substr(0, 4), "2100");
     EXPECT_EQ(level(), 15);
-    mr_r[2] = -2.0f;   // 0xC0000000
+    ql_r[2] = -2.0f;   // 0xC0000000
     EXPECT_EQ(hex(exchange(first.master, 0x21, level5)), "2100c0000000");
     // A frame with a broken CRC gets no answer; the next one does.
     serial_test::bytes broken = serial_test::frame_of(0x21, Req(0x00));
