@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     std::vector<char> buffers[2] = {std::vector<char>(static_cast<size_t>(buffer_size)),
                                     std::vector<char>(static_cast<size_t>(buffer_size))};
+    // One semaphore per record for the whole run, emptied before each input.
+    static QXOS_SEMAPHORE signals[2] = {QXOS_CreateSemaphore("GDXConSem0", 0, 10),
+                                        QXOS_CreateSemaphore("GDXConSem1", 0, 10)};
+    for (QXOS_SEMAPHORE sem : signals)
+        while (QXOS_WaitSemaphore(sem, 0) == 0) {
+        }
     uint32 producer = 0, exchange = 0;
     if (length >= 12) FindConsumerInfo(datagram, &producer, &exchange);
     for (int k = 0; k < 2; ++k) {
@@ -58,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         record.Active = 1;
         record.Buffer = buffers[k].data();
         record.BufSize = buffer_size;
-        record.SignalID = QXOS_CreateSemaphore("GDXConSem", 0, 10);
+        record.SignalID = signals[k];
     }
     gdx::take_datagram(2, datagram, length, 0x0100007F);
 
@@ -72,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         struct GDXConsumerMaster &record = GDXConsumerMasterPtr[k];
         if (QXOS_WaitSemaphore(record.SignalID, 0) == 0)
             gdx::consume(p, reinterpret_cast<const unsigned char *>(record.Buffer), record.RxLength);
-        QXOS_CloseSemaphore(record.SignalID);
         record.SignalID = nullptr;
     }
     return 0;

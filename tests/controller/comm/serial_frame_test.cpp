@@ -16,25 +16,19 @@
 
 #include "QlSerial.h"
 #include "helpers.h"
+#include "serial_frames.h"
 #include "vxhost.h"
 
 void tty_delete_row(struct devsw *row);
 
 using bytes = std::vector<uint8>;
+using serial_test::hex;
+using serial_test::unframe;
 
 namespace {
 
 constexpr int kSerialDev = 5;
 
-std::string hex(const bytes &b) {
-    std::string s;
-    char two[4];
-    for (uint8 c : b) {
-        std::snprintf(two, sizeof two, "%02x", c);
-        s += two;
-    }
-    return s;
-}
 
 // What the character writer of the tests took, and whether it refuses every
 // second character.
@@ -132,34 +126,6 @@ TEST_F(SerialFrame, ABusyWriterGetsTheSameFrameAndASecondSendRepeatsIt) {
     EXPECT_EQ(hex(g_line), hex(plain));
 }
 
-// The control byte and payload of a line frame, unescaped, checked for its start,
-// end and CRC; empty when any of them is wrong.
-bytes unframe(const bytes &line) {
-    bytes body;
-    size_t i = 0;
-    if (line.empty() || line[i++] != 0x01) return {};
-    auto next = [&](uint8 &b) {
-        if (i >= line.size()) return false;
-        b = line[i++];
-        if (b == 0x10) {
-            if (i >= line.size()) return false;
-            b = static_cast<uint8>(line[i++] - 0x20);
-        }
-        return true;
-    };
-    while (i < line.size() && line[i] != 0x03) {
-        uint8 b;
-        if (!next(b)) return {};
-        body.push_back(b);
-    }
-    if (i++ >= line.size()) return {};
-    uint8 hi, lo;
-    if (!next(hi) || !next(lo) || i != line.size()) return {};
-    uint16 crc = 0xFFFF;
-    for (uint8 b : body) crc = Crc16RevNext(crc, b);
-    return crc == (hi << 8 | lo) ? body : bytes{};
-}
-
 TEST_F(SerialFrame, ThePayloadIsCutWhereTheFrameWouldPassItsBuffer) {
     const struct {
         uint8 byte;
@@ -178,27 +144,8 @@ TEST_F(SerialFrame, ThePayloadIsCutWhereTheFrameWouldPassItsBuffer) {
     }
 }
 
-// A request frame on the line with `payload`, built by hand: control 0x21.
-bytes request_line(const bytes &payload) {
-    bytes body = {0x21};
-    body.insert(body.end(), payload.begin(), payload.end());
-    uint16 crc = 0xFFFF;
-    for (uint8 b : body) crc = Crc16RevNext(crc, b);
-    body.push_back(static_cast<uint8>(crc >> 8));
-    body.push_back(static_cast<uint8>(crc));
-    bytes line = {0x01};
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (i == body.size() - 2) line.push_back(0x03);
-        const uint8 b = body[i];
-        if (b == 0x01 || b == 0x03 || b == 0x0D || b == 0x10 || b == 0x11 || b == 0x13) {
-            line.push_back(0x10);
-            line.push_back(static_cast<uint8>(b | 0x20));
-        } else {
-            line.push_back(b);
-        }
-    }
-    return line;
-}
+// A request frame on the line with `payload`: control 0x21.
+bytes request_line(const bytes &payload) { return serial_test::frame_of(0x21, payload); }
 
 TEST_F(SerialFrame, TheReceiverTakesGoodFramesAndDropsTheRest) {
     const bytes good = request_line({0x02, 0x10, 0x03, 0x55});
