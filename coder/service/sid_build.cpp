@@ -141,7 +141,16 @@ std::string rewrite_template_line(std::string piece, const std::string& identifi
         const size_t id = piece.find(" Identifier=");
         if (id != std::string::npos) {
             const std::string ident = SidXmlEscape(identifier);
-            piece = piece.substr(0, id) + root_attribute("Identifier", ident) +
+            std::string head = piece.substr(0, id);
+            // The Specification written below replaces one that stood before the
+            // identifier: an attribute given twice would make the file no XML.
+            const size_t spec = head.find(" Specification=");
+            if (spec != std::string::npos) {
+                const size_t open = head.find('"', spec);
+                const size_t close = open == std::string::npos ? std::string::npos : head.find('"', open + 1);
+                if (close != std::string::npos) head.erase(spec, close + 1 - spec);
+            }
+            piece = head + root_attribute("Identifier", ident) +
                     root_attribute("IdentifierAddress", std::to_string(k_sid_identifier_address)) +
                     root_attribute("Specification", specification) + root_attribute("ApplicationDescription", ident) +
                     root_attribute("IsMostSignificantByteFirst", "true") + ">";

@@ -87,10 +87,15 @@ std::string unpack(const std::vector<unsigned>& words, bool little_endian, size_
 
 // Checks the plain copy against the schema and the compressed form with gzip;
 // gives the gzip bytes.
-std::string check_description_files(const work_dir& d) {
+// A description copied from the editor's template has the editor's structure: it is
+// checked for well-formedness only.
+std::string check_description_files(const work_dir& d, bool schema = true) {
     const std::string plain = d.read(k_id + ".unzipped.sid");
     EXPECT_FALSE(plain.empty());
-    run_result lint = run_program(tool("xmllint"), {"--noout", "--schema", SID_SCHEMA, k_id + ".unzipped.sid"}, "", d);
+    std::vector<std::string> args = {"--noout"};
+    if (schema) args.insert(args.end(), {"--schema", SID_SCHEMA});
+    args.push_back(k_id + ".unzipped.sid");
+    run_result lint = run_program(tool("xmllint"), args, "", d);
     EXPECT_EQ(lint.exit_code, 0) << lint.output;
     const std::string packed = d.read(k_id + ".sid");
     EXPECT_GT(packed.size(), 10u);
@@ -345,6 +350,46 @@ TEST(SidDescription, EveryKindOfValueMatchesTheValueTable) {
     EXPECT_NE(plain.find("<Event Identifier=\"5\">", es), std::string::npos);  // 2 events, 3 system events
     // Text of the code page reaches the description as UTF-8.
     EXPECT_NE(plain.find("rpm \xC2\xB0"), std::string::npos);
+}
+
+// An application file that asks for the editor's template: the description is the
+// template with the run's identity, the handle of a registered value and the system
+// values filled in, and an unknown tag warned about and written 0.
+TEST(SidDescription, TemplateModeFillsTheEditorsTemplate) {
+    cdr_app app("%% KEP 3.9 %% 06/03/15 16:34:08\nSID File = From KEP, same namespace\nEND_HDR_INFO\n");
+    app.sys_info({{"FLASH_OPT", "4"}}).block("ZMINUS1", "AIN", 2, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "AIN.ZMINUS1"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    d.write("APP.kepsid",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<ServiceInterfaceDefinition xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "Specification=\"Editor\" Identifier=\"old\">\r\n"
+            "\t<Quillon Handle=\"@HandleFor:AIN.ZMINUS1\"/>\r\n"
+            "\t<Quillon Handle=\"@HandleFor:NO.SUCH\"/>\r\n"
+            "\t<Value>@SystemOSReleaseDate</Value>\r\n"
+            "</ServiceInterfaceDefinition>\r\n");
+    run_result r = run_coder({"APP", "AUTORUN", k_stamp}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("Warning:  Couldn't find SID address/handle for tag \"NO.SUCH\""), std::string::npos)
+        << r.output;
+    check_description_files(d, false);
+    const std::string plain = d.read(k_id + ".unzipped.sid");
+    // The handle of AIN.ZMINUS1 is the one of its HmiDataVals row.
+    const std::string init = d.read("tmp_init.c");
+    const size_t row = init.find("},//AIN.ZMINUS1(");
+    ASSERT_NE(row, std::string::npos) << init;
+    const unsigned k = static_cast<unsigned>(std::stoul(init.substr(row + 16)));
+    const size_t at = plain.find("\t<Quillon Handle=\"");
+    ASSERT_NE(at, std::string::npos) << plain;
+    const unsigned handle = static_cast<unsigned>(std::stoul(plain.substr(at + 18)));
+    EXPECT_EQ(handle & 0xFFFFF, k) << plain;
+    EXPECT_EQ(handle >> 29, 6u) << plain;  // an output: read-only
+    EXPECT_NE(plain.find(" Identifier=\"APP 06/03/15 16:34:08\" IdentifierAddress=\"974848\" Specification=\"Editor\" "
+                         "ApplicationDescription=\"APP 06/03/15 16:34:08\" IsMostSignificantByteFirst=\"true\">\r\n"),
+              std::string::npos)
+        << plain;
+    EXPECT_NE(plain.find("\t<Quillon Handle=\"0\"/>\r\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\t<Value>2021/02/01</Value>\r\n"), std::string::npos) << plain;
 }
 
 }  // namespace

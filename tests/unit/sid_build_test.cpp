@@ -477,7 +477,7 @@ TEST_F(SidBuild, TemplateLinesGetIdentityHandlesAddressesAndSystemValues) {
               std::string::npos);
     const std::vector<std::string> expected = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-        "<ServiceInterfaceDefinition xmlns:xsi=\"x\" Specification=\"Spec &amp; 1\" Identifier=\"APP 2021-02-01 "
+        "<ServiceInterfaceDefinition xmlns:xsi=\"x\" Identifier=\"APP 2021-02-01 "
         "10.15.30\" IdentifierAddress=\"974848\" Specification=\"Spec &amp; 1\" ApplicationDescription=\"APP "
         "2021-02-01 10.15.30\" IsMostSignificantByteFirst=\"true\">",
         "\t<Quillon Handle=\"2230321152\"/>",
