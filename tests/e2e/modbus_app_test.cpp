@@ -172,10 +172,12 @@ std::string run_mbpoll(const std::string& args) {
     return out;
 }
 
-// The program: starts the devices and the blocks, then runs the 20 ms group for the
-// given number of passes with the inputs COIL and REG set, printing the values.
+// The program: starts the devices and the blocks, then runs the 20 ms group with the
+// inputs COIL and REG set, printing the values, until the file "stop" appears (at
+// most the given number of passes).
 const char* const k_run_driver = R"(
 #include <stdio.h>
+#include <unistd.h>
 int main(void) {
    int i;
    InitEthPorts();
@@ -183,7 +185,7 @@ int main(void) {
    init_blks();
    ApplicationRunning = TRUE;
    QXOS_SignalnSemaphore(app_inited, 64);
-   for (i = 0; i < PASSES; ++i) {
+   for (i = 0; i < PASSES && access("stop", F_OK) != 0; ++i) {
       COIL_REF = TRUE;
       REG_REF = 32.1f;
       TASKS
@@ -232,7 +234,7 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
         {"L21", field_ref(d, "MM.L_ERR_2_1")},   {"L12", field_ref(d, "MM.L_ERR_1_2")},
         {"L22", field_ref(d, "MM.L_ERR_2_2")},   {"AW1", field_ref(d, "MS.AW_V_1")},
         {"MSL", field_ref(d, "MS.LNK_ERR_1")},   {"TASKS", tasks},
-        {"PASSES", "900"}};
+        {"PASSES", "4000"}};
     for (const auto& [name, value] : refs)
         for (size_t at = driver.find(name); at != std::string::npos; at = driver.find(name, at + value.size()))
             driver.replace(at, name.size(), value);
@@ -254,6 +256,8 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
         rtu->stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         rtu = std::make_unique<peer_process>(std::vector<std::string>{MODBUS_PEER, "rtu", pty_a, "1"}, dir + "/rtu2.out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        d.write("stop", "");
     });
     const run_result run = run_program(b.exe, {}, "", d,
                                        {"QX_TTYCO_0=" + pty_b, "QX_NET_BIND=127.0.0.1",
