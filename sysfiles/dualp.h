@@ -11,5 +11,7 @@
 #error "dualp.h must be included before mod.h (and before act_corr.h, which includes it)"
 #endif
 #define ACT_CORR_RUNTIME_TABLES 1
+/* Its Modbus master tables carry the slaves' addresses (QXModbus.h). */
+#define MODTABLE_HAS_ADDRESS 1
 
 #endif

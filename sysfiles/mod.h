@@ -69,6 +69,6 @@ struct act_corr_pcmcia {
 #endif
 
 #include "act_corr.h"
-#include "modbus.h"
+#include "QXModbus.h"
 
 #endif

@@ -7,7 +7,6 @@
 #include "hardware.h"
 #include "eestore.h"
 #include "Conf.h"
-#include "modbus.h"
 
 #define WEAK __attribute__((weak))
 
@@ -73,26 +72,3 @@ WEAK short service_pwds[1], debug_pwds[1], config_pwds[1], fault_pwds[1], act_co
 WEAK int sleep_scr_val;
 WEAK int resynced_unit[1];
 WEAK QXOS_PROCESS do_service(void *p) { (void)p; return 0; }
-
-/* The Modbus slave service, the master poll task and the Modbus/TCP scanner. */
-WEAK int modbus(INTEGER *port, INTEGER *unit, INTEGER *format, int *flags, QXBOOLEAN *dout, int dout_offset,
-                int dout_length, QXBOOLEAN *din, int din_offset, int din_length, short *ain, int ain_offset,
-                int ain_length, short *reg, int reg_offset, int reg_length, INTEGER *ecnt, INTEGER *tcnt,
-                INTEGER *ernum, int modnum, int kind, REAL *timeout, QXBOOLEAN *coil_write_enable,
-                QXBOOLEAN *register_write_enable) {
-   (void)port; (void)unit; (void)format; (void)flags; (void)dout; (void)dout_offset; (void)dout_length;
-   (void)din; (void)din_offset; (void)din_length; (void)ain; (void)ain_offset; (void)ain_length; (void)reg;
-   (void)reg_offset; (void)reg_length; (void)ecnt; (void)tcnt; (void)ernum; (void)modnum; (void)kind;
-   (void)timeout; (void)coil_write_enable; (void)register_write_enable;
-   return 0;
-}
-WEAK int modpoll(INTEGER *port, INTEGER *format, int *flags, QXBOOLEAN *dout, QXBOOLEAN *din, unsigned short *ain,
-                 unsigned short *reg, struct modtable *table, INTEGER *elapsed, INTEGER *pass_time, int first_port,
-                 int master, int kind) {
-   (void)port; (void)format; (void)flags; (void)dout; (void)din; (void)ain; (void)reg; (void)table;
-   (void)elapsed; (void)pass_time; (void)first_port; (void)master; (void)kind;
-   return 0;
-}
-WEAK QXOS_PROCESS scan_tcp(void) { return 0; }
-WEAK void disableComm(PSW *ps) { *ps = 0; }
-WEAK void restoreComm(PSW ps) { (void)ps; }

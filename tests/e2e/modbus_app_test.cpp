@@ -1,9 +1,26 @@
 // An application with a Modbus master block (two slaves, coils and registers read and
 // written, a serial and a TCP port) and a Modbus slave block on a TCP port, generated
-// by coder and built with the controller library.
+// by coder, built with the controller library and run: the master polls independent
+// libmodbus servers (RTU on a pseudo-terminal pair made by socat, Modbus/TCP on a
+// free loopback port), mbpoll reads and writes the slave block.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app_run.h"
 #include "cdr_builder.h"
@@ -18,7 +35,8 @@ cdr_group master_slaves(const std::string& coil, const std::string& reg) {
     cdr_group g{"RPT", {}, {}};
     for (int u = 1; u <= 2; ++u) {
         g.instances.push_back({{"S_ADD_", std::to_string(u)}, {"I_MOD_", "FALSE"}, {"E_RST_", "FALSE"},
-                               {"TIMEOUT_", "0.5"}, {"BW_ADD_", "0"}, {"BR_F_CODE_", "1"}, {"BR_ADD_", "16"},
+                               {"TIMEOUT_", "0.5"}, {"BW_ADD_", "0"}, {"BR_F_CODE_", "2"}, {"BR_ADD_", "18"},
+                               {"S_IP_1_", "127"}, {"S_IP_2_", "0"}, {"S_IP_3_", "0"}, {"S_IP_4_", "1"},
                                {"AR_F_CODE_", "3"}, {"AR_ADD_", "0"}, {"AW_ADD_", "10"}});
         g.nested.push_back({cdr_group{"RPTbw", {{{"BW_V_", coil}}, {{"BW_V_", "TRUE"}}}},
                             cdr_group{"RPTbr", {{{"BR_D_", "FALSE"}}, {{"BR_D_", "TRUE"}}}},
@@ -86,6 +104,186 @@ TEST(ModbusApp, MasterAndSlaveBlocksGenerateAndBuild) {
 
     const app_build b = build_app(d, generated_includes(init) + "int main(void) { return 0; }\n");
     ASSERT_TRUE(b.ok) << b.log;
+}
+
+// A program of the test's own: an independent peer that runs until stopped.
+struct peer_process {
+    pid_t pid = -1;
+    std::string out_file;
+    peer_process(const std::vector<std::string>& argv, const std::string& out) : out_file(out) {
+        pid = ::fork();
+        if (pid == 0) {
+            std::FILE* f = std::freopen(out.c_str(), "w", stdout);
+            (void)f;
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+    }
+    ~peer_process() { stop(); }
+    void stop() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+    std::string output() const {
+        std::string s;
+        if (std::FILE* f = std::fopen(out_file.c_str(), "r")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+            std::fclose(f);
+        }
+        return s;
+    }
+    bool wait_for(const std::string& text, int ms) const {
+        for (int i = 0; i < ms / 10; ++i) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+int free_port() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+std::string run_mbpoll(const std::string& args) {
+    std::string out;
+    if (FILE* p = ::popen((std::string(MBPOLL) + " " + args + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The program: starts the devices and the blocks, then runs the 20 ms group with the
+// inputs COIL and REG set, printing the values, until the file "stop" appears (at
+// most the given number of passes).
+const char* const k_run_driver = R"(
+#include <stdio.h>
+#include <unistd.h>
+int main(void) {
+   int i;
+   InitEthPorts();
+   init_devs();
+   init_blks();
+   ApplicationRunning = TRUE;
+   QXOS_SignalnSemaphore(app_inited, 64);
+   for (i = 0; i < PASSES && access("stop", F_OK) != 0; ++i) {
+      COIL_REF = TRUE;
+      REG_REF = 32.1f;
+      TASKS
+      QXOS_SleepMillisec(20);
+      if (i % 5 == 0) {
+         printf("pass %d ar11=%g ar12=%g ar21=%g br11=%d br12=%d l11=%d l21=%d l12=%d l22=%d aw1=%g msl=%d\n", i,
+                (double)AR11, (double)AR12, (double)AR21, (int)BR11, (int)BR12, (int)L11, (int)L21, (int)L12,
+                (int)L22, (double)AW1, (int)MSL);
+         fflush(stdout);
+      }
+   }
+   return 0;
+}
+)";
+
+TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
+    const std::string dir = std::filesystem::temp_directory_path() / ("mbapp" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pty_a = dir + "/a", pty_b = dir + "/b";
+    peer_process socat({SOCAT, "pty,raw,echo=0,link=" + pty_a, "pty,raw,echo=0,link=" + pty_b}, dir + "/socat.out");
+    for (int i = 0; i < 500 && !(std::filesystem::exists(pty_a) && std::filesystem::exists(pty_b)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(pty_b)) << "socat made no pseudo-terminal pair";
+    auto rtu = std::make_unique<peer_process>(std::vector<std::string>{MODBUS_PEER, "rtu", pty_a, "1"}, dir + "/rtu1.out");
+    ASSERT_TRUE(rtu->wait_for("ready", 5000));
+    peer_process tcp({MODBUS_PEER, "tcp", "0", "1"}, dir + "/tcp.out");
+    ASSERT_TRUE(tcp.wait_for("\n", 5000));
+    const int tcp_port = std::atoi(tcp.output().c_str() + 6);
+    const int scan_port = free_port();
+
+    cdr_app app;
+    sources src(app);
+    add_modbus_blocks(app, src);
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    std::string driver = generated_includes(d.read("tmp_init.c")) + k_run_driver;
+    std::string tasks;
+    for (int n : task_functions(d, "20")) tasks += "_R20_TASK_" + std::to_string(n) + "();\n";
+    const std::map<std::string, std::string> refs = {
+        {"COIL_REF", field_ref(d, src["COIL"])}, {"REG_REF", field_ref(d, src["REG"])},
+        {"AR11", field_ref(d, "MM.AR_V_1_1")},   {"AR12", field_ref(d, "MM.AR_V_1_2")},
+        {"AR21", field_ref(d, "MM.AR_V_2_1")},   {"BR11", field_ref(d, "MM.BR_V_1_1")},
+        {"BR12", field_ref(d, "MM.BR_V_1_2")},   {"L11", field_ref(d, "MM.L_ERR_1_1")},
+        {"L21", field_ref(d, "MM.L_ERR_2_1")},   {"L12", field_ref(d, "MM.L_ERR_1_2")},
+        {"L22", field_ref(d, "MM.L_ERR_2_2")},   {"AW1", field_ref(d, "MS.AW_V_1")},
+        {"MSL", field_ref(d, "MS.LNK_ERR_1")},   {"TASKS", tasks},
+        {"PASSES", "4000"}};
+    for (const auto& [name, value] : refs)
+        for (size_t at = driver.find(name); at != std::string::npos; at = driver.find(name, at + value.size()))
+            driver.replace(at, name.size(), value);
+    const app_build b = build_app(d, driver);
+    ASSERT_TRUE(b.ok) << b.log;
+
+    // mbpoll, an outside master, while the program runs: it writes the slave block's
+    // first holding register and reads its input register and READ register.
+    std::string written, read;
+    std::thread outside([&] {
+        const std::string common = "-m tcp -p " + std::to_string(scan_port) + " -a 1 -o 3 127.0.0.1";
+        for (int i = 0; i < 60 && written.find("Written 1 references") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            written = run_mbpoll("-t 4 -r 1 " + common + " 77");
+        }
+        read = run_mbpoll("-t 3 -r 1 -c 1 -1 " + common) + run_mbpoll("-t 4 -r 2 -c 1 -1 " + common);
+        // The RTU server stops for a while, then comes back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        rtu->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        rtu = std::make_unique<peer_process>(std::vector<std::string>{MODBUS_PEER, "rtu", pty_a, "1"}, dir + "/rtu2.out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        d.write("stop", "");
+    });
+    const run_result run = run_program(b.exe, {}, "", d,
+                                       {"QX_TTYCO_0=" + pty_b, "QX_NET_BIND=127.0.0.1",
+                                        "QX_MODBUS_TCP_SERVER_PORT=" + std::to_string(tcp_port),
+                                        "QX_MODBUS_TCP_PORT=" + std::to_string(scan_port)});
+    outside.join();
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string& out = run.output;
+    // Slave 1 answers on both ports: holding registers 0 and 1 (the second times 0.5),
+    // discrete inputs 18 and 19; slave 2 only over Modbus/TCP.
+    EXPECT_NE(out.find("ar11=2000 ar12=1000.5 ar21=2000 br11=1 br12=0 l11=0 l21=0 l12=1 l22=0"), std::string::npos)
+        << out;
+    // The server holds what the master wrote: coils 0 and 1, register 10 (REG rounded).
+    EXPECT_NE(tcp.output().find("state coils=11"), std::string::npos) << tcp.output();
+    EXPECT_NE(tcp.output().find(",2009,32,2011,"), std::string::npos);
+    // mbpoll's write reached the block's output; it read REG times 10 and REG.
+    EXPECT_NE(written.find("Written 1 references"), std::string::npos) << written;
+    EXPECT_NE(out.find("aw1=77 msl=0"), std::string::npos) << out;
+    EXPECT_NE(read.find("[1]: \t321"), std::string::npos) << read;
+    EXPECT_NE(read.find("[2]: \t32"), std::string::npos) << read;
+    // The stopped RTU server: slave 1's link on port 1 fails after the retries, and
+    // recovers once it is back.
+    const size_t lost = out.find("l11=1");
+    ASSERT_NE(lost, std::string::npos) << out;
+    EXPECT_NE(out.find("l11=0", lost), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 /* Modbus: the slave service, the master poll task and its transaction table, the
  * Modbus/TCP connection scanner, and the lock held around the Modbus arrays. */
-#ifndef MODBUS_H
-#define MODBUS_H
+#ifndef QXMODBUS_H
+#define QXMODBUS_H
 
 #include "qxos.h"
 #include "hardware.h"
@@ -10,11 +10,9 @@
 extern "C" {
 #endif
 
-/* The rows of the 5200-family CPU carry the slave's address and UDP port; dualp.h
- * marks that CPU, and the simulation keeps the short rows. */
-#if defined(ACT_CORR_RUNTIME_TABLES) && !defined(SIMULATION)
-#define MODTABLE_HAS_ADDRESS 1
-#endif
+/* The rows of the 5200-family CPU carry the slave's address and UDP port: dualp.h,
+ * which marks that CPU, defines MODTABLE_HAS_ADDRESS, and so does the controller
+ * library; the simulation and the CPU-less controller keep the short rows. */
 
 /* One transaction of a master's table; the table ends with a row whose unit is
  * (int *)0xFFFFFFFF. */

@@ -1,0 +1,271 @@
+// Modbus/TCP links on the TCP rows of the device table (type 'f', with a state
+// variable): as a client the link makes and keeps its own connection to the slave;
+// as a server it is handed its connection by the scanner (scan_tcp.cpp).
+//
+// States: 12 no connection, 8 client socket made, 10 client connected, 16 server
+// connection handed over (its first request waits in Tcp502Buf), 6 server connected.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "modbus_frame.h"
+
+extern "C" {
+
+unsigned char Tcp502Buf[262];
+int Tcp502ct = 0;
+// Time-out in ms for the first request on a new connection.
+int TCP_scan_timeout = 5000;
+
+const ModbusDescriptor ModbusClassicDescriptor = {QXtcp_server_modread, QXtcp_client_modread, QXtcp_server_modwrite,
+                                                  QXtcp_client_modwrite};
+
+}  // extern "C"
+
+namespace {
+
+enum { k_none = 12, k_made = 8, k_connected = 10, k_handed = 16, k_serving = 6 };
+
+const struct devsw *row_of(int port) { return port >= 0 && port < ndevs ? &devtab[port] : nullptr; }
+
+sock_port_block *block_of(const struct devsw *row) {
+    if (row == nullptr || row->dvram == nullptr) return nullptr;
+    return *static_cast<sock_port_block **>(row->dvram);
+}
+
+int state_of(const struct devsw *row) { return row->dvstatus != nullptr ? *row->dvstatus : k_none; }
+void set_state(const struct devsw *row, int s) {
+    if (row->dvstatus != nullptr) *row->dvstatus = s;
+}
+
+void close_socket(sock_port_block *b) {
+    if (b->sock >= 0) {
+        ::shutdown(b->sock, SHUT_RDWR);
+        ::close(b->sock);
+    }
+    b->sock = -1;
+}
+
+bool other_cpu(const struct devsw *row) { return row->dvcpu != static_cast<unsigned>(CpuSlot); }
+
+// On another CPU's row the link closes its socket and reports 14.
+bool refused_here(const struct devsw *row, sock_port_block *b, ModbusMessage *m) {
+    if (!other_cpu(row)) return false;
+    if (b != nullptr) close_socket(b);
+    m->status = MB_STATUS_OTHER_CPU;
+    return true;
+}
+
+bool set_options(int sock) {
+    const int flags = ::fcntl(sock, F_GETFL, 0);
+    const int one = 1;
+    return flags >= 0 && ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) == 0 &&
+           ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0 &&
+           ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0;
+}
+
+// True when the peer has closed the connection (or it failed): a read would give no byte.
+bool peer_closed(int sock) {
+    if (sock < 0) return true;
+    struct pollfd p = {sock, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    unsigned char c;
+    const ssize_t n = ::recv(sock, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+// A received frame with its header, checked: protocol 0 and a length that matches.
+int take_frame(const unsigned char *bytes, int n, ModbusMessage *m) { return modbus_mbap_frame(bytes, n, m); }
+
+}  // namespace
+
+extern "C" {
+
+int QXtcp_client_modwrite(int port, ModbusMessage *m) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr) return QXIO_FAIL;
+    if (refused_here(row, b, m)) return QXIO_OTHERCPU;
+    if (state_of(row) == k_none) {
+        close_socket(b);
+        b->sock = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (b->sock < 0 || !set_options(b->sock)) {
+            close_socket(b);
+            return QXIO_FAIL;
+        }
+        set_state(row, k_made);
+    }
+    if (state_of(row) == k_made) {
+        sockaddr_in to;
+        std::memset(&to, 0, sizeof to);
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(qxhost::modbus_tcp_server_port()));
+        to.sin_addr.s_addr = htonl(PentEthPortIP[port]);
+        bool connected = false;
+        for (int tries = 0; tries < 201 && !connected; ++tries) {
+            if (::connect(b->sock, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0 || errno == EISCONN) {
+                connected = true;
+                break;
+            }
+            if (errno != EINPROGRESS && errno != EALREADY && errno != EINTR) {
+                // A refused attempt leaves the socket unusable: a new one for the next try.
+                close_socket(b);
+                b->sock = ::socket(AF_INET, SOCK_STREAM, 0);
+                if (b->sock < 0 || !set_options(b->sock)) break;
+            }
+            QXOS_SleepMillisec(100);
+        }
+        if (!connected) {
+            set_state(row, k_none);
+            close_socket(b);
+            return QXIO_FAIL;
+        }
+        set_state(row, k_connected);
+    }
+    if (state_of(row) != k_connected) return QXIO_FAIL;
+    unsigned char out[sizeof m->frame + 6];
+    const int n = modbus_mbap_bytes(m, 0, 0, out, sizeof out);
+    if (n == 0) return QXIO_FAIL;
+    return QXIO_devSendto(port, reinterpret_cast<char *>(out), n, 0, m->address, 16);
+}
+
+int QXtcp_client_modread(int port, ModbusMessage *m) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr) {
+        m->status = MB_STATUS_NO_ANSWER;
+        return m->status;
+    }
+    if (refused_here(row, b, m)) return m->status;
+    if (b->sock < 0) {
+        m->status = MB_STATUS_NO_ANSWER;
+        return m->status;
+    }
+    unsigned char in[sizeof m->frame + 6];
+    int address_length = 16;
+    const int n = QXIO_devRecvfrom(port, reinterpret_cast<char *>(in), sizeof in, 0, m->address, &address_length);
+    if (n == QXIO_OTHERCPU) {
+        m->status = MB_STATUS_OTHER_CPU;
+    } else if (n == QXIO_FAIL) {
+        m->status = MB_STATUS_LINK;
+    } else if (n == QXIO_TIMEOUT || n < 0) {
+        m->status = MB_STATUS_NO_ANSWER;
+    } else {
+        take_frame(in, n, m);
+    }
+    return m->status;
+}
+
+int QXtcp_server_modread(int port, ModbusMessage *m) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr) {
+        m->status = MB_STATUS_NO_ANSWER;
+        return m->status;
+    }
+    if (other_cpu(row)) {
+        QXOS_SleepMillisec(200);
+        refused_here(row, b, m);
+        return m->status;
+    }
+    for (int pass = 0; pass < 201; ++pass) {
+        const int state = state_of(row);
+        if (state == k_none) {
+            QXOS_SleepMillisec(200);
+        } else if (state == k_handed) {
+            set_state(row, k_serving);
+            if (take_frame(Tcp502Buf, Tcp502ct, m) == MB_STATUS_GOOD) return m->status;
+        } else if (state == k_serving) {
+            unsigned char in[sizeof m->frame + 6];
+            int address_length = 16;
+            // The row's time-out in short slices: a connection that its master closed
+            // frees the slave port at once, not only after the time-out.
+            const int timeout = b->timeout;
+            int n = QXIO_TIMEOUT;
+            for (int waited = 0; n == QXIO_TIMEOUT && (waited < timeout || waited == 0); waited += 50) {
+                if (peer_closed(b->sock)) {
+                    n = QXIO_FAIL;
+                    break;
+                }
+                b->timeout = timeout < 50 ? timeout : 50;
+                n = QXIO_devRecvfrom(port, reinterpret_cast<char *>(in), sizeof in, 0, m->address, &address_length);
+                b->timeout = timeout;
+            }
+            if (n >= 0) {
+                if (take_frame(in, n, m) == MB_STATUS_GOOD) return m->status;
+                // A frame that is not Modbus/TCP ends the connection.
+                close_socket(b);
+                set_state(row, k_none);
+                m->status = MB_STATUS_NO_ANSWER;
+                return m->status;
+            }
+            close_socket(b);
+            set_state(row, k_none);
+            m->status = n == QXIO_OTHERCPU ? MB_STATUS_OTHER_CPU : n == QXIO_FAIL ? MB_STATUS_LINK : MB_STATUS_NO_ANSWER;
+            return m->status;
+        } else {
+            close_socket(b);
+            set_state(row, k_none);
+        }
+        QXOS_SleepMillisec(5);
+        if (other_cpu(row)) {
+            close_socket(b);
+            QXOS_SleepMillisec(200);
+            m->status = MB_STATUS_OTHER_CPU;
+            return m->status;
+        }
+    }
+    m->status = MB_STATUS_NO_ANSWER;
+    return m->status;
+}
+
+// The reply goes out with the request's transaction and protocol identifiers and a
+// length written whole from the reply's own length.
+int QXtcp_server_modwrite(int port, ModbusMessage *m) {
+    unsigned char out[sizeof m->frame + 6];
+    const unsigned transaction = m->header[0] * 256u + m->header[1];
+    const unsigned protocol = m->header[2] * 256u + m->header[3];
+    const int n = modbus_mbap_bytes(m, transaction, protocol, out, sizeof out);
+    if (n == 0) return QXIO_FAIL;
+    return QXIO_devSendto(port, reinterpret_cast<char *>(out), n, 0, m->address, 16);
+}
+
+void MOD_ShutdownTCPSocket(int port, int wait) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr || row->dvtype != 'f') return;
+    close_socket(b);
+    set_state(row, k_none);
+    if (wait == 1) QXOS_SleepMillisec(200);
+}
+
+void ModPoll_SetIp(const struct modtable *row, ModbusMessage *m) {
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+#ifdef MODTABLE_HAS_ADDRESS
+    // Each member is the address of an int pointer variable that points at the number.
+    auto number = [](int *member) -> unsigned {
+        if (member == nullptr) return 0;
+        const int *target = *reinterpret_cast<int *const *>(member);
+        return target != nullptr ? static_cast<unsigned>(*target) : 0u;
+    };
+    a.sin_port = htons(static_cast<uint16_t>(number(row->s_port) & 0xFFFFu));
+    const unsigned ip = ((number(row->ip_1) & 0xFFu) << 24) | ((number(row->ip_2) & 0xFFu) << 16) |
+                        ((number(row->ip_3) & 0xFFu) << 8) | (number(row->ip_4) & 0xFFu);
+    a.sin_addr.s_addr = htonl(ip);
+#else
+    (void)row;
+#endif
+    std::memcpy(m->address, &a, sizeof a);
+}
+
+}  // extern "C"

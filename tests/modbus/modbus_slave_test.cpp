@@ -1,0 +1,213 @@
+// The slave service: its answers to requests worked out by hand, and a slave port
+// on Modbus/TCP that the connection scanner hands connections to, read and written
+// by mbpoll as an outside master; clients outside the allow-list and first frames
+// that are not Modbus/TCP get no slave port.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "helpers.h"
+#include "mb_devtab.h"
+#include "mb_rows.h"
+#include "modbus_frame.h"
+#include "vxhost.h"
+
+using testing_support::eventually;
+
+namespace {
+
+ModbusMessage request(std::initializer_list<int> frame) {
+    ModbusMessage m;
+    std::memset(&m, 0, sizeof m);
+    for (int b : frame) m.frame[m.length++] = static_cast<unsigned char>(b);
+    return m;
+}
+
+std::vector<int> frame_of(const ModbusMessage& m) { return std::vector<int>(m.frame, m.frame + m.length); }
+
+struct slave_arrays {
+    QXBOOLEAN coils[10] = {1, 0, 1, 1, 0, 0, 0, 0, 1, 0};
+    QXBOOLEAN inputs[3] = {0, 1, 1};
+    short input_regs[2] = {-2, 300};
+    short holding[4] = {10, 20, 30, 40};
+    QXBOOLEAN coil_enable = TRUE, register_enable = TRUE;
+    // Coils from Modbus address 100, discrete inputs from 0, input registers from
+    // 50, holding registers from 200.
+    modbus_slave_map map() {
+        return {coils, 100, 10, inputs, 0, 3, input_regs, 50, 2, holding, 200, 4, &coil_enable, &register_enable};
+    }
+};
+
+TEST(ModbusSlave, AnswersAndExceptions) {
+    struct row {
+        const char* what;
+        ModbusMessage q;
+        int code;
+        std::vector<int> reply;
+    };
+    const row rows[] = {
+        {"coils", request({7, 1, 0, 100, 0, 10}), 0, {7, 1, 2, 0x0D, 0x01}},
+        {"inputs", request({7, 2, 0, 1, 0, 2}), 0, {7, 2, 1, 0x03}},
+        {"input registers", request({7, 4, 0, 50, 0, 2}), 0, {7, 4, 4, 0xFF, 0xFE, 0x01, 0x2C}},
+        {"holding", request({7, 3, 0, 202, 0, 2}), 0, {7, 3, 4, 0, 30, 0, 40}},
+        {"past the end", request({7, 3, 0, 203, 0, 2}), 2, {7, 0x83, 2}},
+        {"before the start", request({7, 1, 0, 99, 0, 1}), 2, {7, 0x81, 2}},
+        {"quantity 0", request({7, 3, 0, 200, 0, 0}), 3, {7, 0x83, 3}},
+        {"short request", request({7, 3, 0, 200, 0}), 3, {7, 0x83, 3}},
+        {"unknown function", request({7, 8, 0, 0, 0, 0}), 1, {7, 0x88, 1}},
+        {"coil value", request({7, 5, 0, 101, 0x12, 0x34}), 3, {7, 0x85, 3}},
+        {"byte count", request({7, 16, 0, 200, 0, 2, 3, 0, 1, 0, 2}), 3, {7, 0x90, 3}},
+        {"bytes missing", request({7, 15, 0, 100, 0, 9, 2, 0xFF}), 3, {7, 0x8F, 3}},
+    };
+    for (const row& r : rows) {
+        slave_arrays s;
+        const modbus_slave_map map = s.map();
+        ModbusMessage reply{};
+        EXPECT_EQ(modbus_slave_answer(&map, &r.q, &reply), r.code) << r.what;
+        EXPECT_EQ(frame_of(reply), r.reply) << r.what;
+    }
+
+    // Writes change the arrays and echo the request; a disabled kind is refused.
+    slave_arrays s;
+    modbus_slave_map map = s.map();
+    ModbusMessage reply{};
+    const ModbusMessage coil = request({7, 5, 0, 101, 0xFF, 0});
+    EXPECT_EQ(modbus_slave_answer(&map, &coil, &reply), 0);
+    EXPECT_EQ(s.coils[1], 1u);
+    EXPECT_EQ(frame_of(reply), frame_of(coil));
+    const ModbusMessage coils = request({7, 15, 0, 102, 0, 3, 1, 0x02});
+    EXPECT_EQ(modbus_slave_answer(&map, &coils, &reply), 0);
+    EXPECT_EQ(std::vector<QXBOOLEAN>(s.coils + 2, s.coils + 5), (std::vector<QXBOOLEAN>{0, 1, 0}));
+    const ModbusMessage regs = request({7, 16, 0, 201, 0, 2, 4, 0xFF, 0xFF, 0, 9});
+    EXPECT_EQ(modbus_slave_answer(&map, &regs, &reply), 0);
+    EXPECT_EQ(s.holding[1], -1);
+    EXPECT_EQ(s.holding[2], 9);
+    EXPECT_EQ(frame_of(reply), (std::vector<int>{7, 16, 0, 201, 0, 2}));
+    s.register_enable = FALSE;
+    const ModbusMessage one = request({7, 6, 0, 203, 0, 5});
+    EXPECT_EQ(modbus_slave_answer(&map, &one, &reply), 1);
+    EXPECT_EQ(s.holding[3], 40);
+    s.coil_enable = FALSE;
+    EXPECT_EQ(modbus_slave_answer(&map, &coil, &reply), 1);
+}
+
+// Runs mbpoll with the arguments; its output.
+std::string mbpoll(const std::vector<std::string>& args) {
+    std::string command = MBPOLL;
+    for (const std::string& a : args) command += " " + a;
+    command += " 2>&1";
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    ::pclose(p);
+    return out;
+}
+
+int free_tcp_port() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// Connects from `source` to the scanner and sends `bytes`; true when an answer came.
+bool answered_from(const char* source, int port, const std::vector<unsigned char>& bytes) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from;
+    std::memset(&from, 0, sizeof from);
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    ::bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool got = false;
+    if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        ::send(s, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
+        struct pollfd p = {s, POLLIN, 0};
+        if (::poll(&p, 1, 3000) > 0) {
+            unsigned char buf[64];
+            got = ::recv(s, buf, sizeof buf, 0) > 0;
+        }
+    }
+    ::close(s);
+    return got;
+}
+
+TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
+    const int port = free_tcp_port();
+    ::setenv("QX_MODBUS_TCP_PORT", std::to_string(port).c_str(), 1);
+    ::unsetenv("QX_MODBUS_TCP_ALLOW");
+    start_socket_rows();
+    TCP_scan_timeout = 2000;
+
+    static slave_arrays s;
+    static INTEGER format = 2, ecnt = 0, tcnt = 0, ernum = 0;
+    static REAL timeout = 2.0f;
+    static int flags[1];
+    ASSERT_EQ(modbus(&mr_i[1], &mr_i[2], &format, flags, s.coils, 100, 10, s.inputs, 0, 3, s.input_regs, 50, 2,
+                     s.holding, 200, 4, &ecnt, &tcnt, &ernum, 0, 0, &timeout, &s.coil_enable, &s.register_enable),
+              0);
+    const QXOS_PROCESSID scanner = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(scan_tcp), 8192, 40, "scan_tcp", nullptr);
+    QXOS_ResumeProcess(scanner);
+
+    // The scanner listens once a request is answered.
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const std::string p = std::to_string(port);
+    // mbpoll counts references from 1: holding register 201 is Modbus address 200.
+    std::string out = mbpoll({"-m", "tcp", "-p", p, "-a", "7", "-t", "4", "-r", "201", "-c", "4", "-1", "-o", "3", "127.0.0.1"});
+    EXPECT_NE(out.find("[201]: \t10\n[202]: \t20\n[203]: \t30\n[204]: \t40"), std::string::npos) << out;
+    out = mbpoll({"-m", "tcp", "-p", p, "-a", "7", "-t", "3", "-r", "51", "-c", "2", "-1", "-o", "3", "127.0.0.1"});
+    EXPECT_NE(out.find("[51]: \t65534 (-2)\n[52]: \t300"), std::string::npos) << out;
+    out = mbpoll({"-m", "tcp", "-p", p, "-a", "7", "-t", "4", "-r", "202", "-o", "3", "127.0.0.1", "1234", "4321"});
+    EXPECT_NE(out.find("Written 2 references"), std::string::npos) << out;
+    EXPECT_EQ(s.holding[1], 1234);
+    EXPECT_EQ(s.holding[2], 4321);
+    out = mbpoll({"-m", "tcp", "-p", p, "-a", "7", "-t", "0", "-r", "105", "-o", "3", "127.0.0.1", "1", "1"});
+    EXPECT_NE(out.find("Written 2 references"), std::string::npos) << out;
+    EXPECT_EQ(s.coils[4], 1u);
+    EXPECT_EQ(s.coils[5], 1u);
+    EXPECT_GE(tcnt, 5);
+    // An address the slave does not have: an exception, counted and kept.
+    out = mbpoll({"-m", "tcp", "-p", p, "-a", "7", "-t", "4", "-r", "300", "-1", "-o", "3", "127.0.0.1"});
+    EXPECT_EQ(ecnt, 1);
+    EXPECT_EQ(ernum, 2);
+    // A unit no slave port has gets no connection.
+    out = mbpoll({"-m", "tcp", "-p", p, "-a", "9", "-t", "4", "-r", "201", "-1", "-o", "2", "127.0.0.1"});
+    EXPECT_EQ(out.find("[201]:"), std::string::npos) << out;
+
+    // The allow-list: only 127.0.0.1 by default; a first frame must be Modbus/TCP.
+    EXPECT_FALSE(answered_from("127.0.0.2", port, read)) << "not on the allow-list";
+    const std::vector<unsigned char> protocol_1 = {0, 1, 0, 1, 0, 6, 7, 3, 0, 200, 0, 1};
+    const std::vector<unsigned char> long_length = {0, 1, 0, 0, 0, 9, 7, 3, 0, 200, 0, 1};
+    EXPECT_FALSE(answered_from("127.0.0.1", port, protocol_1));
+    EXPECT_FALSE(answered_from("127.0.0.1", port, long_length));
+    ::setenv("QX_MODBUS_TCP_ALLOW", "127.0.0.2", 1);
+    EXPECT_TRUE(eventually([&] { return answered_from("127.0.0.2", port, read); }, 10000));
+    ::unsetenv("QX_MODBUS_TCP_ALLOW");
+    QXOS_KillProcess(scanner);
+    qxhost::task_join(scanner, 10000);
+}
+
+}  // namespace
