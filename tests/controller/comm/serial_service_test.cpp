@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,9 +35,8 @@ struct pty {
     int master = -1, slave = -1;
     std::string name;
     pty() {
-        char text[128];
-        if (::openpty(&master, &slave, text, nullptr, nullptr) != 0) return;
-        name = text;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+        if (const char* n = ::ptsname(master)) name.assign(n);
         struct termios t;
         ::tcgetattr(slave, &t);
         ::cfmakeraw(&t);
