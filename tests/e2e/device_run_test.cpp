@@ -24,6 +24,7 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "stepped_app.h"
+#include "../common/free_port.h"
 
 namespace {
 
@@ -66,18 +67,7 @@ std::string read_until(int fd, const std::string& until, int timeout_ms) {
     return got;
 }
 
-uint16_t free_udp_port() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using testing_ports::free_udp_port;
 
 // The program: starts the devices, then runs each exchange and prints its result.
 const char* const k_driver = R"(

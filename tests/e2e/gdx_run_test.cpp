@@ -20,21 +20,11 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "stepped_app.h"
+#include "../common/free_port.h"
 
 namespace {
 
-uint16_t free_udp_port() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using testing_ports::free_udp_port;
 
 // Texts are built by appending, as GCC 12 at -O3 asks.
 std::string quoted(int port) {

@@ -26,6 +26,7 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "stepped_app.h"
+#include "../common/free_port.h"
 
 namespace {
 
@@ -149,18 +150,7 @@ struct peer_process {
     }
 };
 
-int free_port() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using testing_ports::free_tcp_port;
 
 std::string run_mbpoll(const std::string& args) {
     std::string out;
@@ -214,7 +204,7 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     peer_process tcp({MODBUS_PEER, "tcp", "0", "1"}, dir + "/tcp.out");
     ASSERT_TRUE(tcp.wait_for("\n", 5000));
     const int tcp_port = std::atoi(tcp.output().c_str() + 6);
-    const int scan_port = free_port();
+    const int scan_port = free_tcp_port();
 
     cdr_app app;
     sources src(app);

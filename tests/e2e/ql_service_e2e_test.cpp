@@ -22,6 +22,7 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "../controller/ql_test_client.h"
+#include "../common/free_port.h"
 
 namespace {
 
@@ -29,17 +30,7 @@ using ql_test::Bytes;
 using ql_test::Client;
 using ql_test::Req;
 
-int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testing_ports::free_tcp_port;
 
 Bytes text_reply(const std::string &s) {
     Bytes b(s.size() + 2, 0);
@@ -138,7 +129,7 @@ protected:
     // Runs the application while `client` talks to it; what the driver printed.
     template <typename F>
     run_result run_with_client(F client) {
-        const int port = free_port();
+        const int port = free_tcp_port();
         std::remove(d_.file("stop").c_str());
         run_result run;
         std::thread app([&] {

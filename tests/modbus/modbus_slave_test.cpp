@@ -21,6 +21,7 @@
 #include "mb_rows.h"
 #include "modbus_frame.h"
 #include "vxhost.h"
+#include "../common/free_port.h"
 
 using testing_support::eventually;
 
@@ -115,18 +116,7 @@ std::string mbpoll(const std::vector<std::string>& args) {
     return out;
 }
 
-int free_tcp_port() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using testing_ports::free_tcp_port;
 
 // Connects from `source` to the scanner and sends `bytes`; true when an answer came.
 bool answered_from(const char* source, int port, const std::vector<unsigned char>& bytes) {

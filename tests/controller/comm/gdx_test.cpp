@@ -26,6 +26,7 @@
 #include "helpers.h"
 #include "Sys.h"
 #include "vxhost.h"
+#include "../../common/free_port.h"
 
 extern "C" int platform_type;
 extern "C" QXOS_PROCESSID _GDXConsumerID[];
@@ -41,18 +42,7 @@ namespace {
 
 constexpr int kConsumerDev = 1, kProducerDev = 2, kOtherCpuDev = 3, kNoSendDev = 4;
 
-uint16_t free_udp_port() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using testing_ports::free_udp_port;
 
 // A UDP socket bound to `address` (dotted) and `port` (0: any).
 int udp_socket(const char* address, uint16_t port) {
