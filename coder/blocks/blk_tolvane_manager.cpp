@@ -362,6 +362,34 @@ const char* named(block_rec& b, const char* field) {
     return f->value.c_str();
 }
 
+// One branch of RULEKEEP's output delay: the other delay restarts; the output takes
+// `level` once this delay has run out, or at once when it has none. `if_` is the
+// keyword as each branch spells it before its time test.
+void emit_delay_branch(FILE* o, const char* id, const char* out, double period_ms, const char* delay,
+                       const char* other, const char* level, const char* if_) {
+    const char* other_level = std::strcmp(level, "TRUE") == 0 ? "FALSE" : "TRUE";
+    emit(o, "  {\n");
+    emit(o, "    delay_%s_%s = 0.0f;\n", other, id);
+    emit(o, "    if ((%s == %s)&&(prulekeep_config_temp->delay_%s != 0))\n", out, other_level, delay);
+    emit(o, "    {\n");
+    emit(o, "      %s(REAL_GEQ(delay_%s_%s, (REAL)prulekeep_config_temp->delay_%s))\n", if_, delay, id, delay);
+    emit(o, "      {\n");
+    emit(o, "        %s = %s;\n", out, level);
+    emit(o, "        delay_%s_%s = 0.0f;\n", delay, id);
+    emit(o, "      }\n");
+    emit(o, "      else\n");
+    emit(o, "      {\n");
+    emit(o, "        delay_%s_%s = REAL_ADD(delay_%s_%s, REAL_DIV(%f, 10.0f));\n", delay, id, delay, id, period_ms);
+    emit(o, "      }\n");
+    emit(o, "    }\n");
+    emit(o, "    else\n");
+    emit(o, "    {\n");
+    emit(o, "      %s = %s;\n", out, level);
+    emit(o, "      delay_%s_%s = 0.0f;\n", delay, id);
+    emit(o, "    }\n");
+    emit(o, "  }\n");
+}
+
 void gen_rulekeep(block_rec& b) {
     const int r = row_of(&b);
     if (r < 0) {
@@ -417,47 +445,9 @@ void gen_rulekeep(block_rec& b) {
     emit(o, "  result_%s = rulekeep_process(prulekeep_config_temp,%s, %s, %s);\n", id, in1, in2, in3);
     const double p = rg_period_ms(b);
     emit(o, "  if (result_%s == TRUE)\n", id);
-    emit(o, "  {\n");
-    emit(o, "    delay_off_%s = 0.0f;\n", id);
-    emit(o, "    if ((%s == FALSE)&&(prulekeep_config_temp->delay_on != 0))\n", out);
-    emit(o, "    {\n");
-    emit(o, "      if (REAL_GEQ(delay_on_%s, (REAL)prulekeep_config_temp->delay_on))\n", id);
-    emit(o, "      {\n");
-    emit(o, "        %s = TRUE;\n", out);
-    emit(o, "        delay_on_%s = 0.0f;\n", id);
-    emit(o, "      }\n");
-    emit(o, "      else\n");
-    emit(o, "      {\n");
-    emit(o, "        delay_on_%s = REAL_ADD(delay_on_%s, REAL_DIV(%f, 10.0f));\n", id, id, p);
-    emit(o, "      }\n");
-    emit(o, "    }\n");
-    emit(o, "    else\n");
-    emit(o, "    {\n");
-    emit(o, "      %s = TRUE;\n", out);
-    emit(o, "      delay_on_%s = 0.0f;\n", id);
-    emit(o, "    }\n");
-    emit(o, "  }\n");
+    emit_delay_branch(o, id, out, p, "on", "off", "TRUE", "if ");
     emit(o, "  else\n");
-    emit(o, "  {\n");
-    emit(o, "    delay_on_%s = 0.0f;\n", id);
-    emit(o, "    if ((%s == TRUE)&&(prulekeep_config_temp->delay_off != 0))\n", out);
-    emit(o, "    {\n");
-    emit(o, "      if(REAL_GEQ(delay_off_%s, (REAL)prulekeep_config_temp->delay_off))\n", id);
-    emit(o, "      {\n");
-    emit(o, "        %s = FALSE;\n", out);
-    emit(o, "        delay_off_%s = 0.0f;\n", id);
-    emit(o, "      }\n");
-    emit(o, "      else\n");
-    emit(o, "      {\n");
-    emit(o, "        delay_off_%s = REAL_ADD(delay_off_%s, REAL_DIV(%f, 10.0f));\n", id, id, p);
-    emit(o, "      }\n");
-    emit(o, "    }\n");
-    emit(o, "    else\n");
-    emit(o, "    {\n");
-    emit(o, "      %s = FALSE;\n", out);
-    emit(o, "      delay_off_%s = 0.0f;\n", id);
-    emit(o, "    }\n");
-    emit(o, "  }\n");
+    emit_delay_branch(o, id, out, p, "off", "on", "FALSE", "if");
     emit(o, "}\n");
 }
 

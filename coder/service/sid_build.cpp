@@ -544,37 +544,30 @@ int SidEventStatus(const sid_event_status& status) {
     return 1;
 }
 
-int SidIntegerAttribute(const std::string& name, bool is_const) {
+namespace {
+// An Attribute element holding one empty type element.
+int type_attribute(const std::string& name, bool is_const, const char* type, const SidAttributeList& type_attributes) {
     if (!writing()) return 1;
     SidAttributeList a;
     AddAttribute(a, "Name", name);
     OpenElement("Attribute", AddBoolAttribute(a, "IsConst", is_const));
-    SidAttributeList t;
-    EmptyElement("Integer", AddAttribute(t, "Size", "32"));
+    EmptyElement(type, type_attributes);
     CloseElement();
     return 1;
+}
+}  // namespace
+
+int SidIntegerAttribute(const std::string& name, bool is_const) {
+    SidAttributeList t;
+    return type_attribute(name, is_const, "Integer", AddAttribute(t, "Size", "32"));
 }
 
 int SidDateTimeAttribute(const std::string& name) {
-    if (!writing()) return 1;
-    SidAttributeList a;
-    AddAttribute(a, "Name", name);
-    OpenElement("Attribute", AddBoolAttribute(a, "IsConst", false));
     SidAttributeList t;
-    EmptyElement("QXTime", AddAttribute(t, "Type", "DateTime"));
-    CloseElement();
-    return 1;
+    return type_attribute(name, false, "QXTime", AddAttribute(t, "Type", "DateTime"));
 }
 
-int SidStringAttribute(const std::string& name) {
-    if (!writing()) return 1;
-    SidAttributeList a;
-    AddAttribute(a, "Name", name);
-    OpenElement("Attribute", AddBoolAttribute(a, "IsConst", true));
-    EmptyElement("String", sid_no_attributes);
-    CloseElement();
-    return 1;
-}
+int SidStringAttribute(const std::string& name) { return type_attribute(name, true, "String", sid_no_attributes); }
 
 int SidEvent(int identifier, const std::string& text, int count, const std::string* constants) {
     if (!writing()) return 1;
