@@ -121,7 +121,8 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     ASSERT_TRUE(pb.ok) << pb.log;
 
     // The consumer program: prints every change of the exchange's outputs with the
-    // time since start, and ends once it has seen `argv[1]` again after a time-out.
+    // passes counted in 20 ms steps, and ends once it has seen `argv[1]` with status 0
+    // again after a time-out (a change seen half-way through its unpacking does not end it).
     const std::string ram = cd->read("tmp_ram.c"), init = cd->read("tmp_init.c");
     auto row_ref = [&ram](int k) {
         size_t at = ram.find("struct GDXConsumer ");
@@ -139,14 +140,15 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
       << "int main(int argc, char **argv) {\n   int ms, timed_out = 0;\n   char last[128] = \"\", now[128];\n"
       << "   REAL final = (REAL)atof(argv[1]);\n   (void)argc;\n"
       << "   start();\n   QXOS_SignalnSemaphore(app_inited, 10);\n"
-      << "   for (ms = 0; ms < 40000; ms += 20) {\n" << tasks_of(*cd)
+      << "   const time_t end = time(NULL) + 40;\n"
+      << "   for (ms = 0; time(NULL) < end; ms += 20) {\n" << tasks_of(*cd)
       << "    snprintf(now, sizeof now, \"flow %g mode %d link %d status %d stamp %d\", (double)" << flow
       << ", (int)" << mode << ", (int)" << lnk << ", (int)" << status << ", (int)" << update << ");\n"
       << "    if (strcmp(now, last) != 0) { printf(\"%d %s\\n\", ms, now); fflush(stdout); strcpy(last, now); }\n"
       << "    if (" << status << " == 3) timed_out = 1;\n"
-      << "    if (timed_out && " << lnk << " == 0 && " << flow << " == final) break;\n"
+      << "    if (timed_out && " << lnk << " == 0 && " << status << " == 0 && " << flow << " == final) break;\n"
       << "    QXOS_SleepMillisec(20);\n   }\n   printf(\"consumer done\\n\");\n   return 0;\n}\n";
-    std::string consumer_source = "#include <string.h>\n";
+    std::string consumer_source = "#include <string.h>\n#include <time.h>\n";
     consumer_source += c.str();
     const app_build cb = build_app(*cd, consumer_source);
     ASSERT_TRUE(cb.ok) << cb.log;
@@ -154,10 +156,10 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     const std::vector<std::string> env = {"QX_NET_BIND=127.0.0.1", setting("QX_GDX_PORT", gdx_port)};
     run_result consumer, first, second;
     std::thread consumer_run([&] { consumer = run_program(cb.exe, {"-8.5"}, "", *cd, env); });
-    // 200 passes of 20 ms; the producer task sends from 2 s after the start on.
-    first = run_program(pb.exe, {"2.25", "1234", "200"}, "", *pd, env);
+    // 400 passes of 20 ms; the producer task sends from 2 s after the start on.
+    first = run_program(pb.exe, {"2.25", "1234", "400"}, "", *pd, env);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    second = run_program(pb.exe, {"-8.5", "4321", "200"}, "", *pd, env);
+    second = run_program(pb.exe, {"-8.5", "4321", "400"}, "", *pd, env);
     consumer_run.join();
     EXPECT_EQ(first.exit_code, 0) << first.output;
     EXPECT_EQ(second.exit_code, 0) << second.output;
@@ -173,7 +175,7 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
                                   "flow -8.5 mode 4321 link 0 status 0 stamp 4321"};
     while (std::getline(lines, line) && stage < 3)
         if (line.find(stages[stage]) != std::string::npos) ++stage;
-    EXPECT_EQ(stage, 3) << consumer.output;
+    EXPECT_EQ(stage, 3) << consumer.output << "\nsecond producer:\n" << second.output;
     EXPECT_NE(consumer.output.find("consumer done"), std::string::npos) << consumer.output;
 }
 
