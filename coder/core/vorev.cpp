@@ -33,6 +33,7 @@ std::string run_date_text;
 std::string run_time_text;
 unsigned char ll_values_present = 0;
 const char* const coder_build_suffix = "3";
+const char* const os_version_text = "6.9";
 
 namespace {
 constexpr size_t k_base_name_max = 259;

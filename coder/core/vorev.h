@@ -20,6 +20,9 @@ extern unsigned char ll_values_present;
 
 // The build suffix of the version texts.
 extern const char* const coder_build_suffix;
+// The operating-system version text of the controllers outside the 5200 family,
+// which coder gives where the controller's own text is not at hand.
+extern const char* const os_version_text;
 
 // Ends the run: prints the exit-code line for a non-zero code and the completion
 // line, waits for ENTER unless AUTORUN, and exits with the code.

@@ -37,8 +37,6 @@ enum { k_ip_addr = 0, k_ip_sts = 1, k_ip_lev = 2, k_ip_err = 3 };
 constexpr int k_sio_module_mark = 0x11112222;
 constexpr size_t k_serial_list_max = 10;
 constexpr unsigned k_default_token_handle = 0x81100002u;
-// The operating-system version text of the controllers outside the 5200 family.
-constexpr const char* k_os_version_text = "6.9";
 
 struct serial_port_entry {
     std::string device;    // C text of SER_PORT_
@@ -166,7 +164,7 @@ int gen_quillon_block(block_rec& block) {
         emit(init, "  strncpy(&%s[0], OSVersionNumber, STRINGLENGTH);\n", gen_text(block, k_system_id).c_str());
     else
         emit(init, "  strncpy(&%s[0], \"%s\", STRINGLENGTH);\n", gen_text(block, k_system_id).c_str(),
-             k_os_version_text);
+             os_version_text);
     check_quillon_serial_port(block, indent);
     gen_quillon_port_status(block, indent);
     return 0;

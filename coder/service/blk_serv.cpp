@@ -1053,6 +1053,7 @@ void gen_dbug_tables() {
         if (!cat.rows.empty()) add_dbug_hdr_row(first, cat.name, ",");
     }
     gen_identity_rows();
+    add_identity_entries();
 
     add_dbug_hdr_row(0, "", "  /* Dummy last  hdr */");
     emit(st.hdr_stream.f, "};\n \n");

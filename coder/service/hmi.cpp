@@ -622,7 +622,10 @@ void add_identity_entries() {
     write_appinfo("\n", "_APP_VARS");
     begin_namespace("_APP_VARS");
     constant("App Name", uv_app_name);
-    constant("App Build Date", generation_date_text);
+    // A run given its stamp with RMS_DATE= under AUTORUN dates its build by that stamp,
+    // so that two such runs of one application give the same description and the same
+    // compressed copy; any other run gives the generation date (the text of _uvMOEDATE).
+    constant("App Build Date", autorun_mode && rms_date_given ? run_time_stamp : generation_date_text);
     constant("CDR Date", run_time_stamp);
     if (!kep_file_names.empty()) {
         constant("KEP Program Count", std::to_string(kep_file_names.size()));
@@ -636,8 +639,7 @@ void add_identity_entries() {
     write_appinfo("\n", "_SYS_VARS");
     begin_namespace("_SYS_VARS");
     constant("Product Name", platform_name);
-    // coder knows no version text of the controller's operating system.
-    constant("OsVersion", "");
+    constant("OsVersion", os_version_text);
     constant("OSRelease Date", "2021/02/01");
     end_namespace();
 }

@@ -151,8 +151,7 @@ extern int hmi_namespace_depth;
 void hmi_close_namespaces();
 // The application's and the system's identity as constant texts in the namespaces
 // "_APP_VARS" and "_SYS_VARS", after closing every open namespace, each pair also in
-// the application information file. Not called yet: the build date it holds changes
-// the description (and its compressed copy) on every run.
+// the application information file.
 void add_identity_entries();
 
 // ---- Writers ----------------------------------------------------------------------
