@@ -9,6 +9,7 @@
 
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_alarm.h"
+#include "blocks/blk_tolvane_manager.h"
 #include "blocks/gen_util.h"
 #include "comm/blk_ladder.h"
 #include "comm/blk_modbus.h"
@@ -256,8 +257,12 @@ void add_serv_dbug_vars(std::vector<field_rec>& fields, const std::string& rg_na
         }
         const char* dir = f.tfield->direction;
         const char kind = type_letter(f);
-        // The configuration of a manager block is described elsewhere; it has no row.
-        if ((is_type(f.owner, "RULEKEEP") || is_type(f.owner, "DIALCRAFT")) && f.name == "CONFIGURATION") continue;
+        // The configuration of a manager block is served as the block's structure: an
+        // item of the description, no row.
+        if (is_manager_config_field(f)) {
+            HMI_dbugPt(&f, 0, "", "");
+            continue;
+        }
         if (has_char(dir, '>') && !is_optimised_away(f.value)) {
             if (flash_opt != 1 && flash_opt != 3) HMI_dbugPt(&f, 0, "", "");
             add_dbug_value_row(kind, ' ', 0, f.value.c_str(), prompt_of(f.refname), ",", rg_name);

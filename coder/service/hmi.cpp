@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "blocks/blk_tolvane_manager.h"
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -803,6 +804,21 @@ void gen_hmi_tables() {
 
 void HMI_dbugPt(field_rec* f, int kind, const std::string& hdr_prompt, const std::string& var_prompt) {
     if (f == nullptr || f->owner == nullptr) return;
+    if (is_manager_config_field(*f)) {
+        // The configuration of a manager block is its packed structure, which the service
+        // protocol serves under the block's handle in the manager struct table: a read-only
+        // text item in the namespace now open, without a table row of its own.
+        hmi_desc_entry e;
+        e.op = hmi_desc_op::item;
+        e.type = hmi_item_type::string_item;
+        e.name = "CONFIGURATION";
+        e.handle = get_manager_struct_id(f->owner);
+        e.read_level = hmi_read_level(f);
+        e.ident_name = f->owner->name;
+        e.name_in_ident = true;
+        hmi_add_entry(e);
+        return;
+    }
     std::string outer, inner, item_name;
     int rd = 0, wr = 0;
     if (kind == 1 || kind == 2) {
