@@ -1178,6 +1178,7 @@ void gen_init_blks_tail(int pass) {
     walk_modbus_m_ports(block_tree_root, pass);
     gen_tail_gdx_and_kep();
     gen_InitializeQuillon();
+    gen_tail_data_log();
     gen_tail_terminal();
     emit(output_streams.tmp_init, "} /* close init_blks routine */ \n \n");
     emit(output_streams.tmp_rtx, "   }\n");

@@ -63,6 +63,27 @@ void gen_tail_gdx_and_kep() {
     emit(o.tmp_init, "   num_kep_files = %d;\n", static_cast<int>(kep_file_names.size()));
 }
 
+void gen_tail_data_log() {
+    if (!platform_flags.data_log_m_present) return;
+    FILE* init = output_streams.tmp_init;
+    const char* start =
+        "QXOS_ResumeProcess(_DATA_LOG_M_pid=QXOS_CreateProcess((QXOS_PROCESS)DATA_LOG_M,REGIONSIZE,_FREERUN_PRIO+2,"
+        "\"DATA_LOG_M\",0));\n";
+    if (simulate_mode) {
+        // A simulation library is started again and again in one process: the logger
+        // task and its configuration only the first time.
+        emit(init, "   if (firstTimeDataLog == 1)\n");
+        emit(init, "   {\n");
+        emit(init, "      LoadStaticDATA_LOG_M_Configuration();\n");
+        emit(init, "      %s", start);
+        emit(init, "      firstTimeDataLog =0;\n");
+        emit(init, "   }\n");
+        return;
+    }
+    emit(init, "   LoadStaticDATA_LOG_M_Configuration();\n");
+    emit(init, "   %s", start);
+}
+
 void gen_tail_terminal() {
     if (!simulate_mode) return;
     output_streams_t& o = output_streams;
