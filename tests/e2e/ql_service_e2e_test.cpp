@@ -1,8 +1,10 @@
 // End to end: a generated CPU_RZ5200 application with a QUILLON block starts the
 // service protocol from its start-up code; built with the controller library and
 // run on the host, it serves a client over loopback, which connects, lists the
-// supported functions, reads the identity and the controller clock and logs in
-// by account, while the QUILLON block's status outputs follow the connection.
+// supported functions, reads the identity and the controller clock, logs in by
+// account, writes and saves values, downloads the description and, driving an
+// alarm block's inputs by value writes, reads its event list, while the QUILLON
+// block's status outputs follow the connection.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -16,7 +18,11 @@
 #include <memory>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <ostream>
 #include <thread>
+
+#include <zlib.h>
 
 #include "app_run.h"
 #include "cdr_builder.h"
@@ -53,6 +59,94 @@ uint32_t point_handle(const work_dir &d, const std::string &ref) {
     return 0;
 }
 
+// One entry of an event list as the wire carries it: event number, seconds and
+// microseconds of its time.
+struct event_entry {
+    unsigned id;
+    uint32_t sec, usec;
+    bool operator==(const event_entry &) const = default;
+};
+std::ostream &operator<<(std::ostream &o, const event_entry &e) {
+    return o << "{" << e.id << " " << e.sec << "." << e.usec << "}";
+}
+using event_list = std::vector<event_entry>;
+
+// Reads an event list from `first` on (count 0: all): the status and the entries.
+std::pair<int, event_list> read_events(const Client &c, uint32_t handle, uint16_t first = 0, uint16_t count = 0) {
+    const Bytes r = c.request(Req(0x24).u32(handle).u16(first).u16(count));
+    if (r.empty()) return {-1, {}};
+    if (r[0] != 0) return {r[0], {}};
+    if ((r.size() - 1) % 10 != 0) return {-2, {}};  // not whole 10-byte entries
+    event_list out;
+    for (size_t at = 1; at < r.size(); at += 10)
+        out.push_back({(unsigned(r[at]) << 8) | r[at + 1], ql_test::u32_at(r, at + 2), ql_test::u32_at(r, at + 6)});
+    return {0, out};
+}
+
+// Reads the list until it is `want` (the 20 ms group sees a write within a pass or
+// two) or 5 s have passed; the list last read.
+event_list await_events(const Client &c, uint32_t handle, const event_list &want) {
+    event_list got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        got = read_events(c, handle).second;
+        if (got == want) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return got;
+}
+
+// The text of a gzip stream.
+std::string gunzip(const Bytes &gz) {
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return {};
+    std::string out;
+    z.next_in = const_cast<Bytef *>(gz.data());
+    z.avail_in = static_cast<uInt>(gz.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        unsigned char buf[16384];
+        z.next_out = buf;
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(reinterpret_cast<char *>(buf), sizeof buf - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+
+// The text between `open` and the next `close`; empty when either is missing.
+std::string between(const std::string &s, const std::string &open, const std::string &close) {
+    const size_t a = s.find(open);
+    if (a == std::string::npos) return {};
+    const size_t b = s.find(close, a + open.size());
+    return b == std::string::npos ? std::string() : s.substr(a + open.size(), b - a - open.size());
+}
+
+// What a service tool learns about one event status of the description: its list
+// handle, its state-counter handle and the text of each event number.
+struct event_status {
+    uint32_t handle = 0, state_handle = 0;
+    std::map<unsigned, std::string> texts;
+};
+event_status described_events(const std::string &sid, const std::string &name) {
+    event_status es;
+    const std::string body = between(sid, "<EventStatus Name=\"" + name + "\">", "</EventStatus>");
+    const std::string h = between(between(body, "<CommunicationProperties>", "</"), "Handle=\"", "\"");
+    const std::string sh = between(between(body, "<StateCommunicationProperties>", "</"), "Handle=\"", "\"");
+    if (h.empty() || sh.empty()) return es;
+    es.handle = static_cast<uint32_t>(std::stoul(h));
+    es.state_handle = static_cast<uint32_t>(std::stoul(sh));
+    for (size_t at = body.find("<Event Identifier=\""); at != std::string::npos;
+         at = body.find("<Event Identifier=\"", at + 1)) {
+        const std::string rest = body.substr(at);
+        es.texts[static_cast<unsigned>(std::stoul(between(rest, "Identifier=\"", "\"")))] =
+            between(rest, "<Constant>", "</Constant>");
+    }
+    return es;
+}
+
 // The application: a CPU_RZ5200 control with a QUILLON block, a REAL, an INTEGER
 // and a boolean tunable with limits, each shown by an operator-display point and
 // echoed by a unit delay of the 20 ms group.
@@ -71,6 +165,30 @@ protected:
                      .block("HMI_PT", "P.GAIN", 8, {{"VAR", "ER.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
                      .block("HMI_PT", "P.COUNT", 9, {{"VAR", "EI.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
                      .block("HMI_PT", "P.ECHO", 10, {{"VAR", "ER.ZMINUS1"}}, {{"RPTnmspace", {{}}}})
+                     // The alarms: two inputs, a reset and an acknowledge, each a tunable
+                     // boolean echoed by a unit delay, and the time the block stamps with,
+                     // a tunable time passed through a time switch.
+                     .block("ZMINUS1_B", "I1", 11, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*FALSE"}})
+                     .block("ZMINUS1_B", "I2", 12, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*FALSE"}})
+                     .block("ZMINUS1_B", "RS", 13, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*FALSE"}})
+                     .block("ZMINUS1_B", "AK", 14, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*FALSE"}})
+                     .block("T_SW", "CLK", 15, {{"RATEGRP", "\"20\""}, {"CTRL", "FALSE"}, {"NC", "*0:00.00"},
+                                                {"NO", "0:00.00"}})
+                     .block("LATCH_AE", "ALM.ANN", 16,
+                            {{"RATEGRP", "\"20\""}, {"REAL_TIME", "CLK.T_SW"}, {"RST", "RS.ZMINUS1_B"},
+                             {"ACKN", "AK.ZMINUS1_B"}},
+                            {{"RPT", {{{"IN_", "I1.ZMINUS1_B"}, {"COM_1_", "\"Lube oil\""}, {"COM_2_", "\"pressure low\""}},
+                                      {{"IN_", "I2.ZMINUS1_B"}, {"COM_1_", "\"Overspeed\""}}}}})
+                     .block("B_TUNE", "I1.FEEDBACK", 17, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+                     .block("B_TUNE", "I2.FEEDBACK", 18, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+                     .block("B_TUNE", "RS.FEEDBACK", 19, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+                     .block("B_TUNE", "AK.FEEDBACK", 20, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+                     .block("T_TUNE", "CLK.NC", 21, {{"LO_LIM", "0"}, {"HI_LIM", "500:00:00"}})
+                     .block("HMI_PT", "P.IN1", 22, {{"VAR", "I1.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
+                     .block("HMI_PT", "P.IN2", 23, {{"VAR", "I2.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
+                     .block("HMI_PT", "P.RST", 24, {{"VAR", "RS.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
+                     .block("HMI_PT", "P.ACK", 25, {{"VAR", "AK.FEEDBACK"}}, {{"RPTnmspace", {{}}}})
+                     .block("HMI_PT", "P.CLK", 26, {{"VAR", "CLK.NC"}}, {{"RPTnmspace", {{}}}})
                      .text());
         run_result r = run_coder({"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"}, "", d_);
         ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -151,11 +269,87 @@ protected:
         return run;
     }
 
+    // The alarm block's event list as a service tool reads it: the list and state
+    // handles and the event texts from the description `sid` as downloaded, the
+    // block's inputs and clock driven by value writes.
+    void drive_and_read_alarms(const Client &c, const Bytes &sid) {
+        const event_status es = described_events(gunzip(sid), "ANN");
+        // Read-only (bits 31 and 30), table kind 0xC, read level 4 (bits 19 to 16),
+        // the list flag 0x8000 and the block's event number 1.
+        EXPECT_EQ(es.handle, 0xC0C48001u);
+        const std::map<unsigned, std::string> texts = {{1, "Lube oil pressure low"},
+                                                       {2, "Overspeed"},
+                                                       {3, "Reset command activated"},
+                                                       {4, "All events cleared"},
+                                                       {5, "Acknowledge command activated"}};
+        EXPECT_EQ(es.texts, texts);
+        const uint32_t in1 = point_handle(d_, "I1.FEEDBACK"), in2 = point_handle(d_, "I2.FEEDBACK");
+        const uint32_t rst = point_handle(d_, "RS.FEEDBACK"), ack = point_handle(d_, "AK.FEEDBACK");
+        const uint32_t clk = point_handle(d_, "CLK.NC");
+        ASSERT_TRUE(es.state_handle != 0 && in1 != 0 && in2 != 0 && rst != 0 && ack != 0 && clk != 0)
+            << d_.read("HMI_PT.xls");
+        auto set = [&](uint32_t h, bool on) {
+            EXPECT_EQ(c.request(Req(0x25).u32(h).u8(0x01).u8(on ? 1 : 0)), Bytes{0x00});
+        };
+        auto clock = [&](uint32_t sec, uint32_t usec) {
+            EXPECT_EQ(c.request(Req(0x25).u32(clk).u8(0x40).u32(sec).u32(usec)), Bytes{0x00});
+        };
+        // The block's state counter: one more for every change of its events.
+        auto changes = [&] {
+            const Bytes r = c.request(Req(0x23).u32(es.state_handle));
+            return r.size() == 5 && r[0] == 0 ? static_cast<long>(ql_test::u32_at(r, 1)) : -1L;
+        };
+        EXPECT_EQ(read_events(c, es.handle), std::make_pair(2, event_list{})) << "no event yet";
+        EXPECT_EQ(changes(), 0);
+        // Alarms 2 and then 1 come in, each stamped with the time the block saw.
+        clock(100000, 250000);
+        set(in2, true);
+        const event_list two = {{2, 100000, 250000}};
+        EXPECT_EQ(await_events(c, es.handle, two), two);
+        EXPECT_EQ(changes(), 1);
+        clock(100100, 500000);
+        set(in1, true);
+        const event_list both = {two[0], {1, 100100, 500000}};
+        EXPECT_EQ(await_events(c, es.handle, both), both);
+        EXPECT_EQ(changes(), 2);
+        // Below the list's read level its events are refused.
+        EXPECT_EQ(c.request(Req(0x60).u8(0).u32(0)), Bytes{0x00});
+        EXPECT_EQ(read_events(c, es.handle).first, 0xFE);
+        EXPECT_EQ(c.request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 7}));
+        // Part of the list: one element from element 1 on; past its end, status 2.
+        EXPECT_EQ(read_events(c, es.handle, 1, 1), std::make_pair(0, event_list{both[1]}));
+        EXPECT_EQ(read_events(c, es.handle, 2), std::make_pair(2, event_list{}));
+        // The acknowledge event (number 2 + 3) comes before the alarms, which stay.
+        clock(100200, 750000);
+        set(ack, true);
+        const event_list acked = {{5, 100200, 750000}, both[0], both[1]};
+        EXPECT_EQ(await_events(c, es.handle, acked), acked);
+        EXPECT_EQ(changes(), 3);
+        // A reset while input 2 is gone: its alarm leaves, alarm 1 stays, and the
+        // reset event (2 + 1) comes first.
+        set(ack, false);
+        clock(100300, 0);
+        set(in2, false);
+        set(rst, true);
+        const event_list reset = {{3, 100300, 0}, acked[0], both[1]};
+        EXPECT_EQ(await_events(c, es.handle, reset), reset);
+        EXPECT_EQ(changes(), 4);
+        // Input 1 goes while the reset holds: no alarm is left, and the all-cleared
+        // event (2 + 2) is stamped one microsecond after the time the block saw.
+        clock(100400, 125000);
+        set(in1, false);
+        const event_list cleared = {reset[0], {4, 100400, 125001}, acked[0]};
+        EXPECT_EQ(await_events(c, es.handle, cleared), cleared);
+        EXPECT_EQ(changes(), 5);
+        EXPECT_EQ(read_events(c, es.handle, 3), std::make_pair(2, event_list{}));
+        set(rst, false);
+    }
+
     work_dir d_;
     std::string exe_;
 };
 
-TEST_F(QlServiceApp, AClientReadsWritesLogsInAndSavesOverLoopback) {
+TEST_F(QlServiceApp, AClientReadsWritesLogsInSavesAndReadsTheEventListOverLoopback) {
     const uint32_t gain = point_handle(d_, "ER.FEEDBACK"), count = point_handle(d_, "EI.FEEDBACK");
     const uint32_t echo = point_handle(d_, "ER.ZMINUS1");
     ASSERT_TRUE(gain != 0 && count != 0 && echo != 0) << d_.read("HMI_PT.xls");
@@ -204,6 +398,7 @@ TEST_F(QlServiceApp, AClientReadsWritesLogsInAndSavesOverLoopback) {
         ASSERT_GT(file.size(), 10u);
         EXPECT_EQ(sid, Bytes(file.begin() + 10, file.end()));
         EXPECT_EQ(sid.size(), bytes);
+        drive_and_read_alarms(c, sid);
     });
     EXPECT_EQ(first.exit_code, 0) << first.output;
     EXPECT_NE(first.output.find("sts 2 lev 7 addr 0100007f app [APP 06/03/15 16:34:08] echo 1.05 12\n"),
