@@ -321,7 +321,7 @@ constexpr serial_layout k_mod232port = {0,  1,  2,  -1, -1, 3,  -1, -1, -1, 4,  
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 7};
 
 namespace udp {
-constexpr int s_port = 0, out = 3, p_status = 5, fault = 6, rmt_ip_1 = 7, rmt_port = 11;
+constexpr int out = 3, p_status = 5, rmt_ip_1 = 7, rmt_port = 11;
 }
 namespace tcp {
 constexpr int out = 2, rmt_ip_1 = 6;
