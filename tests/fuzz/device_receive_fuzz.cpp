@@ -168,8 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
     default: {
         if (r.tcp_pram == nullptr) return 0;
-        for (const std::string &piece : sent)
+        size_t bytes = 0;
+        for (const std::string &piece : sent) {
             if (!piece.empty() && ::send(r.tcp_peer, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) return 0;
+            bytes += piece.size();
+        }
+        // A plain read waits for data as a task's read does: only read what was sent.
+        if (bytes == 0 && (choice >> 2) % 2 != 0) break;
         for (int i = 0; i < limit; ++i) {
             const int n = (choice >> 2) % 2 == 0 ? frame_once(&r.tcp, most) : read_once(vxtcpread_WSock, &r.tcp, most);
             if (n <= 0 || (choice >> 2) % 2 != 0) break;
