@@ -137,7 +137,7 @@ void nv_tallies_deinit(void);
 void nv_tallies_update_counter(unsigned int index, int set, double value, double factor);
 float nv_tallies_get_counter(unsigned int index, float divisor);
 float nv_tallies_get_modulo_out(unsigned int index, int *pulse, float step);
-void *nv_tallies_store_task(void);
+void *nv_tallies_store_task(void *param);
 
 #ifdef __cplusplus
 }

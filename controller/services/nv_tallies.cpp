@@ -248,7 +248,7 @@ float nv_tallies_get_modulo_out(unsigned int index, int *pulse, float step) {
     return static_cast<float>(d - static_cast<double>(step));
 }
 
-void *nv_tallies_store_task(void) {
+void *nv_tallies_store_task(void * /*param*/) {
     QXOS_WaitSemaphore(g_start, QXOS_NOTIMELIMIT);
     // A period below one second would make the wait a busy loop.
     const int period = nv_tallies_task_delay < 1 ? 1 : (nv_tallies_task_delay > 86400 ? 86400 : nv_tallies_task_delay);
