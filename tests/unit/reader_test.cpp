@@ -16,10 +16,8 @@
 
 namespace {
 const template_value v_real = {"A", nullptr};
-const template_value v_time = {"T", nullptr};
 const template_value v_str = {"C", nullptr};
 const template_field f_real = {nullptr, nullptr, "X", "", 0, "<", "N", &v_real, "1.5", "", "", 0, 0, nullptr};
-const template_field f_time = {nullptr, nullptr, "T", "", 0, ":", "", &v_time, "0", "", "", 0, 0, nullptr};
 const template_field f_str = {nullptr, nullptr, "S", "Label", 0, ":", "", &v_str, "", "", "", 0, 0, nullptr};
 const template_field f_tstr = {nullptr, nullptr, "S", "Label", 0, ":", "T", &v_str, "dflt", "", "", 0, 0, nullptr};
 const template_field f_comment = {nullptr, nullptr, "C", "COMMENT", 0, ":", "", &v_str, "", "", "", 0, 0, nullptr};
