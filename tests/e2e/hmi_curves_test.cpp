@@ -1,6 +1,6 @@
 // Curve tables shown by HMI points: ArrayValuesHMI0 compiled against the controller
 // headers and walked on the host, the array rows of HMI_PT.xls and the array handles
-// that name the ArrayValuesHMI0 rows.
+// of the point list and the description that name the ArrayValuesHMI0 rows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -135,6 +135,54 @@ TEST(HmiCurves, TablesOfCurvePointsWalkedOnTheHost) {
         {"0", "P.K3", "c2200008", "-50.000000", "50.000000", "u", "0", "0", "Array[6]", "RC", "24"},
     };
     EXPECT_EQ(rows, want);
+
+    // Every array item of the description names by its handle (the row from 1) the
+    // ArrayValuesHMI0 row walked above, whose table holds the item's initial values.
+    // These tables live in RAM, not in the calibration section, so no storage slot
+    // was recorded for them and the items carry no Address.
+    const std::vector<std::string> walked = lines_of(out.output);
+    std::string sid_name;
+    for (const std::string& f : d.list())
+        if (f.size() > 13 && f.compare(f.size() - 13, 13, ".unzipped.sid") == 0) sid_name = f;
+    ASSERT_FALSE(sid_name.empty());
+    const std::string plain = d.read(sid_name);
+    auto between = [](const std::string& text, size_t from, const std::string& open, const std::string& close) {
+        const size_t a = text.find(open, from);
+        if (a == std::string::npos) return std::string();
+        const size_t b = text.find(close, a + open.size());
+        return text.substr(a + open.size(), b - a - open.size());
+    };
+    std::map<std::string, std::string> named;  // item name -> values of its row
+    for (size_t at = plain.find("<DataItem Name=\""); at != std::string::npos;
+         at = plain.find("<DataItem Name=\"", at + 1)) {
+        const std::string item = plain.substr(at, plain.find("</DataItem>", at) - at);
+        if (item.find("<Array Size=\"") == std::string::npos) continue;
+        const std::string name = between(item, 0, "<DataItem Name=\"", "\"");
+        SCOPED_TRACE(name);
+        EXPECT_EQ(item.find("Address="), std::string::npos) << item;
+        const unsigned handle = static_cast<unsigned>(std::stoul(between(item, 0, "Handle=\"", "\"")));
+        const size_t row = handle & 0xFFFFFu;
+        ASSERT_GE(row, 1u);
+        ASSERT_LE(row, walked.size() - 1);
+        const std::vector<std::string> cells = split(walked[row - 1], '|');
+        ASSERT_EQ(cells.size(), 8u) << walked[row - 1];
+        EXPECT_EQ(between(item, 0, "<Array Size=\"", "\""), cells[1]);
+        std::vector<double> table, initial;
+        std::istringstream t(cells[7]), v(between(item, 0, "<InitialValue>", "</InitialValue>"));
+        for (double x; t >> x;) table.push_back(x);
+        for (double x; v >> x;) initial.push_back(x);
+        EXPECT_EQ(initial, table);
+        named[name] = cells[7];
+    }
+    // One item per table published: K2B's X table is K2's.
+    EXPECT_EQ(named, (std::map<std::string, std::string>{{"A2_XTable", "0 10 20 "},
+                                                         {"A2", "0 0 0 "},
+                                                         {"K2_XTable", "0 10 20 40 "},
+                                                         {"K2", "0 12.5 21 30 "},
+                                                         {"K2B", "1 2 3 4 "},
+                                                         {"K3_XTable", "0 10 "},
+                                                         {"K3_YTable", "0 5 10 "},
+                                                         {"K3", "0 1 2 10 20 30 "}}));
 }
 
 TEST(HmiCurves, OrderedCurvePointsRepeatTheirBreakpointRows) {
