@@ -71,9 +71,11 @@ bool allowed(int dev, const sockaddr_in &from) {
     if (any) return true;
     for (uint32_t a : peers)
         if (a == from.sin_addr.s_addr) return true;
-    // The remote address that the port block configures for this row.
+    // The remote address that the port block configures for this row. The row's
+    // pram holds the address of its socket block, which the driver made at start-up.
     if (dev >= 0 && dev < ndevs && devtab[dev].dvram != nullptr && devtab[dev].dvtype == 'c') {
-        const auto *b = static_cast<const sock_port_block *>(devtab[dev].dvram);
+        const sock_port_block *b = *static_cast<sock_port_block *const *>(devtab[dev].dvram);
+        if (b == nullptr) return false;
         sockaddr_in configured;
         std::memcpy(&configured, b->configured_peer, sizeof configured);
         if (configured.sin_addr.s_addr != htonl(INADDR_ANY) && configured.sin_addr.s_addr == from.sin_addr.s_addr)
