@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,14 +88,15 @@ const std::string& coder_path() {
 }
 
 namespace {
-// keep_open: standard input stays open until the child has ended; timeout_s > 0:
-// the child is killed after that many seconds.
-run_result run_child(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                     const work_dir& dir, const std::vector<std::string>& env, bool keep_open, int timeout_s,
-                     bool* timed_out) {
+// Starts `program` in `dir` with its standard input on *in_fd and its standard
+// output and error on *out_fd (the parent's ends of two pipes). The pipes are
+// closed on exec: a program that another thread starts meanwhile holds no end
+// of them (a second writer would keep this program's output open after its end).
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+            const std::vector<std::string>& env, int* in_fd, int* out_fd) {
     int in_pipe[2];
     int out_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     ::signal(SIGPIPE, SIG_IGN);
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -117,39 +119,54 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
     }
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
+    *in_fd = in_pipe[1];
+    *out_fd = out_pipe[0];
+    return pid;
+}
+
+int exit_code_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// keep_open: standard input stays open until the child has ended; timeout_s > 0:
+// the child is killed after that many seconds.
+run_result run_child(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                     const work_dir& dir, const std::vector<std::string>& env, bool keep_open, int timeout_s,
+                     bool* timed_out) {
+    int in_fd = -1, out_fd = -1;
+    const pid_t pid = spawn(program, args, dir, env, &in_fd, &out_fd);
     // The input is small; write it all, then close so the child sees end of input.
     size_t off = 0;
     while (off < input.size()) {
-        ssize_t n = ::write(in_pipe[1], input.data() + off, input.size() - off);
+        ssize_t n = ::write(in_fd, input.data() + off, input.size() - off);
         if (n <= 0) break;
         off += static_cast<size_t>(n);
     }
-    if (!keep_open) ::close(in_pipe[1]);
+    if (!keep_open) ::close(in_fd);
     run_result r;
     char buf[4096];
     const time_t deadline = ::time(nullptr) + timeout_s;
     for (;;) {
         if (timeout_s > 0) {
             const time_t now = ::time(nullptr);
-            pollfd p = {out_pipe[0], POLLIN, 0};
+            pollfd p = {out_fd, POLLIN, 0};
             if (now >= deadline || ::poll(&p, 1, static_cast<int>(deadline - now) * 1000) == 0) {
                 ::kill(pid, SIGKILL);
                 if (timed_out != nullptr) *timed_out = true;
                 break;
             }
         }
-        const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+        const ssize_t n = ::read(out_fd, buf, sizeof buf);
         if (n <= 0) break;
         r.output.append(buf, static_cast<size_t>(n));
     }
-    ::close(out_pipe[0]);
+    ::close(out_fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (keep_open) ::close(in_pipe[1]);
-    if (WIFEXITED(status))
-        r.exit_code = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.exit_code = 128 + WTERMSIG(status);
+    if (keep_open) ::close(in_fd);
+    r.exit_code = exit_code_of(status);
     return r;
 }
 }  // namespace
@@ -169,6 +186,79 @@ open_input_result run_coder_open_input(const std::vector<std::string>& args, con
 run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                      const std::vector<std::string>& env) {
     return run_program(coder_path(), args, input, dir, env);
+}
+
+live_program::live_program(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+                           const std::vector<std::string>& env) {
+    int in_fd = -1;
+    pid_ = spawn(program, args, dir, env, &in_fd, &out_fd_);
+    ::close(in_fd);
+}
+
+live_program::~live_program() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_fd_ >= 0) ::close(out_fd_);
+}
+
+bool live_program::read_some(int timeout_ms) {
+    if (out_fd_ < 0) return false;
+    pollfd p = {out_fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return true;
+    char buf[4096];
+    const ssize_t n = ::read(out_fd_, buf, sizeof buf);
+    if (n <= 0) {
+        ::close(out_fd_);
+        out_fd_ = -1;
+        return false;
+    }
+    output_.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+bool live_program::wait_for(const std::string& text, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (output_.find(text) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !read_some(static_cast<int>(left))) return output_.find(text) != std::string::npos;
+    }
+    return true;
+}
+
+std::string live_program::line_after(const std::string& prefix, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const size_t at = output_.find(prefix);
+        const size_t end = at == std::string::npos ? at : output_.find('\n', at + prefix.size());
+        if (end != std::string::npos) return output_.substr(at + prefix.size(), end - at - prefix.size());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !read_some(static_cast<int>(left))) return "";
+    }
+}
+
+run_result live_program::finish(int timeout_s) {
+    run_result r;
+    if (pid_ <= 0) return r;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    while (out_fd_ >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            ::kill(pid_, SIGKILL);
+            break;
+        }
+        read_some(static_cast<int>(left));
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    r.exit_code = exit_code_of(status);
+    r.output = output_;
+    return r;
 }
 
 int count_of(const std::string& hay, const std::string& needle) {

@@ -47,5 +47,36 @@ struct open_input_result {
 open_input_result run_coder_open_input(const std::vector<std::string>& args, const std::string& input,
                                        const work_dir& dir, const std::vector<std::string>& env, int timeout_s);
 
+// A program that runs beside the test: its output is read as it comes, so the test
+// can wait for a line that the program prints when it is ready, talk to it, and
+// then collect its end. Standard input is closed; a program still running when
+// the object goes is killed.
+class live_program {
+public:
+    live_program(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+                 const std::vector<std::string>& env = {});
+    ~live_program();
+    live_program(const live_program&) = delete;
+    live_program& operator=(const live_program&) = delete;
+
+    // True once `text` is in the output; false when the program ended or
+    // `timeout_ms` passed first.
+    bool wait_for(const std::string& text, int timeout_ms);
+    // The rest of the first line that begins with `prefix`, once the whole line
+    // is printed; empty when the program ended or `timeout_ms` passed first.
+    std::string line_after(const std::string& prefix, int timeout_ms);
+    // What it printed so far.
+    const std::string& output() const { return output_; }
+    // Waits for the end (the program is killed after `timeout_s` seconds):
+    // its exit code and whole output.
+    run_result finish(int timeout_s);
+
+private:
+    bool read_some(int timeout_ms);   // false at the end of the output
+    int pid_ = -1;
+    int out_fd_ = -1;
+    std::string output_;
+};
+
 // Number of times `needle` occurs in `hay`.
 int count_of(const std::string& hay, const std::string& needle);
