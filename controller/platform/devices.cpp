@@ -76,6 +76,15 @@ int udp_bind_port(int port) {
     return end != value && *end == '\0' && setting > 0 && setting < 65536 ? static_cast<int>(setting) : port;
 }
 
+int udp_port_setting(int port) {
+    const std::string variable = "QX_UDP_PORT_" + std::to_string(port);
+    const char *value = std::getenv(variable.c_str());
+    if (value == nullptr || *value == '\0') return -1;
+    char *end = nullptr;
+    const long setting = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' && setting >= 0 && setting < 65536 ? static_cast<int>(setting) : -1;
+}
+
 }  // namespace qxhost
 
 // Teardown of the serial rows, in the serial driver.

@@ -233,9 +233,19 @@ int vxudpinit_WSock(struct devsw *row) {
         sockaddr_in local;
         std::memset(&local, 0, sizeof local);
         local.sin_family = AF_INET;
-        local.sin_port = htons(static_cast<uint16_t>(qxhost::udp_bind_port(row->dvchan)));
+        const int setting = qxhost::udp_port_setting(row->dvchan);
+        local.sin_port = htons(static_cast<uint16_t>(setting >= 0 ? setting : qxhost::udp_bind_port(row->dvchan)));
         ok = ::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) == 1 &&
              ::bind(b->sock, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
+        // A port given by the setting is reported once it is bound: peers learn
+        // where to send, and that the row receives from now on.
+        socklen_t len = sizeof local;
+        if (ok && setting >= 0 && ::getsockname(b->sock, reinterpret_cast<sockaddr *>(&local), &len) == 0) {
+            char dotted[INET_ADDRSTRLEN] = "?";
+            ::inet_ntop(AF_INET, &local.sin_addr, dotted, sizeof dotted);
+            qxhost::console_printf("UDP port %d bound to %s:%u\n", row->dvchan, dotted,
+                                   static_cast<unsigned>(ntohs(local.sin_port)));
+        }
     }
     if (!ok) {
         if (b->sock >= 0) ::close(b->sock);

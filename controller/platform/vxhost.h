@@ -115,5 +115,9 @@ void set_net_bind_address(const std::string &dotted);
 // the Ethernet global data port 18246 binds the setting QX_GDX_PORT when it is
 // given, so that consumers receive where producers send (tests use a free port).
 int udp_bind_port(int port);
+// The setting QX_UDP_PORT_<port>: the local port that a UDP row of port `port`
+// binds instead (0: any free port the host picks; the row then reports the port
+// it got on the console), or -1 when it is not given or not a port number.
+int udp_port_setting(int port);
 
 }  // namespace qxhost

@@ -413,6 +413,52 @@ TEST_F(UdpRow, ConfiguredPeerKeepsGettingTheReplies) {
     EXPECT_EQ(drain(peer_b), "ack");
 }
 
+// The setting QX_UDP_PORT_<port> moves a row to another local port, or with 0 to
+// one the host picks; the row says where it is bound, and receives there.
+TEST_F(UdpRow, PortSettingMovesTheRowAndReportsWhereItIsBound) {
+    const uint16_t block_port = free_udp_port(), other = free_udp_port();
+    const std::string variable = "QX_UDP_PORT_" + std::to_string(block_port);
+    struct want {
+        std::string setting;
+        bool reported;   // the row reports its port; otherwise it binds the block's
+        uint16_t port;   // 0: any port but the block's
+    };
+    const want cases[] = {
+        {"0", true, 0},
+        {std::to_string(other), true, other},
+        {"70000", false, block_port},
+        {"12ab", false, block_port},
+        {"", false, block_port},
+    };
+    for (const want& w : cases) {
+        SCOPED_TRACE(w.setting);
+        ::setenv(variable.c_str(), w.setting.c_str(), 1);
+        testing_support::ConsoleCapture console;
+        row = row_of('c', dev, &pram);
+        row.dvchan = block_port;
+        ASSERT_EQ(vxudpinit_WSock(&row), 0);
+        sockaddr_in a;
+        socklen_t len = sizeof a;
+        ASSERT_EQ(::getsockname(block()->sock, reinterpret_cast<sockaddr*>(&a), &len), 0);
+        const uint16_t bound = ntohs(a.sin_port);
+        if (w.port != 0) {
+            EXPECT_EQ(bound, w.port);
+        } else {
+            EXPECT_NE(bound, 0);
+            EXPECT_NE(bound, block_port);
+        }
+        const std::string line =
+            "UDP port " + std::to_string(block_port) + " bound to 127.0.0.1:" + std::to_string(bound) + "\n";
+        EXPECT_EQ(console.text(), w.reported ? line : "");
+        send_to(peer_a, bound, "here");
+        char buf[8];
+        EXPECT_EQ(vxudpread_WSock(&row, buf, sizeof buf), 4);
+        vxudpKill_WSock(&row);
+        pram = nullptr;
+    }
+    ::unsetenv(variable.c_str());
+}
+
 TEST_F(UdpRow, TimeOutsFailuresAndOtherCpu) {
     start(false);
     struct want {
