@@ -14,20 +14,19 @@ struct field_rec {
     std::string name;        // template field name, plus the instance suffix for group members
     std::string value;       // value text as read and converted; later the C reference
     std::string refname;     // owner name, '.', field name; empty when the field has none
-    std::string cref;        // name under which process-language code reaches the field
     field_rec* producer = nullptr;
     int used_groups = 0;
+    int bit_number = -1;
     std::vector<field_rec> instances;  // a repeat group's own array: all instances in order
     int slots[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     unsigned char flags = 0;
     unsigned char default_used = 0;
     unsigned char spare = 0;
     bool has_saved_value = false;
-    std::string saved_value;
     short ref_count = 0;
     short storage_kind = 0;
     short storage_code = 0;
-    int bit_number = -1;
+    std::string saved_value;
 };
 
 constexpr size_t k_block_name_max = 59;

@@ -183,8 +183,15 @@ void visit_block_inputs(block_rec* c, std::vector<field_rec>& fields) {
             continue;
         }
         if (!takes_part(f)) continue;
+        // The rate-group lists were built from these value texts just before, and each
+        // input found there holds its producer: the field of the named block, whose owner
+        // that block is. Only an input left without one is looked up by its text again.
         block_rec* pb = nullptr;
-        field_rec* p = find_field_ref(f.value, &pb);
+        field_rec* p = f.producer;
+        if (p != nullptr)
+            pb = p->owner;
+        else
+            p = find_field_ref(f.value, &pb);
         if (p == nullptr || pb == nullptr) continue;
         if (pb->rategroup != c->rategroup) continue;
         if (is_loop_breaker(f.tfield->name)) continue;

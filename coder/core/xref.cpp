@@ -153,4 +153,4 @@ void resolve_all_input_refs(block_rec* root) {
     resolve_all_input_refs(root->right);
 }
 
-void do_qxspl_dcl(field_rec& field, int /*flag*/) { field.cref = field.value; }
+std::string do_qxspl_dcl(const field_rec& field, int /*flag*/) { return field.value; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 struct block_rec;
@@ -27,5 +28,5 @@ void resolve_all_input_refs(block_rec* root);
 void resolve_field_refs(std::vector<field_rec>& fields);
 void resolve_input_ref(field_rec& field);
 
-// The process-language reference of a field: its value text.
-void do_qxspl_dcl(field_rec& field, int flag);
+// The name under which process-language code reaches a field: its value text.
+std::string do_qxspl_dcl(const field_rec& field, int flag);

@@ -127,15 +127,15 @@ void parse_var_decl(unsigned char var_kind) {
                 if (field_is_tunable(*f)) {
                     report_error_at("Invalid MOE Field Name (not QXSPL type)", n->name);
                     n->type->access = 2;
+                    n->cname.clear();
                 } else {
-                    do_qxspl_dcl(*f, 0);
+                    n->cname = do_qxspl_dcl(*f, 0);
                     n->type->access = 0;
                 }
             } else {
-                do_qxspl_dcl(*f, 1);
+                n->cname = do_qxspl_dcl(*f, 1);
                 n->type->access = 1;
             }
-            n->cname = f->cref;
             const char want = moe_letter(n->type);
             if (want == 0 || field_letter(*f) != want)
                 report_error_at("Incompatible MOE-Block output type", n->name);

@@ -1015,6 +1015,7 @@ void reset_hmi_state() {
     hmi_points.clear();
     hmi_points_ordered = 0;
     hmi_description.clear();
+    hmi_keep_description = true;
     hmi_namespace_depth = 0;
     hmi_handle_count = 0;
     numHMIblocks = 0;

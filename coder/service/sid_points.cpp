@@ -87,6 +87,8 @@ void sid_begin_run() {
     sid_template_mode = sid_mode != 0 && kepsid_template_exists() ? 1 : 0;
     hmi_sid_template_mode = sid_template_mode;
     hmi_description_sink = sid_write_entry;
+    // Every entry is written as it is made; keeping a copy would only hold memory.
+    hmi_keep_description = false;
 }
 
 void sid_write_entry(const hmi_desc_entry& e) {
