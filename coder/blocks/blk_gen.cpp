@@ -26,6 +26,7 @@
 #include "core/console.h"
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
+#include "core/read_ahead.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
 
@@ -269,7 +270,9 @@ int gen_sfc_step_inputs(block_rec& block) {
 
 void gen_unit_delay_updates(int rategroup) {
     if (rategroup < 0 || rategroup >= k_rategroup_rows) return;
+    list_read_ahead ahead = start_read_ahead(rategroup_table[rategroup].list);
     for (rglist_node* node = rategroup_table[rategroup].list; node != nullptr; node = node->next) {
+        step_read_ahead(ahead);
         block_rec* block = node->block;
         if (block == nullptr || block->tmpl == nullptr) continue;
         const char* type = block->tmpl->name;

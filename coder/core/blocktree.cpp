@@ -88,6 +88,9 @@ struct walk_cache {
     const block_rec* root = nullptr;
     unsigned long version = ~0UL;
     std::vector<block_rec*> blocks;
+    // The template of each block beside it, so that a search by block type reads one
+    // array instead of every block record.
+    std::vector<const template_rec*> templates;
 };
 walk_cache& walked() {
     static walk_cache w;
@@ -217,6 +220,9 @@ const std::vector<block_rec*>& blocks_in_walk_order() {
     if (w.root != block_tree_root || w.version != g_tree_version) {
         w.blocks.clear();
         collect_walk_order(block_tree_root, w.blocks);
+        w.templates.clear();
+        w.templates.reserve(w.blocks.size());
+        for (const block_rec* b : w.blocks) w.templates.push_back(b->tmpl);
         w.root = block_tree_root;
         w.version = g_tree_version;
     }
@@ -226,10 +232,12 @@ const std::vector<block_rec*>& blocks_in_walk_order() {
 block_rec* find_block_of_type(block_rec* root, const std::string& type, int& found) {
     if (root == nullptr || found) return nullptr;
     if (root == block_tree_root) {
-        for (block_rec* b : blocks_in_walk_order()) {
-            if (b->tmpl != nullptr && type == b->tmpl->name) {
+        const std::vector<block_rec*>& blocks = blocks_in_walk_order();
+        const std::vector<const template_rec*>& templates = walked().templates;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (templates[i] != nullptr && type == templates[i]->name) {
                 found = 1;
-                return b;
+                return blocks[i];
             }
         }
         return nullptr;
@@ -399,8 +407,11 @@ block_rec* balance_block_chain(block_rec* chain) {
 
 void walk_blocks_of_type(block_rec* root, const char* template_name, block_walk_fn fn, void* user) {
     if (root != nullptr && root == block_tree_root) {
-        for (block_rec* b : blocks_in_walk_order())
-            if (b->tmpl != nullptr && std::strcmp(b->tmpl->name, template_name) == 0) fn(b->tmpl->name, b, user);
+        const std::vector<block_rec*>& blocks = blocks_in_walk_order();
+        const std::vector<const template_rec*>& templates = walked().templates;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (templates[i] != nullptr && std::strcmp(templates[i]->name, template_name) == 0)
+                fn(templates[i]->name, blocks[i], user);
         return;
     }
     // The right link is followed in the loop, so a long chain does not deepen the recursion.

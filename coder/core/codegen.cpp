@@ -27,10 +27,11 @@
 #include "passes.h"
 #include "platform_flags.h"
 #include "rategroups.h"
-#include "sections.h"
-#include "storage.h"
+#include "read_ahead.h"
 #include "realconst.h"
+#include "sections.h"
 #include "service/blk_serv.h"
+#include "storage.h"
 #include "sys_info.h"
 #include "userblocks.h"
 #include "vorev.h"
@@ -209,7 +210,9 @@ void split_rtinit_routine() {
 }
 
 void write_group_blocks(int g, int flag) {
+    list_read_ahead ahead = start_read_ahead(rategroup_table[g].list);
     for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
+        step_read_ahead(ahead);
         block_rec* block = n->block;
         const char* type = type_of(block);
         ++blocks_written;

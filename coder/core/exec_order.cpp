@@ -10,6 +10,7 @@
 #include "outfiles.h"
 #include "passes.h"
 #include "rategroups.h"
+#include "read_ahead.h"
 #include "vorev.h"
 
 int rategroup_thread_count = 0;
@@ -232,8 +233,11 @@ void write_exec_order_list() {
         if (e.list == nullptr) continue;
         for (FILE* out : {blk, info}) {
             emit(out, "\nBlock exec order list for rate group %s\n\n", e.name);
-            for (const rglist_node* n = e.list; n != nullptr; n = n->next)
+            list_read_ahead ahead = start_read_ahead(e.list);
+            for (const rglist_node* n = e.list; n != nullptr; n = n->next) {
+                step_read_ahead(ahead);
                 emit(out, "blkname = %s blockkind = %s\n", n->block->name.c_str(), template_name(n->block));
+            }
         }
     }
     emit(blk, "\n     end of exec order list for rate groups */\n\n");
@@ -250,7 +254,9 @@ void setup_exec_order() {
     for (int g = k_first_periodic; g <= k_last_periodic; ++g) index_group(g);
     g_positions_live = true;
     for (int g = k_first_periodic; g <= k_last_periodic; ++g) {
+        list_read_ahead ahead = start_read_ahead(rategroup_table[g].list);
         for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
+            step_read_ahead(ahead);
             block_rec* b = n->block;
             if (b->visit != 0) continue;
             b->visit = 2;

@@ -9,6 +9,7 @@
 #include "outfiles.h"
 #include "passes.h"
 #include "rategroups.h"
+#include "read_ahead.h"
 #include "vorev.h"
 
 namespace {
@@ -57,7 +58,9 @@ void dump_blocks() {
     for (int g = 9; g >= 0; --g) {
         const rategroup_entry& e = rategroup_table[g];
         int count = 0;
+        list_read_ahead ahead = start_read_ahead(e.list);
         for (const rglist_node* n = e.list; n != nullptr; n = n->next, ++count) {
+            step_read_ahead(ahead);
             const block_rec* b = n->block;
             emit(out, "%s :: R%s : %s (%s block)\n", e.name, rategroup_mask_text(b->used_groups), b->name.c_str(),
                  template_name(b));
@@ -73,7 +76,10 @@ void list_blocks_by_id() {
     FILE* info = output_streams.info;
     emit(info, "\n\n\n*****************************************************\n");
     emit(info, "List of all block by Numeric Value\n");
-    for (const rglist_node* n = rg_all_list; n != nullptr; n = n->next)
+    list_read_ahead ahead = start_read_ahead(rg_all_list);
+    for (const rglist_node* n = rg_all_list; n != nullptr; n = n->next) {
+        step_read_ahead(ahead);
         emit(info, "   ID=%2d, Kind=%10s Block=%s\n", n->block->block_id, template_name(n->block), n->block->name.c_str());
+    }
     emit(info, "\n\n\n*****************************************************\n");
 }

@@ -6,6 +6,7 @@
 
 #include "blocktree.h"
 #include "platform_flags.h"
+#include "read_ahead.h"
 #include "realconst.h"
 
 namespace {
@@ -100,6 +101,15 @@ int needs_temp_buffer(const field_rec* field) {
 
 void count_output_references(block_rec* root) {
     if (root == nullptr) return;
+    if (root == block_tree_root) {
+        // The same order as the walk below (block, left subtree, child chain, right subtree).
+        const std::vector<block_rec*>& blocks = blocks_in_walk_order();
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            read_ahead_at(blocks, i);
+            count_inputs_of(blocks[i]->fields, blocks[i]);
+        }
+        return;
+    }
     count_inputs_of(root->fields, root);
     count_output_references(root->left);
     count_output_references(root->child);

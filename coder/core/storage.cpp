@@ -14,6 +14,7 @@
 #include "passes.h"
 #include "platform_flags.h"
 #include "rategroups.h"
+#include "read_ahead.h"
 #include "reader.h"
 #include "realconst.h"
 #include "refcounts.h"
@@ -452,7 +453,11 @@ void do_rgexec_output_dcl() {
     }
     for (int g = 9; g >= 0; --g) {
         emit(o.sym, "# Memory allocations for Rate Group %s\n", rategroup_table[g].name);
-        for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) allocate_fields(n->block->fields, g);
+        list_read_ahead ahead = start_read_ahead(rategroup_table[g].list);
+        for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
+            step_read_ahead(ahead);
+            allocate_fields(n->block->fields, g);
+        }
         emit(o.sym, "# End of Memory allocations for Rate Group %s\n\n", rategroup_table[g].name);
     }
 }

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "outfiles.h"
 #include "rategroups.h"
+#include "read_ahead.h"
 #include "storage.h"
 #include "vorev.h"
 
@@ -100,8 +101,11 @@ void gen_move_routines() {
                  rategroup_table[z].name, rategroup_table[y].name);
             emit(handles[y], "{\n");
         }
-        for (rglist_node* n = rategroup_table[z].list; n != nullptr; n = n->next)
+        list_read_ahead ahead = start_read_ahead(rategroup_table[z].list);
+        for (rglist_node* n = rategroup_table[z].list; n != nullptr; n = n->next) {
+            step_read_ahead(ahead);
             do_blk_mov_dcl(o.tmp_hdr, handles, n->block->fields, z, 2);
+        }
         for (int y = z - 1; y >= 1; --y) {
             emit(handles[y], "}\n\n");
             if (move_table[z][y]) {
@@ -147,6 +151,15 @@ void resolve_field_refs(std::vector<field_rec>& fields) {
 
 void resolve_all_input_refs(block_rec* root) {
     if (root == nullptr) return;
+    if (root == block_tree_root) {
+        // The same order as the walk below (block, left subtree, child chain, right subtree).
+        const std::vector<block_rec*>& blocks = blocks_in_walk_order();
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            read_ahead_at(blocks, i);
+            resolve_field_refs(blocks[i]->fields);
+        }
+        return;
+    }
     resolve_field_refs(root->fields);
     resolve_all_input_refs(root->left);
     resolve_all_input_refs(root->child);
