@@ -268,6 +268,7 @@ void setup_exec_order() {
     g_positions_live = false;
     g_positions.clear();
     reorder_can_blocks();
+    lay_out_rglists();
     if (g_loop_found) {
         con_printf("\n\n\n\n\n\n");
         con_printf("  A loop in the application program has been detected.\n");

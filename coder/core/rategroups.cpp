@@ -115,6 +115,16 @@ void reset_rategroup_table() {
     node_arena().clear();
 }
 
+void lay_out_rglists() {
+    for (rategroup_entry& e : rategroup_table) {
+        rglist_node** link = &e.list;
+        for (const rglist_node* n = e.list; n != nullptr; n = n->next) {
+            *link = new_node(n->block, "Out of Memory in INSERTRGLIST\n");
+            link = &(*link)->next;
+        }
+    }
+}
+
 int rglist_length(const rglist_node* list) {
     int n = 0;
     for (; list != nullptr; list = list->next) ++n;

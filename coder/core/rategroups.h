@@ -57,3 +57,8 @@ void build_numeric_list(block_rec* root);
 
 // Number of blocks in a list.
 int rglist_length(const rglist_node* list);
+// Gives every execution list new nodes that lie one after another in list order (the
+// same blocks in the same order). Once the lists are final, every later pass walks
+// them again and again; nodes moved about while the lists were ordered would otherwise
+// send each step of those walks to a different place in memory.
+void lay_out_rglists();
