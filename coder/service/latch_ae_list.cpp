@@ -75,8 +75,10 @@ void size_case(FILE* q, block_rec& b) {
     emit(q, "         return iNumActiveEvents;\n");
 }
 
-void system_group(FILE* q, int k, int n, const char* time_ref, const char* comment) {
-    emit(q, "         if ((index <= %d) && (%s.sec > 0))//%s\n", k, time_ref, comment);
+// One system event of the walk: it answers the indexes up to `limit` that the groups
+// before it have not answered.
+void system_group(FILE* q, const std::string& limit, int k, int n, const char* time_ref, const char* comment) {
+    emit(q, "         if ((index <= %s) && (%s.sec > 0))//%s\n", limit.c_str(), time_ref, comment);
     emit(q, "            {\n");
     emit(q, "            *pEventID   = %d;\n", n + k + 1);
     emit(q, "            pTime->sec  = %s.sec;//%s\n", time_ref, comment);
@@ -124,9 +126,14 @@ void info_case(FILE* q, block_rec& b) {
     emit(q, "            }\n");
     emit(q, "\n");
     if (rt) {
-        if (rst) system_group(q, 0, n, ref(b, k_rst_time), "RST_TIME");
-        if (rst) system_group(q, 1, n, ref(b, k_latch_r_tm), "LATCH_R_TM");
-        if (ackn) system_group(q, 2, n, ref(b, k_ackn_time), "ACKN_TIME");
+        // The all-cleared event is the second system event only while a reset event is
+        // present; without one it is the first, and index 1 belongs to the acknowledge
+        // event (a fixed limit of 1 would answer index 1 with the all-cleared event
+        // again and never with the acknowledge event).
+        const std::string cleared_limit = format_text("(%s.sec > 0)", ref(b, k_rst_time));
+        if (rst) system_group(q, "0", 0, n, ref(b, k_rst_time), "RST_TIME");
+        if (rst) system_group(q, cleared_limit, 1, n, ref(b, k_latch_r_tm), "LATCH_R_TM");
+        if (ackn) system_group(q, "2", 2, n, ref(b, k_ackn_time), "ACKN_TIME");
     }
     emit(q, "\n");
     emit(q, "         break; //no more events\n\n");

@@ -48,8 +48,11 @@ std::vector<answer> model(int n, const std::vector<int>& active, const std::vect
                 a.t = ev_tm[static_cast<size_t>(a.id - 1)];
             }
         } else {
+            // The i-th of the system events present, in the order reset, all
+            // cleared, acknowledge.
+            int present = 0;
             for (int k = 0; k < 3; ++k)
-                if (i <= k && sys[k].sec > 0) {
+                if (sys[k].sec > 0 && present++ == i) {
                     a.found = 1;
                     a.id = n + k + 1;
                     a.t = sys[k];
@@ -98,7 +101,11 @@ TEST(LatchAeListRun, WalkReportsActiveAndSystemEventsAndNothingPastThem) {
     const std::vector<std::vector<int>> passes = {
         {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 1, 1, 0, 1},
         {1, 0, 1, 0, 0}, {0, 0, 1, 1, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 0},
+        // A reset while the clock reads 0 s leaves no reset event; the all-cleared
+        // event that follows is then the first system event, the acknowledge the second.
+        {1, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 0},
     };
+    const unsigned zero_clock_pass = 9;
     const int n = 3, queries = 8;
     std::ostringstream c;
     c << "#include <stdio.h>\n#include \"qxos.h\"\n#include \"Sys.h\"\n#include \"serv.h\"\n#include \"tmp_hdr.h\"\n"
@@ -114,7 +121,8 @@ TEST(LatchAeListRun, WalkReportsActiveAndSystemEventsAndNothingPastThem) {
     const char* bools[] = {"I1", "I2", "I3", "RS", "AK"};
     for (int i = 0; i < 5; ++i)
         c << "    " << ref(std::string(bools[i]) + ".ZMINUS1_B") << " = in[n][" << i << "] ? TRUE : FALSE;\n";
-    c << "    " << clock_copy << ".sec = 1000 + n; " << clock_copy << ".Usec = 10 * n;\n"
+    c << "    " << clock_copy << ".sec = n == " << zero_clock_pass << " ? 0 : 1000 + n; " << clock_copy
+      << ".Usec = 10 * n;\n"
       << "    _R20_TASK_1();\n"
       << "    printf(\"state\");\n";
     for (int i = 0; i < n; ++i) c << "    printf(\" %d\", ANN_nIndex[" << i << "]);\n";
@@ -138,7 +146,7 @@ TEST(LatchAeListRun, WalkReportsActiveAndSystemEventsAndNothingPastThem) {
 
     std::istringstream lines(run.output);
     std::string state, walk;
-    int pass_no = 0, seen_system = 0, seen_active = 0;
+    int pass_no = 0, seen_system = 0, seen_active = 0, seen_without_reset = 0;
     while (std::getline(lines, state) && std::getline(lines, walk)) {
         SCOPED_TRACE("pass " + std::to_string(pass_no) + "\n" + state + "\n" + walk);
         std::istringstream s(state);
@@ -156,6 +164,7 @@ TEST(LatchAeListRun, WalkReportsActiveAndSystemEventsAndNothingPastThem) {
         std::vector<stamp> ev_tm;
         for (int k = 0; k < n; ++k) ev_tm.push_back(read_stamp());
         const stamp rst = read_stamp(), latch_r = read_stamp(), ackn = read_stamp();
+        if (rst.sec == 0 && latch_r.sec > 0 && ackn.sec > 0) ++seen_without_reset;
         int size = 0;
         const std::vector<answer> want = model(n, active, ev_tm, rst, latch_r, ackn, queries, size);
         std::ostringstream w;
@@ -172,6 +181,7 @@ TEST(LatchAeListRun, WalkReportsActiveAndSystemEventsAndNothingPastThem) {
     // The passes latch events and raise the reset and acknowledge events.
     EXPECT_GT(seen_active, 3);
     EXPECT_GT(seen_system, 1);
+    EXPECT_GT(seen_without_reset, 0);
 }
 
 }  // namespace

@@ -124,6 +124,23 @@ std::string between(const std::string &s, const std::string &open, const std::st
     return b == std::string::npos ? std::string() : s.substr(a + open.size(), b - a - open.size());
 }
 
+// The handle of data item `item` in namespace `ns` of the description; 0 when none.
+uint32_t described_handle(const std::string &sid, const std::string &ns, const std::string &item) {
+    const std::string body = between(sid, "<Namespace Name=\"" + ns + "\">", "</Namespace>");
+    const std::string h = between(between(body, "<DataItem Name=\"" + item + "\">", "</DataItem>"), "Handle=\"", "\"");
+    return h.empty() ? 0 : static_cast<uint32_t>(std::stoul(h));
+}
+
+// Reads a value until it is `want` or 5 s have passed; true when it was.
+bool await_value(const Client &c, uint32_t handle, const Bytes &want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        if (c.request(Req(0x23).u32(handle)) == want) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 // What a service tool learns about one event status of the description: its list
 // handle, its state-counter handle and the text of each event number.
 struct event_status {
@@ -273,7 +290,8 @@ protected:
     // handles and the event texts from the description `sid` as downloaded, the
     // block's inputs and clock driven by value writes.
     void drive_and_read_alarms(const Client &c, const Bytes &sid) {
-        const event_status es = described_events(gunzip(sid), "ANN");
+        const std::string xml = gunzip(sid);
+        const event_status es = described_events(xml, "ANN");
         // Read-only (bits 31 and 30), table kind 0xC, read level 4 (bits 19 to 16),
         // the list flag 0x8000 and the block's event number 1.
         EXPECT_EQ(es.handle, 0xC0C48001u);
@@ -342,6 +360,18 @@ protected:
         EXPECT_EQ(await_events(c, es.handle, cleared), cleared);
         EXPECT_EQ(changes(), 5);
         EXPECT_EQ(read_events(c, es.handle, 3), std::make_pair(2, event_list{}));
+        // A reset while the clock reads 0 s leaves no reset event (a time of 0 s is
+        // none): the all-cleared event is then the first system event and the
+        // acknowledge event the second.
+        const uint32_t rst_seen = described_handle(xml, "RS", "ZMINUS1_B");
+        ASSERT_NE(rst_seen, 0u);
+        set(rst, false);
+        EXPECT_TRUE(await_value(c, rst_seen, Bytes({0x00, 0x00}))) << "the block sees the reset end";
+        clock(0, 0);
+        set(rst, true);
+        const event_list no_reset = {cleared[1], cleared[2]};
+        EXPECT_EQ(await_events(c, es.handle, no_reset), no_reset);
+        EXPECT_EQ(changes(), 6);
         set(rst, false);
     }
 

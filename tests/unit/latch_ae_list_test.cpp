@@ -144,7 +144,8 @@ TEST_F(LatchAeList, DescriptionOver80CharactersEndsTheRun) {
 }
 
 // Cases only for blocks with AE and the block enabled; RST on and ACKN off give the
-// reset groups with index limits 0 and 1 and the events n + 1 and n + 2.
+// reset groups with the events n + 1 and n + 2, the second answering index 1 only
+// while the first is present.
 TEST_F(LatchAeList, WalkCasesAndIndexBound) {
     make("A1", {{"RST", "TRUE"}, {"ACKN", "FALSE"}}, 3, {"REAL_TIME"});
     make("A2", {{"AE_ENABLE", "FALSE"}}, 1, {});
@@ -164,7 +165,7 @@ TEST_F(LatchAeList, WalkCasesAndIndexBound) {
     EXPECT_TRUE(has(q, "         if ((index <= 0) && (RST_TIME.sec > 0))//RST_TIME\n            {\n"
                        "            *pEventID   = 4;\n"))
         << q;
-    EXPECT_TRUE(has(q, "         if ((index <= 1) && (LATCH_R_TM.sec > 0))//LATCH_R_TM\n            {\n"
+    EXPECT_TRUE(has(q, "         if ((index <= (RST_TIME.sec > 0)) && (LATCH_R_TM.sec > 0))//LATCH_R_TM\n            {\n"
                        "            *pEventID   = 5;\n"))
         << q;
     EXPECT_FALSE(has(q, "ACKN_TIME")) << q;
