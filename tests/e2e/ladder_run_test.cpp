@@ -1,10 +1,11 @@
-// Ladder logic end to end: an application with an LL_VALUES block on a UDP port,
-// generated, built with the controller library and run; the programming tool
-// downloads programs over UDP, starts them, and the program's coils follow the
-// application's values. A restart with AUTO_START resumes the program from its
-// file; a download into bank B leaves bank A running and its file as it was; a
-// program with an operand outside the tables is refused and never runs; a peer
-// that is not allowed gets no answer.
+// Ladder logic end to end: an application with an LL_VALUES block on a UDP port
+// and a serial line, generated, built with the controller library and run; the
+// programming tool downloads programs over UDP and over the serial line (a
+// pseudo-terminal pair made by socat), starts them, and the program's coils
+// follow the application's values. A restart with AUTO_START resumes the program
+// from its file; a download into bank B leaves bank A running and its file as it
+// was; a program with an operand outside the tables is refused and never runs; a
+// peer that is not allowed gets no answer.
 //
 // The controller binds its command port where the host has room (the setting
 // QX_UDP_PORT_<port>=0) and says where; the test waits for that line and only
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -48,7 +50,8 @@ const std::string& llprog() {
 // The program: starts the blocks, waits until ladder logic runs, then sets the
 // inputs pass by pass and prints what the program's coils and values are.
 // Arguments: how long to wait for ladder logic (ms), the file that ends the hold
-// ("-": no hold), the file that ends the wait for ladder logic.
+// ("-": no hold), the file that ends the wait for ladder logic, and "passes" for
+// the passes only (a program without timer and counter).
 const char* const k_driver = R"(
 #include <stdio.h>
 #include <stdlib.h>
@@ -118,6 +121,7 @@ int main(int argc, char **argv) {
       settle();
       show(k);
    }
+   if (argc > 4) goto hold;
    /* The on-delay timer of 0.3 s ladder time. */
    IN_T_REF = FALSE;
    settle();
@@ -133,6 +137,7 @@ int main(int argc, char **argv) {
       IN_C_REF = FALSE;
       settle();
    }
+hold:
    fflush(stdout);
    /* Held until the test has done its downloads. */
    if (argc > 2 && argv[2][0] != '-') {
@@ -162,11 +167,17 @@ struct ladder_app {
         std::string s_port = "\"";
         s_port.append(std::to_string(k_block_port)).append("\"");
         app.sys_info()
-            .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "U1"}}}}})
+            .block("CPU_RZ5200", "CPU", 2, {{"COMM_1", "S1"}}, {{"RPT2", {{{"ETHER_", "U1"}}}}})
+            // Line mode, no echo, CR dropped, lines written as they are: a record a line.
+            .block("SIO232PORT", "S1", 3,
+                   {{"P_FLUSH", "FALSE"}, {"BAUD", "8"}, {"BITS", "2"}, {"STOP", "1"}, {"PARITY", "1"}, {"MODE", "1"},
+                    {"FLOW", "1"}, {"ECHO", "1"}, {"ENDLINE", "1"}, {"IGNCR", "2"}})
             .block("UDP_P", "U1", 5,
                    {{"S_PORT", s_port}, {"RMT_IP_1", "127"}, {"RMT_IP_2", "0"},
                     {"RMT_IP_3", "0"}, {"RMT_IP_4", "3"}, {"RMT_PORT", "0"}})
-            .block("LL_VALUES", "LL", 7, {{"PORT_1", "U1.UDP_P"}, {"AUTO_START", "TRUE"}, {"LL_C_CNT", "4"}},
+            .block("LL_VALUES", "LL", 7,
+                   {{"PORT_1", "U1.UDP_P"}, {"USE_PORT_2", "TRUE"}, {"PORT_2", "S1.SIO232PORT"}, {"AUTO_START", "TRUE"},
+                    {"LL_C_CNT", "4"}},
                    {{"RPTb", {{{"B_C_", "coil"}}, {{"B_C_", "ne"}}, {{"B_C_", "gt"}}, {{"B_C_", "tdone"}}, {{"B_C_", "cdone"}}}},
                     {"RPTr", {{{"R_C_", "real"}}}},
                     {"RPTi", {{{"I_C_", "mul"}}, {{"I_C_", "seq"}}}}});
@@ -200,10 +211,12 @@ struct ladder_app {
         EXPECT_TRUE(build.ok) << build.log;
     }
 
-    // The settings of a run: the command port goes where the host has room.
-    std::vector<std::string> env(const std::string& peers = "") const {
+    // The settings of a run: the command port goes where the host has room; the
+    // serial line, when given, is a pseudo-terminal.
+    std::vector<std::string> env(const std::string& peers = "", const std::string& line = "") const {
         std::vector<std::string> e = {"QX_NET_BIND=127.0.0.1", "QX_UDP_PORT_" + std::to_string(k_block_port) + "=0"};
         if (!peers.empty()) e.push_back("QX_LL_PEERS=" + peers);
+        if (!line.empty()) e.push_back("QX_TTYCO_0=" + line);
         return e;
     }
 
@@ -239,6 +252,13 @@ struct ladder_app {
     run_result tool(const std::vector<std::string>& args) const {
         std::vector<std::string> a = {"--udp", "127.0.0.1:" + std::to_string(port), "--stamp", stamp,
                                       "--timeout", std::to_string(k_patience_ms)};
+        a.insert(a.end(), args.begin(), args.end());
+        return run_program(llprog(), a, "", d);
+    }
+
+    // The tool on the serial line at `device`.
+    run_result serial_tool(const std::string& device, const std::vector<std::string>& args) const {
+        std::vector<std::string> a = {"--serial", device, "--stamp", stamp, "--timeout", std::to_string(k_patience_ms)};
         a.insert(a.end(), args.begin(), args.end());
         return run_program(llprog(), a, "", d);
     }
@@ -347,43 +367,100 @@ std::string reply_within(int s, int ms) {
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
 }
 
-TEST(LadderRun, ARefusedProgramNeverRunsAndStrangersGetNoAnswer) {
+// The number in a storage reference "mw_b[3]".
+uint32_t index_of(const std::string& ref) { return static_cast<uint32_t>(std::atoi(ref.c_str() + ref.find('[') + 1)); }
+
+// The hex word after "name " in the tool's output.
+uint32_t hex_after(const std::string& out, const std::string& name) {
+    const size_t at = out.find(name + " ");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(out.c_str() + at + name.size() + 1, nullptr, 16));
+}
+
+std::string hex8(uint32_t v) {
+    char t[9];
+    std::snprintf(t, sizeof t, "%08X", v);
+    return t;
+}
+
+TEST(LadderRun, RefusedProgramNeverRunsSerialDownloadRunsStrangersGetNoAnswer) {
     ladder_app a;
     ASSERT_TRUE(a.build.ok);
+    // The serial line: a pseudo-terminal pair, one end the controller's line, the
+    // other the tool's. The test holds both ends open, so that neither side sees
+    // the line hang up while the tool is not running.
+    const std::string line = a.d.file("ctl"), tool_end = a.d.file("tool");
+    live_program socat(SOCAT, {"-d", "-d", "pty,raw,echo=0,link=" + line, "pty,raw,echo=0,link=" + tool_end}, a.d);
+    ASSERT_TRUE(socat.wait_for("starting data transfer loop", k_patience_ms)) << socat.output();
+    const int held_line = ::open(line.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC),
+              held_tool = ::open(tool_end.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(held_line, 0);
+    ASSERT_GE(held_tool, 0);
+
     a.d.write("bad.txt", "rung\n ote ll_b[0]\nrung\n xic ll_b[0]\n add ll_i[0] mr_i[99999] #1\n");
+    const auto r = [&](const char* k) { return a.refs.at(k); };
+    a.d.write("small.txt", "rung\n xic " + r("IN_B_REF") + "\n ote " + r("COIL_REF") + "\nrung\n fmul " + r("REAL_REF") +
+                               " " + r("IN_R_REF") + " #2.5\nrung\n add " + r("SEQ_REF") + " " + r("IN_S_REF") + " #0\n");
     {
-        live_program app(a.build.exe, {"60000", "-", a.d.file("stop")}, a.d, a.env());
+        live_program app(a.build.exe, {"60000", a.d.file("hold"), a.d.file("stop"), "passes"}, a.d, a.env("", line));
         ASSERT_TRUE(a.connect(app)) << app.output();
+        // Over UDP: a program with an operand outside the tables is refused;
+        // no bank was started, nothing runs.
         const run_result dl = a.tool({"download", "bad.txt"});
         EXPECT_EQ(dl.exit_code, 0) << dl.output;
         const run_result start = a.tool({"start"});
         EXPECT_TRUE(has(start.output, "reply 86")) << start.output;
-        // No bank was started: nothing runs.
         const run_result running = a.tool({"running"});
         EXPECT_TRUE(has(running.output, "reply 1000")) << running.output;
-        a.d.write("stop", "");
+
+        // Over the serial line: the tables' addresses, a small program into bank
+        // A, started; the coil and the REAL value follow the passes.
+        const run_result ident = a.serial_tool(tool_end, {"ident"});
+        ASSERT_EQ(ident.exit_code, 0) << ident.output << app.output();
+        const uint32_t mw_b = hex_after(ident.output, "mw_b"), mw_r = hex_after(ident.output, "mw_r");
+        EXPECT_NE(mw_b, 0u) << ident.output;
+        const std::string coil = hex8(mw_b + 4 * index_of(r("COIL_REF"))), real = hex8(mw_r + 4 * index_of(r("REAL_REF")));
+        const run_result before = a.serial_tool(tool_end, {"read", coil});
+        EXPECT_TRUE(has(before.output, "running 00")) << before.output;
+        const run_result sdl = a.serial_tool(tool_end, {"download", "small.txt"});
+        EXPECT_EQ(sdl.exit_code, 0) << sdl.output;
+        EXPECT_TRUE(has(sdl.output, "downloaded 3 rungs into bank A")) << sdl.output;
+        const run_result sstart = a.serial_tool(tool_end, {"start"});
+        EXPECT_TRUE(has(sstart.output, "reply 08")) << sstart.output;
+        // The last pass: IN_B TRUE, IN_R 10.25, so REAL 25.625 (0x41CD0000).
+        ASSERT_TRUE(app.wait_for("pass 4 ", k_patience_ms)) << app.output();
+        const run_result words = a.serial_tool(tool_end, {"read", coil, real});
+        EXPECT_TRUE(has(words.output, coil + " 00000001\n" + real + " 41CD0000\nrunning 01\n")) << words.output;
+        a.d.write("hold", "");
         const run_result out = app.finish(k_patience_ms / 1000);
-        EXPECT_TRUE(has(out.output, "never running\n")) << out.output << "\n" << dl.output;
+        EXPECT_EQ(out.exit_code, 0) << out.output;
         EXPECT_TRUE(has(out.output, "LL Pgm A refused: operand at")) << out.output;
+        for (const char* l : {"pass 0 coil 0 ne 0 gt 0 mul 0 real 3.750\n", "pass 1 coil 1 ne 0 gt 0 mul 0 real 30.000\n",
+                              "pass 2 coil 1 ne 0 gt 0 mul 0 real 24.375\n", "pass 3 coil 0 ne 0 gt 0 mul 0 real -7.500\n",
+                              "pass 4 coil 1 ne 0 gt 0 mul 0 real 25.625\n"})
+            EXPECT_TRUE(has(out.output, l)) << l << out.output;
+        EXPECT_FALSE(has(out.output, "no pass within")) << out.output;
     }
+    ::close(held_line);
+    ::close(held_tool);
 
     // A controller that allows 127.0.0.2 by its setting and 127.0.0.3 as the
     // block's remote address does not answer 127.0.0.1. The stranger asks first;
     // once the others have their answers, its request has been served too (one
-    // port, in order), and got none.
-    live_program quiet(a.build.exe, {"60000", "-", a.d.file("stop2")}, a.d, a.env("127.0.0.2"));
+    // port, in order), and got none. Bank A resumes at start-up: "10" answers 01.
+    live_program quiet(a.build.exe, {"60000", a.d.file("hold2"), a.d.file("stop2"), "passes"}, a.d, a.env("127.0.0.2"));
     ASSERT_TRUE(a.connect(quiet)) << quiet.output();
     const int stranger = bound_socket("127.0.0.1"), listed = bound_socket("127.0.0.2"),
               configured = bound_socket("127.0.0.3");
-    // Command 10, the running bank: "10" and its check byte 0x100 - 0x10.
+    // Command 10, the running bank: "10" and its check byte 0x100 - 0x10; the
+    // reply "1001" and 0x100 - 0x11.
     for (int s : {stranger, listed, configured}) send_record(s, a.port, ":10F0\r\n");
-    EXPECT_EQ(reply_within(configured, k_patience_ms), ":1000F0\r\n") << quiet.output();
-    EXPECT_EQ(reply_within(listed, 0), ":1000F0\r\n");
+    EXPECT_EQ(reply_within(configured, k_patience_ms), ":1001EF\r\n") << quiet.output();
+    EXPECT_EQ(reply_within(listed, 0), ":1001EF\r\n");
     EXPECT_EQ(reply_within(stranger, 0), "");
     ::close(configured);
     ::close(listed);
     ::close(stranger);
-    a.d.write("stop2", "");
+    a.d.write("hold2", "");
     const run_result end = quiet.finish(k_patience_ms / 1000);
     EXPECT_EQ(end.exit_code, 0) << end.output;
 }
