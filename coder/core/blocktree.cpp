@@ -181,6 +181,18 @@ block_rec* find_block(block_rec* root, const std::string& name) {
     return nullptr;
 }
 
+block_rec* find_block_named_as(block_rec* b) {
+    if (b == nullptr) return nullptr;
+    const std::string& n = b->name;
+    // Names are unique in the table, so the name of a block entered there finds that
+    // block, unless find_block cuts the name (a blank, over 199 characters) or drops a
+    // leading "_R" part up to the first dot.
+    const bool kept = n.size() <= 199 && n.find(' ') == std::string::npos &&
+                      !(n.size() > 2 && n.compare(0, 2, "_R") == 0 && n.find('.') != std::string::npos);
+    if (b->in_name_table && kept && block_tree_root != nullptr) return b;
+    return find_block(block_tree_root, n);
+}
+
 field_rec* find_field_in_array(std::vector<field_rec>& fields, const std::string& name) {
     for (field_rec& f : fields) {
         if (f.tfield != nullptr && f.tfield->kind == 1) {
@@ -358,6 +370,7 @@ block_rec* insert_block(const std::string& name) {
 
     block_rec* b = GET_UST_BLOCK(name);
     add_name(t.by_name, b);
+    b->in_name_table = true;
     if (g_links_held)
         g_held_blocks.push_back(b);
     else

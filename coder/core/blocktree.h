@@ -46,6 +46,8 @@ struct block_rec {
     int work[15] = {};
     int used_groups = 0;
     unsigned char visit = 0;  // 0 not visited, 2 on the current ordering path, 1 ordered
+    bool in_name_table = false;  // insert_block entered it under its name
+    int order_slot = -1;         // its entry in the execution-order pass's position table
 
     int field_count() const { return static_cast<int>(fields.size()); }
 };
@@ -60,6 +62,9 @@ enum { vk_real = 0, vk_integer = 1, vk_boolean = 2, vk_timer = 3, vk_string = 4 
 const char* value_kind_name(int kind);
 
 block_rec* find_block(block_rec* root, const std::string& name);
+// What find_block(block_tree_root, b->name) gives: b itself for a block that insert_block
+// entered under a name that find_block takes as it stands, without a lookup.
+block_rec* find_block_named_as(block_rec* b);
 field_rec* find_field_ref(const std::string& ref, block_rec** block_out);
 field_rec* find_field(const std::string& ref);
 field_rec* find_field_in_array(std::vector<field_rec>& fields, const std::string& name);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
-#include <unordered_map>
 
 #include "blocktree.h"
 #include "console.h"
@@ -103,28 +103,47 @@ void move_blocks(rglist_node*& head, bool (*to_end)(const block_rec*), bool (*to
 // Where each block of a periodic group's list stands: its node, the node before it (null
 // at the head) and an order label that rises along the list. Moves keep it current, so a
 // move needs no search of the list.
+// Each block finds its entry through its order slot, without a hash lookup; an entry
+// whose block is another one is not the block's (the table was cleared since).
 struct list_pos {
     rglist_node* node = nullptr;
     rglist_node* prev = nullptr;
     unsigned long long label = 0;
     int group = -1;
+    const block_rec* block = nullptr;
 };
-std::unordered_map<const block_rec*, list_pos> g_positions;
+std::deque<list_pos> g_positions;  // entries stay in place while others are added
 bool g_positions_live = false;  // kept current by the ordering pass; else made per call
 
 constexpr unsigned long long k_label_step = 1ULL << 32;
+
+list_pos* entry_of(const block_rec* b) {
+    const int s = b->order_slot;
+    if (s < 0 || static_cast<size_t>(s) >= g_positions.size() || g_positions[static_cast<size_t>(s)].block != b)
+        return nullptr;
+    return &g_positions[static_cast<size_t>(s)];
+}
+
+// The block's entry, a new empty one when it has none.
+list_pos& position_entry(block_rec* b) {
+    if (list_pos* e = entry_of(b)) return *e;
+    b->order_slot = static_cast<int>(g_positions.size());
+    g_positions.push_back(list_pos{});
+    g_positions.back().block = b;
+    return g_positions.back();
+}
 
 void index_group(int g) {
     rglist_node* prev = nullptr;
     unsigned long long label = 0;
     for (rglist_node* n = rategroup_table[g].list; n != nullptr; prev = n, n = n->next)
-        g_positions[n->block] = list_pos{n, prev, label += k_label_step, g};
+        position_entry(n->block) = list_pos{n, prev, label += k_label_step, g, n->block};
 }
 
 list_pos* position_of(const block_rec* b, int g) {
-    auto it = g_positions.find(b);
-    if (it == g_positions.end() || it->second.group != g || it->second.node->block != b) return nullptr;
-    return &it->second;
+    list_pos* e = entry_of(b);
+    if (e == nullptr || e->group != g || e->node->block != b) return nullptr;
+    return e;
 }
 bool is_fx_output_node(const block_rec* b) { return is_one_of(b, {"FX_BO_16C", "FX_AIO_10C"}); }
 bool is_rt_can_network(const block_rec* b) { return is_one_of(b, {"RT_CAN_NTW"}); }
@@ -161,14 +180,14 @@ void reorder_blocks(block_rec* p, block_rec* c) {
     rglist_node* pn = pp->node;
     rglist_node* after = pn->next;
     (pp->prev != nullptr ? pp->prev->next : head) = after;
-    if (after != nullptr) g_positions[after->block].prev = pp->prev;
+    if (after != nullptr) position_entry(after->block).prev = pp->prev;
 
     rglist_node* before = cp->prev;
     pn->next = cp->node;
     (before != nullptr ? before->next : head) = pn;
     pp->prev = before;
     cp->prev = pn;
-    const unsigned long long low = before != nullptr ? g_positions[before->block].label : 0;
+    const unsigned long long low = before != nullptr ? position_entry(before->block).label : 0;
     if (cp->label - low >= 2)
         pp->label = low + (cp->label - low) / 2;
     else

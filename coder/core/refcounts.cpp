@@ -89,7 +89,7 @@ void count_inputs_of(std::vector<field_rec>& fields, const block_rec* reader) {
             continue;
         }
         if (!is_counted_input(f)) continue;
-        block_rec* pb = f.producer->owner != nullptr ? find_block(block_tree_root, f.producer->owner->name) : nullptr;
+        block_rec* pb = find_block_named_as(f.producer->owner);
         if (pb != nullptr) count_in(pb->fields, pb, f, reader);
     }
 }

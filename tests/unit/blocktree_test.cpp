@@ -174,6 +174,33 @@ TEST_F(BlockTree, BalancingAndLookupsOnBothForms) {
     EXPECT_EQ(find_block(block_tree_root, "B200"), nullptr);
 }
 
+// The shortcut for a block's own name gives what the lookup by that name gives, also
+// where find_block changes the name (a blank, the "_R" prefix of a channel reference)
+// and for a block that was never entered under its name.
+TEST_F(BlockTree, OwnNameFindsWhatTheLookupFinds) {
+    const struct {
+        const char* name;
+        bool found_itself;
+    } cases[] = {
+        {"P", true}, {"P.SUB", true}, {"_RATE", true}, {"_R1.P", false}, {"A B", false},
+    };
+    add("P");
+    std::vector<block_rec*> blocks;
+    for (const auto& c : cases) blocks.push_back(c.name == std::string("P") ? find_block(block_tree_root, "P") : add(c.name));
+    block_tree_root = balance_block_chain(block_tree_root);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(find_block_named_as(blocks[i]), find_block(block_tree_root, cases[i].name));
+        EXPECT_EQ(find_block_named_as(blocks[i]) == blocks[i], cases[i].found_itself);
+    }
+    // "_R1.P" is looked up as "P"; "A B" as "A", which is no block.
+    EXPECT_EQ(find_block_named_as(blocks[3]), blocks[0]);
+    EXPECT_EQ(find_block_named_as(blocks[4]), nullptr);
+    block_rec* unnamed = GET_UST_BLOCK("Q");
+    EXPECT_EQ(find_block_named_as(unnamed), nullptr);
+    EXPECT_EQ(find_block_named_as(nullptr), nullptr);
+}
+
 TEST_F(BlockTree, FieldReferences) {
     block_rec* pid = add("PID1");
     give_fields(pid);
