@@ -535,6 +535,66 @@ TEST_F(GdxConsumer, SilenceGivesTheLinkErrorAndStatus3UntilPacketsReturn) {
     }
 }
 
+// A producer task feeds the consumer, is deleted (the consumer times out) and a
+// new one starts: it counts its request numbers from 1 again, and the consumer
+// takes its values at once all the same.
+TEST_F(GdxConsumer, AProducerStartedAgainAfterATimeOutIsTakenUpAtOnce) {
+    consumer_fixture c;
+    c.timeout = 300;
+    c.start();
+    auto request_taken = [] {
+        return masked([] {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(GDXConsumerMasterPtr[0].Buffer);
+            return p[2] << 8 | p[3];
+        });
+    };
+    const struct {
+        float r;
+        INTEGER i;
+        int32_t sec;
+    } runs[] = {{2.25f, 1234, 600}, {-8.5f, 4321, 601}};
+    int last_request = 0;
+    for (const auto& run : runs) {
+        producer_fixture f;
+        f.r1 = run.r;
+        f.i1 = run.i;
+        f.time.sec = run.sec;
+        f.values[2] = {-1, reinterpret_cast<void*>(-1), -1};   // the REAL and the INTEGER the consumer takes
+        f.d[0].exchange = 7;
+        f.d[0].id[0] = 10, f.d[0].id[1] = 20, f.d[0].id[2] = 30, f.d[0].id[3] = 40;
+        create_producer(&f.sem, &f.time, f.buffer, f.values, f.d, 1);
+        ASSERT_NE(_GDXProducerID[0], 0);
+        // A pass about every 20 ms, as the generated rate group gives it.
+        int polls = 0;
+        const bool taken = eventually(
+            [&] {
+                if (polls++ % 20 == 0) QXOS_SignalSemaphore(f.sem);
+                const auto seen = c.now();
+                return seen.update.sec == run.sec && seen.r == run.r && seen.i == run.i && seen.status == 0 &&
+                       seen.link_error == 0;
+            },
+            3000);
+        ASSERT_TRUE(taken) << run.sec << ": status " << c.now().status << ", link error " << int(c.now().link_error)
+                           << ", stamp " << c.now().update.sec;
+        const int request = request_taken();
+        if (last_request > 0) {
+            EXPECT_LT(request, last_request) << "the new producer counts from 1 again";
+        }
+        // Several packets, so that the next producer's numbers start below these.
+        for (int k = 0; k < 5; ++k) {
+            QXOS_SignalSemaphore(f.sem);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(eventually([&] { return request_taken() >= 5; }, 3000));
+        last_request = request_taken();
+        // The producer task ends (the generated stop code deletes it): the time-out.
+        QXOS_KillProcess(_GDXProducerID[0]);
+        ASSERT_TRUE(qxhost::task_join(_GDXProducerID[0], 10000));
+        _GDXProducerID[0] = 0;
+        ASSERT_TRUE(eventually([&] { return c.now().status == 3 && c.now().link_error == 1; }, 3000)) << run.sec;
+    }
+}
+
 TEST_F(GdxConsumer, OnlyAllowedSendersReachTheConsumers) {
     const int other = udp_socket("127.0.0.2", 0);
     if (other < 0) GTEST_SKIP() << "this host has no 127.0.0.2 to send from";
