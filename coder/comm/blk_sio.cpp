@@ -9,6 +9,7 @@
 #include "blocks/gen_util.h"
 #include "comm/blk_modbus.h"
 #include "core/blocktree.h"
+#include "core/codegen.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
@@ -39,8 +40,13 @@ void check_ll_values_unique(const char*, block_rec*, void*) {
 
 unsigned char new_function_request = 0;
 
-// The data-log generators are added with the communication generators.
-void gen_datalog_m(const char*, block_rec*, void*) {}
+// The data-log generators are added with the communication generators. Until then a
+// DATA_LOG_M block (it has no rate group, so no group's walk offers it) is reported as a
+// block no generator wrote, and the module is not built.
+void gen_datalog_m(const char* type, block_rec* b, void*) {
+    con_printf("Error -- Unrecognized Block: %s  Type: %s\n", b->name.c_str(), type);
+    ++unrecognized_block_count;
+}
 
 int data_log_block_count = 0;
 int data_log_config_count = 0;

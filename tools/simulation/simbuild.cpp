@@ -152,6 +152,6 @@ int main(int argc, char** argv) {
         const std::string in_sim = sim_dir + "/" + lib;
         link.push_back(::stat(lib.c_str(), &st) == 0 ? lib : in_sim);
     }
-    link.insert(link.end(), {sys_dir + "/OrvantII5200.a", "-lpthread", "-lm", "-ldl", "-o", output});
+    link.insert(link.end(), {sys_dir + "/OrvantII5200.a", "-lpthread", "-lcrypt", "-lm", "-ldl", "-o", output});
     return run(link);
 }
