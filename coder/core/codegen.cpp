@@ -209,6 +209,28 @@ void split_rtinit_routine() {
     ++codegen_pos.rtinit_part;
 }
 
+// I/O modules and field-bus channels of a chassis have no rate group, so no group's walk
+// offers them to a generator; their chassis generators are not built yet. Each such
+// block is reported like a block no generator wrote, so that a module whose I/O is not
+// set up is never built. The simulation build has its own model pass for them.
+void report_chassis_blocks_without_generator() {
+    static const char* const k_types[] = {"AI_PRES_P1", "AI_PRES_P2", "AI_PRES_P3", "AO_PRES_P1", "AO_PRES_P2",
+                                          "AO_PRES_P3", "FBUS_AI",    "FBUS_AIO",   "FBUS_AO",    "FBUS_BI",
+                                          "FBUS_BO",    "FBUS_ESTAT", "FBUS_INITA", "FBUS_INITB", "ORV_AI_P12",
+                                          "ORV_AO_P12", "ORV_CAN",    "ORV_CANMOD", "ORV_COMBO",  "ORV_DLE",
+                                          "ORV_D_DRVR", "ORV_OSTRL",  "ORV_PS_RLY"};
+    if (simulate_mode || block_tree_root == nullptr) return;
+    for (block_rec* b : blocks_in_walk_order()) {
+        if (b->tmpl == nullptr || b->rategroup != 0) continue;
+        for (const char* t : k_types)
+            if (std::strcmp(b->tmpl->name, t) == 0) {
+                con_printf("Error -- Unrecognized Block: %s  Type: %s\n", b->name.c_str(), t);
+                ++unrecognized_block_count;
+                break;
+            }
+    }
+}
+
 void write_group_blocks(int g, int flag) {
     list_read_ahead ahead = start_read_ahead(rategroup_table[g].list);
     for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
@@ -522,6 +544,7 @@ void write_after_groups(int flag) {
     gen_dbug_tables();
     gen_serv_tables();
     if (simulate_mode) gen_sim_app_getters();
+    report_chassis_blocks_without_generator();
     if (platform_flags.data_log_m_present)
         walk_blocks_of_type(block_tree_root, "DATA_LOG_M", gen_datalog_m, nullptr);
     else if (simulate_mode)

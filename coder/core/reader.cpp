@@ -658,6 +658,25 @@ std::string convert_field_value(const std::string& line, const template_field* t
     return marker + "\"" + c_literal_escape(text) + "\"";
 }
 
+// The records end at the first empty line. What follows it is not read; but a block
+// record after it (a stray empty line between two records) would drop that block and
+// every one after it without a word, so such a file is refused.
+static void refuse_records_after_end(cdr_reader& r, const template_library* library) {
+    std::string line;
+    int c = 0;
+    while (c != EOF) {
+        line.clear();
+        while ((c = std::fgetc(r.f)) != EOF && c != '\n')
+            if (line.size() < 256) line.push_back(static_cast<char>(c));
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        if (line.empty() || find_template(library->first, line.c_str()) == nullptr) continue;
+        con_printf("\nError: An empty line ends the records of the application file, but a block record of type %s "
+                   "follows it; remove the empty line.\n\n",
+                   line.c_str());
+        fail(2);
+    }
+}
+
 void reset_reader_state() {
     baseline_number = 2147483647;
     current_revision = 0;
@@ -703,6 +722,7 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
             coder_exit(2);
         }
     }
+    if (!r.line_eof) refuse_records_after_end(r, library);
     std::fclose(r.f);
     r.f = nullptr;
     if (configurable_value_seen) {

@@ -123,6 +123,21 @@ TEST(FileHeaders, DataLogBlockAloneGivesNoServiceGroup) {
     EXPECT_FALSE(d.exists("APP.out"));
 }
 
+TEST(FileHeaders, ChassisModulesWithoutAGeneratorAreNamedAndNothingIsBuilt) {
+    // I/O modules have no rate group: no group's walk offers them to a generator, so
+    // they are checked apart. Without this the module was built without their I/O.
+    work_dir d;
+    cdr_app app = app_for("ORVANT_II");
+    app.block("ORV_AI_P12", "SLOT3", 10);
+    app.block("ORV_CAN", "SLOT4", 11);
+    d.write("APP.CDR", app.text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_NE(r.output.find("Error -- Unrecognized Block: SLOT3  Type: ORV_AI_P12"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Error -- Unrecognized Block: SLOT4  Type: ORV_CAN"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_FALSE(d.exists("APP.out"));
+}
+
 TEST(OutputFiles, SectionFilesAreRemovedAndReadOnlyOutputRefused) {
     work_dir tmp;
     work_dir d;

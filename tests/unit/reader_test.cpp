@@ -169,6 +169,12 @@ TEST_F(ReadFile, SecondRecordOfANameReplacesTheBlock) {
     EXPECT_EQ(block_cname(*x), "X_2");
 }
 
+TEST_F(ReadFile, TextAfterTheEmptyLineThatIsNoRecordIsNotRead) {
+    read(std::string(k_header) + "A_NAME\nX\n3 field count\n\"20\"\n1\n\nnotes of the editor\nY\n\n\r\n");
+    EXPECT_NE(find_block(block_tree_root, "X"), nullptr);
+    EXPECT_EQ(find_block(block_tree_root, "Y"), nullptr);
+}
+
 TEST_F(ReadFile, PlatformBlocksSetTheFlags) {
     read(std::string(k_header) + "\n");
     EXPECT_EQ(platform_flags.cpu_count, 0);
@@ -230,6 +236,9 @@ TEST_F(ReadFile, RefusedFiles) {
          "A line of the application file in block X is longer than 4096 characters"},
         {"endless header", "%% KEP 3.9 %% " + std::string(5000, 'd') + "\n", 2, "longer than 4096 characters"},
         {"output table", h + "UserBlock Names\n1\nA\nEND\nOther\n\n", 2, "UserBlock Output Table not found"},
+        // An empty line between two records would drop the second one and all after it.
+        {"empty line between records", h + "A_NAME\nX\n3 field count\n\"20\"\n1\n\n\nA_NAME\nY\n3 field count\n\"20\"\n1\n", 2,
+         "An empty line ends the records of the application file, but a block record of type A_NAME follows it"},
     };
     for (const row& r : rows) {
         std::ofstream(path_) << r.text;
