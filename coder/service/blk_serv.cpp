@@ -2,6 +2,8 @@
 #include "service/blk_serv.h"
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <cstring>
@@ -469,6 +471,15 @@ std::string int_limit(block_rec* tune, int pos) {
     return text;
 }
 
+// A limit of the time tuning table in whole seconds (the table holds an int): the
+// limit's milliseconds cut toward zero; a limit beyond the int range is refused.
+long long time_limit_seconds(block_rec* tune, int pos) {
+    const double seconds = std::trunc(rc_value(tune_limit(tune, pos)) / 1000.0);
+    if (tune != nullptr && !(seconds >= INT_MIN && seconds <= INT_MAX))
+        refuse_field(*tune, tune->fields[pos], "is beyond 2147483647 seconds, the range of the time tuning table");
+    return static_cast<long long>(seconds);
+}
+
 void tune_rows(const std::vector<tune_index_entry>& rows, int table) {
     FILE* init = output_streams.tmp_init;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -478,8 +489,8 @@ void tune_rows(const std::vector<tune_index_entry>& rows, int table) {
             emit(init, "   %s,", rc_fixed_text(rc_value(tune_limit(e.tune, 0))).c_str());
             emit(init, "   %s}", rc_fixed_text(rc_value(tune_limit(e.tune, 1))).c_str());
         } else if (table == tt_tmr_tune) {
-            emit(init, "   %d,", static_cast<int>(rc_value(tune_limit(e.tune, 0))) / 1000);
-            emit(init, "   %d}", static_cast<int>(rc_value(tune_limit(e.tune, 1))) / 1000);
+            emit(init, "   %lld,", time_limit_seconds(e.tune, 0));
+            emit(init, "   %lld}", time_limit_seconds(e.tune, 1));
         } else {
             const std::string lo = int_limit(e.tune, 0);
             if (table == tt_int_tune && lo == "-2147483648")

@@ -54,6 +54,9 @@ cdr_app tables_app(const std::map<std::string, std::string>& sys = {{"FLASH_OPT"
                {{"RATEGRP", "\"20\""}, {"IN_1", "1"}, {"IN_2", "2"}, {"IN_3", "3"}, {"MAXDIFF_SP", "*5"},
                 {"ALM_DLY", "100.0"}, {"ALLFAIL_EQ", "0"}, {"RST", "FALSE"}})
         .block("T_TUNE", "TV.MAXDIFF_SP", id++, {{"LO_LIM", "1.5"}, {"HI_LIM", "60"}})
+        // A limit of more milliseconds than an int holds (1000 hours).
+        .block("T_NAME", "LONGTIME", id++, {{"RATEGRP", "\"20\""}, {"IN", "*10"}})
+        .block("T_TUNE", "LONGTIME.IN", id++, {{"LO_LIM", "0"}, {"HI_LIM", "1000:00:00"}})
         .block("QSERV_HDR", "QH1", id++, {{"PROMPT", "\"Fuel \\\"main\\\"\""}, {"ENBL", "TRUE"}},
                {{"RPT", {{{"PROMPT_", "\"Lag out\""}, {"VAR_", "FILTER_OF_THE_MAIN_FUEL_VALVE.LAG"}},
                          {{"PROMPT_", "\"Sampled tune\""}, {"VAR_", "ST.TUNE"}}}}})
@@ -244,7 +247,8 @@ TEST(ServTables, TablesWalkedOnTheHostReachTheStoredValuesAndLimits) {
     EXPECT_EQ(by_tag["TA"], an);
     const std::vector<std::vector<std::string>> in = {{"TI", "9", "-2147483648", "100"}};
     EXPECT_EQ(by_tag["TI"], in);
-    const std::vector<std::vector<std::string>> tm = {{"TT", "33", "1", "60"}};  // 1.5 s and 60 s in whole seconds
+    // 1.5 s and 60 s in whole seconds; 1000 hours are more milliseconds than an int holds.
+    const std::vector<std::vector<std::string>> tm = {{"TT", "0", "0", "3600000"}, {"TT", "33", "1", "60"}};
     EXPECT_EQ(by_tag["TT"], tm);
     const std::vector<std::vector<std::string>> samp = {{"S", "D", "6.5", "1"}};
     EXPECT_EQ(by_tag["S"], samp);
@@ -300,7 +304,7 @@ TEST(ServTables, FormsOfEachConfiguration) {
         else
             EXPECT_TRUE(has(serv, ", \"Config\", &" + bin + "},\n"));
         for (const char* count : {"const INTEGER num_an_tune = 2;\n", "const INTEGER num_int_tune = 1;\n",
-                                  "const INTEGER num_tmr_tune = 1;\n", "const INTEGER num_an_cal = 0;\n",
+                                  "const INTEGER num_tmr_tune = 2;\n", "const INTEGER num_an_cal = 0;\n",
                                   "const INTEGER num_int_cal = 0;\n"})
             EXPECT_EQ(has(ram, count), c.simulate) << count;
         EXPECT_TRUE(has(ram, "int _numEEATUNE = 2;\n"));
