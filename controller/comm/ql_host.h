@@ -7,7 +7,8 @@ namespace qlhost {
 // set_tcp_port gave, else 666. Port 0 lets the host choose a free one.
 int tcp_port();
 void set_tcp_port(int port);
-// The port the listener is bound to; 0 while it is not listening.
+// The port the listener is bound to; 0 while it is not listening. Any thread
+// may ask.
 int tcp_bound_port();
 
 // The account file of the platform's account service: the setting

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -62,7 +63,8 @@ QLTcpPort *pCurQLTcpPort = nullptr;
 int listenerSocket = -1;
 volatile int QLRun = 1;
 int g_port_setting = -1;
-int g_bound_port = 0;
+// Set by the listener task, read by host threads outside the task scheme.
+std::atomic<int> g_bound_port{0};
 int g_record_index = 0;
 
 typedef int (*ClientListLength)(void);
@@ -318,7 +320,7 @@ int tcp_port() {
 }
 
 void set_tcp_port(int port) { g_port_setting = port; }
-int tcp_bound_port() { return g_bound_port; }
+int tcp_bound_port() { return g_bound_port.load(); }
 
 }  // namespace qlhost
 
@@ -386,7 +388,7 @@ void TcpQlListener() {
     }
     socklen_t len = sizeof local;
     if (::getsockname(listenerSocket, reinterpret_cast<sockaddr *>(&local), &len) == 0)
-        g_bound_port = ntohs(local.sin_port);
+        g_bound_port.store(ntohs(local.sin_port));
     for (;;) {
         while (QLRun == 0) QXOS_SleepMillisec(10);
         const int count = list_length != nullptr ? list_length() : 0;
@@ -411,7 +413,7 @@ void TcpQlClose() {
     QLRun = 0;
     if (listenerSocket >= 0) ShutdownSocket(listenerSocket);
     listenerSocket = -1;
-    g_bound_port = 0;
+    g_bound_port.store(0);
     for (QLTcpPort &r : QLTcpPorts) {
         if (r.inUse == 0) continue;
         ShutdownSocket(r.socket);

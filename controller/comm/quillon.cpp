@@ -78,6 +78,9 @@ void InitializeQuillon(int tcpOn, int serialPorts, int readLevel, int writeLevel
     SecurityServiceUser = static_cast<uint8>(serviceLevel);
     qlhost::register_account_service();
     if (QuillonAllocSerialPorts != nullptr) (void)QuillonAllocSerialPorts(serialPorts);
+    // The caller may be any task or a host thread: task switching stays locked
+    // until every hook is set, so the slave task's first poll sees them all.
+    QXOS_TaskLock();
     _QL_SLAVEpid = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&QL_SLAVE), 8192, 41, "QL_SLAVE", nullptr);
     QXOS_ResumeProcess(_QL_SLAVEpid);
     if (serialPorts > 0 && serialQlSlave != nullptr) pSerialQlSlave = serialQlSlave;
@@ -92,6 +95,7 @@ void InitializeQuillon(int tcpOn, int serialPorts, int readLevel, int writeLevel
             QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&TCP_LISTENER), 8192, 36, "TCP_LISTENER", nullptr);
         QXOS_ResumeProcess(_TCP_LISTENERpid);
     }
+    QXOS_TaskUnlock();
 }
 
 void AllowChangeForAll(int allow) {

@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 using testing_support::ConsoleCapture;
 using testing_support::eventually;
+using testing_support::masked;
 using testing_support::Task;
 using testing_support::TempRoot;
 
@@ -185,10 +186,12 @@ TEST_F(Tallies, IncrementsAreFoldedAndStored) {
     nv_tallies_update_counter(1, 0, 1.5, 99.0);
     nv_tallies_update_counter(1, 0, 2.5, 99.0);
     nv_tallies_update_counter(7, 0, 1.0, 1.0);   // beyond the count: ignored
-    EXPECT_FLOAT_EQ(nv_tallies_get_counter(1, 1.0f), 4.0f);
+    // The store task may fold meanwhile: this host thread reads with
+    // interrupts masked, as the service side does.
+    EXPECT_FLOAT_EQ(masked([] { return nv_tallies_get_counter(1, 1.0f); }), 4.0f);
     const std::string want = be64d(0.0) + be64d(4.0);
     EXPECT_TRUE(eventually([&] { return read_host(file()) == want; }, 5000));
-    EXPECT_EQ(nv_tallies.current_value[1], 4.0);
+    EXPECT_EQ(masked([] { return nv_tallies.current_value[1]; }), 4.0);
     EXPECT_FALSE(fs::exists(file() + ".tmp"));
 }
 
@@ -198,7 +201,7 @@ TEST_F(Tallies, SettingATotalIsStoredAtOnce) {
     nv_tallies_update_counter(0, 1, 100.0, 3600.0);
     EXPECT_TRUE(eventually([&] { return read_host(file()) == be64d(360000.0); }, 5000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_FLOAT_EQ(nv_tallies_get_counter(0, 3600.0f), 100.0f);
+    EXPECT_FLOAT_EQ(masked([] { return nv_tallies_get_counter(0, 3600.0f); }), 100.0f);
 }
 
 TEST_F(Tallies, ModuloOutputAdvancesOneStepPerCall) {
@@ -241,7 +244,7 @@ TEST_F(Tallies, IncrementsFromSeveralTasksAreAllCounted) {
     host.join();
     for (auto &t : tasks) ASSERT_TRUE(t->join(60000));
     const double total = 5.0 * per_task;
-    EXPECT_EQ(nv_tallies_get_counter(0, 1.0f), static_cast<float>(total));
+    EXPECT_EQ(masked([] { return nv_tallies_get_counter(0, 1.0f); }), static_cast<float>(total));
     EXPECT_TRUE(eventually([&] { return read_host(file()) == be64d(total); }, 5000));
 }
 
@@ -255,21 +258,32 @@ TEST(EventLog, MonthNames) {
 
 TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
     TempRoot root;
-    static struct time_event times[3] = {{0, 5000}, {1766000000, 999999}, {951782400, 0}};
-    static struct latchAE rows[3] = {};
+    // Static: the writer may still hold them if the test stops early.
+    static struct time_event times[3];
+    static struct latchAE rows[3];
+    times[0] = {0, 5000};
+    times[1] = {1766000000, 999999};
+    times[2] = {951782400, 0};
     const char *texts[3] = {"TRIP HIGH", "RESET", "ACK"};
     for (int i = 0; i < 3; ++i) {
         rows[i].alarmTime = &times[i];
         rows[i].message = texts[i];
     }
-    ASSERT_EQ(pLatchAEqueue, nullptr);
+    // No writer yet, an empty queue and nothing lost, as after a restart (a
+    // repeated run of the tests finds the queue of the last writer).
+    pLatchAEqueue = nullptr;
+    LogEventHead = 0;
+    LogEventTail = 0;
+    LogEventLostEvents = 0;
     SendEventlogEntry(&rows[0]);   // before the writer exists: lost
     EXPECT_EQ(LogEventLostEvents, 1);
 
     const QXOS_PROCESSID pid = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&LogEventMonitor), 8192, 40,
                                                   "LogEventMonitor", nullptr);
     QXOS_ResumeProcess(pid);
-    ASSERT_TRUE(eventually([] { return pLatchAEqueue != nullptr; }));
+    // The writer's state is read with interrupts masked: this host thread runs
+    // beside the tasks otherwise.
+    ASSERT_TRUE(eventually([] { return masked([] { return pLatchAEqueue != nullptr; }); }));
     // Queued with interrupts masked, so the writer cannot run meanwhile: 100
     // records fit, the 101st is lost.
     const int key = intLock();
@@ -288,7 +302,7 @@ TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
     for (int i = 0; i < 100; ++i) want += lines[i % 3];
     want += "2 LATCH_AE events were not captured in \"ae_eventlog.csv\"\n";
     EXPECT_TRUE(eventually([&] { return read_host(log) == want; }, 10000)) << read_host(log);
-    EXPECT_EQ(LogEventLostEvents, 0);
+    EXPECT_EQ(masked([] { return static_cast<int>(LogEventLostEvents); }), 0);
 
     // Later records are appended; a null record is skipped.
     SendEventlogEntry(nullptr);
