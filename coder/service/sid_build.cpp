@@ -128,31 +128,44 @@ std::string root_attribute(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + value + "\"";
 }
 
+// Where ` name="value"` stands whole in a tag: the blank before it, its opening quote
+// and one past its closing quote; `at` is npos when it is not there.
+struct attribute_span {
+    size_t at = std::string::npos, open = 0, end = 0;
+};
+
+attribute_span find_attribute(const std::string& tag, const char* name) {
+    attribute_span a;
+    const size_t at = tag.find(std::string(" ") + name + "=");
+    if (at == std::string::npos) return a;
+    const size_t open = tag.find('"', at);
+    const size_t close = open == std::string::npos ? std::string::npos : tag.find('"', open + 1);
+    if (close == std::string::npos) return a;
+    a.at = at;
+    a.open = open;
+    a.end = close + 1;
+    return a;
+}
+
 // One template line as it goes into the description.
 std::string rewrite_template_line(std::string piece, const std::string& identifier) {
     if (piece.find("<ServiceInterfaceDefinition ") != std::string::npos) {
-        std::string specification;
-        const size_t s = piece.find(" Specification=");
-        if (s != std::string::npos) {
-            const size_t open = piece.find('"', s);
-            const size_t close = open == std::string::npos ? std::string::npos : piece.find('"', open + 1);
-            if (close != std::string::npos) specification = piece.substr(open + 1, close - open - 1);
-        }
+        // The root keeps the template's own value of this attribute.
+        const char* const kept = "Specification";
+        std::string kept_value;
+        const attribute_span given = find_attribute(piece, kept);
+        if (given.at != std::string::npos) kept_value = piece.substr(given.open + 1, given.end - given.open - 2);
         const size_t id = piece.find(" Identifier=");
         if (id != std::string::npos) {
             const std::string ident = SidXmlEscape(identifier);
             std::string head = piece.substr(0, id);
-            // The Specification written below replaces one that stood before the
-            // identifier: an attribute given twice would make the file no XML.
-            const size_t spec = head.find(" Specification=");
-            if (spec != std::string::npos) {
-                const size_t open = head.find('"', spec);
-                const size_t close = open == std::string::npos ? std::string::npos : head.find('"', open + 1);
-                if (close != std::string::npos) head.erase(spec, close + 1 - spec);
-            }
+            // The kept attribute is written again below, after the identifier; where it
+            // stood before, it goes, since an attribute given twice makes the file no XML.
+            const attribute_span before = find_attribute(head, kept);
+            if (before.at != std::string::npos) head.erase(before.at, before.end - before.at);
             piece = head + root_attribute("Identifier", ident) +
                     root_attribute("IdentifierAddress", std::to_string(k_sid_identifier_address)) +
-                    root_attribute("Specification", specification) + root_attribute("ApplicationDescription", ident) +
+                    root_attribute(kept, kept_value) + root_attribute("ApplicationDescription", ident) +
                     root_attribute("IsMostSignificantByteFirst", "true") + ">";
         }
     }
