@@ -522,21 +522,28 @@ void wipe_strings() {
     }
 }
 
-void AccountSecurityLogin() {
-    if (D().account_login == nullptr) {
-        QlInsertUint8(QL_UNSUPPORTED);
-        return;
-    }
+// Reads an account name and its password, asks the account service and answers its
+// status, with the level when it is QL_DONE; both strings are wiped whatever happens.
+template <typename AccountFn>
+void answer_account_request(AccountFn account) {
     if (!QlExtractString(String1_128) || !QlExtractString(String2_128)) {
         QlInsertUint8(QL_FAILED);
         wipe_strings();
         return;
     }
     uint8_t level = 0;
-    const int status = D().account_login(String1_128, String2_128, &level);
+    const int status = account(String1_128, String2_128, &level);
     wipe_strings();
     QlInsertUint8(static_cast<uint8_t>(status));
     if (status == QL_DONE) QlInsertUint8(level);
+}
+
+void AccountSecurityLogin() {
+    if (D().account_login == nullptr) {
+        QlInsertUint8(QL_UNSUPPORTED);
+        return;
+    }
+    answer_account_request(D().account_login);
 }
 
 void QueryAccountSecurityLevel() {
@@ -549,16 +556,7 @@ void QueryAccountSecurityLevel() {
         QlInsertUint8(D().session_level != nullptr ? D().session_level() : 0);
         return;
     }
-    if (!QlExtractString(String1_128) || !QlExtractString(String2_128)) {
-        QlInsertUint8(QL_FAILED);
-        wipe_strings();
-        return;
-    }
-    uint8_t level = 0;
-    const int status = D().query_account(String1_128, String2_128, &level);
-    wipe_strings();
-    QlInsertUint8(static_cast<uint8_t>(status));
-    if (status == QL_DONE) QlInsertUint8(level);
+    answer_account_request(D().query_account);
 }
 
 struct QlRequestEntry {
