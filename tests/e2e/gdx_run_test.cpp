@@ -2,6 +2,11 @@
 // loopback: one with a GDX_PROD block, one with a GDX_CON block. The consumer's
 // outputs follow the producer's inputs, fall to a link error and status 3 while
 // the producer is stopped, and recover when it runs again.
+//
+// The consumer's run is bounded by what the producers did, not by a wall-clock
+// guess: it ends once it has seen the recovery, or a few seconds after the test
+// has marked the second producer's end (a loaded machine may stretch the
+// producers' runs by any amount).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -65,6 +70,9 @@ static void start(void) {
    init_blks();
 )";
 
+// The file that tells the consumer program the second producer has ended.
+const char* const k_done = "second_producer_done";
+
 work_dir* generate(cdr_app& app) {
     work_dir* d = new work_dir;
     d->write("APP.CDR", app.text());
@@ -121,8 +129,10 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     ASSERT_TRUE(pb.ok) << pb.log;
 
     // The consumer program: prints every change of the exchange's outputs with the
-    // passes counted in 20 ms steps, and ends once it has seen `argv[1]` with status 0
-    // again after a time-out (a change seen half-way through its unpacking does not end it).
+    // milliseconds since its start, and ends once it has seen `argv[1]` with status 0
+    // again after a time-out (a change seen half-way through its unpacking does not end
+    // it). Otherwise it ends 5 s after the file k_done appears in its directory, which
+    // the test writes when the second producer has ended; 180 s at most.
     const std::string ram = cd->read("tmp_ram.c"), init = cd->read("tmp_init.c");
     auto row_ref = [&ram](int k) {
         size_t at = ram.find("struct GDXConsumer ");
@@ -137,14 +147,22 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     const bool tail_starts_master = init.find("CreateConsumerMaster(") != std::string::npos;
     std::ostringstream c;
     c << k_common << (tail_starts_master ? "" : "   CreateConsumerMaster(1);\n") << "}\n"
-      << "int main(int argc, char **argv) {\n   int ms, timed_out = 0;\n   char last[128] = \"\", now[128];\n"
+      << "static long elapsed_ms(const struct timespec *t0) {\n   struct timespec t;\n"
+      << "   clock_gettime(CLOCK_MONOTONIC, &t);\n"
+      << "   return (long)(t.tv_sec - t0->tv_sec) * 1000 + (t.tv_nsec - t0->tv_nsec) / 1000000;\n}\n"
+      << "int main(int argc, char **argv) {\n   int timed_out = 0;\n   long ms, stop_at = -1;\n"
+      << "   char last[128] = \"\", now[128];\n   struct timespec t0;\n   FILE *done;\n"
       << "   REAL final = (REAL)atof(argv[1]);\n   (void)argc;\n"
+      << "   clock_gettime(CLOCK_MONOTONIC, &t0);\n"
       << "   start();\n   QXOS_SignalnSemaphore(app_inited, 10);\n"
-      << "   const time_t end = time(NULL) + 40;\n"
-      << "   for (ms = 0; time(NULL) < end; ms += 20) {\n" << tasks_of(*cd)
+      << "   while ((ms = elapsed_ms(&t0)) < 180000 && (stop_at < 0 || ms < stop_at)) {\n"
+      << "    if (stop_at < 0 && (done = fopen(\"" << k_done << "\", \"r\")) != NULL) {\n"
+      << "     fclose(done);\n     stop_at = ms + 5000;\n"
+      << "     printf(\"%ld second producer ended\\n\", ms);\n     fflush(stdout);\n    }\n"
+      << tasks_of(*cd)
       << "    snprintf(now, sizeof now, \"flow %g mode %d link %d status %d stamp %d\", (double)" << flow
       << ", (int)" << mode << ", (int)" << lnk << ", (int)" << status << ", (int)" << update << ");\n"
-      << "    if (strcmp(now, last) != 0) { printf(\"%d %s\\n\", ms, now); fflush(stdout); strcpy(last, now); }\n"
+      << "    if (strcmp(now, last) != 0) { printf(\"%ld %s\\n\", ms, now); fflush(stdout); strcpy(last, now); }\n"
       << "    if (" << status << " == 3) timed_out = 1;\n"
       << "    if (timed_out && " << lnk << " == 0 && " << status << " == 0 && " << flow << " == final) break;\n"
       << "    QXOS_SleepMillisec(20);\n   }\n   printf(\"consumer done\\n\");\n   return 0;\n}\n";
@@ -160,6 +178,7 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     first = run_program(pb.exe, {"2.25", "1234", "400"}, "", *pd, env);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     second = run_program(pb.exe, {"-8.5", "4321", "400"}, "", *pd, env);
+    cd->write(k_done, "");
     consumer_run.join();
     EXPECT_EQ(first.exit_code, 0) << first.output;
     EXPECT_EQ(second.exit_code, 0) << second.output;
@@ -175,7 +194,8 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
                                   "flow -8.5 mode 4321 link 0 status 0 stamp 4321"};
     while (std::getline(lines, line) && stage < 3)
         if (line.find(stages[stage]) != std::string::npos) ++stage;
-    EXPECT_EQ(stage, 3) << consumer.output << "\nsecond producer:\n" << second.output;
+    EXPECT_EQ(stage, 3) << consumer.output << "\nfirst producer:\n" << first.output << "\nsecond producer:\n"
+                        << second.output;
     EXPECT_NE(consumer.output.find("consumer done"), std::string::npos) << consumer.output;
 }
 
