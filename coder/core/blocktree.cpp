@@ -91,6 +91,9 @@ struct walk_cache {
     // The template of each block beside it, so that a search by block type reads one
     // array instead of every block record.
     std::vector<const template_rec*> templates;
+    // Every block of the walk is in the name table, so a name the table does not know
+    // names no block of this tree.
+    bool all_named = false;
 };
 walk_cache& walked() {
     static walk_cache w;
@@ -155,7 +158,10 @@ const char* value_kind_name(int kind) {
     return kind >= 0 && kind <= 4 ? names[kind] : "STRNG";
 }
 
-block_rec* find_block(block_rec* root, const std::string& name) {
+namespace {
+// The name find_block looks for: at most 199 characters, up to the first blank, without
+// a leading "_R" part up to the first dot.
+std::string lookup_key(const std::string& name) {
     std::string key = name.substr(0, 199);
     size_t blank = key.find(' ');
     if (blank != std::string::npos) key.resize(blank);
@@ -163,10 +169,23 @@ block_rec* find_block(block_rec* root, const std::string& name) {
         size_t dot = key.find('.');
         if (dot != std::string::npos) key.erase(0, dot + 1);
     }
+    return key;
+}
+
+// The walk cache is that of the tree as it is now, and every block of it is in the name table.
+bool whole_tree_named() {
+    const walk_cache& w = walked();
+    return w.all_named && w.root == block_tree_root && w.version == g_tree_version;
+}
+}  // namespace
+
+block_rec* find_block(block_rec* root, const std::string& name) {
+    const std::string key = lookup_key(name);
     // Blocks read by insert_block are found by name; a walk of the links serves trees
     // put together some other way.
     if (root != nullptr && root == block_tree_root) {
         if (block_rec* b = lookup_name(index().by_name, key)) return b;
+        if (whole_tree_named()) return nullptr;
     }
     block_rec* node = root;
     while (node != nullptr) {
@@ -227,6 +246,32 @@ field_rec* find_field(const std::string& ref) {
     return find_field_in_array(b->fields, b->tmpl->name);
 }
 
+bool is_tune_block(const block_rec* b) {
+    if (b == nullptr || b->tmpl == nullptr) return false;
+    for (const char* t : {"A_TUNE", "I_TUNE", "T_TUNE", "B_TUNE", "S_TUNE"})
+        if (std::strcmp(b->tmpl->name, t) == 0) return true;
+    return false;
+}
+
+block_rec* find_tune_block(const std::string& name) {
+    if (block_tree_root == nullptr || !whole_tree_named()) {
+        block_rec* b = find_block(block_tree_root, name);
+        return is_tune_block(b) ? b : nullptr;
+    }
+    // The tune blocks alone, by name: a small table, where most names asked for are of
+    // fields that no tune block serves.
+    static name_table tunes;
+    static unsigned long tunes_version = ~0UL;
+    const walk_cache& w = walked();
+    if (tunes_version != w.version) {
+        tunes = name_table{};
+        for (block_rec* b : w.blocks)
+            if (is_tune_block(b)) add_name(tunes, b);
+        tunes_version = w.version;
+    }
+    return lookup_name(tunes, lookup_key(name));
+}
+
 const std::vector<block_rec*>& blocks_in_walk_order() {
     walk_cache& w = walked();
     if (w.root != block_tree_root || w.version != g_tree_version) {
@@ -234,7 +279,11 @@ const std::vector<block_rec*>& blocks_in_walk_order() {
         collect_walk_order(block_tree_root, w.blocks);
         w.templates.clear();
         w.templates.reserve(w.blocks.size());
-        for (const block_rec* b : w.blocks) w.templates.push_back(b->tmpl);
+        w.all_named = true;
+        for (const block_rec* b : w.blocks) {
+            w.templates.push_back(b->tmpl);
+            if (!b->in_name_table) w.all_named = false;
+        }
         w.root = block_tree_root;
         w.version = g_tree_version;
     }

@@ -65,6 +65,10 @@ block_rec* find_block(block_rec* root, const std::string& name);
 // What find_block(block_tree_root, b->name) gives: b itself for a block that insert_block
 // entered under a name that find_block takes as it stands, without a lookup.
 block_rec* find_block_named_as(block_rec* b);
+// A block of one of the tune types (A_TUNE, I_TUNE, T_TUNE, B_TUNE, S_TUNE).
+bool is_tune_block(const block_rec* b);
+// What find_block(block_tree_root, name) gives when that is a tune block; null otherwise.
+block_rec* find_tune_block(const std::string& name);
 field_rec* find_field_ref(const std::string& ref, block_rec** block_out);
 field_rec* find_field(const std::string& ref);
 field_rec* find_field_in_array(std::vector<field_rec>& fields, const std::string& name);

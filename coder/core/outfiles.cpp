@@ -1,25 +1,41 @@
 #include "outfiles.h"
 
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "build/sim_lib.h"
 #include "console.h"
 #include "file_headers.h"
-#include "platform/host.h"
 #include "vorev.h"
 
 output_streams_t output_streams;
 section_stream f_kep_files;
 
 namespace {
-std::string g_section_dir;
-long g_section_dir_owner = 0;   // the process that made the directory
+// The text of every open section stream, by its handle. A section lives in memory: it is
+// written, appended to an output file (once or more) and dropped, and never needs a file
+// of its own. The buffer and its length are where the stream keeps them up to date at
+// every flush, so they must not move while the stream is open.
+struct section_text {
+    char* data = nullptr;
+    size_t size = 0;
+};
+// Never destroyed: a stream still open when the process ends (one a pass dropped without
+// closing) keeps its text until the end.
+std::unordered_map<FILE*, std::unique_ptr<section_text>>& open_sections() {
+    static auto* sections = new std::unordered_map<FILE*, std::unique_ptr<section_text>>;
+    return *sections;
+}
 
-// Only the process that made the directory removes it: a forked child that ends
-// must not take it away from its parent.
-void remove_section_directory() {
-    if (!g_section_dir.empty() && host_process_id() == g_section_dir_owner) host_remove_tree(g_section_dir);
-    g_section_dir.clear();
+// Closes `f`; a section's text goes with it.
+void close_handle(FILE* f) {
+    std::fclose(f);
+    auto known = open_sections().find(f);
+    if (known == open_sections().end()) return;
+    std::free(known->second->data);
+    open_sections().erase(known);
 }
 
 struct open_row {
@@ -73,7 +89,7 @@ bool open_files() {
 
 void close_stream(FILE** handle) {
     if (handle != nullptr && *handle != nullptr) {
-        std::fclose(*handle);
+        close_handle(*handle);
         *handle = nullptr;
     }
 }
@@ -94,6 +110,12 @@ void close_files() {
 void append_file(FILE* dest, FILE* src) {
     if (dest == nullptr || src == nullptr) return;
     std::fflush(src);
+    auto section = open_sections().find(src);
+    if (section != open_sections().end()) {
+        const section_text& t = *section->second;
+        if (t.size > 0) std::fwrite(t.data, 1, t.size, dest);
+        return;
+    }
     std::rewind(src);
     char buf[8192];
     size_t n;
@@ -110,29 +132,20 @@ FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_n
     return *slot;
 }
 
-const std::string& section_directory() {
-    if (g_section_dir.empty()) {
-        g_section_dir = host_make_private_dir("cdr_tmp");
-        g_section_dir_owner = host_process_id();
-        if (!g_section_dir.empty()) host_at_exit(remove_section_directory);
-    }
-    return g_section_dir;
-}
-
 FILE* open_tmpfile(section_stream& s) {
-    const std::string& dir = section_directory();
-    std::string path = dir.empty() ? std::string() : host_make_temp_file(dir, "cdr");
-    if (path.empty()) {
+    auto text = std::make_unique<section_text>();
+    FILE* f = open_memstream(&text->data, &text->size);
+    if (f == nullptr) {
         con_printf("Error in creating tmpfilename in open_tmpfile");
         coder_exit(2);
     }
-    s.name = path;
-    s.f = std::fopen(path.c_str(), "w+");
+    open_sections().emplace(f, std::move(text));
+    s.name = "(section)";
+    s.f = f;
     return s.f;
 }
 
 void close_tmpfile(section_stream& s) {
     close_stream(&s.f);
-    if (!s.name.empty()) host_remove_file(s.name);
     s.name.clear();
 }

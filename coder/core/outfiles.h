@@ -33,10 +33,10 @@ struct output_streams_t {
 
 extern output_streams_t output_streams;
 
-// A temporary section stream: a file in the run's private temporary directory.
+// A temporary section stream: text kept in memory until it is appended to an output file.
 struct section_stream {
     FILE* f = nullptr;
-    std::string name;   // the name buffer: path of the temporary file
+    std::string name;   // not empty while the stream is open
 };
 
 // The section stream of the KEP-files entries, opened with the output files.
@@ -52,10 +52,8 @@ void append_file(FILE* dest, FILE* src);
 // `next_name` into `slot` with its file header (and the simulation include head under
 // SIMULATE) and returns it; null when it cannot be created.
 FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_name);
-// Opens a new section stream "w+"; returns its handle or null when it cannot be opened.
+// Opens a new, empty section stream for writing; returns its handle or null when it
+// cannot be opened. append_file copies its whole text so far.
 FILE* open_tmpfile(section_stream& s);
 void close_tmpfile(section_stream& s);
 
-// Directory of this run's section files, made on first use and removed with all
-// its content when the process ends.
-const std::string& section_directory();

@@ -28,11 +28,17 @@ double rounded(double x) { return std::strtod(real_text(x).c_str(), nullptr); }
 
 std::string real_text(double x) {
     // Sized to the text: a large value has as many digits as its magnitude needs.
-    const int n = std::snprintf(nullptr, 0, "%1.7f", x);
+    char small[64];
+    const int n = std::snprintf(small, sizeof small, "%1.7f", x);
     if (n <= 0) return std::string();
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::snprintf(buf.data(), buf.size(), "%1.7f", x);
-    std::string s(buf.data(), static_cast<size_t>(n));
+    std::string s;
+    if (static_cast<size_t>(n) < sizeof small) {
+        s.assign(small, static_cast<size_t>(n));
+    } else {
+        std::vector<char> buf(static_cast<size_t>(n) + 1);
+        std::snprintf(buf.data(), buf.size(), "%1.7f", x);
+        s.assign(buf.data(), static_cast<size_t>(n));
+    }
     size_t dot = s.find('.');
     if (dot != std::string::npos) {
         size_t end = s.size();

@@ -226,12 +226,6 @@ const std::string& tune_limit(block_rec* tune, int pos) {
     return tune != nullptr && static_cast<int>(tune->fields.size()) > pos ? tune->fields[pos].value : none;
 }
 
-bool is_tune_type(const block_rec* b) {
-    for (const char* t : {"A_TUNE", "I_TUNE", "T_TUNE", "B_TUNE", "S_TUNE"})
-        if (is_type(b, t)) return true;
-    return false;
-}
-
 bool is_optimised_away(const std::string& value) {
     for (const char* t : {"tr1", "tb1", "ti1", "tc1", "tt1", "tiDummy", "tbDummy", "trDummy", "ttDummy", "tcDummy"})
         if (value == t) return true;
@@ -277,8 +271,8 @@ void add_serv_dbug_vars(std::vector<field_rec>& fields, const std::string& rg_na
             continue;
         }
         if (f.refname.empty()) continue;
-        block_rec* tune = find_block(block_tree_root, f.refname);
-        if (tune == nullptr || !is_tune_type(tune)) continue;
+        block_rec* tune = find_tune_block(f.refname);
+        if (tune == nullptr) continue;
         const std::string src = source_text(f);
         const char code = has_char(f.tfield->flags, 'S') ? 'S' : (!src.empty() && src[0] == '#') ? '#' : '*';
         const std::string prompt = prompt_of(f.refname);
@@ -358,8 +352,8 @@ void add_quick_field_row(const std::string& prompt, field_rec* f, bool conf) {
         return;
     }
     if (field_is_tunable(*f)) {
-        block_rec* tune = find_block(block_tree_root, f->refname);
-        if (tune == nullptr || !is_tune_type(tune)) return;
+        block_rec* tune = find_tune_block(f->refname);
+        if (tune == nullptr) return;
         char code = has_char(f->tfield->flags, 'S') ? 'S' : '*';
         if (conf && code == 'S') {
             con_printf("\n\n\n\n");

@@ -860,8 +860,11 @@ void HMI_dbugPt(field_rec* f, int kind, const std::string& hdr_prompt, const std
     e.read_level = rd;
     e.ident_name = f->owner->name;
     e.name_in_ident = true;
-    block_rec* tune = find_block(block_tree_root, f->refname);
-    const std::string initial = initial_text_of(f);
+    // Only the writable kinds read the tune block's limits and the initial value.
+    const bool writable = vkind == hk_real || vkind == hk_int || vkind == hk_bool || vkind == hk_time ||
+                          vkind == hk_string;
+    block_rec* tune = writable ? find_block(block_tree_root, f->refname) : nullptr;
+    const std::string initial = writable ? initial_text_of(f) : std::string();
     switch (vkind) {
         case hk_real:
             e.type = hmi_item_type::float_item;

@@ -51,31 +51,21 @@ void write_whole(const std::string& name, const unsigned char* head, size_t head
     if (!ok) failed("write", name, "write error");
 }
 
-// Copies the description through the gzip file interface into `gz_name`.
-void compress_file(const std::string& sid_name, const std::string& gz_name) {
-    FILE* in = std::fopen(sid_name.c_str(), "rb");
-    if (in == nullptr) cannot_open(sid_name, true);
+// Writes the description `plain` through the gzip file interface into `gz_name`, in
+// the pieces a read of its file would give.
+void compress_text(const std::vector<unsigned char>& plain, const std::string& gz_name) {
     gzFile gz = gzopen(gz_name.c_str(), "wb");
-    if (gz == nullptr) {
-        std::fclose(in);
-        cannot_open(gz_name, false);
-    }
-    unsigned char buf[k_read_size];
-    size_t n;
+    if (gz == nullptr) cannot_open(gz_name, false);
     bool ok = true;
     std::string why;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-        if (gzwrite(gz, buf, static_cast<unsigned>(n)) != static_cast<int>(n)) {
+    for (size_t at = 0; ok && at < plain.size(); at += k_read_size) {
+        const size_t n = plain.size() - at < k_read_size ? plain.size() - at : k_read_size;
+        if (gzwrite(gz, plain.data() + at, static_cast<unsigned>(n)) != static_cast<int>(n)) {
             int code = 0;
             why = gzerror(gz, &code);
             ok = false;
         }
     }
-    if (ok && std::ferror(in) != 0) {
-        ok = false;
-        why = "read error on \"" + sid_name + "\"";
-    }
-    std::fclose(in);
     const int closed = gzclose(gz);
     if (ok && closed != Z_OK) {
         ok = false;
@@ -125,12 +115,14 @@ int embed_sid_zip() {
     const std::string gz_name = sid_name + ".z";
     const std::vector<unsigned char> plain = read_whole(sid_name);
     if (plain.empty()) failed("compress", sid_name, "the description is empty");
-    compress_file(sid_name, gz_name);
+    compress_text(plain, gz_name);
     const std::vector<unsigned char> gz = read_whole(gz_name);
     if (gz.empty()) failed("compress into", gz_name, "no gzip data");
     if (!empty_buffer) write_buffer(o.tmp_ram, gz);
 
-    write_whole(sid_file_identifier(make_app_name_date()) + ".unzipped.sid", nullptr, 0, plain);
+    // The plain description becomes the unzipped copy; the compressed one takes its name.
+    const std::string unzipped = sid_file_identifier(make_app_name_date()) + ".unzipped.sid";
+    if (std::rename(sid_name.c_str(), unzipped.c_str()) != 0) failed("write", unzipped, std::strerror(errno));
     write_whole(sid_name, k_sid_zip_signature, sizeof k_sid_zip_signature, gz);
     if (std::remove(gz_name.c_str()) != 0) failed("delete", gz_name, std::strerror(errno));
     return 1;

@@ -1,24 +1,74 @@
-// Section files: the private directory that holds them for the life of the run.
+// Section streams: text kept apart from the output files until it is appended to one.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/outfiles.h"
 #include "platform/host.h"
 
 namespace {
-TEST(SectionFiles, ForkedChildThatEndsLeavesTheDirectoryToItsParent) {
-    section_stream s;
-    ASSERT_NE(open_tmpfile(s), nullptr);
-    const std::string dir = section_directory();
-    ASSERT_TRUE(host_is_directory(dir));
-    // The child inherits the exit routines; its end must not remove the parent's files.
-    EXPECT_EXIT(host_exit(3), testing::ExitedWithCode(3), "");
-    EXPECT_TRUE(host_is_directory(dir));
-    EXPECT_EQ(section_directory(), dir);
-    section_stream t;
-    EXPECT_NE(open_tmpfile(t), nullptr);
-    close_tmpfile(t);
-    close_tmpfile(s);
+std::string content_of(FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    return text;
+}
+
+size_t entries_in(const std::string& dir) {
+    size_t n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (readdir(d) != nullptr) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+TEST(SectionStreams, AppendCopiesTheWholeTextSoFarAndLeavesNoFile) {
+    // Nothing goes to the temporary-files directory.
+    const std::string dir = host_make_private_dir("coder_sections_");
+    ASSERT_FALSE(dir.empty());
+    const char* old_tmpdir = std::getenv("TMPDIR");
+    const std::string saved = old_tmpdir != nullptr ? old_tmpdir : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+
+    section_stream a, b;
+    ASSERT_NE(open_tmpfile(a), nullptr);
+    ASSERT_NE(open_tmpfile(b), nullptr);
+    EXPECT_NE(a.f, b.f);
+    append_file(out, a.f);  // empty: nothing
+    std::fprintf(a.f, "first %d\n", 1);
+    std::fprintf(b.f, "other\n");
+    append_file(out, a.f);
+    std::fprintf(a.f, "second\n");  // later text goes on after the earlier
+    append_file(out, a.f);          // and the whole of it is copied again
+    append_file(out, b.f);
+    // Large texts come through whole.
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
+    std::fputs(big.c_str(), b.f);
+    append_file(out, b.f);
+    close_tmpfile(a);
+    close_tmpfile(b);
+    EXPECT_EQ(a.f, nullptr);
+    EXPECT_TRUE(a.name.empty());
+    close_tmpfile(a);  // a second close is harmless
+
+    EXPECT_EQ(content_of(out), "first 1\nfirst 1\nsecond\nother\nother\n" + big);
+    std::fclose(out);
+    EXPECT_EQ(entries_in(dir), 2u);  // "." and ".."
+    if (old_tmpdir != nullptr)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    host_remove_tree(dir);
 }
 }  // namespace

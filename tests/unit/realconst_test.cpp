@@ -120,6 +120,12 @@ TEST(RealConstantRange, TextsOfLargeValuesAreWhole) {
     for (double x : {1e300, -1.7976931348623157e308, 3.4028234663852886e38, 1e62, 123.5})
         EXPECT_EQ(std::strtod(real_text(x).c_str(), nullptr), x) << x;
     EXPECT_EQ(real_text(1e300).find('.'), 301u);
+    // Texts around 64 characters (the sign counts): whole on either side.
+    for (double x : {1e54, -1e54, 1e55, -1e55, 1e56}) {
+        const std::string t = real_text(x);
+        EXPECT_EQ(std::strtod(t.c_str(), nullptr), x) << x;
+        EXPECT_EQ(t.size(), t.find('.') + 2) << t;  // "...0.0"
+    }
     EXPECT_EQ(rc_fixed_text(1e300).substr(0, 5), "RC(10");
     EXPECT_EQ(rc_fixed_text(1e300).substr(rc_fixed_text(1e300).size() - 13), ", 0x7FFFFFFF)");
 }
