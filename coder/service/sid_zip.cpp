@@ -122,7 +122,7 @@ int embed_sid_zip() {
 
     // The plain description becomes the unzipped copy; the compressed one takes its name.
     const std::string unzipped = sid_file_identifier(make_app_name_date()) + ".unzipped.sid";
-    if (std::rename(sid_name.c_str(), unzipped.c_str()) != 0) failed("write", unzipped, std::strerror(errno));
+    if (std::rename(sid_name.c_str(), unzipped.c_str()) != 0) cannot_open(unzipped, false);
     write_whole(sid_name, k_sid_zip_signature, sizeof k_sid_zip_signature, gz);
     if (std::remove(gz_name.c_str()) != 0) failed("delete", gz_name, std::strerror(errno));
     return 1;

@@ -201,6 +201,53 @@ TEST_F(BlockTree, OwnNameFindsWhatTheLookupFinds) {
     EXPECT_EQ(find_block_named_as(nullptr), nullptr);
 }
 
+// The tune-block lookup gives what find_block gives where that is a tune block, also
+// for the names find_block changes, and keeps up with blocks added later; a block linked
+// into the tree without a name in the table is still found by the walk.
+TEST_F(BlockTree, TuneBlocksAreFoundAsFindBlockFindsThem) {
+    static const template_rec t_atune = {"A_TUNE", "SERV", "", &f_rate, nullptr};
+    static const template_rec t_itune = {"I_TUNE", "SERV", "", &f_rate, nullptr};
+    add("P");
+    block_rec* gain = add("P.GAIN", &t_atune);
+    block_rec* reset = add("P.RESET", &t_itune);
+    add("Q", &t_sum);
+    block_tree_root = balance_block_chain(block_tree_root);
+    const struct {
+        const char* name;
+        block_rec* tune;
+    } cases[] = {
+        {"P.GAIN", gain}, {"P.GAIN more", gain}, {"_R7.P.GAIN", gain}, {"P.RESET", reset},
+        {"Q", nullptr},   {"P", nullptr},        {"P.NONE", nullptr},  {"", nullptr},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        // First with the walk not yet made (a search as find_block does), then with it.
+        if (pass == 1) blocks_in_walk_order();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " pass " + std::to_string(pass));
+            EXPECT_EQ(find_tune_block(c.name), c.tune);
+            block_rec* b = find_block(block_tree_root, c.name);
+            EXPECT_EQ(is_tune_block(b) ? b : nullptr, c.tune);
+        }
+    }
+    block_rec* later = add("P.LATER", &t_atune);
+    EXPECT_EQ(find_tune_block("P.LATER"), later);
+    blocks_in_walk_order();
+    EXPECT_EQ(find_tune_block("P.LATER"), later);
+    EXPECT_EQ(find_tune_block("P.GAIN"), gain);
+
+    // A block that only the links know: the walk made after it finds it.
+    block_rec* hidden = GET_UST_BLOCK("ZZ");
+    hidden->tmpl = &t_atune;
+    block_rec* last = block_tree_root;
+    while (last->right != nullptr) last = last->right;
+    last->right = hidden;
+    add("P.AFTER");
+    blocks_in_walk_order();
+    EXPECT_EQ(find_block(block_tree_root, "ZZ"), hidden);
+    EXPECT_EQ(find_tune_block("ZZ"), hidden);
+    EXPECT_EQ(find_block(block_tree_root, "ZY"), nullptr);
+}
+
 TEST_F(BlockTree, FieldReferences) {
     block_rec* pid = add("PID1");
     give_fields(pid);
