@@ -17,29 +17,6 @@
 
 extern char** environ;
 
-namespace {
-std::vector<void (*)()>& exit_handlers() {
-    static std::vector<void (*)()> handlers;
-    return handlers;
-}
-
-void run_exit_handlers() {
-    auto& handlers = exit_handlers();
-    while (!handlers.empty()) {
-        void (*fn)() = handlers.back();
-        handlers.pop_back();
-        fn();
-    }
-}
-
-// The handler list is made before the hook, so it is destroyed after the hook has run it.
-struct exit_hook {
-    exit_hook() { exit_handlers(); }
-    ~exit_hook() { run_exit_handlers(); }
-};
-exit_hook g_exit_hook;
-}  // namespace
-
 void host_write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -132,10 +109,6 @@ input_now host_read_line_now(std::string& line) {
     }
 }
 
-void host_at_exit(void (*fn)()) { exit_handlers().push_back(fn); }
-
-long host_process_id() { return static_cast<long>(::getpid()); }
-
 namespace {
 void (*g_exit_trap)(int) = nullptr;
 }
@@ -145,7 +118,6 @@ void host_set_exit_trap(void (*trap)(int code)) { g_exit_trap = trap; }
 void host_exit(int code) {
     std::fflush(stdout);
     if (g_exit_trap != nullptr) g_exit_trap(code);
-    run_exit_handlers();
     std::exit(code);
 }
 
@@ -321,16 +293,6 @@ std::string host_make_private_dir(const std::string& prefix) {
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) == nullptr) return std::string();
-    return std::string(buf.data());
-}
-
-std::string host_make_temp_file(const std::string& dir, const std::string& prefix) {
-    std::string templ = host_path_join(dir, prefix + "XXXXXX");
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) return std::string();
-    ::close(fd);
     return std::string(buf.data());
 }
 

@@ -23,11 +23,6 @@ input_now host_read_line_now(std::string& line);
 // For fuzz targets: while a trap is set, host_exit calls it with the exit code
 // instead of ending the process. The trap must not return (it throws).
 void host_set_exit_trap(void (*trap)(int code));
-// Registers a routine that runs once when the process ends through host_exit
-// or a normal return from main.
-void host_at_exit(void (*fn)());
-// Identifier of the running process (a forked child has its own).
-long host_process_id();
 
 // Runs a program with an argument vector (argv[0] is the program path; no shell
 // is involved). Waits for it and returns its exit code, 128 + signal number when
@@ -70,9 +65,6 @@ bool host_unset_env(const std::string& name);
 // under the temporary directory of the environment (TMPDIR, else /tmp).
 // Returns its path, or empty on failure.
 std::string host_make_private_dir(const std::string& prefix);
-// Creates a new empty file with a unique name in `dir`, whose name begins with
-// `prefix`. Returns its path, or empty on failure.
-std::string host_make_temp_file(const std::string& dir, const std::string& prefix);
 
 // Local time.
 long long host_time_now();   // seconds since the epoch
