@@ -7,20 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "captured_stream.h"
 #include "core/outfiles.h"
 #include "platform/host.h"
 
 namespace {
-std::string content_of(FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[256];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    return text;
-}
-
 size_t entries_in(const std::string& dir) {
     size_t n = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -37,8 +28,8 @@ TEST(SectionStreams, AppendCopiesTheWholeTextSoFarAndLeavesNoFile) {
     const char* old_tmpdir = std::getenv("TMPDIR");
     const std::string saved = old_tmpdir != nullptr ? old_tmpdir : "";
     setenv("TMPDIR", dir.c_str(), 1);
-    FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
+    captured result;
+    FILE* out = result.file();
 
     section_stream a, b;
     ASSERT_NE(open_tmpfile(a), nullptr);
@@ -62,8 +53,7 @@ TEST(SectionStreams, AppendCopiesTheWholeTextSoFarAndLeavesNoFile) {
     EXPECT_TRUE(a.name.empty());
     close_tmpfile(a);  // a second close is harmless
 
-    EXPECT_EQ(content_of(out), "first 1\nfirst 1\nsecond\nother\nother\n" + big);
-    std::fclose(out);
+    EXPECT_EQ(result.text(), "first 1\nfirst 1\nsecond\nother\nother\n" + big);
     EXPECT_EQ(entries_in(dir), 2u);  // "." and ".."
     if (old_tmpdir != nullptr)
         setenv("TMPDIR", saved.c_str(), 1);
