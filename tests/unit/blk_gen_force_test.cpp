@@ -33,7 +33,8 @@ using names = field_names;
 
 class ForceGen : public gen_fixture {
 protected:
-    ForceGen() : gen_fixture({.streams = s_code | s_init | s_serv}) {}
+    // The start-up tail some tests call writes the service description file.
+    ForceGen() : gen_fixture({.streams = s_code | s_init | s_serv, .own_directory = true}) {}
     void SetUp() override {
         reset_block_tree();
         gen_fixture::SetUp();

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "blocks/blk_gen.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
@@ -21,6 +23,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "platform/host.h"
 #include "template_lib.h"
 
 // How often `needle` stands in `hay`; with `overlapping` false a match starts only
@@ -55,6 +58,9 @@ struct gen_setup {
     unsigned streams = s_code;
     bool rate_groups = true;
     bool autorun = true;
+    // The test runs in a directory of its own, removed after it, for generators that
+    // write files into the working directory.
+    bool own_directory = false;
 };
 
 // Fresh real constants, simulation off and the chosen state before each test; the
@@ -73,8 +79,19 @@ protected:
         simulate_mode = 0;
         for (const auto& s : streams())
             if ((setup_.streams & s.bit) != 0) *s.slot = s.text->file();
+        if (setup_.own_directory) {
+            dir_ = host_make_private_dir("coder_gen_");
+            ASSERT_FALSE(dir_.empty());
+            ASSERT_EQ(::getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
+            ASSERT_EQ(::chdir(dir_.c_str()), 0);
+        }
     }
     void TearDown() override {
+        if (!dir_.empty()) {
+            EXPECT_EQ(::chdir(old_cwd_), 0);
+            host_remove_tree(dir_);
+            dir_.clear();
+        }
         for (const auto& s : streams()) *s.slot = nullptr;
         autorun_mode = 0;
         simulate_mode = 0;
@@ -107,6 +124,8 @@ private:
     }
 
     gen_setup setup_;
+    std::string dir_;
+    char old_cwd_[4096] = {};
 };
 
 // Sets a field built from the template: `tf` its template field, `pos` the place of
