@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blocktree.h"
@@ -55,16 +56,18 @@ bool is_counted_input(const field_rec& f) {
            f.producer != nullptr;
 }
 
-// Counts one input of `reader` in every field of `fields` whose reference name is the
-// input's value text.
-void count_in(std::vector<field_rec>& fields, const block_rec* producer_block, const field_rec& input,
+// Counts one input of `reader` in every field of `fields` (the producer block's) whose
+// reference name is the input's value text. A reference name is the block's name, a dot
+// and the field's name, so the field's own name is compared with the rest of the text:
+// the field record holds it, where the reference name lies elsewhere on the heap.
+void count_in(std::vector<field_rec>& fields, const block_rec* producer_block, std::string_view field_name,
               const block_rec* reader) {
     for (field_rec& f : fields) {
         if (is_repeat_group(f)) {
-            count_in(f.instances, producer_block, input, reader);
+            count_in(f.instances, producer_block, field_name, reader);
             continue;
         }
-        if (f.refname.empty() || f.refname != input.value) continue;
+        if (f.refname.empty() || f.name != field_name) continue;
         f.ref_count++;
         if (platform_flags.cpu_kind == 2) continue;
         if (reader->rategroup != producer_block->rategroup) {
@@ -90,7 +93,12 @@ void count_inputs_of(std::vector<field_rec>& fields, const block_rec* reader) {
         }
         if (!is_counted_input(f)) continue;
         block_rec* pb = find_block_named_as(f.producer->owner);
-        if (pb != nullptr) count_in(pb->fields, pb, f, reader);
+        if (pb == nullptr) continue;
+        const std::string& text = f.value;
+        const std::string& block = pb->name;
+        if (text.size() <= block.size() || text[block.size()] != '.' || text.compare(0, block.size(), block) != 0)
+            continue;
+        count_in(pb->fields, pb, std::string_view(text).substr(block.size() + 1), reader);
     }
 }
 }  // namespace
