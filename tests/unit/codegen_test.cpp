@@ -27,6 +27,7 @@
 #include "core/storage.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "service/blk_serv.h"
 
 namespace {
 // A type that no dispatcher knows, and the system settings block.
@@ -76,6 +77,9 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     static void reset_all() {
+        // The start-up tail writes the service tables and description: their state,
+        // the description's writer with it, ends with the test and its directory.
+        reset_serv_tables();
         reset_codegen_state();
         reset_block_tree();
         reset_rategroup_table();
