@@ -14,17 +14,31 @@
 
 namespace testing_ports {
 
-inline uint16_t free_loopback_port(int type) {
+// A socket of `type` bound to the IPv4 address `address` with a port the kernel picks.
+inline int socket_bound_to(int type, const char* address) {
     const int s = ::socket(AF_INET, type, 0);
     sockaddr_in a;
     std::memset(&a, 0, sizeof a);
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address, &a.sin_addr);
     ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    return s;
+}
+
+// The port a bound socket has.
+inline uint16_t bound_port(int s) {
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
     socklen_t len = sizeof a;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
     return ntohs(a.sin_port);
+}
+
+inline uint16_t free_loopback_port(int type) {
+    const int s = socket_bound_to(type, "127.0.0.1");
+    const uint16_t port = bound_port(s);
+    ::close(s);
+    return port;
 }
 
 inline uint16_t free_udp_port() { return free_loopback_port(SOCK_DGRAM); }

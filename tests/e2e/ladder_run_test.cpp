@@ -32,6 +32,7 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "stepped_app.h"
+#include "../common/free_port.h"
 
 namespace {
 
@@ -339,15 +340,7 @@ TEST(LadderRun, DownloadStartRestartAndSecondBank) {
 }
 
 // A datagram socket bound to the loopback address `from`.
-int bound_socket(const char* from) {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    ::inet_pton(AF_INET, from, &a.sin_addr);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return s;
-}
+int bound_socket(const char* from) { return testing_ports::socket_bound_to(SOCK_DGRAM, from); }
 
 void send_record(int s, uint16_t port, const std::string& record) {
     sockaddr_in to;

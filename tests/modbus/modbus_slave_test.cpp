@@ -120,12 +120,7 @@ using testing_ports::free_tcp_port;
 
 // Connects from `source` to the scanner and sends `bytes`; true when an answer came.
 bool answered_from(const char* source, int port, const std::vector<unsigned char>& bytes) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in from;
-    std::memset(&from, 0, sizeof from);
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    ::bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    const int s = testing_ports::socket_bound_to(SOCK_STREAM, source);
     sockaddr_in to;
     std::memset(&to, 0, sizeof to);
     to.sin_family = AF_INET;
