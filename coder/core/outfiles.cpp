@@ -29,9 +29,20 @@ std::unordered_map<FILE*, std::unique_ptr<section_text>>& open_sections() {
     return *sections;
 }
 
-// Closes `f`; a section's text goes with it.
+// The buffers of the open output files, by handle (a big application writes over a
+// hundred megabytes; the C library's own buffer is one disk block). Never destroyed, like
+// the sections: a file still open when the process ends is flushed after every static
+// object is gone.
+constexpr size_t k_output_buffer_size = 1 << 16;
+std::unordered_map<FILE*, std::unique_ptr<char[]>>& output_buffers() {
+    static auto* buffers = new std::unordered_map<FILE*, std::unique_ptr<char[]>>;
+    return *buffers;
+}
+
+// Closes `f`; a section's text or a file's buffer goes with it.
 void close_handle(FILE* f) {
     std::fclose(f);
+    output_buffers().erase(f);
     auto known = open_sections().find(f);
     if (known == open_sections().end()) return;
     std::free(known->second->data);
@@ -50,6 +61,13 @@ bool create_output_file(FILE** handle, const std::string& name) {
         con_printf("Unable to open output file %s\n", name.c_str());
         return false;
     }
+    std::unique_ptr<char[]>& buffer = output_buffers()[f];
+    buffer.reset(new char[k_output_buffer_size]);
+    std::setvbuf(f, buffer.get(), _IOFBF, k_output_buffer_size);
+    // A seek at the start tells the C library where the stream stands, so that it keeps
+    // the position from then on and ftell needs no system call (the code writer asks
+    // twice a block whether a generator wrote start-up code).
+    std::fseek(f, 0, SEEK_END);
     *handle = f;
     return true;
 }

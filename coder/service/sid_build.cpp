@@ -14,6 +14,9 @@ int sid_template_mode = 0;
 namespace {
 
 FILE* sid_file = nullptr;
+// The description of a big application has tens of megabytes; a static buffer lasts
+// until the process has ended, so a description still open at an exit is flushed too.
+char sid_file_buffer[1 << 16];
 bool sid_opened = false;
 std::vector<std::string> sid_namespace_path;
 
@@ -246,6 +249,7 @@ int SidOpen(const std::string& identifier, unsigned identifier_address, bool msb
     const std::string name = sid_file_identifier(ident) + ".sid";
     sid_file = std::fopen(name.c_str(), "wb");
     if (sid_file == nullptr) return 0;
+    std::setvbuf(sid_file, sid_file_buffer, _IOFBF, sizeof sid_file_buffer);
     sid_writer.out = sid_file;
     sid_writer._tagStack.clear();
     WriteXmlDeclaration();

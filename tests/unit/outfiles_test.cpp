@@ -61,4 +61,51 @@ TEST(SectionStreams, AppendCopiesTheWholeTextSoFarAndLeavesNoFile) {
         unsetenv("TMPDIR");
     host_remove_tree(dir);
 }
+
+std::string file_text(const std::string& path) {
+    std::string s;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+// Output files have buffers of their own: the position stays right across many buffer
+// flushes, the whole text reaches the file at the close, and a file still open when the
+// process exits is flushed whole too (the exit flushes it after static objects are gone).
+TEST(OutputFiles, KeepTheirPositionAndEveryByte) {
+    const std::string dir = host_make_private_dir("coder_outputs_");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/out.c";
+    FILE* f = nullptr;
+    ASSERT_TRUE(create_output_file(&f, path));
+    std::string written;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string line = "   /* line " + std::to_string(i) + " */\n";
+        std::fputs(line.c_str(), f);
+        written += line;
+        if (i % 997 == 0) {
+            ASSERT_EQ(std::ftell(f), static_cast<long>(written.size())) << i;
+        }
+    }
+    EXPECT_EQ(std::ftell(f), static_cast<long>(written.size()));
+    close_stream(&f);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(file_text(path), written);
+
+    const std::string open_at_exit = dir + "/open.c";
+    EXPECT_EXIT(
+        {
+            FILE* g = nullptr;
+            if (!create_output_file(&g, open_at_exit)) std::_Exit(3);
+            std::fputs("left open\n", g);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(file_text(open_at_exit), "left open\n");
+    host_remove_tree(dir);
+}
 }  // namespace

@@ -6,9 +6,10 @@
 // time and peak memory beside the host compiler's time (gcc -O2, one file after
 // another) on the C files coder wrote, with the ratios.
 //
-//   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]
-//                                                   (default N: 1000 10000 100000; K: 3)
-//   coder_bench --hmi [--coder PATH] [--keep DIR] [--repeat K] [N ...]   (default N: 10000 100000)
+//   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] [N ...]
+//                                                   (default N: 1000 10000 100000; K: 5)
+//   coder_bench --hmi [--coder PATH] [--keep DIR] [--repeat K] [--cpu C] [N ...]
+//                                                   (default N: 10000 100000)
 //
 // --hmi measures the operator-display pass instead: applications of N HMI points, each an
 // HMI_PT block showing the output of a block of its own, in shuffled name order, beside a
@@ -17,12 +18,18 @@
 // printed beside n log n.
 //
 // --coder takes another coder program (for a before/after comparison); --keep leaves each
-// run's directory under DIR as DIR/<N>_<order> so the generated files can be compared;
-// coder runs K times on each application and the fastest run counts (the machine may
-// be shared), the compiler once.
+// run's directory under DIR as DIR/<N>_<order> so the generated files can be compared.
+// The times are ratios of runs made minutes apart on a machine that may be shared, so:
+// coder runs K times on each application, in K rounds that each run every application
+// once (a slow spell of the machine then slows every size alike), and the fastest run
+// counts; every run is held on one CPU (C, default the last one the benchmark may use),
+// since a run that the scheduler moves between CPUs takes up to half as long again;
+// written files are flushed to disk before each run. The compiler runs once.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +72,8 @@ struct usage {
     long peak_kb = 0;   // the child's largest resident set
 };
 
+int pinned_cpu = -1;  // the CPU every measured program runs on; -1: any
+
 double now_s() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -75,9 +84,16 @@ double now_s() {
 // log when given), and measures it.
 usage run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log = "") {
     usage u;
+    sync();
     const double start = now_s();
     pid_t pid = fork();
     if (pid == 0) {
+        if (pinned_cpu >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(pinned_cpu, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
+        }
         if (chdir(dir.c_str()) != 0) _exit(127);
         int in = open("/dev/null", O_RDONLY);
         int out = open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -233,39 +249,71 @@ std::string app_text(const std::vector<record>& recs) {
     return text + "\n";
 }
 
-struct result {
+// One application to measure: its directory, the fastest of its coder runs, and the
+// compiler's time on what coder wrote.
+struct bench_case {
+    std::string dir;
+    int blocks = 0;
     usage coder;
+    bool ran = false;
     double cc_s = 0;
     int files = 0;
 };
 
-result measure(const std::string& coder, const std::string& dir, const std::vector<record>& recs, bool with_cc,
-               int repeat) {
-    result res;
+bench_case prepare(const std::string& dir, const std::vector<record>& recs) {
+    bench_case c;
+    c.dir = dir;
+    c.blocks = static_cast<int>(recs.size()) + 1;
     write_file(dir + "/APP.CDR", app_text(recs));
-    for (int i = 0; i < repeat; ++i) {
-        usage u = run({coder, "APP", "AUTORUN", "RMS_DATE=BENCH"}, dir, dir + "/coder.log");
-        if (i == 0 || u.exit_code != 0 || u.cpu_s < res.coder.cpu_s) res.coder = u;
-        if (u.exit_code != 0) break;
+    return c;
+}
+
+// K rounds, each running coder once on every case that has not failed; each case keeps
+// its fastest run. False when coder failed on any case.
+bool run_rounds(const std::string& coder, std::vector<bench_case*> cases, int repeat) {
+    // A child's peak memory counts the pages it shares with this process until it starts
+    // coder: the memory the applications' texts took goes back to the system first.
+    malloc_trim(0);
+    bool ok = true;
+    for (int round = 0; round < repeat; ++round) {
+        std::fprintf(stderr, "coder_bench: round %d of %d\n", round + 1, repeat);
+        for (bench_case* c : cases) {
+            if (c->ran && c->coder.exit_code != 0) continue;
+            usage u = run({coder, "APP", "AUTORUN", "RMS_DATE=BENCH"}, c->dir, c->dir + "/coder.log");
+            if (!c->ran || u.exit_code != 0 || u.cpu_s < c->coder.cpu_s) c->coder = u;
+            c->ran = true;
+            if (u.exit_code != 0) {
+                std::fprintf(stderr, "coder_bench: coder ended with %d in %s (see coder.log)\n", u.exit_code,
+                             c->dir.c_str());
+                ok = false;
+            }
+        }
     }
-    if (res.coder.exit_code != 0) {
-        std::fprintf(stderr, "coder_bench: coder ended with %d in %s (see coder.log)\n", res.coder.exit_code,
-                     dir.c_str());
-        return res;
-    }
-    if (!with_cc) return res;
+    return ok;
+}
+
+void compile_all(bench_case& c) {
     const std::string sys = BENCH_SYSDIR;
-    for (const std::string& f : list_dir(dir)) {
+    for (const std::string& f : list_dir(c.dir)) {
         if (f.size() < 2 || f.compare(f.size() - 2, 2, ".c") != 0) continue;
         usage u = run({BENCH_HOST_CC, "-O2", "-w", "-c", "-DCODER_COMPILE", "-DCPU=PPC603", "-D_WRS_HARDWARE_FP",
                        "-DTOOL_FAMILY=gnu", "-DTOOL=gnu", "-D_WRS_KERNEL", "-I.", "-I" + sys, "-I" + sys + "/OrvantII",
                        "-I" + sys + "/h68", "-I" + sys + "/h68/wrn/coreip", f, "-o", "/dev/null"},
-                      dir);
-        if (u.exit_code != 0) std::fprintf(stderr, "coder_bench: %s did not compile in %s\n", f.c_str(), dir.c_str());
-        res.cc_s += u.cpu_s;
-        ++res.files;
+                      c.dir);
+        if (u.exit_code != 0) std::fprintf(stderr, "coder_bench: %s did not compile in %s\n", f.c_str(), c.dir.c_str());
+        c.cc_s += u.cpu_s;
+        ++c.files;
     }
-    return res;
+}
+
+// The last CPU that this process may run on, or -1.
+int last_allowed_cpu() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+        if (CPU_ISSET(cpu, &set)) return cpu;
+    return -1;
 }
 
 void remove_tree(const std::string& path) {
@@ -285,7 +333,8 @@ int main(int argc, char** argv) {
     std::string keep;
     bool with_cc = true;
     bool hmi = false;
-    int repeat = 3;
+    int repeat = 5;
+    int cpu = last_allowed_cpu();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -299,60 +348,65 @@ int main(int argc, char** argv) {
             hmi = true;
         else if (a == "--repeat" && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
             repeat = std::atoi(argv[++i]);
+        else if (a == "--cpu" && i + 1 < argc && std::atoi(argv[i + 1]) >= -1)
+            cpu = std::atoi(argv[++i]);
         else if (std::atoi(a.c_str()) > 0)
             sizes.push_back(std::atoi(a.c_str()));
         else {
-            std::fprintf(stderr, "usage: coder_bench [--hmi] [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [N ...]\n");
+            std::fprintf(stderr,
+                         "usage: coder_bench [--hmi] [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] "
+                         "[N ...]\n");
             return 2;
         }
     }
     if (sizes.empty()) sizes = hmi ? std::vector<int>{10000, 100000} : std::vector<int>{1000, 10000, 100000};
+    pinned_cpu = cpu;
 
     char tmpl[] = "/tmp/coder_bench_XXXXXX";
     must(mkdtemp(tmpl) != nullptr, "cannot make a temporary directory");
     const std::string base = tmpl;
     const std::string installed = make_tree(base, coder);
     if (!keep.empty()) make_dir(keep);
+    const std::string runs = keep.empty() ? base : keep;
+    std::printf("coder runs on CPU %d, fastest of %d rounds\n", pinned_cpu, repeat);
 
     if (hmi) {
+        std::vector<bench_case> peers, shown;
+        for (int n : sizes) {
+            const std::string n_text = std::to_string(n);
+            peers.push_back(prepare(make_dir(runs + "/" + n_text + "_peer"), hmi_application(n, false)));
+            shown.push_back(prepare(make_dir(runs + "/" + n_text + "_hmi"), hmi_application(n, true)));
+        }
+        std::vector<bench_case*> all;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            all.push_back(&peers[i]);
+            all.push_back(&shown[i]);
+        }
+        const bool ok = run_rounds(installed, all, repeat);
         std::printf("%-8s %-8s %10s %10s %10s %10s %10s\n", "points", "blocks", "peer_s", "hmi_s", "points_s", "x_prev",
                     "nlogn_x");
         double prev_cost = 0;
         int prev_n = 0;
-        for (int n : sizes) {
-            const std::string n_text = std::to_string(n);
-            const std::string peer_dir = make_dir(keep.empty() ? base + "/peer" : keep + "/" + n_text + "_peer");
-            const std::string hmi_dir = make_dir(keep.empty() ? base + "/hmi" : keep + "/" + n_text + "_hmi");
-            const result peer = measure(installed, peer_dir, hmi_application(n, false), false, repeat);
-            const result shown = measure(installed, hmi_dir, hmi_application(n, true), false, repeat);
-            if (keep.empty()) {
-                remove_tree(peer_dir);
-                remove_tree(hmi_dir);
-            }
-            const double cost = shown.coder.cpu_s - peer.coder.cpu_s;
+        for (size_t i = 0; ok && i < sizes.size(); ++i) {
+            const int n = sizes[i];
+            const double cost = shown[i].coder.cpu_s - peers[i].coder.cpu_s;
             char growth[32] = "-", bound[32] = "-";
             if (prev_n > 0 && prev_cost > 0) {
                 std::snprintf(growth, sizeof growth, "%.2f", cost / prev_cost);
                 std::snprintf(bound, sizeof bound, "%.2f",
                               (n * std::log(static_cast<double>(n))) / (prev_n * std::log(static_cast<double>(prev_n))));
             }
-            if (peer.coder.exit_code != 0 || shown.coder.exit_code != 0) {
-                remove_tree(base);
-                return 1;
-            }
-            std::printf("%-8d %-8d %10.3f %10.3f %10.3f %10s %10s\n", n, 2 * n + 1, peer.coder.cpu_s, shown.coder.cpu_s,
-                        cost, growth, bound);
-            std::fflush(stdout);
+            std::printf("%-8d %-8d %10.3f %10.3f %10.3f %10s %10s\n", n, 2 * n + 1, peers[i].coder.cpu_s,
+                        shown[i].coder.cpu_s, cost, growth, bound);
             prev_cost = cost;
             prev_n = n;
         }
         remove_tree(base);
-        return 0;
+        return ok ? 0 : 1;
     }
 
-    std::printf("%-8s %-8s %10s %10s %10s %12s %10s %10s %9s\n", "blocks", "order", "coder_s", "x_prev", "wall_s",
-                "peak_MB", "KB/block", "gcc_s", "coder/cc");
-    std::map<std::string, double> prev;
+    static const char* const k_orders[] = {"file", "name", "shuffled"};
+    std::vector<bench_case> cases;  // by size, then order
     for (int n : sizes) {
         const std::vector<record> file_order = application(n);
         std::vector<record> name_order = file_order;
@@ -361,25 +415,32 @@ int main(int argc, char** argv) {
         std::vector<record> shuffled = file_order;
         std::mt19937 rng(12345);
         std::shuffle(shuffled.begin(), shuffled.end(), rng);
-        const std::pair<const char*, const std::vector<record>*> orders[] = {
-            {"file", &file_order}, {"name", &name_order}, {"shuffled", &shuffled}};
-        for (const auto& [order, recs] : orders) {
-            const std::string dir =
-                keep.empty() ? make_dir(base + "/run") : make_dir(keep + "/" + std::to_string(n) + "_" + order);
-            result r = measure(installed, dir, *recs, with_cc, repeat);
-            const int blocks = static_cast<int>(recs->size()) + 1;
-            char growth[32] = "-";
-            if (prev.count(order) && prev[order] > 0) std::snprintf(growth, sizeof growth, "%.2f", r.coder.cpu_s / prev[order]);
-            char ratio[32] = "-";
-            if (r.cc_s > 0) std::snprintf(ratio, sizeof ratio, "%.2f%%", 100.0 * r.coder.cpu_s / r.cc_s);
-            std::printf("%-8d %-8s %10.3f %10s %10.3f %12.1f %10.2f %10.3f %9s\n", blocks, order, r.coder.cpu_s, growth,
-                        r.coder.wall_s, static_cast<double>(r.coder.peak_kb) / 1024.0,
-                        static_cast<double>(r.coder.peak_kb) / blocks, r.cc_s, ratio);
-            std::fflush(stdout);
-            prev[order] = r.coder.cpu_s;
-            if (keep.empty()) remove_tree(dir);
+        const std::vector<record>* recs[] = {&file_order, &name_order, &shuffled};
+        for (int o = 0; o < 3; ++o)
+            cases.push_back(prepare(make_dir(runs + "/" + std::to_string(n) + "_" + k_orders[o]), *recs[o]));
+    }
+    std::vector<bench_case*> all;
+    for (bench_case& c : cases) all.push_back(&c);
+    const bool ok = run_rounds(installed, all, repeat);
+    if (ok && with_cc)
+        for (bench_case& c : cases) {
+            std::fprintf(stderr, "coder_bench: compiling %s\n", c.dir.c_str());
+            compile_all(c);
         }
+
+    std::printf("%-8s %-8s %10s %10s %10s %12s %10s %10s %9s\n", "blocks", "order", "coder_s", "x_prev", "wall_s",
+                "peak_MB", "KB/block", "gcc_s", "coder/cc");
+    for (size_t i = 0; ok && i < cases.size(); ++i) {
+        const bench_case& r = cases[i];
+        char growth[32] = "-";
+        if (i >= 3 && cases[i - 3].coder.cpu_s > 0)
+            std::snprintf(growth, sizeof growth, "%.2f", r.coder.cpu_s / cases[i - 3].coder.cpu_s);
+        char ratio[32] = "-";
+        if (r.cc_s > 0) std::snprintf(ratio, sizeof ratio, "%.2f%%", 100.0 * r.coder.cpu_s / r.cc_s);
+        std::printf("%-8d %-8s %10.3f %10s %10.3f %12.1f %10.2f %10.3f %9s\n", r.blocks, k_orders[i % 3],
+                    r.coder.cpu_s, growth, r.coder.wall_s, static_cast<double>(r.coder.peak_kb) / 1024.0,
+                    static_cast<double>(r.coder.peak_kb) / r.blocks, r.cc_s, ratio);
     }
     remove_tree(base);
-    return 0;
+    return ok ? 0 : 1;
 }
