@@ -22,7 +22,7 @@
 // The times are ratios of runs made minutes apart on a machine that may be shared, so:
 // coder runs K times on each application, in K rounds that each run every application
 // once (a slow spell of the machine then slows every size alike), and the fastest run
-// counts; every run is held on one CPU (C, default the last one the benchmark may use),
+// counts; every run is held on one CPU (C, default the last one the benchmark may use; -1 any),
 // since a run that the scheduler moves between CPUs takes up to half as long again;
 // written files are flushed to disk before each run. The compiler runs once.
 #include <dirent.h>
