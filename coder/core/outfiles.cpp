@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "build/sim_lib.h"
@@ -39,14 +40,23 @@ std::unordered_map<FILE*, std::unique_ptr<char[]>>& output_buffers() {
     return *buffers;
 }
 
-// Closes `f`; a section's text or a file's buffer goes with it.
+// Closes `f`; a section's text or a file's buffer goes with it. Both leave their tables
+// before the close (the handle names nothing after it) and live until it has flushed.
 void close_handle(FILE* f) {
+    std::unique_ptr<char[]> buffer;
+    auto b = output_buffers().find(f);
+    if (b != output_buffers().end()) {
+        buffer = std::move(b->second);
+        output_buffers().erase(b);
+    }
+    std::unique_ptr<section_text> section;
+    auto s = open_sections().find(f);
+    if (s != open_sections().end()) {
+        section = std::move(s->second);
+        open_sections().erase(s);
+    }
     std::fclose(f);
-    output_buffers().erase(f);
-    auto known = open_sections().find(f);
-    if (known == open_sections().end()) return;
-    std::free(known->second->data);
-    open_sections().erase(known);
+    if (section != nullptr) std::free(section->data);
 }
 
 struct open_row {
