@@ -40,21 +40,21 @@ std::unordered_map<FILE*, std::unique_ptr<char[]>>& output_buffers() {
     return *buffers;
 }
 
+// Takes the entry of `f` out of a table of open handles (null when it has none).
+template <class T>
+std::unique_ptr<T> take_entry(std::unordered_map<FILE*, std::unique_ptr<T>>& table, FILE* f) {
+    auto known = table.find(f);
+    if (known == table.end()) return nullptr;
+    std::unique_ptr<T> entry = std::move(known->second);
+    table.erase(known);
+    return entry;
+}
+
 // Closes `f`; a section's text or a file's buffer goes with it. Both leave their tables
 // before the close (the handle names nothing after it) and live until it has flushed.
 void close_handle(FILE* f) {
-    std::unique_ptr<char[]> buffer;
-    auto b = output_buffers().find(f);
-    if (b != output_buffers().end()) {
-        buffer = std::move(b->second);
-        output_buffers().erase(b);
-    }
-    std::unique_ptr<section_text> section;
-    auto s = open_sections().find(f);
-    if (s != open_sections().end()) {
-        section = std::move(s->second);
-        open_sections().erase(s);
-    }
+    const std::unique_ptr<char[]> buffer = take_entry(output_buffers(), f);
+    const std::unique_ptr<section_text> section = take_entry(open_sections(), f);
     std::fclose(f);
     if (section != nullptr) std::free(section->data);
 }

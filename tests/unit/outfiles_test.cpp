@@ -64,13 +64,7 @@ TEST(SectionStreams, AppendCopiesTheWholeTextSoFarAndLeavesNoFile) {
 
 std::string file_text(const std::string& path) {
     std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    }
-    return s;
+    return host_read_file(path, s) ? s : "(unreadable)";
 }
 
 // Output files have buffers of their own: the position stays right across many buffer
