@@ -2,6 +2,7 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh tests
 build_dir=${BUILD_DIR:-build-test}
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build_dir" -G Ninja -DCODER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

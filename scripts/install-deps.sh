@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs, when missing, every Debian package that the build and the tests use.
+# Both README commands call it; with "build" it installs only what the build needs.
+set -euo pipefail
+what=${1:-tests}
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v g++ >/dev/null || need+=(g++)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+[ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
+[ -f /usr/include/crypt.h ] || need+=(libcrypt-dev)
+# The Modbus master and slave tools link libmodbus.
+[ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
+if [ "$what" = tests ]; then
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+  # tshark decodes the packets and CAN frames that tests capture.
+  command -v tshark >/dev/null || need+=(tshark)
+  # The description tests check every service-interface description with xmllint and gzip.
+  command -v xmllint >/dev/null || need+=(libxml2-utils)
+  command -v gzip >/dev/null || need+=(gzip)
+  # socat makes the pseudo-terminal pairs of the serial tests; mbpoll is an outside
+  # Modbus master.
+  command -v socat >/dev/null || need+=(socat)
+  command -v mbpoll >/dev/null || need+=(mbpoll)
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${need[@]}"
+fi
