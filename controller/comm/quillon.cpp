@@ -12,7 +12,7 @@ extern "C" void QuillonFreeSerialPorts(void) __attribute__((weak));
 extern "C" void serialQlSlave(void) __attribute__((weak));
 
 namespace qlhost {
-// Registers the platform's account service (defined with the platform layer).
+// Registers the base layer's account service (defined in controller/baselayer).
 void register_account_service();
 }
 
