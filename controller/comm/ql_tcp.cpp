@@ -10,7 +10,9 @@
 // Every wait goes through the platform. A client that does not read its
 // replies holds the poll for at most 2 s per reply, and a connection is served
 // for about a millisecond per poll before the next one gets its turn; a silent
-// client is closed 22 s after its last complete request.
+// client is closed 22 s after its last complete request, and the record of a
+// client that closed its side is freed at the next poll, even when it left a
+// request unfinished.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -164,21 +166,40 @@ void FreeCurTcpSocket() {
     r.socket = 0;
 }
 
-// Bytes waiting on the socket; -1 when the connection is broken or the peer
-// has closed it (no byte will come any more).
-int bytes_waiting(int socket) {
+// What a connection's socket holds: the bytes waiting, and whether any more can
+// come. A peer that closed its side sends nothing after what is waiting, so a
+// request it left unfinished never completes.
+struct Waiting {
+    int bytes = 0;
+    bool broken = false;   // an error on the socket, or the peer reset it
+    bool ended = false;    // the peer closed: nothing comes after these bytes
+};
+
+Waiting socket_state(int socket) {
+    Waiting w;
     int n = 0;
-    if (::ioctl(socket, FIONREAD, &n) != 0) return -1;
-    if (n > 0) return n;
-    pollfd p = {socket, POLLIN, 0};
-    if (::poll(&p, 1, 0) == 1) {
-        if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return -1;
-        char c;
-        const ssize_t got = ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return -1;
+    if (::ioctl(socket, FIONREAD, &n) != 0) {
+        w.broken = true;
+        return w;
     }
-    return n;
+    w.bytes = n > 0 ? n : 0;
+    pollfd p = {socket, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    if (::poll(&p, 1, 0) == 1) {
+        if ((p.revents & (POLLERR | POLLNVAL)) != 0) w.broken = true;
+        if ((p.revents & (POLLHUP | POLLRDHUP)) != 0) w.ended = true;
+        if (w.bytes == 0 && (p.revents & POLLIN) != 0) {
+            char c;
+            const ssize_t got = ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (got == 0) w.ended = true;
+            if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) w.broken = true;
+        }
+    }
+    return w;
 }
+
+// True when the connection can never deliver `needed` bytes: the socket is
+// broken, or the peer closed with fewer waiting.
+bool never_completes(const Waiting &w, int needed) { return w.broken || (w.ended && w.bytes < needed); }
 
 int read_some(int socket, uint8_t *into, int n) {
     const ssize_t got = ::recv(socket, into, static_cast<size_t>(n), MSG_DONTWAIT);
@@ -189,12 +210,12 @@ int read_some(int socket, uint8_t *into, int n) {
 int tcpGetHeader() {
     QLTcpPort &r = *pCurQLTcpPort;
     if (r.pendingLength != 0) return 1;
-    const int waiting = bytes_waiting(r.socket);
-    if (waiting < 0) {
+    const Waiting w = socket_state(r.socket);
+    if (never_completes(w, kHeaderBytes)) {
         FreeCurTcpSocket();
         return 0;
     }
-    if (waiting < kHeaderBytes) return 0;
+    if (w.bytes < kHeaderBytes) return 0;
     uint8_t *in = pTcpBuffers->input;
     int got = read_some(r.socket, in, kHeaderBytes);
     if (got < kHeaderBytes) got += read_some(r.socket, in + got, kHeaderBytes - got);
@@ -219,12 +240,12 @@ int tcpGetHeader() {
 int QLtcpRead() {
     if (tcpGetHeader() == 0) return 0;
     QLTcpPort &r = *pCurQLTcpPort;
-    const int waiting = bytes_waiting(r.socket);
-    if (waiting < 0) {
+    const Waiting w = socket_state(r.socket);
+    if (never_completes(w, r.pendingLength)) {
         FreeCurTcpSocket();
         return 0;
     }
-    if (waiting < r.pendingLength) return 0;
+    if (w.bytes < r.pendingLength) return 0;
     TcpBuffers &b = *pTcpBuffers;
     int got = read_some(r.socket, b.input, r.pendingLength);
     if (got < r.pendingLength) got += read_some(r.socket, b.input + got, r.pendingLength - got);

@@ -106,6 +106,34 @@ TEST_F(QlTcp, ANinthClientIsClosedAndTheEightGoOn) {
     EXPECT_EQ(records_in_use(), 8);
 }
 
+TEST_F(QlTcp, PeersThatCloseInTheMiddleOfARequestAreFreedAtOnce) {
+    // Eight peers take every record; each leaves part of a frame and closes.
+    const Bytes parts[] = {
+        {1, 0x00, 100, 0x23, 1, 2, 3, 4, 5, 6, 7, 8, 9},   // a header announcing 100 bytes, and 10 of them
+        {1},                                              // a lone header byte
+        {1, 0x00},                                        // two of the header's three bytes
+        {0, 0x00, 0x05, 0x00},                            // a connect frame cut short
+    };
+    {
+        std::vector<std::unique_ptr<Client>> peers;
+        for (int i = 0; i < 8; ++i) {
+            peers.push_back(std::make_unique<Client>(port_));
+            ASSERT_TRUE(peers.back()->ok()) << i;
+            if (i % 2 == 0) {
+                ASSERT_TRUE(peers.back()->handshake()) << i;
+            }
+        }
+        ASSERT_TRUE(testing_support::eventually([] { return records_in_use() == 8; }));
+        for (int i = 0; i < 8; ++i) peers[static_cast<size_t>(i)]->send_bytes(parts[i % 4]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // the poll may hold a header meanwhile
+    }
+    // Well before the 22 s expiry every record is free and a client is served.
+    ASSERT_TRUE(testing_support::eventually([] { return records_in_use() == 0; }, 10000));
+    Client c(port_);
+    ASSERT_TRUE(c.handshake());
+    EXPECT_EQ(c.request(Req(0x00)), Bytes{0x00});
+}
+
 TEST_F(QlTcp, ANewConnectionStartsWithoutTheLastOnesSession) {
     testing_support::TempRoot root;
     const std::string file = root.base() + "/accounts.settings";
