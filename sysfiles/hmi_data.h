@@ -16,6 +16,10 @@ struct HmiData {
 extern const struct HmiData HmiDataVals[];
 /* The reference text of each HmiDataVals row, in the same order, ending with "". */
 extern const char *HmiDataName[];
+/* The handle coder formed for each HmiDataVals row, in the same order, ending
+ * with 0: the row's type (bits 28 to 24), table kind (bits 23 to 20) and access
+ * class (bits 31 to 29). The controller serves a row only as this type and kind. */
+extern const uint32 HmiDataHandles[];
 /* Simulation builds: the rate-group index of each row's value. */
 extern const int HmiDataValsRG[];
 /* Number of handles formed, the real rows of HmiDataVals. */

@@ -46,6 +46,8 @@ struct alias_mark {
 std::unordered_map<const field_rec*, alias_mark> aliases;
 
 section_stream rg_stream;
+// Rows of HmiDataHandles: the handle of each HmiDataVals row.
+section_stream handle_stream;
 // Names of the namespaces around the last debug variable's item.
 std::string remembered_outer;
 std::string remembered_inner;
@@ -581,6 +583,7 @@ bool hmi_field_aliased(const field_rec* field) {
 }
 
 FILE* hmi_rg_stream() { return rg_stream.f; }
+FILE* hmi_handle_stream() { return handle_stream.f; }
 
 void hmi_add_entry(const hmi_desc_entry& entry) {
     if (hmi_keep_description) hmi_description.push_back(entry);
@@ -786,6 +789,12 @@ void gen_hmi_tables() {
         emit(rg_stream.f, "\nconst int HmiDataValsRG[] = \n");
         emit(rg_stream.f, "   {\n");
     }
+    if (open_tmpfile(handle_stream) == nullptr) {
+        con_printf("Out of files in blk_serv\n");
+        coder_exit(2);
+    }
+    emit(handle_stream.f, "\nconst uint32 HmiDataHandles[] = \n");
+    emit(handle_stream.f, "   {\n");
     emit(f_Hmi_Data_Name.f, "const char *HmiDataName[] = \n");
     emit(f_Hmi_Data_Name.f, "{\n");
     emit(o.tmp_init, "const struct HmiData HmiDataVals[] = \n");
@@ -1005,6 +1014,12 @@ void end_hmi_tables() {
     emit(f_Hmi_Data_Name.f, "   \"\"\n");
     emit(f_Hmi_Data_Name.f, "};\n");
     append_and_remove(o.tmp_init, f_Hmi_Data_Name);
+    if (handle_stream.f != nullptr) {
+        emit(handle_stream.f, "   0\n");
+        emit(handle_stream.f, "   };//End of HmiDataHandles\n");
+        append_file(o.tmp_init, handle_stream.f);
+        close_tmpfile(handle_stream);
+    }
     if (simulate_mode && rg_stream.f != nullptr) {
         emit(rg_stream.f, "   };//End of HmiDataValsRG\n");
         append_file(o.tmp_init, rg_stream.f);
@@ -1024,6 +1039,7 @@ void reset_hmi_state() {
     numHMIblocks = 0;
     aliases.clear();
     rg_stream = section_stream{};
+    handle_stream = section_stream{};
     remembered_outer.clear();
     remembered_inner.clear();
     point_namespace.clear();

@@ -221,6 +221,8 @@ unsigned GetSymbolHandle(field_rec* field, int* kind_out, int array_row, int mod
     emit(output_streams.tmp_init, "   {%d,        %d,         &%s},//%s(%d)\n", read_level, write_level,
          row->value.c_str(), row->refname.c_str(), hmi_handle_count);
     emit(f_Hmi_Data_Name.f, "   \"%s\",\n", name.c_str());
+    if (FILE* handles = hmi_handle_stream())
+        emit(handles, "   0x%08X,//%s(%d)\n", handle, row->refname.c_str(), hmi_handle_count);
     if (simulate_mode)
         emit(hmi_rg_stream(), "   %d,//%s(%d)\n", row->owner != nullptr ? row->owner->rategroup : 0,
              row->refname.c_str(), hmi_handle_count);

@@ -11,6 +11,8 @@ struct field_rec;
 int hmi_alias_read_level(const field_rec* field);
 // The stream of HmiDataValsRG rows (simulation builds), null otherwise.
 FILE* hmi_rg_stream();
+// The stream of HmiDataHandles rows, null outside the operator-display tables.
+FILE* hmi_handle_stream();
 // Appends an entry to the description list and hands it to the sink.
 struct hmi_desc_entry;
 void hmi_add_entry(const hmi_desc_entry& entry);

@@ -28,6 +28,7 @@ extern const char uvAppName[] __attribute__((weak));
 // Declared by serv.h and hmi_data.h outside a C linkage block (global names are the same).
 extern const struct HmiData HmiDataVals[] __attribute__((weak));
 extern const char *HmiDataName[] __attribute__((weak));
+extern const uint32 HmiDataHandles[] __attribute__((weak));
 extern const int sizeofHMIValueArray __attribute__((weak));
 extern const struct ArrayHMI ArrayValuesHMI0[] __attribute__((weak));
 extern const int numHMIblocks __attribute__((weak));

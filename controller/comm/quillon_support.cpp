@@ -94,6 +94,36 @@ int32_t GetValueIndex(uint32_t handle) {
     }
 }
 
+// ---- The rows' own types ----------------------------------------------------
+// A request's handle names a row by its index; the row's type and table kind
+// come from the handle coder formed for it (HmiDataHandles), never from the
+// request. A handle whose type or kind differs from its row's is refused, so a
+// value is only ever read or written as what it is.
+constexpr unsigned kArrayKind = 0x2;
+constexpr unsigned kRealSelector = 0x02;
+constexpr unsigned kTimeSelector = 0x09;
+constexpr unsigned kStructSelector = 0x0A;
+constexpr unsigned kStringSelector = 0x10;
+constexpr unsigned kHashSelector = 0x14;
+
+uint32_t row_handle(int32_t index) {
+    if (&HmiDataHandles == nullptr || index < 0 || index >= hmi_rows()) return 0;
+    return HmiDataHandles[index];
+}
+
+// True when `handle` names value row `index` with the row's type (a string row
+// may also be named as its hash) and kind (any value row may also be named
+// through the read-only kind 0xD).
+bool names_row_as_it_is(uint32_t handle, int32_t index) {
+    const uint32_t row = row_handle(index);
+    if (row == 0) return false;
+    const unsigned type = selector_of(handle), row_type = selector_of(row);
+    const unsigned kind = kind_of(handle), row_kind = kind_of(row);
+    const bool same_type = type == row_type || (type == kHashSelector && row_type == kStringSelector);
+    const bool same_kind = kind == row_kind || (kind == kReadHmiKind && (row_kind == kHmiKind || row_kind == kLadderHmiKind));
+    return same_type && same_kind;
+}
+
 // ---- Sessions and levels ------------------------------------------------------
 uint8_t session_level() { return GetSessionSecurityLevel(); }
 
@@ -119,6 +149,7 @@ int ReadValForHandle(uint32_t handle, QlValue *v) {
     if (kind == kSystemKind) {
         if (session_level() < SecurityReadControlInfo) return QL_SECURITY;
         if (index != 0) return QL_FAILED;
+        if (selector_of(handle) != kTimeSelector) return QL_WRONG_TYPE;
         v->type = QT_TIME;
         timespec ts;
         if (clock_gettime(CLOCK_REALTIME, &ts) == 0) {
@@ -141,6 +172,8 @@ int ReadValForHandle(uint32_t handle, QlValue *v) {
         return QL_FAILED;
     }
     if (required > static_cast<int>(session_level())) return QL_SECURITY;
+    if (kind == kStructKind ? selector_of(handle) != kStructSelector : !names_row_as_it_is(handle, index))
+        return QL_WRONG_TYPE;
     v->type = GetValueType(handle);
     Masked m;
     switch (v->type) {
@@ -161,8 +194,11 @@ int ReadValForHandle(uint32_t handle, QlValue *v) {
     case QT_STRUCT: {
         if (v->structure == nullptr || kind != kStructKind) return QL_FAILED;
         const QLStructData &row = StructData[index];
-        const int n = v->structure->size <= QL_STRING_MAX ? v->structure->size : QL_STRING_MAX;
+        // Never more than the row holds, nor than the buffer takes.
+        int n = v->structure->size <= QL_STRING_MAX ? v->structure->size : QL_STRING_MAX;
+        if (n > row.Size) n = row.Size;
         if (row.Data == nullptr) return QL_FAILED;
+        v->structure->size = static_cast<uint16_t>(n);
         std::memcpy(v->structure->bytes, row.Data, static_cast<size_t>(n));
         return QL_DONE;
     }
@@ -186,6 +222,10 @@ int ReadValForHandle(uint32_t handle, QlValue *v) {
         return QL_FAILED;
     }
 }
+
+// The rows of the array table hold REAL elements, and coder names them with
+// handles of the array kind.
+bool names_array(uint32_t handle) { return kind_of(handle) == kArrayKind && selector_of(handle) == kRealSelector; }
 
 const ArrayHMI *array_row(uint32_t handle) {
     const int32_t index = GetValueIndex(handle);
@@ -220,7 +260,7 @@ int ReadArrayItem(uint32_t handle, QlValue *v, int i) {
     const ArrayHMI *row = array_row(handle);
     if (row == nullptr) return QL_FAILED;
     if (row->RdSec > static_cast<int>(session_level())) return QL_SECURITY;
-    if (v->type != QT_REAL) return QL_FAILED;
+    if (!names_array(handle)) return QL_WRONG_TYPE;
     if (i < 0 || i >= row->NumXPts || row->DataVal == nullptr) return QL_FAILED;
     Masked m;
     v->real = row->DataVal[i];
@@ -359,6 +399,18 @@ int write_integer(uint32_t handle, int32_t index, int32_t *address, int32_t next
     return QL_DONE;
 }
 
+// Takes the change token for the current connection (every other one is then
+// excluded), or gives it back to everybody.
+void move_change_token(bool take) {
+    if (!take) {
+        AllowChangeForAll(1);
+        return;
+    }
+    AllowChangeForAll(0);
+    const QlSession *s = QlCurrentSession();
+    if (s != nullptr && s->changeToken != nullptr) *s->changeToken = QL_TOKEN_HOLDER;
+}
+
 int write_boolean(uint32_t handle, int32_t index, uint32_t *address, uint8_t byte) {
     if (address == nullptr) return QL_FAILED;
     const uint32_t next = byte != 0 ? 1 : 0;
@@ -369,15 +421,7 @@ int write_boolean(uint32_t handle, int32_t index, uint32_t *address, uint8_t byt
         *address = next;
     }
     special_case_after(handle, 0x1223, mr_b, address, 4);
-    if (handle == ChangeTokenHandle) {
-        if (next == 0) {
-            AllowChangeForAll(1);
-        } else {
-            AllowChangeForAll(0);
-            const QlSession *s = QlCurrentSession();
-            if (s != nullptr && s->changeToken != nullptr) *s->changeToken = QL_TOKEN_HOLDER;
-        }
-    }
+    if (handle == ChangeTokenHandle) move_change_token(next != 0);
     return QL_DONE;
 }
 
@@ -417,28 +461,52 @@ int write_string(int32_t index, char *address, const char *text) {
     return QL_DONE;
 }
 
+// The checks of a write, in this order: the table kind and the index; the
+// system values (only the change token's own handle is written among them);
+// the access flags of the handle and of its row; the type; the write level;
+// the change token; then the value's own rules by type.
+//
+// The change token's handle is the application's lock-write value when it has
+// one (an ordinary boolean row: writing it stores the value and moves the
+// token), else the system handle 0x81100002, which names no value: a boolean
+// written to it only moves the token, under the write level of control
+// information. Either way a connection that another one excludes may write the
+// token's handle, and nothing else, at level 15 only.
 int WriteValueOp(uint32_t handle, QlValue *v) {
     const unsigned kind = kind_of(handle);
     if (kind == kLadderHmiKind) return QL_READ_ONLY;
     const int32_t index = GetValueIndex(handle);
     if (index < 0) return QL_FAILED;
-    if (kind == kSystemKind) {
+    const bool token_handle = handle == ChangeTokenHandle;
+    if (kind == kSystemKind && !token_handle) {
         if (session_level() < SecurityWriteControlInfo) return QL_SECURITY;
         if (!HasChangeToken()) return QL_SECURITY;
         return index == 0 ? QL_READ_ONLY : QL_FAILED;
     }
     if (read_only(handle)) return QL_READ_ONLY;
+    if (kind == kHmiKind && index < hmi_rows() && read_only(row_handle(index))) return QL_READ_ONLY;
     if (config_value(handle) && IsControlRunning()) return QL_NOT_NOW;
     if (v->type != GetValueType(handle)) return QL_WRONG_TYPE;
     int required;
-    if (kind == kStructKind)
+    if (kind == kStructKind) {
+        if (selector_of(handle) != kStructSelector) return QL_WRONG_TYPE;
         required = StructData[index].WrSec;
-    else if (kind == kHmiKind)
+    } else if (kind == kHmiKind) {
+        if (index >= hmi_rows()) return QL_FAILED;
+        if (!names_row_as_it_is(handle, index)) return QL_WRONG_TYPE;
         required = HmiDataVals[index].WrSec;
-    else
+    } else if (kind == kSystemKind) {
+        required = SecurityWriteControlInfo;
+    } else {
         return QL_FAILED;
+    }
     if (required > static_cast<int>(session_level())) return QL_SECURITY;
-    if (!HasChangeToken() && !(handle == ChangeTokenHandle && session_level() == 15)) return QL_NOT_NOW;
+    if (!HasChangeToken() && !(token_handle && session_level() == 15)) return QL_NOT_NOW;
+    if (kind == kSystemKind) {
+        if (v->type != QT_BOOL) return QL_FAILED;
+        move_change_token(v->byte != 0);
+        return QL_DONE;
+    }
     void *address = kind == kHmiKind ? HmiDataVals[index].mr_value : nullptr;
     switch (v->type) {
     case QT_STRUCT: {
@@ -468,9 +536,9 @@ int WriteValueOp(uint32_t handle, QlValue *v) {
 int WriteArrayItem(uint32_t handle, QlValue *v, int i) {
     const int32_t index = GetValueIndex(handle);
     if (index < 0) return QL_FAILED;
-    if (v->type != GetValueType(handle)) return QL_FAILED;
     const ArrayHMI *row = array_row(handle);
     if (row == nullptr) return QL_FAILED;
+    if (!names_array(handle) || v->type != QT_REAL) return QL_WRONG_TYPE;
     // An array element obeys the access flags of its handle as a single value does.
     if (read_only(handle)) return QL_READ_ONLY;
     if (config_value(handle) && IsControlRunning()) return QL_NOT_NOW;

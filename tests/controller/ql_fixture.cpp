@@ -56,11 +56,21 @@ void special_case_tune(ADDRESS tune_addr, int serv_num) {
 // Declared by serv.h and hmi_data.h outside a C linkage block.
 const struct HmiData HmiDataVals[] = {
     {0, 0, &ql_r[0]}, {0, 0, &ql_r[1]}, {0, 0, &ql_i[0]}, {0, 0, &ql_b[0]}, {0, 0, &ql_t[0]}, {0, 0, ql_c[0]},
-    {5, 5, &ql_r[2]}, {0, 0, &ql_b[1]}, {0, 0, &ql_r[3]}, {0, 0, &ql_i[1]}, {0, 0, ql_c[1]},
+    {5, 5, &ql_r[2]}, {0, 0, &ql_b[1]}, {0, 0, &ql_r[3]}, {0, 0, &ql_i[1]}, {0, 0, ql_c[1]}, {0, 0, &ql_r[4]},
     {-1, -1, (void *)-1},
 };
 const char *HmiDataName[] = {"TUNE.R0", "TUNE.R1", "TUNE.I0", "TUNE.B0", "TUNE.T0", "TUNE.S0",
-                             "TUNE.R2", "QL.LOCK", "TUNE.R3", "TUNE.I1", "TUNE.S1", ""};
+                             "TUNE.R2", "QL.LOCK", "TUNE.R3", "TUNE.I1", "TUNE.S1", "BLK.OUT", ""};
+// The handles coder gives the rows: their types, kinds and access classes.
+const uint32 HmiDataHandles[] = {
+    ql_fixture::handle(0x02, 0xF, 0, 0x80000000u),  ql_fixture::handle(0x02, 0xF, 1, 0x80000000u),
+    ql_fixture::handle(0x04, 0xF, 2, 0x80000000u),  ql_fixture::handle(0x01, 0xF, 3, 0x80000000u),
+    ql_fixture::handle(0x09, 0xF, 4, 0x80000000u),  ql_fixture::handle(0x10, 0xF, 5, 0x80000000u),
+    ql_fixture::handle(0x02, 0xF, 6, 0x80000000u),  ql_fixture::handle(0x01, 0xF, 7, 0x80000000u),
+    ql_fixture::handle(0x02, 0xF, 8, 0xA0000000u),  ql_fixture::handle(0x04, 0xF, 9, 0x20000000u),
+    ql_fixture::handle(0x10, 0xF, 10, 0x80000000u), ql_fixture::handle(0x02, 0xF, 11, 0xC0000000u),
+    0,
+};
 const int sizeofHMIValueArray = ql_fixture::kRows;
 const struct ArrayHMI ArrayValuesHMI0[] = {
     {0, 0, ql_array, 5, 0, 0.0f, 10.0f},

@@ -40,7 +40,8 @@ enum Row {
     kSampled = 8,      // ql_r[3], a sampled tunable with limits [-1000, 1000]
     kSpecial = 9,      // ql_i[1]
     kString2 = 10,     // ql_c[1]
-    kRows = 11,
+    kOutput = 11,      // ql_r[4], a block's output: read-only
+    kRows = 12,
 };
 
 constexpr uint32_t kHmi = 0xF;
@@ -54,7 +55,10 @@ constexpr uint32_t kTimeHandle = handle(0x09, kHmi, kTime);
 constexpr uint32_t kStringHandle = handle(0x10, kHmi, kString);
 constexpr uint32_t kHashHandle = handle(0x14, kHmi, kString);
 constexpr uint32_t kLockHandle = handle(0x01, kHmi, kLockWrite);
-constexpr uint32_t kArrayHandle = handle(0x02, kHmi, 1);          // ArrayValuesHMI0 row 0
+constexpr uint32_t kOutputHandle = handle(0x02, kHmi, kOutput, 0xC0000000u);
+// The change token's handle of an application without a lock-write value.
+constexpr uint32_t kSystemTokenHandle = 0x81100002u;
+constexpr uint32_t kArrayHandle = handle(0x02, 0x2, 1);          // ArrayValuesHMI0 row 0
 constexpr uint32_t kStructHandle = handle(0x0A, 0x4, 0);
 constexpr uint32_t kEventHandle = handle(0x00, 0xC, 7);           // list 7, read level 0
 constexpr uint32_t kSidHandle = 0xD0100001u;

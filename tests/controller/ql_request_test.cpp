@@ -59,6 +59,7 @@ protected:
         return c.call(Req(0x25).u32(h).u8(0x04).u32(static_cast<uint32_t>(v)))[0];
     }
     static uint8_t write_bool(Conn &c, uint32_t h, int v) { return c.call(Req(0x25).u32(h).u8(0x01).u8(v))[0]; }
+    static uint8_t c_write_clock(Conn &c) { return c.call(Req(0x25).u32(0xC9100000u).u8(0x40).u32(1).u32(0))[0]; }
 };
 
 // ---- Request table ---------------------------------------------------------------
@@ -190,7 +191,7 @@ TEST_F(QlRequest, ValuesReadInTheirWireForm) {
         {handle(0x02, 0x0, 0), {0x01}},                 // debug rows are not read
         {handle(0x02, 0x7, 0), {0x01}},                 // no such table
         {handle(0x0A, 0x4, 1), {0x01}},                 // beyond the structure rows
-        {handle(0x1F, kHmi, kReal), {0x01}},            // no type
+        {handle(0x1F, kHmi, kReal), {0x05}},            // no type: not the row's
     };
     for (const Case &k : cases) EXPECT_EQ(c.call(Req(0x23).u32(k.handle)), k.reply) << std::hex << k.handle;
 }
@@ -248,6 +249,63 @@ TEST_F(QlRequest, TheCompressedDescriptionDownloadsInPieces) {
         all.insert(all.end(), piece.begin() + 1, piece.end());
     }
     EXPECT_EQ(all, kSid);
+}
+
+TEST_F(QlRequest, AHandleIsServedOnlyAsItsRowsTypeAndKind) {
+    Conn c;
+    c.level = 15;
+    ql_b[0] = 1;
+    ql_r[0] = 2.0f;
+    // Every request names a row by index; a handle whose type or table kind is
+    // not the row's is refused whatever it asks, and nothing beside the row is read.
+    const struct Case {
+        const char *what;
+        Bytes request;
+        Bytes reply;
+    } cases[] = {
+        {"a boolean row as a string", Req(0x23).u32(handle(0x10, kHmi, kBool)), {0x05}},
+        {"a boolean row as a REAL", Req(0x23).u32(handle(0x02, kHmi, kBool)), {0x05}},
+        {"a boolean row as a structure", Req(0x23).u32(handle(0x0A, kHmi, kBool)), {0x05}},
+        {"a REAL row as a time", Req(0x23).u32(handle(0x09, kHmi, kReal)), {0x05}},
+        {"a REAL row through the ladder kind", Req(0x23).u32(handle(0x02, 0xB, kReal)), {0x05}},
+        {"a REAL row through the read-only kind", Req(0x23).u32(handle(0x02, 0xD, kReal)), {0x00, 0x40, 0, 0, 0}},
+        {"a string row as its hash", Req(0x23).u32(kHashHandle), {0x00, 0, 0, 0, 0}},
+        {"a boolean row as a hash", Req(0x23).u32(handle(0x14, kHmi, kBool)), {0x05}},
+        {"a structure row as a string", Req(0x23).u32(handle(0x10, 0x4, 0)), {0x05}},
+        {"the clock as a boolean", Req(0x23).u32(0xC1100000u), {0x05}},
+        {"a batch: boolean, boolean as string",
+         Req(0x28).u32(kBoolHandle).u32(handle(0x10, kHmi, kBool)), {0x00, 0x00, 0x01, 0x05}},
+        {"an array as integers", Req(0x24).u32(handle(0x04, 0x2, 1)).u16(0).u16(1), {0x05}},
+        {"an array through the value kind", Req(0x24).u32(handle(0x02, kHmi, 1)).u16(0).u16(1), {0x05}},
+        {"a string into a boolean row", Req(0x25).u32(handle(0x10, kHmi, kLockWrite)).u8(0x50).str("hello"), {0x05}},
+        {"an integer into a boolean row", Req(0x25).u32(handle(0x04, kHmi, kBool)).u8(0x04).u32(7), {0x05}},
+        {"a time into a REAL row", Req(0x25).u32(handle(0x09, kHmi, kReal)).u8(0x40).u32(1).u32(2), {0x05}},
+        {"a string into a structure row", Req(0x25).u32(handle(0x10, 0x4, 0)).u8(0x50).str("hello"), {0x05}},
+        {"integers into an array", Req(0x27).u32(handle(0x04, 0x2, 1)).u16(0).u32(7), {0x05}},
+        {"an array through the value kind", Req(0x27).u32(handle(0x02, kHmi, 1)).u16(0).real(0.5f), {0x05}},
+        {"a batch: string into a boolean row, boolean",
+         Req(0x29).u32(handle(0x10, kHmi, kBool)).u8(0x50).str("x").u32(kBoolHandle).u8(0x01).u8(0),
+         {0x00, 0x05, 0x00}},
+    };
+    stop_control();
+    for (const Case &k : cases) EXPECT_EQ(c.call(k.request), k.reply) << k.what;
+    EXPECT_EQ(ql_b[0], 0u) << "only the boolean write of the last batch";
+    EXPECT_EQ(ql_b[1], 0u);
+    EXPECT_EQ(ql_b[2], 0u);
+    EXPECT_EQ(ql_r[0], 2.0f);
+    EXPECT_EQ(ql_array[0], 1.0f);
+    EXPECT_EQ(ql_struct_bytes[0], 1);
+}
+
+TEST_F(QlRequest, ARowsReadOnlyClassHoldsWhateverTheHandleSays) {
+    Conn c;
+    stop_control();
+    ql_r[4] = 3.0f;
+    EXPECT_EQ(c.call(Req(0x23).u32(kOutputHandle)), Bytes({0x00, 0x40, 0x40, 0, 0}));
+    EXPECT_EQ(write_real(c, kOutputHandle, 0.0f), 0x06);
+    EXPECT_EQ(write_real(c, kOutputHandle & ~0xC0000000u, 0.0f), 0x06) << "the access bits cleared";
+    EXPECT_EQ(write_real(c, (kOutputHandle & ~0xC0000000u) | 0x80000000u, 0.0f), 0x06);
+    EXPECT_EQ(ql_r[4], 3.0f);
 }
 
 // ---- Writing -----------------------------------------------------------------------
@@ -413,6 +471,52 @@ TEST_F(QlRequest, TheChangeTokenMovesBetweenConnections) {
     QlSessionRelease(&a.session);
     EXPECT_EQ(a.token, QL_TOKEN_FREE_SLOT);
     EXPECT_EQ(b.token, QL_TOKEN_ALLOWED);
+    pSerialSetTokenForAll = nullptr;
+    pSerialChangeExcluded = nullptr;
+}
+
+TEST_F(QlRequest, TheChangeTokenMovesThroughTheSystemHandleOfAnApplicationWithoutALockValue) {
+    // The start-up code of an application without a lock-write value publishes
+    // this handle; it names no value row.
+    ChangeTokenHandle = kSystemTokenHandle;
+    SecurityWriteControlInfo = 3;
+    Conn a, b;
+    static Conn *both[2];
+    both[0] = &a;
+    both[1] = &b;
+    pSerialSetTokenForAll = [](uint8 state) {
+        for (Conn *k : both) k->token = state;
+    };
+    pSerialChangeExcluded = [] { return (both[0]->token == 3 || both[1]->token == 3) ? 1 : 0; };
+    const uint32_t before[4] = {ql_b[0], ql_b[1], ql_b[2], ql_b[3]};
+    a.level = 2;
+    EXPECT_EQ(write_bool(a, kSystemTokenHandle, 1), 0xFE) << "below the write level of control information";
+    a.level = 3;
+    b.level = 3;
+    EXPECT_EQ(a.call(Req(0x25).u32(kSystemTokenHandle).u8(0x04).u32(1)), Bytes{0x05}) << "a boolean only";
+    EXPECT_EQ(write_bool(a, kSystemTokenHandle, 1), 0x00);
+    EXPECT_EQ(a.token, QL_TOKEN_HOLDER);
+    EXPECT_EQ(b.token, QL_TOKEN_EXCLUDED);
+    // The token's rules: only its holder changes values, saves and stops.
+    EXPECT_EQ(write_int(b, kIntHandle, 1), 0x04);
+    EXPECT_EQ(b.call(Req(0x26)), Bytes{0xFE});
+    EXPECT_EQ(write_int(a, kIntHandle, 2), 0x00);
+    EXPECT_EQ(write_bool(b, kSystemTokenHandle, 1), 0x04) << "below level 15";
+    // The holder gives it back; an excluded connection takes it over at level 15.
+    EXPECT_EQ(write_bool(a, kSystemTokenHandle, 0), 0x00);
+    EXPECT_EQ(a.token, QL_TOKEN_ALLOWED);
+    EXPECT_EQ(b.token, QL_TOKEN_ALLOWED);
+    EXPECT_EQ(write_bool(a, kSystemTokenHandle, 1), 0x00);
+    b.level = 15;
+    EXPECT_EQ(write_bool(b, kSystemTokenHandle, 1), 0x00);
+    EXPECT_EQ(b.token, QL_TOKEN_HOLDER);
+    EXPECT_EQ(a.token, QL_TOKEN_EXCLUDED);
+    EXPECT_EQ(write_bool(b, kSystemTokenHandle, 0), 0x00);
+    EXPECT_EQ(ChangeExcluded(), 0);
+    // The other system values keep their rules; no value row was written.
+    EXPECT_EQ(c_write_clock(a), 0x06);
+    EXPECT_EQ(write_bool(a, 0x81100003u, 1), 0x01);
+    EXPECT_EQ(std::vector<uint32_t>(ql_b, ql_b + 4), std::vector<uint32_t>(before, before + 4));
     pSerialSetTokenForAll = nullptr;
     pSerialChangeExcluded = nullptr;
 }

@@ -100,9 +100,11 @@ int main(void) {
       printf("R|%d|%s|%d|%d|", i, n, HmiDataVals[i].RdSec, HmiDataVals[i].WrSec);
       KINDS
       printf("\n");
+      printf("H|%d|%x\n", i, (unsigned)HmiDataHandles[i]);
    }
    ADDRESSES
-   printf("END|%d|%d|%s|%d\n", i, sizeofHMIValueArray, HmiDataName[i], locSecurity[0].SecurityNum);
+   printf("END|%d|%d|%s|%d|%x\n", i, sizeofHMIValueArray, HmiDataName[i], locSecurity[0].SecurityNum,
+          (unsigned)HmiDataHandles[i]);
    return 0;
 }
 )";
@@ -238,11 +240,13 @@ TEST(HmiTables, PointListAndValueTableWalkedOnTheHost) {
         {"AIN.ZMINUS1", "12.5"}, {"IIN.ZMINUS1_I", "42"}, {"LG.LAG_TAU", "2.75"}, {"SI.TUNE", "9"},
         {"SB.TUNE", "1"},        {"TV.MAXDIFF_SP", "33"}, {"STR.S_NAME", "WORLD"}};
     std::map<int, std::vector<std::string>> table;
+    std::map<int, uint32_t> row_handles;
     int same_address = 0;
     int end_rows = -1, size_value = -2;
     for (const std::string& line : lines_of(out.output)) {
         const std::vector<std::string> c = split(line, '|');
         if (c[0] == "R") table[std::stoi(c[1])] = c;
+        if (c[0] == "H") row_handles[std::stoi(c[1])] = static_cast<uint32_t>(std::stoul(c[2], nullptr, 16));
         if (c[0] == "P") {
             EXPECT_EQ(c[2], "1") << names.at(static_cast<size_t>(std::stoi(c[1])));
             ++same_address;
@@ -252,6 +256,7 @@ TEST(HmiTables, PointListAndValueTableWalkedOnTheHost) {
             size_value = std::stoi(c[2]);
             EXPECT_EQ(c[3], "");       // HmiDataName ends with an empty name
             EXPECT_EQ(c[4], "-1");     // locSecurity holds only its end row
+            EXPECT_EQ(c[5], "0");      // HmiDataHandles ends with 0
         }
     }
     EXPECT_EQ(end_rows, static_cast<int>(table.size()));
@@ -265,7 +270,10 @@ TEST(HmiTables, PointListAndValueTableWalkedOnTheHost) {
         EXPECT_EQ(table[row][2], ref);
         EXPECT_EQ(table[row][3], rows[ref][6]);
         EXPECT_EQ(table[row][4], rows[ref][7]);
+        // The table of row handles gives the controller the point's type and kind.
+        EXPECT_EQ(row_handles[row], handle);
     }
+    EXPECT_EQ(row_handles.size(), table.size());
     // Every row of a value this test stored reads that value.
     int checked = 0;
     for (const auto& [row, c] : table) {

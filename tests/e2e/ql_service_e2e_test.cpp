@@ -409,6 +409,22 @@ TEST_F(QlServiceApp, AClientReadsWritesLogsInSavesAndReadsTheEventListOverLoopba
         EXPECT_EQ(c.request(Req(0x25).u32(gain).u8(0x20).real(1.05f)), Bytes{0x00});
         EXPECT_EQ(c.request(Req(0x25).u32(count).u8(0x04).u32(51)), Bytes{0x02});
         EXPECT_EQ(c.request(Req(0x25).u32(count).u8(0x04).u32(12)), Bytes{0x00});
+        {
+            // The change token through the handle the start-up code published (the
+            // application has no lock-write value): while this connection holds it,
+            // another one changes nothing.
+            sockaddr_in server{};
+            socklen_t length = sizeof server;
+            ASSERT_EQ(::getpeername(c.fd(), reinterpret_cast<sockaddr *>(&server), &length), 0);
+            Client other(ntohs(server.sin_port));
+            ASSERT_TRUE(other.handshake());
+            EXPECT_EQ(other.request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 7}));
+            EXPECT_EQ(c.request(Req(0x25).u32(0x81100002u).u8(0x01).u8(1)), Bytes{0x00});
+            EXPECT_EQ(other.request(Req(0x25).u32(count).u8(0x04).u32(12)), Bytes{0x04});
+            EXPECT_EQ(c.request(Req(0x25).u32(count).u8(0x04).u32(12)), Bytes{0x00});
+            EXPECT_EQ(c.request(Req(0x25).u32(0x81100002u).u8(0x01).u8(0)), Bytes{0x00});
+            EXPECT_EQ(other.request(Req(0x25).u32(count).u8(0x04).u32(12)), Bytes{0x00});
+        }
         EXPECT_EQ(c.request(Req(0x25).u32(echo).u8(0x20).real(1.0f)), Bytes{0x06}) << "a block output";
         EXPECT_EQ(c.request(Req(0x26)), Bytes{0x00});
         // The compressed description, in reply-sized pieces: the gzip data of the .sid
