@@ -27,6 +27,7 @@
 #define QLSERIAL_H
 
 #include "qxos.h"
+#include "Quillon.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -88,13 +89,15 @@ struct QLSerialPort {
     uint16 deviceNumber;      /* device number in use; the connection's reference */
     uint8 channelOpen;
     uint8 initialised;
-    uint32 replyPending;      /* 0 waiting for a request, 1 a reply is being sent */
+    uint32 replyPending;      /* 0 waiting for a request, 1 a reply is being sent, 2 a
+                                 login is held until its wait after failed ones ends */
     struct QlTxFrameState txState;
     struct QlTxFrameState *curTxFrame;
     uint8 escapePending;
     QlCharWriter writer;
     QlCharReader reader;      /* the frame receiver's character reader */
     uint16 slaveAddress;
+    QlLoginGate loginGate;    /* failed logins of whoever is on the line */
 };
 
 extern struct QLSerialPort *QLSerialPorts;

@@ -25,6 +25,7 @@ struct QLTcpPort {
     uint8 changeToken;
     uint8 lastError;          /* last channel error code sent */
     char accountName[QL_ACCOUNT_LEN];
+    QlLoginGate loginGate;    /* failed logins of this connection */
 };
 extern struct QLTcpPort QLTcpPorts[QL_TCP_PORTS];
 #ifdef SIMULATION

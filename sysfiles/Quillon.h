@@ -36,13 +36,25 @@ extern "C" {
 #define QL_UNSUPPORTED   0xFF
 
 /* ---- Sessions and the request handler ---------------------------------------------
- * A transport keeps one record per connection; the session names the record's
- * security level and change-token state, and its account name where the
- * transport keeps one (null on a serial connection). */
+ * Failed password checks of a connection (or of a peer address): their count,
+ * the time of the last, and the time before which the next check is not judged
+ * (milliseconds of a monotonic clock). All zero: no failure. */
+typedef struct QlLoginGate {
+    uint32 failures;
+    long long lastFailure;
+    long long notBefore;
+} QlLoginGate;
+
+/* A transport keeps one record per connection; the session names the record's
+ * security level, change-token state and login gate, its account name where the
+ * transport keeps one (null on a serial connection), and the peer's IPv4
+ * address where it has one (network byte order; 0 on a serial connection). */
 typedef struct QlSession {
     uint8 *securityLevel;
     uint8 *changeToken;
-    char *accountName;   /* QL_ACCOUNT_LEN bytes, or null */
+    char *accountName;        /* QL_ACCOUNT_LEN bytes, or null */
+    QlLoginGate *loginGate;   /* null: the connection's failures are not counted */
+    uint32 peerAddress;
 } QlSession;
 
 /* Handles one request of `length` bytes (command byte first) for `session` and
@@ -51,6 +63,12 @@ typedef struct QlSession {
  * request shorter than its fields is answered with status 1, a reply that would
  * not fit is cut at a whole value. Runs in task "QL_SLAVE" only. */
 int QlHandleRequest(const QlSession *session, const uint8 *request, int length, uint8 *reply, int room);
+/* Milliseconds before `request` may be handled for `session`: a password check
+ * waits after failed ones of the connection or of its peer address (0.25 s after
+ * the first, doubling, at most 8 s; a good login clears the count). 0 for any
+ * other request. A transport holds such a request, serving its other
+ * connections meanwhile; handled early, it is refused with status 4. */
+long long QlRequestWait(const QlSession *session, const uint8 *request, int length);
 /* A client connected on `session`: the level drops to 0 and a deferred reset or
  * programming request runs. */
 void QlSessionConnect(const QlSession *session);

@@ -738,11 +738,20 @@ int QlHandleRequest(const QlSession *session, const uint8 *request, int length, 
         RequestMapEntry = RequestMap;
         RequestMapSize = static_cast<uint8_t>(kRequestMapSize);
     }
+    // A password check is judged only once the wait after failed ones is over;
+    // the transports hold it until then, so this refusal is for early callers.
+    const bool checks_password = QlRequestChecksPassword(session, x.in, x.in_length);
+    if (checks_password && QlLoginWait(session) > 0) {
+        x = Exchange{};
+        reply[0] = QL_NOT_NOW;
+        return 1;
+    }
     g_session = session;
     ProcessRequest();
     g_session = nullptr;
     const int n = x.out_length;
     x = Exchange{};
+    if (checks_password && n >= 1) QlLoginJudged(session, reply[0]);
     return n;
 }
 

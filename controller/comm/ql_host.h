@@ -16,4 +16,9 @@ int tcp_bound_port();
 // the default application directory of the controller's file system.
 void set_account_file(const char *host_path);
 
+// The clock of the waits after failed logins (milliseconds); null: the host's
+// monotonic clock. For tests, which also forget the failures of peer addresses.
+void set_login_clock(long long (*clock)());
+void forget_failed_logins();
+
 }  // namespace qlhost

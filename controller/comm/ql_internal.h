@@ -121,6 +121,16 @@ bool HasChangeToken();
 // The account name of the session (empty on a serial connection).
 const char *GetSessionAccountName();
 
+// ---- Failed logins -----------------------------------------------------------------
+// True when `request` checks a password for `session`: a level above the
+// session's by password number, an account login, an account query.
+bool QlRequestChecksPassword(const QlSession *session, const uint8_t *request, int length);
+// Milliseconds before the next password check of the session may be judged.
+long long QlLoginWait(const QlSession *session);
+// Counts the outcome of a password check: QL_DONE clears the counts of the
+// connection and its peer address, QL_SECURITY adds a failure to both.
+void QlLoginJudged(const QlSession *session, uint8_t status);
+
 // Request handlers and descriptor operations used across the modules.
 void Connect();
 int IsControlRunning();

@@ -91,7 +91,9 @@ void log_line(const char *text) {
     if (LogPMMsg hook = reinterpret_cast<LogPMMsg>(QXOS_FindSymbol("QXLogPMMsg"))) hook(text);
 }
 
-QlSession session_of(QLTcpPort &r) { return QlSession{&r.securityLevel, &r.changeToken, r.accountName}; }
+QlSession session_of(QLTcpPort &r) {
+    return QlSession{&r.securityLevel, &r.changeToken, r.accountName, &r.loginGate, r.socketAddr};
+}
 
 void tcpInsertReplyHeader(uint8_t channel) {
     const uint16_t length = static_cast<uint16_t>(pTcpBuffers->output_length - kHeaderBytes);
@@ -236,6 +238,19 @@ int tcpGetHeader() {
     return 0;
 }
 
+// True when the request waiting on the record's socket checks a password
+// that may not be judged yet. The request stays in the socket; it counts as
+// activity, so the wait never lets the record expire.
+bool login_must_wait(QLTcpPort &r) {
+    uint8_t *in = pTcpBuffers->input;
+    const ssize_t got = ::recv(r.socket, in, r.pendingLength, MSG_PEEK | MSG_DONTWAIT);
+    if (got <= 0) return false;
+    const QlSession s = session_of(r);
+    if (QlRequestWait(&s, in, static_cast<int>(got)) <= 0) return false;
+    r.lastActivity = GetTickCount();
+    return true;
+}
+
 // The length of a complete request of the current record, else 0.
 int QLtcpRead() {
     if (tcpGetHeader() == 0) return 0;
@@ -247,6 +262,12 @@ int QLtcpRead() {
     }
     if (w.bytes < r.pendingLength) return 0;
     TcpBuffers &b = *pTcpBuffers;
+    if (r.channel == CHANNEL_QL_REQUEST && r.connected != 0 && login_must_wait(r)) {
+        // Held in the socket until the wait after failed logins is over; a peer
+        // that closes meanwhile gets no answer.
+        if (w.ended) FreeCurTcpSocket();
+        return 0;
+    }
     int got = read_some(r.socket, b.input, r.pendingLength);
     if (got < r.pendingLength) got += read_some(r.socket, b.input + got, r.pendingLength - got);
     b.input_length = static_cast<uint16_t>(got);
@@ -286,6 +307,7 @@ int AddSocketToPortList(int socket, uint32_t address) {
         r.pendingLength = 0;
         r.socketAddr = address;
         r.lastError = 0;
+        r.loginGate = QlLoginGate{};
         r.changeToken = ChangeExcluded() != 0 ? QL_TOKEN_EXCLUDED : QL_TOKEN_ALLOWED;
         return 1;
     }

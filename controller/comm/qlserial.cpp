@@ -20,7 +20,22 @@ namespace {
 
 constexpr int kModule = 2200;
 
-QlSession session_of(QLSerialPort &port) { return QlSession{&port.securityLevel, &port.changeToken, nullptr}; }
+QlSession session_of(QLSerialPort &port) {
+    return QlSession{&port.securityLevel, &port.changeToken, nullptr, &port.loginGate, 0};
+}
+
+constexpr uint32 kReplyIdle = 0;
+constexpr uint32 kReplySending = 1;
+constexpr uint32 kRequestHeld = 2;
+
+// True when the request just received checks a password that may not be judged
+// yet; its bytes stay in the receiver, which takes nothing new meanwhile.
+bool login_must_wait(QLSerialPort &port) {
+    const QlRxFrame &rx = port.receive;
+    if (rx.position >= rx.length) return false;
+    const QlSession s = session_of(port);
+    return QlRequestWait(&s, rx.body + rx.position, rx.length - rx.position) > 0;
+}
 
 uint8 fresh_token_state() { return ChangeExcluded() != 0 ? QL_TOKEN_EXCLUDED : QL_TOKEN_ALLOWED; }
 
@@ -33,6 +48,7 @@ void serial_connect() {
 // Ends the session of a port: level 0, and the token given back when it held it.
 void end_session(QLSerialPort &port) {
     port.securityLevel = 0;
+    port.loginGate = QlLoginGate{};
     if (port.changeToken == QL_TOKEN_HOLDER) {
         port.changeToken = QL_TOKEN_FREE_SLOT;
         AllowChangeForAll(1);
@@ -213,11 +229,15 @@ void serialQlSlave(void) {
         QLSerialPort &port = QLSerialPorts[i];
         if (!port.inUse) continue;
         pCurQLSerialPort = &port;
-        if (port.replyPending == 0 && QlReceive() == 1) {
-            port.replyPending = 1;
-            if (CanExtract(1)) process_request(port);
+        if (port.replyPending == kReplyIdle && QlReceive() == 1) {
+            port.replyPending = kReplySending;
+            if (CanExtract(1)) port.replyPending = login_must_wait(port) ? kRequestHeld : kReplySending;
+            if (port.replyPending == kReplySending && CanExtract(1)) process_request(port);
+        } else if (port.replyPending == kRequestHeld && !login_must_wait(port)) {
+            port.replyPending = kReplySending;
+            process_request(port);
         }
-        if (port.replyPending == 1 && QlSend() == 1) port.replyPending = 0;
+        if (port.replyPending == kReplySending && QlSend() == 1) port.replyPending = kReplyIdle;
     }
     pCurQLSerialPort = nullptr;
 }

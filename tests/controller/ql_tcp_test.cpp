@@ -3,6 +3,7 @@
 // slow and silent clients and the 22-second expiry.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,23 @@ using ql_test::Bytes;
 using ql_test::Client;
 using ql_test::Req;
 using Clock = std::chrono::steady_clock;
+
+// The clock of the waits after failed logins, as the tests move it.
+std::atomic<long long> g_login_now{1000000};
+long long login_now() { return g_login_now.load(); }
+
+// No reply within a short look: the server holds the request. (A slow machine
+// can only make this look longer.)
+bool no_reply_yet(const Client &c) {
+    pollfd p{c.fd(), POLLIN, 0};
+    return ::poll(&p, 1, 150) == 0;
+}
+
+void write_account_file(const std::string &file, const char *name, int level, const char *password) {
+    struct crypt_data d;
+    std::memset(&d, 0, sizeof d);
+    std::ofstream(file) << name << ":" << level << ":" << crypt_r(password, "$6$0123456789$", &d) << "\n";
+}
 
 QLTcpPort record_of_port(int index) {
     return testing_support::masked([&] { return QLTcpPorts[index]; });
@@ -163,6 +181,69 @@ TEST_F(QlTcp, ANewConnectionStartsWithoutTheLastOnesSession) {
     EXPECT_STREQ(r.accountName, "");
     EXPECT_EQ(r.changeToken, QL_TOKEN_ALLOWED);
     EXPECT_EQ(b.request(Req(0x62)), Bytes({0x00, 0x00}));
+    qlhost::set_account_file(nullptr);
+}
+
+TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
+    testing_support::TempRoot root;
+    const std::string file = root.base() + "/accounts.settings";
+    write_account_file(file, "operator", 9, "pw");
+    qlhost::set_account_file(file.c_str());
+    qlhost::forget_failed_logins();
+    qlhost::set_login_clock(&login_now);
+    const Bytes wrong = Req(0x61).str("operator").str("guess");
+    const Bytes good = Req(0x61).str("operator").str("pw");
+    const Bytes wrong_number = Req(0x60).u8(2).u32(1234);
+    Client a(port_);
+    ASSERT_TRUE(a.handshake());
+    // The first failure is answered at once; each next check waits twice as
+    // long as the last, 0.25 s first, 8 s at most, whatever the kind of login.
+    EXPECT_EQ(a.request(wrong), Bytes{0xFE});
+    const long long waits[] = {250, 500, 1000, 2000, 4000, 8000, 8000};
+    for (long long w : waits) {
+        EXPECT_EQ(a.request(Req(0x00)), Bytes{0x00}) << "other requests do not wait";
+        a.frame(1, w == 1000 ? wrong_number : wrong);
+        g_login_now += w - 1;
+        EXPECT_TRUE(no_reply_yet(a)) << w;
+        g_login_now += 1;
+        EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE})) << w;
+    }
+    // While a's next check is held, a peer from another address is served at
+    // once and starts its own count.
+    a.frame(1, wrong);
+    Client b(port_, "127.0.0.2");
+    ASSERT_TRUE(b.handshake());
+    EXPECT_EQ(b.request(wrong), Bytes{0xFE});
+    b.frame(1, wrong);
+    g_login_now += 249;
+    EXPECT_TRUE(no_reply_yet(b));
+    g_login_now += 1;
+    EXPECT_EQ(b.reply(), std::make_pair(1, Bytes{0xFE}));
+    EXPECT_TRUE(no_reply_yet(a)) << "still held: 8 s";
+    {
+        // A new connection from a's address waits with it; closing, it frees its record.
+        Client same(port_);
+        ASSERT_TRUE(same.handshake());
+        same.frame(1, good);
+        EXPECT_TRUE(no_reply_yet(same));
+    }
+    ASSERT_TRUE(testing_support::eventually([] { return records_in_use() == 2; }));
+    g_login_now += 8000;
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
+    // A good login, judged once its wait is over, clears the count.
+    a.frame(1, good);
+    EXPECT_TRUE(no_reply_yet(a));
+    g_login_now += 8000;
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes({0x00, 9})));
+    EXPECT_EQ(a.request(wrong), Bytes{0xFE});
+    a.frame(1, wrong);
+    g_login_now += 249;
+    EXPECT_TRUE(no_reply_yet(a));
+    g_login_now += 1;
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
+    EXPECT_EQ(record_of_port(0).securityLevel, 9) << "a failed login leaves the level";
+    qlhost::set_login_clock(nullptr);
+    qlhost::forget_failed_logins();
     qlhost::set_account_file(nullptr);
 }
 

@@ -62,7 +62,7 @@ struct Conn {
     uint8 level = 0;
     uint8 token = QL_TOKEN_ALLOWED;
     char account[QL_ACCOUNT_LEN] = {};
-    QlSession session{&level, &token, account};
+    QlSession session{&level, &token, account, nullptr, 0};
     // The request handler over exactly the request's bytes.
     Bytes call(const Bytes &request, int room = QL_REPLY_MAX - 3) {
         std::vector<uint8_t> in(request);   // its own buffer: reading past it is caught
@@ -76,8 +76,15 @@ struct Conn {
 // A client of the TCP transport on 127.0.0.1.
 class Client {
 public:
-    explicit Client(int port) {
+    // `source`: the local address to connect from (another 127.x.y.z is another peer).
+    explicit Client(int port, const char *source = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source != nullptr) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &local.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) return;
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint8 level = data[0] & 0x0F;
     uint8 token = static_cast<uint8>(1 + (data[0] >> 4) % 3);
     char account[QL_ACCOUNT_LEN] = {};
-    const QlSession session{&level, &token, (data[0] & 0x40) ? nullptr : account};
+    QlLoginGate gate{};
+    const QlSession session{&level, &token, (data[0] & 0x40) ? nullptr : account, &gate, 0};
     const int room = (data[1] & 1) ? 247 : QL_REPLY_MAX - 3;
     // The request and the reply in buffers of their exact sizes.
     std::vector<uint8_t> request(data + 2, data + size);

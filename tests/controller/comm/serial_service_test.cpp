@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "QlSerial.h"
 #include "helpers.h"
 #include "ql_fixture.h"
+#include "ql_host.h"
 #include "ql_test_client.h"
 #include "serial_frames.h"
 #include "vxhost.h"
@@ -114,6 +116,35 @@ TEST_F(SerialService, ClientPingsReadsAValueAndLogsIn) {
     ASSERT_EQ(::write(first.master, broken.data(), broken.size()), static_cast<ssize_t>(broken.size()));
     EXPECT_TRUE(serial_test::read_frame(first.master, 300).empty());
     EXPECT_EQ(hex(exchange(first.master, 0x21, Req(0x00))), "2100");
+}
+
+std::atomic<long long> g_login_now{5000000};
+long long login_now() { return g_login_now.load(); }
+
+TEST_F(SerialService, ALoginAfterAFailedOneIsHeldWhileThePortsGoOn) {
+    using serial_test::hex;
+    qlhost::set_login_clock(&login_now);
+    const serial_test::bytes wrong = Req(0x60).u8(15).u32(9998), good = Req(0x60).u8(15).u32(9999);
+    EXPECT_EQ(hex(exchange(first.master, 0x21, wrong)), "21fe");
+    // The next check on this port is held for 0.25 s; the other port is served meanwhile.
+    const serial_test::bytes again = serial_test::frame_of(0x21, wrong);
+    ASSERT_EQ(::write(first.master, again.data(), again.size()), static_cast<ssize_t>(again.size()));
+    EXPECT_TRUE(serial_test::read_frame(first.master, 200).empty());
+    EXPECT_EQ(hex(exchange(second.master, 0x21, good)), "2100");
+    g_login_now += 250;
+    EXPECT_EQ(hex(serial_test::unframe(serial_test::read_frame(first.master, 5000))), "21fe");
+    // The good password after two failures waits 0.5 s, then clears the count.
+    const serial_test::bytes right = serial_test::frame_of(0x21, good);
+    ASSERT_EQ(::write(first.master, right.data(), right.size()), static_cast<ssize_t>(right.size()));
+    g_login_now += 499;
+    EXPECT_TRUE(serial_test::read_frame(first.master, 200).empty());
+    EXPECT_EQ(level(), 0);
+    g_login_now += 1;
+    EXPECT_EQ(hex(serial_test::unframe(serial_test::read_frame(first.master, 5000))), "2100");
+    EXPECT_EQ(level(), 15);
+    masked([] { return QLSerialPorts[0].securityLevel = 0; });
+    EXPECT_EQ(hex(exchange(first.master, 0x21, wrong)), "21fe") << "answered at once";
+    qlhost::set_login_clock(nullptr);
 }
 
 TEST_F(SerialService, TheSessionEndsWithTheReleaseOfThePortAndWithAnotherDevice) {
