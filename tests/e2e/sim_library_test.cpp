@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -235,9 +236,24 @@ TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
     EXPECT_TRUE(has(first.output, "SIM_C = 1\nSIM_H = 8.5\nSIM_Y = 8.5\n")) << first.output;
     // From the snapshot, HOLD starts with the saved sum.
     const run_result again =
-        run_program(SIMHOST_EXE, {"--restore", "host.snp", "--set", "SIM_X=1", "debug/SIMAPP.dll"}, "", *dir_, env);
+        run_program(SIMHOST_EXE, {"--restore", "host.snp", "--passes", "1", "--set", "SIM_X=1", "debug/SIMAPP.dll"},
+                    "", *dir_, env);
     ASSERT_EQ(again.exit_code, 0) << again.output;
     EXPECT_TRUE(has(again.output, "SIM_C = 0\nSIM_H = 8.5\nSIM_Y = 3.5\n")) << again.output;
+    // Run by the master clock, the 20 ms group comes every fourth tick of 5 ms, the
+    // first time at tick 6: one pass after 9 ticks, two after 10.
+    const struct {
+        const char* ticks;
+        const char* outputs;
+    } clocked[] = {{"5", "SIM_C = 0\nSIM_H = 0\nSIM_Y = 0\n"},
+                   {"9", "SIM_C = 1\nSIM_H = 0\nSIM_Y = 8.5\n"},
+                   {"10", "SIM_C = 1\nSIM_H = 8.5\nSIM_Y = 8.5\n"}};
+    for (const auto& c : clocked) {
+        const run_result r = run_program(
+            SIMHOST_EXE, {"--ticks", c.ticks, "--set", "SIM_X=3.5", "--set", "SIM_B=1", "debug/SIMAPP.dll"}, "", *dir_, env);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(has(r.output, c.outputs)) << c.ticks << " ticks: " << r.output;
+    }
 
     struct refused {
         std::vector<std::string> args;
@@ -246,6 +262,8 @@ TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
     const refused bad[] = {
         {{"--set", "NOPE=1", "debug/SIMAPP.dll"}, "no input point NOPE"},
         {{"--group", "5", "debug/SIMAPP.dll"}, "no rate group of 5 ms"},
+        {{"--ticks", "4", "--group", "20", "debug/SIMAPP.dll"}, "cannot go with --group or --passes"},
+        {{"--ticks", "x", "debug/SIMAPP.dll"}, "--ticks needs a count"},
         {{"--restore", "missing.snp", "debug/SIMAPP.dll"}, "snapshot missing.snp refused"},
         {{"missing.dll"}, "cannot load the library"},
     };
@@ -254,6 +272,102 @@ TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
         EXPECT_EQ(r.exit_code, 2) << b.message << r.output;
         EXPECT_TRUE(has(r.output, b.message)) << r.output;
     }
+}
+
+// Inputs read at 5 ms, outputs written at 160 ms: IN5 (ASIM_IN, 5 ms) to OUT160
+// (ASIM_OUT, 160 ms); CNT counts the passes of the 5 ms group, CNT160 shows it at
+// 160 ms; HOLD160, last in the 160 ms group, takes the count that group saw, and UP5
+// shows that at 5 ms again.
+std::string two_rate_app() {
+    cdr_app app;
+    app.sys_info();
+    const std::map<std::string, std::string> fast = {{"RATEGRP", "\"5\""}};
+    app.block("ASIM_IN", "IN5", 2, fast);
+    app.block("ADD", "CNT", 3, fast, {{"RPT", {{{"IN_", "CNT_Z.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
+    app.block("ZMINUS1", "CNT_Z", 4, {{"RATEGRP", "\"5\""}, {"FEEDBACK", "CNT.ADD"}});
+    app.block("ASIM_OUT", "UP5", 5, {{"RATEGRP", "\"5\""}, {"IN", "HOLD160.ZMINUS1"}});
+    app.block("ASIM_OUT", "OUT160", 6, {{"RATEGRP", "\"160\""}, {"IN", "IN5.ASIM_IN"}});
+    app.block("ASIM_OUT", "CNT160", 7, {{"RATEGRP", "\"160\""}, {"IN", "CNT.ADD"}});
+    app.block("ZMINUS1", "HOLD160", 8, {{"RATEGRP", "\"160\""}, {"FEEDBACK", "CNT.ADD"}});
+    return app.text();
+}
+
+// The outputs after a number of ticks, in the order of the point table.
+struct two_rate_outputs {
+    double cnt160, out160, up5;
+};
+
+// What the controller's scheduler gives, worked out tick by tick: a group of frame
+// count F is first released at tick F + 2, then every F ticks (5 ms: 1, 160 ms: 32).
+// At a tick where both groups are released the 5 ms task runs first and starts with
+// the copies between the groups: CNT and IN5 from its pass of the tick before into
+// the 160 ms group's inputs, HOLD160 from the 160 ms group's last pass into UP5's.
+two_rate_outputs expected_two_rate(int ticks, double in) {
+    two_rate_outputs o{0, 0, 0};
+    double in5 = 0, cnt = 0, hold = 0, up = 0, in_copy = 0, cnt_copy = 0;
+    for (int t = 1; t <= ticks; ++t) {
+        const bool fast = t >= 3, slow = t >= 34 && (t - 34) % 32 == 0;
+        if (fast) {
+            if (slow) {
+                in_copy = in5;
+                cnt_copy = cnt;
+                up = hold;
+            }
+            in5 = in;
+            cnt = cnt + 1;
+            o.up5 = up;
+        }
+        if (slow) {
+            o.out160 = in_copy;
+            o.cnt160 = cnt_copy;
+            hold = cnt_copy;
+        }
+    }
+    return o;
+}
+
+std::string two_rate_text(const two_rate_outputs& o) {
+    char text[200];
+    std::snprintf(text, sizeof text, "CNT160 = %g\nOUT160 = %g\nUP5 = %g\n", o.cnt160, o.out160, o.up5);
+    return text;
+}
+
+// The simulator host runs every rate group in its frame ratio, and a value read at
+// 5 ms reaches the outputs written at 160 ms through the copies between the groups;
+// a snapshot holds the frame counters, so a run from it goes on where it was saved.
+TEST(SimHostScheduler, EveryGroupRunsInItsFrameRatio) {
+    work_dir d;
+    d.write("TWORATE.CDR", two_rate_app());
+    const run_result built = run_coder({"TWORATE", "AUTORUN", "SIMULATE"}, "", d);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    auto host = [&](std::vector<std::string> args) {
+        args.push_back("debug/TWORATE.dll");
+        return run_program(SIMHOST_EXE, args, "", d, {"QX_FILE_ROOT=" + d.path()});
+    };
+    // The worked-out values themselves, at the first releases of the slow group.
+    EXPECT_EQ(two_rate_text(expected_two_rate(34, 7.5)), "CNT160 = 31\nOUT160 = 7.5\nUP5 = 0\n");
+    EXPECT_EQ(two_rate_text(expected_two_rate(98, 7.5)), "CNT160 = 95\nOUT160 = 7.5\nUP5 = 63\n");
+    for (int ticks : {2, 3, 33, 34, 65, 66, 98}) {
+        const run_result r = host({"--ticks", std::to_string(ticks), "--set", "IN5=7.5"});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(has(r.output, two_rate_text(expected_two_rate(ticks, 7.5)))) << ticks << " ticks: " << r.output;
+    }
+    // One group alone makes no copies: the slow group never sees the input.
+    const run_result alone = host({"--group", "160", "--passes", "3", "--set", "IN5=7.5"});
+    ASSERT_EQ(alone.exit_code, 0) << alone.output;
+    EXPECT_TRUE(has(alone.output, "CNT160 = 0\nOUT160 = 0\nUP5 = 0\n")) << alone.output;
+
+    const run_result first = host({"--ticks", "40", "--set", "IN5=7.5", "--save", "at40.snp"});
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_TRUE(has(first.output, two_rate_text(expected_two_rate(40, 7.5)))) << first.output;
+    // Ticks 41 to 65 with a new input: the slow group still shows the old one; at
+    // tick 66 it shows the new one, the count runs on and comes back to 5 ms.
+    const run_result before = host({"--restore", "at40.snp", "--ticks", "25", "--set", "IN5=-2"});
+    ASSERT_EQ(before.exit_code, 0) << before.output;
+    EXPECT_TRUE(has(before.output, "CNT160 = 31\nOUT160 = 7.5\nUP5 = 0\n")) << before.output;
+    const run_result at = host({"--restore", "at40.snp", "--ticks", "26", "--set", "IN5=-2"});
+    ASSERT_EQ(at.exit_code, 0) << at.output;
+    EXPECT_TRUE(has(at.output, "CNT160 = 63\nOUT160 = -2\nUP5 = 31\n")) << at.output;
 }
 
 // coder in an installed tree of its own, with or without a simulation tool chain.
