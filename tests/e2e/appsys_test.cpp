@@ -42,11 +42,13 @@ struct generated {
     std::string init, rt, rt_v, hdr, ram;
 };
 
+// The generated files of a configuration; these tests read them and compile them on
+// their own, so coder's build of the application is left out.
 run_result run_configuration(const configuration& c, const work_dir& d) {
     d.write("APP.CDR", app_text(c.platform_block));
     std::vector<std::string> args = {"APP", "AUTORUN"};
     if (c.simulate) args.push_back("SIMULATE");
-    return run_coder(args, "", d);
+    return run_coder_without_build(args, "", d);
 }
 
 TEST(StartUpCode, WrittenForEachConfiguration) {

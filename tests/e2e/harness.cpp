@@ -188,6 +188,23 @@ run_result run_coder(const std::vector<std::string>& args, const std::string& in
     return run_program(coder_path(), args, input, dir, env);
 }
 
+run_result run_coder_without_build(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
+                                   const std::vector<std::string>& env) {
+    // coder finds its installed tree from the path it was started under: a link in
+    // an otherwise empty tree.
+    static const work_dir tree;
+    static const std::string program = [] {
+        const std::string sys = tree.file("root/System/100");
+        for (const std::string& d : {tree.file("root"), tree.file("root/System"), sys, tree.file("root/Simulation"),
+                                     tree.file("root/Simulation/100")})
+            ::mkdir(d.c_str(), 0755);
+        const std::string link = sys + "/coder";
+        if (::symlink(coder_path().c_str(), link.c_str()) != 0) throw std::runtime_error("symlink failed");
+        return link;
+    }();
+    return run_program(program, args, input, dir, env);
+}
+
 live_program::live_program(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
                            const std::vector<std::string>& env) {
     int in_fd = -1;

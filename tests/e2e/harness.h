@@ -37,6 +37,12 @@ run_result run_program(const std::string& program, const std::vector<std::string
                        const work_dir& dir, const std::vector<std::string>& env = {});
 run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                      const std::vector<std::string>& env = {});
+// Runs coder like run_coder, but from an installed tree of its own without compilers
+// or simulation tools: coder writes every generated file as in a full run, and its
+// build step then fails at once (exit code not 0). For tests that read only the
+// generated files, since the build takes most of a run.
+run_result run_coder_without_build(const std::vector<std::string>& args, const std::string& input,
+                                   const work_dir& dir, const std::vector<std::string>& env = {});
 // Runs coder like run_coder, but its standard input stays open after `input` (a pipe
 // that nobody closes, as a scripted build may give it), and it is killed when it has
 // not ended after `timeout_s` seconds (exit code 128 + SIGKILL, and `timed_out`).

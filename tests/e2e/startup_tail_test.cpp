@@ -28,8 +28,9 @@ TEST(StartupTail, LinesOfEachConfiguration) {
         d.write("APP.CDR", app.text());
         std::vector<std::string> args = {"APP", "AUTORUN"};
         if (c.simulate) args.push_back("SIMULATE");
-        const run_result run = run_coder(args, "", d);
-        // Target builds compile and link every generated file.
+        // Target builds compile and link every generated file; the simulation
+        // library's build is left out (only its generated files are read).
+        const run_result run = c.simulate ? run_coder_without_build(args, "", d) : run_coder(args, "", d);
         if (!c.simulate) {
             ASSERT_EQ(run.exit_code, 0) << run.output;
         }
