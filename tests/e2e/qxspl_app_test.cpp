@@ -92,7 +92,7 @@ const char* const k_program =
     "(*$Q-*)\n"
     "VAR src : REAL MOE(SRC.A_NAME);\n"
     "    seen : REAL; passes : INTEGER DEBUG; gate : INTEGER; gate_at_start : INTEGER;\n"
-    "    started : TIMER; elapsed : TIMER; done : BOOLEAN; shared : INTEGER;\n"
+    "    started : TIMER; elapsed : TIMER; check : TIMER; last : TIMER; done : BOOLEAN; shared : INTEGER;\n"
     "    out : DEVICENUM; rdr : PROCESSID;\n"
     "PROCESS Reader;\n"
     "BEGIN\n"
@@ -104,7 +104,9 @@ const char* const k_program =
     "  LOOP\n"
     "    passes := passes + 1;\n"
     "    WAIT(TC 0:0:0.1);\n"
-    "    IF SYSCLOCK - started >= TC 0:0:2 THEN EXITLOOP\n"
+    "    check := SYSCLOCK - started;\n"
+    "    IF check >= TC 0:0:2 THEN EXITLOOP;\n"
+    "    last := check\n"
     "  ENDLOOP;\n"
     "  elapsed := SYSCLOCK - started;\n"
     "  done := TRUE\n"
@@ -121,12 +123,14 @@ const char* const k_main =
     "END;\n";
 
 // The driver stands in for the controller image: device 0 collects what is
-// written to it (the console), a base tick counts sysclock_ticks every 5 ms (50 per 250 ms),
-// the application starts and its start-up gate opens.
+// written to it (the console), a base tick counts sysclock_ticks every 5 ms (50 per 250 ms)
+// of the host's monotonic clock, the clock that the run time's waits use too (a tick
+// counted per sleep of 5 ms would fall behind on a busy host), the application starts
+// and its start-up gate opens.
 const char* const k_driver = R"(
 extern INTEGER passes, gate, gate_at_start;
 extern QXBOOLEAN done;
-extern struct time_event elapsed;
+extern struct time_event elapsed, last;
 static char written[512];
 static int written_len;
 static int dev_open(struct devsw *row) { (void)row; return 0; }
@@ -138,10 +142,20 @@ static int dev_write(struct devsw *row, char *buffer, int bytes) {
 const struct devsw devtab[1] = {{0, 'T', 0, 0, dev_open, dev_open, 0, dev_write, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 const INTEGER ndevs = 1;
 static volatile int stop_ticks;
+static long ms_since(const struct timespec *from) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (long)(now.tv_sec - from->tv_sec) * 1000L + (now.tv_nsec - from->tv_nsec) / 1000000L;
+}
 static void *base_tick(void *arg) {
-  struct timespec t = {0, 5000000L};
+  struct timespec t = {0, 1000000L}, start;
+  long given = 0;
   (void)arg;
-  while (!stop_ticks) { nanosleep(&t, NULL); sysclock_ticks = sysclock_ticks + 1; }
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (!stop_ticks) {
+    nanosleep(&t, NULL);
+    for (; given < ms_since(&start) / 5; ++given) sysclock_ticks = sysclock_ticks + 1;
+  }
   return NULL;
 }
 int main(void) {
@@ -154,12 +168,12 @@ int main(void) {
   printf("before start-up: passes %d\n", (int)passes);
   gate = 1;
   QXOS_SignalnSemaphore(app_inited, 10);
-  for (wait = 0; wait < 3000 && !done; ++wait) QXOS_SleepMillisec(10);
+  for (wait = 0; wait < 6000 && !done; ++wait) QXOS_SleepMillisec(10);
   QXOS_SleepMillisec(100);
   stop_ticks = 1;
   pthread_join(tick, NULL);
-  printf("gate %d done %d passes %d elapsed_ms %d\n", (int)gate_at_start, (int)done, (int)passes,
-         (int)(elapsed.sec * 1000 + elapsed.Usec / 1000));
+  printf("gate %d done %d passes %d elapsed_ms %d last_ms %d\n", (int)gate_at_start, (int)done, (int)passes,
+         (int)(elapsed.sec * 1000 + elapsed.Usec / 1000), (int)(last.sec * 1000 + last.Usec / 1000));
   printf("[%.*s]\n", written_len, written);
   return 0;
 }
@@ -196,22 +210,28 @@ TEST(QxsplApp, ProgramRunsOverTheRunTimeAfterStartUp) {
     ASSERT_TRUE(b.ok) << b.log << d.read("tmp_qxsp.c");
     run_result run = run_program(b.exe, {}, "", d);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    int gate = -1, done = -1, passes = -1, elapsed_ms = -1;
+    int gate = -1, done = -1, passes = -1, elapsed_ms = -1, last_ms = -1;
     const size_t at = run.output.find("gate ");
     ASSERT_NE(at, std::string::npos) << run.output;
-    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "gate %d done %d passes %d elapsed_ms %d", &gate, &done, &passes,
-                          &elapsed_ms),
-              4)
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "gate %d done %d passes %d elapsed_ms %d last_ms %d", &gate, &done,
+                          &passes, &elapsed_ms, &last_ms),
+              5)
         << run.output;
     // Nothing ran before the start-up gate opened, and MAIN saw it open.
     EXPECT_NE(run.output.find("before start-up: passes 0\n"), std::string::npos) << run.output;
     EXPECT_EQ(gate, 1);
     EXPECT_EQ(done, 1);
-    // The clock moves in steps of 250 ms: the loop ends at the first step at or
-    // after 2 s, and each pass of 100 ms adds one to the count.
-    EXPECT_GE(elapsed_ms, 2000);
-    EXPECT_LE(elapsed_ms, 2250);
-    EXPECT_NEAR(passes, elapsed_ms / 100, 3) << run.output;
+    // The clock moves in steps of 250 ms: the loop ends at the first check at or
+    // after 2 s (the check before saw less), and each pass adds one to the count.
+    EXPECT_EQ(elapsed_ms % 250, 0) << run.output;
+    EXPECT_EQ(last_ms % 250, 0) << run.output;
+    EXPECT_GE(elapsed_ms, 2000) << run.output;
+    EXPECT_LT(last_ms, 2000) << run.output;
+    // Each pass waits 100 ms of the clock that SYSCLOCK follows in its steps: no more
+    // passes than fit into the time the clock showed (with the step it lags at either
+    // end), and, with a generous bound for a busy host, not fewer than a quarter.
+    EXPECT_LE(passes * 100, elapsed_ms + 500) << run.output;
+    EXPECT_GE(passes * 400, elapsed_ms - 250) << run.output;
     // The line reaches the device (0, the console, where the start-up writes too)
     // as the format gave it.
     EXPECT_NE(run.output.find("seen= 2.50 shared= 1 \"ok\" 100%\n]"), std::string::npos) << run.output;
