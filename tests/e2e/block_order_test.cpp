@@ -16,7 +16,7 @@
 #include "harness.h"
 
 namespace {
-const std::filesystem::path k_apps = std::filesystem::path(__FILE__).parent_path().parent_path() / "apps";
+const std::filesystem::path k_apps = std::filesystem::path(PROJECT_SOURCE_DIR) / "tests" / "apps";
 
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

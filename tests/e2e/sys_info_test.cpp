@@ -12,7 +12,7 @@
 
 namespace {
 std::string app_text(const std::string& fixture) {
-    const std::filesystem::path p = std::filesystem::path(__FILE__).parent_path().parent_path() / "apps" / fixture;
+    const std::filesystem::path p = std::filesystem::path(PROJECT_SOURCE_DIR) / "tests" / "apps" / fixture;
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();

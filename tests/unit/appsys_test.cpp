@@ -581,8 +581,7 @@ int run_and_wait(const std::vector<std::string>& argv, const std::string& out_fi
 }
 
 std::string sysfiles_source_dir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("tests/unit/")) + "sysfiles";
+    return std::string(PROJECT_SOURCE_DIR) + "/sysfiles";
 }
 
 // What the code writer and storage assignment would have declared.
