@@ -65,7 +65,7 @@ int real_bits(REAL v) {
 }
 
 struct AllowedSenders {
-    std::mutex mu;
+    qxhost::HostMutex mu;
     bool loaded = false;
     std::vector<uint32_t> addresses;   // network order; empty: every sender
 };
@@ -218,7 +218,7 @@ void load_allowed_senders() {
         from = to + 1;
     }
     AllowedSenders &a = allowed();
-    std::lock_guard<std::mutex> lk(a.mu);
+    std::lock_guard<qxhost::HostMutex> lk(a.mu);
     a.addresses = list;
     a.loaded = true;
 }
@@ -226,7 +226,7 @@ void load_allowed_senders() {
 bool sender_allowed(uint32_t sender) {
     AllowedSenders &a = allowed();
     {
-        std::lock_guard<std::mutex> lk(a.mu);
+        std::lock_guard<qxhost::HostMutex> lk(a.mu);
         if (a.loaded) {
             if (a.addresses.empty()) return true;
             for (uint32_t allowed_address : a.addresses)

@@ -14,7 +14,7 @@
 namespace {
 
 struct DeviceSettings {
-    std::mutex mu;
+    qxhost::HostMutex mu;
     std::map<std::string, std::string> tty;
     bool bind_set = false;
     std::string bind;
@@ -33,7 +33,7 @@ std::string tty_path(const char *controller_name) {
     const std::string name = controller_name != nullptr ? controller_name : "";
     {
         DeviceSettings &s = settings();
-        std::lock_guard<std::mutex> lk(s.mu);
+        std::lock_guard<qxhost::HostMutex> lk(s.mu);
         auto it = s.tty.find(name);
         if (it != s.tty.end()) return it->second;
     }
@@ -46,14 +46,14 @@ std::string tty_path(const char *controller_name) {
 
 void set_tty_path(const char *controller_name, const std::string &host_path) {
     DeviceSettings &s = settings();
-    std::lock_guard<std::mutex> lk(s.mu);
+    std::lock_guard<qxhost::HostMutex> lk(s.mu);
     s.tty[controller_name] = host_path;
 }
 
 std::string net_bind_address() {
     {
         DeviceSettings &s = settings();
-        std::lock_guard<std::mutex> lk(s.mu);
+        std::lock_guard<qxhost::HostMutex> lk(s.mu);
         if (s.bind_set) return s.bind;
     }
     const char *value = std::getenv("QX_NET_BIND");
@@ -62,7 +62,7 @@ std::string net_bind_address() {
 
 void set_net_bind_address(const std::string &dotted) {
     DeviceSettings &s = settings();
-    std::lock_guard<std::mutex> lk(s.mu);
+    std::lock_guard<qxhost::HostMutex> lk(s.mu);
     s.bind_set = true;
     s.bind = dotted;
 }

@@ -24,7 +24,7 @@ struct port_state {
     uint64_t base_tx = 0, base_rx = 0;
 };
 
-std::mutex monitor_lock;
+qxhost::HostMutex monitor_lock;
 port_state ports[k_ports];
 QXOS_PROCESSID monitor_pid = 0;
 
@@ -96,7 +96,7 @@ void read_port(int n, port_state& p) {
 }
 
 void monitor_round(int elapsed_ms) {
-    std::lock_guard<std::mutex> hold(monitor_lock);
+    std::lock_guard<qxhost::HostMutex> hold(monitor_lock);
     for (int n = 0; n < k_ports; ++n) {
         port_state& p = ports[n];
         if (p.record == nullptr || p.record->BlockEnableFlag == FALSE) continue;
@@ -119,14 +119,14 @@ QXOS_PROCESS EthernetMonitorStatusTask(void*) {
 
 QXOS_PROCESSID EthnetStatInit(int stacksize, int prio) {
     {
-        std::lock_guard<std::mutex> hold(monitor_lock);
+        std::lock_guard<qxhost::HostMutex> hold(monitor_lock);
         if (monitor_pid != 0) return monitor_pid;
     }
     const QXOS_PROCESSID id =
         QXOS_CreateProcess((QXOS_PROCESS)EthernetMonitorStatusTask, stacksize, prio, "EthernetMonitorStatusTask", nullptr);
     if (id == 0) return 0;
     {
-        std::lock_guard<std::mutex> hold(monitor_lock);
+        std::lock_guard<qxhost::HostMutex> hold(monitor_lock);
         monitor_pid = id;
     }
     QXOS_ResumeProcess(id);
@@ -135,7 +135,7 @@ QXOS_PROCESSID EthnetStatInit(int stacksize, int prio) {
 
 unsigned short EthnetStatOpen(struct QXEthnetStatPortsStruct* p) {
     if (p == nullptr || p->PortNumber < 0 || p->PortNumber >= k_ports) return 0;
-    std::lock_guard<std::mutex> hold(monitor_lock);
+    std::lock_guard<qxhost::HostMutex> hold(monitor_lock);
     port_state& s = ports[p->PortNumber];
     s = port_state{};
     s.record = p;
@@ -147,7 +147,7 @@ unsigned short EthnetStatOpen(struct QXEthnetStatPortsStruct* p) {
 
 int EthnetStatUpdateData(unsigned short EHandle) {
     if (EHandle < 1 || EHandle > k_ports) return 0;
-    std::lock_guard<std::mutex> hold(monitor_lock);
+    std::lock_guard<qxhost::HostMutex> hold(monitor_lock);
     port_state& s = ports[EHandle - 1];
     if (s.record == nullptr || !s.fresh) return 0;
     s.fresh = false;

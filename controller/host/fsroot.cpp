@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Root {
-    std::mutex mu;
+    qxhost::HostMutex mu;
     std::string path;   // absolute and canonical once set
 };
 
@@ -49,7 +49,7 @@ namespace qxhost {
 
 std::string file_root() {
     Root &r = root_state();
-    std::lock_guard<std::mutex> lk(r.mu);
+    std::lock_guard<qxhost::HostMutex> lk(r.mu);
     if (r.path.empty()) {
         const char *setting = std::getenv("QX_FILE_ROOT");
         r.path = establish(setting && *setting ? setting : "controller_fs");
@@ -59,7 +59,7 @@ std::string file_root() {
 
 void set_file_root(const std::string &host_directory) {
     Root &r = root_state();
-    std::lock_guard<std::mutex> lk(r.mu);
+    std::lock_guard<qxhost::HostMutex> lk(r.mu);
     r.path = establish(host_directory);
 }
 

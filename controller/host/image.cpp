@@ -37,7 +37,7 @@ QXOS_SEMAPHORE update_ee_Mutex = nullptr;
 namespace {
 
 struct MemPartition {
-    std::mutex mu;
+    qxhost::HostMutex mu;
     std::unordered_map<void *, std::size_t> blocks;
     unsigned long used = 0;
 };
@@ -48,7 +48,7 @@ MemPartition &partition() {
 }
 
 struct SymbolTable {
-    std::mutex mu;
+    qxhost::HostMutex mu;
     std::map<std::string, void *> symbols;
 };
 
@@ -58,7 +58,7 @@ SymbolTable &symbols() {
 }
 
 struct Console {
-    std::mutex mu;
+    qxhost::HostMutex mu;
     qxhost::ConsoleSink sink = nullptr;
     void *context = nullptr;
 };
@@ -85,7 +85,7 @@ void *QXOS_GetMem(int bytes) {
     qxhost::preemption_point();
     if (bytes <= 0) return nullptr;
     MemPartition &p = partition();
-    std::lock_guard<std::mutex> lk(p.mu);
+    std::lock_guard<qxhost::HostMutex> lk(p.mu);
     if (static_cast<unsigned long>(bytes) > qxhost::kMemPartitionBytes - p.used) return nullptr;
     void *block = std::malloc(static_cast<std::size_t>(bytes));
     if (!block) return nullptr;
@@ -98,7 +98,7 @@ void QXOS_FreeMem(void *block, int /*bytes*/) {
     qxhost::preemption_point();
     if (!block) return;
     MemPartition &p = partition();
-    std::lock_guard<std::mutex> lk(p.mu);
+    std::lock_guard<qxhost::HostMutex> lk(p.mu);
     auto it = p.blocks.find(block);
     if (it == p.blocks.end()) return;   // not a block of this partition
     p.used -= static_cast<unsigned long>(it->second);
@@ -152,7 +152,7 @@ int symFindByName(const char *name, void **value) {
     qxhost::preemption_point();
     if (!name) return -1;
     SymbolTable &t = symbols();
-    std::lock_guard<std::mutex> lk(t.mu);
+    std::lock_guard<qxhost::HostMutex> lk(t.mu);
     auto it = t.symbols.find(name);
     if (it == t.symbols.end()) return -1;
     if (value) *value = it->second;
@@ -185,25 +185,25 @@ void set_sys_message_hook(SysMessageHook hook) { g_sys_message_hook = hook; }
 
 unsigned long mem_free() {
     MemPartition &p = partition();
-    std::lock_guard<std::mutex> lk(p.mu);
+    std::lock_guard<qxhost::HostMutex> lk(p.mu);
     return kMemPartitionBytes - p.used;
 }
 
 void symbol_add(const char *name, void *address) {
     SymbolTable &t = symbols();
-    std::lock_guard<std::mutex> lk(t.mu);
+    std::lock_guard<qxhost::HostMutex> lk(t.mu);
     t.symbols[name] = address;
 }
 
 void symbol_remove(const char *name) {
     SymbolTable &t = symbols();
-    std::lock_guard<std::mutex> lk(t.mu);
+    std::lock_guard<qxhost::HostMutex> lk(t.mu);
     t.symbols.erase(name);
 }
 
 void console_set_sink(ConsoleSink sink, void *context) {
     Console &c = console();
-    std::lock_guard<std::mutex> lk(c.mu);
+    std::lock_guard<qxhost::HostMutex> lk(c.mu);
     c.sink = sink;
     c.context = context;
 }
@@ -211,7 +211,7 @@ void console_set_sink(ConsoleSink sink, void *context) {
 void console_write(const char *text, std::size_t length) {
     preemption_point();
     Console &c = console();
-    std::lock_guard<std::mutex> lk(c.mu);
+    std::lock_guard<qxhost::HostMutex> lk(c.mu);
     if (c.sink) {
         c.sink(text, length, c.context);
         return;

@@ -5,17 +5,36 @@
 // It gives the CPU up where it blocks (sleep, semaphore wait, suspension,
 // descriptor wait, join) or ends; the CPU then goes to the highest-priority
 // ready task (0 highest), first come first served among equals. A task made
-// ready by another task, or by the end of its own time-out, takes the CPU from
-// a lower-priority running task at that task's next platform call: every call
-// into this layer is such a point. Code that makes no platform call cannot be
-// interrupted on this host.
+// ready with a higher priority than the running one takes the CPU at once:
+// when the running task made it ready, before that call returns; otherwise
+// (a host thread gave a semaphore or resumed a rate group, a wait timed out,
+// a descriptor became readable, a host thread wants the interrupt lock) the
+// running task is stopped wherever it is, also in the middle of a computation
+// that makes no platform call, and waits as the first of its priority until
+// it is chosen again.
+//
+// Stopping a running task: the preemption agent, a host thread of this layer,
+// sends the task's thread the preemption signal. Its handler stops the thread
+// only at a point where nothing else can be waiting for it: outside this
+// layer, without the interrupt or task lock, outside the host mutexes of the
+// controller library (HostMutex) and not inside the host's run-time libraries
+// (the C and C++ libraries, the loader, the sanitizers), whose internal locks
+// another task may need. Stopped there, the handler tells the agent and waits
+// on the thread's own semaphore; the agent hands the CPU on and the dispatcher
+// posts the semaphore when the task is chosen again. A signal that finds the
+// thread inside this layer or holding a host mutex leaves a note that the
+// thread takes at the end of that call or at the mutex's release; one that
+// finds it inside a run-time library is sent again, at growing intervals,
+// until it lands. The handler uses atomics and semaphores only.
 //
 // The interrupt lock and the task lock are one nested lock: while the running
-// task holds it, no other task gets the CPU until the task unlocks or blocks.
-// A task that blocks with the lock held lets others run and has the lock
-// again when it gets the CPU back. A host thread that this layer did not
-// create runs outside the CPU; while it holds the lock it holds the CPU, at a
-// level above every task, as an interrupt handler would.
+// task holds it, no other task gets the CPU until the task unlocks or blocks;
+// a preemption that came due meanwhile happens at the unlock. A task that
+// blocks with the lock held lets others run and has the lock again when it
+// gets the CPU back. A host thread that this layer did not create runs
+// outside the CPU; while it holds the lock it holds the CPU, at a level above
+// every task, as an interrupt handler would: its intLock takes the CPU from
+// a running task as described above.
 //
 // A created task is held until it is resumed. Deletion and suspension of
 // another task take effect at the target's next safe point: a sleep, a
@@ -28,15 +47,25 @@
 // each thread waits on its own condition variable, so a give, a flush, a
 // delete, a kill or a hand-over of the CPU wakes exactly the threads concerned.
 
+#include <link.h>
 #include <poll.h>
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+#include <ucontext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +94,30 @@ enum class CpuState {
 // Host threads that hold the lock, and so the CPU, come before every task.
 constexpr int kInterruptLevel = INT_MIN;
 
+// Where a thread stands with respect to the preemption signal's handler.
+enum StopState : int {
+    kGoing = 0,     // not stopped
+    kStopped = 1,   // waits in the handler; the agent hands the CPU on
+    kReleased = 2,  // chosen again (or the stop was not needed): about to go on
+};
+
+// What the preemption signal's handler knows of its thread: thread-local words,
+// initialised as constants in static storage, so that the handler reads
+// nothing that can be locked, allocated or freed under it.
+struct CpuThread {
+    std::atomic<int> in_kernel{0};      // nested calls into this layer
+    std::atomic<int> held{0};           // host mutexes held (qxhost::HostMutex), nested
+    std::atomic<bool> task{false};      // a created task: the signal may stop it
+    std::atomic<bool> locked{false};    // holds the interrupt or task lock
+    std::atomic<bool> pending{false};   // a stop that had to wait for the end of a call or a release
+    std::atomic<int> stop{kGoing};
+    std::atomic<bool> wanted{false};    // the agent asks for a stop (older signals are let pass)
+    std::atomic<unsigned> received{0};  // signals handled
+    sem_t go{};                         // posted when a stopped thread may go on
+};
+
+thread_local CpuThread t_cpu;
+
 struct Task {
     int id = 0;
     std::string name;
@@ -80,6 +133,9 @@ struct Task {
     int lock_depth = 0;        // interrupt and task lock, nested; kept while blocked
     bool kill_wakes = false;   // the present wait ends when the task is deleted
     std::condition_variable cv;
+    pthread_t thread{};        // created tasks: the thread that runs it
+    CpuThread *cpu = nullptr;  // created tasks: its thread's words, while it runs
+    bool stopped_in_handler = false;   // taken off the CPU by the signal; waits on cpu->go
 };
 
 struct Waiter {
@@ -116,7 +172,31 @@ struct Kernel {
     // The CPU: its holder and the ready list, best first.
     Task *running = nullptr;
     std::vector<Task *> ready;
+    // The preemption agent: started with the first task; the running task it
+    // has signalled for the present stop, and when it signals again.
+    bool agent_started = false;
+    bool agent_running = false;
+    Task *signalled = nullptr;
+    int signals_sent = 0;
+    bool in_flight = false;           // sent, and the handler has not seen it yet
+    unsigned received_before = 0;
+    Clock::time_point resend_at{};
+    Clock::duration resend_interval{};
 };
+
+// Wakes the preemption agent; posted by the kernel and by the signal handler.
+sem_t g_agent_wake;
+// Set while a better task waits for the running one to be stopped: a task that
+// releases its last host mutex then looks at once, without waiting for the signal.
+std::atomic<bool> g_stop_wanted{false};
+
+// A stop signal that finds its thread where it cannot stop (mostly inside a
+// run-time library) is sent again after kResend, kQuickResends times, then at
+// twice the interval each time up to kLastResend: a thread in a long host call
+// is not flooded.
+constexpr auto kResend = std::chrono::microseconds(100);
+constexpr int kQuickResends = 10;
+constexpr auto kLastResend = std::chrono::microseconds(1600);
 
 // Never destroyed: detached tasks may still use it while the process exits.
 Kernel &kernel() {
@@ -135,7 +215,40 @@ void dispatch_locked() {
     k.ready.erase(k.ready.begin());
     t->state = CpuState::Running;
     k.running = t;
-    t->cv.notify_all();
+    k.signalled = nullptr;   // a new holder: a new count of signals
+    if (t->cpu != nullptr) t->cpu->wanted.store(false);
+    if (t->stopped_in_handler) {
+        t->stopped_in_handler = false;
+        t->cpu->stop.store(kReleased);
+        sem_post(&t->cpu->go);
+    } else {
+        t->cv.notify_all();
+    }
+}
+
+// The running task must give the CPU to a better ready task, and may be made
+// to: it holds no lock (a host thread holding the CPU always holds the lock).
+bool preemption_due_locked(const Task *r) {
+    Kernel &k = kernel();
+    return k.running == r && r->created && r->lock_depth == 0 && !k.ready.empty() &&
+           cpu_priority(k.ready.front()) < cpu_priority(r);
+}
+
+thread_local std::shared_ptr<Task> t_self;
+
+// A better task became ready while another thread than the caller holds the
+// CPU: that thread is signalled, and the agent sees the stop through. (A
+// running caller hands the CPU on itself before its call returns.)
+bool request_stop_locked(Task *r);
+
+void poke_agent_locked() {
+    Kernel &k = kernel();
+    Task *r = k.running;
+    if (k.agent_running && r != nullptr && r != t_self.get() && preemption_due_locked(r)) {
+        g_stop_wanted.store(true);
+        request_stop_locked(r);
+        sem_post(&g_agent_wake);
+    }
 }
 
 // Puts a blocked thread into the ready list: behind the ready tasks of its
@@ -150,6 +263,7 @@ void make_ready_locked(Task *t, bool preempted = false) {
     });
     k.ready.insert(pos, t);
     dispatch_locked();
+    poke_agent_locked();
 }
 
 void remove_ready_locked(Task *t) {
@@ -177,12 +291,19 @@ void retake_cpu_locked(std::unique_lock<std::mutex> &lk, Task *self) {
     await_cpu_locked(lk, self);
 }
 
-// A platform call of the running task: a better ready task takes the CPU here,
-// unless the caller holds the lock.
+// A platform call of the running task (`self` is the caller's record): a better
+// ready task takes the CPU here, unless the caller holds the lock; a caller
+// that holds a host mutex hands the CPU on when it releases the last one.
 void preempt_locked(std::unique_lock<std::mutex> &lk, Task *self) {
     Kernel &k = kernel();
-    if (k.running != self || self->lock_depth > 0 || k.ready.empty()) return;
+    if (k.running != self) return;
+    t_cpu.pending.store(false);
+    if (self->lock_depth > 0 || k.ready.empty()) return;
     if (cpu_priority(k.ready.front()) >= cpu_priority(self)) return;
+    if (t_cpu.held.load() > 0) {
+        t_cpu.pending.store(true);
+        return;
+    }
     self->state = CpuState::Blocked;
     k.running = nullptr;
     make_ready_locked(self, true);
@@ -218,14 +339,279 @@ bool block_locked(std::unique_lock<std::mutex> &lk, Task *self, std::condition_v
     return ok;
 }
 
-// ---- Current task ------------------------------------------------------------
-thread_local std::shared_ptr<Task> t_self;
+// ---- Stopping the running task -------------------------------------------------
+// Every call into this layer runs inside one of these: the signal never stops
+// a thread inside, and a stop that came meanwhile is taken when the outermost
+// call ends.
+void take_pending_stop();
 
+struct KernelCall {
+    KernelCall() { t_cpu.in_kernel.fetch_add(1); }
+    ~KernelCall() {
+        if (t_cpu.in_kernel.fetch_sub(1) == 1 && t_cpu.pending.load() && std::uncaught_exceptions() == 0) {
+            take_pending_stop();
+        }
+    }
+    KernelCall(const KernelCall &) = delete;
+    KernelCall &operator=(const KernelCall &) = delete;
+};
+
+void take_pending_stop() {
+    while (t_cpu.pending.load() && t_cpu.held.load() == 0 && t_cpu.in_kernel.load() == 0) {
+        t_cpu.in_kernel.fetch_add(1);
+        {
+            std::unique_lock<std::mutex> lk(kernel().mu);
+            t_cpu.pending.store(false);
+            if (t_self) preempt_locked(lk, t_self.get());
+        }
+        t_cpu.in_kernel.fetch_sub(1);
+    }
+}
+
+// The executable segments of the host's run-time libraries, where a thread may
+// hold a lock of the library (the allocator's, a stream's, the loader's) that
+// another task can need: the signal does not stop a thread there. Published
+// once built and then never changed or freed, since handlers read it.
+struct CodeRange {
+    std::uintptr_t low;
+    std::uintptr_t high;
+};
+
+struct RuntimeCode {
+    unsigned long long adds = 0;
+    unsigned long long subs = 0;
+    // The allocator lies outside those libraries (a sanitizer run-time linked
+    // into the program): no code is known to be free of its locks.
+    bool allocator_elsewhere = false;
+    std::vector<CodeRange> ranges;
+};
+
+std::atomic<const RuntimeCode *> g_runtime_code{nullptr};
+
+bool runtime_library(const char *path) {
+    static const char *const kNames[] = {
+        "libc.so", "libc-", "libstdc++", "libgcc_s", "ld-linux", "ld64.so",
+        "libpthread", "libdl.so", "libdl-", "librt.so", "librt-", "libasan", "libubsan", "libtsan", "liblsan",
+        "libhwasan", "libgtest", "libgmock",
+    };
+    const char *slash = std::strrchr(path, '/');
+    const char *base = slash ? slash + 1 : path;
+    for (const char *name : kNames) {
+        if (std::strncmp(base, name, std::strlen(name)) == 0) return true;
+    }
+    return false;
+}
+
+int collect_runtime_code(struct dl_phdr_info *info, size_t, void *data) {
+    auto *code = static_cast<RuntimeCode *>(data);
+    code->adds = info->dlpi_adds;
+    code->subs = info->dlpi_subs;
+    const char *name = info->dlpi_name ? info->dlpi_name : "";
+    const bool runtime = name[0] != '\0' && runtime_library(name);
+    const auto allocator = reinterpret_cast<std::uintptr_t>(&::malloc);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || (ph.p_flags & PF_X) == 0) continue;
+        const std::uintptr_t low = info->dlpi_addr + ph.p_vaddr;
+        const std::uintptr_t high = low + ph.p_memsz;
+        if (runtime) {
+            code->ranges.push_back({low, high});
+        } else if (allocator >= low && allocator < high) {
+            code->allocator_elsewhere = true;
+        }
+    }
+    return 0;
+}
+
+int loader_counts(struct dl_phdr_info *info, size_t, void *data) {
+    auto *counts = static_cast<unsigned long long *>(data);
+    counts[0] = info->dlpi_adds;
+    counts[1] = info->dlpi_subs;
+    return 1;
+}
+
+// Brings the table up to date with the loaded objects (a module loaded since).
+void refresh_runtime_code() {
+    static std::mutex *mu = new std::mutex;
+    static auto *tables = new std::vector<std::unique_ptr<RuntimeCode>>;
+    unsigned long long counts[2] = {0, 0};
+    dl_iterate_phdr(&loader_counts, counts);
+    std::lock_guard<std::mutex> lk(*mu);
+    const RuntimeCode *now = g_runtime_code.load(std::memory_order_acquire);
+    if (now != nullptr && now->adds == counts[0] && now->subs == counts[1]) return;
+    auto code = std::make_unique<RuntimeCode>();
+    dl_iterate_phdr(&collect_runtime_code, code.get());
+    g_runtime_code.store(code.get(), std::memory_order_release);
+    tables->push_back(std::move(code));
+}
+
+std::uintptr_t interrupted_at(const void *context) {
+    const auto *uc = static_cast<const ucontext_t *>(context);
+#if defined(__x86_64__)
+    return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+    return 0;   // unknown: never stopped by the signal, only at platform calls
+#endif
+}
+
+bool stoppable_at(const void *context) {
+    const std::uintptr_t pc = interrupted_at(context);
+    const RuntimeCode *code = g_runtime_code.load(std::memory_order_acquire);
+    if (pc == 0 || code == nullptr || code->allocator_elsewhere) return false;
+    for (const CodeRange &r : code->ranges) {
+        if (pc >= r.low && pc < r.high) return false;
+    }
+    return true;
+}
+
+// The preemption signal: stops the thread where that is safe, else leaves the
+// note. Only atomics and semaphores here.
+void on_preemption_signal(int, siginfo_t *, void *context) {
+    const int saved_errno = errno;
+    CpuThread &c = t_cpu;
+    c.received.fetch_add(1);
+    if (c.task.load() && c.wanted.load()) {
+        if (c.in_kernel.load() > 0 || c.held.load() > 0 || c.locked.load() || !stoppable_at(context)) {
+            c.pending.store(true);
+        } else {
+            c.stop.store(kStopped);
+            sem_post(&g_agent_wake);
+            while (sem_wait(&c.go) != 0 && errno == EINTR) {
+            }
+            c.stop.store(kGoing);
+        }
+    }
+    errno = saved_errno;
+}
+
+// One look of the agent; true while a stop is outstanding.
+bool agent_step_locked() {
+    Kernel &k = kernel();
+    Task *r = k.running;
+    const bool due = r != nullptr && preemption_due_locked(r);
+    if (!due) g_stop_wanted.store(false);
+    if (r == nullptr || r->cpu == nullptr) return false;
+    CpuThread &c = *r->cpu;
+    if (c.stop.load() == kStopped) {
+        k.signalled = nullptr;
+        c.wanted.store(false);
+        if (due) {
+            // Ahead of the ready tasks of its priority, as a task preempted at a call.
+            r->stopped_in_handler = true;
+            r->state = CpuState::Blocked;
+            k.running = nullptr;
+            make_ready_locked(r, true);
+        } else {
+            c.stop.store(kReleased);
+            sem_post(&c.go);
+        }
+        return false;
+    }
+    if (!due) {
+        k.signalled = nullptr;
+        c.wanted.store(false);
+        return false;
+    }
+    return request_stop_locked(r);
+}
+
+// Signals the running task `r`, which is due to be stopped, unless a signal is
+// on its way or was declined too recently; true while the stop is outstanding.
+bool request_stop_locked(Task *r) {
+    Kernel &k = kernel();
+    if (r->cpu == nullptr) return false;   // not started: it looks itself before it runs
+    CpuThread &c = *r->cpu;
+    const Clock::time_point now = Clock::now();
+    if (k.signalled != r) {
+        k.signalled = r;
+        k.signals_sent = 0;
+        k.in_flight = false;
+        k.resend_at = now;
+        k.resend_interval = kResend;
+    }
+    // One signal at a time: the next only after the handler has seen the last
+    // (a thread that the host has not run meanwhile gets no pile of signals).
+    if (k.in_flight && c.received.load() == k.received_before) {
+        k.resend_at = std::max(k.resend_at, now + kResend);
+        return true;
+    }
+    if (now >= k.resend_at || !k.in_flight) {
+        c.wanted.store(true);
+        k.in_flight = true;
+        k.received_before = c.received.load();
+        pthread_kill(r->thread, qxhost::preemption_signal());
+        if (++k.signals_sent > kQuickResends) {
+            k.resend_interval = std::min<Clock::duration>(k.resend_interval * 2, kLastResend);
+        }
+        k.resend_at = now + k.resend_interval;
+    }
+    return true;
+}
+
+void agent_main() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    Kernel &k = kernel();
+    bool outstanding = false;
+    Clock::time_point resend_at{};
+    for (;;) {
+        if (outstanding) {
+            const auto wait = std::max<Clock::duration>(resend_at - Clock::now(), Clock::duration::zero());
+            struct timespec until;
+            clock_gettime(CLOCK_MONOTONIC, &until);
+            const long long ns = until.tv_nsec + std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            until.tv_sec += static_cast<time_t>(ns / 1000000000);
+            until.tv_nsec = static_cast<long>(ns % 1000000000);
+            while (sem_clockwait(&g_agent_wake, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+            }
+        } else {
+            while (sem_wait(&g_agent_wake) != 0 && errno == EINTR) {
+            }
+        }
+        std::lock_guard<std::mutex> lk(k.mu);
+        outstanding = agent_step_locked();
+        resend_at = k.resend_at;
+    }
+}
+
+// Installs the handler and starts the agent, once, with the first task. Without
+// them (the host refused) tasks are preempted at platform calls only.
+void start_preemption_locked() {
+    Kernel &k = kernel();
+    if (k.agent_started) return;
+    k.agent_started = true;
+    if (sem_init(&g_agent_wake, 0, 0) != 0) return;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = &on_preemption_signal;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(qxhost::preemption_signal(), &sa, nullptr) != 0) return;
+    try {
+        std::thread(agent_main).detach();
+        k.agent_running = true;
+    } catch (const std::system_error &) {
+    }
+}
+
+void set_preemption_signal_blocked(bool blocked) {
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, qxhost::preemption_signal());
+    pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &one, nullptr);
+}
+
+// ---- Current task ------------------------------------------------------------
 struct ForeignHolder {
     ~ForeignHolder() {
         if (t_self && !t_self->created) {
             std::lock_guard<std::mutex> lk(kernel().mu);
             t_self->lock_depth = 0;
+            t_cpu.locked.store(false);
             leave_cpu_locked(t_self.get(), CpuState::Outside);
             remove_ready_locked(t_self.get());
             kernel().tasks.erase(t_self->id);
@@ -282,11 +668,18 @@ void task_body(std::shared_ptr<Task> t) {
     Kernel &k = kernel();
     bool run = false;
     {
+        const KernelCall call;
+        sem_init(&t_cpu.go, 0, 0);
+        t_cpu.task.store(true);
+        // The creator may have blocked it (a host that waits for its signals in one thread).
+        set_preemption_signal_blocked(false);
         std::unique_lock<std::mutex> lk(k.mu);
+        t->cpu = &t_cpu;
         t->cv.wait(lk, [&] { return t->resumed || t->killed; });
         t->kill_wakes = false;
         retake_cpu_locked(lk, t.get());
         run = !t->killed;
+        if (run) preempt_locked(lk, t.get());
     }
     if (run) {
         try {
@@ -294,8 +687,13 @@ void task_body(std::shared_ptr<Task> t) {
         } catch (const TaskKilled &) {
         }
     }
+    // A stop signal still on its way is dropped with the thread.
+    set_preemption_signal_blocked(true);
     std::lock_guard<std::mutex> lk(k.mu);
+    t_cpu.task.store(false);
+    t_cpu.locked.store(false);
     t->lock_depth = 0;
+    t->cpu = nullptr;
     leave_cpu_locked(t.get(), CpuState::Outside);
     k.tasks.erase(t->id);
     k.exit_cv.notify_all();
@@ -310,6 +708,7 @@ bool sem_valid(SEM_ID s) { return s != nullptr && s->magic == kSemAlive; }
 
 // Hands the sleep to the installed hook, if any; true when the hook took it.
 bool hooked_sleep(char unit, int amount) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     enter_locked(lk);
@@ -340,6 +739,7 @@ extern "C" {
 
 // ---- Semaphores ----------------------------------------------------------------
 SEM_ID semCCreate(int /*options*/, int initial_count) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     enter_locked(lk);
@@ -352,6 +752,7 @@ SEM_ID semCCreate(int /*options*/, int initial_count) {
 }
 
 int semTake(SEM_ID sem, int ticks) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = enter_locked(lk);
@@ -379,6 +780,7 @@ int semTake(SEM_ID sem, int ticks) {
 }
 
 int semGive(SEM_ID sem) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
@@ -400,6 +802,7 @@ int semGive(SEM_ID sem) {
 }
 
 int semFlush(SEM_ID sem) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
@@ -410,6 +813,7 @@ int semFlush(SEM_ID sem) {
 }
 
 int semDelete(SEM_ID sem) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
@@ -422,6 +826,7 @@ int semDelete(SEM_ID sem) {
 }
 
 int semCountInfo(SEM_ID sem, int *count, int *waiters) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
     if (!sem_valid(sem)) return -1;
@@ -431,12 +836,14 @@ int semCountInfo(SEM_ID sem, int *count, int *waiters) {
 }
 
 int sysClkRateGet(void) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
     return kernel().clock_rate;
 }
 
 int sysClkRateSet(int ticks_per_second) {
+    const KernelCall call;
     if (ticks_per_second <= 0) return -1;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
@@ -447,11 +854,14 @@ int sysClkRateSet(int ticks_per_second) {
 // ---- Tasks -----------------------------------------------------------------------
 QXOS_PROCESSID QXOS_CreateProcess(QXOS_PROCESS entry, int /*stack_bytes*/, int priority,
                                   const char *name, void *param) {
+    const KernelCall call;
     // The stack size is a controller figure; host threads get the host's default.
     Kernel &k = kernel();
+    refresh_runtime_code();
     std::unique_lock<std::mutex> lk(k.mu);
     enter_locked(lk);
     if (entry == nullptr) return 0;
+    start_preemption_locked();
     auto t = std::make_shared<Task>();
     t->entry = reinterpret_cast<void *(*)(void *)>(entry);
     t->param = param;
@@ -463,7 +873,9 @@ QXOS_PROCESSID QXOS_CreateProcess(QXOS_PROCESS entry, int /*stack_bytes*/, int p
     t->name = name ? name : "";
     k.tasks[t->id] = t;
     try {
-        std::thread(task_body, t).detach();
+        std::thread thread(task_body, t);
+        t->thread = thread.native_handle();
+        thread.detach();
     } catch (const std::system_error &) {
         k.tasks.erase(t->id);
         return 0;
@@ -475,6 +887,7 @@ QXOS_PROCESSID QXOS_CreateProcess(QXOS_PROCESS entry, int /*stack_bytes*/, int p
 // task or one that was not suspended (a rate group that has not finished its
 // pass when the master clock releases it again).
 QXOS_PROCESSID QXOS_ResumeProcess(QXOS_PROCESSID id) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
@@ -491,6 +904,7 @@ QXOS_PROCESSID QXOS_ResumeProcess(QXOS_PROCESSID id) {
 }
 
 int QXOS_SuspendProcess(QXOS_PROCESSID id) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = enter_locked(lk);
@@ -503,6 +917,7 @@ int QXOS_SuspendProcess(QXOS_PROCESSID id) {
 }
 
 int QXOS_KillProcess(QXOS_PROCESSID id) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = self_locked();
@@ -522,11 +937,13 @@ int QXOS_KillProcess(QXOS_PROCESSID id) {
 }
 
 QXOS_PROCESSID QXOS_GetCurrentProcessid(void) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     return enter_locked(lk)->id;
 }
 
 int QXOS_SetProcessPriority(QXOS_PROCESSID id, int priority) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     Task *self = self_locked();
     auto t = find_task_locked(id);
@@ -538,6 +955,7 @@ int QXOS_SetProcessPriority(QXOS_PROCESSID id, int priority) {
         t->state = CpuState::Blocked;
         make_ready_locked(t.get());
     }
+    poke_agent_locked();   // the running task may have lost its rank
     preempt_locked(lk, self);
     return priority;
 }
@@ -545,12 +963,14 @@ int QXOS_SetProcessPriority(QXOS_PROCESSID id, int priority) {
 int taskIdSelf(void) { return QXOS_GetCurrentProcessid(); }
 
 int taskIdVerify(int tid) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
     return find_task_locked(tid) ? 0 : -1;
 }
 
 int taskIsSuspended(int tid) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
     auto t = find_task_locked(tid);
@@ -558,6 +978,7 @@ int taskIsSuspended(int tid) {
 }
 
 const char *taskName(int tid) {
+    const KernelCall call;
     thread_local std::string name;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
@@ -570,6 +991,7 @@ const char *taskName(int tid) {
 // ---- Interrupt lock and task lock --------------------------------------------
 // The key is the nesting depth before the call.
 int intLock(void) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     Task *self = enter_locked(lk);
     if (kernel().running != self) {
@@ -577,14 +999,17 @@ int intLock(void) {
         self->state = CpuState::Blocked;
         retake_cpu_locked(lk, self);
     }
+    t_cpu.locked.store(true);
     return self->lock_depth++;
 }
 
 void intUnlock(int /*key*/) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     Task *self = self_locked();
     if (kernel().running != self || self->lock_depth == 0) return;
     if (--self->lock_depth > 0) return;
+    t_cpu.locked.store(false);
     if (self->created) {
         preempt_locked(lk, self);
     } else {
@@ -604,6 +1029,7 @@ void restore(PSW ps) { intUnlock(ps); }
 
 // ---- Sleeping ------------------------------------------------------------------
 void QXOS_SleepMillisec(int ms) {
+    const KernelCall call;
     if (hooked_sleep('m', ms)) return;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
@@ -622,6 +1048,7 @@ void QXOS_SleepMillisec(int ms) {
 }
 
 void QXOS_SleepSeconds(int seconds) {
+    const KernelCall call;
     if (hooked_sleep('s', seconds)) return;
     const long long total = static_cast<long long>(seconds) * 1000;
     for (long long left = total; left > 0; left -= INT_MAX) {
@@ -634,12 +1061,24 @@ void QXOS_SleepSeconds(int seconds) {
 
 namespace qxhost {
 
+int preemption_signal() { return SIGRTMIN + 3; }
+
+void hold_cpu() { t_cpu.held.fetch_add(1); }
+
+void release_cpu() {
+    if (t_cpu.held.fetch_sub(1) != 1 || t_cpu.in_kernel.load() != 0 || !t_cpu.task.load()) return;
+    if (g_stop_wanted.load()) t_cpu.pending.store(true);
+    if (t_cpu.pending.load()) take_pending_stop();
+}
+
 void preemption_point() {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
 }
 
 int wait_fd(int fd, bool for_writing, int timeout_ms) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = enter_locked(lk);
@@ -650,10 +1089,18 @@ int wait_fd(int fd, bool for_writing, int timeout_ms) {
     std::memset(&p, 0, sizeof p);
     p.fd = fd;
     p.events = for_writing ? POLLOUT : POLLIN;
+    // A signal cuts the wait short; the wait goes on for the time that is left.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     int n;
-    do {
-        n = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
-    } while (n < 0 && errno == EINTR);
+    for (;;) {
+        int wait_ms = -1;
+        if (timeout_ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait_ms = static_cast<int>(std::max<long long>(left, 0));
+        }
+        n = ::poll(&p, 1, wait_ms);
+        if (n >= 0 || errno != EINTR) break;
+    }
     lk.lock();
     if (held) retake_cpu_locked(lk, self);
     safe_point_locked(lk, self);
@@ -663,6 +1110,7 @@ int wait_fd(int fd, bool for_writing, int timeout_ms) {
 }
 
 bool task_join(QXOS_PROCESSID id, int timeout_ms) {
+    const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = enter_locked(lk);
@@ -672,6 +1120,7 @@ bool task_join(QXOS_PROCESSID id, int timeout_ms) {
 }
 
 int task_count() {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
     int n = 0;
@@ -680,6 +1129,7 @@ int task_count() {
 }
 
 void set_sleep_hook(SleepHook hook, void *context) {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);
     kernel().sleep_hook = hook;
@@ -694,6 +1144,7 @@ QXOS_SEMAPHORE app_inited = semCCreate(0, 0);
 namespace qxhost {
 
 void app_started() {
+    const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     Task *self = self_locked();
     if (!sem_valid(app_inited)) return;

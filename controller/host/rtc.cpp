@@ -9,9 +9,10 @@
 #include <mutex>
 
 #include "Sys.h"
+#include "vxhost.h"
 
 namespace {
-std::mutex clock_lock;
+qxhost::HostMutex clock_lock;
 int64_t offset_us = 0;     // set time minus host time, microseconds
 int64_t zone_s = 0;        // time zone, seconds
 int dow_shift = 0;         // weekday set apart from the date, 0 to 6
@@ -81,7 +82,7 @@ void set_to(const calendar& c) {
 // Changes one part of the current time through `edit`.
 template <typename Edit>
 void change(Edit edit) {
-    std::lock_guard<std::mutex> hold(clock_lock);
+    std::lock_guard<qxhost::HostMutex> hold(clock_lock);
     calendar c = split(floor_div(local_us(), 1000000));
     if (!edit(c)) return;
     const int shift = dow_shift;
@@ -97,7 +98,7 @@ void get_time(struct hms *t) {
     int64_t us;
     int shift;
     {
-        std::lock_guard<std::mutex> hold(clock_lock);
+        std::lock_guard<qxhost::HostMutex> hold(clock_lock);
         us = local_us();
         shift = dow_shift;
     }
@@ -112,13 +113,13 @@ void set_zone(REAL hours) {
     if (std::isnan(h)) h = 0.0;
     if (h < -12.0) h = -12.0;
     if (h > 14.0) h = 14.0;
-    std::lock_guard<std::mutex> hold(clock_lock);
+    std::lock_guard<qxhost::HostMutex> hold(clock_lock);
     zone_s = static_cast<int64_t>(std::lround(h * 3600.0));
 }
 
 void set_all(INTEGER year, INTEGER month, INTEGER day, INTEGER hour, INTEGER minutes, INTEGER seconds) {
     const calendar c = {full_year(year), month, day, hour, minutes, seconds};
-    std::lock_guard<std::mutex> hold(clock_lock);
+    std::lock_guard<qxhost::HostMutex> hold(clock_lock);
     set_to(c);
 }
 
@@ -161,7 +162,7 @@ void set_days_to(INTEGER day) {
 }
 void set_dow_to(INTEGER dow) {
     if (dow < 1 || dow > 7) return;
-    std::lock_guard<std::mutex> hold(clock_lock);
+    std::lock_guard<qxhost::HostMutex> hold(clock_lock);
     const int64_t seconds = floor_div(local_us(), 1000000);
     dow_shift = ((dow - weekday_of(seconds)) % 7 + 7) % 7;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 #include "qxos.h"
@@ -42,10 +43,44 @@ int symFindByName(const char *name, void **value);   // 0 found, -1 not
 namespace qxhost {
 
 // ---- The CPU -------------------------------------------------------------
-// One task runs at a time. Every platform call passes here: a ready task of
-// higher priority than the caller takes the CPU, unless the caller holds the
-// interrupt or task lock.
+// One task runs at a time. A ready task of higher priority than the running
+// one takes the CPU at once, unless the running task holds the interrupt or
+// task lock (then at the unlock) or a host mutex (then at its release): at the
+// running task's platform call when that call made it ready, otherwise by
+// stopping the running task's thread with the preemption signal wherever it
+// is, also in a computation that makes no platform call. The signal does not
+// stop a thread inside the host's run-time libraries; it is sent again until
+// it lands. Every platform call passes here.
 void preemption_point();
+// The real-time signal that stops a running task's thread: a host program
+// leaves it alone (no handler of its own; tasks unblock it themselves).
+int preemption_signal();
+// A host mutex taken by tasks (data shared with other tasks or host threads):
+// while a task holds one, it keeps the CPU, so that a task never waits for a
+// mutex that a stopped task holds. Blocking calls with one held still let
+// other tasks run. Usable with std::lock_guard and std::unique_lock.
+void hold_cpu();      // nested
+void release_cpu();   // a preemption that came due meanwhile happens here
+template <typename Mutex>
+struct CpuHeldMutex {
+    Mutex mutex;
+    void lock() {
+        hold_cpu();
+        mutex.lock();
+    }
+    bool try_lock() {
+        hold_cpu();
+        if (mutex.try_lock()) return true;
+        release_cpu();
+        return false;
+    }
+    void unlock() {
+        mutex.unlock();
+        release_cpu();
+    }
+};
+using HostMutex = CpuHeldMutex<std::mutex>;
+using HostRecursiveMutex = CpuHeldMutex<std::recursive_mutex>;
 // Waits, without the CPU, until the descriptor can be read (or written), for
 // at most timeout_ms (-1 without limit): 1 ready, 0 timed out, -1 error. A
 // safe point for deletion and suspension once the wait is over. Drivers that

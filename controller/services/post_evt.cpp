@@ -29,8 +29,8 @@ void *pVxSharedMem = nullptr;
 
 namespace {
 
-std::mutex &ring_mutex() {
-    static std::mutex *m = new std::mutex;
+qxhost::HostMutex &ring_mutex() {
+    static qxhost::HostMutex *m = new qxhost::HostMutex;
     return *m;
 }
 
@@ -50,7 +50,7 @@ int next_index(int i) { return i == APP_EVENT_RING_SIZE - 1 ? 0 : i + 1; }
 int post(int32_t word0, int32_t word1, const char *text) {
     QXOS_SEMAPHORE sem = event_semaphore();
     {
-        std::lock_guard<std::mutex> lk(ring_mutex());
+        std::lock_guard<qxhost::HostMutex> lk(ring_mutex());
         if (next_index(HeadEvent) == TailEvent) {
             AppEventRingDrops = AppEventRingDrops + 1;
             return 0;
@@ -67,7 +67,7 @@ int post(int32_t word0, int32_t word1, const char *text) {
 }
 
 bool ring_empty() {
-    std::lock_guard<std::mutex> lk(ring_mutex());
+    std::lock_guard<qxhost::HostMutex> lk(ring_mutex());
     return HeadEvent == TailEvent;
 }
 
@@ -88,7 +88,7 @@ void forward_one() {
     if (QXOS_WaitSemaphore(service_mutex, QXOS_NOTIMELIMIT) == 0) {
         AppEventEntry entry;
         {
-            std::lock_guard<std::mutex> lk(ring_mutex());
+            std::lock_guard<qxhost::HostMutex> lk(ring_mutex());
             entry = EventSharedMem.entry[TailEvent];
         }
         auto *mailbox = static_cast<unsigned char *>(pVxSharedMem);
@@ -106,7 +106,7 @@ void forward_one() {
             AppEventMailboxDrops = AppEventMailboxDrops + 1;
         }
         QXOS_SignalSemaphore(service_mutex);
-        std::lock_guard<std::mutex> lk(ring_mutex());
+        std::lock_guard<qxhost::HostMutex> lk(ring_mutex());
         TailEvent = next_index(TailEvent);
     }
     QXOS_SignalSemaphore(service_event);

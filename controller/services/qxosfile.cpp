@@ -90,14 +90,14 @@ bool flush_cache() {
 
 // DOS attribute bits beyond what the host file mode holds (hidden, system,
 // volume label, archive), by file identity.
-std::mutex g_attr_mu;
+qxhost::HostMutex g_attr_mu;
 std::map<std::pair<dev_t, ino_t>, int> g_attr_extra;
 
 int attributes_of(const struct stat &st) {
     int bits = 0;
     if (!(st.st_mode & S_IWUSR)) bits |= DOS_ATTR_RDONLY;
     if (S_ISDIR(st.st_mode)) bits |= DOS_ATTR_DIRECTORY;
-    std::lock_guard<std::mutex> lk(g_attr_mu);
+    std::lock_guard<qxhost::HostMutex> lk(g_attr_mu);
     auto it = g_attr_extra.find({st.st_dev, st.st_ino});
     if (it != g_attr_extra.end()) bits |= it->second;
     return bits;
@@ -107,7 +107,7 @@ int set_attributes(int fd, const struct stat &st, int bits) {
     mode_t mode = st.st_mode & 07777;
     mode = (bits & DOS_ATTR_RDONLY) ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
     if (::fchmod(fd, mode) != 0) return -1;
-    std::lock_guard<std::mutex> lk(g_attr_mu);
+    std::lock_guard<qxhost::HostMutex> lk(g_attr_mu);
     g_attr_extra[{st.st_dev, st.st_ino}] =
         bits & (DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_VOL_LABEL | DOS_ATTR_ARCHIVE);
     return 0;

@@ -15,6 +15,7 @@
 #include "BzCalibration.h"
 #include "BzDiscreteIns.h"
 #include "hardware.h"
+#include "vxhost.h"
 
 namespace board {
 namespace {
@@ -53,7 +54,7 @@ struct Window {
 };
 
 struct Board {
-    std::recursive_mutex mu;
+    qxhost::HostRecursiveMutex mu;
     Window fpga{kFpgaBase, kFpgaSize, {}, {}};
     Window bus{kBusBase, kBusSize, {}, {}};
     uint32_t refused = 0;
@@ -188,7 +189,7 @@ Board &state() {
 // ---- Address layer -----------------------------------------------------------
 bool read16(Space space, uint32_t address, uint16_t *value) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     Window &w = window_of(b, space);
     uint16_t *c = cell(w, address);
     if (!c) {
@@ -203,7 +204,7 @@ bool read16(Space space, uint32_t address, uint16_t *value) {
 
 bool write16(Space space, uint32_t address, uint16_t value) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     Window &w = window_of(b, space);
     uint16_t *c = cell(w, address);
     if (!c) {
@@ -218,26 +219,26 @@ bool write16(Space space, uint32_t address, uint16_t value) {
 
 uint32_t refused_accesses() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return b.refused;
 }
 
 void set_hooks(Space space, uint32_t address, ReadHook read, WriteHook write, void *context) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     window_of(b, space).hooks[address] = {read, write, context};
 }
 
 uint16_t peek16(Space space, uint32_t address) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     uint16_t *c = cell(window_of(b, space), address);
     return c ? *c : 0;
 }
 
 void poke16(Space space, uint32_t address, uint16_t value) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (uint16_t *c = cell(window_of(b, space), address)) *c = value;
 }
 
@@ -252,7 +253,7 @@ void poke32(Space space, uint32_t address, uint32_t value) {
 
 void reset() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     install_models(b);
     b.handler = nullptr;
 }
@@ -260,7 +261,7 @@ void reset() {
 // ---- Interrupt controller ----------------------------------------------------
 void connect_interrupt(InterruptHandler handler) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.handler = handler;
 }
 
@@ -268,7 +269,7 @@ void raise_interrupt(uint16_t sources) {
     Board &b = state();
     InterruptHandler handler;
     {
-        std::lock_guard<std::recursive_mutex> lk(b.mu);
+        std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
         *cell(b.fpga, kIntPending) |= sources;
         handler = b.handler;
     }
@@ -282,63 +283,63 @@ uint16_t pending_interrupts() { return peek16(Space::Fpga, kIntPending); }
 
 int acknowledge_count() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return static_cast<int>(b.acks.size());
 }
 
 uint16_t acknowledged(int n) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return n >= 0 && n < static_cast<int>(b.acks.size()) ? b.acks[static_cast<size_t>(n)] : 0;
 }
 
 int read_speed_calls(int input) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return input == 1 || input == 2 ? b.read_speed[static_cast<size_t>(input - 1)] : 0;
 }
 
 // ---- Discrete inputs ---------------------------------------------------------
 void set_discrete_inputs(uint32_t levels) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.inputs = levels & 0xFFFFFFu;
 }
 
 void set_latch_stuck(bool stuck) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.latch_stuck = stuck;
 }
 
 // ---- Converter -----------------------------------------------------------------
 uint8_t adc_register(int reg) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return reg >= 0 && reg < 10 ? b.adc[static_cast<size_t>(reg)] : 0;
 }
 
 void adc_force_readback(int reg, int value) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (reg >= 0 && reg < 10) b.adc_forced[static_cast<size_t>(reg)] = value;
 }
 
 void set_adc_stuck(bool stuck) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.adc_stuck = stuck;
 }
 
 int adc_resets() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return b.adc_reset_count;
 }
 
 uint16_t adc_interface() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return b.adc_iface;
 }
 
@@ -359,44 +360,44 @@ void set_speed_pulses(int channel, uint32_t period_counts, uint32_t pulses) {
 // ---- Calibration flash -----------------------------------------------------------
 void set_cal_flash(const void *bytes, int count) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (count > 0) std::memcpy(b.flash.data(), bytes, static_cast<size_t>(std::min(count, kCalFlashBytes)));
 }
 
 void get_cal_flash(void *bytes, int count) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (count > 0) std::memcpy(bytes, b.flash.data(), static_cast<size_t>(std::min(count, kCalFlashBytes)));
 }
 
 void set_cal_flash_result(int result) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.flash_result = result;
 }
 
 int cal_flash_writes() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return b.flash_writes;
 }
 
 // ---- PC/104 driver results and reset line ------------------------------------------
 void set_bus_open_result(int result) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.bus_open_result = result;
 }
 
 bool bus_reset_asserted() {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return b.bus_reset;
 }
 
 void set_iolock_observer(IoLockObserver observer, void *context) {
     Board &b = state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.observer = observer;
     b.observer_context = context;
 }
@@ -490,7 +491,7 @@ int PC104Write(unsigned int address, const void *buffer, int bytes, int /*access
 
 int PC104Open(void) {
     board::Board &b = board::state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     return b.bus_open_result;
 }
 
@@ -498,13 +499,13 @@ int PC104Close(void) { return 0; }
 
 void Pc104ResetOn(void) {
     board::Board &b = board::state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.bus_reset = true;
 }
 
 void Pc104ResetOff(void) {
     board::Board &b = board::state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     b.bus_reset = false;
 }
 
@@ -512,7 +513,7 @@ void Pc104ResetOff(void) {
 // sample words, so this only counts the pulses served.
 void ReadSpeed(int input) {
     board::Board &b = board::state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (input == 1 || input == 2) ++b.read_speed[static_cast<size_t>(input - 1)];
 }
 
@@ -523,7 +524,7 @@ __attribute__((weak)) void iolock_broadcast(Uint8 release) {
     void *context;
     {
         board::Board &b = board::state();
-        std::lock_guard<std::recursive_mutex> lk(b.mu);
+        std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
         observer = b.observer;
         context = b.observer_context;
     }
@@ -532,7 +533,7 @@ __attribute__((weak)) void iolock_broadcast(Uint8 release) {
 
 int QXReadCalibrationData(void *record, int bytes) {
     board::Board &b = board::state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (b.flash_result != 0) return b.flash_result;
     if (!record || bytes < 0 || bytes > board::kCalFlashBytes) return -1;
     std::memcpy(record, b.flash.data(), static_cast<size_t>(bytes));
@@ -541,7 +542,7 @@ int QXReadCalibrationData(void *record, int bytes) {
 
 int QXWriteCalibrationData(const void *record, int bytes) {
     board::Board &b = board::state();
-    std::lock_guard<std::recursive_mutex> lk(b.mu);
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     if (b.flash_result != 0) return b.flash_result;
     if (!record || bytes < 0 || bytes > board::kCalFlashBytes) return -1;
     std::memcpy(b.flash.data(), record, static_cast<size_t>(bytes));
