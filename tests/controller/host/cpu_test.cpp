@@ -108,13 +108,13 @@ TEST(Cpu, OneTaskRunsAtATime) {
 // priority number first, in the order they became ready among equals.
 TEST(Cpu, ReadyTasksRunByPriorityThenArrival) {
     const int priorities[] = {50, 30, 50, 10, 30, 10};
-    std::mutex mu;
+    qxhost::HostMutex mu;
     std::vector<int> order;
     std::vector<std::unique_ptr<Task>> tasks;
     const int key = intLock();   // nothing runs before all are ready
     for (int n = 0; n < 6; ++n) {
         tasks.push_back(std::make_unique<Task>([&, n] {
-            std::lock_guard<std::mutex> lk(mu);
+            std::lock_guard<qxhost::HostMutex> lk(mu);
             order.push_back(n);
         }, priorities[n], "tOrder"));
     }

@@ -152,7 +152,7 @@ TEST(Semaphore, FlushAndCloseReleaseEveryWaiter) {
 TEST(Semaphore, GivesGoToWaitersByPriority) {
     QXOS_SEMAPHORE s = QXOS_CreateSemaphore("s", 0, 1);
     QXOS_SEMAPHORE done = QXOS_CreateSemaphore("done", 0, 1);
-    std::mutex mu;
+    qxhost::HostMutex mu;   // taken by tasks
     std::vector<int> order;
     std::vector<std::unique_ptr<Task>> tasks;
     const int priorities[] = {50, 10, 30, 10};
@@ -162,7 +162,7 @@ TEST(Semaphore, GivesGoToWaitersByPriority) {
         tasks.push_back(std::make_unique<Task>(
             [&, tag] {
                 if (QXOS_WaitSemaphore(s, QXOS_NOTIMELIMIT) == 0) {
-                    std::lock_guard<std::mutex> lk(mu);
+                    std::lock_guard<qxhost::HostMutex> lk(mu);
                     order.push_back(tag);
                 }
                 QXOS_SignalSemaphore(done);
