@@ -794,9 +794,15 @@ TEST(Cpu, LowerTasksStandStillUnderAStormOfPreemptions) {
             intUnlock(key);
         }
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    // At least a second and a half, and on a slow host until enough has happened.
+    const auto start = std::chrono::steady_clock::now();
     int short_tasks = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    auto enough = [&] {
+        const auto ran = std::chrono::steady_clock::now() - start;
+        if (ran > std::chrono::seconds(30)) return true;
+        return ran > std::chrono::milliseconds(1500) && short_tasks > 10 && checks > 100 && fast_inside > 10;
+    };
+    while (!enough()) {
         Task brief([&] {
             std::atomic<long> own{0};
             check_still(0, [&] { compute_for(std::chrono::microseconds(500), own); });
