@@ -1,8 +1,10 @@
 /* Process-language run time: types, the system clock and the statements that
- * compiled process-language programs call. */
+ * compiled process-language programs call. The programs' own names are written
+ * with the prefix qxs_, which nothing else uses. */
 #ifndef QXSPL_H
 #define QXSPL_H
 
+#include <stddef.h>
 #include <unistd.h>
 #include "Sys.h"
 
@@ -115,6 +117,11 @@ int ATTACH(int dev);
 int RELEASE(int dev);
 /* The value itself; outside lo..hi the message is reported with QX_ERROR. */
 int BOUNDS(int value, int lo, int hi, const char *text, const char *routine, int line);
+/* A checked subscript: the element `value` of the elements lo..hi of `size`
+ * bytes each at `base`; outside lo..hi the message is reported with QX_ERROR
+ * and the result is a zeroed stand-in of the element (of the calling task), so
+ * that neither a store nor a read leaves the array. */
+void *qx_element(void *base, size_t size, int value, int lo, int hi, const char *text, const char *routine, int line);
 
 /* Device input: one value of the variable's type per call. */
 int QXIO_devGet_int(int dev, INTEGER *value);

@@ -78,6 +78,25 @@ const char* c_operator(unsigned char op) {
     }
 }
 
+// While set, names are written as the program writes them (texts for users).
+bool g_display_names = false;
+
+const std::string& name_text(const qx_name_rec* name) { return g_display_names ? name->name : name->cname; }
+
+// The array dimensions of a type in C ("[3][11]"), as declarations write them.
+std::string c_dims_text(const qx_type_desc* type) {
+    std::string dims;
+    for (const qx_type_desc* t = type; t != nullptr; t = t->element) {
+        if (t->kind == ty_string) {
+            dims += format_text("[%1d]", t->length + 1);
+            break;
+        }
+        if (t->kind != ty_array) break;
+        dims += format_text("[%1lld]", static_cast<long long>(t->upper) - t->lower + 1);
+    }
+    return dims;
+}
+
 bool is_binary(unsigned char op) { return (op >= ex_add && op <= ex_pow) || op == ex_and || op == ex_or || (op >= ex_eq && op <= ex_le); }
 
 // A full buffer goes out as one line; every line after the first is indented
@@ -116,16 +135,7 @@ std::string qx_c_string_body(const std::string& text) {
 
 void gen_c_type_name(FILE* out, const qx_type_desc* type) { emit(out, "%s", c_type_text(type)); }
 
-void gen_c_dims(FILE* out, const qx_type_desc* type) {
-    for (const qx_type_desc* t = type; t != nullptr; t = t->element) {
-        if (t->kind == ty_string) {
-            emit(out, "[%1d]", t->length + 1);
-            return;
-        }
-        if (t->kind != ty_array) return;
-        emit(out, "[%1lld]", static_cast<long long>(t->upper) - t->lower + 1);
-    }
-}
+void gen_c_dims(FILE* out, const qx_type_desc* type) { emit(out, "%s", c_dims_text(type).c_str()); }
 
 void gen_c_decl(FILE* out, const qx_name_rec* name, const char* terminator) {
     if (out == qx_out()) write_indent();
@@ -163,10 +173,12 @@ void gen_ref_expr(const qx_expr_node* n, std::string& buf, bool no_break, bool& 
                 buf += '\'';
             }
             break;
-        case ex_var: buf += n->name != nullptr ? n->name->cname : std::string(); break;
+        case ex_var:
+            if (n->name != nullptr) buf += name_text(n->name);
+            break;
         case ex_result:
             buf += '_';
-            if (n->name != nullptr) buf += n->name->cname;
+            if (n->name != nullptr) buf += name_text(n->name);
             break;
         case ex_element:
             gen_ref_expr(n->x, buf, no_break, broken);
@@ -217,18 +229,38 @@ void gen_ref_expr(const qx_expr_node* n, std::string& buf, bool no_break, bool& 
             break;
         }
         case ex_call:
-            if (n->name != nullptr) buf += n->name->cname;
+            if (n->name != nullptr) buf += name_text(n->name);
             buf += '(';
             gen_ref_expr(n->x, buf, no_break, broken);
             buf += ")";
             break;
         case ex_arg:
-            gen_ref_expr(n->x, buf, no_break, broken);
-            if (n->y != nullptr) {
-                buf += ", ";
-                gen_ref_expr(n->y, buf, no_break, broken);
+            // The arguments one after the other along their chain.
+            for (const qx_expr_node* a = n; a != nullptr; a = a->y) {
+                if (a != n) buf += ", ";
+                gen_ref_expr(a->x, buf, no_break, broken);
             }
             break;
+        case ex_checked: {
+            // The element through its check: out of range the run time gives a
+            // zeroed stand-in of the element, so no access leaves the array.
+            const std::string type = c_type_text(n->type);
+            const std::string dims = c_dims_text(n->type);
+            buf += "(*(";
+            buf += type;
+            buf += dims.empty() ? std::string("*") : "(*)" + dims;
+            buf += ")qx_element(";
+            gen_ref_expr(n->x, buf, no_break, broken);
+            buf += ", sizeof(";
+            buf += type;
+            buf += dims;
+            buf += "), ";
+            gen_ref_expr(n->y, buf, no_break, broken);
+            buf += format_text(", %1d, %1d, \"Subscript out of bounds\", \"", n->lower, n->upper);
+            buf += qx_c_string_body(n->text);
+            buf += format_text("\", %1d))", n->value);
+            break;
+        }
         case ex_addr:
             buf += "&";
             gen_ref_expr(n->x, buf, no_break, broken);
@@ -291,4 +323,11 @@ std::string expr_text(const qx_expr_node* node) {
     bool broken = false;
     gen_ref_expr(node, buf, true, broken);
     return buf;
+}
+
+std::string display_text(const qx_expr_node* node) {
+    g_display_names = true;
+    const std::string text = expr_text(node);
+    g_display_names = false;
+    return text;
 }

@@ -73,7 +73,7 @@ std::vector<qxspl_dbug_category> collect_qxspl_dbug_vars() {
                 for (int i = n->type->lower; i <= n->type->upper; ++i) {
                     std::string ref = format_text("%s[%d]", c, i - n->type->lower);
                     if (letter == 'C') ref += "[0]";
-                    cat.rows.push_back({letter, ref, format_text("%s.[%d]", c, i)});
+                    cat.rows.push_back({letter, ref, format_text("%s.[%d]", n->name.c_str(), i)});
                 }
                 continue;
             }
@@ -86,7 +86,8 @@ std::vector<qxspl_dbug_category> collect_qxspl_dbug_vars() {
                 case 'C': emit(hdr, "extern char %s[];\n", c); break;
                 default: continue;
             }
-            cat.rows.push_back({letter, letter == 'C' ? format_text("%s[0]", c) : n->cname, n->cname});
+            // The service tools show the variable under its name in the program.
+            cat.rows.push_back({letter, letter == 'C' ? format_text("%s[0]", c) : n->cname, n->name});
         }
         if (!cat.rows.empty()) out.push_back(cat);
     }

@@ -21,27 +21,65 @@ int parse_signed_int() {
     return sign * v;
 }
 
+// Cuts a type to the nesting limit: beyond it the dimensions are left out.
+void limit_dimensions(qx_type_desc* type, bool reported) {
+    qx_type_desc* t = type;
+    int dims = 0;
+    while (t != nullptr && t->kind == ty_array && t->element != nullptr) {
+        if (++dims == qx_nesting_limit) {
+            qx_type_desc* leaf = t->element;
+            while (leaf->kind == ty_array && leaf->element != nullptr) leaf = leaf->element;
+            if (leaf == t->element) return;
+            if (!reported) report_nesting();
+            t->element = leaf;
+            return;
+        }
+        t = t->element;
+    }
+}
+
 void parse_array_type(qx_type_desc* type) {
-    while (accept_token(tk_array)) {
+    qx_type_desc* const whole = type;
+    int dims = 0;
+    bool reported = false;
+    qx_type_desc dropped;
+    while (qx_token.code == tk_array) {
+        if (dims >= qx_nesting_limit && !reported) {
+            report_nesting();
+            reported = true;
+        }
+        get_token();
         expect_token(tk_lbracket);
         for (;;) {
-            type->kind = ty_array;
-            type->lower = parse_signed_int();
+            // Dimensions beyond the limit are read and left out.
+            qx_type_desc* t = type;
+            if (dims >= qx_nesting_limit) {
+                if (!reported) report_nesting();
+                reported = true;
+                t = &dropped;
+            }
+            t->kind = ty_array;
+            t->lower = parse_signed_int();
             if (!accept_token(tk_colon) && !accept_token(tk_dotdot))
                 report_error("Both  [lower .. upper] bounds must be specified");
-            type->upper = parse_signed_int();
-            if (type->lower > type->upper) {
+            t->upper = parse_signed_int();
+            if (t->lower > t->upper) {
                 report_error("Array Lower bound must be less than Upper bound");
-                type->upper = type->lower;
+                t->upper = t->lower;
             }
-            type->element = new_type_desc();
-            type = type->element;
+            if (t == type) {
+                type->element = new_type_desc();
+                type = type->element;
+                ++dims;
+            }
             if (!accept_token(tk_comma)) break;
         }
         expect_token(tk_rbracket);
         expect_token(tk_of);
     }
     parse_type(type);
+    // A named element type brings its own dimensions.
+    limit_dimensions(whole, reported);
 }
 
 // A deep copy of a named type into the declaring name's own descriptor.
@@ -76,7 +114,7 @@ char field_letter(const field_rec& f) {
 }
 
 void declare_plain(qx_name_rec* n) {
-    n->cname = n->name;
+    n->cname = qx_c_name(n->name);
     gen_c_decl(qx_out(), n, ";\n");
 }
 

@@ -34,16 +34,32 @@ qx_expr_node* error_node() { return make_node(ex_int, qx_sym.t_error); }
 
 qx_expr_node* to_real(qx_expr_node* n) {
     if (kind_of(n) != ty_integer) return n;
-    qx_expr_node* f = make_node(ex_float, qx_sym.t_real);
-    f->x = n;
-    return f;
+    return link_operands(make_node(ex_float, qx_sym.t_real), n);
 }
 
 qx_expr_node* binary(unsigned char op, qx_type_desc* type, qx_expr_node* a, qx_expr_node* b) {
-    qx_expr_node* n = make_node(op, type);
-    n->x = a;
-    n->y = b;
-    return n;
+    return link_operands(make_node(op, type), a, b);
+}
+
+// Skips the rest of an expression that is nested too deeply to be read: up to
+// the token that ends it at its own level, without reading what it nests.
+void skip_nested_expression() {
+    int open = 0;
+    for (;;) {
+        const unsigned char c = qx_token.code;
+        if (c == tk_eof || c == tk_semicolon || c == tk_then || c == tk_else || c == tk_end || c == tk_endloop ||
+            c == tk_onexit)
+            return;
+        if (c == tk_lparen || c == tk_lbracket) {
+            ++open;
+        } else if (c == tk_rparen || c == tk_rbracket) {
+            if (open == 0) return;
+            --open;
+        } else if (open == 0 && (c == tk_comma || c == tk_colon || c == tk_assign)) {
+            return;
+        }
+        get_token();
+    }
 }
 
 // A char constant as a string constant of length 1.
@@ -86,6 +102,18 @@ void fill_time(qx_expr_node* n, const std::string& number_text) {
     n->time[1] = clamp(M);
     n->time[2] = clamp(S);
     n->time[3] = clamp(MS);
+}
+
+// An array element or string character reached through the run-time check of
+// its subscript.
+qx_expr_node* checked_access(qx_type_desc* element, qx_expr_node* base, qx_expr_node* sub, int lower, int upper) {
+    qx_expr_node* n = link_operands(make_node(ex_checked, element), base, sub);
+    if (n->op != ex_checked) return n;
+    n->lower = lower;
+    n->upper = upper;
+    n->text = current_routine_name();
+    n->value = qx_reader.line_number;
+    return n;
 }
 
 qx_expr_node* parse_primary();
@@ -133,11 +161,7 @@ qx_expr_node* signed_term() {
     qx_expr_node* t = parse_term();
     const int k = kind_of(t);
     if (k == ty_integer || k == ty_real) {
-        if (sign == op_minus) {
-            qx_expr_node* n = make_node(ex_neg, t->type);
-            n->x = t;
-            return n;
-        }
+        if (sign == op_minus) return link_operands(make_node(ex_neg, t->type), t);
         return t;
     }
     type_error("Unary - requires integer or real operand", t);
@@ -233,15 +257,18 @@ qx_expr_node* parse_primary() {
             get_token();
             return n;
         case tk_not: {
+            const qx_nesting_level level;
+            if (!level.ok) {
+                skip_nested_expression();
+                return error_node();
+            }
             get_token();
             qx_expr_node* x = parse_primary();
             if (kind_of(x) != ty_boolean) {
                 type_error("Boolean expression required", x);
                 return x;
             }
-            n = make_node(ex_not, qx_sym.t_boolean);
-            n->x = x;
-            return n;
+            return link_operands(make_node(ex_not, qx_sym.t_boolean), x);
         }
         case tk_lparen:
             get_token();
@@ -256,18 +283,14 @@ qx_expr_node* parse_primary() {
             qx_expr_node* x = parse_expression();
             if (kind_of(x) != ty_real) type_error("Real expression required", x);
             expect_token(tk_rparen);
-            n = make_node(op, qx_sym.t_integer);
-            n->x = x;
-            return n;
+            return link_operands(make_node(op, qx_sym.t_integer), x);
         }
         case tk_chr: {
             get_token();
             expect_token(tk_lparen);
             qx_expr_node* x = parse_int_expr();
             expect_token(tk_rparen);
-            n = make_node(ex_chr, qx_sym.t_char);
-            n->x = x;
-            return n;
+            return link_operands(make_node(ex_chr, qx_sym.t_char), x);
         }
         case tk_ord: {
             get_token();
@@ -275,18 +298,14 @@ qx_expr_node* parse_primary() {
             qx_expr_node* x = parse_expression();
             if (kind_of(x) != ty_char) type_error("Character expression required", x);
             expect_token(tk_rparen);
-            n = make_node(ex_ord, qx_sym.t_integer);
-            n->x = x;
-            return n;
+            return link_operands(make_node(ex_ord, qx_sym.t_integer), x);
         }
         case tk_active: {
             get_token();
             expect_token(tk_lparen);
             qx_expr_node* x = parse_process_ref();
             expect_token(tk_rparen);
-            n = make_node(ex_active, qx_sym.t_boolean);
-            n->x = x;
-            return n;
+            return link_operands(make_node(ex_active, qx_sym.t_boolean), x);
         }
         case tk_ident: {
             find_or_declare();
@@ -295,8 +314,7 @@ qx_expr_node* parse_primary() {
                 n = make_node(ex_call, name->type != nullptr ? name->type : qx_sym.t_error);
                 n->name = name;
                 get_token();
-                n->x = parse_actual_params(name);
-                return n;
+                return link_operands(n, parse_actual_params(name));
             }
             n = parse_variable_ref();
             const int k = kind_of(n);
@@ -306,8 +324,7 @@ qx_expr_node* parse_primary() {
                 const bool in = n->type->access == 1;
                 qx_expr_node* v = make_node(k == ty_digio ? (in ? ex_digin : ex_diginout) : (in ? ex_analin : ex_analinout),
                                             k == ty_digio ? qx_sym.t_digital : qx_sym.t_real);
-                v->x = n;
-                return v;
+                return link_operands(v, n);
             } else if (n->type != nullptr && n->type->access == 2) {
                 report_error("Cannot reference this variable: its value can only be assigned");
             }
@@ -322,6 +339,11 @@ qx_expr_node* parse_primary() {
 }  // namespace
 
 qx_expr_node* parse_expression() {
+    const qx_nesting_level level;
+    if (!level.ok) {
+        skip_nested_expression();
+        return error_node();
+    }
     qx_expr_node* left = parse_simple_expr();
     while (qx_token.code == tk_relop) {
         const unsigned char op = relation_op(qx_token.sub);
@@ -360,8 +382,8 @@ qx_expr_node* parse_bool_expr() {
 
 qx_expr_node* parse_int_expr() {
     qx_expr_node* n = parse_expression();
-    if (kind_of(n) != ty_integer) {
-        type_error("Integer expression required", n);
+    if (kind_of(n) != ty_integer && kind_of(n) != ty_error) {
+        report_error("Integer expression required");
         n->type = qx_sym.t_integer;
     }
     return n;
@@ -392,41 +414,33 @@ qx_expr_node* parse_variable_ref() {
     qx_expr_node* n = make_node(ex_var, name->type);
     n->name = name;
     const int k = kind_of(n);
-    if (name->kind == nk_var_param && k != ty_array && k != ty_string) {
-        qx_expr_node* d = make_node(ex_deref, name->type);
-        d->x = n;
-        n = d;
-    }
+    if (name->kind == nk_var_param && k != ty_array && k != ty_string) n = link_operands(make_node(ex_deref, name->type), n);
     get_token();
     while (qx_token.code == tk_lbracket && kind_of(n) == ty_array) {
         get_token();
         for (;;) {
             qx_type_desc* dim = n->type;
             if (dim == nullptr || dim->kind != ty_array) {
-                report_error("Too many subscripts");
+                // After a subscript in error the array's text is lost already.
+                if (kind_of(n) != ty_error) report_error("Too many subscripts");
                 parse_int_expr();
             } else {
                 qx_expr_node* sub = parse_int_expr();
+                qx_type_desc* element = dim->element != nullptr ? dim->element : qx_sym.t_error;
                 if (sub->op == ex_int && sub->type == qx_sym.t_integer) {
                     if (sub->value < dim->lower || sub->value > dim->upper) report_error("Subscript out of range");
                     sub->value = static_cast<int>(static_cast<long long>(sub->value) - dim->lower);
+                    n = link_operands(make_node(ex_element, element), n, sub);
+                } else if (qx_options.checks) {
+                    n = checked_access(element, n, sub, dim->lower, dim->upper);
                 } else {
-                    if (qx_options.checks) {
-                        write_indent();
-                        emit(qx_out(), "BOUNDS(%s, %1d, %1d, \"Subscript out of bounds\", \"%s\", %1d);\n",
-                             expr_text(sub).c_str(), dim->lower, dim->upper, current_routine_cname().c_str(),
-                             qx_reader.line_number);
-                    }
                     if (dim->lower != 0) {
                         qx_expr_node* lo = make_node(ex_int, qx_sym.t_integer);
                         lo->value = dim->lower;
                         sub = binary(ex_sub, qx_sym.t_integer, sub, lo);
                     }
+                    n = link_operands(make_node(ex_element, element), n, sub);
                 }
-                qx_expr_node* e = make_node(ex_element, dim->element != nullptr ? dim->element : qx_sym.t_error);
-                e->x = n;
-                e->y = sub;
-                n = e;
             }
             if (!accept_token(tk_comma)) break;
         }
@@ -436,10 +450,9 @@ qx_expr_node* parse_variable_ref() {
         const unsigned char close = qx_token.code == tk_lbracket ? tk_rbracket : tk_rparen;
         get_token();
         qx_expr_node* idx = parse_int_expr();
-        qx_expr_node* c = make_node(ex_strchar, qx_sym.t_char);
-        c->x = n;
-        c->y = idx;
-        n = c;
+        const int length = n->type->length;
+        if (qx_options.checks) n = checked_access(qx_sym.t_char, n, idx, 1, length);
+        else n = link_operands(make_node(ex_strchar, qx_sym.t_char), n, idx);
         expect_token(close);
     }
     if (qx_token.code == tk_lbracket) {
@@ -484,11 +497,7 @@ qx_expr_node* parse_actual_params(qx_name_rec* routine) {
             } else {
                 arg = parse_variable_ref();
                 const int k = kind_of(arg);
-                if (k != ty_array && k != ty_string) {
-                    qx_expr_node* a = make_node(ex_addr, arg->type);
-                    a->x = arg;
-                    arg = a;
-                }
+                if (k != ty_array && k != ty_string) arg = link_operands(make_node(ex_addr, arg->type), arg);
                 if (!is_param(f)) {
                     report_error("Too many parameters");
                 } else if (f->type == nullptr || k != f->type->kind) {
@@ -508,10 +517,15 @@ qx_expr_node* parse_actual_params(qx_name_rec* routine) {
                 }
             }
         }
-        qx_expr_node* node = make_node(ex_arg, arg->type);
-        node->x = arg;
-        if (last == nullptr) first = node;
-        else last->y = node;
+        // The arguments follow each other on the chain; the tree is as deep as
+        // its deepest argument.
+        qx_expr_node* node = link_operands(make_node(ex_arg, arg->type), arg);
+        if (last == nullptr) {
+            first = node;
+        } else {
+            last->y = node;
+            if (node->depth > first->depth) first->depth = node->depth;
+        }
         last = node;
         if (is_param(f)) ++index;
         if (!accept_token(tk_comma)) break;

@@ -18,6 +18,10 @@ constexpr size_t qx_max_line = 128;     // longer lines are reported
 constexpr size_t qx_max_read = 255;     // one read of a physical line
 constexpr size_t qx_max_token = 128;    // characters kept of a token's text
 constexpr size_t qx_max_name = 35;      // characters of a name
+// Levels of nested expressions, statements and array dimensions that a program
+// may use; deeper nesting is a compile error (no program needs it, and the
+// compiler's recursion and the C compiler's nesting stay bounded).
+constexpr int qx_nesting_limit = 256;
 
 struct qx_token_t {
     unsigned char code = 0;
@@ -142,6 +146,29 @@ void indent_less();
 void write_indent();
 // Forgets every compiler state; the next block starts afresh (tests and fuzzing).
 void qx_reset_compiler();
+// The C name of a declared name: the prefix keeps the program's names apart
+// from C keywords and from the names of the C library, the controller and the
+// generated application.
+std::string qx_c_name(const std::string& name);
+
+// Nesting of the constructs being parsed. `enter_nesting` takes one level; at
+// the limit it reports the error and returns false, and the caller skips its
+// construct instead of parsing it.
+extern int qx_nesting;
+bool enter_nesting();
+void leave_nesting();
+// The nesting error, reported at the current token (`enter_nesting` and the
+// expression trees report it once for an outermost construct).
+void report_nesting();
+struct qx_nesting_level {
+    bool ok;
+    qx_nesting_level() : ok(enter_nesting()) {}
+    ~qx_nesting_level() {
+        if (ok) leave_nesting();
+    }
+    qx_nesting_level(const qx_nesting_level&) = delete;
+    qx_nesting_level& operator=(const qx_nesting_level&) = delete;
+};
 
 // ---- Expression nodes (qx_symbols.cpp) --------------------------------------
 
@@ -152,6 +179,10 @@ enum qx_op : unsigned char {
     ex_ge = 23, ex_lt = 24, ex_le = 25, ex_float = 26, ex_trunc = 27, ex_round = 28, ex_chr = 29, ex_ord = 30,
     ex_sysclock = 31, ex_active = 32, ex_digin = 33, ex_diginout = 34, ex_analin = 35, ex_analinout = 36,
     ex_call = 37, ex_arg = 38, ex_addr = 39, ex_deref = 40,
+    // With the run-time checks: an array element or string character reached
+    // through its subscript check (x the array or string, y the subscript
+    // before the lower bound is taken off, bounds in `lower` and `upper`).
+    ex_checked = 41,
 };
 
 struct qx_expr_node {
@@ -161,11 +192,19 @@ struct qx_expr_node {
     qx_name_rec* name = nullptr;
     qx_expr_node* x = nullptr;
     qx_expr_node* y = nullptr;
-    std::string text;   // real constant's number text, string or char value
+    std::string text;   // real constant's number text, string or char value; routine of a check
     int time[4] = {0, 0, 0, 0};
+    int lower = 0, upper = 0;  // bounds of a checked subscript (`value` holds its line)
+    int depth = 1;             // levels of the tree under and with this node
 };
 
 qx_expr_node* new_expr_node();
+// Gives `n` its operands and its depth. A tree deeper than the nesting limit is
+// reported and `n` becomes an error placeholder without operands.
+qx_expr_node* link_operands(qx_expr_node* n, qx_expr_node* x, qx_expr_node* y = nullptr);
+// The C text of a tree with the program's own names in place of C names (for
+// texts that users read).
+std::string display_text(const qx_expr_node* node);
 // Returns every node in use to the pool.
 void free_expr_node();
 // Takes the nodes in use off the pool's used chain and gives them back later
@@ -226,8 +265,9 @@ void parse_halt();
 void gen_deactivate(const qx_expr_node* ref);
 void gen_activate_process(const qx_expr_node* pid_var, qx_name_rec* process, const qx_expr_node* args,
                           bool check);
-// The C name of the routine being compiled ("" at global level).
-const std::string& current_routine_cname();
+// The name of the routine being compiled as the program writes it ("" at
+// global level), for the texts of run-time messages.
+const std::string& current_routine_name();
 bool is_simulation_build();
 // The routine whose heading or body is being compiled (none at first).
 qx_name_rec* qx_current_routine();

@@ -36,7 +36,7 @@ void parse_formal() {
     }
     set_name_kind(kind);
     qx_name_rec* p = qx_sym.declaring;
-    p->cname = p->name;
+    p->cname = qx_c_name(p->name);
     get_token();
     expect_token(tk_colon);
     parse_full_type(p->type);
@@ -151,7 +151,7 @@ void gen_routine_head(qx_name_rec* r) {
     const int count = r->routine->param_count;
     if (r->kind == nk_process) {
         write_indent();
-        emit(out, "/**************** %s ****************/\n", n);
+        emit(out, "/**************** %s ****************/\n", r->name.c_str());
         write_indent();
         emit(out, "QXOS_PROCESSID %s%c;\n", n, '_');
         const bool is_main = qx_sym.main_routine == r;
@@ -188,7 +188,7 @@ void gen_routine_head(qx_name_rec* r) {
         emit(out, "{\n");
     } else {
         write_indent();
-        emit(out, "/*............... %s ...............*/\n", n);
+        emit(out, "/*............... %s ...............*/\n", r->name.c_str());
         write_indent();
         if (r->kind == nk_procedure) {
             emit(out, "%s", "PROCEDURE ");
@@ -269,7 +269,7 @@ void parse_routine() {
         write_indent();
         emit(out, "QXOS_FreeMem(pParam, sizeof(struct _%spParam));\n", n);
         emit(out, "/**--------------  End of PROCESS Parameter List --------------**/\n\n");
-        emit(qx_hdr(), "/* Declare struct for QXSPL Process \"%s\" parameter list */\n", n);
+        emit(qx_hdr(), "/* Declare struct for QXSPL Process \"%s\" parameter list */\n", r->name.c_str());
         emit(qx_hdr(), "struct _%spParam {\n", n);
         for (int i = 0; i < count; ++i) gen_c_decl(qx_hdr(), param_at(r, i), ";\n");
         emit(qx_hdr(), "};\n\n");
@@ -303,9 +303,9 @@ bool names_process(const qx_expr_node* n) {
 
 qx_name_rec* qx_current_routine() { return g_routine; }
 
-const std::string& current_routine_cname() {
+const std::string& current_routine_name() {
     static const std::string none;
-    return g_routine != nullptr ? g_routine->cname : none;
+    return g_routine != nullptr ? g_routine->name : none;
 }
 
 bool is_simulation_build() { return simulate_mode != 0; }
@@ -389,7 +389,8 @@ void gen_activate_process(const qx_expr_node* pid_var, qx_name_rec* process, con
     if (region == -1) emit(out, ", REGIONSIZE");
     else emit(out, ", %1d", region);
     emit(out, ", _FREERUN_PRIO");
-    emit(out, ", \"%s\"", P);
+    // The task carries the process's name as the program writes it.
+    emit(out, ", \"%s\"", process->name.c_str());
     if (count > 0) {
         emit(out, ", P));\n");
         indent_less();
@@ -401,8 +402,9 @@ void gen_activate_process(const qx_expr_node* pid_var, qx_name_rec* process, con
     if (check) {
         indent_less();
         write_indent();
+        const std::string shown = qx_c_string_body(pid_var != nullptr ? display_text(pid_var) : process->name);
         emit(out, "else QX_ERROR(\"ACTIVATION Error: Process %s is already ACTIVE\", \"%s\", %1d);\n",
-             pid_var != nullptr ? v.c_str() : P, current_routine_cname().c_str(), qx_reader.line_number);
+             shown.c_str(), current_routine_name().c_str(), qx_reader.line_number);
     }
     emit(out, "\n");
 }
@@ -432,8 +434,9 @@ void gen_deactivate(const qx_expr_node* ref) {
         emit(out, "  /* Deactivate */\n");
         if (guarded) {
             write_indent();
-            emit(out, "else QX_WARN(\"DEACTIVATION Error: Inactive Process %s\", \"%s\", %1d);\n", r.c_str(),
-                 current_routine_cname().c_str(), qx_reader.line_number);
+            const std::string shown = qx_c_string_body(display_text(ref));
+            emit(out, "else QX_WARN(\"DEACTIVATION Error: Inactive Process %s\", \"%s\", %1d);\n", shown.c_str(),
+                 current_routine_name().c_str(), qx_reader.line_number);
         }
     }
     if (process) {

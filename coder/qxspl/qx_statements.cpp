@@ -164,7 +164,7 @@ void parse_critical() {
     } else if (qx_options.checks) {
         write_indent();
         emit(qx_out(), "BOUNDS(%s, 0, %1d, \"Invalid Critical Section selection\", \"%s\", %1d),\n",
-             expr_text(sel).c_str(), 9, current_routine_cname().c_str(), qx_reader.line_number);
+             expr_text(sel).c_str(), 9, current_routine_name().c_str(), qx_reader.line_number);
     }
     write_indent();
     emit(qx_out(), "%s(", "CRITICAL");
@@ -188,7 +188,7 @@ void parse_call() {
     call->op = ex_call;
     call->name = p;
     call->type = qx_sym.t_error;
-    call->x = parse_actual_params(p);
+    call = link_operands(call, parse_actual_params(p));
     write_indent();
     gen_expr(call);
     emit(qx_out(), ";\n");
@@ -208,8 +208,7 @@ qx_expr_node* as_real(qx_expr_node* s) {
     qx_expr_node* f = new_expr_node();
     f->op = ex_float;
     f->type = qx_sym.t_real;
-    f->x = s;
-    return f;
+    return link_operands(f, s);
 }
 
 void parse_assignment() {
@@ -341,16 +340,18 @@ void parse_read() {
     expect_token(tk_lparen);
     qx_expr_node* dev = parse_device_expr();
     int items = 0;
+    // The items form one C statement in both builds, so that the simulation
+    // reads what the controller reads.
     while (qx_token.code != tk_rparen && qx_token.code != tk_eof) {
         expect_token(tk_comma);
-        if (items > 0 && !is_simulation_build()) emit(qx_out(), ",\n");
+        if (items > 0) emit(qx_out(), ",\n");
         read_item(dev);
         ++items;
     }
     expect_token(tk_rparen);
     if (!line) {
         if (items == 0) report_error("No Variables in READ Statement List");
-        else if (!is_simulation_build()) emit(qx_out(), ";\n");
+        else emit(qx_out(), ";\n");
     } else {
         emit(qx_out(), ";\n");
     }
@@ -523,8 +524,43 @@ void parse_stmt_list() {
     while (accept_token(tk_semicolon)) parse_statement();
 }
 
+namespace {
+
+// Skips a statement that is nested too deeply to be read: up to the token that
+// ends it at its own level (an ELSE ends it unless it belongs to an IF of the
+// skipped text).
+void skip_nested_statement() {
+    int open = 0;
+    int open_ifs = 0;
+    for (;;) {
+        const unsigned char c = qx_token.code;
+        if (c == tk_eof) return;
+        if (c == tk_begin || c == tk_loop) {
+            ++open;
+        } else if (c == tk_end || c == tk_endloop) {
+            if (open == 0) return;
+            --open;
+        } else if (open == 0) {
+            if (c == tk_semicolon || c == tk_onexit) return;
+            if (c == tk_if) ++open_ifs;
+            if (c == tk_else) {
+                if (open_ifs == 0) return;
+                --open_ifs;
+            }
+        }
+        get_token();
+    }
+}
+
+}  // namespace
+
 void parse_statement() {
     free_expr_node();
+    const qx_nesting_level level;
+    if (!level.ok) {
+        skip_nested_statement();
+        return;
+    }
     switch (qx_token.code) {
         case tk_begin: parse_compound(); return;
         case tk_if: parse_if(); return;

@@ -8,6 +8,7 @@
 
 qx_symbols_t qx_sym;
 qx_alloc_counters_t qx_alloc;
+int qx_nesting = 0;
 
 namespace {
 
@@ -20,6 +21,10 @@ std::vector<std::unique_ptr<qx_expr_node>> g_free_nodes;
 
 // Where an insertion after a failed lookup goes.
 qx_name_rec* g_insert_scope = nullptr;
+
+// Set once the nesting error of the current outermost construct is reported:
+// the levels that its skipping leaves behind report nothing more.
+bool g_nesting_reported = false;
 
 std::string key_of(const std::string& name) {
     std::string k = name;
@@ -47,7 +52,37 @@ void qx_reset_compiler() {
     qx_options = qx_options_t{};
     qx_error_count = 0;
     qx_pause = 0;
+    qx_nesting = 0;
+    g_nesting_reported = false;
 }
+
+std::string qx_c_name(const std::string& name) { return "qxs_" + name; }
+
+namespace {
+
+void report_nesting_once() {
+    if (g_nesting_reported) return;
+    g_nesting_reported = true;
+    report_nesting();
+}
+}  // namespace
+
+void report_nesting() {
+    const std::string message = format_text("Nesting exceeds %d levels", qx_nesting_limit);
+    report_error(message.c_str());
+}
+
+bool enter_nesting() {
+    if (qx_nesting == 0) g_nesting_reported = false;
+    if (qx_nesting >= qx_nesting_limit) {
+        report_nesting_once();
+        return false;
+    }
+    ++qx_nesting;
+    return true;
+}
+
+void leave_nesting() { --qx_nesting; }
 
 void init_global_scope() {
     qx_sym.main_routine = nullptr;
@@ -125,7 +160,7 @@ void set_name_kind(unsigned char kind) {
 void open_routine_scope(unsigned char kind) {
     qx_name_rec* n = qx_sym.current_name;
     n->kind = kind;
-    n->cname = n->name;
+    n->cname = qx_c_name(n->name);
     g_routines.emplace_back();
     n->routine = &g_routines.back();
     qx_alloc.malloc_count += 1;
@@ -165,6 +200,22 @@ qx_expr_node* new_expr_node() {
     }
     g_used_nodes.push_back(std::move(n));
     return g_used_nodes.back().get();
+}
+
+qx_expr_node* link_operands(qx_expr_node* n, qx_expr_node* x, qx_expr_node* y) {
+    n->x = x;
+    n->y = y;
+    int below = 0;
+    if (x != nullptr && x->depth > below) below = x->depth;
+    if (y != nullptr && y->depth > below) below = y->depth;
+    n->depth = below + 1;
+    if (n->depth > qx_nesting_limit) {
+        report_nesting_once();
+        *n = qx_expr_node{};
+        n->op = ex_int;
+        n->type = qx_sym.t_error;
+    }
+    return n;
 }
 
 void free_expr_node() {

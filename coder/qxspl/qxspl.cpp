@@ -71,6 +71,7 @@ void report_error(const char* message) { report_error_at(message, qx_token.text)
 void compile_qxspl_file(const std::string& file_name) {
     qx_pause = 1;
     qx_options.listing = 0;
+    qx_nesting = 0;
     con_printf("QXSPL file %s: ", file_name.c_str());
     bool not_regular = false;
     FILE* f = host_open_regular_file(file_name, not_regular);

@@ -4,6 +4,7 @@
 #include "QXSPL.H"
 #include "qxspl_clock.h"
 #include "qxspl_stmts.h"
+#include "vxhost.h"
 
 // The compiled programs define _QX_MAIN; an application without them starts
 // the environment all the same.
@@ -65,7 +66,16 @@ void WAIT_TIMER(const QXTIMER *time) {
     }
 }
 
-void QX_ERROR(const char * /*text*/, const char * /*routine*/, int /*line*/) {}
-void QX_WARN(const char * /*text*/, const char * /*routine*/, int /*line*/) {}
+// A failed run-time check of a program goes to the controller's console with
+// the routine and source line that made it.
+void QX_ERROR(const char *text, const char *routine, int line) {
+    qxhost::console_printf("QXSPL Error: %s in %s, line %d\n", text != nullptr ? text : "",
+                           routine != nullptr ? routine : "", line);
+}
+
+void QX_WARN(const char *text, const char *routine, int line) {
+    qxhost::console_printf("QXSPL Warning: %s in %s, line %d\n", text != nullptr ? text : "",
+                           routine != nullptr ? routine : "", line);
+}
 
 }  // extern "C"

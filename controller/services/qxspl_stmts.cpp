@@ -9,8 +9,12 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "QXSPL.H"
 #include "qxspl_stmts.h"
@@ -45,6 +49,28 @@ bool read_field(int dev, std::string& field) {
         }
         if (field.size() < 127) field.push_back(static_cast<char>(c));
     }
+}
+
+// The stand-in of an element that a failed subscript check refuses, one per
+// task: zeroed for every refusal. A larger stand-in is a new block and the
+// smaller ones stay, so that a stand-in given out earlier in the same statement
+// stays valid.
+struct stand_in_blocks {
+    std::vector<std::unique_ptr<std::max_align_t[]>> blocks;
+    size_t size = 0;
+};
+
+void *zeroed_stand_in(size_t size) {
+    thread_local stand_in_blocks s;
+    if (s.blocks.empty() || size > s.size) {
+        const size_t want = std::max({size, 2 * s.size, static_cast<size_t>(64)});
+        const size_t units = (want + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+        s.blocks.push_back(std::make_unique<std::max_align_t[]>(units));
+        s.size = units * sizeof(std::max_align_t);
+    }
+    void *p = s.blocks.back().get();
+    std::memset(p, 0, size);
+    return p;
 }
 
 bool equals_nocase(const std::string& a, const char* b) {
@@ -85,6 +111,14 @@ int RELEASE(int dev) { return QXOS_SignalSemaphore(device_lock(dev)); }
 int BOUNDS(int value, int lo, int hi, const char *text, const char *routine, int line) {
     if (value < lo || value > hi) QX_ERROR(text, routine, line);
     return value;
+}
+
+void *qx_element(void *base, size_t size, int value, int lo, int hi, const char *text, const char *routine,
+                 int line) {
+    if (value >= lo && value <= hi)
+        return static_cast<unsigned char *>(base) + (static_cast<long long>(value) - lo) * static_cast<long long>(size);
+    QX_ERROR(text, routine, line);
+    return zeroed_stand_in(size);
 }
 
 int QXIO_devGet_int(int dev, INTEGER *value) {

@@ -28,9 +28,9 @@ TEST(QxsplApp, TwoFilesCompileIntoTheProgramAndItsHeader) {
               std::string::npos)
         << r.output;
     const std::string code = d.read("tmp_qxsp.c");
-    EXPECT_NE(code.find("INTEGER     count;\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("INTEGER     qxs_count;\n"), std::string::npos) << code;
     EXPECT_NE(code.find("void _QX_MAIN()\n"), std::string::npos) << code;
-    EXPECT_NE(d.read("tmp_hdr.h").find("extern QXOS_PROCESS Counter(void *);\n"), std::string::npos);
+    EXPECT_NE(d.read("tmp_hdr.h").find("extern QXOS_PROCESS qxs_Counter(void *);\n"), std::string::npos);
 }
 
 
@@ -128,9 +128,9 @@ const char* const k_main =
 // counted per sleep of 5 ms would fall behind on a busy host), the application starts
 // and its start-up gate opens.
 const char* const k_driver = R"(
-extern INTEGER passes, gate, gate_at_start;
-extern QXBOOLEAN done;
-extern struct time_event elapsed, last;
+extern INTEGER qxs_passes, qxs_gate, qxs_gate_at_start;
+extern QXBOOLEAN qxs_done;
+extern struct time_event qxs_elapsed, qxs_last;
 static char written[512];
 static int written_len;
 static int dev_open(struct devsw *row) { (void)row; return 0; }
@@ -165,15 +165,15 @@ int main(void) {
   _R20_TASK_1();
   pthread_create(&tick, NULL, base_tick, NULL);
   QXOS_SleepMillisec(50);
-  printf("before start-up: passes %d\n", (int)passes);
-  gate = 1;
+  printf("before start-up: passes %d\n", (int)qxs_passes);
+  qxs_gate = 1;
   QXOS_SignalnSemaphore(app_inited, 10);
-  for (wait = 0; wait < 6000 && !done; ++wait) QXOS_SleepMillisec(10);
+  for (wait = 0; wait < 6000 && !qxs_done; ++wait) QXOS_SleepMillisec(10);
   QXOS_SleepMillisec(100);
   stop_ticks = 1;
   pthread_join(tick, NULL);
-  printf("gate %d done %d passes %d elapsed_ms %d last_ms %d\n", (int)gate_at_start, (int)done, (int)passes,
-         (int)(elapsed.sec * 1000 + elapsed.Usec / 1000), (int)(last.sec * 1000 + last.Usec / 1000));
+  printf("gate %d done %d passes %d elapsed_ms %d last_ms %d\n", (int)qxs_gate_at_start, (int)qxs_done, (int)qxs_passes,
+         (int)(qxs_elapsed.sec * 1000 + qxs_elapsed.Usec / 1000), (int)(qxs_last.sec * 1000 + qxs_last.Usec / 1000));
   printf("[%.*s]\n", written_len, written);
   return 0;
 }
@@ -261,7 +261,7 @@ TEST(QxsplApp, DebugVariablesAppearInTheDebugTableRows) {
 #include "tmp_hdr.h"
 int main(void) {
    int i;
-   b = 11; A = 12; C = 13; v[0] = 1.5f; v[1] = 2.5f; v[2] = 3.5f; strcpy(s, "hey"); f = 1;
+   qxs_b = 11; qxs_A = 12; qxs_C = 13; qxs_v[0] = 1.5f; qxs_v[1] = 2.5f; qxs_v[2] = 3.5f; strcpy(qxs_s, "hey"); qxs_f = 1;
    for (i = 1; _dbug_var[i].var_type != '\0'; ++i) {
       const struct s_dbug_var *r = &_dbug_var[i];
       printf("V|%c|%c|%s|", r->var_type, r->serv_code, r->prompt_str);

@@ -12,6 +12,7 @@
 
 #include "captured_stream.h"
 #include "core/blocktree.h"
+#include "core/console.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/realconst.h"
@@ -259,18 +260,18 @@ TEST(QxsplDeclarations, CTextOfVariables) {
         const char* decl;
         const char* c;
     } cases[] = {
-        {"VAR count : INTEGER;", "INTEGER     count;\n"},
-        {"VAR s : STRING;", "char        s[81];\n"},
-        {"VAR s : STRING(10);", "char        s[11];\n"},
-        {"VAR a : ARRAY [-2 .. 2, 1 .. 3] OF REAL;", "REAL        a[5][3];\n"},
-        {"VAR a : ARRAY [ 1 : 3 ] OF ARRAY [0..4] OF INTEGER;", "INTEGER     a[3][5];\n"},
-        {"VAR b : BOOLEAN;", "QXBOOLEAN     b;\n"},
-        {"VAR t : TIMER;", "struct time_event       t;\n"},
-        {"VAR d : DIGITALIN;", "DIGITALIN   d;\n"},
-        {"VAR d : ANALOGOUT;", "ANALOGOUT   d;\n"},
-        {"VAR p : PROCESSID;", "QX_PROCESS  p;\n"},
-        {"VAR n : DEVICENUM;", "INTEGER     n;\n"},
-        {"TYPE v = ARRAY [1..4] OF STRING[5]; VAR x : v;", "char        x[4][6];\n"},
+        {"VAR count : INTEGER;", "INTEGER     qxs_count;\n"},
+        {"VAR s : STRING;", "char        qxs_s[81];\n"},
+        {"VAR s : STRING(10);", "char        qxs_s[11];\n"},
+        {"VAR a : ARRAY [-2 .. 2, 1 .. 3] OF REAL;", "REAL        qxs_a[5][3];\n"},
+        {"VAR a : ARRAY [ 1 : 3 ] OF ARRAY [0..4] OF INTEGER;", "INTEGER     qxs_a[3][5];\n"},
+        {"VAR b : BOOLEAN;", "QXBOOLEAN     qxs_b;\n"},
+        {"VAR t : TIMER;", "struct time_event       qxs_t;\n"},
+        {"VAR d : DIGITALIN;", "DIGITALIN   qxs_d;\n"},
+        {"VAR d : ANALOGOUT;", "ANALOGOUT   qxs_d;\n"},
+        {"VAR p : PROCESSID;", "QX_PROCESS  qxs_p;\n"},
+        {"VAR n : DEVICENUM;", "INTEGER     qxs_n;\n"},
+        {"TYPE v = ARRAY [1..4] OF STRING[5]; VAR x : v;", "char        qxs_x[4][6];\n"},
     };
     for (const auto& c : cases) {
         const compiled r = compile(c.decl);
@@ -282,7 +283,7 @@ TEST(QxsplDeclarations, CTextOfVariables) {
 TEST(QxsplDeclarations, NamesAreFoundInAnyCaseAndGlobalsCarryAcrossFiles) {
     const compiled r = compile_files({"VAR count : INTEGER;", "PROCESS P; BEGIN COUNT := 1 END;"});
     EXPECT_EQ(r.exit_code, -1) << r.console;
-    EXPECT_TRUE(has(r.code, "  count = 1;\n"));
+    EXPECT_TRUE(has(r.code, "  qxs_count = 1;\n")) << r.code;
     EXPECT_TRUE(has(r.console, "QXSPL file ")) << r.console;
     EXPECT_TRUE(has(r.console, ":    0 ERRORS Detected.\n"));
     EXPECT_TRUE(has(r.console, "\nQXSPL compiler -C Code- REV 3.00  **** Extended Harvo 1.00 Version ****\n"));
@@ -308,102 +309,107 @@ std::string body_for(const std::string& stmt, const std::string& options = "") {
     const size_t at = r.code.find("/**************** P ****************/");
     const std::string from = at == std::string::npos ? r.code : r.code.substr(at);
     const size_t open = from.find("{\n");
-    const size_t close = from.find("}\n\nvoid P__ONEXIT");
+    const size_t close = from.find("}\n\nvoid qxs_P__ONEXIT");
     if (open == std::string::npos || close == std::string::npos) return from;
     return from.substr(open + 2, close - open - 2);
 }
 
 TEST(QxsplStatements, CTextOfExpressions) {
     const stmt_case cases[] = {
-        {"a := a + b * c", "  a = (a + (b * c));\n"},
-        {"x := x + y * z", "  x = REAL_ADD(x,REAL_MUL(y,z));\n"},
-        {"f := s1 < s2", "  f = (strcmp(s1,s2)<0);\n"},
-        {"f := s1 = 'x'", "  f = (strcmp(s1,\"x\")==0);\n"},
-        {"t := t + TC 0:0:5", "  t = timer_add(t,TC(0, 0, 5, 0));\n"},
-        {"t := 1:30", "  t = TC(1, 30, 0, 0);\n"},
-        {"t := 0:0:0.25", "  t = TC(0, 0, 0, 250);\n"},
-        {"t := TC 1.5", "  t = TC(1, 30, 0, 0);\n"},
-        {"i := arr[3]", "  i = arr[2];\n"},
-        {"i := arr[i]", "  i = arr[(i - 1)];\n"},
-        {"ch := s1[2]", "  ch = s1[2-1];\n"},
-        {"f := ACTIVE(Q)", "  f = ACTIVE(Q_);\n"},
-        {"f := ACTIVE(pid)", "  f = ACTIVE(pid.PID);\n"},
-        {"f := 1 < x", "  f = REAL_LES(REAL_FLOAT(1),x);\n"},
-        {"x := 2 ** i", "  x = REAL_PWR(REAL_FLOAT(2),REAL_FLOAT(i));\n"},
-        {"x := -x", "  x = REAL_NEG(x);\n"},
-        {"i := -i", "  i = -(i);\n"},
-        {"f := NOT f AND g OR f", "  f = ((! (f) && g) || f);\n"},
-        {"i := ROUND(x) + TRUNC(y)", "  i = (REAL_ROUND(x) + REAL_TRUNC(y));\n"},
-        {"x := i", "  x = REAL_FLOAT(i);\n"},
-        {"i := ORD(ch)", "  i = ch;\n"},
-        {"t := SYSCLOCK", "  t = SYSCLOCK;\n"},
-        {"s1 := \"it's\"", "  strcpy(s1, \"it\\'s\");\n"},
-        {"s1 := 'a?\tb'", "  strcpy(s1, \"a\\?\\011b\");\n"},
-        {"s1 := \"a\\b\"", "  strcpy(s1, \"a\\\\b\");\n"},
-        {"s1 := 'say \"hi\"'", "  strcpy(s1, \"say \\\"hi\\\"\");\n"},
-        {"ch := '\\'", "  ch = '\\\\';\n"},
+        {"a := a + b * c", "  qxs_a = (qxs_a + (qxs_b * qxs_c));\n"},
+        {"x := x + y * z", "  qxs_x = REAL_ADD(qxs_x,REAL_MUL(qxs_y,qxs_z));\n"},
+        {"f := s1 < s2", "  qxs_f = (strcmp(qxs_s1,qxs_s2)<0);\n"},
+        {"f := s1 = 'x'", "  qxs_f = (strcmp(qxs_s1,\"x\")==0);\n"},
+        {"t := t + TC 0:0:5", "  qxs_t = timer_add(qxs_t,TC(0, 0, 5, 0));\n"},
+        {"t := 1:30", "  qxs_t = TC(1, 30, 0, 0);\n"},
+        {"t := 0:0:0.25", "  qxs_t = TC(0, 0, 0, 250);\n"},
+        {"t := TC 1.5", "  qxs_t = TC(1, 30, 0, 0);\n"},
+        {"i := arr[3]", "  qxs_i = qxs_arr[2];\n"},
+        {"i := arr[i]", "  qxs_i = qxs_arr[(qxs_i - 1)];\n"},
+        {"ch := s1[2]", "  qxs_ch = qxs_s1[2-1];\n"},
+        {"f := ACTIVE(Q)", "  qxs_f = ACTIVE(qxs_Q_);\n"},
+        {"f := ACTIVE(pid)", "  qxs_f = ACTIVE(qxs_pid.PID);\n"},
+        {"f := 1 < x", "  qxs_f = REAL_LES(REAL_FLOAT(1),qxs_x);\n"},
+        {"x := 2 ** i", "  qxs_x = REAL_PWR(REAL_FLOAT(2),REAL_FLOAT(qxs_i));\n"},
+        {"x := -x", "  qxs_x = REAL_NEG(qxs_x);\n"},
+        {"i := -i", "  qxs_i = -(qxs_i);\n"},
+        {"f := NOT f AND g OR f", "  qxs_f = ((! (qxs_f) && qxs_g) || qxs_f);\n"},
+        {"i := ROUND(x) + TRUNC(y)", "  qxs_i = (REAL_ROUND(qxs_x) + REAL_TRUNC(qxs_y));\n"},
+        {"x := i", "  qxs_x = REAL_FLOAT(qxs_i);\n"},
+        {"i := ORD(ch)", "  qxs_i = qxs_ch;\n"},
+        {"t := SYSCLOCK", "  qxs_t = SYSCLOCK;\n"},
+        {"s1 := \"it's\"", "  strcpy(qxs_s1, \"it\\'s\");\n"},
+        {"s1 := 'a?\tb'", "  strcpy(qxs_s1, \"a\\?\\011b\");\n"},
+        {"s1 := \"a\\b\"", "  strcpy(qxs_s1, \"a\\\\b\");\n"},
+        {"s1 := 'say \"hi\"'", "  strcpy(qxs_s1, \"say \\\"hi\\\"\");\n"},
+        {"ch := '\\'", "  qxs_ch = '\\\\';\n"},
     };
     for (const stmt_case& c : cases) EXPECT_EQ(body_for(c.stmt), c.c) << c.stmt;
 }
 
 TEST(QxsplStatements, CTextOfStatements) {
     const stmt_case cases[] = {
-        {"s1 := 'abcdefghijkl'", "  strncpy(s1, \"abcdefghijkl\", 10), s1[10] = '\\0';\n"},
-        {"s1 := 'abcdefgh'", "  strcpy(s1, \"abcdefgh\");\n"},
-        {"s1 := ch", "  CHAR_TO_STRING(s1, ch);\n"},
-        {"d := ON", "  DIGOUT(d, ON);\n"},
-        {"IF f THEN i := 1 ELSE i := 2", "  if(f)\n    i = 1;\n  else \n    i = 2;\n"},
-        {"BEGIN i := 1 END", "  {\n    i = 1;\n  }\n"},
+        {"s1 := 'abcdefghijkl'", "  strncpy(qxs_s1, \"abcdefghijkl\", 10), qxs_s1[10] = '\\0';\n"},
+        {"s1 := 'abcdefgh'", "  strcpy(qxs_s1, \"abcdefgh\");\n"},
+        {"s1 := ch", "  CHAR_TO_STRING(qxs_s1, qxs_ch);\n"},
+        {"d := ON", "  DIGOUT(qxs_d, ON);\n"},
+        {"IF f THEN i := 1 ELSE i := 2", "  if(qxs_f)\n    qxs_i = 1;\n  else \n    qxs_i = 2;\n"},
+        {"BEGIN i := 1 END", "  {\n    qxs_i = 1;\n  }\n"},
         // A branch whose C text is several statements stays one statement.
-        {"IF f THEN DEACTIVATE Q", "  if(f)\n    {\n    Q__ONEXIT(Q_);  /* Deactivate */\n    Q_ = -1;\n    }\n"},
-        {"LOOP i := 1; EXITLOOP ENDLOOP", "  LOOP\n    i = 1;\n    EXITLOOP;\n    WAIT_TIMER(TC(0,0,0,10));\n  ENDLOOP\n"},
+        {"IF f THEN DEACTIVATE Q", "  if(qxs_f)\n    {\n    qxs_Q__ONEXIT(qxs_Q_);  /* Deactivate */\n    qxs_Q_ = -1;\n    }\n"},
+        {"LOOP i := 1; EXITLOOP ENDLOOP", "  LOOP\n    qxs_i = 1;\n    EXITLOOP;\n    WAIT_TIMER(TC(0,0,0,10));\n  ENDLOOP\n"},
         {"WAIT(TRUE)", "  "},
-        {"WAIT(f)", "  WAIT_EXPRESSION(f);\n"},
+        {"WAIT(f)", "  WAIT_EXPRESSION(qxs_f);\n"},
         {"WAIT(TC 0:0:1)", "  WAIT_TIMER(TC(0, 0, 1, 0));\n"},
-        {"WAIT(FALSE)", "    P__ONEXIT(getpid());  /* Deactivate */\n  P_ = -1;"},
-        {"INITPID(pid)", "  INITPID(pid);\n"},
-        {"ATTACH(dev); RELEASE(dev)", "  ATTACH(dev);\n  RELEASE(dev);\n"},
-        {"CRITICAL i := 1", "  CRITICAL(0);\n    i = 1;\n  ENDCRITICAL(0);\n"},
-        {"CRITICAL(3) i := 1", "  CRITICAL(3);\n    i = 1;\n  ENDCRITICAL(3);\n"},
-        {"READ(dev, i, j)", "  QXIO_devGet_int(dev, &i),\n  QXIO_devGet_int(dev, &j);\n"},
-        {"READ(dev, s1)", "  QXIO_devGet_strn(dev, s1,10);\n"},
+        {"WAIT(FALSE)", "    qxs_P__ONEXIT(getpid());  /* Deactivate */\n  qxs_P_ = -1;"},
+        {"INITPID(pid)", "  INITPID(qxs_pid);\n"},
+        {"ATTACH(dev); RELEASE(dev)", "  ATTACH(qxs_dev);\n  RELEASE(qxs_dev);\n"},
+        {"CRITICAL i := 1", "  CRITICAL(0);\n    qxs_i = 1;\n  ENDCRITICAL(0);\n"},
+        {"CRITICAL(3) i := 1", "  CRITICAL(3);\n    qxs_i = 1;\n  ENDCRITICAL(3);\n"},
+        {"READ(dev, i, j)", "  QXIO_devGet_int(qxs_dev, &qxs_i),\n  QXIO_devGet_int(qxs_dev, &qxs_j);\n"},
+        {"READ(dev, s1)", "  QXIO_devGet_strn(qxs_dev, qxs_s1,10);\n"},
         {"WRITELN(dev, i, x)",
-         "  {QXIO_devOpen(dev);\n  QXIO_devPrintf(dev,\n         \"%8d%13.2f\\n\",\n         i,x);\n  QXIO_devClose(dev);}\n"},
+         "  {QXIO_devOpen(qxs_dev);\n  QXIO_devPrintf(qxs_dev,\n         \"%8d%13.2f\\n\",\n         qxs_i,qxs_x);\n  QXIO_devClose(qxs_dev);}\n"},
         {"WRITE(dev, '50% \"done\"')",
-         "  {QXIO_devOpen(dev);\n  QXIO_devPrintf(dev,\n         \"50%% \\\"done\\\"\");\n  QXIO_devClose(dev);}\n"},
+         "  {QXIO_devOpen(qxs_dev);\n  QXIO_devPrintf(qxs_dev,\n         \"50%% \\\"done\\\"\");\n  QXIO_devClose(qxs_dev);}\n"},
         {"WRITE(dev, i:4, x:6:1, f, ch:3)",
-         "  {QXIO_devOpen(dev);\n  QXIO_devPrintf(dev,\n         \"%4d%6.1f%5B  %c\",\n         i,x,f,ch);\n  QXIO_devClose(dev);}\n"},
-        {"WRITELN(dev)", "  {QXIO_devOpen(dev);\n  QXIO_devClose(dev);}\n"},
-        {"ACTIVATE Q", "     /* Activate */\n  QXOS_ResumeProcess(Q_= QXOS_CreateProcess((QXOS_PROCESS)Q, REGIONSIZE, _FREERUN_PRIO, \"Q\", 0));\n\n"},
-        {"DEACTIVATE Q", "  Q__ONEXIT(Q_);  /* Deactivate */\n  Q_ = -1;\n"},
+         "  {QXIO_devOpen(qxs_dev);\n  QXIO_devPrintf(qxs_dev,\n         \"%4d%6.1f%5B  %c\",\n         qxs_i,qxs_x,qxs_f,qxs_ch);\n  QXIO_devClose(qxs_dev);}\n"},
+        {"WRITELN(dev)", "  {QXIO_devOpen(qxs_dev);\n  QXIO_devClose(qxs_dev);}\n"},
+        {"ACTIVATE Q", "     /* Activate */\n  QXOS_ResumeProcess(qxs_Q_= QXOS_CreateProcess((QXOS_PROCESS)qxs_Q, REGIONSIZE, _FREERUN_PRIO, \"Q\", 0));\n\n"},
+        {"DEACTIVATE Q", "  qxs_Q__ONEXIT(qxs_Q_);  /* Deactivate */\n  qxs_Q_ = -1;\n"},
         {"DEACTIVATE pid",
-         "  if(ACTIVE(pid.PID)) (*pid.ONEXIT)(pid.PID);  /* Deactivate */\n  else QX_WARN(\"DEACTIVATION Error: Inactive Process pid\", \"P\", 8);\n\n"},
-        {"HALT", "  P__ONEXIT(getpid());  /* Deactivate */\n  P_ = -1;"},
+         "  if(ACTIVE(qxs_pid.PID)) (*qxs_pid.ONEXIT)(qxs_pid.PID);  /* Deactivate */\n  else QX_WARN(\"DEACTIVATION Error: Inactive Process pid\", \"P\", 8);\n\n"},
+        {"HALT", "  qxs_P__ONEXIT(getpid());  /* Deactivate */\n  qxs_P_ = -1;"},
     };
     for (const stmt_case& c : cases) EXPECT_EQ(body_for(c.stmt), c.c) << c.stmt;
 }
 
 TEST(QxsplStatements, OptionsChangeLoopsAndChecks) {
-    EXPECT_EQ(body_for("LOOP i := 1 ENDLOOP", "(*$Q-*)\n"), "  LOOP\n    i = 1;\n  ENDLOOP\n");
+    EXPECT_EQ(body_for("LOOP i := 1 ENDLOOP", "(*$Q-*)\n"), "  LOOP\n    qxs_i = 1;\n  ENDLOOP\n");
     EXPECT_EQ(body_for("i := arr[i]", "(*$R+,Q-*)\n"),
-              "  BOUNDS(i, 1, 5, \"Subscript out of bounds\", \"P\", 8);\n  i = arr[(i - 1)];\n");
+              "  qxs_i = (*(INTEGER    *)qx_element(qxs_arr, sizeof(INTEGER    ), qxs_i, 1, 5, \"Subscript out of bounds\", "
+              "\"P\", 8))\n      ;\n");
     EXPECT_EQ(body_for("ACTIVATE Q", "(*$R+*)\n"),
-              "  if(INACTIVE(Q_))    /* Activate */\n"
-              "    QXOS_ResumeProcess(Q_= QXOS_CreateProcess((QXOS_PROCESS)Q, REGIONSIZE, _FREERUN_PRIO, \"Q\", 0));\n"
+              "  if(INACTIVE(qxs_Q_))    /* Activate */\n"
+              "    QXOS_ResumeProcess(qxs_Q_= QXOS_CreateProcess((QXOS_PROCESS)qxs_Q, REGIONSIZE, _FREERUN_PRIO, \"Q\", "
+              "0));\n"
               "  else QX_ERROR(\"ACTIVATION Error: Process Q is already ACTIVE\", \"P\", 9);\n\n");
     // A lower-case letter is no option: the loop wait stays on.
     EXPECT_EQ(body_for("LOOP i := 1 ENDLOOP", "(*$q-*)\n"),
-              "  LOOP\n    i = 1;\n    WAIT_TIMER(TC(0,0,0,10));\n  ENDLOOP\n");
+              "  LOOP\n    qxs_i = 1;\n    WAIT_TIMER(TC(0,0,0,10));\n  ENDLOOP\n");
 }
 
 TEST(QxsplStatements, LongExpressionsBreakAfterSixtyCharacters) {
     const std::string b = body_for("x := x + y + z + x + y + z + x + y + z + x + y + z + x + y + z");
     // The buffer is first examined when the innermost sum is complete (14 heads
-    // and "x,y)": 130 characters); the closing texts that follow stay under 61
-    // and go on the next line, four blanks deeper than the statement.
+    // and "qxs_x,qxs_y)": 138 characters); the closing texts that follow go out
+    // when they pass 60 characters, each line four blanks deeper than the
+    // statement.
     std::string heads;
     for (int k = 0; k < 14; ++k) heads += "REAL_ADD(";
-    EXPECT_EQ(b, "  x = " + heads + "x,y)\n      ,z),x),y),z),x),y),z),x),y),z),x),y),z);\n")
+    EXPECT_EQ(b, "  qxs_x = " + heads +
+                     "qxs_x,qxs_y)\n      ,qxs_z),qxs_x),qxs_y),qxs_z),qxs_x),qxs_y),qxs_z),qxs_x),qxs_y)\n"
+                     "      ,qxs_z),qxs_x),qxs_y),qxs_z);\n")
         << b;
 }
 
@@ -414,9 +420,9 @@ TEST(QxsplRoutines, MainProcessWithSchedulerAndStopSection) {
     ASSERT_EQ(r.exit_code, -1) << r.console;
     EXPECT_EQ(r.code,
               "/**************** M ****************/\n"
-              "QXOS_PROCESSID M_;\n"
+              "QXOS_PROCESSID qxs_M_;\n"
               "QXOS_PROCESSID qx_sched_;\n"
-              "QXOS_PROCESS   M(void *pParam);\n"
+              "QXOS_PROCESS   qxs_M(void *pParam);\n"
               "QXOS_PROCESS   qx_sched(void *pParam);\n"
               "\n"
               "void _QX_MAIN()\n"
@@ -427,24 +433,24 @@ TEST(QxsplRoutines, MainProcessWithSchedulerAndStopSection) {
               "QXOS_PROCESS   qx_sched(void *pParam)\n"
               "{\n"
               "     /* Activate */\n"
-              "  QXOS_ResumeProcess(M_= QXOS_CreateProcess((QXOS_PROCESS)M, REGIONSIZE, _FREERUN_PRIO, \"M\", 0));\n"
+              "  QXOS_ResumeProcess(qxs_M_= QXOS_CreateProcess((QXOS_PROCESS)qxs_M, REGIONSIZE, _FREERUN_PRIO, \"M\", 0));\n"
               "\n"
               "return(0);\n"
               "}\n\n"
-              "QXOS_PROCESS   M(void *pParam)\n"
+              "QXOS_PROCESS   qxs_M(void *pParam)\n"
               "{\n"
               "  QXOS_WaitSemaphore(app_inited,QXOS_NOTIMELIMIT);\n"
               "}\n"
-              "\nvoid M__ONEXIT(pid)\n"
+              "\nvoid qxs_M__ONEXIT(pid)\n"
               "QXOS_PROCESSID pid;\n"
               "{\n"
               "  if (pid != 0)\n"
               "     QXOS_KillProcess(pid);\n"
               "}\n\n\n");
-    EXPECT_EQ(r.stop, "   if (qx_sched_ != 0)\n   {\n      QXOS_KillProcess(qx_sched_);\n   }\n   M__ONEXIT(M_);\n");
+    EXPECT_EQ(r.stop, "   if (qx_sched_ != 0)\n   {\n      QXOS_KillProcess(qx_sched_);\n   }\n   qxs_M__ONEXIT(qxs_M_);\n");
     EXPECT_EQ(r.hdr,
-              "extern QXOS_PROCESSID qx_sched_;\nextern QXOS_PROCESSID M_;\nextern QXOS_PROCESS M(void *);\n"
-              "\nextern void M__ONEXIT(QXOS_PROCESSID);\n");
+              "extern QXOS_PROCESSID qx_sched_;\nextern QXOS_PROCESSID qxs_M_;\nextern QXOS_PROCESS qxs_M(void *);\n"
+              "\nextern void qxs_M__ONEXIT(QXOS_PROCESSID);\n");
 }
 
 TEST(QxsplRoutines, ProcessParametersTravelInAParameterBlock) {
@@ -454,26 +460,26 @@ TEST(QxsplRoutines, ProcessParametersTravelInAParameterBlock) {
         "PROCESS S; VAR h : REAL; BEGIN ACTIVATE W(g, h) END;\n");
     ASSERT_EQ(r.exit_code, -1) << r.console;
     EXPECT_TRUE(has(r.code,
-                    "  INTEGER     n = ((struct _WpParam *) pParam)->n;\n"
-                    "  REAL       *v = ((struct _WpParam *) pParam)->v;\n"
+                    "  INTEGER     qxs_n = ((struct _qxs_WpParam *) pParam)->qxs_n;\n"
+                    "  REAL       *qxs_v = ((struct _qxs_WpParam *) pParam)->qxs_v;\n"
                     "\n     /* Now, Release the parameter block */\n"
-                    "  QXOS_FreeMem(pParam, sizeof(struct _WpParam));\n"
+                    "  QXOS_FreeMem(pParam, sizeof(struct _qxs_WpParam));\n"
                     "/**--------------  End of PROCESS Parameter List --------------**/\n\n"
-                    "  n = 1;\n"
-                    "  W__ONEXIT(getpid());  /* Deactivate */\n"
-                    "  W_ = -1;}\n"
-                    "\nvoid W__ONEXIT(pid)\nQXOS_PROCESSID pid;\n{\n  g = 2;\n  if (pid != 0)\n"))
+                    "  qxs_n = 1;\n"
+                    "  qxs_W__ONEXIT(getpid());  /* Deactivate */\n"
+                    "  qxs_W_ = -1;}\n"
+                    "\nvoid qxs_W__ONEXIT(pid)\nQXOS_PROCESSID pid;\n{\n  qxs_g = 2;\n  if (pid != 0)\n"))
         << r.code;
-    EXPECT_TRUE(has(r.hdr, "/* Declare struct for QXSPL Process \"W\" parameter list */\nstruct _WpParam {\n"
-                           "INTEGER     n;\nREAL       *v;\n};\n\n"))
+    EXPECT_TRUE(has(r.hdr, "/* Declare struct for QXSPL Process \"W\" parameter list */\nstruct _qxs_WpParam {\n"
+                           "INTEGER     qxs_n;\nREAL       *qxs_v;\n};\n\n"))
         << r.hdr;
     EXPECT_TRUE(has(r.code,
                     "     /* Activate */\n"
                     "  {\t\t/* Allocate and pass a parameter pList struct */\n"
-                    "    struct _WpParam *P = (struct _WpParam *) QXOS_GetMem(sizeof(struct _WpParam));\n"
-                    "    P->n = g;\n"
-                    "    P->v = &h;\n"
-                    "    QXOS_ResumeProcess(W_= QXOS_CreateProcess((QXOS_PROCESS)W, REGIONSIZE, _FREERUN_PRIO, "
+                    "    struct _qxs_WpParam *P = (struct _qxs_WpParam *) QXOS_GetMem(sizeof(struct _qxs_WpParam));\n"
+                    "    P->qxs_n = qxs_g;\n"
+                    "    P->qxs_v = &qxs_h;\n"
+                    "    QXOS_ResumeProcess(qxs_W_= QXOS_CreateProcess((QXOS_PROCESS)qxs_W, REGIONSIZE, _FREERUN_PRIO, "
                     "\"W\", P));\n"
                     "  }\n"))
         << r.code;
@@ -486,21 +492,189 @@ TEST(QxsplRoutines, ProceduresFunctionsAndForward) {
         "PROCEDURE Pr(a : INTEGER; VAR b : INTEGER); BEGIN b := a END;\n"
         "PROCESS P; VAR r : REAL; k : INTEGER; BEGIN r := F(1, r); Pr(2, k) END;\n");
     ASSERT_EQ(r.exit_code, -1) << r.console;
-    EXPECT_TRUE(has(r.code, "extern PROCEDURE  Pr();\n\n")) << r.code;
+    EXPECT_TRUE(has(r.code, "extern PROCEDURE  qxs_Pr();\n\n")) << r.code;
     EXPECT_TRUE(has(r.code,
                     "/*............... F ...............*/\n"
-                    "FUNCTION  REAL       F(x, y)\n"
-                    "REAL        x;\n"
-                    "REAL       *y;\n"
+                    "FUNCTION  REAL       qxs_F(qxs_x, qxs_y)\n"
+                    "REAL        qxs_x;\n"
+                    "REAL       *qxs_y;\n"
                     "{\n"
-                    "  REAL       _F;\n"
-                    "  _F = REAL_ADD(x,*y);\n"
-                    "  return(_F);\n"
+                    "  REAL       _qxs_F;\n"
+                    "  _qxs_F = REAL_ADD(qxs_x,*qxs_y);\n"
+                    "  return(_qxs_F);\n"
                     "}\n"))
         << r.code;
-    EXPECT_TRUE(has(r.code, "PROCEDURE Pr(a, b)\nINTEGER     a;\nINTEGER    *b;\n{\n  *b = a;\n}\n")) << r.code;
-    EXPECT_TRUE(has(r.code, "  r = F(REAL_FLOAT(1), &r);\n  Pr(2, &k);\n")) << r.code;
-    EXPECT_EQ(std::string::npos, r.code.find("extern PROCEDURE  Pr();", r.code.find("extern PROCEDURE  Pr();") + 1));
+    EXPECT_TRUE(has(r.code, "PROCEDURE qxs_Pr(qxs_a, qxs_b)\nINTEGER     qxs_a;\nINTEGER    *qxs_b;\n{\n  *qxs_b = qxs_a;\n}\n"))
+        << r.code;
+    EXPECT_TRUE(has(r.code, "  qxs_r = qxs_F(REAL_FLOAT(1), &qxs_r);\n  qxs_Pr(2, &qxs_k);\n")) << r.code;
+    EXPECT_EQ(std::string::npos,
+              r.code.find("extern PROCEDURE  qxs_Pr();", r.code.find("extern PROCEDURE  qxs_Pr();") + 1));
+}
+
+// ---- Limits -------------------------------------------------------------------
+
+// `count` copies of `unit`, on lines of at most 60 characters.
+std::string repeated(const std::string& unit, int count) {
+    std::string s;
+    size_t column = 0;
+    for (int k = 0; k < count; ++k) {
+        if (column + unit.size() > 60) {
+            s += "\n";
+            column = 0;
+        }
+        s += unit;
+        column += unit.size();
+    }
+    return s;
+}
+
+// Constructs nested far beyond what any program needs are refused at one limit,
+// whatever nests (expressions, statements, array types): one error at the
+// construct that passes it, then the compilation goes on without a cascade.
+TEST(QxsplLimits, DeepNestingIsOneCompileErrorAtTheLimit) {
+    const std::string head =
+        "VAR i : INTEGER; f : BOOLEAN; arr : ARRAY [1..2] OF INTEGER;\n"
+        "FUNCTION Fn(n : INTEGER) : INTEGER; BEGIN Fn := n END;\n";
+    const int deep = 20000;
+    const struct {
+        std::string source;
+        const char* token;
+    } cases[] = {
+        {head + "PROCESS P; BEGIN i := " + repeated("(", deep) + "1" + repeated(")", deep) + " END;", "("},
+        {head + "PROCESS P; BEGIN f := " + repeated("NOT ", deep) + "f END;", "NOT"},
+        {head + "PROCESS P; BEGIN i := " + repeated("Fn(", deep) + "1" + repeated(")", deep) + " END;", "Fn"},
+        {head + "PROCESS P; BEGIN i := " + repeated("arr[", deep) + "1" + repeated("]", deep) + " END;", "arr"},
+        {head + "PROCESS P; BEGIN i := " + repeated("1 + ", deep) + "1 END;", "+"},
+        {head + "PROCESS P; BEGIN f := " + repeated("f OR ", deep) + "f END;", "OR"},
+        {head + "PROCESS P; BEGIN " + repeated("BEGIN ", deep) + "i := 1" + repeated(" END", deep) + " END;",
+         "BEGIN"},
+        {head + "PROCESS P; BEGIN " + repeated("IF f THEN ", deep) + "i := 1 ELSE i := 2 END;", "f"},
+        {head + "PROCESS P; BEGIN " + repeated("LOOP ", deep) + "EXITLOOP" + repeated(" ENDLOOP", deep) + " END;",
+         "LOOP"},
+        {head + "PROCESS P; BEGIN " + repeated("CRITICAL ", deep) + "i := 1 END;", "CRITICAL"},
+        {"VAR a : " + repeated("ARRAY [1..1] OF ", deep) + "INTEGER;", "ARRAY"},
+        {"VAR a : ARRAY [" + repeated("1..1, ", deep) + "1..1] OF INTEGER;", "1."},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.source.substr(c.source.find("PROCESS P") == std::string::npos ? 0 : head.size(), 60);
+        compiled r = compile(c.source, true);
+        EXPECT_EQ(r.exit_code, 4) << what << "\n" << r.console.substr(0, 2000);
+        EXPECT_TRUE(has(r.console, std::string("***>> ERROR DETECTED NEAR TOKEN '") + c.token +
+                                       "' <<***\n   Nesting exceeds 256 levels\n   Press <RETURN> to continue"))
+            << what << "\n" << r.console.substr(0, 2000);
+        r = compile(c.source, false);
+        EXPECT_EQ(r.exit_code, 3) << what;
+        EXPECT_TRUE(has(r.console, "   1 ERRORS Detected.\n")) << what << "\n" << r.console.substr(0, 2000);
+    }
+    // Named types add their dimensions to the types made from them.
+    std::string types = "TYPE t1 = ARRAY [1..1] OF INTEGER;\n";
+    for (int k = 2; k <= 255; ++k) types += format_text("t%d = ARRAY [1..1] OF t%d;\n", k, k - 1);
+    compiled r = compile(types + "VAR ok : ARRAY [1..1] OF t255;");
+    EXPECT_EQ(r.exit_code, -1) << r.console.substr(0, 2000);
+    r = compile(types + "VAR v : ARRAY [1..1, 1..1] OF t255;", false);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(has(r.console, "   Nesting exceeds 256 levels\n")) << r.console.substr(0, 2000);
+    EXPECT_TRUE(has(r.console, "   1 ERRORS Detected.\n")) << r.console.substr(0, 2000);
+    // Well inside the limit everything compiles.
+    const std::string fine = head + "PROCESS P; BEGIN\n" + repeated("BEGIN ", 100) + "\ni := " + repeated("(", 100) +
+                             "\n" + repeated("1 + ", 100) + "1\n" + repeated(")", 100) + ";\nf := " +
+                             repeated("NOT ", 100) + "f;\ni := " + repeated("Fn(", 50) + "1\n" + repeated(")", 50) +
+                             "\n" + repeated(" END", 100) + "\nEND;";
+    r = compile(fine);
+    EXPECT_EQ(r.exit_code, -1) << r.console.substr(0, 2000);
+}
+
+// ---- Names in the generated C ---------------------------------------------------
+
+// Every name of the program has its own C name, so that C keywords and the
+// names of the C library, the controller and the generated application are
+// free for the program; what a user sees (task names, messages, debug rows)
+// keeps the program's spelling.
+TEST(QxsplNames, CNamesArePrefixedAndUsersSeeTheProgramNames) {
+    const compiled r = compile(
+        "(*$R+*)\n"
+        "VAR int : INTEGER; while : ARRAY [1..2] OF REAL; exit : PROCESSID;\n"
+        "FUNCTION free(register : INTEGER) : INTEGER; VAR index : INTEGER; BEGIN index := register; free := index END;\n"
+        "PROCESS time(printf : INTEGER); BEGIN int := free(printf) END;\n"
+        "PROCESS log MAIN; BEGIN ACTIVATE time(1); ACTIVATE exit AS time(2); DEACTIVATE exit; int := 2 END;\n");
+    ASSERT_EQ(r.exit_code, -1) << r.console;
+    EXPECT_TRUE(has(r.code, "INTEGER     qxs_int;\nREAL        qxs_while[2];\nQX_PROCESS  qxs_exit;\n")) << r.code;
+    EXPECT_TRUE(has(r.code,
+                    "/*............... free ...............*/\n"
+                    "FUNCTION  INTEGER    qxs_free(qxs_register)\n"
+                    "INTEGER     qxs_register;\n"
+                    "{\n"
+                    "  INTEGER    _qxs_free;\n"
+                    "  INTEGER     qxs_index;\n"
+                    "\n"
+                    "  qxs_index = qxs_register;\n"
+                    "  _qxs_free = qxs_index;\n"
+                    "  return(_qxs_free);\n"))
+        << r.code;
+    EXPECT_TRUE(has(r.code, "/**************** time ****************/\nQXOS_PROCESSID qxs_time_;\n")) << r.code;
+    EXPECT_TRUE(has(r.code, "  INTEGER     qxs_printf = ((struct _qxs_timepParam *) pParam)->qxs_printf;\n")) << r.code;
+    EXPECT_TRUE(has(r.code, "  qxs_int = qxs_free(qxs_printf);\n")) << r.code;
+    // Task names and messages name the processes and routines as the program does.
+    EXPECT_TRUE(has(r.code, "QXOS_CreateProcess((QXOS_PROCESS)qxs_log, REGIONSIZE, _FREERUN_PRIO, \"log\", 0));\n"))
+        << r.code;
+    EXPECT_TRUE(has(r.code, "QXOS_CreateProcess((QXOS_PROCESS)qxs_time, REGIONSIZE, _FREERUN_PRIO, \"time\", P));\n"))
+        << r.code;
+    EXPECT_TRUE(has(r.code, "else QX_ERROR(\"ACTIVATION Error: Process exit is already ACTIVE\", \"log\", 5);\n"))
+        << r.code;
+    EXPECT_TRUE(has(r.code,
+                    "if(ACTIVE(qxs_exit.PID)) (*qxs_exit.ONEXIT)(qxs_exit.PID);  /* Deactivate */\n"
+                    "  else QX_WARN(\"DEACTIVATION Error: Inactive Process exit\", \"log\", 5);\n"))
+        << r.code;
+    EXPECT_TRUE(has(r.stop, "   qxs_log__ONEXIT(qxs_log_);\n")) << r.stop;
+    EXPECT_TRUE(has(r.hdr, "struct _qxs_timepParam {\nINTEGER     qxs_printf;\n};\n")) << r.hdr;
+}
+
+// ---- Run-time checks --------------------------------------------------------------
+
+// With the checks on, a computed subscript is checked where the element is
+// reached: out of range the access goes to a zeroed stand-in of the element
+// instead (reported), so neither a store nor a read leaves the array.
+TEST(QxsplChecks, CheckedSubscriptsReachTheElementThroughTheCheck) {
+    const stmt_case cases[] = {
+        // (Long C texts go on on further lines.)
+        {"i := arr[i]",
+         "  qxs_i = (*(INTEGER    *)qx_element(qxs_arr, sizeof(INTEGER    ), qxs_i, 1, 5, \"Subscript out of bounds\", "
+         "\"P\", 8))\n      ;\n"},
+        {"arr[i + 1] := 3",
+         "  (*(INTEGER    *)qx_element(qxs_arr, sizeof(INTEGER    ), (qxs_i + 1\n      ), 1, 5, \"Subscript out of "
+         "bounds\", \"P\", 8)) = 3;\n"},
+        // A constant subscript is checked by the compiler.
+        {"arr[2] := i", "  qxs_arr[1] = qxs_i;\n"},
+        {"ch := s1[i]",
+         "  qxs_ch = (*(char       *)qx_element(qxs_s1, sizeof(char       ), qxs_i, 1, 10, \"Subscript out of bounds\", "
+         "\"P\", 8))\n      ;\n"},
+    };
+    for (const stmt_case& c : cases) EXPECT_EQ(body_for(c.stmt, "(*$R+,Q-*)\n"), c.c) << c.stmt;
+    // Each dimension of a multi-dimensional array is checked against its own bounds.
+    const compiled r = compile(
+        "(*$R+*)\nVAR g : ARRAY [1..2, 0..4] OF STRING[3]; i : INTEGER;\n"
+        "PROCESS P; BEGIN g[i, i] := 'ab' END;\n");
+    ASSERT_EQ(r.exit_code, -1) << r.console;
+    EXPECT_TRUE(has(r.code,
+                    "strcpy((*(char       (*)[4])qx_element((*(char       (*)[5][4])qx_element(qxs_g, sizeof(char       "
+                    "[5][4]), qxs_i, 1, 2, \"Subscript out of bounds\", \"P\", 3))\n"
+                    "      , sizeof(char       [4]), qxs_i, 0, 4, \"Subscript out of bounds\", \"P\", 3))\n"
+                    "      , \"ab\");\n"))
+        << r.code;
+}
+
+// ---- Simulation build -------------------------------------------------------------
+
+// A READ reads the same items in the same order in both builds.
+TEST(QxsplStatements, ReadIsTheSameStatementInTheSimulationBuild) {
+    const std::string controller = body_for("READ(dev, i, x, s1); READLN(dev, j)");
+    simulate_mode = 1;
+    const std::string simulation = body_for("READ(dev, i, x, s1); READLN(dev, j)");
+    simulate_mode = 0;
+    EXPECT_EQ(controller,
+              "  QXIO_devGet_int(qxs_dev, &qxs_i),\n  QXIO_devGet_real(qxs_dev, &qxs_x),\n"
+              "  QXIO_devGet_strn(qxs_dev, qxs_s1,10);\n  QXIO_devGet_int(qxs_dev, &qxs_j);\n");
+    EXPECT_EQ(simulation, controller);
 }
 
 // ---- DEBUG export -----------------------------------------------------------------
@@ -521,16 +695,16 @@ TEST(QxsplDebug, RowsByCategoryInNameOrderWithTheirExterns) {
         const char* rows;
         const char* hdr;
     } cases[] = {
-        {"VAR b : INTEGER DEBUG; A : INTEGER DEBUG; C : INTEGER DEBUG;", "_QXSPL_INT: I A A; I b b; I C C;\n",
-         "extern INTEGER A;\nextern INTEGER b;\nextern INTEGER C;\n"},
-        {"VAR r : ARRAY [2..4] OF REAL DEBUG;", "_QXSPL_ARRAY: A r[0] r.[2]; A r[1] r.[3]; A r[2] r.[4];\n",
-         "extern REAL r[];\n"},
+        {"VAR b : INTEGER DEBUG; A : INTEGER DEBUG; C : INTEGER DEBUG;", "_QXSPL_INT: I qxs_A A; I qxs_b b; I qxs_C C;\n",
+         "extern INTEGER qxs_A;\nextern INTEGER qxs_b;\nextern INTEGER qxs_C;\n"},
+        {"VAR r : ARRAY [2..4] OF REAL DEBUG;", "_QXSPL_ARRAY: A qxs_r[0] r.[2]; A qxs_r[1] r.[3]; A qxs_r[2] r.[4];\n",
+         "extern REAL qxs_r[];\n"},
         {"VAR s : STRING[7] DEBUG; n : ARRAY [1..2] OF STRING[3] DEBUG;",
-         "_QXSPL_ARRAY: C n[0][0] n.[1]; C n[1][0] n.[2];\n_QXSPL_STR: C s[0] s;\n",
-         "extern char n[][4];\nextern char s[];\n"},
+         "_QXSPL_ARRAY: C qxs_n[0][0] n.[1]; C qxs_n[1][0] n.[2];\n_QXSPL_STR: C qxs_s[0] s;\n",
+         "extern char qxs_n[][4];\nextern char qxs_s[];\n"},
         {"VAR t : TIMER DEBUG; f : BOOLEAN DEBUG; x : REAL DEBUG;",
-         "_QXSPL_BOOL: B f f;\n_QXSPL_REAL: A x x;\n_QXSPL_TMR: T t t;\n",
-         "extern QXBOOLEAN f;\nextern REAL x;\nextern struct time_event t;\n"},
+         "_QXSPL_BOOL: B qxs_f f;\n_QXSPL_REAL: A qxs_x x;\n_QXSPL_TMR: T qxs_t t;\n",
+         "extern QXBOOLEAN qxs_f;\nextern REAL qxs_x;\nextern struct time_event qxs_t;\n"},
         // Not exported: an array whose upper bound is 0, kinds without a service
         // type, variables without DEBUG.
         {"VAR z : ARRAY [-3..0] OF INTEGER DEBUG; c : CHAR DEBUG; p : PROCESSID DEBUG; i : INTEGER;", "", ""},
