@@ -104,3 +104,35 @@ TEST(ProcessLanguage, InitializeStartsTheClockAndThePrograms) {
     EXPECT_EQ(QXOS_WaitSemaphore(app_inited, 0), 0);
     EXPECT_EQ(QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT), 0);
 }
+
+// A checked subscript: in range the element's own address; out of range the
+// report on the console and a zeroed stand-in of the element's size, zeroed
+// again for every refusal, also for elements larger than any before.
+TEST(ProcessLanguage, CheckedElementRefusesSubscriptsOutsideItsBounds) {
+    std::string console;
+    qxhost::console_set_sink(
+        [](const char *text, std::size_t length, void *context) {
+            static_cast<std::string *>(context)->append(text, length);
+        },
+        &console);
+    int row[3] = {1, 2, 3};
+    EXPECT_EQ(qx_element(row, sizeof row[0], 3, 1, 3, "Subscript out of bounds", "P", 7), &row[2]);
+    EXPECT_EQ(qx_element(row, sizeof row[0], -2, -2, 0, "Subscript out of bounds", "P", 7), &row[0]);
+    for (int value : {4, 0, -2147483647 - 1, 2147483647}) {
+        int *p = static_cast<int *>(qx_element(row, sizeof row[0], value, 1, 3, "Subscript out of bounds", "P", 8));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p < row || p >= row + 3) << value;
+        EXPECT_EQ(*p, 0) << value;
+        *p = 99;  // a store through it goes nowhere that matters
+    }
+    std::vector<unsigned char> big(100000, 0xAB);
+    auto *q = static_cast<unsigned char *>(qx_element(big.data(), big.size(), 2, 1, 1, "Subscript out of bounds", "Q", 9));
+    EXPECT_TRUE(q < big.data() || q >= big.data() + big.size());
+    EXPECT_EQ(std::vector<unsigned char>(q, q + big.size()), std::vector<unsigned char>(big.size(), 0));
+    qxhost::console_set_sink(nullptr, nullptr);
+    EXPECT_EQ(console,
+              "QXSPL Error: Subscript out of bounds in P, line 8\nQXSPL Error: Subscript out of bounds in P, line 8\n"
+              "QXSPL Error: Subscript out of bounds in P, line 8\nQXSPL Error: Subscript out of bounds in P, line 8\n"
+              "QXSPL Error: Subscript out of bounds in Q, line 9\n");
+    EXPECT_EQ(row[0] + row[1] + row[2], 6);
+}
