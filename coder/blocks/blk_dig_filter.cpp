@@ -29,14 +29,18 @@ bool wired(block_rec& b, int pos) {
     return is_connected(f) && !field_is_tunable(f);
 }
 
-// A wired input is held in its range where it is produced.
-void limit_in_place(FILE* o, block_rec& b, int pos, double hi, double lo) {
-    if (!wired(b, pos)) return;
+// A wired input is held in its range in a copy (the task temporary `temp`), so its
+// producer and the producer's other readers keep the value as it was produced. Gives
+// the text the coefficients read: the copy, or the field itself.
+std::string limited(FILE* o, block_rec& b, int pos, double hi, double lo, const char* temp) {
+    if (!wired(b, pos)) return gen_text(b, pos);
     const std::string h = rc_name(hi), l = rc_name(lo);
-    emit(o, "   if (REAL_GTR(%s,%s) == TRUE)\n", t(b, pos), h.c_str());
-    emit(o, "      %s = %s;\n", t(b, pos), h.c_str());
-    emit(o, "   if (REAL_LES(%s,%s) == TRUE)\n", t(b, pos), l.c_str());
-    emit(o, "      %s = %s;\n", t(b, pos), l.c_str());
+    emit(o, "   %s = %s;\n", temp, t(b, pos));
+    emit(o, "   if (REAL_GTR(%s,%s) == TRUE)\n", temp, h.c_str());
+    emit(o, "      %s = %s;\n", temp, h.c_str());
+    emit(o, "   if (REAL_LES(%s,%s) == TRUE)\n", temp, l.c_str());
+    emit(o, "      %s = %s;\n", temp, l.c_str());
+    return temp;
 }
 }  // namespace
 
@@ -67,15 +71,15 @@ int gen_dig_filter(block_rec& b) {
     FILE* init = output_streams.tmp_init;
     for (int pos : {k_prev_in, k_prev2_in, k_prev_filt, k_prev2_filt}) emit(init, "\t\t%s=0;\n", t(b, pos));
 
-    limit_in_place(o, b, k_freq, 32.0, 0.01);
-    limit_in_place(o, b, k_q, 25.0, 0.707);
+    const std::string freq = limited(o, b, k_freq, 32.0, 0.01, "tr2");
+    const std::string q_factor = limited(o, b, k_q, 25.0, 0.707, "tr3");
 
     const bool band = type == filter_type::bandpass || type == filter_type::bandstop;
     const std::string one = rc_name(1.0), two = rc_name(2.0), d = rc_name(type == filter_type::bandpass ? 8.0 : 0.7071);
     const std::string gain = rc_name(type == filter_type::bandpass ? 0.1 : 1.0);
     const std::string pi = rc_name(3.14159), fs_text = rc_name(fs);
     emit(o, "   %s=%s;\n", t(b, k_gain), gain.c_str());
-    emit(o, "   tr1=REAL_DIV(REAL_MUL(%s,%s),%s);\n", pi.c_str(), t(b, k_freq), fs_text.c_str());
+    emit(o, "   tr1=REAL_DIV(REAL_MUL(%s,%s),%s);\n", pi.c_str(), freq.c_str(), fs_text.c_str());
     emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, k_sigma), one.c_str(), d.c_str());
     emit(o, "   %s=REAL_SUB(REAL_MUL(REAL_MUL(tr1,tr1),%s),%s);\n", t(b, k_alpha), two.c_str(), two.c_str());
     emit(o,
@@ -95,7 +99,7 @@ int gen_dig_filter(block_rec& b) {
         break;
     case filter_type::bandpass:
     case filter_type::bandstop: {
-        const std::string q = type == filter_type::bandpass ? rc_name(0.7071) : gen_text(b, k_q);
+        const std::string q = type == filter_type::bandpass ? rc_name(0.7071) : q_factor;
         emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, k_lambda), one.c_str(),
              q.c_str());
         emit(o, "   %s=%s;\n", t(b, k_mu), t(b, k_alpha));

@@ -63,8 +63,9 @@ TEST(SpecialBlocksRun, DigitalFiltersFollowTheirDifferenceEquations) {
     ASSERT_EQ(run.run().exit_code, 0) << run.run().output;
     run.tolerance = absolute(2e-3);
 
-    // 20 ms group with a 5 ms tick: fs = 50 Hz. FREQ 40 and Q 30 come back held at
-    // their upper limits 32 and 25 before the first pass uses them; then 4 Hz, Q 2.
+    // 20 ms group with a 5 ms tick: fs = 50 Hz. FREQ 40 and Q 30 are held at their
+    // upper limits 32 and 25 for the filters' own use, while their producers keep
+    // 40 and 30 for every other reader; then 4 Hz, Q 2.
     const double fs = 50.0;
     std::map<std::string, biquad> model;
     for (const char* type : types) model[type] = coefficients(type, 32.0, fs, 25.0);
@@ -89,8 +90,8 @@ TEST(SpecialBlocksRun, DigitalFiltersFollowTheirDifferenceEquations) {
         }
         for (const char* type : types) p.expect[std::string("F_") + type + ".DIG_FILTER"] = model[type].step(x);
         if (n == 0) {
-            p.expect[freq] = 32.0;
-            p.expect[q] = 25.0;
+            p.expect[freq] = 40.0;
+            p.expect[q] = 30.0;
         }
         passes.push_back(p);
     }

@@ -117,11 +117,14 @@ TEST_F(BlkSpecial, DigitalFilterWritesTheCoefficientsOfItsType) {
     EXPECT_EQ(init_call_count, 0);
 }
 
-TEST_F(BlkSpecial, DigitalFilterHoldsWiredInputsInTheirRanges) {
-    const std::string freq_limits = "   if (REAL_GTR(FREQ," + rc(32.0) + ") == TRUE)\n      FREQ = " + rc(32.0) +
-                                    ";\n   if (REAL_LES(FREQ," + rc(0.01) + ") == TRUE)\n      FREQ = " + rc(0.01) + ";\n";
-    const std::string q_limits = "   if (REAL_GTR(Q_FACTOR," + rc(25.0) + ") == TRUE)\n      Q_FACTOR = " + rc(25.0) +
-                                 ";\n   if (REAL_LES(Q_FACTOR," + rc(0.707) + ") == TRUE)\n      Q_FACTOR = " +
+TEST_F(BlkSpecial, DigitalFilterHoldsWiredInputsInTheirRangesInACopy) {
+    // The limited values live in task temporaries; FREQ and Q_FACTOR (the producers'
+    // storage) are only read.
+    const std::string freq_limits = "   tr2 = FREQ;\n   if (REAL_GTR(tr2," + rc(32.0) + ") == TRUE)\n      tr2 = " +
+                                    rc(32.0) + ";\n   if (REAL_LES(tr2," + rc(0.01) + ") == TRUE)\n      tr2 = " +
+                                    rc(0.01) + ";\n";
+    const std::string q_limits = "   tr3 = Q_FACTOR;\n   if (REAL_GTR(tr3," + rc(25.0) + ") == TRUE)\n      tr3 = " +
+                                 rc(25.0) + ";\n   if (REAL_LES(tr3," + rc(0.707) + ") == TRUE)\n      tr3 = " +
                                  rc(0.707) + ";\n";
     const struct {
         const char* name;
@@ -143,8 +146,23 @@ TEST_F(BlkSpecial, DigitalFilterHoldsWiredInputsInTheirRanges) {
         block_rec& b = make("DIG_FILTER", v);
         if (r.tune_freq) tunable(b, "FREQ");
         gen(b);
-        EXPECT_EQ(code.text().substr(0, code.text().find("   GAIN=")), r.limits);
+        const std::string text = code.text();
+        EXPECT_EQ(text.substr(0, text.find("   GAIN=")), r.limits);
+        EXPECT_TRUE(has(text, std::string("tr1=REAL_DIV(REAL_MUL(") + rc(3.14159) + "," +
+                                  (r.wire_freq && !r.tune_freq ? "tr2" : r.wire_freq ? "FREQ" : "2.5") + "),"))
+            << text;
+        EXPECT_FALSE(has(text, "FREQ =") || has(text, "FREQ=") || has(text, "Q_FACTOR =")) << text;
     }
+}
+
+TEST_F(BlkSpecial, DigitalBandStopReadsTheLimitedQualityFactor) {
+    captured code;
+    output_streams.current_block = code.file();
+    field_values v = filter_of("BANDSTOP");
+    v.erase("Q_FACTOR");
+    gen(make("DIG_FILTER", v));
+    EXPECT_TRUE(has(code.text(), "REAL_ADD(REAL_DIV(tr1,tr3),REAL_MUL(tr1,tr1))")) << code.text();
+    EXPECT_TRUE(has(code.text(), "REAL_SUB(" + rc(1.0) + ",REAL_DIV(tr1,tr3))")) << code.text();
 }
 
 TEST_F(BlkSpecial, DigitalFilterSamplesAtTheRateOfItsGroup) {
