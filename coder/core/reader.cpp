@@ -288,6 +288,29 @@ void init_ust_fld(field_rec& f, block_rec* owner, const template_field* tf, cons
 
 int member_element_count(const template_field* first) { return field_list_element_count(first); }
 
+// A number typed for a number field must lie in the field's range, as the editor
+// keeps it: generated code sizes arrays, divides and indexes by such values. Only
+// constants are held to it; a connected or tuned value is the generated code's own
+// business at run time.
+void check_value_range(const block_rec& block, const template_field* tf, const std::string& name,
+                       const std::string& value) {
+    const char type = type_letter(tf);
+    if (type != 'A' && type != 'I' && type != 'U') return;
+    template_range range;
+    if (!template_field_range(tf, range) || (!range.has_lo && !range.has_hi)) return;
+    std::string text = value;
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+    if (text.empty()) return;
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || std::isnan(x)) return;  // not a constant
+    if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
+        con_printf("\nError: Block %s, field %s: the value %s is outside the field's range %s.\n\n",
+                   block.name.c_str(), name.c_str(), text.c_str(), tf->range);
+        fail(2);
+    }
+}
+
 void read_fields(cdr_reader& r, block_rec* block, const template_field* first, const std::string& suffix,
                  std::vector<field_rec>& out);
 
@@ -340,6 +363,7 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
             const std::string what = "The value line of field " + std::string(tf->name) + suffix;
             refuse_control_characters(r, trim_left(r.line), what.c_str());
             value = convert_field_value(r.line, tf, default_used);
+            if (default_used == 0) check_value_range(*block, tf, std::string(tf->name) + suffix, value);
             if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) block->rategroup = rategrp_of_text(value);
             next_line(r);
         } else {

@@ -1,6 +1,8 @@
 #include "template_lib.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 const template_rec* find_template(const template_rec* first, const char* name) {
     for (const template_rec* t = first; t != nullptr; t = t->next)
@@ -32,4 +34,35 @@ int template_element_count(const template_rec* tpl) {
 
 const template_field* template_element(const template_rec* tpl, int n) {
     return tpl == nullptr ? nullptr : field_list_element(tpl->first_field, n);
+}
+
+namespace {
+// The whole of `text` as one number.
+bool whole_number(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+}  // namespace
+
+bool template_field_range(const template_field* field, template_range& out) {
+    out = template_range{};
+    if (field == nullptr || field->range == nullptr) return false;
+    const std::string r = field->range;
+    const size_t open = r.find_first_not_of(' ');
+    const size_t close = r.find_last_not_of(' ');
+    if (open == std::string::npos || r[open] != '(' || r[close] != ')') return false;
+    const std::string inner = r.substr(open + 1, close - open - 1);
+    const size_t a = inner.find_first_not_of(' ');
+    if (a == std::string::npos) return false;
+    const size_t a_end = inner.find(' ', a);
+    if (a_end == std::string::npos) return false;
+    const size_t b = inner.find_first_not_of(' ', a_end);
+    if (b == std::string::npos) return false;
+    const size_t b_end = inner.find(' ', b);
+    if (b_end != std::string::npos && inner.find_first_not_of(' ', b_end) != std::string::npos) return false;
+    out.has_lo = whole_number(inner.substr(a, a_end - a), out.lo);
+    out.has_hi = whole_number(inner.substr(b, b_end == std::string::npos ? std::string::npos : b_end - b), out.hi);
+    return true;
 }

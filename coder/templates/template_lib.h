@@ -20,7 +20,8 @@ struct template_field {
     const char* flags;            // letters; N, T, S and P are tested
     const template_value* values; // first letter of the first element is the data type
     const char* default_value;
-    const char* range;
+    const char* range;            // "(lo hi)": the values the editor lets a number field take;
+                                  // "." for an open end; coder refuses a constant outside it
     const char* mark;             // "!", "#", or "!" + field name (prefix)
     int min_count;                // repeat-group bounds, 0 for plain fields
     int max_count;
@@ -58,6 +59,16 @@ bool template_field_is_element(const template_field* field);
 int field_list_element_count(const template_field* first);
 // The n-th element (from 0) of the list starting at `first`, or null.
 const template_field* field_list_element(const template_field* first, int n);
+
+// The bounds of a field's range text "(lo hi)"; an end written "." (or anything that
+// is no number) is open. False when the field has no range of that form.
+struct template_range {
+    bool has_lo = false;
+    bool has_hi = false;
+    double lo = 0.0;
+    double hi = 0.0;
+};
+bool template_field_range(const template_field* field, template_range& out);
 
 // The same for a template's field array.
 int template_element_count(const template_rec* tpl);

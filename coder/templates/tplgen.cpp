@@ -472,12 +472,12 @@ void list_rows(std::ostringstream& o, const std::vector<Field>& list, const std:
         if (f.kind == 1) {
             o << "| " << p << " | " << md_cell(f.name) << " | " << md_cell(f.direction) << " | repeat "
               << f.min_count << ".." << f.max_count << " | " << md_cell(f.default_value) << " | "
-              << md_cell(f.flags) << " |\n";
+              << md_cell(f.flags) << " |  |\n";
             list_rows(o, f.members, p);
         } else {
             o << "| " << p << " | " << md_cell(f.name) << " | " << md_cell(f.direction) << " | "
               << md_cell(join_values(f.values)) << " | " << md_cell(f.default_value) << " | " << md_cell(f.flags)
-              << " |\n";
+              << " | " << md_cell(f.range) << " |\n";
         }
         ++pos;
     }
@@ -490,11 +490,12 @@ std::string make_listing(const std::vector<Template>& tpls) {
          "do not edit by hand.\n\n";
     o << tpls.size() << " templates. One row per element of a block's field array: help lines are "
          "left out, a repeat group is one element and its members follow as pos.k (nested: pos.k.j), counted "
-         "from 0.\n";
+         "from 0. A range (lo hi) bounds the constants that a number input or parameter may be given (\".\" for an "
+         "open end); coder refuses a constant outside it.\n";
     for (const Template& tp : tpls) {
         o << "\n## " << tp.name << " (" << tp.category << ") " << tp.description << "\n\n";
-        o << "| pos | name | dir | type | default | flags |\n";
-        o << "|---|---|---|---|---|---|\n";
+        o << "| pos | name | dir | type | default | flags | range |\n";
+        o << "|---|---|---|---|---|---|---|\n";
         list_rows(o, tp.fields, "");
     }
     return o.str();

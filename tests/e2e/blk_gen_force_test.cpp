@@ -213,7 +213,7 @@ TEST(GenForce, BooleanOutputForceStartsAtThePreviousOutput) {
 }
 
 // QL: time-out 0.045 s (five 10 ms passes); instance 1 defaults TRUE, instance 2
-// FALSE. MB: time-out 0.025 s (three passes).
+// FALSE. MB: time-out 0.105 s (eleven passes; its range starts at 0.1 s).
 cdr_app timed_inputs_app() {
     cdr_app app;
     app.sys_info();
@@ -221,7 +221,7 @@ cdr_app timed_inputs_app() {
               {{"RPT", {{{"IN_", "*TRUE"}, {"DFLT_", "TRUE"}}, {{"IN_", "*FALSE"}, {"DFLT_", "FALSE"}}}}});
     app.block("B_TUNE", "QL.IN_1", 3, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
     app.block("B_TUNE", "QL.IN_2", 4, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
-    app.block("MOMNTARY_B", "MB", 5, rg10({{"TIME_OUT", "0.025"}}), {{"RPT", {{{"IN_", "*FALSE"}}}}});
+    app.block("MOMNTARY_B", "MB", 5, rg10({{"TIME_OUT", "0.105"}}), {{"RPT", {{{"IN_", "*FALSE"}}}}});
     app.block("B_TUNE", "MB.IN_1", 6, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}});
     return app;
 }
@@ -240,14 +240,20 @@ TEST(GenForce, ServiceWrittenInputsFallBackAfterTheirTimeOut) {
         {{}, T, T, F, F},                                       // start-up: timed out, at the defaults
         {{{"QL.IN_1", F}, {"QL.IN_2", T}, {"MB.IN_1", T}}, F, F, T, T},
         {{}, F, F, T, T},
-        {{}, F, F, T, T},                                       // MB: third pass, 0.03 s
-        {{}, F, F, T, F},                                       // MB timed out
-        {{{"QL.IN_2", T}}, F, F, T, F},                         // QL 2 written again: restarted
-        {{}, T, T, T, F},                                       // QL 1 timed out after five passes
-        {{{"QL.IN_1", F}, {"MB.IN_1", T}}, F, F, T, T},
+        {{}, F, F, T, T},
+        {{}, F, F, T, T},
+        {{{"QL.IN_2", T}}, F, F, T, T},                         // QL 2 written again: restarted
+        {{}, T, T, T, T},                                       // QL 1 timed out after five passes
+        {{{"QL.IN_1", F}, {"MB.IN_1", T}}, F, F, T, T},         // MB written again: restarted
         {{{"QL.IN_1", T}, {"MB.IN_1", F}}, T, T, T, F},         // the default, or FALSE: ended at once
         {{}, T, T, T, F},
         {{}, T, T, F, F},                                       // QL 2: five passes after its last write
+        {{}, T, T, F, F},
+        {{{"MB.IN_1", T}}, T, T, F, T},                         // MB: eleven passes from its write
+        {{}, T, T, F, T}, {{}, T, T, F, T}, {{}, T, T, F, T}, {{}, T, T, F, T}, {{}, T, T, F, T},
+        {{}, T, T, F, T}, {{}, T, T, F, T}, {{}, T, T, F, T}, {{}, T, T, F, T},
+        {{}, T, T, F, T},                                       // eleventh pass, 0.11 s
+        {{}, T, T, F, F},                                       // MB timed out
         {{}, T, T, F, F},
     };
     std::vector<pass> passes;

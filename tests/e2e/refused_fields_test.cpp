@@ -97,4 +97,70 @@ TEST(RefusedFields, InvalidFieldsEndTheRunNamingBlockAndField) {
         EXPECT_EQ(r.output.find("Error compiling"), std::string::npos) << "handed to the compiler:\n" << r.output;
     }
 }
+
+// A constant outside its field's range (the template's "(lo hi)") is refused naming the
+// block, the field and the range, before any code is written: the running average's
+// sample count sizes its ring and divides its sum. The bounds themselves, connected and
+// tunable values pass.
+TEST(RefusedFields, ConstantsOutsideTheirFieldsRangeAreRefused) {
+    const struct {
+        const char* what;
+        std::function<void(cdr_app&)> blocks;
+        const char* message;
+    } refused[] = {
+        {"no samples", [](cdr_app& a) { a.block("RUNNING_AVG", "RA", 2, rg20({{"EVENTS", "0"}})); },
+         "Error: Block RA, field EVENTS: the value 0 is outside the field's range (2 1000)."},
+        {"one sample", [](cdr_app& a) { a.block("RUNNING_AVG", "RA", 2, rg20({{"EVENTS", "1"}})); },
+         "Error: Block RA, field EVENTS: the value 1 is outside the field's range (2 1000)."},
+        {"too many samples", [](cdr_app& a) { a.block("RUNNING_AVG", "RA", 2, rg20({{"EVENTS", "1001"}})); },
+         "Error: Block RA, field EVENTS: the value 1001 is outside the field's range (2 1000)."},
+        {"negative sample count", [](cdr_app& a) { a.block("RUNNING_AVG", "RA", 2, rg20({{"EVENTS", "-4"}})); },
+         "Error: Block RA, field EVENTS: the value -4 is outside the field's range (2 1000)."},
+        {"sample period 0",
+         [](cdr_app& a) { a.block("RUNNING_AVG", "RA", 2, rg20({{"EVENTS", "4"}, {"LOG_RATE", "0"}})); },
+         "Error: Block RA, field LOG_RATE: the value 0 is outside the field's range (1 100000)."},
+        {"real above its range",
+         [](cdr_app& a) { a.block("DIG_FILTER", "DF", 2, rg20({{"IN", "1.0"}, {"FREQ", "40.0"}})); },
+         "Error: Block DF, field FREQ: the value 40.0 is outside the field's range (0.01 32)."},
+        {"real below its range",
+         [](cdr_app& a) { a.block("DIG_FILTER", "DF", 2, rg20({{"IN", "1.0"}, {"FREQ", "2"}, {"Q_FACTOR", "0.5"}})); },
+         "Error: Block DF, field Q_FACTOR: the value 0.5 is outside the field's range (0.707 25)."},
+        {"member of a repeat group",
+         [](cdr_app& a) {
+             a.block("A_MUX_S_N", "MX", 2, rg20({}),
+                     {{"RPTin", {{{"SEL_", "1"}, {"IN_", "1.0"}}, {{"SEL_", "201"}, {"IN_", "2.0"}}}},
+                      {"RPTout", {{{"DFLT_", "0.0"}}}}});
+         },
+         "Error: Block MX, field SEL_2: the value 201 is outside the field's range (0 200)."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        cdr_app app;
+        app.sys_info();
+        c.blocks(app);
+        work_dir d;
+        d.write("APP.CDR", app.text());
+        const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(r.exit_code, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+
+    // One application with every bound, a connected and a tuned value: it builds.
+    cdr_app app;
+    app.sys_info();
+    app.block("ZMINUS1", "SRC", 2, rg20({{"FEEDBACK", "SRC.ZMINUS1"}}))
+        .block("ZMINUS1_I", "ISRC", 3, rg20({{"FEEDBACK", "ISRC.ZMINUS1_I"}}))
+        .block("RUNNING_AVG", "LOW", 4, rg20({{"IN", "SRC.ZMINUS1"}, {"EVENTS", "2"}, {"LOG_RATE", "1"}}))
+        .block("RUNNING_AVG", "HIGH", 5, rg20({{"IN", "SRC.ZMINUS1"}, {"EVENTS", "1000"}, {"LOG_RATE", "100000"}}))
+        .block("RUNNING_AVG", "WIRED", 6, rg20({{"IN", "SRC.ZMINUS1"}, {"EVENTS", "3"}, {"LOG_RATE", "ISRC.ZMINUS1_I"}}))
+        .block("DIG_FILTER", "DLOW", 7, rg20({{"IN", "SRC.ZMINUS1"}, {"FREQ", "0.01"}, {"Q_FACTOR", "0.707"}}))
+        .block("DIG_FILTER", "DHIGH", 8, rg20({{"IN", "SRC.ZMINUS1"}, {"FREQ", "32"}, {"Q_FACTOR", "25.0"}}))
+        .block("DIG_FILTER", "DWIRED", 9, rg20({{"IN", "SRC.ZMINUS1"}, {"FREQ", "SRC.ZMINUS1"}, {"Q_FACTOR", "*0.5"}}))
+        .block("A_TUNE", "DWIRED.Q_FACTOR", 10, {{"LO_LIM", "0.1"}, {"HI_LIM", "30.0"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("outside the field's range"), std::string::npos) << r.output;
+}
 }  // namespace
