@@ -1036,6 +1036,7 @@ void reset_hmi_state() {
     hmi_keep_description = true;
     hmi_namespace_depth = 0;
     hmi_handle_count = 0;
+    quillon_lock_write_defined = false;
     numHMIblocks = 0;
     aliases.clear();
     rg_stream = section_stream{};

@@ -48,6 +48,10 @@ enum {
 constexpr unsigned k_hmi_handles_max = 0x100000;
 // Rows of HmiDataVals written so far: the running number of the next handle.
 extern int hmi_handle_count;
+// Whether QUILLON_LOCK_WRITE_HANDLE was defined: the first writable handle of a QUILLON
+// block's LOCK_WRITE defines it; a later handle of the same value (an operator-display
+// point on it) leaves the definition alone.
+extern bool quillon_lock_write_defined;
 
 // Forms a handle and writes its HmiDataVals, HmiDataName (and, simulating,
 // HmiDataValsRG) row. Mode 2: `field` itself; mode 1 and 0: the field that feeds

@@ -17,6 +17,7 @@
 #include "service/hmi_internal.h"
 
 int hmi_handle_count = 0;
+bool quillon_lock_write_defined = false;
 
 namespace {
 
@@ -228,8 +229,11 @@ unsigned GetSymbolHandle(field_rec* field, int* kind_out, int array_row, int mod
              row->refname.c_str(), hmi_handle_count);
     ++hmi_handle_count;
 
-    if (access == 0x80000000u && row->name == "LOCK_WRITE" && std::strcmp(type_of(row->owner), "QUILLON") == 0)
+    if (access == 0x80000000u && row->name == "LOCK_WRITE" && std::strcmp(type_of(row->owner), "QUILLON") == 0 &&
+        !quillon_lock_write_defined) {
         emit(output_streams.tmp_hdr, "#define QUILLON_LOCK_WRITE_HANDLE 0x%X\n", handle);
+        quillon_lock_write_defined = true;
+    }
     return handle;
 }
 

@@ -531,4 +531,39 @@ TEST(QlStartUp, ASerialEntryFedByANetworkPortIsRefused) {
         << r.output;
 }
 
+// A tunable LOCK_WRITE ("*FALSE" with its limits block) is the application's own
+// lock-write handle: the application builds, the handle is defined once, also with an
+// operator-display point on the field, and it is the writable boolean handle of the
+// field's own row.
+TEST(QlStartUp, ATunableLockWriteGivesTheApplicationItsOwnHandle) {
+    work_dir d;
+    d.write("APP.CDR", cdr_app()
+                           .sys_info()
+                           .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}})
+                           .block("QUILLON", "QL", 3, {{"RATEGRP", "\"20\""}, {"LOCK_WRITE", "*FALSE"}},
+                                  {{"RPTser", {{}}}, {"RPTip", {{}}}})
+                           .block("B_TUNE", "QL.LOCK_WRITE", 4, {{"LO_LIM", "FALSE"}, {"HI_LIM", "TRUE"}})
+                           .block("HMI_PT", "P1.LOCK", 5, {{"VAR", "QL.LOCK_WRITE"}}, {{"RPTnmspace", {{}}}})
+                           .text());
+    run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(d.exists("APP.out"));
+    const std::string hdr = d.read("tmp_hdr.h");
+    const std::string define = "#define QUILLON_LOCK_WRITE_HANDLE 0x";
+    const size_t at = hdr.find(define);
+    ASSERT_NE(at, std::string::npos) << hdr;
+    EXPECT_EQ(hdr.find(define, at + 1), std::string::npos) << "defined twice";
+    const unsigned handle = static_cast<unsigned>(std::stoul(hdr.substr(at + define.size(), 8), nullptr, 16));
+    EXPECT_EQ(handle & 0xFFF00000u, 0x81F00000u);  // writable, BOOLEAN, ordinary value
+    // Its row holds the tunable's storage and names the field.
+    const std::string init = d.read("tmp_init.c");
+    const std::string row_end = "},//QL.LOCK_WRITE(" + std::to_string(handle & 0xFFFFFu) + ")\n";
+    const size_t row = init.find(row_end);
+    ASSERT_NE(row, std::string::npos) << init;
+    const std::string line = init.substr(init.rfind('\n', row) + 1, row - init.rfind('\n', row) - 1);
+    EXPECT_NE(line.find("&mr_"), std::string::npos) << line;
+    EXPECT_EQ(init.find("&*"), std::string::npos);
+    EXPECT_NE(init.find("   ChangeTokenHandle = QUILLON_LOCK_WRITE_HANDLE;\n"), std::string::npos);
+}
+
 }  // namespace

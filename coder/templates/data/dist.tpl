@@ -3925,7 +3925,7 @@ field SYSTEM_ID | string output; at start-up: OSVersionNumber or OS version text
 # pos 7
 field SYSTEM_DATE | string output; string output; no generated assignment described | > |  | C |  |  | #
 # pos 8
-field LOCK_WRITE | parameter "Lock the write token for this Quillon session"; a writable handle of it defines QUILLON_L | : |  | B |  |  | #
+field LOCK_WRITE | parameter "Lock the write token for this Quillon session"; a writable handle of it defines QUILLON_L | : | T | B |  |  | #
 # pos 9
 group RPTser |  | | | | | | | 1 | 10
   field SER_PORT_ | input: the port block's device number; must be a local CPU serial port ; empty = unconnected entry | < | NTCW | I |  |  | #
