@@ -628,6 +628,16 @@ std::string timer_text(const std::string& text, int mode, const value_place& at)
 }
 }  // namespace
 
+std::string c_literal_unescape(const std::string& body) {
+    std::string out;
+    out.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\\' && i + 1 < body.size()) ++i;
+        out.push_back(body[i]);
+    }
+    return out;
+}
+
 std::string c_string_body(const std::string& text) {
     std::string out;
     for (char c : c_literal_escape(text)) {

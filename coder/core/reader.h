@@ -29,6 +29,10 @@ int rategrp_of_text(const std::string& text);
 std::string convert_field_value(const std::string& line, const template_field* tf, unsigned char& default_used);
 // Escapes double quotes, apostrophes and backslashes for a C string literal body.
 std::string c_literal_escape(const std::string& text);
+// The text that a C string literal body written by c_literal_escape or c_string_body
+// stands for: each backslash is dropped and the character after it kept. For outputs
+// that show the text as the engineer typed it rather than as C.
+std::string c_literal_unescape(const std::string& body);
 // As c_literal_escape, and question marks too, so that no trigraph can form: for
 // texts that come from outside the application file's own grammar.
 std::string c_string_body(const std::string& text);

@@ -276,8 +276,9 @@ hmi_desc_entry point_item(const point_ctx& c, unsigned handle) {
     e.op = hmi_desc_op::item;
     e.name = c.pf;
     e.handle = handle;
-    e.units = c.units;
-    e.description = c.description;
+    // The description shows the texts as typed; c.units keeps the C escapes of the listing.
+    e.units = c_literal_unescape(c.units);
+    e.description = c_literal_unescape(c.description);
     e.read_level = c.rd;
     e.ident_name = c.hmi->name;
     e.name_in_ident = false;
@@ -375,7 +376,7 @@ void plain_point(point_ctx& c) {
             e.type = hmi_item_type::string_item;
             if (kind == hk_string) {
                 e.writable = true;
-                e.initial_text = hmi_field_tunable(c.feed) ? hmi_outer_unquoted(initial) : "0";
+                e.initial_text = hmi_field_tunable(c.feed) ? c_literal_unescape(hmi_outer_unquoted(initial)) : "0";
                 e.write_address = ee_address_string(tune);
             }
             break;
@@ -418,10 +419,11 @@ void enum_point(point_ctx& c) {
     en.op = hmi_desc_op::enumeration;
     en.name = c.pf + "_Enum";
     for (int j = 0; j < count; ++j) {
-        en.enum_names.push_back(hmi_outer_unquoted(group_member(p, en_msgs, j, 0).value).substr(0, k_enum_text_max));
+        en.enum_names.push_back(
+            c_literal_unescape(hmi_outer_unquoted(group_member(p, en_msgs, j, 0).value)).substr(0, k_enum_text_max));
         en.enum_values.push_back(lo + j);
     }
-    en.enum_names.push_back(hmi_outer_unquoted(text_at(&p, en_default)).substr(0, k_enum_text_max));
+    en.enum_names.push_back(c_literal_unescape(hmi_outer_unquoted(text_at(&p, en_default))).substr(0, k_enum_text_max));
     for (size_t j = 1; j < en.enum_names.size(); ++j)
         for (size_t k = 0; k < j; ++k)
             if (en.enum_names[j] == en.enum_names[k]) {
@@ -975,8 +977,8 @@ void add_hmi_dbug_rows() {
             inv.type = hmi_item_type::boolean_item;
             inv.name = pf;
             inv.handle = in_handle;
-            inv.units = units;
-            inv.description = description;
+            inv.units = c_literal_unescape(units);
+            inv.description = c_literal_unescape(description);
             inv.read_level = w0;
             inv.ident_name = in.refname;
             inv.name_in_ident = false;

@@ -12,6 +12,7 @@
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "core/reader.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
 #include "service/hmi.h"
@@ -387,9 +388,11 @@ void hmi_curve_point(int order, block_rec* p, block_rec* c, int rd, int wr) {
     const double lo = or_default(!l->adaptive && (zt.flags & 1) != 0, zt.min, p_min);
     const double hi = or_default(!l->adaptive && (zt.flags & 2) != 0, zt.max, p_max);
     const std::string units = !zt.units.empty() ? zt.units : p_units;
-    hmi_desc_entry lookup = array_entry(pf, handle, units, size, lo, hi, zt.values, rd, wr, p->name);
+    // The description shows the point's texts as typed (without the C escapes of its fields).
+    hmi_desc_entry lookup = array_entry(pf, handle, !zt.units.empty() ? zt.units : c_literal_unescape(p_units), size, lo,
+                                        hi, zt.values, rd, wr, p->name);
     lookup.op = hmi_desc_op::lookup_table;
-    lookup.description = description;
+    lookup.description = c_literal_unescape(description);
     lookup.indexes = indexes;
     hmi_add_entry(lookup);
     list_array_row(order, pb + "." + pf, handle, lo, hi, units, rd, wr, size, l->adaptive ? "RW" : "RC");

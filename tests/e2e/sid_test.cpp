@@ -352,6 +352,47 @@ TEST(SidDescription, EveryKindOfValueMatchesTheValueTable) {
     EXPECT_NE(plain.find("rpm \xC2\xB0"), std::string::npos);
 }
 
+// Help texts, units, enumeration texts and event texts reach the description as the
+// engineer typed them, XML-escaped, while the C string literals of the same texts keep
+// their C escapes.
+TEST(SidDescription, TextsAreShownAsTyped) {
+    const std::string typed = "Speed 'point' \"x\" \\ <a> & b";
+    const std::string xml = "Speed 'point' &quot;x&quot; \\ &lt;a&gt; &amp; b";
+    const std::string c_literal = "\"Speed \\'point\\' \\\"x\\\" \\\\ <a> & b\"";
+    cdr_app app;
+    int id = 2;
+    app.sys_info({{"FLASH_OPT", "4"}})
+        .block("CPU_RZ5200", "CPU", id++, {}, {{"RPT2", {{}}}})
+        .block("ZMINUS1", "AIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "AIN.ZMINUS1"}})
+        .block("ZMINUS1_I", "IIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "IIN.ZMINUS1_I"}})
+        .block("ZMINUS1_B", "BIN", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "BIN.ZMINUS1_B"}})
+        .block("S_NAME", "STR", id++, {{"RATEGRP", "\"20\""}, {"IN", typed}})
+        .block("HMI_PT", "P1.SPEED", id++, {{"VAR", "AIN.ZMINUS1"}, {"H_MSG", typed}, {"UNITS", "m's \\ \"q\""}},
+               {{"RPTnmspace", {{}}}})
+        .block("HMI_ENUM", "P1.STATE", id++, {{"VAR", "IIN.ZMINUS1_I"}, {"H_MSG", typed}, {"DFLT_MSG", "it's"}},
+               {{"RPTnmspace", {{}}}, {"RPT", {{{"MSG_", "\"Off\""}}, {{"MSG_", "O'n \\ <1>"}}}}})
+        .block("T_SW", "CLK", id++, {{"RATEGRP", "\"160\""}, {"CTRL", "FALSE"}, {"NC", "0.0"}, {"NO", "0.0"}})
+        .block("LATCH_AE", "AL.ANN", id++, {{"RATEGRP", "\"20\""}, {"REAL_TIME", "CLK.T_SW"}, {"RST", "BIN.ZMINUS1_B"}},
+               {{"RPT", {{{"IN_", "BIN.ZMINUS1_B"}, {"COM_1_", "Pump's"}, {"COM_2_", "trip \\ <1>"}}}}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    run_result r = run_coder({"APP", "AUTORUN", k_stamp}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    check_description_files(d);  // xmllint with the schema, gzip
+    const std::string plain = d.read(k_id + ".unzipped.sid");
+    for (const std::string& text :
+         {"<Description>" + xml + "</Description>", std::string("<Units>m's \\ &quot;q&quot;</Units>"),
+          std::string("O'n \\ &lt;1&gt;"), std::string("it's"), std::string("Pump's trip \\ &lt;1&gt;")})
+        EXPECT_NE(plain.find(text), std::string::npos) << text << "\n" << plain;
+    EXPECT_EQ(plain.find("\\'"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("\\&quot;"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("\\\\"), std::string::npos) << plain;
+    // The C text of the string value keeps its escapes.
+    std::string c_files;
+    for (const char* f : {"tmp_init.c", "tmp_blk.c", "tmp_ram.c"}) c_files += d.read(f);
+    EXPECT_NE(c_files.find(c_literal), std::string::npos) << c_literal;
+}
+
 // An application file that asks for the editor's template: the description is the
 // template with the run's identity, the handle of a registered value and the system
 // values filled in, and an unknown tag warned about and written 0.
