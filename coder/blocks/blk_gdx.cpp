@@ -109,6 +109,7 @@ void consumer_row(block_rec& b, int r, int& analogs, int& integers) {
         coder_exit(2);
     }
     target->rategroup = b.rategroup;
+    claim_block(target);
     int type = 0;
     if (std::strcmp(type_name_of(target), "GDX_A") == 0) {
         emit(block_stream(), "      %s = 0.0;\n", ref(gen_field(*target, 0)));

@@ -187,6 +187,8 @@ void gen_sim_fbus_m(block_rec& m) {
         block_rec* b = sim_named_block(inst.value);
         if (b == nullptr) continue;
         const std::string type = tname(*b);
+        if (type == "FBUS_BI" || type == "FBUS_BO" || type == "FBUS_AI" || type == "FBUS_AO" || type == "FBUS_AIO")
+            claim_block(b);
         if (type == "FBUS_BI")
             gen_sim_fbus_bi(*b);
         else if (type == "FBUS_BO")

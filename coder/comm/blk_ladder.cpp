@@ -157,6 +157,7 @@ void ll_task_call(block_rec& b, int port_pos, int err_pos, bool first, int udp) 
 void gen_ladder_logic_memory(block_rec* root) {
     output_streams_t& o = output_streams;
     block_rec* b = first_ll_values(root);
+    claim_block(b);
     if (b == nullptr) {
         for (char letter : {'i', 'b', 'r', 't', 'c'}) num_ll_one(letter);
         return;

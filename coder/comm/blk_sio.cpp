@@ -41,12 +41,9 @@ void check_ll_values_unique(const char*, block_rec*, void*) {
 unsigned char new_function_request = 0;
 
 // The data-log generators are added with the communication generators. Until then a
-// DATA_LOG_M block (it has no rate group, so no group's walk offers it) is reported as a
-// block no generator wrote, and the module is not built.
-void gen_datalog_m(const char* type, block_rec* b, void*) {
-    con_printf("Error -- Unrecognized Block: %s  Type: %s\n", b->name.c_str(), type);
-    ++unrecognized_block_count;
-}
+// DATA_LOG_M block stays unclaimed, so it is reported as a block no generator wrote and
+// the module is not built.
+void gen_datalog_m(const char*, block_rec*, void*) {}
 
 int data_log_block_count = 0;
 int data_log_config_count = 0;

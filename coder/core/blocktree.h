@@ -48,6 +48,9 @@ struct block_rec {
     unsigned char visit = 0;  // 0 not visited, 2 on the current ordering path, 1 ordered
     bool in_name_table = false;  // insert_block entered it under its name
     int order_slot = -1;         // its entry in the execution-order pass's position table
+    // Whether a generator took the block: 0 none yet, 1 taken, 2 reported as taken by
+    // none. After generation every block must have been taken (claim_block).
+    unsigned char claim = 0;
 
     int field_count() const { return static_cast<int>(fields.size()); }
 };
@@ -60,6 +63,11 @@ extern block_rec* block_tree_root;
 // Value kinds of field_valuetype, and their listing names.
 enum { vk_real = 0, vk_integer = 1, vk_boolean = 2, vk_timer = 3, vk_string = 4 };
 const char* value_kind_name(int kind);
+
+// Records that a generator (or the pass that owns the block's type) took the block.
+inline void claim_block(block_rec* b) {
+    if (b != nullptr) b->claim = 1;
+}
 
 block_rec* find_block(block_rec* root, const std::string& name);
 // What find_block(block_tree_root, b->name) gives: b itself for a block that insert_block

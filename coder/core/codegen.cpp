@@ -209,26 +209,10 @@ void split_rtinit_routine() {
     ++codegen_pos.rtinit_part;
 }
 
-// I/O modules and field-bus channels of a chassis have no rate group, so no group's walk
-// offers them to a generator; their chassis generators are not built yet. Each such
-// block is reported like a block no generator wrote, so that a module whose I/O is not
-// set up is never built. The simulation build has its own model pass for them.
-void report_chassis_blocks_without_generator() {
-    static const char* const k_types[] = {"AI_PRES_P1", "AI_PRES_P2", "AI_PRES_P3", "AO_PRES_P1", "AO_PRES_P2",
-                                          "AO_PRES_P3", "FBUS_AI",    "FBUS_AIO",   "FBUS_AO",    "FBUS_BI",
-                                          "FBUS_BO",    "FBUS_ESTAT", "FBUS_INITA", "FBUS_INITB", "ORV_AI_P12",
-                                          "ORV_AO_P12", "ORV_CAN",    "ORV_CANMOD", "ORV_COMBO",  "ORV_DLE",
-                                          "ORV_D_DRVR", "ORV_OSTRL",  "ORV_PS_RLY"};
-    if (simulate_mode || block_tree_root == nullptr) return;
-    for (block_rec* b : blocks_in_walk_order()) {
-        if (b->tmpl == nullptr || b->rategroup != 0) continue;
-        for (const char* t : k_types)
-            if (std::strcmp(b->tmpl->name, t) == 0) {
-                con_printf("Error -- Unrecognized Block: %s  Type: %s\n", b->name.c_str(), t);
-                ++unrecognized_block_count;
-                break;
-            }
-    }
+void report_unrecognized_block(block_rec* block) {
+    con_printf("Error -- Unrecognized Block: %s  Type: %s\n", block->name.c_str(), type_of(block));
+    block->claim = 2;
+    ++unrecognized_block_count;
 }
 
 void write_group_blocks(int g, int flag) {
@@ -245,10 +229,10 @@ void write_group_blocks(int g, int flag) {
         emit(output_streams.working, "   Working on BLOCK: %-30s  TYPE: %-15s\n", block->name.c_str(), type);
         FILE* rtx = output_streams.tmp_rtx;
         const long rtx_size = rtx != nullptr ? std::ftell(rtx) : 0;
-        if (!offer_to_dispatchers(type, block, flag)) {
-            con_printf("Error -- Unrecognized Block: %s  Type: %s\n", block->name.c_str(), type);
-            ++unrecognized_block_count;
-        }
+        if (offer_to_dispatchers(type, block, flag))
+            claim_block(block);
+        else
+            report_unrecognized_block(block);
         emit(g_code.f, "\n");
         if (init_call_count > 100) split_init_routines();
         if (rtx != nullptr && std::ftell(rtx) != rtx_size && ++codegen_pos.rtinit_blocks > 100) split_rtinit_routine();
@@ -511,10 +495,11 @@ void second_pass(int flag) {
     for (rglist_node* n = rategroup_table[0].list; n != nullptr; n = n->next) {
         block_rec* block = n->block;
         const char* type = type_of(block);
-        if (std::strcmp(type, "QXSPL") == 0) continue;
-        if (serv_blk_dispatch(type, block)) continue;
-        if (dispatch_sio_blocks(type, block, flag)) continue;
-        dispatch_manager_lists(type, block);
+        // A type that none of these takes may belong to a pass of its own; whatever
+        // no pass takes is reported once every block has been generated.
+        if (std::strcmp(type, "QXSPL") == 0 || serv_blk_dispatch(type, block) || dispatch_sio_blocks(type, block, flag) ||
+            dispatch_manager_lists(type, block))
+            claim_block(block);
     }
 }
 
@@ -544,7 +529,6 @@ void write_after_groups(int flag) {
     gen_dbug_tables();
     gen_serv_tables();
     if (simulate_mode) gen_sim_app_getters();
-    report_chassis_blocks_without_generator();
     if (platform_flags.data_log_m_present)
         walk_blocks_of_type(block_tree_root, "DATA_LOG_M", gen_datalog_m, nullptr);
     else if (simulate_mode)
@@ -554,6 +538,14 @@ void write_after_groups(int flag) {
     emit(o.tmp_ram, "int mhead[1];\n");
 }
 }  // namespace
+
+// Every block that no generator took, in walk order: whatever its rate group (or none),
+// a block without code must not reach a built module.
+void report_unclaimed_blocks() {
+    if (block_tree_root == nullptr) return;
+    for (block_rec* b : blocks_in_walk_order())
+        if (b->claim == 0) report_unrecognized_block(b);
+}
 
 FILE* block_file_handle(int index) {
     return index == 0 ? output_streams.tmp_blk : output_streams.block_files[index];

@@ -10,9 +10,13 @@ int block_codegen(int flag);
 
 // Blocks taken from the rate-group lists, claimed or not (run-wide).
 extern int blocks_written;
-// Blocks of the rate-group lists that no dispatcher claimed; the run ends with exit
+// Blocks that no generator took (reported "Unrecognized Block"); the run ends with exit
 // code 2 before the build step when there is one.
 extern int unrecognized_block_count;
+
+// Reports every block of the application that no generator claimed (claim_block) and
+// counts it in unrecognized_block_count. Called once every generating pass has run.
+void report_unclaimed_blocks();
 
 // Block files: 0 is tmp_blk.c, 1 to 19 are tmp_blk1.c to tmp_blk19.c.
 constexpr int k_last_block_file = 19;

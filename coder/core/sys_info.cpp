@@ -97,6 +97,7 @@ void process_sys_info(block_rec* sys_info, const char* rms_date) {
         con_printf("ERROR - Cannot find SYS_INFO Block");
         coder_exit(2);
     }
+    claim_block(sys_info);
     const std::vector<field_rec>& fields = sys_info->fields;
 
     set_rategroup_frames();

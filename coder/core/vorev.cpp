@@ -271,6 +271,8 @@ void coder_main(int argc, char** argv) {
     const std::string app_name = cdr_name.substr(0, cdr_name.find('.'));
     log_pass("real-time-Network");
     if (!simulate_mode) scan_cpu_blocks();
+    // Every generating pass has run: a block that none of them took has no code.
+    report_unclaimed_blocks();
     con_printf("\n");
     con_printf("%s program is completed.\n", "KEP Vorev ");
 

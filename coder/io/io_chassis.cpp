@@ -150,6 +150,10 @@ void establish_ioaddressing() {
     int found = 0;
     block_rec* cpu = find_block_of_type(block_tree_root, "CPU_RZ5200", found);
     if (cpu != nullptr) register_cpu_board_ports("CPU_RZ5200", cpu, nullptr);
+    claim_block(cpu);
+    // The chassis block chose the platform; its module slots come with the chassis pass.
+    int chassis_found = 0;
+    claim_block(find_block_of_type(block_tree_root, "ORVANT_II", chassis_found));
 }
 
 int num_chassis = 0;

@@ -905,6 +905,7 @@ void set_using_quick_conf(const char*, block_rec*, void*) { using_quick_conf = 1
 
 void gen_service_display(block_rec* iface) {
     output_streams_t& o = output_streams;
+    claim_block(iface);
     service_ports.assign(1, {"SERVICE_DEVICE", "2"});
     service_task_count = 1;
     if (simulate_mode) return;

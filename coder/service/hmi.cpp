@@ -653,6 +653,7 @@ void add_identity_entries() {
 // ---- Collection and checks -------------------------------------------------------------
 
 void collect_hmi_pt(const char*, block_rec* b, void*) {
+    claim_block(b);
     field_rec* feed = feeding_field(b, pt_var);
     const std::string reference = feed->refname;
     block_rec* feed_block = nullptr;
@@ -669,6 +670,7 @@ void collect_hmi_pt(const char*, block_rec* b, void*) {
 }
 
 void collect_hmi_enum(const char*, block_rec* b, void*) {
+    claim_block(b);
     field_rec* feed = feeding_field(b, en_var);
     append_point(feed->refname, b->name, int_of(text_at(b, en_order)));
 }

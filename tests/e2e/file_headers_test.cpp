@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "cdr_builder.h"
 #include "harness.h"
 
@@ -136,6 +140,50 @@ TEST(FileHeaders, ChassisModulesWithoutAGeneratorAreNamedAndNothingIsBuilt) {
     EXPECT_NE(r.output.find("Error -- Unrecognized Block: SLOT4  Type: ORV_CAN"), std::string::npos) << r.output;
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_FALSE(d.exists("APP.out"));
+}
+
+TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
+    // Node, network and coil blocks outside any rate group, and ordinary blocks put in
+    // no group or in the ladder-logic group, have no code: each is named once and the
+    // module is not built. Blocks that a pass of their own takes are not named.
+    struct node {
+        const char* type;
+        const char* name;
+        std::vector<cdr_group> groups;
+    };
+    const std::vector<node> unclaimed = {
+        {"FX_TC_8C", "TC8", {}},   {"FX_AIO_10C", "AIO10", {}}, {"FX_BI_16C", "BI16", {}},
+        {"FX_BO_16C", "BO16", {}}, {"FX_RTD_8C", "RTD8", {}},   {"RT_CAN_NTW", "NTW", {{"RPT_RT_DEV", {{}}}}},
+        {"COIL_CNFG", "COIL", {}},
+    };
+    cdr_app app = app_for(nullptr);
+    int id = 10;
+    for (const node& n : unclaimed) app.block(n.type, n.name, id++, {}, n.groups);
+    app.block("A_NAME", "NOGROUP", id++, {{"RATEGRP", "\"NONE\""}, {"IN", "2.5"}});
+    app.block("A_NAME", "LADDER", id++, {{"RATEGRP", "\"LL\""}, {"IN", "2.5"}});
+    // Taken by passes of their own: a tunable's limits, the system block.
+    app.block("ZMINUS1", "TUNED", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*1.5"}});
+    app.block("A_TUNE", "TUNED.FEEDBACK", id++, {{"LO_LIM", "0.0"}, {"HI_LIM", "10.0"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const node& n : unclaimed) named.emplace_back(n.name, n.type);
+    named.emplace_back("NOGROUP", "A_NAME");
+    named.emplace_back("LADDER", "A_NAME");
+    for (const auto& [name, type] : named) {
+        const std::string line = "Error -- Unrecognized Block: " + name + "  Type: " + type + "\n";
+        const size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << line << r.output;
+        if (at != std::string::npos) {
+            EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "named twice: " << line;
+        }
+    }
+    for (const char* taken : {"_MASTER._SYS_INFO", "SPEED", "TUNED", "TUNED.FEEDBACK"})
+        EXPECT_EQ(r.output.find(std::string("Unrecognized Block: ") + taken), std::string::npos) << taken;
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_FALSE(d.exists("APP.out"));
+    EXPECT_EQ(r.output.find("Successful build"), std::string::npos) << r.output;
 }
 
 TEST(OutputFiles, SectionFilesAreRemovedAndReadOnlyOutputRefused) {
