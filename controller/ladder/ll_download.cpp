@@ -30,6 +30,13 @@ struct download {
     bool read() { return rlread(dev, text, 0) == 0; }
     int type() const { return std::strlen(text) >= 2 ? str2toh(text) : -1; }
     void echo() const { llwrite(dev, text, 2, kind); }
+    // The number of items of `digits` in a type-07 record, or -1 when its data
+    // do not divide into whole items: such a record is refused as a record
+    // that failed its checksum would be, before any of it is written.
+    long items(size_t digits) const {
+        const size_t data = std::strlen(text) - 2;
+        return data % digits == 0 ? static_cast<long>(data / digits) : -1;
+    }
 
     bool put(uint32_t value) {
         if (w + 4 > limit || w + 4 < w) return false;
@@ -42,9 +49,10 @@ struct download {
     bool section(int digits, uint32_t *words) {
         if (!read()) return false;
         while (type() == 0x07) {
-            const size_t n = (std::strlen(text) - 2) / static_cast<size_t>(digits);
-            for (size_t k = 0; k < n; ++k) {
-                const char *item = text + 2 + k * static_cast<size_t>(digits);
+            const long n = items(static_cast<size_t>(digits));
+            if (n < 0) return false;
+            for (long k = 0; k < n; ++k) {
+                const char *item = text + 2 + static_cast<size_t>(k) * static_cast<size_t>(digits);
                 if (digits == 12) {
                     if (!put(static_cast<uint32_t>(str4toh(item))) || !put(str8toh(item + 4))) return false;
                 } else if (!put(str8toh(item))) {
@@ -153,9 +161,10 @@ int ll_rec_prog(int dev, char *text, int kind) {
         }
         uint32_t entries = 0;
         while (d.type() == 0x07) {
-            const size_t count = (std::strlen(text) - 2) / 24;
-            for (size_t k = 0; k < count; ++k) {
-                const char *item = text + 2 + 24 * k;
+            const long count = d.items(24);
+            if (count < 0) return -1;
+            for (long k = 0; k < count; ++k) {
+                const char *item = text + 2 + 24 * static_cast<size_t>(k);
                 if (!d.put(str8toh(item)) || !d.put(str8toh(item + 8)) || !d.put(str8toh(item + 16))) return -1;
                 ++entries;
                 ram_total += 12;
@@ -168,7 +177,8 @@ int ll_rec_prog(int dev, char *text, int kind) {
         d.echo();
     }
     prog_ll(work + ram_total, p->clear_start, 0, 0);
-    if (!d.read() || std::strlen(text) < 18) return -1;
+    // The final record: its type and exactly two words.
+    if (!d.read() || std::strlen(text) != 18) return -1;
     prog_ll(str8toh(text + 2), p->clear_len, 0, 0);
     prog_ll(str8toh(text + 10), p->revision, 0, 0);
     prog_ll(str8toh(text + 10), p->sw_revision, 0, 0);

@@ -382,6 +382,58 @@ TEST(LadderDownload, ShortAndOverlongDownloadsLeaveTheBankInvalid) {
     EXPECT_EQ(ll::rd(PgmA->sw_words), 0u);
 }
 
+// A type-07 record whose data do not divide into whole items, or a final
+// record that is not two words, is refused as a record with a bad checksum is:
+// the download ends there, the record is not echoed and the bank stays invalid.
+// Every record carries a good checksum.
+TEST(LadderDownload, RecordsThatCutAnItemAreRefused) {
+    struct row {
+        const char *what;
+        int section;   // the first record of section 0 (rungs), 1 (presets), 2 (data); -1 the final record
+        int cut;       // digits taken off its end, or (negative) digits added
+    };
+    const row rows[] = {
+        {"whole records", 0, 0},
+        {"rung record cut inside a pair item", 0, 4},
+        {"rung record with half a pair more", 0, -6},
+        {"preset record cut inside a pair item", 1, 2},
+        {"data record cut inside a word item", 2, 4},
+        {"data record with half a word more", 2, -4},
+        {"final record a byte short", -1, 2},
+        {"final record a byte long", -1, -2},
+    };
+    for (const row &w : rows) {
+        rig r;
+        llasm::program p;
+        std::string error;
+        ASSERT_TRUE(llasm::assemble("rung\n xic mr_b[0]\n ton ll_t[0]\n add ll_i[0] ll_i[0] #7\n mov ll_i[1] #9\n"
+                                    "preset ll_t[0] #3\n",
+                                    r.targets(false), p, error))
+            << error;
+        std::vector<std::string> recs = llasm::download_records(p);
+        size_t at = recs.size() - 1;
+        if (w.section >= 0) {
+            int closes = 0;
+            for (at = 0; closes < w.section; ++at)
+                if (recs[at] == "40") ++closes;
+        }
+        ASSERT_EQ(recs[at].substr(0, 2), w.section >= 0 ? "07" : "41") << w.what;
+        if (w.cut > 0) recs[at].resize(recs[at].size() - static_cast<size_t>(w.cut));
+        if (w.cut < 0) recs[at] += std::string(static_cast<size_t>(-w.cut), '0');
+        r.incoming.assign(recs.begin(), recs.end());
+        const std::vector<std::string> rep = r.command("06");
+        if (w.cut == 0) {
+            EXPECT_EQ(rep.size(), recs.size() + 1) << w.what;
+            EXPECT_EQ(ll::rd(PgmA->valid), 1u) << w.what;
+            continue;
+        }
+        // The reply to 06 and the echoes of the records before the refused one.
+        EXPECT_EQ(rep.size(), at + 1) << w.what;
+        EXPECT_EQ(ll::rd(PgmA->valid), 0u) << w.what;
+        EXPECT_EQ(r.command("08"), std::vector<std::string>{"86"}) << w.what;
+    }
+}
+
 TEST(LadderDownload, ADownloadIntoTheRunningBankStopsTheInterpreter) {
     rig r;
     r.download("rung\n ote ll_b[0]\n");
