@@ -160,14 +160,15 @@ void command(int dev, char *text, int kind, const QXBOOLEAN *running) {
     case 0x06: ll_rec_prog(dev, text, kind); break;
     case 0x08: {
         PgmInfo *bank = length >= 4 && str2toh(text + 2) == 0x42 ? PgmB : PgmA;
-        CurPgm = bank;
         ++pgm_switch_val;
+        // A refused start leaves the bank that runs, or is to run, as it was.
         if (rd(bank->valid) != 1) {
             reply(dev, "86", kind);
             break;
         }
         reply(dev, "08", kind);
         if (SendSysMessage(33809, ll::is_bank_b(bank) ? 2 : 1, pgm_switch_val, 0) == 1) {
+            CurPgm = bank;
             if (interrupt_rli == 0) restart_rli = 1;
             interrupt_rli = 0;
             UpdateLLFileFromRam(CurPgm, 0);
@@ -178,8 +179,11 @@ void command(int dev, char *text, int kind, const QXBOOLEAN *running) {
     }
     case 0x09:
         reply(dev, "09", kind);
-        pgm_switch = 0;
-        if (SendSysMessage(33826, 0, 0, 0) == 1) interrupt_rli = 1;
+        // The running bank reads 0 once the stop is under way, not before.
+        if (SendSysMessage(33826, 0, 0, 0) == 1) {
+            pgm_switch = 0;
+            interrupt_rli = 1;
+        }
         break;
     case 0x0A: reply(dev, std::string("0A") + (AnyInstLocked() ? "01" : "00"), kind); break;
     case 0x0B: {

@@ -103,10 +103,13 @@ int prog_ll(uint32 value, uint32 address, int, int) {
 int ll_rec_prog(int dev, char *text, int kind) {
     PgmInfo *p = std::strlen(text) > 10 && str2toh(text + 10) == 0x42 ? PgmB : PgmA;
     CurLoadPgm = p;
-    // The interpreter must never scan an image that is being written.
+    // The interpreter must never scan an image that is being written: a download
+    // into the bank it runs, or is about to change over to, stops it. The other
+    // bank is left running.
     if (interrupt_rli == 0 && (CurPgm == p || pgm_switch == static_cast<int>(p->bank))) {
         interrupt_rli = 1;
         restart_rli = 0;
+        pgm_switch = 0;
     }
     ClearNvMemArea(p);
     wr(p->valid, 0);

@@ -116,6 +116,8 @@ QXOS_PROCESS run_ll_int(void *param) {
             s = interrupt_rli == 0 ? step::check : step::stopped;
             break;
         case step::stopped:
+            // Nothing runs: the running-bank query answers 0.
+            pgm_switch = 0;
             set_state(1, nullptr);
             if (LLResyncVal == 1) {
                 s = step::run;

@@ -741,3 +741,45 @@ TEST(LadderTask, PassesStopRestartAndProgramFaults) {
     gate.cv.notify_all();
     ASSERT_TRUE(t.join());
 }
+
+// A download into the bank that does not run leaves the running one alone, also
+// after a refused start of that bank; the running-bank query follows what runs.
+TEST(LadderTask, ADownloadBesideTheRunningBankLeavesItRunning) {
+    rig r;
+    using replies = std::vector<std::string>;
+    auto command = [&](const std::string &text) { return testing_support::masked([&] { return r.command(text); }); };
+    auto download = [&](const std::string &program, bool bank_b) {
+        return testing_support::masked([&] { return r.download(program, bank_b); });
+    };
+    r.download("rung\n add ll_i[0] ll_i[0] #1\n");
+    ASSERT_EQ(ll::rd(PgmA->valid), 1u);
+    qxhost::app_started();
+    QXBOOLEAN running = 0;
+    struct start {
+        QXBOOLEAN *running;
+        int num_rungs;
+    };
+    auto *sb = static_cast<start *>(QXOS_GetMem(sizeof(start)));
+    *sb = start{&running, 5};
+    ASSERT_EQ(command("08"), replies{"08"});
+    testing_support::Task t([sb] { run_ll_int(sb); }, 24, "run_ll_int");
+    ASSERT_TRUE(testing_support::eventually([&] { return running == 1 && ll_i[0] > 2; }));
+    EXPECT_EQ(command("10"), replies{"1001"});
+    // Bank B holds no program: its start is refused, and its download follows.
+    EXPECT_EQ(command("0842"), replies{"86"});
+    download("rung\n ote ll_b[1]\n", true);
+    EXPECT_EQ(ll::rd(PgmB->valid), 1u);
+    EXPECT_EQ(command("10"), replies{"1001"});
+    // Bank A goes on counting, its tables not cleared.
+    const int seen = ll_i[0];
+    EXPECT_TRUE(testing_support::eventually([&] { return ll_i[0] > seen + 2; }));
+    EXPECT_EQ(running, 1u);
+    EXPECT_EQ(interrupt_rli, 0);
+    // A download into the bank that runs stops it, and the query says so.
+    download("rung\n add ll_i[2] ll_i[2] #1\n", false);
+    EXPECT_EQ(command("10"), replies{"1000"});
+    EXPECT_TRUE(testing_support::eventually([&] { return running == 0; }));
+    EXPECT_EQ(command("10"), replies{"1000"});
+    QXOS_KillProcess(t.id());
+    ASSERT_TRUE(t.join());
+}
