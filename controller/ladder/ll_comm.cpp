@@ -167,14 +167,18 @@ void command(int dev, char *text, int kind, const QXBOOLEAN *running) {
             break;
         }
         reply(dev, "08", kind);
-        if (SendSysMessage(33809, ll::is_bank_b(bank) ? 2 : 1, pgm_switch_val, 0) == 1) {
+        const bool started = SendSysMessage(33809, ll::is_bank_b(bank) ? 2 : 1, pgm_switch_val, 0) == 1;
+        if (started) {
             CurPgm = bank;
             if (interrupt_rli == 0) restart_rli = 1;
             interrupt_rli = 0;
-            UpdateLLFileFromRam(CurPgm, 0);
         }
         ++pgm_switch_val;
-        if (SendSysMessage(33843, 4, pgm_switch_val, 0) == 1) wr(CurPgm->sw_switch_val, static_cast<uint32_t>(pgm_switch_val));
+        const bool selected = SendSysMessage(33843, 4, pgm_switch_val, 0) == 1;
+        if (selected) wr(CurPgm->sw_switch_val, static_cast<uint32_t>(pgm_switch_val));
+        // The file is saved once the bank carries its new switch value, so the
+        // bank started last is the one that runs after a restart.
+        if (started || selected) UpdateLLFileFromRam(CurPgm, 0);
         break;
     }
     case 0x09:

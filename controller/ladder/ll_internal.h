@@ -86,6 +86,11 @@ inline bool is_bank_b(const PgmInfo *p) { return p == &PgmBInfo; }
 inline PgmInfo *other_bank(const PgmInfo *p) { return is_bank_b(p) ? &PgmAInfo : &PgmBInfo; }
 inline char bank_letter(const PgmInfo *p) { return is_bank_b(p) ? 'B' : 'A'; }
 
+// The start-up of both banks (the part of ll_task before its tasks): loads them
+// from their files (first call), moves and checks them, and selects the bank
+// that runs. False when the RAM areas could not be had.
+bool start_banks(int first, int auto_start);
+
 // Maps the application's eleven value tables into the address layer.
 void map_value_tables();
 // Maps a bank's image (`nv` host memory) and RAM area, and fills its record.

@@ -101,19 +101,18 @@ void CloseLLMemory(void) {
     ll_created = 0;
 }
 
-int ll_task(int port, unsigned int, int, INTEGER *error, int auto_start, QXBOOLEAN *running, int first,
-            int num_rungs, int udp) {
-    QXOS_SleepMillisec(2000);
+}  // extern "C"
+
+namespace ll {
+
+bool start_banks(int first, int auto_start) {
     LLRamSize = static_cast<int>(ll::k_ram_size);
     LLNVSize = static_cast<int>(ll::k_nv_size);
     PgmAInfo.nv_size = PgmBInfo.nv_size = ll::k_nv_size;
     PgmA = &PgmAInfo;
     PgmB = &PgmBInfo;
     if (first) {
-        if (!OpenLLMemory()) {
-            if (error) *error = 1;
-            return 0;
-        }
+        if (!OpenLLMemory()) return false;
         ram_nvLLDATE = lladdr::area_base(lladdr::a_ram_a);
         ConvertRamToVirtual(PgmA, ll::nv_base(PgmA));
         ConvertRamToVirtual(PgmB, ll::nv_base(PgmB));
@@ -169,7 +168,20 @@ int ll_task(int port, unsigned int, int, INTEGER *error, int auto_start, QXBOOLE
         LLResyncRunning = 1;
         interrupt_rli = 0;
     }
+    return true;
+}
 
+}  // namespace ll
+
+extern "C" {
+
+int ll_task(int port, unsigned int, int, INTEGER *error, int auto_start, QXBOOLEAN *running, int first,
+            int num_rungs, int udp) {
+    QXOS_SleepMillisec(2000);
+    if (!ll::start_banks(first, auto_start)) {
+        if (error) *error = 1;
+        return 0;
+    }
     if (first) {
         rlComm1 = start_comm(port, running, error, udp);
         auto *ib = static_cast<int_block *>(QXOS_GetMem(sizeof(int_block)));

@@ -553,6 +553,35 @@ TEST(LadderFiles, SavedFilesReloadExactlyAndBadFilesAreRefused) {
     }
 }
 
+// The bank started last runs after a restart: its switch value is in its
+// file before the start is answered.
+TEST(LadderFiles, TheBankStartedLastRunsAfterARestart) {
+    rig r;
+    using replies = std::vector<std::string>;
+    r.download("rung\n ote ll_b[0]\n");
+    EXPECT_EQ(r.command("08"), replies{"08"});
+    r.download("rung\n ote ll_b[1]\n", true);
+    EXPECT_EQ(r.command("0842"), replies{"08"});
+    r.restart(true);
+    EXPECT_EQ(pgm_switch, 2);
+    EXPECT_EQ(CurPgm, PgmB);
+    EXPECT_EQ(interrupt_rli, 0);
+    EXPECT_EQ(r.command("10"), replies{"1002"});
+    // And back to bank A.
+    EXPECT_EQ(r.command("08"), replies{"08"});
+    r.restart(true);
+    EXPECT_EQ(pgm_switch, 1);
+    EXPECT_EQ(CurPgm, PgmA);
+    EXPECT_EQ(r.command("10"), replies{"1001"});
+    // A refused start selects nothing: bank A still runs after the next restart.
+    ClearNvMemArea(PgmB);
+    UpdateLLFileFromRam(PgmB, 0);
+    EXPECT_EQ(r.command("0842"), replies{"86"});
+    r.restart(true);
+    EXPECT_EQ(pgm_switch, 1);
+    EXPECT_EQ(CurPgm, PgmA);
+}
+
 TEST(LadderFiles, ChecksumAndClear) {
     rig r;
     const uint32_t w = lladdr::area_base(lladdr::a_ll_i);

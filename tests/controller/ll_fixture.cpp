@@ -59,6 +59,21 @@ rig::~rig() {
     LLNVBaseA = LLNVBaseB = nullptr;
 }
 
+void rig::restart(bool auto_start) {
+    CloseLLMemory();
+    g_nv_a.assign(ll::k_nv_size, 0);
+    g_nv_b.assign(ll::k_nv_size, 0);
+    LLNVBaseA = g_nv_a.data();
+    LLNVBaseB = g_nv_b.data();
+    pgm_switch = pgm_switch_val = 0;
+    interrupt_rli = 1;
+    restart_rli = 0;
+    CurPgm = PgmA;
+    EXPECT_TRUE(ll::start_banks(1, auto_start ? 1 : 0));
+    // The tool identifies itself again before it downloads.
+    lladdr::write_bytes(ram_nvLLDATE, _uvMOEDATE, 24);
+}
+
 std::vector<std::string> rig::command(const std::string &text) {
     replies.clear();
     char buffer[256] = {};

@@ -33,6 +33,11 @@ public:
     // Records that the port delivers after the current command (a download's).
     std::deque<std::string> incoming;
 
+    // A restart of the controller: the banks' memory is lost, both banks are
+    // loaded from their files and the bank that runs is selected, as ll_task
+    // does before it starts its tasks.
+    void restart(bool auto_start);
+
     // Runs complete scans of the bank's program (as the interpreter does).
     void scan(PgmInfo *p, int scans = 1);
     llasm::targets targets(bool bank_b) const;
