@@ -4,7 +4,9 @@
 // refused, and so is a path whose existing part resolves, through a symbolic
 // link, to a place outside the root.
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +99,48 @@ bool map_path(const char *controller_path, std::string &host_path) {
     if (!inside(root, resolved.string())) return false;
     host_path = out;
     return true;
+}
+
+namespace {
+
+struct SyncHook {
+    std::mutex mu;
+    DirectorySyncHook hook = nullptr;
+    void *context = nullptr;
+};
+
+SyncHook &sync_hook() {
+    static SyncHook *h = new SyncHook;
+    return *h;
+}
+
+}  // namespace
+
+bool sync_directory_of(const std::string &host_path) {
+    const std::string directory = fs::path(host_path).parent_path().string();
+    bool synced = false;
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        synced = ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    DirectorySyncHook hook = nullptr;
+    void *context = nullptr;
+    {
+        SyncHook &h = sync_hook();
+        std::lock_guard<std::mutex> lk(h.mu);
+        hook = h.hook;
+        context = h.context;
+    }
+    if (hook != nullptr) hook(directory, synced, context);
+    return synced;
+}
+
+void set_directory_sync_hook(DirectorySyncHook hook, void *context) {
+    SyncHook &h = sync_hook();
+    std::lock_guard<std::mutex> lk(h.mu);
+    h.hook = hook;
+    h.context = context;
 }
 
 unsigned long long drive_free_bytes() {

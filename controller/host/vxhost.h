@@ -131,6 +131,21 @@ void set_file_root(const std::string &host_directory);
 bool map_path(const char *controller_path, std::string &host_path);
 // Free bytes of the file system holding the root.
 unsigned long long drive_free_bytes();
+// Makes the entries of the directory that holds `host_path` durable (fsync of
+// the directory), so that a file created or renamed there survives a power
+// loss and not only a killed process; false when the directory could not be
+// opened or synced.
+bool sync_directory_of(const std::string &host_path);
+// The end of every rewrite of a controller file: `handle` is the temporary file
+// `temp_name` (made by QXOS_CreateFileWrite in the directory of `name`) with the
+// new contents written. Closes it, which flushes and syncs it; renames it over
+// `name`, which syncs the directory. 1 when the new file is in place for good;
+// 0 when a step failed: the temporary file is gone and, unless the sync of the
+// directory was what failed, `name` holds the old file.
+int replace_file(int handle, const char *temp_name, const char *name);
+// Called with the directory's host path after each sync of a directory (tests).
+typedef void (*DirectorySyncHook)(const std::string &directory, bool synced, void *context);
+void set_directory_sync_hook(DirectorySyncHook hook, void *context);
 
 }  // namespace qxhost
 

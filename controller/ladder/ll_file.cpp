@@ -65,17 +65,19 @@ int save_file(PgmInfo *p, const uint32_t trailer[k_trailer_words]) {
     unsigned char tail[4 * k_trailer_words];
     for (int k = 0; k < k_trailer_words; ++k) put_be(tail + 4 * k, trailer[k]);
     const unsigned char *image = lladdr::area_host(nv_slot(p));
-    bool written = image != nullptr && QXOS_WriteFile(h, image, LLNVSize) == 1 &&
-                   QXOS_WriteFile(h, tail, sizeof tail) == 1;
-    if (QXOS_CloseFile(h) != 1) written = false;
-    if (!written) {
+    const bool written = image != nullptr && QXOS_WriteFile(h, image, LLNVSize) == 1 &&
+                         QXOS_WriteFile(h, tail, sizeof tail) == 1;
+    bool saved = false;
+    if (written) {
+        saved = qxhost::replace_file(h, temp.c_str(), name.c_str()) == 1;
+    } else {
+        QXOS_CloseFile(h);
+        QXOS_DeleteFile(temp.c_str());
+    }
+    if (!saved) {
         qxhost::console_printf("Error flushing LL file %s\n", name.c_str());
         const std::string event = "Error flushing file " + name;
         SendAppEvent(APP_EVENT_ERROR, event.c_str());
-        QXOS_DeleteFile(temp.c_str());
-    } else if (QXOS_RenameFile(temp.c_str(), name.c_str()) != 1) {
-        qxhost::console_printf("Error flushing LL file %s\n", name.c_str());
-        QXOS_DeleteFile(temp.c_str());
     }
     LLFileUpdating = 0;
     return result;

@@ -92,10 +92,12 @@ bool store_totals(unsigned int n) {
     }
     const int handle = task_file;
     task_file = 0;
-    if (QXOS_CloseFile(handle) != 1) ok = false;
-    if (ok && QXOS_RenameFile(temp.c_str(), nv_tallies_filename)) return true;
-    QXOS_DeleteFile(temp.c_str());
-    return false;
+    if (!ok) {
+        QXOS_CloseFile(handle);
+        QXOS_DeleteFile(temp.c_str());
+        return false;
+    }
+    return qxhost::replace_file(handle, temp.c_str(), nv_tallies_filename) == 1;
 }
 
 }  // namespace

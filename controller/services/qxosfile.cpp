@@ -185,7 +185,11 @@ int QXOS_OpenLogFileForAppending(const char *name, const char *backup_name, int 
         QXOS_DeleteFile(backup_name);
         QXOS_RenameFile(name, backup_name);
     }
-    return QXOS_CreateFileWrite(name);
+    // A new log: its directory entry is made durable before records go into it.
+    const int created = QXOS_CreateFileWrite(name);
+    std::string host;
+    if (created != 0 && host_path_of(name, host)) qxhost::sync_directory_of(host);
+    return created;
 }
 
 int QXOS_ReadFile(int handle, void *buffer, int bytes) {
@@ -249,6 +253,26 @@ int QXOS_CloseFile(int handle) {
     report_foreign_close("QXOS_CloseFile", handle);
     return 1;
 }
+
+}  // extern "C"
+
+namespace qxhost {
+
+int replace_file(int handle, const char *temp_name, const char *name) {
+    if (QXOS_CloseFile(handle) != 1) {
+        QXOS_DeleteFile(temp_name);
+        return 0;
+    }
+    if (QXOS_RenameFile(temp_name, name) != 1) {
+        QXOS_DeleteFile(temp_name);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace qxhost
+
+extern "C" {
 
 int QXOS_CloseSocket(int descriptor) {
     if (descriptor == -1) return -1;
@@ -322,10 +346,16 @@ int QXOS_DeleteFile(const char *name) {
     return ::unlink(host.c_str()) == 0 ? 1 : 0;
 }
 
+// Renames and then syncs the directory (both, when the names lie in two), so
+// that the new name survives a power loss once the call has returned 1. A
+// failed sync gives 0 although the new name may already hold the file.
 int QXOS_RenameFile(const char *old_name, const char *new_name) {
     std::string from, to;
     if (!host_path_of(old_name, from) || !host_path_of(new_name, to)) return 0;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;
+    if (::rename(from.c_str(), to.c_str()) != 0) return 0;
+    bool synced = qxhost::sync_directory_of(to);
+    if (fs::path(from).parent_path() != fs::path(to).parent_path() && !qxhost::sync_directory_of(from)) synced = false;
+    return synced ? 1 : 0;
 }
 
 int QXOS_CopyFile(const char *source, const char *destination) {

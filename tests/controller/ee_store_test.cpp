@@ -112,7 +112,10 @@ protected:
 TEST_F(EeStore, FirstStartInstallsTheApplicationValuesAndWritesTheDefaults) {
     setenv("QX_DEFAULT_ACCESS_CODES", "0x1111,2,-3,4,5,0x7fff", 1);
     ConsoleCapture console;
+    testing_support::DirectorySyncs syncs(save());
     init_eeram();
+    // The save is in its directory for good, not only in the file's data.
+    EXPECT_GE(syncs.durable(), 1);
     EXPECT_EQ(new_application_flag, TRUE);
     EXPECT_EQ(std::memcmp(&ram, &uv, sizeof ram), 0);
     EXPECT_EQ(std::memcmp(&ee, &uv, sizeof ee), 0);

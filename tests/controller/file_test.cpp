@@ -157,6 +157,46 @@ TEST_F(FileLayer, LogFileRollsOverAtItsLimit) {
     EXPECT_EQ(size_of(root_.app("fresh.csv")), 0);
 }
 
+// A rename, and the replacement of a file by its rewritten temporary file, sync
+// the directory once the new name holds the file; a log made anew is synced
+// into its directory, also when a full log rolls over.
+TEST_F(FileLayer, RenamesAndNewLogsAreSyncedIntoTheirDirectory) {
+    {
+        testing_support::DirectorySyncs syncs(root_.app("data"));
+        write_host(root_.app("data.tmp"), "new");
+        EXPECT_EQ(QXOS_RenameFile("data.tmp", "data"), 1);
+        EXPECT_EQ(syncs.durable(), 1);
+        const int fd = QXOS_CreateFileWrite("data.tmp");
+        ASSERT_GT(fd, 2);
+        ASSERT_EQ(QXOS_WriteFile(fd, "newer", 5), 1);
+        EXPECT_EQ(qxhost::replace_file(fd, "data.tmp", "data"), 1);
+        EXPECT_EQ(syncs.durable(), 2);
+        EXPECT_EQ(read_host(root_.app("data")), "newer");
+        // A failed rename leaves the old file and no temporary one.
+        const int again = QXOS_CreateFileWrite("data.tmp");
+        ASSERT_GT(again, 2);
+        EXPECT_EQ(qxhost::replace_file(again, "data.tmp", "missing/data"), 0);
+        EXPECT_FALSE(fs::exists(root_.app("data.tmp")));
+        EXPECT_EQ(read_host(root_.app("data")), "newer");
+    }
+    {
+        // Across two directories both are synced.
+        write_host(root_.app("sub/moved"), "x");
+        testing_support::DirectorySyncs syncs(root_.app("moved"));
+        EXPECT_EQ(QXOS_RenameFile("sub/moved", "moved"), 1);
+        EXPECT_EQ(syncs.durable(), 1);
+    }
+    for (const bool full : {false, true}) {
+        testing_support::DirectorySyncs syncs(root_.app("log.csv"));
+        if (full) write_host(root_.app("log.csv"), std::string(2048, 'e'));
+        const int fd = QXOS_OpenLogFileForAppending("log.csv", "log.bak", 1);
+        ASSERT_GT(fd, 2);
+        QXOS_CloseFile(fd);
+        EXPECT_GE(syncs.durable(), 1) << full;
+        EXPECT_EQ(size_of(root_.app("log.csv")), 0);
+    }
+}
+
 TEST_F(FileLayer, ReadsSizesAndSeeks) {
     EXPECT_EQ(QXOS_OpenFileRead("missing.txt"), 0);
     EXPECT_EQ(QXOS_OpenFileRW("missing.txt"), 0);

@@ -122,4 +122,36 @@ private:
     std::string root_;
 };
 
+// Counts the syncs of the directory that holds `file` (a host path) that the
+// file layer makes while `file` exists and its temporary "<file>.tmp" does not:
+// the moments after which a rewrite of the file survives a power loss.
+class DirectorySyncs {
+public:
+    explicit DirectorySyncs(std::string file) : file_(std::move(file)) {
+        qxhost::set_directory_sync_hook(&hook, this);
+    }
+    ~DirectorySyncs() { qxhost::set_directory_sync_hook(nullptr, nullptr); }
+    DirectorySyncs(const DirectorySyncs &) = delete;
+    DirectorySyncs &operator=(const DirectorySyncs &) = delete;
+    int durable() {
+        std::lock_guard<std::mutex> lk(mu_);
+        return durable_;
+    }
+
+private:
+    static void hook(const std::string &directory, bool synced, void *context) {
+        auto *self = static_cast<DirectorySyncs *>(context);
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path file(self->file_);
+        if (!synced || !fs::equivalent(directory, file.parent_path(), ec) || ec) return;
+        if (!fs::exists(file, ec) || fs::exists(self->file_ + ".tmp", ec)) return;
+        std::lock_guard<std::mutex> lk(self->mu_);
+        ++self->durable_;
+    }
+    std::string file_;
+    std::mutex mu_;
+    int durable_ = 0;
+};
+
 }  // namespace testing_support

@@ -518,8 +518,12 @@ TEST(LadderCommands, ReadsAndWritesStayInTheirAreas) {
 
 TEST(LadderFiles, SavedFilesReloadExactlyAndBadFilesAreRefused) {
     rig r;
-    r.download("rung\n xic mr_b[0]\n ote ll_b[0]\n");
     const std::string file = r.root.app(std::string(uvAppName) + ".lla");
+    {
+        testing_support::DirectorySyncs syncs(file);
+        r.download("rung\n xic mr_b[0]\n ote ll_b[0]\n");
+        EXPECT_GE(syncs.durable(), 1);   // the saved bank survives a power loss
+    }
     ASSERT_EQ(std::filesystem::file_size(file), 0xA005Cu);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
     std::vector<char> image(LLNVBaseA, LLNVBaseA + ll::k_nv_size);

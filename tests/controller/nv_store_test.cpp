@@ -66,7 +66,11 @@ protected:
 TEST_F(NvLog, SaveWritesTheValuesUpToTheLastIndexAndReadsThemBack) {
     EXPECT_EQ(EElog(0, 1.25f, 0), 0);
     EXPECT_EQ(EElog(1, -3.5f, 0), 0);
-    EXPECT_EQ(EElog(2, 1e6f, 1), 1);
+    {
+        testing_support::DirectorySyncs syncs(file());
+        EXPECT_EQ(EElog(2, 1e6f, 1), 1);
+        EXPECT_EQ(syncs.durable(), 1);   // the rename is made durable before the save is reported
+    }
     EXPECT_EQ(read_host(file()), kNvHeading + be32(2) + be32(1) + be32f(1.25f) + be32f(-3.5f) + be32f(1e6f));
     EXPECT_EQ(ExistingNVFile, 1);
     EXPECT_EQ(EElog(2, 7.0f, 1), 1);
@@ -182,6 +186,7 @@ TEST_F(Tallies, CountIsCappedAndTheFileIsMadeAndLoaded) {
 }
 
 TEST_F(Tallies, IncrementsAreFoldedAndStored) {
+    testing_support::DirectorySyncs syncs(file());
     nv_tallies_init(2, "tallies.bin", 1);
     nv_tallies_update_counter(1, 0, 1.5, 99.0);
     nv_tallies_update_counter(1, 0, 2.5, 99.0);
@@ -193,6 +198,7 @@ TEST_F(Tallies, IncrementsAreFoldedAndStored) {
     EXPECT_TRUE(eventually([&] { return read_host(file()) == want; }, 5000));
     EXPECT_EQ(masked([] { return nv_tallies.current_value[1]; }), 4.0);
     EXPECT_FALSE(fs::exists(file() + ".tmp"));
+    EXPECT_TRUE(eventually([&] { return syncs.durable() >= 1; }, 5000));
 }
 
 TEST_F(Tallies, SettingATotalIsStoredAtOnce) {
@@ -296,6 +302,7 @@ TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
     qxhost::app_started();
 
     const std::string log = root.app("ae_eventlog.csv");
+    testing_support::DirectorySyncs syncs(log);
     const std::string lines[3] = {"1970-Jan-01 00:00:00.005,TRIP HIGH\n", "2025-Dec-17 19:33:20.999,RESET\n",
                                   "2000-Feb-29 00:00:00.000,ACK\n"};
     std::string want;
@@ -303,6 +310,7 @@ TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
     want += "2 LATCH_AE events were not captured in \"ae_eventlog.csv\"\n";
     EXPECT_TRUE(eventually([&] { return read_host(log) == want; }, 10000)) << read_host(log);
     EXPECT_EQ(masked([] { return static_cast<int>(LogEventLostEvents); }), 0);
+    EXPECT_EQ(syncs.durable(), 1);   // the new log's entry, once
 
     // Later records are appended; a null record is skipped.
     SendEventlogEntry(nullptr);
