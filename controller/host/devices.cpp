@@ -37,11 +37,16 @@ std::string tty_path(const char *controller_name) {
         auto it = s.tty.find(name);
         if (it != s.tty.end()) return it->second;
     }
-    const std::string prefix = "/tyCo/";
-    if (name.compare(0, prefix.size(), prefix) != 0) return "";
-    const std::string variable = "QX_TTYCO_" + name.substr(prefix.size());
+    const std::string variable = tty_setting(controller_name);
+    if (variable.empty()) return "";
     const char *value = std::getenv(variable.c_str());
     return value != nullptr ? value : "";
+}
+
+std::string tty_setting(const char *controller_name) {
+    const std::string name = controller_name != nullptr ? controller_name : "";
+    const std::string prefix = "/tyCo/";
+    return name.compare(0, prefix.size(), prefix) == 0 ? "QX_TTYCO_" + name.substr(prefix.size()) : "";
 }
 
 void set_tty_path(const char *controller_name, const std::string &host_path) {

@@ -295,13 +295,31 @@ int xttyinit_VxCpu(struct devsw *row) {
     *static_cast<vxtty_port **>(row->dvram) = p;
     if (p->dev_mutex == nullptr || p->wr_mutex == nullptr || p->rd_mutex == nullptr) return QXIO_FAIL;
     if (row->dvtype != '1' && row->dvtype != '2') return QXIO_FAIL;
-    const std::string path = qxhost::tty_path(row->dvtype == '1' ? "/tyCo/0" : "/tyCo/2");
-    if (path.empty()) return QXIO_FAIL;
+    const char *device = row->dvtype == '1' ? "/tyCo/0" : "/tyCo/2";
+    const std::string path = qxhost::tty_path(device);
+    const std::string setting = qxhost::tty_setting(device);
+    if (path.empty()) {
+        qxhost::console_printf("Serial port %s (device %d): no host device, the setting %s is not set\n", device,
+                               row->dvnum, setting.c_str());
+        return QXIO_FAIL;
+    }
     p->fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (p->fd < 0) return QXIO_FAIL;
+    if (p->fd < 0) {
+        const int e = errno;
+        qxhost::console_printf("Serial port %s (device %d): cannot open %s (setting %s): %s\n", device, row->dvnum,
+                               path.c_str(), setting.c_str(), std::strerror(e));
+        return QXIO_FAIL;
+    }
     p->out_fd = p->fd;
-    if (apply_termios(p, set_speed, kInitBaudIndex) != 0) return QXIO_FAIL;
-    return apply_termios(p, set_raw, 0);
+    errno = 0;
+    if (apply_termios(p, set_speed, kInitBaudIndex) != 0 || apply_termios(p, set_raw, 0) != 0) {
+        const int e = errno;
+        qxhost::console_printf("Serial port %s (device %d): cannot set up %s (setting %s) as a terminal: %s\n", device,
+                               row->dvnum, path.c_str(), setting.c_str(),
+                               e != 0 ? std::strerror(e) : "it keeps other line settings");
+        return QXIO_FAIL;
+    }
+    return 0;
 }
 
 int xttyopen_VxCpu(struct devsw *row) {

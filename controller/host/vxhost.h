@@ -156,6 +156,8 @@ namespace qxhost {
 // setting QX_TTYCO_<n> (for "/tyCo/<n>"), or what set_tty_path gave; empty when
 // the name is not mapped.
 std::string tty_path(const char *controller_name);
+// The name of that setting ("QX_TTYCO_2" for "/tyCo/2"); empty for another name.
+std::string tty_setting(const char *controller_name);
 void set_tty_path(const char *controller_name, const std::string &host_path);
 // Local address that socket rows bind to: the setting QX_NET_BIND, else every
 // local address (0.0.0.0).

@@ -14,7 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -298,6 +301,39 @@ TEST(SerialRows, OtherCpuRowsAndPlaceholdersAnswerWithoutHanging) {
     EXPECT_EQ(xttyinit_VxCpu(&unmapped), QXIO_FAIL);
     tty_delete_row(&placeholder);
     tty_delete_row(&unmapped);
+}
+
+// A serial row whose host device is not set, cannot be opened or is no terminal
+// fails its init and says why on the console: the controller device, the
+// setting that names the host device, the host path and the error.
+TEST(SerialRows, AHostDeviceThatCannotServeIsReported) {
+    const std::string plain = testing::TempDir() + "serial_row_plain_file";
+    { std::ofstream(plain) << "not a terminal"; }
+    struct row {
+        char type;
+        std::string path;
+        std::vector<std::string> said;
+    };
+    const row rows[] = {
+        {'2', "", {"/tyCo/2", "QX_TTYCO_2", "not set"}},
+        {'1', "", {"/tyCo/0", "QX_TTYCO_0", "not set"}},
+        {'2', "/nonexistent/tty9", {"/tyCo/2", "QX_TTYCO_2", "/nonexistent/tty9", std::strerror(ENOENT)}},
+        {'1', plain, {"/tyCo/0", "QX_TTYCO_0", plain, "terminal"}},
+    };
+    for (const row& w : rows) {
+        const char* device = w.type == '1' ? "/tyCo/0" : "/tyCo/2";
+        qxhost::set_tty_path(device, w.path);
+        testing_support::ConsoleCapture console;
+        char* pram = nullptr;
+        struct devsw r = row_of(w.type, 3, &pram);
+        EXPECT_EQ(xttyinit_VxCpu(&r), QXIO_FAIL) << w.path;
+        const std::string text = console.text();
+        for (const std::string& part : w.said) EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
+        EXPECT_NE(text.find("device 3"), std::string::npos) << text;
+        tty_delete_row(&r);
+        qxhost::set_tty_path(device, "");
+    }
+    std::remove(plain.c_str());
 }
 
 // ---- Socket rows -----------------------------------------------------------------
