@@ -64,6 +64,10 @@ int modbus_rtu_bytes(const ModbusMessage *m, unsigned char *out, int room);
 int modbus_ascii_bytes(const ModbusMessage *m, char *out, int room);
 int modbus_mbap_bytes(const ModbusMessage *m, unsigned transaction, unsigned protocol, unsigned char *out, int room);
 unsigned short modbus_crc(const unsigned char *bytes, int count);
+// 1 when the peer of a connected Modbus/TCP socket has closed it (or the socket
+// failed, or there is none), so that a read would never give a byte; 0 otherwise.
+// Nothing is taken from the socket.
+int modbus_tcp_peer_closed(int sock);
 
 // ---- Data packing and delay queue --------------------------------------------
 extern const unsigned short crctab[256];

@@ -72,22 +72,21 @@ bool set_options(int sock) {
            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0;
 }
 
-// True when the peer has closed the connection (or it failed): a read would give no byte.
-bool peer_closed(int sock) {
-    if (sock < 0) return true;
-    struct pollfd p = {sock, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
-    unsigned char c;
-    const ssize_t n = ::recv(sock, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-}
-
 // A received frame with its header, checked: protocol 0 and a length that matches.
 int take_frame(const unsigned char *bytes, int n, ModbusMessage *m) { return modbus_mbap_frame(bytes, n, m); }
 
 }  // namespace
 
 extern "C" {
+
+int modbus_tcp_peer_closed(int sock) {
+    if (sock < 0) return 1;
+    struct pollfd p = {sock, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return 0;
+    unsigned char c;
+    const ssize_t n = ::recv(sock, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ? 1 : 0;
+}
 
 int QXtcp_client_modwrite(int port, ModbusMessage *m) {
     const struct devsw *row = row_of(port);
@@ -191,7 +190,7 @@ int QXtcp_server_modread(int port, ModbusMessage *m) {
             const int timeout = b->timeout;
             int n = QXIO_TIMEOUT;
             for (int waited = 0; n == QXIO_TIMEOUT && (waited < timeout || waited == 0); waited += 50) {
-                if (peer_closed(b->sock)) {
+                if (modbus_tcp_peer_closed(b->sock)) {
                     n = QXIO_FAIL;
                     break;
                 }

@@ -76,6 +76,23 @@ int slave_port_for(int unit) {
     return -1;
 }
 
+// True while a slave port of the unit still holds a connection whose master has
+// closed it: its task frees the port (state 12) at its next look at the socket.
+bool port_being_freed(int unit) {
+    for (const TCPaccept *r = TCPMods; r->index >= 0; ++r) {
+        INTEGER *ports = kind_array(r->kind);
+        if (ports == nullptr || mr_i == nullptr || r->unit_index < 0) continue;
+        if ((mr_i[r->unit_index] & 0xFF) != unit) continue;
+        const int dev = ports[r->index];
+        if (dev <= 0 || dev >= ndevs) continue;
+        const struct devsw &row = devtab[dev];
+        if (row.dvtype != 'f' || row.dvstatus == nullptr || (*row.dvstatus != 6 && *row.dvstatus != 16)) continue;
+        const sock_port_block *b = block_of(&row);
+        if (b != nullptr && b->sock >= 0 && modbus_tcp_peer_closed(b->sock)) return true;
+    }
+    return false;
+}
+
 // A first frame that can be a Modbus/TCP request: the header, unit and function,
 // protocol 0, and a length that matches the bytes read.
 bool first_frame_valid(int n) {
@@ -139,7 +156,16 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
             Tcp502ct = QXIO_devRecvfrom(server, reinterpret_cast<char *>(Tcp502Buf), 256, 0, address, &address_length);
             sb->sock = saved_listener;
             sb->timeout = saved_timeout;
-            const int dev = Tcp502ct >= 0 && first_frame_valid(Tcp502ct) ? slave_port_for(Tcp502Buf[6]) : -1;
+            const bool valid = Tcp502ct >= 0 && first_frame_valid(Tcp502ct);
+            int dev = valid ? slave_port_for(Tcp502Buf[6]) : -1;
+            // A master that closed its connection and connected again at once:
+            // the new connection waits for the old port to be freed, rather than
+            // being refused because the old one is not noticed yet.
+            for (int waited = 0; valid && dev < 0 && waited < TCP_scan_timeout && port_being_freed(Tcp502Buf[6]);
+                 waited += 10) {
+                QXOS_SleepMillisec(10);
+                dev = slave_port_for(Tcp502Buf[6]);
+            }
             if (dev < 0) {
                 close_fd(fd);
             } else {
@@ -153,8 +179,12 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
                     *devtab[dev].dvstatus = 16;
                 }
             }
-            QXOS_SleepMillisec(200);
-            QXOS_SleepMillisec(200);
+            // The first request waits in Tcp502Buf until its port takes it: the
+            // next connection is read only after that, or after 400 ms.
+            for (int waited = 0; waited < 400; waited += 10) {
+                if (dev >= 0 && *devtab[dev].dvstatus != 16) break;
+                QXOS_SleepMillisec(10);
+            }
         }
         QXOS_SleepMillisec(5);
         while (ApplicationRunning == 0) QXOS_SleepMillisec(100);

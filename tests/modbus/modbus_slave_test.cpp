@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -139,22 +141,38 @@ bool answered_from(const char* source, int port, const std::vector<unsigned char
     return got;
 }
 
-TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
-    const int port = free_tcp_port();
+// The slave service of unit 7 on a Modbus/TCP port and the connection scanner
+// listening on `port`; the counters of the slave.
+struct tcp_slave {
+    slave_arrays s;
+    INTEGER format = 2, ecnt = 0, tcnt = 0, ernum = 0;
+    REAL timeout = 2.0f;
+    int flags[1] = {};
+    QXOS_PROCESSID scanner = 0;
+};
+
+tcp_slave& start_tcp_slave(int port) {
     ::setenv("QX_MODBUS_TCP_PORT", std::to_string(port).c_str(), 1);
     ::unsetenv("QX_MODBUS_TCP_ALLOW");
     start_socket_rows();
     TCP_scan_timeout = 2000;
-
-    static slave_arrays s;
-    static INTEGER format = 2, ecnt = 0, tcnt = 0, ernum = 0;
-    static REAL timeout = 2.0f;
-    static int flags[1];
-    ASSERT_EQ(modbus(&mr_i[1], &mr_i[2], &format, flags, s.coils, 100, 10, s.inputs, 0, 3, s.input_regs, 50, 2,
-                     s.holding, 200, 4, &ecnt, &tcnt, &ernum, 0, 0, &timeout, &s.coil_enable, &s.register_enable),
+    static tcp_slave t;
+    slave_arrays& s = t.s;
+    EXPECT_EQ(modbus(&mr_i[1], &mr_i[2], &t.format, t.flags, s.coils, 100, 10, s.inputs, 0, 3, s.input_regs, 50, 2,
+                     s.holding, 200, 4, &t.ecnt, &t.tcnt, &t.ernum, 0, 0, &t.timeout, &s.coil_enable,
+                     &s.register_enable),
               0);
-    const QXOS_PROCESSID scanner = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(scan_tcp), 8192, 40, "scan_tcp", nullptr);
-    QXOS_ResumeProcess(scanner);
+    t.scanner = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(scan_tcp), 8192, 40, "scan_tcp", nullptr);
+    QXOS_ResumeProcess(t.scanner);
+    return t;
+}
+
+TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    slave_arrays& s = slave.s;
+    INTEGER &ecnt = slave.ecnt, &tcnt = slave.tcnt, &ernum = slave.ernum;
+    const QXOS_PROCESSID scanner = slave.scanner;
 
     // The scanner listens once a request is answered.
     const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
@@ -193,6 +211,55 @@ TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
     ::unsetenv("QX_MODBUS_TCP_ALLOW");
     QXOS_KillProcess(scanner);
     qxhost::task_join(scanner, 10000);
+}
+
+// A connection to the scanner from 127.0.0.1, or -1.
+int connect_to(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return s;
+    if (s >= 0) ::close(s);
+    return -1;
+}
+
+// Sends a request on the connection; true when a reply of its transaction came.
+bool exchange(int s, unsigned char transaction) {
+    const unsigned char q[] = {0, transaction, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    if (::send(s, q, sizeof q, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof q)) return false;
+    struct pollfd p = {s, POLLIN, 0};
+    if (::poll(&p, 1, 10000) <= 0) return false;
+    unsigned char reply[64];
+    const ssize_t n = ::recv(s, reply, sizeof reply, 0);
+    return n >= 8 && reply[1] == transaction && reply[7] == 3;
+}
+
+// A master that closes its connection and connects again at once is served on
+// the new one, although its slave port still holds the old connection when the
+// scanner reads the new one's first request.
+TEST(ModbusSlaveTcp, AMasterThatReconnectsAtOnceIsServed) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    int s = connect_to(port);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(exchange(s, 1));
+    for (int round = 0; round < 5; ++round) {
+        // The slave port is back at its socket and the scanner at its accept.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(exchange(s, 2)) << round;
+        ::close(s);
+        s = connect_to(port);
+        ASSERT_GE(s, 0);
+        EXPECT_TRUE(exchange(s, 3)) << "round " << round;
+    }
+    ::close(s);
+    QXOS_KillProcess(slave.scanner);
+    qxhost::task_join(slave.scanner, 10000);
 }
 
 }  // namespace
