@@ -38,6 +38,11 @@ uint32_t stamp_per_us() {
     return per_us ? per_us : 1u;
 }
 
+// Sums and differences of times wrap as the controller's 32-bit words do: the time
+// handed on by a group that no slower group of its key takes keeps growing.
+int32_t add32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t sub32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
 bool valid(int row) { return TaskTimesRG != nullptr && row >= 0 && row < numRGInApplication; }
 
 // Takes the times to hand on of the faster groups of the same key.
@@ -45,7 +50,7 @@ int32_t take_hand_on(int row) {
     int32_t sum = 0;
     for (int k = 0; k < row; ++k) {
         if (TaskTimesRG[k].word[kKey] != TaskTimesRG[row].word[kKey]) continue;
-        sum += TaskTimesRG[k].word[kHandOn];
+        sum = add32(sum, TaskTimesRG[k].word[kHandOn]);
         TaskTimesRG[k].word[kHandOn] = 0;
     }
     return sum;
@@ -103,7 +108,7 @@ void KillTaskTimes(int rows) {
 
 void StartTaskTimeForRG(int row) {
     if (!valid(row)) return;
-    TaskTimesRG[row].word[kHandOn] += take_hand_on(row);
+    TaskTimesRG[row].word[kHandOn] = add32(TaskTimesRG[row].word[kHandOn], take_hand_on(row));
     TaskTimesRG[row].word[kStart] = static_cast<int32_t>(GetClockTime());
 }
 
@@ -118,12 +123,12 @@ void UpdateTaskTimes(void) {
     for (int j = 0; j < numRGInApplication; ++j) {
         int *w = TaskTimesRG[j].word;
         if (w[kEnd] == 0) continue;
-        const int32_t run = w[kEnd] - w[kStart];
-        const int32_t net = run - take_hand_on(j);
+        const int32_t run = sub32(w[kEnd], w[kStart]);
+        const int32_t net = sub32(run, take_hand_on(j));
         w[kRun] = run;
         w[kNet] = net;
-        w[kNetSum] += net;
-        w[kHandOn] += run;
+        w[kNetSum] = add32(w[kNetSum], net);
+        w[kHandOn] = add32(w[kHandOn], run);
         w[kEnd] = 0;
     }
 }

@@ -370,6 +370,17 @@ TEST(TaskTimes, ClockLoadsAndHandedOnTimes) {
         EXPECT_EQ(TaskTimesRG[1].word[7], 0);
     }
     EXPECT_EQ(GetLoadPercentageForRG(7), 0);
+
+    // The slowest group of a key hands its time on to no one: its sum grows past the
+    // largest word and wraps, as the controller's 32-bit words do, without a fault.
+    TaskTimesRG[2].word[5] = 2147483000;
+    TaskTimesRG[2].word[7] = 2147483000;
+    TaskTimesRG[2].word[1] = 20000;
+    TaskTimesRG[2].word[3] = 21000;
+    UpdateTaskTimes();
+    EXPECT_EQ(TaskTimesRG[2].word[4], 1000);
+    EXPECT_EQ(TaskTimesRG[2].word[5], static_cast<int32_t>(2147484000u));
+    EXPECT_EQ(TaskTimesRG[2].word[7], static_cast<int32_t>(2147484000u));
     KillTaskTimes(3);
     EXPECT_EQ(TaskTimesRG, nullptr);
     EXPECT_EQ(GetLoadPercentageForRG(1), 0);
