@@ -24,6 +24,10 @@ if [ "$what" = tests ]; then
   # Modbus master.
   command -v socat >/dev/null || need+=(socat)
   command -v mbpoll >/dev/null || need+=(mbpoll)
+  # The host controller's run under load keeps six cores busy with stress-ng; its
+  # benchmark (tools/bench) compares the base tick with cyclictest of rt-tests.
+  command -v stress-ng >/dev/null || need+=(stress-ng)
+  command -v cyclictest >/dev/null || need+=(rt-tests)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds coder and runs it with AUTORUN on the bundled example application.
+# Builds coder and runs it with AUTORUN on the bundled example applications
+# (DEMO, and LOOP for the host controller).
 # The generated files are left in build/example/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,11 @@ cd "$work"
 set +e
 "../root/System/100/coder" DEMO AUTORUN
 rc=$?
+# The second example: a PID loop over a plant model, with the service protocol and
+# a Modbus/TCP slave; build/tools/host-controller runs its LOOP.out.
+"../root/System/100/coder" LOOP AUTORUN
+rc_loop=$?
 set -e
-echo "coder exit code: $rc (files in $work)"
-exit $rc
+echo "coder exit code: $rc for DEMO, $rc_loop for LOOP (files in $work)"
+[ "$rc" -ne 0 ] && exit $rc
+exit $rc_loop

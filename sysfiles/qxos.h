@@ -7,6 +7,7 @@
 #include "qxtypes.h"
 #include "eestore.h"
 #include "RunTunePID_types.h"
+#include "QXImage.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -425,6 +426,13 @@ void TcpQlListener() {
     if (::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) != 1 ||
         ::bind(listenerSocket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
         ::listen(listenerSocket, 8) != 0) {
+        // The service protocol cannot be reached: say so, rather than serve nothing
+        // in silence (a port held by another program of this host).
+        const int error = errno;
+        char text[160];
+        std::snprintf(text, sizeof text, "QL/TCP: cannot listen on %s:%d: %s\n", qxhost::net_bind_address().c_str(),
+                      qlhost::tcp_port(), std::strerror(error));
+        log_line(text);
         QXOS_CloseSocket(listenerSocket);
         listenerSocket = -1;
         return;

@@ -14,6 +14,7 @@
 
 #include "QlTcp.h"
 #include "modbus_frame.h"
+#include "vxhost.h"
 
 extern "C" {
 extern struct TCPaccept TCPMods[];
@@ -102,6 +103,8 @@ bool first_frame_valid(int n) {
     return protocol == 0 && length == n - 6;
 }
 
+int g_listen_error = 0;
+
 int make_listener() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) return -1;
@@ -112,10 +115,19 @@ int make_listener() {
     a.sin_addr.s_addr = htonl(qxhost::modbus_tcp_bind());
     if (!stream_options(s, true) || ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
         ::listen(s, 5) != 0) {
+        g_listen_error = errno;
         ::close(s);
         return -2;
     }
     return s;
+}
+
+// Says once per failing streak that the Modbus/TCP port cannot be had.
+void report_listen_failure(bool &reported) {
+    if (reported) return;
+    reported = true;
+    qxhost::console_printf("Modbus/TCP: cannot listen on port %d: %s; trying again every second\n",
+                           qxhost::modbus_tcp_port(), std::strerror(g_listen_error));
 }
 
 }  // namespace
@@ -125,14 +137,17 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
     sock_port_block *sb = server >= 0 ? block_of(&devtab[server]) : nullptr;
     if (sb != nullptr) sb->sock = -1;
     int listener = -1;
+    bool listen_reported = false;
     for (;;) {
         while (ApplicationRunning == 0) QXOS_SleepMillisec(100);
         close_fd(listener);
         listener = make_listener();
         if (listener < 0) {
+            if (listener == -2) report_listen_failure(listen_reported);
             QXOS_SleepMillisec(1000);
             continue;
         }
+        listen_reported = false;
         while (ApplicationRunning != 0) {
             sockaddr_in peer;
             socklen_t peer_length = sizeof peer;

@@ -1155,3 +1155,14 @@ void app_started() {
 }
 
 }  // namespace qxhost
+
+namespace qxhost {
+
+bool task_waits_for_release(QXOS_PROCESSID id) {
+    std::unique_lock<std::mutex> lk(kernel().mu);
+    enter_locked(lk);
+    auto t = find_task_locked(id);
+    return t && t->created && (!t->resumed || t->parked);
+}
+
+}  // namespace qxhost

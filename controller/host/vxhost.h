@@ -93,9 +93,15 @@ int wait_fd(int fd, bool for_writing, int timeout_ms);
 bool task_join(QXOS_PROCESSID id, int timeout_ms);
 // Number of live tasks created by QXOS_CreateProcess.
 int task_count();
+// True while a created task waits for its release: held since its creation or
+// parked by a suspension (what a rate group's state reads between passes).
+bool task_waits_for_release(QXOS_PROCESSID id);
 
 // Releases every present and future waiter of app_inited.
 void app_started();
+
+// Slip errors that the generated master clock scheduler reported (_Slip_Error).
+long long slip_errors();
 
 // ---- Symbol registry (the image's symbol table) ---------------------------
 void symbol_add(const char *name, void *address);

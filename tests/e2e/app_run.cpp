@@ -1,6 +1,15 @@
 #include "app_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -82,4 +91,72 @@ std::string sym_ref(const work_dir& dir, const std::string& base, const std::str
         if (words >> ref >> name && !(words >> more) && name == refname) return ref;
     }
     return std::string();
+}
+
+controller_run::controller_run(const work_dir& dir, const std::vector<std::string>& args,
+                               const std::vector<std::string>& env, const std::string& log_name) {
+    log = dir.file(log_name);
+    const std::string cwd = dir.file("");
+    std::vector<std::string> argv_text = {HOST_CONTROLLER};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = env;
+    pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) ::_exit(126);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        for (std::string& e : env_text) ::putenv(e.data());
+        ::execv(HOST_CONTROLLER, argv.data());
+        ::_exit(127);
+    }
+}
+
+controller_run::~controller_run() {
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+std::string controller_run::output() const {
+    std::ifstream in(log);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool controller_run::await_output(const std::string& text, int ms) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        if (output().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool controller_run::wait(int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (pid > 0) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            pid = -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void controller_run::stop(int sig) {
+    const auto start = std::chrono::steady_clock::now();
+    if (pid > 0) ::kill(pid, sig);
+    wait(30000);
+    ms_to_exit = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

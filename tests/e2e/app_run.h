@@ -2,6 +2,8 @@
 // so end-to-end tests can run rate-group code for a number of passes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -27,3 +29,27 @@ const std::string& sysfiles_dir();
 // The simulation-files directory of this build tree: the headers that generated C of a
 // simulation build includes besides the controller's.
 const std::string& simfiles_dir();
+
+// The host controller (build/tools/host-controller) running a download module in
+// the background, in `dir`, with extra environment entries; its standard output
+// and error go to the file `log_name` there. Killed when it is still running at
+// the end of the record's life.
+struct controller_run {
+    pid_t pid = -1;
+    std::string log;
+    int exit_code = -1;        // exit code, or 128 + signal
+    double ms_to_exit = -1.0;  // from the signal of stop() to the end
+
+    controller_run(const work_dir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& log_name = "controller.log");
+    ~controller_run();
+    controller_run(const controller_run&) = delete;
+    controller_run& operator=(const controller_run&) = delete;
+    std::string output() const;
+    // Waits until the output holds `text`, at most `ms`.
+    bool await_output(const std::string& text, int ms) const;
+    // Waits for the end, at most `ms`; true when the process ended.
+    bool wait(int ms);
+    // Sends the signal and waits for the end (at most 30 s).
+    void stop(int sig);
+};

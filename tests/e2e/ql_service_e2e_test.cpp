@@ -1,6 +1,6 @@
 // End to end: a generated CPU_RZ5200 application with a QUILLON block starts the
-// service protocol from its start-up code; built with the controller library and
-// run on the host, it serves a client over loopback, which connects, lists the
+// service protocol from its start-up code; its download module run by the host
+// controller serves a client over loopback, which connects, lists the
 // supported functions, reads the identity and the controller clock, logs in by
 // account, writes and saves values, downloads the description and, driving an
 // alarm block's inputs by value writes, reads its event list, while the QUILLON
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <signal.h>
 #include <crypt.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -209,69 +210,25 @@ protected:
                      .text());
         run_result r = run_coder({"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"}, "", d_);
         ASSERT_EQ(r.exit_code, 0) << r.output;
-        const std::string rt = d_.read("tmp_rt.c");
-        const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
-        ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
-        const std::string includes = rt.substr(first, last + 21 - first);
-        const std::string sts = sym_ref(d_, "APP", "QL.IP_STS_1"), lev = sym_ref(d_, "APP", "QL.IP_LEV_1");
-        const std::string addr = sym_ref(d_, "APP", "QL.IP_ADDR_1"), app_id = sym_ref(d_, "APP", "QL.APP_ID");
-        const std::string echo = sym_ref(d_, "APP", "ER.ZMINUS1"), echo_i = sym_ref(d_, "APP", "EI.ZMINUS1_I");
-        ASSERT_FALSE(sts.empty() || lev.empty() || addr.empty() || app_id.empty() || echo.empty() || echo_i.empty())
-            << d_.read("APP.SYM");
-        // The driver stands in for the controller image: EE restore, start-up, the
-        // rate-group tasks, the start-up gate and a 5 ms base tick, until the test
-        // leaves a file "stop"; then it prints what the rate groups see.
-        const app_build b = build_app(
-            d_, "#include <pthread.h>\n#include <stdio.h>\n#include <time.h>\n#include <unistd.h>\n" + includes +
-                    "static volatile int stop;\n"
-                    "void _Slip_Error(int period_ms) { (void)period_ms; }\n"
-                    "static void *base_tick(void *arg) {\n"
-                    "  const struct timespec ms5 = {0, 5000000L};\n"
-                    "  PSW ps;\n"
-                    "  (void)arg;\n"
-                    "  while (!stop) {\n"
-                    "    nanosleep(&ms5, NULL);\n"
-                    "    disable(&ps);\n"
-                    "    MasterClockSched();\n"
-                    "    restore(ps);\n"
-                    "  }\n"
-                    "  return NULL;\n"
-                    "}\n"
-                    "int main(void) {\n"
-                    "  pthread_t clock;\n"
-                    "  PSW ps;\n"
-                    "  int i;\n"
-                    "  init_eeram();\n"
-                    "  init_blks();\n"
-                    "  CreateAllRgTasks();\n"
-                    "  QXOS_SignalnSemaphore(app_inited, 10);\n"
-                    "  pthread_create(&clock, NULL, base_tick, NULL);\n"
-                    "  for (i = 0; i < 60000 && access(\"stop\", F_OK) != 0; ++i) QXOS_SleepMillisec(1);\n"
-                    "  disable(&ps);\n"
-                    "  printf(\"sts %d lev %d addr %08x app [%s] echo %g %d\\n\", (int)" + sts + ", (int)" + lev +
-                    ", (unsigned)" + addr + ", " + app_id + ", (double)" + echo + ", (int)" + echo_i + ");\n"
-                    "  restore(ps);\n"
-                    "  stop = 1;\n"
-                    "  pthread_join(clock, NULL);\n"
-                    "  return 0;\n}\n");
-        ASSERT_TRUE(b.ok) << b.log;
-        exe_ = b.exe;
+        for (const char *name : {"QL.IP_STS_1", "QL.IP_LEV_1", "QL.IP_ADDR_1", "QL.APP_ID", "ER.ZMINUS1", "EI.ZMINUS1_I"})
+            ASSERT_FALSE(sym_ref(d_, "APP", name).empty()) << name << "\n" << d_.read("APP.SYM");
         struct crypt_data cd;
         std::memset(&cd, 0, sizeof cd);
         std::ofstream(d_.file("accounts.settings")) << "operator:7:" << crypt_r("pw", "$6$e2esalt$", &cd) << "\n";
     }
 
-    // Runs the application while `client` talks to it; what the driver printed.
+    // Runs the application with the host controller while `client` talks to it,
+    // and stops it; what the controller printed, with the values the rate groups
+    // last saw on its last line.
     template <typename F>
     run_result run_with_client(F client) {
         const int port = free_tcp_port();
-        std::remove(d_.file("stop").c_str());
-        run_result run;
-        std::thread app([&] {
-            run = run_program(exe_, {}, "", d_,
-                              {"QX_QL_TCP_PORT=" + std::to_string(port), "QX_NET_BIND=127.0.0.1",
-                               "QX_ACCOUNTS_FILE=" + d_.file("accounts.settings"), "QX_FILE_ROOT=" + d_.file("fs")});
-        });
+        controller_run app(d_,
+                           {"--show", "QL.IP_STS_1", "--show", "QL.IP_LEV_1", "--show", "QL.IP_ADDR_1", "--show",
+                            "QL.APP_ID", "--show", "ER.ZMINUS1", "--show", "EI.ZMINUS1_I", "APP.out"},
+                           {"QX_QL_TCP_PORT=" + std::to_string(port), "QX_NET_BIND=127.0.0.1",
+                            "QX_ACCOUNTS_FILE=" + d_.file("accounts.settings"), "QX_FILE_ROOT=" + d_.file("fs")});
+        EXPECT_TRUE(app.await_output("host-controller: running", 60000)) << app.output();
         std::unique_ptr<Client> c;
         for (int i = 0; i < 100 && !(c && c->ok()); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -281,9 +238,8 @@ protected:
         if (c && c->ok()) client(*c);
         // A few passes of the 20 ms group see what the client did.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        d_.write("stop", "");
-        app.join();
-        return run;
+        app.stop(SIGTERM);
+        return run_result{app.exit_code, app.output()};
     }
 
     // The alarm block's event list as a service tool reads it: the list and state
@@ -376,7 +332,6 @@ protected:
     }
 
     work_dir d_;
-    std::string exe_;
 };
 
 TEST_F(QlServiceApp, AClientReadsWritesLogsInSavesAndReadsTheEventListOverLoopback) {
@@ -447,7 +402,10 @@ TEST_F(QlServiceApp, AClientReadsWritesLogsInSavesAndReadsTheEventListOverLoopba
         drive_and_read_alarms(c, sid);
     });
     EXPECT_EQ(first.exit_code, 0) << first.output;
-    EXPECT_NE(first.output.find("sts 2 lev 7 addr 0100007f app [APP 06/03/15 16:34:08] echo 1.05 12\n"),
+    // The block's status outputs while the client was connected at level 7 from
+    // 127.0.0.1 (0x0100007f), its application text, and the tuned values echoed.
+    EXPECT_NE(first.output.find(" QL.IP_STS_1=2 QL.IP_LEV_1=7 QL.IP_ADDR_1=16777343 QL.APP_ID=[APP 06/03/15 16:34:08]"
+                                " ER.ZMINUS1=1.05 EI.ZMINUS1_I=12\n"),
               std::string::npos)
         << first.output;
     EXPECT_NE(first.output.find("Accepted QL/TCP connection ("), std::string::npos) << first.output;
@@ -463,7 +421,7 @@ TEST_F(QlServiceApp, AClientReadsWritesLogsInSavesAndReadsTheEventListOverLoopba
         EXPECT_EQ(c.request(Req(0x60).u8(0).u32(0)), Bytes{0x00}) << "back to level 0";
     });
     EXPECT_EQ(second.exit_code, 0) << second.output;
-    EXPECT_NE(second.output.find("sts 2 lev 0 "), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(" QL.IP_STS_1=2 QL.IP_LEV_1=0 "), std::string::npos) << second.output;
 }
 
 }  // namespace

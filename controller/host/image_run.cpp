@@ -1,0 +1,455 @@
+// The controller image on the host: boots the program of a download module, gives
+// its master clock scheduler the 5 ms base tick from the monotonic clock, and on
+// SIGTERM or SIGINT (or after a given run) stops it in order.
+//
+// Start-up, as the image does it: init_application() and, on the 5200 family,
+// CreateAllRgTasks() run in a start-up task; then ApplicationRunning is set and
+// the start-up gate app_inited opens for every task that waits for it.
+//
+// The base tick: a host thread sleeps to each tick's due time on the monotonic
+// clock (absolute times, so nothing drifts), takes the interrupt lock and calls
+// MasterClockSched() once. A tick that the scheduler gets a whole period or more
+// after it was due is late: it is counted, and so is every tick that came due
+// meanwhile (missed); the missed ticks are not made up, so the generated
+// scheduler sees what the controller sees when its tick interrupt is lost: its
+// frame counters advance once, and a group still busy from its last release
+// counts a slip.
+//
+// Stop, in this order: no more ticks; ApplicationRunning cleared; the rate groups
+// suspended and deleted; the application's stop code (ShutdownApplicationMemory,
+// which ends its service tasks); the service protocol's sockets closed; the EE
+// values written back (update_ee); the devices of the device table closed; the
+// file cache flushed. Exit code 0. A second signal ends the process at once.
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Sys.h"
+#include "eestore.h"
+#include "hardware.h"
+#include "qxos.h"
+#include "vxhost.h"
+
+// Parts of the library that a module holds only when its application uses them:
+// weak, so that the image pulls none of them in by itself.
+// The service protocol's listener and sessions (controller/comm).
+void TcpQlClose() __attribute__((weak));
+extern "C" {
+int GetLoadPercentageForRG(int row) __attribute__((weak));
+void QXOS_FlushCache(void) __attribute__((weak));
+int DeleteDevs(void) __attribute__((weak));
+}
+
+namespace {
+
+constexpr long long kTickNs = 5000000;   // the base tick: 5 ms
+constexpr int kLatenessBuckets = 50001;  // 1 us buckets up to 50 ms, the last one above
+
+// A value of the application that the status lines show: its name and where it
+// lives (a value table of the generated program and an index).
+struct Shown {
+    std::string name;
+    std::string table;
+    long index = 0;
+};
+
+struct Options {
+    long long ticks = -1;      // stop once this many ticks came due
+    double seconds = -1.0;     // stop after this time
+    bool status = false;       // a status line every second
+    std::vector<Shown> shown;
+    std::string image_dir;     // the linked program's private directory, removed at start
+};
+
+struct RunState {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool stop = false;
+    std::string reason;
+    // Tick counters, written by the tick thread only.
+    std::atomic<long long> delivered{0}, late{0}, missed{0};
+    std::vector<unsigned> lateness = std::vector<unsigned>(kLatenessBuckets, 0);
+    std::atomic<bool> tick_stop{false};
+};
+
+RunState &state() {
+    static RunState *s = new RunState;
+    return *s;
+}
+
+const qx_image_entries *g_entries = nullptr;
+std::atomic<int> g_boot_status{OK};
+std::atomic<int> g_signals{0};
+
+void request_stop(const std::string &reason) {
+    RunState &s = state();
+    std::lock_guard<std::mutex> lk(s.mu);
+    if (!s.stop) {
+        s.stop = true;
+        s.reason = reason;
+    }
+    s.cv.notify_all();
+}
+
+bool parse_long(const char *text, long long &out) {
+    if (!text || !*text) return false;
+    char *end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < 0) return false;
+    out = v;
+    return true;
+}
+
+// --show NAME=TABLE:INDEX, as the command-line driver passes it.
+bool parse_shown(const std::string &arg, Shown &out) {
+    const size_t eq = arg.rfind('='), colon = arg.rfind(':');
+    if (eq == std::string::npos || colon == std::string::npos || colon < eq) return false;
+    long long index = 0;
+    if (!parse_long(arg.substr(colon + 1).c_str(), index)) return false;
+    out.name = arg.substr(0, eq);
+    out.table = arg.substr(eq + 1, colon - eq - 1);
+    out.index = static_cast<long>(index);
+    return !out.name.empty() && out.table.size() > 2;
+}
+
+bool parse_options(int argc, char **argv, Options &o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--status") {
+            o.status = true;
+        } else if (a == "--ticks" && next) {
+            if (!parse_long(next, o.ticks)) return false;
+            ++i;
+        } else if (a == "--seconds" && next) {
+            char *end = nullptr;
+            o.seconds = std::strtod(next, &end);
+            if (*end != '\0' || !(o.seconds >= 0)) return false;
+            ++i;
+        } else if (a == "--show" && next) {
+            Shown s;
+            if (!parse_shown(next, s)) return false;
+            o.shown.push_back(s);
+            ++i;
+        } else if (a == "--image-dir" && next) {
+            o.image_dir = next;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text of a shown value, read while the caller holds the interrupt lock.
+std::string shown_text(const Shown &s) {
+    void *table = dlsym(RTLD_DEFAULT, s.table.c_str());
+    if (!table) return "?";
+    char text[64];
+    const char kind = s.table.back();
+    if (kind == 'r') {
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(static_cast<const REAL *>(table)[s.index]));
+    } else if (kind == 'i') {
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<const INTEGER *>(table)[s.index]));
+    } else if (kind == 'b') {
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(static_cast<const QXBOOLEAN *>(table)[s.index]));
+    } else if (kind == 'c') {
+        const char *at = static_cast<const STRNG *>(table)[s.index];
+        return "[" + std::string(at, strnlen(at, STRNG_LEN)) + "]";
+    } else {
+        return "?";
+    }
+    return text;
+}
+
+std::string shown_values(const Options &o) {
+    if (o.shown.empty()) return std::string();
+    std::string out;
+    PSW ps;
+    disable(&ps);
+    for (const Shown &s : o.shown) out += " " + s.name + "=" + shown_text(s);
+    restore(ps);
+    return out;
+}
+
+long long now_ns() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+struct timespec to_timespec(long long ns) {
+    struct timespec t;
+    t.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+    t.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    return t;
+}
+
+// The tick thread: the host's stand-in for the tick interrupt.
+void tick_loop(long long limit) {
+    RunState &s = state();
+    // As an interrupt would, the tick comes before every task: a real-time policy
+    // where the host grants one, the normal one otherwise.
+    struct sched_param sp;
+    std::memset(&sp, 0, sizeof sp);
+    sp.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    long long due = now_ns() + kTickNs;
+    while (!s.tick_stop.load()) {
+        const struct timespec at = to_timespec(due);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        if (s.tick_stop.load()) break;
+        PSW ps;
+        disable(&ps);
+        const long long late_ns = now_ns() - due;
+        const long long behind = late_ns > 0 ? late_ns / kTickNs : 0;
+        const long long us = late_ns > 0 ? late_ns / 1000 : 0;
+        ++s.lateness[static_cast<size_t>(us < kLatenessBuckets - 1 ? us : kLatenessBuckets - 1)];
+        if (behind > 0) {
+            s.late.fetch_add(1);
+            s.missed.fetch_add(behind);
+        }
+        s.delivered.fetch_add(1);
+        sysclock_ticks = sysclock_ticks + 1;
+        g_entries->master_clock();
+        restore(ps);
+        due += (behind + 1) * kTickNs;
+        if (limit >= 0 && s.delivered.load() + s.missed.load() >= limit) {
+            request_stop("ticks");
+            break;
+        }
+    }
+}
+
+// The lateness below which the given share of the delivered ticks came, in us.
+long long lateness_quantile(const std::vector<unsigned> &h, double q) {
+    unsigned long long total = 0;
+    for (unsigned n : h) total += n;
+    if (total == 0) return 0;
+    const unsigned long long want = static_cast<unsigned long long>(q * static_cast<double>(total - 1)) + 1;
+    unsigned long long seen = 0;
+    for (size_t i = 0; i < h.size(); ++i) {
+        seen += h[i];
+        if (seen >= want) return static_cast<long long>(i);
+    }
+    return static_cast<long long>(h.size() - 1);
+}
+
+long long lateness_max(const std::vector<unsigned> &h) {
+    for (size_t i = h.size(); i-- > 0;)
+        if (h[i] != 0) return static_cast<long long>(i);
+    return 0;
+}
+
+std::string counters_text() {
+    RunState &s = state();
+    char text[160];
+    std::snprintf(text, sizeof text, "ticks %lld late %lld missed %lld slips %lld", s.delivered.load(), s.late.load(),
+                  s.missed.load(), qxhost::slip_errors());
+    return text;
+}
+
+std::string loads_text() {
+    static const int periods[] = {5, 10, 20, 40, 80, 160};
+    std::string out = " load";
+    for (int row = 1; row <= 6; ++row) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %d:%d%%", periods[row - 1], GetLoadPercentageForRG ? GetLoadPercentageForRG(row) : 0);
+        out += text;
+    }
+    return out;
+}
+
+void print_line(const std::string &line) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+QXOS_PROCESS boot_task(void *) {
+    const int status = g_entries->init_application();
+    if (g_entries->create_rate_group_tasks) g_entries->create_rate_group_tasks();
+    g_boot_status.store(status);
+    ApplicationRunning = TRUE;
+    qxhost::app_started();
+    return nullptr;
+}
+
+QXOS_PROCESS stop_task(void *) {
+    ApplicationRunning = FALSE;
+    if (g_entries->suspend_rate_groups) g_entries->suspend_rate_groups();
+    if (g_entries->delete_rate_groups) g_entries->delete_rate_groups();
+    if (g_entries->shutdown_memory) g_entries->shutdown_memory();
+    if (TcpQlClose) TcpQlClose();
+    if (g_entries->update_ee) g_entries->update_ee();
+    if (DeleteDevs) DeleteDevs();
+    if (QXOS_FlushCache) QXOS_FlushCache();
+    return nullptr;
+}
+
+// Runs `entry` as a task of the highest priority and waits for its end, at most
+// `timeout_ms`; true when it ended.
+bool run_task(QXOS_PROCESS (*entry)(void *), const char *name, int timeout_ms) {
+    const QXOS_PROCESSID id = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(entry), 65536, 0, name, nullptr);
+    if (id == 0) return false;
+    QXOS_ResumeProcess(id);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (qxhost::task_join(id, 100)) return true;
+    }
+    return false;
+}
+
+// Waits for SIGTERM and SIGINT (blocked in every thread): the first one stops the
+// run in order, the second one ends the process at once.
+void signal_loop(sigset_t set) {
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&set, &sig) != 0) continue;
+        if (g_signals.fetch_add(1) > 0) {
+            static const char text[] = "host-controller: second signal, ending at once\n";
+            ssize_t n = ::write(2, text, sizeof text - 1);
+            (void)n;
+            _exit(128 + sig);
+        }
+        request_stop(sig == SIGINT ? "SIGINT" : "SIGTERM");
+    }
+}
+
+// The linked program lives in a private directory of its own: both go once it runs.
+void remove_image(const std::string &dir) {
+    if (dir.empty()) return;
+    const std::string exe = dir + "/image";
+    ::unlink(exe.c_str());
+    ::rmdir(dir.c_str());
+}
+
+double cpu_seconds() {
+    struct rusage ru;
+    if (getrusage(RUSAGE_SELF, &ru) != 0) return 0.0;
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The image's stop permissive, which the device table's housekeeping task keeps
+// from the system block (STOP_PER): 1 while the application permits a stop.
+int ApplicationShutdownPermissive = 1;
+
+int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    std::thread(signal_loop, set).detach();
+
+    Options o;
+    if (!parse_options(argc, argv, o)) {
+        std::fprintf(stderr, "host-controller: bad image arguments\n");
+        return 2;
+    }
+    remove_image(o.image_dir);
+    if (!entries || !entries->init_application || !entries->master_clock) {
+        std::fprintf(stderr, "host-controller: the program has no init_application or MasterClockSched\n");
+        return 3;
+    }
+    g_entries = entries;
+    qxhost::symbol_add("ApplicationShutdownPermissive", &ApplicationShutdownPermissive);
+    RunState &s = state();
+    const long long start_ns = now_ns();
+
+    print_line("host-controller: starting the application");
+    bool booted = false;
+    {
+        const QXOS_PROCESSID id =
+            QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(boot_task), 65536, 0, "tAppStart", nullptr);
+        if (id != 0) {
+            QXOS_ResumeProcess(id);
+            for (;;) {
+                if (qxhost::task_join(id, 100)) {
+                    booted = true;
+                    break;
+                }
+                std::lock_guard<std::mutex> lk(s.mu);
+                if (s.stop) break;
+            }
+        }
+    }
+    if (!booted) {
+        print_line("host-controller: the start-up did not finish; ending");
+        std::fflush(nullptr);
+        _exit(1);
+    }
+    if (g_boot_status.load() != OK) print_line("host-controller: init_application reported FAIL; running on");
+    const long long run_ns = now_ns();
+    const double cpu_start = cpu_seconds();
+    print_line("host-controller: running, base tick 5 ms (start-up took " +
+               std::to_string((run_ns - start_ns) / 1000000LL) + " ms)");
+
+    std::thread ticker(tick_loop, o.ticks);
+    {
+        std::unique_lock<std::mutex> lk(s.mu);
+        long long next_status = run_ns + 1000000000LL;
+        while (!s.stop) {
+            const long long now = now_ns();
+            if (o.seconds >= 0 && now - run_ns >= static_cast<long long>(o.seconds * 1e9)) {
+                s.stop = true;
+                s.reason = "time";
+                break;
+            }
+            if (o.status && now >= next_status) {
+                lk.unlock();
+                print_line("status: " + counters_text() + loads_text() + shown_values(o));
+                lk.lock();
+                next_status += 1000000000LL;
+                continue;
+            }
+            long long wake = now + 50000000LL;
+            if (o.status && next_status < wake) wake = next_status;
+            s.cv.wait_for(lk, std::chrono::nanoseconds(wake - now));
+        }
+    }
+    const std::string reason = s.reason;
+    s.tick_stop.store(true);
+    ticker.join();
+    const long long stop_ns = now_ns();
+    const double cpu = cpu_seconds() - cpu_start;
+    print_line("host-controller: stopping (" + reason + ")");
+    const bool stopped = run_task(stop_task, "tAppStop", 30000);
+    const double elapsed = static_cast<double>(stop_ns - run_ns) / 1e9;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "; tick lateness p50 %lld us p99 %lld us max %lld us; cpu %.1f ms per second of run; stop %lld ms",
+                  lateness_quantile(s.lateness, 0.5), lateness_quantile(s.lateness, 0.99), lateness_max(s.lateness),
+                  elapsed > 0 ? cpu * 1000.0 / elapsed : 0.0, (now_ns() - stop_ns) / 1000000LL);
+    print_line("host-controller: stopped: " + counters_text() + text + shown_values(o));
+    if (!stopped) print_line("host-controller: the stop code did not finish within 30 s");
+    std::fflush(nullptr);
+    _exit(stopped ? 0 : 1);
+}
+
+}  // extern "C"

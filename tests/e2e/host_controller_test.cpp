@@ -1,0 +1,324 @@
+// The host controller runs the second example (examples/LOOP.CDR, a PID loop over a
+// plant model with the service protocol and a Modbus/TCP slave) from the download
+// module coder built: a service tool reads values as the application computes them
+// and tunes one, mbpoll reads the slave's registers, the tuned value survives an
+// ordered stop and a second start, and the controller refuses what it cannot run.
+// The module is built once for every test here.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <crypt.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_run.h"
+#include "harness.h"
+#include "../common/free_port.h"
+#include "../controller/ql_test_client.h"
+
+namespace {
+
+using ql_test::Bytes;
+using ql_test::Client;
+using ql_test::Req;
+using Clock = std::chrono::steady_clock;
+
+// The handle of an operator-display point from the point list coder wrote.
+uint32_t point_handle(const work_dir& d, const std::string& item) {
+    std::istringstream in(d.read("HMI_PT.xls"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string order, name, handle;
+        if (w >> order >> name >> handle && name == item) return static_cast<uint32_t>(std::stoul(handle, nullptr, 16));
+    }
+    return 0;
+}
+
+std::string run_mbpoll(const std::vector<std::string>& args) {
+    work_dir scratch;
+    const run_result r = run_program(MBPOLL, args, "", scratch);
+    return r.output;
+}
+
+// The second example, built once: its directory, the module and the handles.
+class HostController : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new work_dir;
+        std::ifstream in(EXAMPLE_DIR "/LOOP.CDR", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        dir_->write("LOOP.CDR", text.str());
+        gen_ = new run_result(run_coder({"LOOP", "AUTORUN"}, "", *dir_));
+        struct crypt_data cd;
+        std::memset(&cd, 0, sizeof cd);
+        dir_->write("accounts.settings", std::string("operator:7:") + crypt_r("pw", "$6$hostsalt$", &cd) + "\n");
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        delete gen_;
+        dir_ = nullptr;
+        gen_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(gen_->exit_code, 0) << gen_->output; }
+
+    // The settings of a run on free loopback ports, with the controller's files in
+    // `fs` of the example's directory.
+    std::vector<std::string> settings(int ql_port, int modbus_port) const {
+        return {"QX_QL_TCP_PORT=" + std::to_string(ql_port), "QX_NET_BIND=127.0.0.1",
+                "QX_MODBUS_TCP_PORT=" + std::to_string(modbus_port), "QX_MODBUS_TCP_BIND=127.0.0.1",
+                "QX_ACCOUNTS_FILE=" + dir_->file("accounts.settings"), "QX_FILE_ROOT=" + dir_->file("fs")};
+    }
+
+    // A logged-in service tool, once the controller listens.
+    static std::unique_ptr<Client> connect(int port) {
+        std::unique_ptr<Client> c;
+        for (int i = 0; i < 100; ++i) {
+            c = std::make_unique<Client>(port);
+            if (c->ok() && c->handshake()) break;
+            c.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (c && c->request(Req(0x61).str("operator").str("pw")) != Bytes({0x00, 7})) c.reset();
+        return c;
+    }
+
+    static float read_real(const Client& c, uint32_t handle) {
+        const Bytes r = c.request(Req(0x23).u32(handle));
+        return r.size() == 5 && r[0] == 0 ? ql_test::real_at(r, 1) : -1e30f;
+    }
+
+    static work_dir* dir_;
+    static run_result* gen_;
+};
+
+work_dir* HostController::dir_ = nullptr;
+run_result* HostController::gen_ = nullptr;
+
+TEST_F(HostController, RunsTheExampleServesItAndKeepsATunedValueOverAStop) {
+    const uint32_t sp = point_handle(*dir_, "LOOP.SP"), pv = point_handle(*dir_, "PV.ZMINUS1");
+    const uint32_t uptime = point_handle(*dir_, "UPTIME.INTEGRATE");
+    ASSERT_TRUE(sp != 0 && pv != 0 && uptime != 0) << dir_->read("HMI_PT.xls");
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    const std::vector<std::string> args = {"--status", "--show", "LOOP.SP", "--show", "UPTIME.INTEGRATE", "LOOP.out"};
+    {
+        controller_run run(*dir_, args, settings(ql_port, mb_port));
+        ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+        std::unique_ptr<Client> c = connect(ql_port);
+        ASSERT_TRUE(c) << run.output();
+        // The application computes: its running time grows between two reads, and
+        // the loop drives the plant's value up from 0 towards the set point.
+        const float t1 = read_real(*c, uptime), pv1 = read_real(*c, pv);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const float t2 = read_real(*c, uptime), pv2 = read_real(*c, pv);
+        EXPECT_GT(t1, -1e29f);
+        EXPECT_GT(t2, t1 + 0.2f) << "the 20 ms group integrates 1.0 per second";
+        EXPECT_LT(t2, t1 + 30.0f);
+        EXPECT_GT(pv2, pv1) << pv1 << " then " << pv2;
+        EXPECT_FLOAT_EQ(read_real(*c, sp), 60.0f);
+        // The service tool of the README reads the same points by name.
+        const run_result tool = run_program(QL_CLIENT,
+                                            {"--port", std::to_string(ql_port), "--user", "operator", "read", "LOOP.SP",
+                                             "UPTIME.INTEGRATE"},
+                                            "pw\n", *dir_);
+        EXPECT_EQ(tool.exit_code, 0) << tool.output;
+        EXPECT_NE(tool.output.find("LOOP.SP = 60\nUPTIME.INTEGRATE = "), std::string::npos) << tool.output;
+        // mbpoll reads the slave's input registers 1 to 3: the plant's value times
+        // 10, the set point times 10 and the running time in seconds.
+        const std::vector<std::string> common = {"-m", "tcp", "-p", std::to_string(mb_port), "-a", "1", "-1"};
+        std::string regs;
+        for (int i = 0; i < 40 && regs.find("[2]: \t600") == std::string::npos; ++i) {
+            std::vector<std::string> a = {"-t", "3", "-r", "1", "-c", "3"};
+            a.insert(a.end(), common.begin(), common.end());
+            a.push_back("127.0.0.1");
+            regs = run_mbpoll(a);
+            if (regs.find("[2]: \t600") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        EXPECT_NE(regs.find("[2]: \t600"), std::string::npos) << regs << run.output();
+        auto reg = [&regs](const char* ref) {
+            const size_t at = regs.find(ref);
+            return at == std::string::npos ? -1 : std::atoi(regs.c_str() + at + std::strlen(ref));
+        };
+        EXPECT_GT(reg("[1]: \t"), 0) << regs;
+        EXPECT_LE(reg("[1]: \t"), 1000) << regs;
+        EXPECT_GE(reg("[3]: \t"), 1) << regs;
+        // A service tool tunes the set point (no save): the ordered stop writes it back.
+        EXPECT_EQ(c->request(Req(0x25).u32(sp).u8(0x20).real(55.0f)), Bytes{0x00});
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (read_real(*c, sp) != 55.0f && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FLOAT_EQ(read_real(*c, sp), 55.0f);
+        EXPECT_TRUE(run.await_output("status: ticks ", 5000)) << run.output();
+        c.reset();
+        run.stop(SIGTERM);
+        EXPECT_EQ(run.exit_code, 0) << run.output();
+        EXPECT_LT(run.ms_to_exit, 10000.0) << run.output();
+        std::printf("SIGTERM to exit: %.0f ms\n", run.ms_to_exit);
+        const std::string out = run.output();
+        EXPECT_NE(out.find("host-controller: stopping (SIGTERM)"), std::string::npos) << out;
+        EXPECT_NE(out.find("host-controller: stopped: ticks "), std::string::npos) << out;
+        EXPECT_NE(out.find(" LOOP.SP=55 UPTIME.INTEGRATE="), std::string::npos) << out;
+        EXPECT_NE(out.find(" load 5:0% 10:0% 20:"), std::string::npos) << out;
+    }
+    // The second start reads the tuned set point from the EE save file.
+    {
+        controller_run run(*dir_, {"LOOP.out"}, settings(ql_port, mb_port), "second.log");
+        ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+        std::unique_ptr<Client> c = connect(ql_port);
+        ASSERT_TRUE(c) << run.output();
+        EXPECT_FLOAT_EQ(read_real(*c, sp), 55.0f);
+        c.reset();
+        run.stop(SIGINT);
+        EXPECT_EQ(run.exit_code, 0) << run.output();
+        EXPECT_NE(run.output().find("host-controller: stopping (SIGINT)"), std::string::npos) << run.output();
+    }
+}
+
+// A stop signal while the stop of another one runs ends the process at once.
+TEST_F(HostController, ASecondSignalEndsTheRunAtOnce) {
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    controller_run run(*dir_, {"LOOP.out"}, settings(ql_port, mb_port), "twice.log");
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    ::kill(run.pid, SIGINT);
+    ::kill(run.pid, SIGTERM);
+    ASSERT_TRUE(run.wait(30000));
+    EXPECT_TRUE(run.exit_code == 128 + SIGINT || run.exit_code == 128 + SIGTERM) << run.exit_code << run.output();
+    EXPECT_NE(run.output().find("host-controller: second signal, ending at once"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("host-controller: stopped:"), std::string::npos) << run.output();
+}
+
+// A run for a number of ticks ends by itself; a service port that another program
+// holds is reported, and the application runs on without it.
+TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
+    const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::listen(held, 1), 0);
+    const int port = testing_ports::bound_port(held);
+    controller_run run(*dir_, {"--ticks", "200", "LOOP.out"}, settings(port, testing_ports::free_tcp_port()),
+                       "busy.log");
+    ASSERT_TRUE(run.wait(60000)) << run.output();
+    ::close(held);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    const std::string out = run.output();
+    EXPECT_NE(out.find("QL/TCP: cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
+    // Every tick that came due was delivered or counted as missed.
+    long long ticks = -1, late = -1, missed = -1;
+    const size_t at = out.find("host-controller: stopped: ticks ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &ticks, &late,
+                          &missed),
+              3)
+        << out;
+    EXPECT_GE(ticks + missed, 200);
+    EXPECT_LE(late, missed);
+}
+
+// What is not a module that this host runs is refused, with the reason.
+TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
+    work_dir d;
+    d.write("text.out", "this is not an object\n");
+    // A relocatable object that coder did not make, and one that has coder's entry
+    // points but was built without the system files (no generation stamp).
+    d.write("other.c", "int other(void) { return 1; }\n");
+    d.write("bare.c", "int init_application(void) { return 0; }\nvoid MasterClockSched(void) {}\n"
+                      "const char _uvMOEDATE[] = \"x\";\n");
+    ASSERT_EQ(run_program(HOST_CC, {"-c", "other.c", "-o", "other.out"}, "", d).exit_code, 0);
+    ASSERT_EQ(run_program(HOST_CC, {"-c", "bare.c", "-o", "bare.out"}, "", d).exit_code, 0);
+    // The example's module, its stamps changed to another generation.
+    std::string module = dir_->read("LOOP.out");
+    const std::string stamp = "QXGEN:1";
+    size_t changed = 0;
+    for (size_t at = module.find(stamp + '\0'); at != std::string::npos; at = module.find(stamp + '\0', at + 1)) {
+        module[at + 6] = '7';
+        ++changed;
+    }
+    ASSERT_GT(changed, 0u);
+    d.write("old.out", module);
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {"text.out", "text.out: not a download module: not an object file"},
+        {"/bin/true", "/bin/true: not a download module: not a relocatable object"},
+        {"other.out", "other.out: not a download module made by coder: it defines no init_application"},
+        {"bare.out", "bare.out: built against system files without a generation stamp"},
+        {"old.out", "old.out: built against system files of generation 7, but this host controller runs generation 1"},
+        {"missing.out", "missing.out: cannot read it as a file"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const run_result r = run_program(HOST_CONTROLLER, {k.file}, "", d);
+        EXPECT_EQ(r.exit_code, 3) << r.output;
+        EXPECT_NE(r.output.find("host-controller: " + k.message), std::string::npos) << r.output;
+    }
+    const run_result usage = run_program(HOST_CONTROLLER, {"--ticks", "ten", "LOOP.out"}, "", d);
+    EXPECT_EQ(usage.exit_code, 2) << usage.output;
+    const run_result unknown = run_program(HOST_CONTROLLER, {"--show", "NO.SUCH", dir_->file("LOOP.out")}, "", d);
+    EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("--show NO.SUCH: no REAL, INTEGER, boolean or text value of that name"), std::string::npos)
+        << unknown.output;
+}
+
+// With six cores busy beside it for 20 s the run goes on, and every tick that came
+// due is either delivered or counted as missed, each late tick counted once.
+TEST_F(HostController, KeepsRunningUnderLoadAndCountsEveryLateTick) {
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    const int ticks = 4000;   // 20 s
+    const auto start = Clock::now();
+    const pid_t stress = ::fork();
+    if (stress == 0) {
+        const int fd = ::open("/dev/null", O_WRONLY);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execl(STRESS_NG, STRESS_NG, "--cpu", "6", "--timeout", "25s", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    controller_run run(*dir_, {"--ticks", std::to_string(ticks), "--status", "LOOP.out"}, settings(ql_port, mb_port),
+                       "load.log");
+    const bool ended = run.wait(120000);
+    ::kill(stress, SIGTERM);
+    ::waitpid(stress, nullptr, 0);
+    ASSERT_TRUE(ended) << run.output();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    const std::string out = run.output();
+    long long delivered = -1, late = -1, missed = -1;
+    const size_t at = out.find("host-controller: stopped: ticks ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &delivered,
+                          &late, &missed),
+              3)
+        << out;
+    // Every due tick is accounted for; the last late tick may count a few beyond.
+    EXPECT_GE(delivered + missed, ticks) << out;
+    EXPECT_LE(delivered + missed, ticks + 1 + missed) << out;
+    EXPECT_LE(late, missed) << out;
+    EXPECT_GT(delivered, 0) << out;
+    // The ticks that came due fit the time the run took (counts, not speed).
+    EXPECT_LE(static_cast<double>(ticks) * 0.005, seconds + 1.0) << out;
+    // The status lines went on through the run.
+    size_t lines = 0;
+    for (size_t p = out.find("status: ticks "); p != std::string::npos; p = out.find("status: ticks ", p + 1)) ++lines;
+    EXPECT_GE(lines, 10u) << out;
+    std::printf("under load: %s\n", out.substr(at, out.find('\n', at) - at).c_str());
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Benchmark of the host controller's base tick, run by hand (never a timed test):
+// how late the master clock scheduler gets each 5 ms tick (p50, p99, max over the
+// run), idle and with six cores busy (stress-ng), side by side in the same run
+// with cyclictest -i 5000 (rt-tests), the limit of this machine for a 5 ms timer;
+// and the demo's CPU time per second.
+//
+//   tick_bench [--seconds S] [--cores N] <app>.out
+//
+// The module is a coder build of examples/LOOP.CDR (scripts/run-example.sh leaves
+// it in build/example/). cyclictest runs at its default policy and priority, as
+// the host controller's tick thread falls back to the normal policy where the
+// host grants no real-time one.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef BENCH_HOST_CONTROLLER
+#define BENCH_HOST_CONTROLLER "host-controller"
+#endif
+
+namespace {
+
+struct figures {
+    long long p50 = -1, p99 = -1, max = -1;
+    double cpu_ms_per_s = -1;
+};
+
+pid_t start(const std::vector<std::string>& argv, const std::string& out) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!std::freopen(out.c_str(), "w", stdout)) ::_exit(126);
+        ::dup2(1, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        std::perror(args[0]);
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int finish(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The host controller's last line: "... tick lateness p50 A us p99 B us max C us;
+// cpu D ms per second of run; ...".
+figures controller_figures(const std::string& out) {
+    figures f;
+    const size_t at = out.find("tick lateness p50 ");
+    if (at == std::string::npos) return f;
+    std::sscanf(out.c_str() + at, "tick lateness p50 %lld us p99 %lld us max %lld us; cpu %lf ms per second", &f.p50,
+                &f.p99, &f.max, &f.cpu_ms_per_s);
+    return f;
+}
+
+// cyclictest's histogram (-h): lines "<us> <count>", then "# Max Latencies: <us>".
+figures cyclictest_figures(const std::string& out) {
+    figures f;
+    std::vector<unsigned long long> hist;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("# Max Latencies:", 0) == 0) f.max = std::atoll(line.c_str() + 16);
+        if (line.empty() || line[0] == '#') continue;
+        unsigned long long us = 0, n = 0;
+        if (std::sscanf(line.c_str(), "%llu %llu", &us, &n) != 2) continue;
+        if (hist.size() <= us) hist.resize(us + 1, 0);
+        hist[us] += n;
+    }
+    unsigned long long total = 0;
+    for (unsigned long long n : hist) total += n;
+    if (total == 0) return f;
+    auto quantile = [&](double q) {
+        const unsigned long long want = static_cast<unsigned long long>(q * static_cast<double>(total - 1)) + 1;
+        unsigned long long seen = 0;
+        for (size_t i = 0; i < hist.size(); ++i) {
+            seen += hist[i];
+            if (seen >= want) return static_cast<long long>(i);
+        }
+        return static_cast<long long>(hist.size() - 1);
+    };
+    f.p50 = quantile(0.5);
+    f.p99 = quantile(0.99);
+    return f;
+}
+
+void report(const char* what, const figures& hc, const figures& ct) {
+    std::printf("%-22s %8s %8s %8s\n", what, "p50 us", "p99 us", "max us");
+    std::printf("  %-20s %8lld %8lld %8lld   (demo CPU %.1f ms per second)\n", "host-controller", hc.p50, hc.p99,
+                hc.max, hc.cpu_ms_per_s);
+    std::printf("  %-20s %8lld %8lld %8lld\n", "cyclictest -i 5000", ct.p50, ct.p99, ct.max);
+    if (ct.p99 > 0)
+        std::printf("  p99 ratio host-controller / cyclictest: %.2f\n",
+                    static_cast<double>(hc.p99) / static_cast<double>(ct.p99));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int seconds = 60, cores = 6;
+    std::string module;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) {
+            seconds = std::atoi(argv[++i]);
+        } else if (a == "--cores" && i + 1 < argc) {
+            cores = std::atoi(argv[++i]);
+        } else if (a == "--help") {
+            std::printf("usage: tick_bench [--seconds S] [--cores N] <app>.out\n");
+            return 0;
+        } else {
+            module = a;
+        }
+    }
+    if (module.empty() || seconds <= 0) {
+        std::fprintf(stderr, "usage: tick_bench [--seconds S] [--cores N] <app>.out\n");
+        return 2;
+    }
+    char dir_template[] = "/tmp/tick_bench.XXXXXX";
+    const std::string dir = ::mkdtemp(dir_template) ? dir_template : "/tmp";
+    for (int loaded = 0; loaded < 2; ++loaded) {
+        pid_t stress = -1;
+        if (loaded) {
+            stress = start({"stress-ng", "--cpu", std::to_string(cores), "--timeout", std::to_string(seconds + 30) + "s"},
+                           dir + "/stress.out");
+            ::sleep(2);
+        }
+        const std::string hc_out = dir + "/hc.out", ct_out = dir + "/ct.out";
+        // cyclictest starts once the controller runs its tick, so both measure the same time.
+        const pid_t hc = start({BENCH_HOST_CONTROLLER, "--seconds", std::to_string(seconds), module}, hc_out);
+        for (int i = 0; i < 1200 && slurp(hc_out).find("host-controller: running") == std::string::npos; ++i)
+            ::usleep(100000);
+        const pid_t ct = start({"cyclictest", "-i", "5000", "-D", std::to_string(seconds), "-q", "-t", "1", "-h", "50000"},
+                               ct_out);
+        const int hc_rc = finish(hc);
+        finish(ct);
+        if (stress > 0) {
+            ::kill(stress, SIGTERM);
+            finish(stress);
+        }
+        const std::string hc_text = slurp(hc_out);
+        if (hc_rc != 0) std::fprintf(stderr, "host-controller ended with %d:\n%s\n", hc_rc, hc_text.c_str());
+        char title[64];
+        std::snprintf(title, sizeof title, loaded ? "%d s, %d cores busy" : "%d s, idle", seconds, cores);
+        report(title, controller_figures(hc_text), cyclictest_figures(slurp(ct_out)));
+        const size_t at = hc_text.find("host-controller: stopped: ");
+        if (at != std::string::npos) std::printf("  %s\n", hc_text.substr(at, hc_text.find('\n', at) - at).c_str());
+    }
+    return 0;
+}
