@@ -1,6 +1,6 @@
 // An application with a Modbus master block (two slaves, coils and registers read and
 // written, a serial and a TCP port) and a Modbus slave block on a TCP port, generated
-// by coder, built with the controller library and run: the master polls independent
+// by coder and run by the host controller: the master polls independent
 // libmodbus servers (RTU on a pseudo-terminal pair made by socat, Modbus/TCP on a
 // free loopback port), mbpoll reads and writes the slave block.
 #include <gtest/gtest.h>
@@ -60,11 +60,8 @@ std::string generated_includes(const std::string& file) {
     return out;
 }
 
-// The port blocks and the two Modbus blocks; the master writes the outputs of two
-// delays the test drives.
-void add_modbus_blocks(cdr_app& app, sources& src) {
-    const std::string coil = src.add("COIL", "ZMINUS1_B");
-    const std::string reg = src.add("REG", "ZMINUS1");
+// The port blocks and the two Modbus blocks; the master writes `coil` and `reg`.
+void add_modbus_blocks(cdr_app& app, const std::string& coil, const std::string& reg) {
     app.sys_info()
         .block("CPU_RZ5200", "CPU", 2, {{"COMM_1", "M1"}}, {{"RPT2", {{{"ETHER_", "T1"}}, {{"ETHER_", "T2"}}}}})
         .block("MOD232PORT", "M1", 3, {{"BAUD", "8"}, {"STOP", "1"}, {"PARITY", "1"}})
@@ -87,7 +84,7 @@ void add_modbus_blocks(cdr_app& app, sources& src) {
 TEST(ModbusApp, MasterAndSlaveBlocksGenerateAndBuild) {
     cdr_app app;
     sources src(app);
-    add_modbus_blocks(app, src);
+    add_modbus_blocks(app, src.add("COIL", "ZMINUS1_B"), src.add("REG", "ZMINUS1"));
     work_dir d;
     d.write("APP.CDR", app.text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
@@ -162,35 +159,6 @@ std::string run_mbpoll(const std::string& args) {
     return out;
 }
 
-// The program: starts the devices and the blocks, then runs the 20 ms group with the
-// inputs COIL and REG set, printing the values, until the file "stop" appears (at
-// most the given number of passes).
-const char* const k_run_driver = R"(
-#include <stdio.h>
-#include <unistd.h>
-int main(void) {
-   int i;
-   InitEthPorts();
-   init_devs();
-   init_blks();
-   ApplicationRunning = TRUE;
-   QXOS_SignalnSemaphore(app_inited, 64);
-   for (i = 0; i < PASSES && access("stop", F_OK) != 0; ++i) {
-      COIL_REF = TRUE;
-      REG_REF = 32.1f;
-      TASKS
-      QXOS_SleepMillisec(20);
-      if (i % 5 == 0) {
-         printf("pass %d ar11=%g ar12=%g ar21=%g br11=%d br12=%d l11=%d l21=%d l12=%d l22=%d aw1=%g msl=%d\n", i,
-                (double)AR11, (double)AR12, (double)AR21, (int)BR11, (int)BR12, (int)L11, (int)L21, (int)L12,
-                (int)L22, (double)AW1, (int)MSL);
-         fflush(stdout);
-      }
-   }
-   return 0;
-}
-)";
-
 TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     const std::string dir = std::filesystem::temp_directory_path() / ("mbapp" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -206,30 +174,29 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     const int tcp_port = std::atoi(tcp.output().c_str() + 6);
     const int scan_port = free_tcp_port();
 
+    // The master writes the outputs of two delays fed with constants: TRUE and 32.1.
     cdr_app app;
-    sources src(app);
-    add_modbus_blocks(app, src);
+    app.block("ZMINUS1_B", "COIL", 50, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "TRUE"}})
+        .block("ZMINUS1", "REG", 51, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "32.1"}});
+    add_modbus_blocks(app, "COIL.ZMINUS1_B", "REG.ZMINUS1");
     work_dir d;
     d.write("APP.CDR", app.text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    std::string driver = generated_includes(d.read("tmp_init.c")) + k_run_driver;
-    std::string tasks;
-    for (int n : task_functions(d, "20")) tasks += "_R20_TASK_" + std::to_string(n) + "();\n";
-    const std::map<std::string, std::string> refs = {
-        {"COIL_REF", field_ref(d, src["COIL"])}, {"REG_REF", field_ref(d, src["REG"])},
-        {"AR11", field_ref(d, "MM.AR_V_1_1")},   {"AR12", field_ref(d, "MM.AR_V_1_2")},
-        {"AR21", field_ref(d, "MM.AR_V_2_1")},   {"BR11", field_ref(d, "MM.BR_V_1_1")},
-        {"BR12", field_ref(d, "MM.BR_V_1_2")},   {"L11", field_ref(d, "MM.L_ERR_1_1")},
-        {"L21", field_ref(d, "MM.L_ERR_2_1")},   {"L12", field_ref(d, "MM.L_ERR_1_2")},
-        {"L22", field_ref(d, "MM.L_ERR_2_2")},   {"AW1", field_ref(d, "MS.AW_V_1")},
-        {"MSL", field_ref(d, "MS.LNK_ERR_1")},   {"TASKS", tasks},
-        {"PASSES", "4000"}};
-    for (const auto& [name, value] : refs)
-        for (size_t at = driver.find(name); at != std::string::npos; at = driver.find(name, at + value.size()))
-            driver.replace(at, name.size(), value);
-    const app_build b = build_app(d, driver);
-    ASSERT_TRUE(b.ok) << b.log;
+    // The host controller runs the module; its status lines show the blocks' outputs
+    // every second.
+    std::vector<std::string> args = {"--status"};
+    for (const char* name : {"MM.AR_V_1_1", "MM.AR_V_1_2", "MM.AR_V_2_1", "MM.BR_V_1_1", "MM.BR_V_1_2", "MM.L_ERR_1_1",
+                             "MM.L_ERR_2_1", "MM.L_ERR_1_2", "MM.L_ERR_2_2", "MS.AW_V_1", "MS.LNK_ERR_1"}) {
+        args.push_back("--show");
+        args.push_back(name);
+    }
+    args.push_back("APP.out");
+    controller_run app_run(d, args,
+                           {"QX_TTYCO_0=" + pty_b, "QX_NET_BIND=127.0.0.1",
+                            "QX_MODBUS_TCP_SERVER_PORT=" + std::to_string(tcp_port),
+                            "QX_MODBUS_TCP_PORT=" + std::to_string(scan_port)});
+    ASSERT_TRUE(app_run.await_output("host-controller: running", 60000)) << app_run.output();
 
     // mbpoll, an outside master, while the program runs: it writes the slave block's
     // first holding register and reads its input register and READ register.
@@ -247,32 +214,30 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
         std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         rtu = std::make_unique<peer_process>(std::vector<std::string>{MODBUS_PEER, "rtu", pty_a, "1"}, dir + "/rtu2.out");
         std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-        d.write("stop", "");
     });
-    const run_result run = run_program(b.exe, {}, "", d,
-                                       {"QX_TTYCO_0=" + pty_b, "QX_NET_BIND=127.0.0.1",
-                                        "QX_MODBUS_TCP_SERVER_PORT=" + std::to_string(tcp_port),
-                                        "QX_MODBUS_TCP_PORT=" + std::to_string(scan_port)});
     outside.join();
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    const std::string& out = run.output;
+    app_run.stop(SIGTERM);
+    ASSERT_EQ(app_run.exit_code, 0) << app_run.output();
+    const std::string out = app_run.output();
     // Slave 1 answers on both ports: holding registers 0 and 1 (the second times 0.5),
     // discrete inputs 18 and 19; slave 2 only over Modbus/TCP.
-    EXPECT_NE(out.find("ar11=2000 ar12=1000.5 ar21=2000 br11=1 br12=0 l11=0 l21=0 l12=1 l22=0"), std::string::npos)
+    EXPECT_NE(out.find(" MM.AR_V_1_1=2000 MM.AR_V_1_2=1000.5 MM.AR_V_2_1=2000 MM.BR_V_1_1=1 MM.BR_V_1_2=0"
+                       " MM.L_ERR_1_1=0 MM.L_ERR_2_1=0 MM.L_ERR_1_2=1 MM.L_ERR_2_2=0"),
+              std::string::npos)
         << out;
     // The server holds what the master wrote: coils 0 and 1, register 10 (REG rounded).
     EXPECT_NE(tcp.output().find("state coils=11"), std::string::npos) << tcp.output();
     EXPECT_NE(tcp.output().find(",2009,32,2011,"), std::string::npos);
     // mbpoll's write reached the block's output; it read REG times 10 and REG.
     EXPECT_NE(written.find("Written 1 references"), std::string::npos) << written;
-    EXPECT_NE(out.find("aw1=77 msl=0"), std::string::npos) << out;
+    EXPECT_NE(out.find(" MS.AW_V_1=77 MS.LNK_ERR_1=0"), std::string::npos) << out;
     EXPECT_NE(read.find("[1]: \t321"), std::string::npos) << read;
     EXPECT_NE(read.find("[2]: \t32"), std::string::npos) << read;
     // The stopped RTU server: slave 1's link on port 1 fails after the retries, and
     // recovers once it is back.
-    const size_t lost = out.find("l11=1");
+    const size_t lost = out.find(" MM.L_ERR_1_1=1");
     ASSERT_NE(lost, std::string::npos) << out;
-    EXPECT_NE(out.find("l11=0", lost), std::string::npos) << out;
+    EXPECT_NE(out.find(" MM.L_ERR_1_1=0", lost), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 
