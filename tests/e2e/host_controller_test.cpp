@@ -3,7 +3,7 @@
 // module coder built: a service tool reads values as the application computes them
 // and tunes one, mbpoll reads the slave's registers, the tuned value survives an
 // ordered stop and a second start, and the controller refuses what it cannot run.
-// The module is built once for every test here.
+// The module is built once, with the test programs.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -39,8 +39,8 @@ using ql_test::Req;
 using Clock = std::chrono::steady_clock;
 
 // The handle of an operator-display point from the point list coder wrote.
-uint32_t point_handle(const work_dir& d, const std::string& item) {
-    std::istringstream in(d.read("HMI_PT.xls"));
+uint32_t point_handle(const std::string& list, const std::string& item) {
+    std::ifstream in(list);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream w(line);
@@ -56,34 +56,24 @@ std::string run_mbpoll(const std::vector<std::string>& args) {
     return r.output;
 }
 
-// The second example, built once: its directory, the module and the handles.
+// The second example's module, built with the test programs (LOOP_EXAMPLE_DIR); each
+// test runs it from a directory of its own, with its own controller files.
 class HostController : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new work_dir;
-        std::ifstream in(EXAMPLE_DIR "/LOOP.CDR", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        dir_->write("LOOP.CDR", text.str());
-        gen_ = new run_result(run_coder({"LOOP", "AUTORUN"}, "", *dir_));
+    void SetUp() override {
+        ASSERT_TRUE(std::ifstream(module_).good()) << "no " << module_ << ": "
+                                                    << std::ifstream(LOOP_EXAMPLE_DIR "/coder.log").rdbuf();
         struct crypt_data cd;
         std::memset(&cd, 0, sizeof cd);
-        dir_->write("accounts.settings", std::string("operator:7:") + crypt_r("pw", "$6$hostsalt$", &cd) + "\n");
+        w_.write("accounts.settings", std::string("operator:7:") + crypt_r("pw", "$6$hostsalt$", &cd) + "\n");
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        delete gen_;
-        dir_ = nullptr;
-        gen_ = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(gen_->exit_code, 0) << gen_->output; }
 
     // The settings of a run on free loopback ports, with the controller's files in
-    // `fs` of the example's directory.
+    // `fs` of the test's directory.
     std::vector<std::string> settings(int ql_port, int modbus_port) const {
         return {"QX_QL_TCP_PORT=" + std::to_string(ql_port), "QX_NET_BIND=127.0.0.1",
                 "QX_MODBUS_TCP_PORT=" + std::to_string(modbus_port), "QX_MODBUS_TCP_BIND=127.0.0.1",
-                "QX_ACCOUNTS_FILE=" + dir_->file("accounts.settings"), "QX_FILE_ROOT=" + dir_->file("fs")};
+                "QX_ACCOUNTS_FILE=" + w_.file("accounts.settings"), "QX_FILE_ROOT=" + w_.file("fs")};
     }
 
     // A logged-in service tool, once the controller listens.
@@ -104,21 +94,19 @@ protected:
         return r.size() == 5 && r[0] == 0 ? ql_test::real_at(r, 1) : -1e30f;
     }
 
-    static work_dir* dir_;
-    static run_result* gen_;
+    const std::string module_ = LOOP_EXAMPLE_DIR "/LOOP.out";
+    const std::string points_ = LOOP_EXAMPLE_DIR "/HMI_PT.xls";
+    work_dir w_;
 };
 
-work_dir* HostController::dir_ = nullptr;
-run_result* HostController::gen_ = nullptr;
-
 TEST_F(HostController, RunsTheExampleServesItAndKeepsATunedValueOverAStop) {
-    const uint32_t sp = point_handle(*dir_, "LOOP.SP"), pv = point_handle(*dir_, "PV.ZMINUS1");
-    const uint32_t uptime = point_handle(*dir_, "UPTIME.INTEGRATE");
-    ASSERT_TRUE(sp != 0 && pv != 0 && uptime != 0) << dir_->read("HMI_PT.xls");
+    const uint32_t sp = point_handle(points_, "LOOP.SP"), pv = point_handle(points_, "PV.ZMINUS1");
+    const uint32_t uptime = point_handle(points_, "UPTIME.INTEGRATE");
+    ASSERT_TRUE(sp != 0 && pv != 0 && uptime != 0) << points_;
     const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
-    const std::vector<std::string> args = {"--status", "--show", "LOOP.SP", "--show", "UPTIME.INTEGRATE", "LOOP.out"};
+    const std::vector<std::string> args = {"--status", "--show", "LOOP.SP", "--show", "UPTIME.INTEGRATE", module_};
     {
-        controller_run run(*dir_, args, settings(ql_port, mb_port));
+        controller_run run(w_, args, settings(ql_port, mb_port));
         ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
         std::unique_ptr<Client> c = connect(ql_port);
         ASSERT_TRUE(c) << run.output();
@@ -134,9 +122,9 @@ TEST_F(HostController, RunsTheExampleServesItAndKeepsATunedValueOverAStop) {
         EXPECT_FLOAT_EQ(read_real(*c, sp), 60.0f);
         // The service tool of the README reads the same points by name.
         const run_result tool = run_program(QL_CLIENT,
-                                            {"--port", std::to_string(ql_port), "--user", "operator", "read", "LOOP.SP",
-                                             "UPTIME.INTEGRATE"},
-                                            "pw\n", *dir_);
+                                            {"--port", std::to_string(ql_port), "--points", points_, "--user", "operator", "read",
+                                             "LOOP.SP", "UPTIME.INTEGRATE"},
+                                            "pw\n", w_);
         EXPECT_EQ(tool.exit_code, 0) << tool.output;
         EXPECT_NE(tool.output.find("LOOP.SP = 60\nUPTIME.INTEGRATE = "), std::string::npos) << tool.output;
         // mbpoll reads the slave's input registers 1 to 3: the plant's value times
@@ -178,7 +166,7 @@ TEST_F(HostController, RunsTheExampleServesItAndKeepsATunedValueOverAStop) {
     }
     // The second start reads the tuned set point from the EE save file.
     {
-        controller_run run(*dir_, {"LOOP.out"}, settings(ql_port, mb_port), "second.log");
+        controller_run run(w_, {module_}, settings(ql_port, mb_port), "second.log");
         ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
         std::unique_ptr<Client> c = connect(ql_port);
         ASSERT_TRUE(c) << run.output();
@@ -193,7 +181,7 @@ TEST_F(HostController, RunsTheExampleServesItAndKeepsATunedValueOverAStop) {
 // A stop signal while the stop of another one runs ends the process at once.
 TEST_F(HostController, ASecondSignalEndsTheRunAtOnce) {
     const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
-    controller_run run(*dir_, {"LOOP.out"}, settings(ql_port, mb_port), "twice.log");
+    controller_run run(w_, {module_}, settings(ql_port, mb_port), "twice.log");
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     ::kill(run.pid, SIGINT);
     ::kill(run.pid, SIGTERM);
@@ -210,7 +198,7 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::listen(held, 1), 0);
     const int port = testing_ports::bound_port(held);
-    controller_run run(*dir_, {"--ticks", "200", "LOOP.out"}, settings(port, testing_ports::free_tcp_port()),
+    controller_run run(w_, {"--ticks", "200", module_}, settings(port, testing_ports::free_tcp_port()),
                        "busy.log");
     ASSERT_TRUE(run.wait(60000)) << run.output();
     ::close(held);
@@ -234,7 +222,7 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
 
 // What is not a module that this host runs is refused, with the reason.
 TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
-    work_dir d;
+    work_dir& d = w_;
     d.write("text.out", "this is not an object\n");
     // A relocatable object that coder did not make, and one that has coder's entry
     // points but was built without the system files (no generation stamp).
@@ -244,7 +232,10 @@ TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
     ASSERT_EQ(run_program(HOST_CC, {"-c", "other.c", "-o", "other.out"}, "", d).exit_code, 0);
     ASSERT_EQ(run_program(HOST_CC, {"-c", "bare.c", "-o", "bare.out"}, "", d).exit_code, 0);
     // The example's module, its stamps changed to another generation.
-    std::string module = dir_->read("LOOP.out");
+    std::ifstream in(module_, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string module = whole.str();
     const std::string stamp = "QXGEN:1";
     size_t changed = 0;
     for (size_t at = module.find(stamp + '\0'); at != std::string::npos; at = module.find(stamp + '\0', at + 1)) {
@@ -269,9 +260,9 @@ TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
         EXPECT_EQ(r.exit_code, 3) << r.output;
         EXPECT_NE(r.output.find("host-controller: " + k.message), std::string::npos) << r.output;
     }
-    const run_result usage = run_program(HOST_CONTROLLER, {"--ticks", "ten", "LOOP.out"}, "", d);
+    const run_result usage = run_program(HOST_CONTROLLER, {"--ticks", "ten", module_}, "", d);
     EXPECT_EQ(usage.exit_code, 2) << usage.output;
-    const run_result unknown = run_program(HOST_CONTROLLER, {"--show", "NO.SUCH", dir_->file("LOOP.out")}, "", d);
+    const run_result unknown = run_program(HOST_CONTROLLER, {"--show", "NO.SUCH", module_}, "", d);
     EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
     EXPECT_NE(unknown.output.find("--show NO.SUCH: no REAL, INTEGER, boolean or text value of that name"), std::string::npos)
         << unknown.output;
@@ -291,7 +282,7 @@ TEST_F(HostController, KeepsRunningUnderLoadAndCountsEveryLateTick) {
         ::execl(STRESS_NG, STRESS_NG, "--cpu", "6", "--timeout", "25s", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    controller_run run(*dir_, {"--ticks", std::to_string(ticks), "--status", "LOOP.out"}, settings(ql_port, mb_port),
+    controller_run run(w_, {"--ticks", std::to_string(ticks), "--status", module_}, settings(ql_port, mb_port),
                        "load.log");
     const bool ended = run.wait(120000);
     ::kill(stress, SIGTERM);
