@@ -61,7 +61,7 @@ int DeleteDevs(void) __attribute__((weak));
 namespace {
 
 constexpr long long kTickNs = 5000000;   // the base tick: 5 ms
-constexpr int kLatenessBuckets = 50001;  // 1 us buckets up to 50 ms, the last one above
+constexpr int kLatenessBuckets = 50001;  // 1 us buckets up to 50 ms, the last one for the rest
 
 // A value of the application that the status lines show: its name and where it
 // lives (a value table of the generated program and an index).
@@ -86,6 +86,7 @@ struct RunState {
     std::string reason;
     // Tick counters, written by the tick thread only.
     std::atomic<long long> delivered{0}, late{0}, missed{0};
+    std::atomic<long long> max_late_us{0};
     std::vector<unsigned> lateness = std::vector<unsigned>(kLatenessBuckets, 0);
     std::atomic<bool> tick_stop{false};
 };
@@ -174,7 +175,10 @@ std::string shown_text(const Shown &s) {
         std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(static_cast<const QXBOOLEAN *>(table)[s.index]));
     } else if (kind == 'c') {
         const char *at = static_cast<const STRNG *>(table)[s.index];
-        return "[" + std::string(at, strnlen(at, STRNG_LEN)) + "]";
+        std::string quoted = "[";
+        quoted.append(at, strnlen(at, STRNG_LEN));
+        quoted += "]";
+        return quoted;
     } else {
         return "?";
     }
@@ -186,7 +190,12 @@ std::string shown_values(const Options &o) {
     std::string out;
     PSW ps;
     disable(&ps);
-    for (const Shown &s : o.shown) out += " " + s.name + "=" + shown_text(s);
+    for (const Shown &s : o.shown) {
+        out += " ";
+        out += s.name;
+        out += "=";
+        out += shown_text(s);
+    }
     restore(ps);
     return out;
 }
@@ -225,6 +234,7 @@ void tick_loop(long long limit) {
         const long long behind = late_ns > 0 ? late_ns / kTickNs : 0;
         const long long us = late_ns > 0 ? late_ns / 1000 : 0;
         ++s.lateness[static_cast<size_t>(us < kLatenessBuckets - 1 ? us : kLatenessBuckets - 1)];
+        if (us > s.max_late_us.load()) s.max_late_us.store(us);
         if (behind > 0) {
             s.late.fetch_add(1);
             s.missed.fetch_add(behind);
@@ -253,12 +263,6 @@ long long lateness_quantile(const std::vector<unsigned> &h, double q) {
         if (seen >= want) return static_cast<long long>(i);
     }
     return static_cast<long long>(h.size() - 1);
-}
-
-long long lateness_max(const std::vector<unsigned> &h) {
-    for (size_t i = h.size(); i-- > 0;)
-        if (h[i] != 0) return static_cast<long long>(i);
-    return 0;
 }
 
 std::string counters_text() {
@@ -444,7 +448,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     char text[256];
     std::snprintf(text, sizeof text,
                   "; tick lateness p50 %lld us p99 %lld us max %lld us; cpu %.1f ms per second of run; stop %lld ms",
-                  lateness_quantile(s.lateness, 0.5), lateness_quantile(s.lateness, 0.99), lateness_max(s.lateness),
+                  lateness_quantile(s.lateness, 0.5), lateness_quantile(s.lateness, 0.99), s.max_late_us.load(),
                   elapsed > 0 ? cpu * 1000.0 / elapsed : 0.0, (now_ns() - stop_ns) / 1000000LL);
     print_line("host-controller: stopped: " + counters_text() + text + shown_values(o));
     if (!stopped) print_line("host-controller: the stop code did not finish within 30 s");

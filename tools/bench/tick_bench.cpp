@@ -2,7 +2,8 @@
 // how late the master clock scheduler gets each 5 ms tick (p50, p99, max over the
 // run), idle and with six cores busy (stress-ng), side by side in the same run
 // with cyclictest -i 5000 (rt-tests), the limit of this machine for a 5 ms timer;
-// and the demo's CPU time per second.
+// and the demo's CPU time per second. A second cyclictest runs at priority 99, as the
+// host controller's tick thread takes the real-time policy where the host grants it.
 //
 //   tick_bench [--seconds S] [--cores N] <app>.out
 //
@@ -33,6 +34,7 @@ struct figures {
 };
 
 pid_t start(const std::vector<std::string>& argv, const std::string& out) {
+    std::fflush(stdout);   // the child's freopen would write what is buffered once more
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!std::freopen(out.c_str(), "w", stdout)) ::_exit(126);
@@ -102,14 +104,16 @@ figures cyclictest_figures(const std::string& out) {
     return f;
 }
 
-void report(const char* what, const figures& hc, const figures& ct) {
-    std::printf("%-22s %8s %8s %8s\n", what, "p50 us", "p99 us", "max us");
-    std::printf("  %-20s %8lld %8lld %8lld   (demo CPU %.1f ms per second)\n", "host-controller", hc.p50, hc.p99,
+void report(const char* what, const figures& hc, const figures& ct, const figures& ct_rt) {
+    std::printf("%-28s %8s %8s %8s\n", what, "p50 us", "p99 us", "max us");
+    std::printf("  %-26s %8lld %8lld %8lld   (demo CPU %.1f ms per second)\n", "host-controller", hc.p50, hc.p99,
                 hc.max, hc.cpu_ms_per_s);
-    std::printf("  %-20s %8lld %8lld %8lld\n", "cyclictest -i 5000", ct.p50, ct.p99, ct.max);
+    std::printf("  %-26s %8lld %8lld %8lld\n", "cyclictest -i 5000", ct.p50, ct.p99, ct.max);
+    std::printf("  %-26s %8lld %8lld %8lld\n", "cyclictest -i 5000 -p 99", ct_rt.p50, ct_rt.p99, ct_rt.max);
     if (ct.p99 > 0)
-        std::printf("  p99 ratio host-controller / cyclictest: %.2f\n",
-                    static_cast<double>(hc.p99) / static_cast<double>(ct.p99));
+        std::printf("  p99 ratio host-controller / cyclictest: %.2f (against -p 99: %.2f)\n",
+                    static_cast<double>(hc.p99) / static_cast<double>(ct.p99),
+                    ct_rt.p99 > 0 ? static_cast<double>(hc.p99) / static_cast<double>(ct_rt.p99) : 0.0);
 }
 
 }  // namespace
@@ -150,8 +154,15 @@ int main(int argc, char** argv) {
             ::usleep(100000);
         const pid_t ct = start({"cyclictest", "-i", "5000", "-D", std::to_string(seconds), "-q", "-t", "1", "-h", "50000"},
                                ct_out);
+        // Beside it, the same at the real-time priority that the tick thread takes where
+        // the host grants one.
+        const std::string ct_rt_out = dir + "/ct_rt.out";
+        const pid_t ct_rt = start({"cyclictest", "-i", "5000", "-p", "99", "-D", std::to_string(seconds), "-q", "-t", "1",
+                                   "-h", "50000"},
+                                  ct_rt_out);
         const int hc_rc = finish(hc);
         finish(ct);
+        finish(ct_rt);
         if (stress > 0) {
             ::kill(stress, SIGTERM);
             finish(stress);
@@ -160,7 +171,7 @@ int main(int argc, char** argv) {
         if (hc_rc != 0) std::fprintf(stderr, "host-controller ended with %d:\n%s\n", hc_rc, hc_text.c_str());
         char title[64];
         std::snprintf(title, sizeof title, loaded ? "%d s, %d cores busy" : "%d s, idle", seconds, cores);
-        report(title, controller_figures(hc_text), cyclictest_figures(slurp(ct_out)));
+        report(title, controller_figures(hc_text), cyclictest_figures(slurp(ct_out)), cyclictest_figures(slurp(ct_rt_out)));
         const size_t at = hc_text.find("host-controller: stopped: ");
         if (at != std::string::npos) std::printf("  %s\n", hc_text.substr(at, hc_text.find('\n', at) - at).c_str());
     }

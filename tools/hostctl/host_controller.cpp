@@ -37,7 +37,7 @@ const char* const k_usage =
     "configures (see the README's settings), and an ordered stop on SIGTERM or SIGINT\n"
     "(a second signal ends it at once).\n"
     "  --ticks N            stop once N base ticks (5 ms each) have come due\n"
-    "  --seconds S          stop after S seconds\n"
+    "  --seconds S          stop S seconds after the start-up\n"
     "  --status             print a status line every second: ticks, late and missed\n"
     "                       ticks, slip errors, rate-group loads\n"
     "  --show BLOCK.FIELD   add a value of the application to the status lines and the\n"
@@ -48,7 +48,8 @@ const char* const k_usage =
     "  --help               this text\n"
     "Exit codes: 0 after an ordered stop; 1 when the start-up or the stop did not\n"
     "finish; 2 a bad command line; 3 a file that is not a module this host runs;\n"
-    "4 the module does not link with the controller library.\n";
+    "4 the module does not link with the controller library; 128 + the signal's number\n"
+    "when a second signal ended the stop.\n";
 
 int fail(int code, const std::string& text) {
     std::fprintf(stderr, "host-controller: %s\n", text.c_str());
