@@ -3,6 +3,7 @@
 #ifndef QXTYPES_H
 #define QXTYPES_H
 
+/* Also gives generated code uintptr_t, through which it takes addresses as integers. */
 #include <stdint.h>
 
 typedef uint8_t  uint8;

@@ -21,15 +21,18 @@ constexpr int k_string = 4;
 bool library_ee_code() { return platform_flags.cpu_5200_family || simulate_mode; }
 
 // Programs an item's EE cell from the image in 64-byte pages, checking each page end.
+// Addresses are taken as integers through uintptr_t (from <stdint.h>, which the
+// controller types include): the same values on the 32-bit controller, and neither a
+// cut address nor a warning where a pointer is wider than an int.
 void gen_page_programming(FILE* init) {
     const char* lines[] = {
-        "         segment = (unsigned int)(item->initaddr)/64;\n",
+        "         segment = (uintptr_t)(item->initaddr)/64;\n",
         "         i=0;\n",
         "         while(i < size)\n",
         "            {\n",
         "            *(item->initaddr+i) = *(item->uvinitaddr+i);\n",
         "            i++;\n",
-        "            if((segment != (unsigned int)(item->initaddr+i)/64) || (i == size))\n",
+        "            if((segment != (uintptr_t)(item->initaddr+i)/64) || (i == size))\n",
         "               {\n",
         "               if (temp_count > 49)\n",
         "                  {\n",
@@ -58,7 +61,7 @@ void gen_page_programming(FILE* init) {
         "                        }\n",
         "                     }\n",
         "                  }\n",
-        "               segment = (unsigned int)(item->initaddr+i)/64;\n",
+        "               segment = (uintptr_t)(item->initaddr+i)/64;\n",
         "               }\n",
         "            }\n",
         "         }\n",
@@ -104,7 +107,7 @@ void gen_generated_init_eeram() {
     emit(init, "   char *p,*ramaddr;\n");
     emit(init, "   struct _meminititem *item;\n");
     emit(init, "   int i,j,k,temp_count,count,size;\n");
-    emit(init, "   unsigned int segment;\n");
+    emit(init, "   uintptr_t segment;\n");
     emit(init, "\n");
     emit(init, "   ee_sem = QXOS_CreateSemaphore(\"ee_sem\",1,10);\n");
     emit(init, "   item = (struct _meminititem *)_eeinittab;\n");
@@ -173,6 +176,8 @@ void gen_generated_init_eeram() {
     for (const char* l : tail) emit(init, "%s", l);
 }
 
+// The sum of the EE bytes from the start of the EE segment up to ee_end; the length
+// is the difference of the two addresses as pointer-wide integers.
 void gen_ee_checksum() {
     FILE* init = output_streams.tmp_init;
     emit(init, "/*  Calculate the SUMCHECK of the EEProm  */ \n");
@@ -189,7 +194,7 @@ void gen_ee_checksum() {
         emit(init, "   ll_expected = TRUE;\n");
         emit(init, "   LLMemType = %d;\n", ll_memory_type);
     }
-    emit(init, "   ee_length = (int)&ee_end - (int)ee_start;\n");
+    emit(init, "   ee_length = (int)((uintptr_t)&ee_end - (uintptr_t)ee_start);\n");
     emit(init, "   ee_checksum_value = 0;\n");
     emit(init, "   while (ee_length-- > 0)\n");
     emit(init, "      {\n");

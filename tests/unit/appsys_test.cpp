@@ -546,7 +546,7 @@ TEST_F(AppSys, EeCodeGeneratedWithoutTheLibrary) {
                                      "               strcpy((char     *)item->ramaddr,(char     *)item->initaddr);\n",
                                      "            case 0: /* REAL     */\n               size=sizeof(REAL    );\n"
                                      "               *((REAL     *)item->ramaddr) = *((REAL     *)item->uvinitaddr);\n",
-                                     "         segment = (unsigned int)(item->initaddr)/64;\n",
+                                     "         segment = (uintptr_t)(item->initaddr)/64;\n",
                                      "   set_service_pwds();\n", "      while(i<28)\n",
                                      "                ee_init_error();\n", "/**************************************************/\n\n",
                                      "void init_ee_checksum(void)\n", "   ee_start = (char *)0xe0040000;\n"}));
@@ -664,16 +664,24 @@ TEST_F(AppSys, GeneratedSchedulerReleasesAndCountsSlips) {
 // dot per 51 page ends), an old one fills RAM from EE, and update_ee writes back
 // only what changed.
 namespace {
-const char* const k_ee_driver_head = R"(
+// The generated routines are a file of their own, as tmp_init.c is in the build.
+const char* const k_ee_generated_head = R"(
 #include <stdio.h>
 #include <string.h>
 #define const_num_of_act_corrs 0
 struct _meminititem _eeinittab[80];
 /* The write-verify loops must read the EE cell again on every pass. */
 _Static_assert(_Generic(((struct _meminititem *)0)->initaddr, volatile char *: 1, default: 0), "EE cells are volatile");
-static int dots, ee_errors, date_errors, pwds_set, clears;
-short *ee_end;
 void set_service_pwds(void);
+)";
+
+const char* const k_ee_driver_head = R"(
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+extern struct _meminititem _eeinittab[80];
+extern short ee_checksum_value;
+static int dots, ee_errors, date_errors, pwds_set, clears;
 )";
 
 const char* const k_ee_driver_main = R"(
@@ -726,6 +734,22 @@ int main(void) {
    update_ee();
    printf("updated %g %s %d.%d errors %d %d\n", *(REAL *)(ee + 64 * 11), ee + 64 * 62,
           ((QXTIMER *)(ee + 64 * 64))->sec, ((QXTIMER *)(ee + 64 * 64))->Usec, ee_errors, date_errors);
+
+   /* The checksum over the EE segment at its controller address, up to ee_end (the
+      link puts it 0x1234 bytes above the start). */
+   {
+      char *seg = mmap((void *)0xe0040000, 0x2000, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      short want = 0;
+      if (seg != (char *)0xe0040000) {
+         printf("no EE segment\n");
+         return 1;
+      }
+      for (k = 0; k < 0x2000; k++) seg[k] = (char)(k * 37 + 11);
+      for (k = 0; k < 0x1234; k++) want = (short)(want + seg[k]);
+      init_ee_checksum();
+      printf("checksum %d of %d\n", ee_checksum_value, want);
+   }
    return 0;
 }
 )";
@@ -737,21 +761,38 @@ TEST_F(AppSys, GeneratedEeCodeProgramsLoadsAndWritesBack) {
     char pattern[] = "/tmp/appsys_ee_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    // The checksum routine reads controller addresses; it is compiled, not run.
+    const char* const includes = "#include \"qxos.h\"\n#include \"Conf.h\"\n#include \"Sys.h\"\n#include \"hardware.h\"\n";
     {
-        FILE* c = std::fopen((dir + "/ee.c").c_str(), "w");
+        FILE* c = std::fopen((dir + "/ee_gen.c").c_str(), "w");
         ASSERT_NE(c, nullptr);
-        std::fprintf(c, "#include \"qxos.h\"\n#include \"Conf.h\"\n#include \"Sys.h\"\n#include \"hardware.h\"\n%s%s%s%s%s",
-                     k_ee_driver_head, hdr().c_str(), ram().c_str(), init().c_str(), k_ee_driver_main);
+        std::fprintf(c, "%s%s%s%s%s", includes, k_ee_generated_head, hdr().c_str(), ram().c_str(), init().c_str());
+        std::fclose(c);
+        c = std::fopen((dir + "/ee.c").c_str(), "w");
+        ASSERT_NE(c, nullptr);
+        std::fprintf(c, "%s%s%s%s", includes, k_ee_driver_head, hdr().c_str(), k_ee_driver_main);
         std::fclose(c);
     }
-    // Optimised, and refusing what current compilers refuse and a silently dropped volatile.
-    ASSERT_EQ(run_and_wait({"/usr/bin/cc", "-std=gnu99", "-O2", "-Werror=implicit-function-declaration",
-                            "-Werror=incompatible-pointer-types", "-Werror=int-conversion", "-Werror=discarded-qualifiers",
-                            "-I" + sysfiles_source_dir(), dir + "/ee.c", "-o", dir + "/ee"},
-                           dir + "/cc.txt"),
-              0)
-        << read_file(dir + "/cc.txt");
+    // The generated file with the optimisation and warnings of the build step, and
+    // warnings as errors (addresses are wider than an int on this host), refusing what
+    // current compilers refuse and a silently dropped volatile. (Over this table,
+    // which the driver fills at run time, the compiler cannot see that the date row
+    // comes first and sets the counters.) The driver optimised. ee_end is the end of
+    // the EE segment, an absolute address, which the generated code reaches through
+    // the global offset table of a program at a fixed place (in a position-independent
+    // one the loader would move it).
+    const std::vector<std::string> strict = {"-Werror=implicit-function-declaration", "-Werror=incompatible-pointer-types",
+                                             "-Werror=int-conversion", "-Werror=discarded-qualifiers", "-fPIC",
+                                             "-I" + sysfiles_source_dir()};
+    std::vector<std::string> gen_cc = {"/usr/bin/cc", "-std=gnu99", "-O1", "-Wall", "-Wno-unused", "-Wno-comment", "-Werror",
+                                      "-Wno-maybe-uninitialized"};
+    gen_cc.insert(gen_cc.end(), strict.begin(), strict.end());
+    gen_cc.insert(gen_cc.end(), {"-c", dir + "/ee_gen.c", "-o", dir + "/ee_gen.o"});
+    ASSERT_EQ(run_and_wait(gen_cc, dir + "/cc.txt"), 0) << read_file(dir + "/cc.txt");
+    std::vector<std::string> driver_cc = {"/usr/bin/cc", "-std=gnu99", "-O2"};
+    driver_cc.insert(driver_cc.end(), strict.begin(), strict.end());
+    driver_cc.insert(driver_cc.end(),
+                     {dir + "/ee.c", dir + "/ee_gen.o", "-no-pie", "-Wl,--defsym=ee_end=0xe0041234", "-o", dir + "/ee"});
+    ASSERT_EQ(run_and_wait(driver_cc, dir + "/cc.txt"), 0) << read_file(dir + "/cc.txt");
     ASSERT_EQ(run_and_wait({dir + "/ee"}, dir + "/run.txt"), 0);
     const std::string out = read_file(dir + "/run.txt");
     std::filesystem::remove_all(dir);
@@ -761,5 +802,7 @@ TEST_F(AppSys, GeneratedEeCodeProgramsLoadsAndWritesBack) {
     EXPECT_TRUE(has(out, "ee 59.5 fresh text 42\n")) << out;
     EXPECT_TRUE(has(out, "old 0 ram 99 kept in EE\n")) << out;
     EXPECT_TRUE(has(out, "updated -1.25 service wrote 7.11 errors 0 0\n")) << out;
+    // The 16-bit sum of the signed bytes below ee_end.
+    EXPECT_TRUE(has(out, "checksum -2334 of -2334\n")) << out;
 }
 }  // namespace

@@ -944,7 +944,7 @@ void init_eeram(void)
    char *p,*ramaddr;
    struct _meminititem *item;
    int i,j,k,temp_count,count,size;
-   unsigned int segment;
+   uintptr_t segment;
 
    ee_sem = QXOS_CreateSemaphore("ee_sem",1,10);
    item = (struct _meminititem *)_eeinittab;
@@ -1015,13 +1015,13 @@ void init_eeram(void)
             case 5:
                break;
             }
-         segment = (unsigned int)(item->initaddr)/64;
+         segment = (uintptr_t)(item->initaddr)/64;
          i=0;
          while(i < size)
             {
             *(item->initaddr+i) = *(item->uvinitaddr+i);
             i++;
-            if((segment != (unsigned int)(item->initaddr+i)/64) || (i == size))
+            if((segment != (uintptr_t)(item->initaddr+i)/64) || (i == size))
                {
                if (temp_count > 49)
                   {
@@ -1050,7 +1050,7 @@ void init_eeram(void)
                         }
                      }
                   }
-               segment = (unsigned int)(item->initaddr+i)/64;
+               segment = (uintptr_t)(item->initaddr+i)/64;
                }
             }
          }
@@ -1092,7 +1092,7 @@ void init_ee_checksum(void)
    int ee_length;
    extern short * ee_end;
    ee_start = (char *)0xe0040000;
-   ee_length = (int)&ee_end - (int)ee_start;
+   ee_length = (int)((uintptr_t)&ee_end - (uintptr_t)ee_start);
    ee_checksum_value = 0;
    while (ee_length-- > 0)
       {
