@@ -75,12 +75,12 @@ int gen_c_function(block_rec& b) {
         refuse_field(b, gen_field(b, kc_bout), "holds no instance: the call ends with the last boolean output");
 
     bool seen = false;
-    for (const std::string& entry : user_c_files) seen = seen || entry == name;
+    for (const std::string& entry : user_c_files) seen = seen || same_user_file(entry, name);
     if (!seen) {
-        // The build compiles a C source (".C") into an object beside it, which the
-        // link takes; other names are objects the link takes as they stand.
+        // The build compiles a C source (".C" or ".c") into an object beside it, which
+        // the link takes; other names are objects the link takes as they stand.
         const std::string object = name.substr(0, name.find('.')) + ".o";
-        if (ld_names_objects() || name.find(".C") != std::string::npos)
+        if (ld_names_objects() || is_user_c_source(name))
             emit(output_streams.ld, "%s\n", object.c_str());
         else
             emit(output_streams.ld, "%s\n", name.c_str());

@@ -16,6 +16,27 @@ std::string system_files_dir;
 unsigned char host_os_unsupported = 0;
 std::vector<std::string> user_c_files;
 
+bool is_user_c_source(const std::string& name) {
+    for (size_t i = 0; i + 1 < name.size(); ++i)
+        if (name[i] == '.' && (name[i + 1] == 'c' || name[i + 1] == 'C')) return true;
+    return false;
+}
+
+bool same_user_file(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+std::vector<unsigned char> user_file_repeats() {
+    std::vector<unsigned char> repeat(user_c_files.size(), 0);
+    for (size_t i = 0; i < user_c_files.size(); ++i)
+        for (size_t j = i + 1; j < user_c_files.size(); ++j)
+            if (same_user_file(user_c_files[i], user_c_files[j])) repeat[j] = 1;
+    return repeat;
+}
+
 namespace {
 std::string path_under(const std::string& base, std::initializer_list<const char*> parts) {
     std::string p = base;
@@ -35,6 +56,49 @@ std::string started_program_path() {
 std::string file_argument(const std::string& name) {
     if (!name.empty() && name[0] == '-') return std::string(".") + host_path_separator() + name;
     return name;
+}
+
+std::string lower_text(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The object that the compiler writes for `source` with -c: in the working
+// directory, the source's file name with its extension replaced by ".o".
+std::string object_of(const std::string& source) {
+    const size_t slash = source.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? source : source.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    return base + ".o";
+}
+
+// The entries of the working directory that are `name` without regard to case: the
+// tool chain finds a file so (the object lists are written for a case-blind host).
+std::vector<std::string> entries_named(const std::string& name) {
+    std::vector<std::string> found;
+    const std::string want = lower_text(name);
+    for (const std::string& entry : host_list_directory("."))
+        if (lower_text(entry) == want && !host_is_directory(entry)) found.push_back(entry);
+    return found;
+}
+
+// A step's output from an earlier run would pass for this run's: it goes first.
+void remove_output(const std::string& name) {
+    for (const std::string& entry : entries_named(name)) host_remove_file(entry);
+}
+
+bool output_written(const std::string& name) { return !entries_named(name).empty(); }
+
+// Compiles a generated file; a compiler that ends with 0 but writes no object fails
+// the build with 2.
+bool compile_generated(const std::vector<std::string>& options, const std::string& name, int& code) {
+    const std::string object = object_of(name);
+    remove_output(object);
+    if (!compile_one_file(options, name, code)) return false;
+    if (output_written(object)) return true;
+    code = print_cancel_build(format_text("Error compiling %s: the compiler wrote no %s", name.c_str(), object.c_str()), 2);
+    return false;
 }
 
 struct tool_paths {
@@ -115,38 +179,42 @@ int build_target_app(const std::string& app_name) {
     // The numbered block files that the code writer opened beyond tmp_blk.c.
     const int blk_file_count = codegen_pos.block_file;
     int code = 0;
-    if (!compile_one_file(options, "tmp_blk.c", code)) return code;
+    if (!compile_generated(options, "tmp_blk.c", code)) return code;
     if (blk_file_count >= 20) {
         con_printf("Error more than tmp_blk19 is not implemented\n");
         return 1;
     }
     for (int n = 1; n <= blk_file_count; ++n)
-        if (!compile_one_file(options, format_text("%s%d.c", "tmp_blk", n), code)) return code;
+        if (!compile_generated(options, format_text("%s%d.c", "tmp_blk", n), code)) return code;
     for (const char* name : {"tmp_ee.c", "tmp_init.c", "tmp_ram.c", "tmp_rt.c", "tmp_rt_v.c", "tmp_rtx.c",
                              "tmp_serv.c", "tmp_qxsp.c"})
-        if (!compile_one_file(options, name, code)) return code;
+        if (!compile_generated(options, name, code)) return code;
     // The object list names TMP_ser1.o once the service tables overflow into
     // tmp_ser1.c; the link needs that object too.
-    if (ser1_table_count >= 1 && !compile_one_file(options, "tmp_ser1.c", code)) return code;
+    if (ser1_table_count >= 1 && !compile_generated(options, "tmp_ser1.c", code)) return code;
 
-    // User C files: each name once, in table order; only C sources (".C") are compiled.
-    std::vector<unsigned char> repeat(user_c_files.size(), 0);
-    for (size_t i = 0; i < user_c_files.size(); ++i)
-        for (size_t j = i + 1; j < user_c_files.size(); ++j)
-            if (user_c_files[i] == user_c_files[j]) repeat[j] = 1;
+    // User C files: each name once, in table order; only C sources (".C" or ".c")
+    // are compiled, as C (the compiler takes a lower-case ".c" for C).
+    const std::vector<unsigned char> repeat = user_file_repeats();
     for (size_t i = 0; i < user_c_files.size(); ++i) {
         std::string& name = user_c_files[i];
-        if (repeat[i] || name.find(".C") == std::string::npos) {
+        if (repeat[i] || !is_user_c_source(name)) {
             con_printf("File %s:  already compiled.\n", name.c_str());
             continue;
         }
         con_printf("Compiling  - C_FUNCTION file - %s -\n", name.c_str());
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        name = lower_text(name);
+        const std::string object = object_of(name);
+        remove_output(object);
         std::vector<std::string> argv = options;
         argv.push_back(file_argument(name));
         int rc = run_command(argv, true);
         if (rc != 0) {
             con_printf("Error compiling %s: %d;Cancelling build\n", name.c_str(), rc);
+            return 2;
+        }
+        if (!output_written(object)) {
+            con_printf("Error compiling %s: the compiler wrote no %s;Cancelling build\n", name.c_str(), object.c_str());
             return 2;
         }
     }
@@ -155,16 +223,27 @@ int build_target_app(const std::string& app_name) {
 
     con_printf("==> Linking the application executable: %s.out\n", app_name.c_str());
     const std::string b_option = "-B" + tp.compiler_dir;
+    remove_output("partialImage.o");
     if (run_command({tp.ccppc, "-r", "-nostdlib", "-Wl,-X", "-Wl,@ld", b_option, host_path_join(sys, "OrvantII5200.a"),
                      "-o", "partialImage.o"},
                     true) != 0) {
         con_printf("Error Making partialImage.o");
         return 2;
     }
+    if (!output_written("partialImage.o")) {
+        con_printf("Error Making partialImage.o: the linker wrote no partialImage.o\n");
+        return 2;
+    }
+    const std::string module = app_name + ".out";
     if (run_command({tp.ccppc, "-nostdlib", "-r", "-Wl,-X", b_option, "partialImage.o",
-                     path_under(sys, {"OrvantII", "ctdt.o"}), "-o", file_argument(app_name + ".out")},
+                     path_under(sys, {"OrvantII", "ctdt.o"}), "-o", file_argument(module)},
                     true) != 0) {
         con_printf("Error Making CoderGen.out");
+        return 2;
+    }
+    // The module is named exactly as written (it was removed before the build).
+    if (!host_file_exists(module) || host_is_directory(module)) {
+        con_printf("Error Making CoderGen.out: the linker wrote no %s\n", module.c_str());
         return 2;
     }
 

@@ -62,7 +62,6 @@ int find_host_toolchain(const std::string& sim_dir, std::string& tool) {
     return -1;
 }
 
-bool has_text(const std::string& s, const char* t) { return s.find(t) != std::string::npos; }
 }  // namespace
 
 int build_sim_dll(const std::string& app_name) {
@@ -166,17 +165,16 @@ int build_sim_dll(const std::string& app_name) {
     // The service tables that overflow into tmp_ser1.c are part of the program.
     if (ser1_table_count >= 1) sources.push_back("tmp_ser1.c");
 
-    std::vector<unsigned char> repeat(user_c_files.size(), 0);
-    for (size_t i = 0; i < user_c_files.size(); ++i)
-        for (size_t j = i + 1; j < user_c_files.size(); ++j)
-            if (user_c_files[i] == user_c_files[j]) repeat[j] = 1;
+    // User files, each once (names are case-blind): a source (".C" or ".c") is
+    // compiled as C, any other name is a ready object.
+    const std::vector<unsigned char> repeat = user_file_repeats();
     for (size_t i = 0; i < user_c_files.size(); ++i) {
         if (repeat[i]) continue;
         const std::string& name = user_c_files[i];
-        if (has_text(name, ".C")) {
+        if (is_user_c_source(name)) {
             emit(c, "    <ClCompile Include=\"%s\" />\n", name.c_str());
             sources.push_back(name);
-        } else if (!has_text(name, ".c")) {
+        } else {
             const std::string obj = name.substr(0, name.find('.'));
             emit(b, "      <AdditionalDependencies>%s.obj;%%(AdditionalDependencies)</AdditionalDependencies>\n", obj.c_str());
             libraries.push_back(obj + ".obj");
@@ -203,7 +201,8 @@ int build_sim_dll(const std::string& app_name) {
     close_stream(&bat);
 
     // The project's build on this host: the host tool chain, as an argument vector.
-    std::vector<std::string> argv = {tool, out_prefix + app_name + ".dll"};
+    const std::string library = out_prefix + app_name + ".dll";
+    std::vector<std::string> argv = {tool, library};
     argv.insert(argv.end(), sources.begin(), sources.end());
     for (const std::string& lib : libraries) {
         argv.push_back("-l");
@@ -211,6 +210,11 @@ int build_sim_dll(const std::string& app_name) {
     }
     if (run_command(argv, true) != 0) {
         con_printf("Error with build_dll\n");
+        return 2;
+    }
+    // A build that reports success without its library has failed.
+    if (!host_file_exists(library) || host_is_directory(library)) {
+        con_printf("Error with build_dll: no library %s was written\n", library.c_str());
         return 2;
     }
     con_printf("====================================================\n");

@@ -45,6 +45,8 @@ TEST(TargetBuild, ApplicationsBuildToTheirDownloadModule) {
         d.write(base + ".CDR", read_source(r.source));
         run_result res = run_coder({base, "AUTORUN"}, "", d);
         EXPECT_EQ(res.exit_code, 0) << res.output;
+        // The generated files compile without a warning at the build's -Wall.
+        EXPECT_EQ(res.output.find("warning:"), std::string::npos) << base << "\n" << res.output;
         EXPECT_NE(res.output.find("==> Linking the application executable: " + base + ".out\n"), std::string::npos);
         EXPECT_NE(res.output.find("====================================================\nSuccessful build of "
                                   "application \"" + base + "\"\n  " + d.path() + "/" + base +
@@ -65,25 +67,30 @@ TEST(TargetBuild, ApplicationsBuildToTheirDownloadModule) {
     }
 }
 
-// A private installed tree around the real program and system files, whose
-// compiler breaks one generated file before it hands it to the real compiler.
-TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode) {
-    work_dir tree;
-    const std::string sysdir = CODER_SYSDIR;
-    const std::string real_ccppc = dir_of(dir_of(sysdir)) + "/Compiler/GNU4.1.2/ccppc";
-    ASSERT_EQ(::access(real_ccppc.c_str(), X_OK), 0) << real_ccppc;
+// The compiler of the installed tree.
+std::string real_ccppc() { return dir_of(dir_of(CODER_SYSDIR)) + "/Compiler/GNU4.1.2/ccppc"; }
+
+// A private installed tree in `tree` around the real program and system files, with
+// the compiler script `ccppc`.
+void make_tree(const work_dir& tree, const std::string& ccppc) {
+    ASSERT_EQ(::access(real_ccppc().c_str(), X_OK), 0) << real_ccppc();
     ASSERT_EQ(::mkdir(tree.file("root").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(tree.file("root/System").c_str(), 0755), 0);
-    ASSERT_EQ(::symlink(sysdir.c_str(), tree.file("root/System/100").c_str()), 0);
+    ASSERT_EQ(::symlink(CODER_SYSDIR, tree.file("root/System/100").c_str()), 0);
     ASSERT_EQ(::mkdir(tree.file("root/Compiler").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(tree.file("root/Compiler/GNU4.1.2").c_str(), 0755), 0);
-    const std::string ccppc = tree.file("root/Compiler/GNU4.1.2/ccppc");
-    tree.write("root/Compiler/GNU4.1.2/ccppc",
-               "#!/bin/sh\n"
-               "for a in \"$@\"; do last=$a; done\n"
-               "if [ \"$last\" = tmp_ee.c ]; then echo 'this line is not C' >> tmp_ee.c; fi\n"
-               "exec '" + real_ccppc + "' \"$@\"\n");
-    ASSERT_EQ(::chmod(ccppc.c_str(), 0755), 0);
+    tree.write("root/Compiler/GNU4.1.2/ccppc", ccppc);
+    ASSERT_EQ(::chmod(tree.file("root/Compiler/GNU4.1.2/ccppc").c_str(), 0755), 0);
+}
+
+// A compiler that breaks one generated file before it hands it to the real compiler.
+TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode) {
+    work_dir tree;
+    make_tree(tree, "#!/bin/sh\n"
+                    "for a in \"$@\"; do last=$a; done\n"
+                    "if [ \"$last\" = tmp_ee.c ]; then echo 'this line is not C' >> tmp_ee.c; fi\n"
+                    "exec '" + real_ccppc() + "' \"$@\"\n");
+    if (::testing::Test::HasFatalFailure()) return;
 
     work_dir d;
     d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
@@ -101,10 +108,46 @@ TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode
     EXPECT_FALSE(d.exists("APP.out"));
 }
 
+// A compiler that ends with 0 and writes nothing, for every file or only for the
+// final link: the build fails at the first output that is missing, never reports
+// a module that is not there, and does not take an object of an earlier run.
+TEST(TargetBuild, AToolThatWritesNothingFailsTheBuild) {
+    struct row {
+        const char* what;
+        const char* ccppc;  // the body of the compiler script after its shell line
+        const char* message;
+    };
+    const std::string real = real_ccppc();
+    const row rows[] = {
+        {"no object", "exit 0\n",
+         "Compiling  - tmp_blk.c -\nError compiling tmp_blk.c: the compiler wrote no tmp_blk.o\nCancelling build\n"},
+        {"no module",
+         "for a in \"$@\"; do last=$a; done\nif [ \"$last\" = APP.out ]; then exit 0; fi\nexec '@REAL@' \"$@\"\n",
+         "Error Making CoderGen.out: the linker wrote no APP.out\n"},
+    };
+    for (const row& r : rows) {
+        work_dir tree;
+        std::string script = std::string("#!/bin/sh\n") + r.ccppc;
+        const size_t at = script.find("@REAL@");
+        if (at != std::string::npos) script.replace(at, 6, real);
+        make_tree(tree, script);
+        if (::testing::Test::HasFatalFailure()) return;
+        work_dir d;
+        d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
+        d.write("tmp_blk.o", "an object of an earlier run");
+        const run_result res = run_program(tree.file("root/System/100/coder"), {"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(res.exit_code, 2) << r.what << "\n" << res.output;
+        EXPECT_NE(res.output.find(r.message), std::string::npos) << r.what << "\n" << res.output;
+        EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 2"), std::string::npos) << r.what;
+        EXPECT_EQ(res.output.find("Successful build"), std::string::npos) << r.what;
+        EXPECT_FALSE(d.exists("APP.out")) << r.what;
+    }
+}
+
 // The compiler stand-in: the PowerPC options are dropped, and an object list
 // written with other letter cases links the objects as they are named on disk.
 TEST(Ccppc, CompilesWithTheCrossOptionsAndLinksTheObjectList) {
-    const std::string ccppc = dir_of(dir_of(CODER_SYSDIR)) + "/Compiler/GNU4.1.2/ccppc";
+    const std::string ccppc = real_ccppc();
     work_dir d;
     d.write("tmp_one.c", "int one_value = 1;\n");
     d.write("tmp_two.c", "extern int one_value;\nint two(void) { return one_value + 1; }\n");
@@ -136,7 +179,7 @@ TEST(Ccppc, CompilesWithTheCrossOptionsAndLinksTheObjectList) {
 // (which warn at most): a call of an undeclared routine, a pointer of another type,
 // an integer for a pointer and a pointer for an integer.
 TEST(Ccppc, RefusesUndeclaredCallsAndMismatchedPointersAndIntegers) {
-    const std::string ccppc = dir_of(dir_of(CODER_SYSDIR)) + "/Compiler/GNU4.1.2/ccppc";
+    const std::string ccppc = real_ccppc();
     struct row {
         const char* what;
         const char* source;

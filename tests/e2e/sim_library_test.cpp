@@ -384,6 +384,8 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
          "suggested to download the free Express 2015 for Windows Desktop.\nIf you have Windows XP, it is suggested "
          "to download the free Visual C++ 2010 Express."},
         {"failing build", "#!/bin/sh\nexit 3\n", 2, "Error with build_dll\n"},
+        {"build that writes no library", "#!/bin/sh\nexit 0\n", 2,
+         "Error with build_dll: no library debug/SIMAPP.dll was written\n"},
     };
     for (const row& r : rows) {
         work_dir d;
@@ -403,6 +405,7 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
         EXPECT_EQ(run.exit_code, r.exit_code) << r.what << run.output;
         EXPECT_TRUE(has(run.output, r.message)) << r.what << run.output;
         EXPECT_EQ(d.exists("SIMAPP.vcxproj"), r.simbuild != nullptr) << r.what;
+        EXPECT_FALSE(has(run.output, "Successful build")) << r.what;
     }
 }
 

@@ -1,6 +1,7 @@
 // C_FUNCTION and MATLAB blocks in generated applications: coder's target build
 // compiles the user's C file and links the model archive, and the rate group runs
 // the user's function and the model on the host.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -30,9 +31,9 @@ struct user_fixture {
     std::vector<std::string> in;  // the sources of X, N and ON
 };
 
-// A C_FUNCTION block calling scale_fn(2.5, X, N, ON, ...) on the platform of the
-// block type `platform` (none: the default platform).
-user_fixture user_app(const char* platform) {
+// A C_FUNCTION block calling scale_fn(2.5, X, N, ON, ...) from the file `file` on
+// the platform of the block type `platform` (none: the default platform).
+user_fixture user_app(const char* platform, const char* file = "USER.C") {
     user_fixture f;
     f.app.sys_info();
     if (platform != nullptr && std::string(platform) == "CPU_RZ5200")
@@ -41,7 +42,8 @@ user_fixture user_app(const char* platform) {
         f.app.block(platform, "CPU", 90);
     sources src(f.app, "20", 100);
     f.in = {src.add("X", "ZMINUS1"), src.add("N", "ZMINUS1_I"), src.add("ON", "ZMINUS1_B")};
-    f.app.block("C_FUNCTION", "UF", 2, {{"RATEGRP", "\"20\""}, {"FILE", "\"USER.C\""}, {"FUNCT", "\"scale_fn\""}},
+    f.app.block("C_FUNCTION", "UF", 2,
+                {{"RATEGRP", "\"20\""}, {"FILE", "\"" + std::string(file) + "\""}, {"FUNCT", "\"scale_fn\""}},
                 {{"RPTain", {{{"A_IN_", "2.5"}}, {{"A_IN_", f.in[0]}}}},
                  {"RPTiin", {{{"I_IN_", f.in[1]}}}},
                  {"RPTbin", {{{"B_IN_", f.in[2]}}}},
@@ -101,6 +103,65 @@ TEST(UserCodeRun, UserObjectOfTheDefaultPlatformIsLinkedFromTheCompiledSource) {
     EXPECT_TRUE(has(d.read("ld"), "USER.o\n"));
     const run_result nm = run_program("/usr/bin/nm", {"APP.out"}, "", d);
     EXPECT_TRUE(has(nm.output, " T scale_fn\n")) << nm.output;
+}
+
+// A lower-case source is a source too (file names are case-blind): it is compiled
+// and linked on every platform.
+TEST(UserCodeRun, LowerCaseSourceIsCompiledAndLinked) {
+    for (const char* platform : {"CPU_RZ5200", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(platform == nullptr ? "default platform" : platform);
+        const user_fixture f = user_app(platform, "user.c");
+        work_dir d;
+        d.write("APP.CDR", f.app.text());
+        d.write("user.c", k_user_source);
+        const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(has(r.output, "Compiling  - C_FUNCTION file - user.c -\n")) << r.output;
+        EXPECT_TRUE(has(d.read("ld"), "user.o\n")) << d.read("ld");
+        const run_result nm = run_program("/usr/bin/nm", {"APP.out"}, "", d);
+        EXPECT_TRUE(has(nm.output, " T scale_fn\n")) << nm.output;
+    }
+}
+
+// In the simulation build the user's USER.C is C (the host compiler would read the
+// upper-case extension as C++ and mangle the function's name), built with the
+// generated files' include directories; a library that leaves the function
+// unresolved is a failed build.
+TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
+    struct row {
+        const char* what;
+        std::string source;
+        int exit_code;
+    };
+    const row rows[] = {
+        // "class" is a name in C, not in C++.
+        {"the function", std::string(k_user_source) + "int user_count(void) { int class = 1; return class; }\n", 0},
+        {"no such function", "#include \"qxtypes.h\"\nint other_fn(void) { return 1; }\n", 2},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const user_fixture f = user_app(nullptr);
+        work_dir d;
+        d.write("APP.CDR", f.app.text());
+        d.write("USER.C", r.source);
+        const run_result run = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d);
+        EXPECT_EQ(run.exit_code, r.exit_code) << run.output;
+        EXPECT_TRUE(has(d.read("APP.vcxproj"), "    <ClCompile Include=\"USER.C\" />\n"));
+        if (r.exit_code == 0) {
+            void* lib = dlopen(d.file("debug/APP.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+            EXPECT_NE(lib, nullptr) << dlerror();
+            if (lib != nullptr) {
+                EXPECT_NE(dlsym(lib, "scale_fn"), nullptr);
+            }
+            EXPECT_TRUE(has(run.output, "Successful build of application \"APP\"\n"));
+        } else {
+            EXPECT_TRUE(has(run.output, "scale_fn")) << run.output;
+            EXPECT_TRUE(has(run.output, "leaves symbols unresolved")) << run.output;
+            EXPECT_TRUE(has(run.output, "Error with build_dll\n")) << run.output;
+            EXPECT_FALSE(has(run.output, "Successful build")) << run.output;
+            EXPECT_FALSE(d.exists("debug/APP.dll"));
+        }
+    }
 }
 
 // ---- MATLAB ----------------------------------------------------------------------------

@@ -85,6 +85,10 @@ TEST_F(BlkUsercode, CFunctionFilesReachTheTableAndTheLinkerOnce) {
         {"an object on the MPC5200 family", true, {"\"LIB.OBJ\""}, "LIB.o\n"},
         {"an object elsewhere", false, {"\"LIB.OBJ\""}, "LIB.OBJ\n"},
         {"a source elsewhere: its compiled object", false, {"\"USER.C\"", "\"OTHER.C\""}, "USER.o\nOTHER.o\n"},
+        // File names are case-blind: a lower-case source is a source, and one file
+        // spelled twice is linked once.
+        {"a lower-case source elsewhere", false, {"\"user.c\""}, "user.o\n"},
+        {"one source in two spellings", false, {"\"User.C\"", "\"USER.c\""}, "User.o\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -554,12 +554,18 @@ protected:
         host_os_unsupported = 0;
         ::unsetenv("CFLAGS");
     }
-    void compiler(const std::string& fail_on, int code) {
+    // The stand-in writes what a compiler writes (the -o file, else the object of the
+    // last argument), except for `silent_on`, where it writes nothing and ends with 0.
+    void compiler(const std::string& fail_on, int code, const std::string& silent_on = std::string()) {
         write_text(inst_ + "/root/Compiler/GNU4.1.2/ccppc",
                    "#!/bin/sh\n"
-                   "for a in \"$@\"; do last=$a; done\n"
+                   "out=; prev=\n"
+                   "for a in \"$@\"; do if [ \"$prev\" = -o ]; then out=$a; fi; prev=$a; last=$a; done\n"
                    "printf '%s %s\\n' \"$last\" \"${CFLAGS:+cflags}\" >> '" + log() + "'\n"
                    "if [ \"$last\" = '" + fail_on + "' ]; then exit " + std::to_string(code) + "; fi\n"
+                   "if [ \"$last\" = '" + silent_on + "' ]; then exit 0; fi\n"
+                   "if [ -z \"$out\" ]; then out=${last##*/}; out=${out%.*}.o; fi\n"
+                   "echo \"object of $last\" > \"$out\"\n"
                    "exit 0\n",
                    true);
     }
@@ -596,13 +602,16 @@ TEST_F(TargetBuild, CompilesInOrderEachUserSourceOnceAndLinks) {
     write_text(d.file("Objs/keep.txt"), "x");
     write_text(d.file("APP.out"), "old");
     codegen_pos.block_file = 2;
-    user_c_files = {"USER.C", "USER.C", "user.c", "READY.OBJ", "MORE.C"};
+    // File names are case-blind: user.c is USER.C again, and a lower-case source is a
+    // source.
+    user_c_files = {"USER.C", "USER.C", "user.c", "READY.OBJ", "MORE.C", "low.c"};
     std::string out;
     EXPECT_EQ(build(out), 0) << out;
     std::vector<std::string> want = generated(2);
-    for (const char* f : {"user.c cflags", "more.c cflags", "partialImage.o ", "APP.out "}) want.push_back(f);
+    for (const char* f : {"user.c cflags", "more.c cflags", "low.c cflags", "partialImage.o ", "APP.out "})
+        want.push_back(f);
     EXPECT_EQ(calls(), want);
-    EXPECT_EQ(user_c_files, (std::vector<std::string>{"user.c", "USER.C", "user.c", "READY.OBJ", "more.c"}));
+    EXPECT_EQ(user_c_files, (std::vector<std::string>{"user.c", "USER.C", "user.c", "READY.OBJ", "more.c", "low.c"}));
     for (const std::string& line :
          {"\nBuilding the generated application for VxWorks Version 6.8 Workbench.\n  Using the GNU Compiler for the "
           "ORVANT_II\n   Using SystemFiles from: " + sys_ + "\n\n==> Compiling the generated application with "
@@ -610,7 +619,7 @@ TEST_F(TargetBuild, CompilesInOrderEachUserSourceOnceAndLinks) {
           "tmp_ee.c -\n",
           std::string("Compiling  - C_FUNCTION file - USER.C -\nFile USER.C:  already compiled.\nFile user.c:  already "
                       "compiled.\nFile READY.OBJ:  already compiled.\nCompiling  - C_FUNCTION file - MORE.C -\n"
-                      "==> Linking the application executable: APP.out\n"),
+                      "Compiling  - C_FUNCTION file - low.c -\n==> Linking the application executable: APP.out\n"),
           "====================================================\nSuccessful build of application \"APP\"\n  " +
               host_current_directory() + "/APP.out:  VxWorks download program.\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
@@ -618,7 +627,40 @@ TEST_F(TargetBuild, CompilesInOrderEachUserSourceOnceAndLinks) {
     EXPECT_EQ(std::getenv("CFLAGS"), nullptr);
     EXPECT_FALSE(host_file_exists("Objs/tmp_old.o"));
     EXPECT_TRUE(host_file_exists("Objs/keep.txt"));
-    EXPECT_FALSE(host_file_exists("APP.out"));  // removed before the build; the stand-in writes none
+    std::string module;
+    EXPECT_TRUE(host_read_file("APP.out", module));  // the old one removed, the new one written
+    EXPECT_EQ(module, "object of APP.out\n");
+}
+
+// A step that ends with 0 but writes nothing is a failed build, also where the
+// object of an earlier run is still there.
+TEST_F(TargetBuild, AStepThatWritesNothingFailsTheBuild) {
+    struct row {
+        const char* silent_on;
+        const char* message;
+        size_t calls;
+    };
+    const row rows[] = {
+        {"tmp_blk.c", "Error compiling tmp_blk.c: the compiler wrote no tmp_blk.o\nCancelling build\n", 1},
+        {"tmp_ee.c", "Error compiling tmp_ee.c: the compiler wrote no tmp_ee.o\nCancelling build\n", 2},
+        {"user.c", "Error compiling user.c: the compiler wrote no user.o;Cancelling build\n", 10},
+        {"partialImage.o", "Error Making partialImage.o: the linker wrote no partialImage.o\n", 11},
+        {"APP.out", "Error Making CoderGen.out: the linker wrote no APP.out\n", 12},
+    };
+    for (const row& r : rows) {
+        scratch_dir d;
+        host_remove_file(log());
+        for (const char* old : {"tmp_blk.o", "TMP_EE.O", "USER.o", "partialImage.o"})
+            write_text(d.file(old), "from an earlier run");
+        compiler(std::string(), 0, r.silent_on);
+        user_c_files = {"USER.C"};
+        std::string out;
+        EXPECT_EQ(build(out), 2) << r.silent_on << "\n" << out;
+        EXPECT_EQ(calls().size(), r.calls) << r.silent_on;
+        EXPECT_EQ(out.size() >= std::strlen(r.message) ? out.substr(out.size() - std::strlen(r.message)) : out,
+                  r.message);
+        EXPECT_EQ(out.find("Successful build"), std::string::npos) << r.silent_on;
+    }
 }
 
 TEST_F(TargetBuild, ServiceTableOverflowFileIsCompiledWhenTheObjectListNamesIt) {

@@ -5,19 +5,26 @@
 //
 //   simbuild <output> <source>... [-l <library>]...
 //
-// Sources ending in ".cpp" are C++, all others C. The simulation-files directory is
+// Sources ending in ".cpp" are C++, all others C, whatever their extension says to
+// the host compiler (a user's USER.C is C); a source that does not exist under its
+// name is looked up without regard to case in its directory, as the Windows host
+// finds it. The simulation-files directory is
 // the directory of this program; the system-files directory lies at
 // ../../System/100 from it. Objects go beside the output. Every tool runs as a child
 // process with an argument vector; the exit code is the first failing tool's, or 0.
+// A tool that ends with 0 without writing its object or the library, and a library
+// that leaves symbols unresolved (which would load only to fail), end it with 2.
 //
 // C files are compiled as the Windows compiler treats them: uninitialised globals
 // of several files are one object, and the uninitialised data that a file places in
 // the section ".StateData" (the application's retained state) stays in a section of
 // that name, which the library finds in its own image to save and restore it.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -78,6 +85,56 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The name as it exists on disk: the name itself, else the one entry of its
+// directory that equals it without regard to case; unchanged when there is none.
+std::string resolve_case(const std::string& name) {
+    if (exists(name)) return name;
+    const size_t slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        const std::string want = lower(base);
+        while (dirent* e = ::readdir(d)) {
+            if (lower(e->d_name) == want) {
+                found = e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    if (found.empty()) return name;
+    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
+}
+
+// Links a program against the library: the linker names every symbol of the
+// library that neither the library nor the libraries it needs define.
+int check_resolved(const std::string& library, const std::string& obj_dir, const std::vector<std::string>& flags) {
+    const std::string probe = obj_dir + "/simbuild_probe";
+    {
+        std::ofstream out(probe + ".c");
+        out << "int main(void) { return 0; }\n";
+        if (!out) return 2;
+    }
+    std::vector<std::string> cmd = {SIMBUILD_CXX, "-x", "c", probe + ".c", "-x", "none"};
+    cmd.insert(cmd.end(), flags.begin(), flags.end());
+    cmd.insert(cmd.end(), {"-Wl,--no-as-needed", library, "-o", probe});
+    const int rc = run(cmd);
+    ::unlink((probe + ".c").c_str());
+    ::unlink(probe.c_str());
+    return rc;
+}
+
 bool has_state_section(const std::string& source) {
     std::ifstream in(source, std::ios::binary);
     std::stringstream text;
@@ -114,9 +171,11 @@ int main(int argc, char** argv) {
                                               "-DSIMULATION", "-DSIMULATION_HOST_BUILD"};
 
     std::vector<std::string> objects;
-    for (const std::string& src : sources) {
+    for (const std::string& named : sources) {
+        const std::string src = resolve_case(named);
         const bool cxx = ends_with(src, ".cpp");
         const std::string obj = object_name(obj_dir, src);
+        ::unlink(obj.c_str());
         std::vector<std::string> cmd = {cxx ? SIMBUILD_CXX : SIMBUILD_CC, "-c", "-fPIC", "-w", "-g"};
         cmd.insert(cmd.end(), flags.begin(), flags.end());
         cmd.insert(cmd.end(), defines.begin(), defines.end());
@@ -133,11 +192,19 @@ int main(int argc, char** argv) {
             // copied whole.
             cmd.insert(cmd.end(), {"-fno-common", "--param=asan-globals=0"});
         }
-        cmd.insert(cmd.end(), {src, "-o", obj});
+        if (cxx)
+            cmd.push_back(src);
+        else
+            cmd.insert(cmd.end(), {"-x", "c", src, "-x", "none"});
+        cmd.insert(cmd.end(), {"-o", obj});
         std::printf("%s\n", src.c_str());
         std::fflush(stdout);
         int rc = run(cmd);
         if (rc != 0) return rc;
+        if (!exists(obj)) {
+            std::fprintf(stderr, "simbuild: the compiler wrote no %s for %s\n", obj.c_str(), src.c_str());
+            return 2;
+        }
         if (state) {
             rc = run({SIMBUILD_OBJCOPY, "--rename-section", ".bss=.StateData", "--weaken", obj});
             if (rc != 0) return rc;
@@ -153,5 +220,17 @@ int main(int argc, char** argv) {
         link.push_back(::stat(lib.c_str(), &st) == 0 ? lib : in_sim);
     }
     link.insert(link.end(), {sys_dir + "/OrvantII5200.a", "-lpthread", "-lcrypt", "-lm", "-ldl", "-o", output});
-    return run(link);
+    ::unlink(output.c_str());
+    int rc = run(link);
+    if (rc != 0) return rc;
+    if (!exists(output)) {
+        std::fprintf(stderr, "simbuild: the linker wrote no %s\n", output.c_str());
+        return 2;
+    }
+    if (check_resolved(output, obj_dir, flags) != 0) {
+        std::fprintf(stderr, "simbuild: %s leaves symbols unresolved (named above)\n", output.c_str());
+        ::unlink(output.c_str());
+        return 2;
+    }
+    return 0;
 }
