@@ -4,6 +4,8 @@
 //
 // Handled specially:
 //   -m<anything>        machine options of the PowerPC target: dropped
+//   -fno-gcse, -fstrength-reduce   GCC optimisation switches: dropped when the host
+//                       compiler is clang, which has neither (and warns of them)
 //   -B<dir>, -B <dir>   the cross compiler's own program directory: dropped
 //   -Wl,@<file>         an object list, one name a line: its names are passed as
 //                       inputs; a name that does not exist is looked up without
@@ -32,6 +34,9 @@
 
 #ifndef CCPPC_HOST_CC
 #define CCPPC_HOST_CC "cc"
+#endif
+#ifndef CCPPC_HOST_CLANG
+#define CCPPC_HOST_CLANG 0
 #endif
 
 namespace {
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a.rfind("-m", 0) == 0) continue;
+        if (CCPPC_HOST_CLANG && (a == "-fno-gcse" || a == "-fstrength-reduce")) continue;
         if (a == "-B") {
             ++i;
             continue;
