@@ -272,6 +272,13 @@ void write_preamble() {
     emit(o.tmp_hdr, "   extern int has_expansion;\n");
     emit(o.tmp_init, "   RTinit_blks();\n");
     emit(o.tmp_init, "   has_expansion = %d;\n", has_expansion);
+    if (rategroup_table[slowest_active_rg].list == nullptr) {
+        // No rate group, so no scheduler pass defines the start-up flags cleared here.
+        emit(o.tmp_hdr, "extern QXBOOLEAN AllRgExecuted;\n");
+        emit(o.tmp_hdr, "extern QXBOOLEAN AllRgExecutedwMMM;\n");
+        emit(o.tmp_rt_v, "QXBOOLEAN AllRgExecuted;\n");
+        emit(o.tmp_rt_v, "QXBOOLEAN AllRgExecutedwMMM;\n");
+    }
     write_lines(o.tmp_init, {"   AllRgExecuted = FALSE;\n", "   AllRgExecutedwMMM = FALSE;\n", "   conf_enable = TRUE;\n",
                              "   ServPort0Sel = TRUE;\n", "   debug_tunable_enable = TRUE;\n"});
     emit(o.tmp_init, using_quick_serv ? "   using_quick_serv = TRUE;\n" : "   using_quick_serv = FALSE;\n");
