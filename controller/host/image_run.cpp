@@ -298,6 +298,9 @@ QXOS_PROCESS boot_task(void *) {
     return nullptr;
 }
 
+// Set by the stop task once its work is done; it then holds the CPU until the end.
+std::atomic<bool> g_stop_done{false};
+
 QXOS_PROCESS stop_task(void *) {
     ApplicationRunning = FALSE;
     if (g_entries->suspend_rate_groups) g_entries->suspend_rate_groups();
@@ -305,20 +308,25 @@ QXOS_PROCESS stop_task(void *) {
     if (g_entries->shutdown_memory) g_entries->shutdown_memory();
     if (TcpQlClose) TcpQlClose();
     if (g_entries->update_ee) g_entries->update_ee();
+    // The devices go only once no other task can reach them again: the others park
+    // at the end of their next blocking call.
+    qxhost::suspend_other_tasks();
     if (DeleteDevs) DeleteDevs();
     if (QXOS_FlushCache) QXOS_FlushCache();
+    g_stop_done.store(true);
     return nullptr;
 }
 
 // Runs `entry` as a task of the highest priority and waits for its end, at most
-// `timeout_ms`; true when it ended.
-bool run_task(QXOS_PROCESS (*entry)(void *), const char *name, int timeout_ms) {
+// `timeout_ms`; true when it ended (or set `done`, for a task that never ends).
+bool run_task(QXOS_PROCESS (*entry)(void *), const char *name, int timeout_ms,
+              const std::atomic<bool> *done = nullptr) {
     const QXOS_PROCESSID id = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(entry), 65536, 0, name, nullptr);
     if (id == 0) return false;
     QXOS_ResumeProcess(id);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (qxhost::task_join(id, 100)) return true;
+        if (qxhost::task_join(id, 100) || (done != nullptr && done->load())) return true;
     }
     return false;
 }
@@ -443,7 +451,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     const long long stop_ns = now_ns();
     const double cpu = cpu_seconds() - cpu_start;
     print_line("host-controller: stopping (" + reason + ")");
-    const bool stopped = run_task(stop_task, "tAppStop", 30000);
+    const bool stopped = run_task(stop_task, "tAppStop", 30000, &g_stop_done);
     const double elapsed = static_cast<double>(stop_ns - run_ns) / 1e9;
     char text[256];
     std::snprintf(text, sizeof text,

@@ -1158,6 +1158,16 @@ void app_started() {
 
 namespace qxhost {
 
+void suspend_other_tasks() {
+    const KernelCall call;
+    std::unique_lock<std::mutex> lk(kernel().mu);
+    Task *self = enter_locked(lk);
+    for (auto &entry : kernel().tasks) {
+        Task *t = entry.second.get();
+        if (t != self && t->created) t->suspend_request = true;
+    }
+}
+
 bool task_waits_for_release(QXOS_PROCESSID id) {
     std::unique_lock<std::mutex> lk(kernel().mu);
     enter_locked(lk);

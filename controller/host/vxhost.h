@@ -87,6 +87,11 @@ using HostRecursiveMutex = CpuHeldMutex<std::recursive_mutex>;
 // wait for a device or a socket wait here, never in a host call of their own.
 int wait_fd(int fd, bool for_writing, int timeout_ms);
 
+// Every task but the caller parks at its next safe point (the end of a blocking
+// call) until resumed: the stop of the host controller takes the devices away
+// only when no other task can still reach them.
+void suspend_other_tasks();
+
 // ---- Tasks ---------------------------------------------------------------
 // Waits, without the CPU, until the task has ended (after a kill, at its next
 // safe point); true when it ended within the time.
