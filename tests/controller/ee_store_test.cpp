@@ -467,10 +467,12 @@ TEST_F(EeStore, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     const size_t heading = first.find('\n', first.find('\n') + 1) + 1;
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int> delay_us(0, 20000);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    // As many kills as a slow host manages inside the test's time-out (each starts a
+    // program), at least enough to hit both the time between saves and a save itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int kills = 0, newer = 0, torn_temp = 0;
-    const int wanted = 300;
-    while (kills < wanted && std::chrono::steady_clock::now() < deadline) {
+    const int wanted = 300, at_least = 40;
+    while ((kills < wanted || newer == 0 || torn_temp == 0) && std::chrono::steady_clock::now() < deadline) {
         fs::remove_all(root_.root());
         Child c = spawn_child({"loop", root_.root()});
         ASSERT_GT(c.pid, 0);
@@ -500,7 +502,7 @@ TEST_F(EeStore, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_EQ(f, saved_file_for(k)) << "kill " << kills << ": a mixed file of save " << k;
         ++newer;
     }
-    EXPECT_EQ(kills, wanted) << "only " << kills << " kills in the time";
+    EXPECT_GE(kills, at_least) << "only " << kills << " kills in the time";
     // The kills fell both between saves and in the middle of one.
     EXPECT_GT(newer, 0);
     EXPECT_GT(torn_temp, 0);

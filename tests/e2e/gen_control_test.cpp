@@ -169,101 +169,108 @@ TEST(GenControlRun, FiltersFollowTheirStepResponses) {
 }
 // ---- Every block type of these families builds on every configuration ---------------
 
-TEST(GenControlRun, AllBlockTypesBuildOnEveryConfiguration) {
-    const struct {
-        const char* what;
-        const char* platform_block;
-        bool simulate;
-    } configurations[] = {
-        {"no platform block", nullptr, false}, {"CPU_RZ5200", "CPU_RZ5200", false},
-        {"ORVANT_II", "ORVANT_II", false},     {"SIMULATE", nullptr, true},
-        {"CPU_RZ5200 with SIMULATE", "CPU_RZ5200", true}, {"ORVANT_II with SIMULATE", "ORVANT_II", true},
-    };
-    for (const auto& c : configurations) {
-        SCOPED_TRACE(c.what);
-        cdr_app app;
-        app.sys_info();
-        if (c.platform_block != nullptr && std::string(c.platform_block) == "CPU_RZ5200")
-            app.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}});
-        else if (c.platform_block != nullptr)
-            app.block(c.platform_block, "CHASSIS", 2);
-        int id = 3;
-        app.block("ZMINUS1", "V", id++, rg20({{"FEEDBACK", "V.ZMINUS1"}}));
-        app.block("ZMINUS1_B", "B", id++, rg20({{"FEEDBACK", "B.ZMINUS1_B"}}));
-        app.block("ZMINUS1_I", "I", id++, rg20({{"FEEDBACK", "I.ZMINUS1_I"}}));
-        const cdr_group reals{"RPT", {{{"IN_", "V.ZMINUS1"}}, {{"IN_", "2.0"}}}};
-        const cdr_group ints{"RPT", {{{"IN_", "I.ZMINUS1_I"}}, {{"IN_", "3"}}}};
-        const cdr_group bools{"RPT", {{{"IN_", "B.ZMINUS1_B"}}, {{"IN_", "TRUE"}}}};
-        for (const char* t : {"ADD", "MULTIPLY"}) app.block(t, std::string("M") + t, id++, rg20({}), {reals});
-        for (const char* t : {"I_ADD", "I_MULTIPLY"}) app.block(t, std::string("M") + t, id++, rg20({}), {ints});
-        for (const char* t : {"AND", "OR", "NAND", "NOR"}) app.block(t, std::string("M") + t, id++, rg20({}), {bools});
-        for (const char* t : {"SUBTRACT", "DIVIDE", "X_TO_Y"})
-            app.block(t, std::string("M") + t, id++, rg20({{"IN_1", "V.ZMINUS1"}, {"IN_2", "2.0"}}));
-        for (const char* t : {"I_SUBTRACT", "I_DIVIDE"})
-            app.block(t, std::string("M") + t, id++, rg20({{"IN_1", "I.ZMINUS1_I"}, {"IN_2", "I.ZMINUS1_I"}}));
-        for (const char* t : {"NEGATE", "ABSOLUTE", "LOG", "SQRT", "E_TO_X"})
-            app.block(t, std::string("M") + t, id++, rg20({{"IN", "V.ZMINUS1"}}));
-        for (const char* t : {"XOR", "XNOR"})
-            app.block(t, std::string("M") + t, id++, rg20({{"IN_1", "B.ZMINUS1_B"}, {"IN_2", "FALSE"}}));
-        app.block("NOT", "MNOT", id++, rg20({{"IN", "B.ZMINUS1_B"}}));
-        app.block("RUNNING_AVG", "MAVG", id++, rg20({{"IN", "V.ZMINUS1"}, {"EVENTS", "8"}}));
-        app.block("CALCULATE", "MCALC", id++, rg20({}),
-                  {{"RPTin", {{{"IN_", "V.ZMINUS1"}, {"NAME_", "\"X\""}}}}, {"RPTf", {{{"FUNCT_", "\"X*2.0\""}}}}});
-        app.block("CALC_PLUS", "MPLUS", id++, rg20({}),
-                  {{"RPTAout", {{{"AO_NAME_", "\"a\""}}}}, {"RPTIout", {{{"IO_NAME_", "\"n\""}}}},
-                   {"RPTBout", {{{"BO_NAME_", "\"f\""}}}}, {"RPTAin", {{{"A_IN_", "V.ZMINUS1"}, {"AI_NAME_", "\"x\""}}}},
-                   {"RPTIin", {{{"I_IN_", "I.ZMINUS1_I"}, {"II_NAME_", "\"k\""}}}},
-                   {"RPTBin", {{{"B_IN_", "B.ZMINUS1_B"}, {"BI_NAME_", "\"b\""}}}},
-                   {"RPTf", {{{"FUNCT_", "\"a = x; n = k; f = b;\""}}}}});
-        const fields pid = {{"PROP_GN", "*1.0"}, {"INT_GN", "0.5"}, {"S_D_R", "2.0"}, {"PROC", "V.ZMINUS1"},
-                            {"SP", "50.0"},     {"FEEDBACK", "0.0"}, {"TF", "0.0"},  {"D_TERM", "0.0"},
-                            {"I_TERM", "0.0"},  {"B_ENABLE", "B.ZMINUS1_B"}};
-        fields pid_db = pid;
-        pid_db["DB"] = "1.0";
-        pid_db["PROP_GN"] = "1.0";
-        app.block("PID", "CPID", id++, rg20(pid));
-        app.block("A_TUNE", "CPID.PROP_GN", id++, {{"LO_LIM", "0.0"}, {"HI_LIM", "10.0"}});
-        app.block("PID_DB", "CPIDDB", id++, rg20(pid_db));
-        const fields eng = {{"PROC", "V.ZMINUS1"}, {"SP", "50.0"},      {"FEEDBACK", "0.0"},   {"THRESH", "1.0"},
-                            {"IN_CTRL", "TRUE"},   {"MAX_PROC", "100.0"}, {"RESET", "0.1"},     {"ACT_COMP", "1.0"},
-                            {"G_SLOPE", "1.0"},    {"G_B_POINT", "50.0"}, {"ERR_WINDOW", "5.0"}, {"G_RATIO", "1.0"}};
-        fields enga = eng, engalg = eng;
-        enga["GAIN"] = "1.0";
-        engalg["MIN_PROC"] = "10.0";
-        engalg["MIN_GN"] = "0.5";
-        engalg["MAX_GN"] = "2.0";
-        app.block("PID_ENGA", "CENGA", id++, rg20(enga));
-        app.block("PID_ENGALG", "CENGALG", id++, rg20(engalg));
-        app.block("PID_SAMPLE", "CSAMP", id++,
-                  rg20({{"PROP_GN", "1.0"}, {"INT_GN", "0.5"}, {"S_D_R", "V.ZMINUS1"}, {"THRESH", "1.0"},
-                        {"PROC", "V.ZMINUS1"}, {"SP", "50.0"}, {"FEEDBACK", "0.0"}, {"IN_CTRL", "TRUE"}}));
-        app.block("LAG", "FLAG", id++, rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "1.0"}}));
-        app.block("LAG_2", "FLAG2", id++, rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "V.ZMINUS1"}}));
-        app.block("LEAD", "FLEAD", id++, rg20({{"IN", "V.ZMINUS1"}, {"LEAD_TAU", "1.0"}}));
-        app.block("LEAD_2", "FLEAD2", id++, rg20({{"IN", "V.ZMINUS1"}, {"LEAD_TAU", "V.ZMINUS1"}}));
-        app.block("LEAD_LAG", "FLL", id++, rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "1.0"}, {"LEAD_TAU", "2.0"}}));
-        app.block("LEADLAG_2", "FLL2", id++,
-                  rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "V.ZMINUS1"}, {"LEAD_TAU", "2.0"}}));
-        work_dir d;
-        d.write("APP.CDR", app.text());
-        std::vector<std::string> args = {"APP", "AUTORUN"};
-        if (c.simulate) args.push_back("SIMULATE");
-        const run_result r = run_coder(args, "", d);
-        EXPECT_EQ(r.output.find("Unrecognized"), std::string::npos) << r.output;
-        // The build step compiled every generated file through the tool chain; the
-        // simulation library is not built on this host. Either way the files are
-        // compiled here with the checks that no undeclared or mistyped call passes.
-        if (!c.simulate) {
-            EXPECT_EQ(r.exit_code, 0) << r.output;
-        }
-        ASSERT_NE(r.output.find("program is completed"), std::string::npos) << r.output;
-        for (const char* file : {"tmp_blk.c", "tmp_init.c", "tmp_rtx.c", "tmp_serv.c", "tmp_rt_v.c", "tmp_ram.c"}) {
-            std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), "-I" + simfiles_dir(), file};
-            for (const char* check : {"implicit-function-declaration", "incompatible-pointer-types", "int-conversion"})
-                args.push_back("-Werror=" + std::string(check));
-            const run_result cc = run_program("/usr/bin/cc", args, "", d);
-            EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
-        }
+struct build_configuration {
+    const char* what;
+    const char* platform_block;
+    bool simulate;
+};
+const build_configuration k_configurations[] = {
+    {"no platform block", nullptr, false}, {"CPU_RZ5200", "CPU_RZ5200", false},
+    {"ORVANT_II", "ORVANT_II", false},     {"SIMULATE", nullptr, true},
+    {"CPU_RZ5200 with SIMULATE", "CPU_RZ5200", true}, {"ORVANT_II with SIMULATE", "ORVANT_II", true},
+};
+
+class GenControlRunConfigurations : public testing::TestWithParam<int> {};
+
+// One test per configuration, so that each build runs (and is timed) on its own.
+TEST_P(GenControlRunConfigurations, AllBlockTypesBuildOnEveryConfiguration) {
+    const build_configuration& c = k_configurations[GetParam()];
+    SCOPED_TRACE(c.what);
+    cdr_app app;
+    app.sys_info();
+    if (c.platform_block != nullptr && std::string(c.platform_block) == "CPU_RZ5200")
+        app.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}});
+    else if (c.platform_block != nullptr)
+        app.block(c.platform_block, "CHASSIS", 2);
+    int id = 3;
+    app.block("ZMINUS1", "V", id++, rg20({{"FEEDBACK", "V.ZMINUS1"}}));
+    app.block("ZMINUS1_B", "B", id++, rg20({{"FEEDBACK", "B.ZMINUS1_B"}}));
+    app.block("ZMINUS1_I", "I", id++, rg20({{"FEEDBACK", "I.ZMINUS1_I"}}));
+    const cdr_group reals{"RPT", {{{"IN_", "V.ZMINUS1"}}, {{"IN_", "2.0"}}}};
+    const cdr_group ints{"RPT", {{{"IN_", "I.ZMINUS1_I"}}, {{"IN_", "3"}}}};
+    const cdr_group bools{"RPT", {{{"IN_", "B.ZMINUS1_B"}}, {{"IN_", "TRUE"}}}};
+    for (const char* t : {"ADD", "MULTIPLY"}) app.block(t, std::string("M") + t, id++, rg20({}), {reals});
+    for (const char* t : {"I_ADD", "I_MULTIPLY"}) app.block(t, std::string("M") + t, id++, rg20({}), {ints});
+    for (const char* t : {"AND", "OR", "NAND", "NOR"}) app.block(t, std::string("M") + t, id++, rg20({}), {bools});
+    for (const char* t : {"SUBTRACT", "DIVIDE", "X_TO_Y"})
+        app.block(t, std::string("M") + t, id++, rg20({{"IN_1", "V.ZMINUS1"}, {"IN_2", "2.0"}}));
+    for (const char* t : {"I_SUBTRACT", "I_DIVIDE"})
+        app.block(t, std::string("M") + t, id++, rg20({{"IN_1", "I.ZMINUS1_I"}, {"IN_2", "I.ZMINUS1_I"}}));
+    for (const char* t : {"NEGATE", "ABSOLUTE", "LOG", "SQRT", "E_TO_X"})
+        app.block(t, std::string("M") + t, id++, rg20({{"IN", "V.ZMINUS1"}}));
+    for (const char* t : {"XOR", "XNOR"})
+        app.block(t, std::string("M") + t, id++, rg20({{"IN_1", "B.ZMINUS1_B"}, {"IN_2", "FALSE"}}));
+    app.block("NOT", "MNOT", id++, rg20({{"IN", "B.ZMINUS1_B"}}));
+    app.block("RUNNING_AVG", "MAVG", id++, rg20({{"IN", "V.ZMINUS1"}, {"EVENTS", "8"}}));
+    app.block("CALCULATE", "MCALC", id++, rg20({}),
+              {{"RPTin", {{{"IN_", "V.ZMINUS1"}, {"NAME_", "\"X\""}}}}, {"RPTf", {{{"FUNCT_", "\"X*2.0\""}}}}});
+    app.block("CALC_PLUS", "MPLUS", id++, rg20({}),
+              {{"RPTAout", {{{"AO_NAME_", "\"a\""}}}}, {"RPTIout", {{{"IO_NAME_", "\"n\""}}}},
+               {"RPTBout", {{{"BO_NAME_", "\"f\""}}}}, {"RPTAin", {{{"A_IN_", "V.ZMINUS1"}, {"AI_NAME_", "\"x\""}}}},
+               {"RPTIin", {{{"I_IN_", "I.ZMINUS1_I"}, {"II_NAME_", "\"k\""}}}},
+               {"RPTBin", {{{"B_IN_", "B.ZMINUS1_B"}, {"BI_NAME_", "\"b\""}}}},
+               {"RPTf", {{{"FUNCT_", "\"a = x; n = k; f = b;\""}}}}});
+    const fields pid = {{"PROP_GN", "*1.0"}, {"INT_GN", "0.5"}, {"S_D_R", "2.0"}, {"PROC", "V.ZMINUS1"},
+                        {"SP", "50.0"},     {"FEEDBACK", "0.0"}, {"TF", "0.0"},  {"D_TERM", "0.0"},
+                        {"I_TERM", "0.0"},  {"B_ENABLE", "B.ZMINUS1_B"}};
+    fields pid_db = pid;
+    pid_db["DB"] = "1.0";
+    pid_db["PROP_GN"] = "1.0";
+    app.block("PID", "CPID", id++, rg20(pid));
+    app.block("A_TUNE", "CPID.PROP_GN", id++, {{"LO_LIM", "0.0"}, {"HI_LIM", "10.0"}});
+    app.block("PID_DB", "CPIDDB", id++, rg20(pid_db));
+    const fields eng = {{"PROC", "V.ZMINUS1"}, {"SP", "50.0"},      {"FEEDBACK", "0.0"},   {"THRESH", "1.0"},
+                        {"IN_CTRL", "TRUE"},   {"MAX_PROC", "100.0"}, {"RESET", "0.1"},     {"ACT_COMP", "1.0"},
+                        {"G_SLOPE", "1.0"},    {"G_B_POINT", "50.0"}, {"ERR_WINDOW", "5.0"}, {"G_RATIO", "1.0"}};
+    fields enga = eng, engalg = eng;
+    enga["GAIN"] = "1.0";
+    engalg["MIN_PROC"] = "10.0";
+    engalg["MIN_GN"] = "0.5";
+    engalg["MAX_GN"] = "2.0";
+    app.block("PID_ENGA", "CENGA", id++, rg20(enga));
+    app.block("PID_ENGALG", "CENGALG", id++, rg20(engalg));
+    app.block("PID_SAMPLE", "CSAMP", id++,
+              rg20({{"PROP_GN", "1.0"}, {"INT_GN", "0.5"}, {"S_D_R", "V.ZMINUS1"}, {"THRESH", "1.0"},
+                    {"PROC", "V.ZMINUS1"}, {"SP", "50.0"}, {"FEEDBACK", "0.0"}, {"IN_CTRL", "TRUE"}}));
+    app.block("LAG", "FLAG", id++, rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "1.0"}}));
+    app.block("LAG_2", "FLAG2", id++, rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "V.ZMINUS1"}}));
+    app.block("LEAD", "FLEAD", id++, rg20({{"IN", "V.ZMINUS1"}, {"LEAD_TAU", "1.0"}}));
+    app.block("LEAD_2", "FLEAD2", id++, rg20({{"IN", "V.ZMINUS1"}, {"LEAD_TAU", "V.ZMINUS1"}}));
+    app.block("LEAD_LAG", "FLL", id++, rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "1.0"}, {"LEAD_TAU", "2.0"}}));
+    app.block("LEADLAG_2", "FLL2", id++,
+              rg20({{"IN", "V.ZMINUS1"}, {"LAG_TAU", "V.ZMINUS1"}, {"LEAD_TAU", "2.0"}}));
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    std::vector<std::string> args = {"APP", "AUTORUN"};
+    if (c.simulate) args.push_back("SIMULATE");
+    const run_result r = run_coder(args, "", d);
+    EXPECT_EQ(r.output.find("Unrecognized"), std::string::npos) << r.output;
+    // The build step compiled every generated file through the tool chain; the
+    // simulation library is not built on this host. Either way the files are
+    // compiled here with the checks that no undeclared or mistyped call passes.
+    if (!c.simulate) {
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+    }
+    ASSERT_NE(r.output.find("program is completed"), std::string::npos) << r.output;
+    for (const char* file : {"tmp_blk.c", "tmp_init.c", "tmp_rtx.c", "tmp_serv.c", "tmp_rt_v.c", "tmp_ram.c"}) {
+        std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), "-I" + simfiles_dir(), file};
+        for (const char* check : {"implicit-function-declaration", "incompatible-pointer-types", "int-conversion"})
+            args.push_back("-Werror=" + std::string(check));
+        const run_result cc = run_program("/usr/bin/cc", args, "", d);
+        EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachConfiguration, GenControlRunConfigurations,
+                         testing::Range(0, static_cast<int>(std::size(k_configurations))));
 }  // namespace

@@ -505,80 +505,87 @@ TEST(GenCurvesRun, AdaptiveCurveLearnsPointsOnTheRisingEdge) {
 // ---- Every curve type builds on every configuration ------------------------------------
 
 namespace {
-TEST(GenCurvesRun, AllCurveTypesBuildOnEveryConfiguration) {
-    const struct {
-        const char* what;
-        const char* platform_block;
-        bool simulate;
-    } configurations[] = {
-        {"no platform block", nullptr, false}, {"CPU_RZ5200", "CPU_RZ5200", false},
-        {"ORVANT_II", "ORVANT_II", false},     {"SIMULATE", nullptr, true},
-        {"CPU_RZ5200 with SIMULATE", "CPU_RZ5200", true}, {"ORVANT_II with SIMULATE", "ORVANT_II", true},
-    };
+struct build_configuration {
+    const char* what;
+    const char* platform_block;
+    bool simulate;
+};
+const build_configuration k_configurations[] = {
+    {"no platform block", nullptr, false}, {"CPU_RZ5200", "CPU_RZ5200", false},
+    {"ORVANT_II", "ORVANT_II", false},     {"SIMULATE", nullptr, true},
+    {"CPU_RZ5200 with SIMULATE", "CPU_RZ5200", true}, {"ORVANT_II with SIMULATE", "ORVANT_II", true},
+};
+
+class GenCurvesRunConfigurations : public testing::TestWithParam<int> {};
+
+// One test per configuration, so that each build runs (and is timed) on its own.
+TEST_P(GenCurvesRunConfigurations, AllCurveTypesBuildOnEveryConfiguration) {
+    const build_configuration& c = k_configurations[GetParam()];
+    SCOPED_TRACE(c.what);
     const std::string tables = std::string(k_curves_txt) + k_grid_txt + k_cal_txt + "AX =\n0, 10, 20\n]\n";
-    for (const auto& c : configurations) {
-        SCOPED_TRACE(c.what);
-        cdr_app app;
-        app.sys_info();
-        if (c.platform_block != nullptr && std::string(c.platform_block) == "CPU_RZ5200")
-            app.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}});
-        else if (c.platform_block != nullptr)
-            app.block(c.platform_block, "CHASSIS", 2);
-        int id = 3;
-        app.block("ZMINUS1", "V", id++, rg20({{"FEEDBACK", "V.ZMINUS1"}}));
-        app.block("ZMINUS1_B", "B", id++, rg20({{"FEEDBACK", "B.ZMINUS1_B"}}));
-        app.block("CURVES_2", "C2F", id++,
-                  rg20({{"X_IN", "V.ZMINUS1"}, {"FILE", "\"t.txt\""}, {"D_TABLE", "\"FUEL\""}, {"B_ENABLE", "B.ZMINUS1_B"}}),
-                  k_no_points);
-        app.block("CURVES_2", "C2I", id++, rg20({{"X_IN", "V.ZMINUS1"}}),
-                  {{"RPT", {{{"X_", "0.0"}, {"Y_", "V.ZMINUS1"}}, {{"X_", "V.ZMINUS1"}, {"Y_", "1.0"}}}}});
-        app.block("CURVES_3", "C3", id++,
-                  rg20({{"X_IN", "V.ZMINUS1"}, {"Y_IN", "V.ZMINUS1"}, {"FILE", "\"t.txt\""}, {"D_TABLE", "\"GRID\""}}));
-        app.block("CAL_CURVE2", "K2", id++,
-                  rg20({{"X_IN", "V.ZMINUS1"}, {"NUM_PTS", "4"}, {"FILE", "t.txt"}, {"X_TABLE", "\"CX\""},
-                        {"Z_TABLE", "\"CZ\""}, {"B_ENABLE", "B.ZMINUS1_B"}}));
-        app.block("CAL_CURVE3", "K3", id++,
-                  rg20({{"X_IN", "V.ZMINUS1"}, {"Y_IN", "V.ZMINUS1"}, {"NUM_X_PTS", "2"}, {"NUM_Y_PTS", "3"},
-                        {"FILE", "t.txt"}, {"X_TABLE", "\"GX\""}, {"Y_TABLE", "\"GY\""}, {"Z_TABLE", "\"GZ\""}}));
-        const fields adapt = {{"X_IN", "V.ZMINUS1"},  {"FILE", "t.txt"},       {"X_TABLE", "\"AX\""},
-                              {"SET_Z", "B.ZMINUS1_B"}, {"LD_DFLT", "B.ZMINUS1_B"}, {"SEL_X", "V.ZMINUS1"},
-                              {"NEW_Z", "V.ZMINUS1"}, {"HI_LIM", "1.0"},        {"LO_LIM", "0.0"},
-                              {"SLEW_RATE", "1.0"},   {"PERSISTANT", "TRUE"}};
-        fields a2 = adapt, a3 = adapt;
-        a2["NUM_PTS"] = "3";
-        a3["NUM_X_PTS"] = "3";
-        a3["NUM_Y_PTS"] = "3";
-        a3["Y_IN"] = "V.ZMINUS1";
-        a3["SEL_Y"] = "V.ZMINUS1";
-        a3["Y_TABLE"] = "\"GY\"";
-        app.block("A_CURVE2", "A2", id++, rg20(a2));
-        app.block("A_CURVE3", "A3", id++, rg20(a3));
-        cdr_group pts{"RPT", {}};
-        for (int k = 1; k <= 3; ++k) pts.instances.push_back({{"X_", "*" + std::to_string(k) + ".0"}, {"Y_", "*1.0"}});
-        app.block("SPLINE_3", "SP", id++, rg20({{"X_IN", "V.ZMINUS1"}, {"Q", "*1.0"}, {"B_ENABLE", "B.ZMINUS1_B"}}), {pts});
-        for (const char* f : {"Q", "X_1", "Y_1", "X_2", "Y_2", "X_3", "Y_3"})
-            app.block("A_TUNE", std::string("SP.") + f, id++, {{"LO_LIM", "-10.0"}, {"HI_LIM", "10.0"}});
-        work_dir d;
-        d.write("APP.CDR", app.text());
-        d.write("t.txt", tables);
-        std::vector<std::string> args = {"APP", "AUTORUN"};
-        if (c.simulate) args.push_back("SIMULATE");
-        const run_result r = run_coder(args, "", d);
-        EXPECT_EQ(r.output.find("Unrecognized"), std::string::npos) << r.output;
-        if (!c.simulate) {
-            EXPECT_EQ(r.exit_code, 0) << r.output;
-        }
-        ASSERT_NE(r.output.find("program is completed"), std::string::npos) << r.output;
-        for (const char* file :
-             {"tmp_blk.c", "tmp_init.c", "tmp_rtx.c", "tmp_serv.c", "tmp_rt_v.c", "tmp_ram.c", "tmp_ee.c"}) {
-            std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), "-I" + simfiles_dir(), file};
-            for (const char* check : {"implicit-function-declaration", "incompatible-pointer-types", "int-conversion"})
-                args.push_back("-Werror=" + std::string(check));
-            const run_result cc = run_program("/usr/bin/cc", args, "", d);
-            EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
-        }
+    cdr_app app;
+    app.sys_info();
+    if (c.platform_block != nullptr && std::string(c.platform_block) == "CPU_RZ5200")
+        app.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}});
+    else if (c.platform_block != nullptr)
+        app.block(c.platform_block, "CHASSIS", 2);
+    int id = 3;
+    app.block("ZMINUS1", "V", id++, rg20({{"FEEDBACK", "V.ZMINUS1"}}));
+    app.block("ZMINUS1_B", "B", id++, rg20({{"FEEDBACK", "B.ZMINUS1_B"}}));
+    app.block("CURVES_2", "C2F", id++,
+              rg20({{"X_IN", "V.ZMINUS1"}, {"FILE", "\"t.txt\""}, {"D_TABLE", "\"FUEL\""}, {"B_ENABLE", "B.ZMINUS1_B"}}),
+              k_no_points);
+    app.block("CURVES_2", "C2I", id++, rg20({{"X_IN", "V.ZMINUS1"}}),
+              {{"RPT", {{{"X_", "0.0"}, {"Y_", "V.ZMINUS1"}}, {{"X_", "V.ZMINUS1"}, {"Y_", "1.0"}}}}});
+    app.block("CURVES_3", "C3", id++,
+              rg20({{"X_IN", "V.ZMINUS1"}, {"Y_IN", "V.ZMINUS1"}, {"FILE", "\"t.txt\""}, {"D_TABLE", "\"GRID\""}}));
+    app.block("CAL_CURVE2", "K2", id++,
+              rg20({{"X_IN", "V.ZMINUS1"}, {"NUM_PTS", "4"}, {"FILE", "t.txt"}, {"X_TABLE", "\"CX\""},
+                    {"Z_TABLE", "\"CZ\""}, {"B_ENABLE", "B.ZMINUS1_B"}}));
+    app.block("CAL_CURVE3", "K3", id++,
+              rg20({{"X_IN", "V.ZMINUS1"}, {"Y_IN", "V.ZMINUS1"}, {"NUM_X_PTS", "2"}, {"NUM_Y_PTS", "3"},
+                    {"FILE", "t.txt"}, {"X_TABLE", "\"GX\""}, {"Y_TABLE", "\"GY\""}, {"Z_TABLE", "\"GZ\""}}));
+    const fields adapt = {{"X_IN", "V.ZMINUS1"},  {"FILE", "t.txt"},       {"X_TABLE", "\"AX\""},
+                          {"SET_Z", "B.ZMINUS1_B"}, {"LD_DFLT", "B.ZMINUS1_B"}, {"SEL_X", "V.ZMINUS1"},
+                          {"NEW_Z", "V.ZMINUS1"}, {"HI_LIM", "1.0"},        {"LO_LIM", "0.0"},
+                          {"SLEW_RATE", "1.0"},   {"PERSISTANT", "TRUE"}};
+    fields a2 = adapt, a3 = adapt;
+    a2["NUM_PTS"] = "3";
+    a3["NUM_X_PTS"] = "3";
+    a3["NUM_Y_PTS"] = "3";
+    a3["Y_IN"] = "V.ZMINUS1";
+    a3["SEL_Y"] = "V.ZMINUS1";
+    a3["Y_TABLE"] = "\"GY\"";
+    app.block("A_CURVE2", "A2", id++, rg20(a2));
+    app.block("A_CURVE3", "A3", id++, rg20(a3));
+    cdr_group pts{"RPT", {}};
+    for (int k = 1; k <= 3; ++k) pts.instances.push_back({{"X_", "*" + std::to_string(k) + ".0"}, {"Y_", "*1.0"}});
+    app.block("SPLINE_3", "SP", id++, rg20({{"X_IN", "V.ZMINUS1"}, {"Q", "*1.0"}, {"B_ENABLE", "B.ZMINUS1_B"}}), {pts});
+    for (const char* f : {"Q", "X_1", "Y_1", "X_2", "Y_2", "X_3", "Y_3"})
+        app.block("A_TUNE", std::string("SP.") + f, id++, {{"LO_LIM", "-10.0"}, {"HI_LIM", "10.0"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    d.write("t.txt", tables);
+    std::vector<std::string> args = {"APP", "AUTORUN"};
+    if (c.simulate) args.push_back("SIMULATE");
+    const run_result r = run_coder(args, "", d);
+    EXPECT_EQ(r.output.find("Unrecognized"), std::string::npos) << r.output;
+    if (!c.simulate) {
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+    }
+    ASSERT_NE(r.output.find("program is completed"), std::string::npos) << r.output;
+    for (const char* file :
+         {"tmp_blk.c", "tmp_init.c", "tmp_rtx.c", "tmp_serv.c", "tmp_rt_v.c", "tmp_ram.c", "tmp_ee.c"}) {
+        std::vector<std::string> args = {"-fsyntax-only", "-I" + sysfiles_dir(), "-I" + simfiles_dir(), file};
+        for (const char* check : {"implicit-function-declaration", "incompatible-pointer-types", "int-conversion"})
+            args.push_back("-Werror=" + std::string(check));
+        const run_result cc = run_program("/usr/bin/cc", args, "", d);
+        EXPECT_EQ(cc.exit_code, 0) << file << "\n" << cc.output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachConfiguration, GenCurvesRunConfigurations,
+                         testing::Range(0, static_cast<int>(std::size(k_configurations))));
 }  // namespace
 
 // ---- CURVE_2D_S from a bias table ------------------------------------------------------

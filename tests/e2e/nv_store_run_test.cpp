@@ -218,6 +218,8 @@ TEST(NvStoreRun, EventLogHoldsTheLatchedEventsWithTheirDates) {
          "static const int in[][4] = {{0,0,0,0},{1,0,0,0},{1,1,0,0},{1,1,0,1},{0,0,1,0},{0,0,0,0}};\n"
          "int main(void) {\n  unsigned n;\n  int wait;\n  init_blks();\n"
          "  QXOS_SignalnSemaphore(app_inited, 10);\n"
+         // The log's writer task makes its queue once it runs: the passes start after that.
+         "  for (wait = 0; wait < 1000 && pLatchAEqueue == 0; ++wait) QXOS_SleepMillisec(10);\n"
          "  for (n = 0; n < sizeof in / sizeof in[0]; ++n) {\n";
     const char* bools[] = {"I1", "I2", "RS", "AK"};
     for (int i = 0; i < 4; ++i)
