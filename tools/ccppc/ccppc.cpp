@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/case_names.h"
+
 #ifndef CCPPC_HOST_CC
 #define CCPPC_HOST_CC "cc"
 #endif
@@ -43,33 +45,6 @@ namespace {
 bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The name as it exists on disk: the name itself, else the one entry of its
-// directory that equals it without regard to case; unchanged when there is none.
-std::string resolve_case(const std::string& name) {
-    if (exists(name)) return name;
-    size_t slash = name.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    std::string found;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        const std::string want = lower(base);
-        while (dirent* e = ::readdir(d)) {
-            if (lower(e->d_name) == want) {
-                found = e->d_name;
-                break;
-            }
-        }
-        ::closedir(d);
-    }
-    if (found.empty()) return name;
-    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
 }
 
 std::string trim(const std::string& s) {

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/case_names.h"
+
 #ifndef SIMBUILD_CC
 #define SIMBUILD_CC "cc"
 #endif
@@ -88,33 +90,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
 bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The name as it exists on disk: the name itself, else the one entry of its
-// directory that equals it without regard to case; unchanged when there is none.
-std::string resolve_case(const std::string& name) {
-    if (exists(name)) return name;
-    const size_t slash = name.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    std::string found;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        const std::string want = lower(base);
-        while (dirent* e = ::readdir(d)) {
-            if (lower(e->d_name) == want) {
-                found = e->d_name;
-                break;
-            }
-        }
-        ::closedir(d);
-    }
-    if (found.empty()) return name;
-    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
 }
 
 // Links a program against the library: the linker names every symbol of the
