@@ -168,6 +168,9 @@ protected:
     }
 
     block_arrays b;
+    // The master's rows live as long as the test: its task is deleted only in TearDown,
+    // and until then it may run and read them.
+    table_fixture t;
     int master_ = -1;
 };
 
@@ -200,7 +203,6 @@ TEST_F(Master, RtuRowsReadAndWriteAnIndependentServer) {
     start_socket_rows();
     QXIO_devControl(MB_SERIAL, TCBAUD, 8, 0);   // 9600 baud, as the server
 
-    table_fixture t;
     t.add(1, 0, 0, 10);      // coils 0..9
     t.add(2, 0, 10, 20);     // discrete inputs 0..19 into din[10..29]
     t.add(3, 0, 0, 250);     // holding registers: three requests of 100, 100 and 50
@@ -254,7 +256,6 @@ TEST_F(Master, TcpRowsReadAndWriteAnIndependentServer) {
     ::setenv("QX_MODBUS_TCP_SERVER_PORT", std::to_string(port).c_str(), 1);
     start_socket_rows();
 
-    table_fixture t;
     t.add(3, 0, 0, 250);     // holding registers: 118, 118 and 14
     t.add(2, 0, 0, 30);
     t.add(16, 260, 0, 2);    // two registers written, then read back
