@@ -207,7 +207,7 @@ TEST_F(ExecOrder, ProducersComeBeforeTheirConsumers) {
     }
 }
 
-TEST_F(ExecOrder, LongChainEndsWithEveryProducerBeforeItsReader) {
+TEST_F(ExecOrder, ChainOfManyBlocksEndsWithEveryProducerBeforeItsReader) {
     // C00 reads C01, C01 reads C02, ... : sixty producers in turn move to the same place,
     // the head of the list; Z reads nothing and keeps its place behind them.
     std::vector<blk> blocks;

@@ -399,7 +399,7 @@ TEST(QxsplStatements, OptionsChangeLoopsAndChecks) {
               "  LOOP\n    qxs_i = 1;\n    WAIT_TIMER(TC(0,0,0,10));\n  ENDLOOP\n");
 }
 
-TEST(QxsplStatements, LongExpressionsBreakAfterSixtyCharacters) {
+TEST(QxsplStatements, ExpressionsOverSixtyCharactersBreakThere) {
     const std::string b = body_for("x := x + y + z + x + y + z + x + y + z + x + y + z + x + y + z");
     // The buffer is first examined when the innermost sum is complete (14 heads
     // and "qxs_x,qxs_y)": 138 characters); the closing texts that follow go out
