@@ -1,7 +1,375 @@
-/* CANopen client, server and PDO handling. */
+/* CANopen client, server and PDO handling: network images, the object
+ * dictionary, FIFOs, the driver interface and the services of the stack. */
 #ifndef CANOPEN_H
 #define CANOPEN_H
 
 #include "qxos.h"
+#include "MSCAN.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Frames ---------------------------------------------------------------- */
+/* A frame handed to the driver: a standard COB-ID sits in bits 31..21 of the
+ * identifier word (COB-ID shifted left by 21). */
+typedef struct {
+    uint32 Identifier;
+    uint8 DataByte[8];
+    uint16 DataLength;
+} CanOpenMessageSt;
+
+/* A received frame as the stack and its receive FIFO take it: the identifier word
+ * (the four identifier register bytes, the first most significant: a standard
+ * COB-ID in bits 31..21, the extended-frame flag CO_IDE_BIT, the remote-request
+ * flag CO_SRR_RTR_BIT of a standard frame), data, length, a zero byte, time stamp. */
+typedef struct {
+    uint32 Identifier;
+    uint8 DataByte[8];
+    uint16 DataLength;
+    uint8 Zero;
+    uint16 TimeStamp;
+} CanOpenRxFrameSt;
+
+#define CO_IDE_BIT 0x00080000u
+#define CO_STD_RTR_BIT 0x00100000u
+/* COB-ID of a standard identifier word, and the word of a COB-ID. */
+#define CO_COBID_OF(word) (((uint32)(word) >> 21) & 0x7FFu)
+#define CO_WORD_OF(cobid) (((uint32)(cobid) & 0x7FFu) << 21)
+
+/* ---- NMT states -------------------------------------------------------------- */
+#define INITIALIZING 0
+#define STOPPED 4
+#define OPERATIONAL 5
+#define PRE_OPERATIONAL 127
+
+/* ---- Object dictionary ------------------------------------------------------- */
+/* Object codes. */
+#define CO_DEFSTRUCT 5
+#define CO_VAR 7
+#define CO_ARRAY 8
+#define CO_RECORD 9
+/* Data types. */
+#define CO_NULL 0
+#define CO_UNSIGNED8 5
+#define CO_UNSIGNED16 6
+#define CO_UNSIGNED32 7
+#define PDO_COMMUNICATION_PARAMETER 32
+#define PDO_MAPPING_PARAMETER 33
+#define SDO_COMMUNICATION_PARAMETER 34
+#define IDENTITY 35
+/* Attributes. */
+#define CO_RW 0
+#define CO_WO 1
+#define CO_RO 2
+#define CO_CONST 3
+
+/* One row of a dictionary. */
+typedef struct {
+    uint16 Index;
+    uint8 ObjectCode;
+    uint8 DataType;
+    uint8 Attribute;
+    void *Object;
+} GeneralODEntryStruct;
+
+/* What the dictionary calls give for an index that is absent. */
+#define CO_OD_ABSENT 0xFFFFFFFFu
+
+typedef struct {
+    uint8 SubIndex;
+    uint32 CobId;           /* bit 31 set: not valid */
+    uint32 ChangeCobId;     /* 0: PDOs 1 to 4 get their predefined COB-ID */
+    uint8 TransmissionType;
+    uint16 InhibitTime;
+    uint8 Reserved;
+    uint16 EventTimer;
+    uint8 SubIndexFF[2];
+} PdoCommunicationStruct;
+
+typedef struct {
+    uint16 Index;
+    uint8 SubIndex;
+    uint8 DataType;
+} MappedVariableType;
+
+typedef struct {
+    uint8 NumMappedVariables;
+    MappedVariableType *MappedVariables;
+    uint8 SubIndexFF[2];
+} PdoMappingStruct;
+
+/* The answers an SDO client channel receives. */
+typedef struct {
+    uint8 ReceiveFlag;      /* answers received since the client cleared it */
+    uint8 ReceiveData[8];   /* the last answer */
+} ClientSdoResponseStruct;
+
+typedef struct {
+    uint8 SubIndex;
+    uint32 cCobId;          /* client to server */
+    uint32 sCobId;          /* server to client */
+    uint8 NodeID;
+    uint8 SubIndexFF[2];
+    ClientSdoResponseStruct *Response;   /* null for the server's own record */
+} SdoCommunicationStruct;
+
+typedef struct {
+    uint8 SubIndex;
+    uint32 VendorId;
+    uint32 ProductCode;
+    uint32 RevisionNumber;
+    uint32 SerialNumber;
+    uint8 SubIndexFF[2];
+} IdentityRecordStruct;
+
+/* Consumer heartbeat object (array 0x1016). */
+typedef struct {
+    uint16 HeartbeatTime;   /* ms; 0: not watched */
+    uint8 NodeId;
+    uint8 Reserved;
+} ConsumerHeartbeatEntry;
+
+typedef struct {
+    uint8 NumEntries;
+    ConsumerHeartbeatEntry *Entries;
+} ConsumerHeartbeatStruct;
+
+/* A row of the COB-ID reference table: which dictionary index a COB-ID belongs to. */
+typedef struct {
+    uint32 CobId;
+    uint8 CobIdType;
+    uint16 Index;
+} PdoCobIdRefEntry;
+
+/* ---- PDO counters and buffers ----------------------------------------------- */
+typedef struct {
+    uint8 SyncCountdown;
+    uint8 Spare;
+    uint16 Spare2;
+} RxPdoTimerType;
+
+typedef struct {
+    uint16 InhibitCountdown;
+    uint16 SyncCountdown;
+    uint16 EventCountdown;
+} TxPdoTimerType;
+
+typedef struct {
+    uint8 SubIndex;
+    RxPdoTimerType *RxPdoTimer;
+} RxPdoTimerArrayType;
+
+typedef struct {
+    uint8 SubIndex;
+    TxPdoTimerType *TxPdoTimer;
+} TxPdoTimerArrayType;
+
+/* The stack's watch of the consumer heartbeat entries: ms since the last heartbeat. */
+typedef struct {
+    uint16 Elapsed;
+    uint8 Running;      /* a heartbeat of the node has been seen */
+    uint8 Expired;      /* the node's heartbeat is late */
+} ConsumerHeartbeatTimerType;
+
+typedef struct {
+    uint8 SubIndex;
+    ConsumerHeartbeatTimerType *Timer;
+} ConsumerHeartbeatTimerArrayType;
+
+typedef struct {
+    RxPdoTimerArrayType *RxPdoTimerArray;
+    TxPdoTimerArrayType *TxPdoTimerArray;
+    ConsumerHeartbeatTimerArrayType *ConsumerHeartbeatTimerArray;
+} TimersStructType;
+
+typedef struct {
+    uint8 PdoReceived;
+    uint8 RxPdoBuffer[8];
+} RxPdoBufferType;
+
+typedef struct {
+    uint16 SubIndex;
+    RxPdoBufferType *RxPdoBuffers;
+} RxPdoBufferArrayType;
+
+/* ---- Application callback ---------------------------------------------------- */
+#define RPDO_RECEIVED 3
+#define NMT_STATE_CHANGED 4
+#define HEARTBEAT_LOST 5
+#define BUS_OFF 6
+
+typedef struct {
+    uint32 EventType;
+    uint32 EventInfo;
+} CallbackEventType;
+
+typedef void (*CanOpenCallBack)(CallbackEventType *event);
+
+/* ---- NMT error control of the nodes the controller watches -------------------- */
+typedef struct {
+    uint8 NodeId;
+    uint8 InitFlag;         /* boot-up messages of the node seen since it was cleared */
+    uint8 ReceiveFlag;      /* heartbeats (or guard answers) seen since it was cleared */
+    uint8 NodeState;        /* the state the node reported last */
+} NmtErrorControlStruct;
+
+/* ---- FIFOs --------------------------------------------------------------------- */
+typedef struct {
+    uint8 *pFifo;           /* FifoSize elements of ElementSize bytes */
+    uint8 **ppFifo;         /* unused by the stack; kept for the generated set-up */
+    uint16 FifoSize;
+    uint16 ElementSize;
+    uint16 Head;            /* next element to write */
+    uint16 Tail;            /* next element to read */
+    uint8 Open;
+    uint16 Count;
+} FifoParamsType;
+
+int FifoWrite(FifoParamsType *fifo, const void *element);   /* 0, or -1 when full */
+int FifoRead(FifoParamsType *fifo, void *element);          /* 0 when one was copied out */
+int FifoGetCount(FifoParamsType *fifo);
+
+/* ---- Network image --------------------------------------------------------------- */
+typedef struct CanOpenImage {
+    uint8 ControllerId;     /* the port's CANPORT_<L> number; 255: no port */
+    uint8 NodeId;           /* the controller's own node id; 255: no port */
+    MSCANControllerSt *CANController;
+    uint16 BaudRate;        /* kbit/s */
+    uint16 RxFifoMark;      /* the receive FIFO's count when a remote frame was last pushed */
+    uint8 NmtState;
+    TimersStructType *Timers;
+    RxPdoBufferArrayType *RxPdoBufferArray;
+    GeneralODEntryStruct *ObjectDictionary;
+    uint16 NumElementsInOd;
+    PdoCobIdRefEntry *PdoCobIdRefTable;
+    uint16 NumElementsInIdRefTable;
+    CanOpenCallBack CallBackFunction;
+    uint8 RemotePort;
+    uint8 PortType;         /* 3: a port of the PC/104 CAN board in the local chassis */
+    uint8 LocalPc104PortNum;
+    FifoParamsType FifoParamsRx;
+    FifoParamsType FifoParamsTx;
+    NmtErrorControlStruct *NmtErrorControl;   /* the watched nodes, or null */
+    uint8 NumNmtErrorControl;
+    /* Kept by the stack. */
+    uint16 TxPdoCommOdPosition;
+    uint16 TxPdoMapOdPosition;
+    uint16 HeartbeatElapsed;
+    uint16 SyncElapsed;
+    uint8 GuardToggle;      /* toggle bit of the next node-guarding answer */
+    uint8 Open;
+    /* Driver counters and status. */
+    uint32 Errors;
+    uint8 BusOff;
+    uint32 NumIrq;
+    uint32 NumIrqe;
+    uint32 NumBytes;
+    uint8 RxStatusFlags;
+    uint8 TxStatusFlags;
+    uint32 RxOverFlowCounter;
+    uint32 TxOverFlowCounter;
+    uint32 RxCounter;
+    uint16 SyncTimeStamp;
+} CanOpenImage;
+
+/* The images handed to the stack, one after the other, each found by its ControllerId. */
+extern CanOpenImage *CanOpenImages;
+extern uint8 CanOpenNumImages;
+extern CanOpenImage COImagesApp[];
+
+/* ---- The stack ------------------------------------------------------------------ */
+/* Takes the images, finds the TPDO rows, opens every port, sets up the PDOs and
+ * sends the boot-up message; 0, or -1 when a port could not be opened. */
+int CanOpenInit(CanOpenImage *images, uint8 count);
+/* Closes every port. */
+void CanOpenClose(void);
+CanOpenImage *CanOpenFindImage(uint8 controller_id);
+/* Handles one received frame at once. */
+void CanOpenGenRxProcessor(uint8 controller_id, CanOpenRxFrameSt *frame);
+/* Hands every frame waiting in the port's receive FIFO (or, for a board port, in
+ * its receive queue) to the receive processing; the number handled. */
+int CanOpenProcessRx(uint8 controller_id);
+/* Runs the time-driven services of every open port for `ms` milliseconds gone:
+ * the heartbeat producer (0x1017), the SYNC producer (0x1005, 0x1006) and the
+ * consumer heartbeat watch (0x1016). */
+void CanOpenTimerTick(uint16 ms);
+/* Sends at once: COB-ID, the first `length` bytes of `message`. */
+int CanOpenSendNmtNow(uint8 port, uint32 cobid, CanOpenMessageSt *message, uint16 length);
+/* NMT master commands to a node (0: every node). */
+int CanOpenSendNmtCommand(uint8 port, uint8 command, uint8 node_id);
+int CanOpenSendSync(uint8 port);
+
+/* Dictionary access. */
+/* The entry's object as an address, or all ones when the index is absent. */
+uintptr_t GetOdEntryObjectByOdIndex(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+uint32 GetOdEntryAttributeByOdIndex(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+uint32 GetOdEntryTypeByOdIndex(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+uint32 GetOdEntryObjectNameByOdIndex(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+uint32 DoesOdEntryExist(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+/* The object of an index, or null when it is absent (the pointer form of the first call). */
+void *CanOpenOdObject(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+/* The row number of an index, or 0xFFFF. */
+uint16 CanOpenOdRow(GeneralODEntryStruct *od, uint16 index, uint16 entries);
+/* The Index of the next table row (from *cursor on) with that COB-ID, the cursor
+ * moved past it; 0xFFFF when none is left. */
+uint16 GetSameIndexFromPdoIdTable(uint16 *cursor, PdoCobIdRefEntry *table, uint32 cobid, uint16 unused,
+                                  uint16 entries);
+
+/* ---- PDO engine ------------------------------------------------------------------- */
+void InitializePdos(CanOpenImage *image);
+void EnablePdos(CanOpenImage *image);
+void DisablePdos(CanOpenImage *image);
+int SendPdo(CanOpenImage *image, uint16 tpdo);
+int ProcessReadPdo(CanOpenImage *image, uint16 tpdo);
+void ProcessSyncTransmitPdos(CanOpenImage *image);
+void ProcessReceivedPdo(CanOpenImage *image, RxPdoBufferArrayType *buffers, uint16 rpdo, uint8 *data);
+void UpdateReceivedSyncPdoData(CanOpenImage *image);
+void DecrementSyncReceivePdoTimers(CanOpenImage *image);
+
+/* ---- SDO server and the receive side of the SDO clients ------------------------- */
+int ProcessDefaultSdo(CanOpenImage *image, uint8 *request);
+void ProcessServerResponseSdo(CanOpenImage *image, uint8 *answer, uint32 cobid);
+
+/* ---- Driver interface -------------------------------------------------------------- */
+typedef CanOpenImage *(*GetCanOpenImageFn)(uint8 controller_id);
+void CanOpenDriverAttachGetCanOpenImageCallBack(GetCanOpenImageFn lookup);
+int CanOpenDriverOpen(CanOpenImage *image);
+int CanOpenDriverClose(CanOpenImage *image);
+int CanOpenDriverGetCanControllerStatus(CanOpenImage *image);
+void CanOpenDriverUpdateFlags(CanOpenImage *image);
+void CanOpenDriverRxRequest(uint8 controller_id);
+void CanOpenDriverDisableInterrupts(int *key);
+void CanOpenDriverRestoreInterrupts(int key);
+int CanOpenDriverTxRequest(uint8 controller_id, CanOpenMessageSt *frame);
+void CanOpenImageDump(uint8 controller_id);
+uint32 QXGetCanOpenRevision(void);
+uint32 QXGetCanOpenSerialNumber(void);
+uint32 QXGetCanOpenPartNumber(void);
+uint32 QXGetIdentityRevision(void);
+uint32 QXGetIdentitySerialNumber(void);
+uint32 QXGetIdentityPartNumber(void);
+void CanOpenHandlerError(uint8 controller_id, uint8 receive_flags);
+void CanOpenHandlerRx(uint8 controller_id, uint8 *buffer);
+void CanOpenHandlerTxPush(uint8 controller_id, uint8 *buffer);
+int CanOpenHandlerTxPop(uint8 controller_id, uint8 *buffer);
+
+/* ---- Dual-ported queues of the PC/104 CAN board ------------------------------------ */
+/* A board frame: identifier word most significant byte first, 8 data bytes, length. */
+typedef struct {
+    uint32 Identifier;
+    uint8 DataByte[8];
+    uint16 DataLength;
+} BoardCanFrameSt;
+
+int DpQueuePut(uint32 queue_address, const BoardCanFrameSt *frame);   /* 1 queued */
+int DpQueueGet(uint32 queue_address, BoardCanFrameSt *frame);         /* 1 taken */
+
+/* The controller in charge of the I/O of a redundant pair (1); only it sends. */
+extern QXBOOLEAN VmeMasterController;
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

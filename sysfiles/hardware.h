@@ -32,6 +32,10 @@ void QXIO_fpgaWrUint32(unsigned int address, uint32 value);
 int QXIO_fpgaRead(unsigned int address, uint32 *destination, int words);
 int QXIO_fpgaWrite(unsigned int address, const uint32 *source, int words);
 
+/* Registers of the CPU's on-chip peripherals (the MSCAN controllers), bytes. */
+uint8 QXIO_mbarRdUint8(unsigned int address);
+void QXIO_mbarWrUint8(unsigned int address, uint8 value);
+
 /* I/O bus (PC/104). */
 uint8 QXIO_vmeRdUint8(unsigned int address);
 uint16 QXIO_vmeRdUint16(unsigned int address);

@@ -1,0 +1,38 @@
+// What the files of the CANopen stack share among themselves.
+#pragma once
+
+#include "CanOpen.h"
+
+namespace co {
+
+// The object of a dictionary index as a typed pointer, or null when absent.
+template <typename T>
+T *object(CanOpenImage *image, uint16_t index) {
+    return static_cast<T *>(CanOpenOdObject(image->ObjectDictionary, index, image->NumElementsInOd));
+}
+const GeneralODEntryStruct *row(CanOpenImage *image, uint16_t index);
+
+// NMT: a command addressed to this node; the boot-up message; the heartbeat
+// producer and consumers; a heartbeat, boot-up or guard frame of another node.
+void nmt_command(CanOpenImage *image, uint8_t command);
+void nmt_enter(CanOpenImage *image, uint8_t state);
+void send_boot_up(CanOpenImage *image);
+void heartbeat_tick(CanOpenImage *image, uint16_t ms);
+void error_control_frame(CanOpenImage *image, uint8_t node, const CanOpenRxFrameSt &frame, bool remote);
+
+// SYNC: one SYNC received; the producer's time.
+void sync_received(CanOpenImage *image);
+void sync_tick(CanOpenImage *image, uint16_t ms);
+
+// PDO: the receive and remote-request side of the stack's frame dispatch.
+// True when the frame was a PDO of this image.
+bool pdo_frame(CanOpenImage *image, uint16_t cobid, const CanOpenRxFrameSt &frame, bool remote);
+// Bytes that RPDO n maps (what a frame must carry at least).
+int rpdo_mapped_bytes(CanOpenImage *image, uint16_t n);
+
+// Sends a frame of a COB-ID and length on an image's port.
+int send(CanOpenImage *image, uint16_t cobid, const uint8_t *data, uint16_t length);
+
+void notify(CanOpenImage *image, uint32_t event, uint32_t info);
+
+}  // namespace co
