@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "can_bus.h"
 #include "co_fixture.h"
 #include "mscan_sim.h"
+#include "vxhost.h"
 
 extern char **environ;
 
@@ -113,6 +115,49 @@ unsigned long num(const std::string &s) { return s.empty() ? 0ul : std::stoul(s,
 std::vector<CallbackEventType> g_events;
 void on_event(CallbackEventType *e) { g_events.push_back(*e); }
 
+struct Harness {
+    CoFixture *fx;
+    std::vector<ClientStep> steps;
+    size_t step = 0;
+    std::atomic<bool> stop{false};
+};
+
+// The CAN task of the test: a pass every millisecond.
+void *harness_task(void *param) {
+    Harness &h = *static_cast<Harness *>(param);
+    CoFixture &fx = *h.fx;
+    bool started = false, waiting = false;
+    auto last_tick = Clock::now();
+    while (!h.stop.load()) {
+        CanOpenProcessRx(0);
+        const auto now = Clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_tick).count();
+        if (ms > 0) {
+            CanOpenTimerTick(static_cast<uint16_t>(ms > 1000 ? 1000 : ms));
+            last_tick += std::chrono::milliseconds(ms);
+        }
+        if (!started && fx.nmt_watch[0].InitFlag > 0) {
+            started = true;
+            CanOpenSendNmtCommand(0, 0x01, CoFixture::kPeer);
+        }
+        if (started && h.step < h.steps.size()) {
+            if (!waiting) {
+                CanOpenMessageSt m{};
+                std::memcpy(m.DataByte, h.steps[h.step].request.data(), 8);
+                fx.response.ReceiveFlag = 0;
+                CanOpenSendNmtNow(0, fx.client.cCobId, &m, 8);
+                waiting = true;
+            } else if (fx.response.ReceiveFlag != 0) {
+                h.steps[h.step].answer.assign(fx.response.ReceiveData, fx.response.ReceiveData + 8);
+                waiting = false;
+                ++h.step;
+            }
+        }
+        QXOS_SleepMillisec(1);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(CanOpenNode, PythonNodeOverUdpAndPcapDecodedByTshark) {
@@ -140,9 +185,10 @@ TEST(CanOpenNode, PythonNodeOverUdpAndPcapDecodedByTshark) {
                         "--identity", identity, "--device-type", "0x20191", "--syncs", "6"});
     ASSERT_GT(node.pid, 0);
 
-    // The controller's own steps, once the node's boot-up has been seen: start
-    // it, then an expedited upload, a segmented upload and a segmented download.
-    std::vector<ClientStep> steps = {
+    // The controller's CAN task: the stack's receive processing and timers,
+    // and its own steps once the node's boot-up has been seen: start the node,
+    // then an expedited upload, a segmented upload and a segmented download.
+    Harness h{&fx, {
         {bytes({0x40, 0x18, 0x10, 0x01, 0, 0, 0, 0}), {}},
         {bytes({0x40, 0x08, 0x10, 0x00, 0, 0, 0, 0}), {}},
         {bytes({0x60, 0, 0, 0, 0, 0, 0, 0}), {}},
@@ -150,48 +196,29 @@ TEST(CanOpenNode, PythonNodeOverUdpAndPcapDecodedByTshark) {
         {bytes({0x21, 0x00, 0x21, 0x00, 10, 0, 0, 0}), {}},
         {bytes({0x00, 'c', 'o', 'n', 't', 'r', 'o', 'l'}), {}},
         {bytes({0x19, 'l', 'e', 'r', 0, 0, 0, 0}), {}},
-    };
-    size_t step = 0;
-    bool started = false, waiting = false;
-    auto last_tick = Clock::now();
+    }};
+    const QXOS_PROCESSID task =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&harness_task), 8192, 30, "CANopenTest", &h);
+    ASSERT_NE(task, 0);
+    QXOS_ResumeProcess(task);
     const auto deadline = Clock::now() + std::chrono::seconds(40);
     int status = -1;
     while (Clock::now() < deadline) {
-        CanOpenProcessRx(0);
-        const auto now = Clock::now();
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_tick).count();
-        if (ms > 0) {
-            CanOpenTimerTick(static_cast<uint16_t>(ms));
-            last_tick += std::chrono::milliseconds(ms);
-        }
-        if (!started && fx.nmt_watch[0].InitFlag > 0) {
-            started = true;
-            CanOpenSendNmtCommand(0, 0x01, CoFixture::kPeer);
-        }
-        if (started && step < steps.size()) {
-            if (!waiting) {
-                CanOpenMessageSt m{};
-                std::memcpy(m.DataByte, steps[step].request.data(), 8);
-                fx.response.ReceiveFlag = 0;
-                CanOpenSendNmtNow(0, fx.client.cCobId, &m, 8);
-                waiting = true;
-            } else if (fx.response.ReceiveFlag != 0) {
-                steps[step].answer.assign(fx.response.ReceiveData, fx.response.ReceiveData + 8);
-                waiting = false;
-                ++step;
-            }
-        }
         drain(node);
         if (waitpid(node.pid, &status, WNOHANG) == node.pid) {
             node.pid = -1;
             break;
         }
-        usleep(500);
+        usleep(2000);
     }
     if (node.pid > 0) {
         kill(node.pid, SIGKILL);
         waitpid(node.pid, &status, 0);
     }
+    h.stop.store(true);
+    ASSERT_TRUE(qxhost::task_join(task, 10000));
+    const std::vector<ClientStep> &steps = h.steps;
+    const size_t step = h.step;
     drain(node);
     close(node.out);
     CanOpenClose();

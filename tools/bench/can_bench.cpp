@@ -1,0 +1,208 @@
+// Benchmark of the CANopen runtime on a simulated bus, run by hand (never a test).
+//
+// The controller's port (MSCAN controller 0, node 5) runs in this program on its
+// simulated bus; a peer joins the bus over loopback UDP, as an outside node
+// does. Measured in the same run:
+//   (a) the raw transport: UDP datagrams of 16 bytes to a local echo socket and
+//       back, one at a time;
+//   (b) frames through the port and back: SDO upload requests answered by the
+//       controller's SDO server, one at a time (round trips per second), and
+//       with up to 32 requests outstanding (frames per second each way);
+//   (c) the PDO round trip: an event-driven RPDO from the peer, whose callback
+//       sends a TPDO at once, until the TPDO reaches the peer (median, 99th
+//       percentile, maximum).
+// It prints each figure and the ratio of (b) and (c) to (a).
+//
+//   can_bench [N]        (default N: 20000 round trips per measurement)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "can_bus.h"
+#include "co_fixture.h"
+#include "mscan_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int udp_socket() {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    return s;
+}
+
+sockaddr_in loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int port_of(int s) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
+void send_frame(int s, const sockaddr_in &to, uint32_t cob, const uint8_t *data, uint8_t len) {
+    canbus::Frame f;
+    f.can_id = cob;
+    f.len = len;
+    std::memcpy(f.data, data, len);
+    uint8_t bytes[16];
+    canbus::encode(f, bytes);
+    sendto(s, bytes, 16, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+}
+
+// Waits for a frame of a COB-ID (others are passed over); false after 1 s.
+bool wait_frame(int s, uint32_t cob) {
+    for (;;) {
+        pollfd p{s, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) return false;
+        uint8_t bytes[64];
+        const ssize_t n = recv(s, bytes, sizeof bytes, 0);
+        canbus::Frame f;
+        if (n == 16 && canbus::decode(bytes, 16, f) && f.can_id == cob) return true;
+    }
+}
+
+CoFixture *g_fx = nullptr;
+void on_event(CallbackEventType *e) {
+    if (e->EventType == RPDO_RECEIVED && e->EventInfo == 2) SendPdo(&g_fx->image, 1);
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
+
+    // (a) raw UDP round trips against an echo socket.
+    const int echo = udp_socket(), client = udp_socket();
+    std::atomic<bool> stop{false};
+    std::thread echo_thread([&] {
+        uint8_t b[64];
+        while (!stop.load()) {
+            pollfd p{echo, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            const ssize_t k = recvfrom(echo, b, sizeof b, 0, reinterpret_cast<sockaddr *>(&from), &len);
+            if (k > 0) sendto(echo, b, static_cast<size_t>(k), 0, reinterpret_cast<sockaddr *>(&from), len);
+        }
+    });
+    const sockaddr_in echo_to = loopback(port_of(echo));
+    uint8_t zero[8] = {};
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        send_frame(client, echo_to, 0x123, zero, 8);
+        uint8_t b[64];
+        recv(client, b, sizeof b, 0);
+    }
+    const double raw_s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double raw_rate = n / raw_s;
+
+    // The controller's port and its processing loop.
+    canbus::reset();
+    mscan_sim::reset();
+    const int bus_port = canbus::listen_udp("MSCAN0", 0);
+    CoFixture fx(0);
+    g_fx = &fx;
+    fx.image.CallBackFunction = on_event;
+    fx.v2002 = 0x11223344u;
+    if (CanOpenInit(&fx.image, 1) != 0) {
+        std::fprintf(stderr, "the port could not be opened\n");
+        return 1;
+    }
+    std::thread controller([&] {
+        while (!stop.load()) {
+            if (CanOpenProcessRx(0) == 0) std::this_thread::yield();
+        }
+    });
+    const int peer = udp_socket();
+    const sockaddr_in bus = loopback(bus_port);
+    send_frame(peer, bus, 0x000, zero, 0);   // any frame joins; an NMT frame of length 0 does nothing
+    const uint8_t upload[8] = {0x40, 0x00, 0x10, 0, 0, 0, 0, 0};
+
+    // (b) one at a time.
+    int lost = 0;
+    t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        send_frame(peer, bus, 0x605, upload, 8);
+        if (!wait_frame(peer, 0x585)) ++lost;
+    }
+    const double sdo_s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double sdo_rate = n / sdo_s;
+    // ... and with up to 32 outstanding.
+    int sent = 0, answered = 0;
+    t0 = Clock::now();
+    while (answered < n) {
+        while (sent < n && sent - answered < 32) {
+            send_frame(peer, bus, 0x605, upload, 8);
+            ++sent;
+        }
+        if (!wait_frame(peer, 0x585)) {
+            ++lost;
+            sent = answered;   // give up on what was outstanding
+            continue;
+        }
+        ++answered;
+    }
+    const double burst_s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double burst_rate = n / burst_s;
+
+    // (c) the PDO round trip, in operational state.
+    send_frame(peer, bus, 0x000, std::vector<uint8_t>{0x01, 0x05}.data(), 2);
+    usleep(100000);
+    std::vector<double> us;
+    us.reserve(static_cast<size_t>(n));
+    const uint8_t pdo[4] = {1, 2, 3, 4};
+    for (int i = 0; i < n; ++i) {
+        const auto a = Clock::now();
+        send_frame(peer, bus, 0x305, pdo, 4);
+        if (!wait_frame(peer, 0x185)) {
+            ++lost;
+            continue;
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - a).count());
+    }
+
+    stop.store(true);
+    controller.join();
+    echo_thread.join();
+    CanOpenClose();
+    canbus::reset();
+
+    const double raw_us = 1e6 / raw_rate;
+    std::printf("raw UDP round trip (16-byte datagrams):   %9.0f /s  %7.1f us\n", raw_rate, raw_us);
+    std::printf("SDO request and answer, one at a time:     %9.0f /s  %7.1f us  (%.2f x raw)\n", sdo_rate,
+                1e6 / sdo_rate, (1e6 / sdo_rate) / raw_us);
+    std::printf("SDO requests, 32 outstanding:              %9.0f frames/s each way\n", burst_rate);
+    if (!us.empty()) {
+        std::printf("PDO round trip (RPDO in, TPDO out):  median %7.1f us  p99 %7.1f us  max %7.1f us  (%.2f x raw)\n",
+                    percentile(us, 0.5), percentile(us, 0.99), percentile(us, 1.0), percentile(us, 0.5) / raw_us);
+    }
+    std::printf("frames without an answer: %d\n", lost);
+    return 0;
+}
