@@ -17,6 +17,8 @@ if [ "$what" = tests ]; then
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
   # tshark decodes the packets and CAN frames that tests capture.
   command -v tshark >/dev/null || need+=(tshark)
+  # The independent CANopen node of the CANopen tests is a Python program.
+  command -v python3 >/dev/null || need+=(python3)
   # The description tests check every service-interface description with xmllint and gzip.
   command -v xmllint >/dev/null || need+=(libxml2-utils)
   command -v gzip >/dev/null || need+=(gzip)

@@ -45,7 +45,8 @@ typedef struct {
 
 /* ---- Object dictionary ------------------------------------------------------- */
 /* Object codes. */
-#define CO_DEFSTRUCT 5
+#define CO_DEFTYPE 5
+#define CO_DEFSTRUCT 6
 #define CO_VAR 7
 #define CO_ARRAY 8
 #define CO_RECORD 9
