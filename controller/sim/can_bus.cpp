@@ -1,7 +1,8 @@
 // Simulated CAN buses (see can_bus.h): members in the process, peers over
 // loopback UDP, pcap recording of link type 227, and the bus faults.
 //
-// Lock order: the interrupt lock first, then the buses' mutex. Every delivery
+// Lock order: the interrupt lock first, then the buses' mutex (every entry
+// takes both, so nothing waits for the CPU with the mutex held). Every delivery
 // (from a member's send or from a peer's datagram) runs with both held, so a
 // member's receive routine runs as an interrupt handler would and may send
 // frames itself.
@@ -84,14 +85,15 @@ void put32be(uint8_t *p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 
+// The pcap file header in host order (readers tell the order by the magic):
+// magic, version 2.4, zone 0, accuracy 0, snap length, link type 227.
 void write_pcap_header(FILE *f) {
-    uint32_t words[6] = {0xA1B2C3D4u, 0x00040002u, 0, 0, 65535u, 227u};
-    // Magic, version 2.4 (minor in the high half as the file is read in host
-    // order: version_major 2, version_minor 4), zone, accuracy, snap length, link type.
-    uint16_t version[2] = {2, 4};
-    std::fwrite(&words[0], 4, 1, f);
+    const uint32_t magic = 0xA1B2C3D4u;
+    const uint16_t version[2] = {2, 4};
+    const uint32_t rest[4] = {0, 0, 65535u, 227u};
+    std::fwrite(&magic, 4, 1, f);
     std::fwrite(version, 2, 2, f);
-    std::fwrite(&words[2], 4, 4, f);
+    std::fwrite(rest, 4, 4, f);
     std::fflush(f);
 }
 
@@ -269,6 +271,7 @@ bool decode(const uint8_t *bytes, int size, Frame &frame) {
 }
 
 int attach(const std::string &bus, Receiver receiver, void *context) {
+    IntLocked il;
     std::lock_guard<std::recursive_mutex> lk(g().mu);
     (void)bus_of(bus);
     const int id = g().next_member++;
@@ -294,16 +297,19 @@ bool send(int member, const Frame &frame) {
 }
 
 int listen_udp(const std::string &bus, int port) {
+    IntLocked il;
     std::lock_guard<std::recursive_mutex> lk(g().mu);
     return start_udp(bus_of(bus), port);
 }
 
 int udp_port(const std::string &bus) {
+    IntLocked il;
     std::lock_guard<std::recursive_mutex> lk(g().mu);
     return bus_of(bus).port;
 }
 
 int peer_count(const std::string &bus) {
+    IntLocked il;
     std::lock_guard<std::recursive_mutex> lk(g().mu);
     return static_cast<int>(bus_of(bus).peers.size());
 }
@@ -336,6 +342,7 @@ void stop_member(int member, bool stopped) {
 }
 
 uint64_t frames_carried(const std::string &bus) {
+    IntLocked il;
     std::lock_guard<std::recursive_mutex> lk(g().mu);
     return bus_of(bus).carried;
 }

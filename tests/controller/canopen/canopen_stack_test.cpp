@@ -2,6 +2,14 @@
 // PDO engine, the SDO server, the driver interface and the board driver, with
 // a bus member of the test as the other node.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +48,14 @@ struct Tap {
         return out;
     }
 };
+
+// The tap's frame count, read with interrupts masked (bus deliveries run under the lock).
+size_t masked_size(const Tap &t) {
+    const int key = intLock();
+    const size_t n = t.frames.size();
+    intUnlock(key);
+    return n;
+}
 
 std::vector<uint8_t> data_of(const canbus::Frame &f) { return std::vector<uint8_t>(f.data, f.data + f.len); }
 
@@ -522,4 +538,67 @@ TEST_F(CanOpenStack, BoardDriverAddressesQueuesAndStatus) {
     EXPECT_EQ(LocalBoardCanClose(7), 0);
     EXPECT_EQ(LocalBoardCanTx(7, &f), -1);
     EXPECT_EQ(LocalBoardCanClose(7), -1);
+}
+
+TEST(CanBus, SettingsDatagramsAndRecording) {
+    canbus::reset();
+    g_console.clear();
+    qxhost::console_set_sink(capture, nullptr);
+    const std::string pcap = ::testing::TempDir() + "boardcan6_" + std::to_string(getpid()) + ".pcap";
+    setenv("QX_CAN_BOARDCAN6_PORT", "0", 1);
+    setenv("QX_CAN_BOARDCAN6_PCAP", pcap.c_str(), 1);
+    Tap member("BOARDCAN6");
+    unsetenv("QX_CAN_BOARDCAN6_PORT");
+    unsetenv("QX_CAN_BOARDCAN6_PCAP");
+    const int port = canbus::udp_port("BOARDCAN6");
+    ASSERT_GT(port, 0);
+    EXPECT_NE(g_console.find("CAN bus BOARDCAN6 on UDP port " + std::to_string(port) + "\n"), std::string::npos);
+    qxhost::console_set_sink(nullptr, nullptr);
+
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    auto wait_for = [](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) usleep(1000);
+        return done();
+    };
+    // An empty datagram joins; then the peer gets the bus's frames.
+    sendto(s, "", 0, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    ASSERT_TRUE(wait_for([] { return canbus::peer_count("BOARDCAN6") == 1; }));
+    member.send(0x1ABCDEF | canbus::kEffFlag, {1, 2, 3});
+    uint8_t got[32] = {};
+    pollfd p{s, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    ASSERT_EQ(recv(s, got, sizeof got, 0), 16);
+    const uint8_t want[16] = {0x81, 0xAB, 0xCD, 0xEF, 3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(got, want, 16), 0);
+    // From the peer: a length above 8 and a short datagram are dropped; a frame arrives.
+    uint8_t bad[16] = {0, 0, 0x01, 0x23, 9};
+    sendto(s, bad, 16, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    sendto(s, bad, 12, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    uint8_t good[16] = {0, 0, 0x01, 0x23, 2, 0, 0, 0, 0xAA, 0xBB};
+    sendto(s, good, 16, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    ASSERT_TRUE(wait_for([&] { return masked_size(member) == 1; }));
+    EXPECT_EQ(member.frames[0].can_id, 0x123u);
+    EXPECT_EQ(data_of(member.frames[0]), (std::vector<uint8_t>{0xAA, 0xBB}));
+    close(s);
+    canbus::stop_recording("BOARDCAN6");
+
+    // The recording: a pcap header of link type 227, then 16-byte records.
+    FILE *f = std::fopen(pcap.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t file[24 + 2 * 32] = {};
+    ASSERT_EQ(std::fread(file, 1, sizeof file, f), sizeof file);
+    std::fclose(f);
+    uint32_t magic, link;
+    std::memcpy(&magic, file, 4);
+    std::memcpy(&link, file + 20, 4);
+    EXPECT_EQ(magic, 0xA1B2C3D4u);
+    EXPECT_EQ(link, 227u);
+    EXPECT_EQ(std::memcmp(file + 24 + 16, want, 16), 0);
+    EXPECT_EQ(std::memcmp(file + 24 + 32 + 16, good, 16), 0);
+    std::remove(pcap.c_str());
+    canbus::reset();
 }
