@@ -1,7 +1,5 @@
-// The controller's default SDO server (expedited transfers of its object
-// dictionary), and the receive side of its SDO clients: an answer that another
-// node sends to the controller goes into the response repository of every
-// client channel that waits on that COB-ID.
+// The controller's default SDO server: expedited transfers of its object
+// dictionary.
 //
 // Requests and answers are 8 bytes: the command, the index (low byte first),
 // the sub-index, 4 data bytes least significant first. Segmented and block
@@ -307,25 +305,6 @@ int ProcessDefaultSdo(CanOpenImage *image, uint8 *request) {
         break;
     }
     return CanOpenDriverTxRequest(image->ControllerId, &answer);
-}
-
-void ProcessServerResponseSdo(CanOpenImage *image, uint8 *answer, uint32 cobid) {
-    if (image == nullptr || answer == nullptr) return;
-    uint16_t cursor = 0;
-    for (;;) {
-        const uint16_t index =
-            GetSameIndexFromPdoIdTable(&cursor, image->PdoCobIdRefTable, cobid, 0, image->NumElementsInIdRefTable);
-        if (index == 0xFFFFu) break;
-        if (index < 0x1280 || index > 0x129F) continue;
-        const GeneralODEntryStruct *r = co::row(image, index);
-        if (r == nullptr || r->DataType != SDO_COMMUNICATION_PARAMETER || r->Object == nullptr) continue;
-        ClientSdoResponseStruct *repo = static_cast<SdoCommunicationStruct *>(r->Object)->Response;
-        if (repo == nullptr) continue;
-        std::memcpy(repo->ReceiveData, answer, 8);
-        // The bytes first, then the flag: the client reads the flag before the bytes.
-        __atomic_signal_fence(__ATOMIC_RELEASE);
-        repo->ReceiveFlag = static_cast<uint8_t>(repo->ReceiveFlag + 1);
-    }
 }
 
 }  // extern "C"

@@ -149,6 +149,14 @@ TEST_F(CanOpenStack, PdoIdentifiersSyncCountersAndPacking) {
     EXPECT_EQ(fx.tpdo[1].CobId, 0x285u);
     EXPECT_EQ(tpdo3.CobId, 0x385u);
     EXPECT_EQ(rpdo5.CobId, 0x80000321u);   // PDO 5 keeps its generated COB-ID
+    // Validity: PDOs 1..4 on, 5 and up off, and only the bit changes.
+    rpdo5.CobId = 0x321u;
+    fx.rpdo[0].CobId |= 0x80000000u;
+    EnablePdos(&fx.image);
+    DisablePdos(&fx.image);
+    EXPECT_EQ(fx.rpdo[0].CobId, 0x205u);
+    EXPECT_EQ(rpdo5.CobId, 0x80000321u);
+    EXPECT_EQ(tpdo3.CobId, 0x385u);
 
     // Type 1 at every SYNC, type 3 at the 3rd and 6th, type 0 never.
     fx.v2002 = 0x01020304u;
