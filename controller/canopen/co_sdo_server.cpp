@@ -6,7 +6,6 @@
 // transfers are refused with an abort: every object the dictionary serves fits
 // in an expedited transfer.
 
-#include <cstring>
 
 #include "co_internal.h"
 

@@ -311,16 +311,26 @@ TEST(CanOpenNode, PythonNodeOverUdpAndPcapDecodedByTshark) {
     EXPECT_EQ(abort_codes[0x05040001], 1);
     EXPECT_GT(sdo_rows, 25);
 
-    // The frames the node logged as sent appear in the recording, in order.
-    const std::string sent = node.text.substr(0, node.text.find("\"received\""));
+    // The frames the node logged, sent and received, with their bytes.
+    struct Logged {
+        unsigned long cob;
+        std::string data;
+        bool sent;
+    };
+    std::vector<Logged> log;
+    const size_t received_at = node.text.find("\"received\"");
+    for (size_t pos = node.text.find("{\"cob\": "); pos != std::string::npos; pos = node.text.find("{\"cob\": ", pos + 1)) {
+        const size_t data_at = node.text.find("\"data\": \"", pos) + 9;
+        log.push_back({std::stoul(node.text.substr(pos + 8)),
+                       node.text.substr(data_at, node.text.find('"', data_at) - data_at), pos < received_at});
+    }
+    // Every frame the node sent is in the recording, in order.
     size_t at = 0, found = 0, logged = 0;
-    for (size_t pos = sent.find("{\"cob\": "); pos != std::string::npos; pos = sent.find("{\"cob\": ", pos + 1)) {
-        const size_t data_at = sent.find("\"data\": \"", pos);
+    for (const auto &l : log) {
+        if (!l.sent) continue;
         ++logged;
-        const unsigned long cob = std::stoul(sent.substr(pos + 8));
-        const std::string data = sent.substr(data_at + 9, sent.find('"', data_at + 9) - data_at - 9);
         for (; at < rows.size(); ++at) {
-            if (num(rows[at][0]) == cob && (cob != 0x205 || rows[at][7] == data)) {
+            if (num(rows[at][0]) == l.cob && (l.cob != 0x205 || rows[at][7] == l.data)) {
                 ++found;
                 ++at;
                 break;
@@ -329,5 +339,29 @@ TEST(CanOpenNode, PythonNodeOverUdpAndPcapDecodedByTshark) {
     }
     EXPECT_GT(logged, 40u);
     EXPECT_EQ(found, logged);
+    // SDO frames both ways (the node's requests and answers, the controller's
+    // answers and requests): the dissector's command specifier and index are
+    // those of the bytes each side sent, frame for frame.
+    for (unsigned long cob : {0x605ul, 0x585ul, 0x610ul, 0x590ul}) {
+        std::vector<std::string> bytes_sent;
+        for (const auto &l : log) {
+            if (l.cob == cob) bytes_sent.push_back(l.data);
+        }
+        std::vector<const std::vector<std::string> *> decoded;
+        for (const auto &r : rows) {
+            if (num(r[0]) == cob) decoded.push_back(&r);
+        }
+        ASSERT_EQ(decoded.size(), bytes_sent.size()) << std::hex << cob;
+        ASSERT_FALSE(decoded.empty()) << std::hex << cob;
+        for (size_t i = 0; i < decoded.size(); ++i) {
+            const auto &r = *decoded[i];
+            const std::string &d = bytes_sent[i];
+            EXPECT_EQ(num(r[3]), std::stoul(d.substr(0, 2), nullptr, 16)) << std::hex << cob << " frame " << i;
+            if (!r[4].empty()) {
+                EXPECT_EQ(num(r[4]), std::stoul(d.substr(4, 2) + d.substr(2, 2), nullptr, 16)) << cob << " " << i;
+                EXPECT_EQ(num(r[5]), std::stoul(d.substr(6, 2), nullptr, 16)) << cob << " " << i;
+            }
+        }
+    }
     std::filesystem::remove_all(dir);
 }
