@@ -17,6 +17,7 @@
 #include "file_evt.h"
 #include "rtc.h"
 #include "rli.h"
+#include "pmn.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -15,6 +15,7 @@
 #include "BzCalibration.h"
 #include "BzDiscreteIns.h"
 #include "hardware.h"
+#include "lon_board.h"
 #include "vxhost.h"
 
 namespace board {
@@ -58,6 +59,7 @@ struct Board {
     Window fpga{kFpgaBase, kFpgaSize, {}, {}};
     Window bus{kBusBase, kBusSize, {}, {}};
     uint32_t refused = 0;
+    std::vector<ByteDevice> byte_devices;
 
     InterruptHandler handler = nullptr;
     std::vector<uint16_t> acks;
@@ -84,6 +86,12 @@ struct Board {
 };
 
 Board &state();
+
+const ByteDevice *byte_device_at(const Board &b, uint32_t address) {
+    for (const ByteDevice &d : b.byte_devices)
+        if (address >= d.base && address - d.base < d.size) return &d;
+    return nullptr;
+}
 
 Window &window_of(Board &b, Space space) { return space == Space::Fpga ? b.fpga : b.bus; }
 
@@ -151,6 +159,10 @@ void install_models(Board &b) {
     b.bus.cells.assign(kBusSize / 2, 0);
     b.fpga.hooks.clear();
     b.bus.hooks.clear();
+    // The byte boards that the settings place on the bus.
+    b.byte_devices.clear();
+    ByteDevice lon{};
+    if (lonsim::settings_device(&lon)) b.byte_devices.push_back(lon);
     b.refused = 0;
     b.acks.clear();
     b.inputs = 0;
@@ -197,6 +209,14 @@ bool read16(Space space, uint32_t address, uint16_t *value) {
         *value = 0;
         return false;
     }
+    if (space == Space::Bus) {
+        if (const ByteDevice *d = byte_device_at(b, address)) {
+            const uint8_t high = d->read(address - d->base, d->context);
+            const uint8_t low = (address + 1 - d->base < d->size) ? d->read(address + 1 - d->base, d->context) : 0;
+            *value = static_cast<uint16_t>((high << 8) | low);
+            return true;
+        }
+    }
     auto h = w.hooks.find(address);
     *value = (h != w.hooks.end() && h->second.read) ? h->second.read(address, *c, h->second.context) : *c;
     return true;
@@ -210,6 +230,14 @@ bool write16(Space space, uint32_t address, uint16_t value) {
     if (!c) {
         ++b.refused;
         return false;
+    }
+    if (space == Space::Bus) {
+        if (const ByteDevice *d = byte_device_at(b, address)) {
+            d->write(address - d->base, static_cast<uint8_t>(value >> 8), d->context);
+            if (address + 1 - d->base < d->size)
+                d->write(address + 1 - d->base, static_cast<uint8_t>(value & 0xFFu), d->context);
+            return true;
+        }
     }
     *c = value;
     auto h = w.hooks.find(address);
@@ -256,6 +284,43 @@ void reset() {
     std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     install_models(b);
     b.handler = nullptr;
+}
+
+// A byte access that a byte device takes: true when one did.
+bool device_read8(uint32_t address, uint8_t *value) {
+    Board &b = state();
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
+    const ByteDevice *d = byte_device_at(b, address);
+    if (!d) return false;
+    *value = d->read(address - d->base, d->context);
+    return true;
+}
+
+bool device_write8(uint32_t address, uint8_t value) {
+    Board &b = state();
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
+    const ByteDevice *d = byte_device_at(b, address);
+    if (!d) return false;
+    d->write(address - d->base, value, d->context);
+    return true;
+}
+
+void attach_byte_device(uint32_t base, uint32_t size, ByteRead read, ByteWrite write, void *context) {
+    Board &b = state();
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
+    detach_byte_device(base);
+    b.byte_devices.push_back({base, size, read, write, context});
+}
+
+void detach_byte_device(uint32_t base) {
+    Board &b = state();
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
+    for (auto it = b.byte_devices.begin(); it != b.byte_devices.end(); ++it) {
+        if (it->base == base) {
+            b.byte_devices.erase(it);
+            return;
+        }
+    }
 }
 
 // ---- Interrupt controller ----------------------------------------------------
@@ -427,11 +492,14 @@ bool bus_write32(unsigned int address, uint32_t value) {
 
 // Byte n of the bus: the high byte of its 16-bit cell at an even address.
 uint8_t bus_read8(unsigned int address) {
+    uint8_t byte = 0;
+    if (board::device_read8(address, &byte)) return byte;
     const uint16_t v = bus_read16(address & ~1u);
     return static_cast<uint8_t>((address & 1u) ? (v & 0xFFu) : (v >> 8));
 }
 
 bool bus_write8(unsigned int address, uint8_t value) {
+    if (board::device_write8(address, value)) return true;
     uint16_t v = 0;
     if (!board::read16(Space::Bus, address & ~1u, &v)) return false;
     v = (address & 1u) ? static_cast<uint16_t>((v & 0xFF00u) | value)

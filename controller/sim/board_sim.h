@@ -32,6 +32,25 @@ typedef uint16_t (*ReadHook)(uint32_t address, uint16_t stored, void *context);
 typedef void (*WriteHook)(uint32_t address, uint16_t value, void *context);
 void set_hooks(Space space, uint32_t address, ReadHook read, WriteHook write, void *context);
 
+// Byte devices on the bus: a board whose registers are bytes (the LON
+// board's dual-ported RAM, semaphores and reset register) takes every access
+// to [base, base + size) itself. A byte access reaches it once; a 16-bit
+// access is two byte accesses, the high byte (even address) first. Removed
+// by reset() and installed again from the settings by it.
+typedef uint8_t (*ByteRead)(uint32_t offset, void *context);
+typedef void (*ByteWrite)(uint32_t offset, uint8_t value, void *context);
+struct ByteDevice {
+    uint32_t base;
+    uint32_t size;
+    ByteRead read;
+    ByteWrite write;
+    void *context;
+};
+void attach_byte_device(uint32_t base, uint32_t size, ByteRead read, ByteWrite write, void *context);
+void detach_byte_device(uint32_t base);
+bool device_read8(uint32_t address, uint8_t *value);
+bool device_write8(uint32_t address, uint8_t value);
+
 // Model-side access: no hooks, no counting (out-of-window addresses ignored).
 uint16_t peek16(Space space, uint32_t address);
 void poke16(Space space, uint32_t address, uint16_t value);

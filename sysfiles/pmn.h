@@ -1,0 +1,224 @@
+/* Load-sharing peer network (power-management network over LON): the tables
+   the generated code defines, the entries it calls, and the board interface,
+   executive and peer-message routines of the load-sharing modules. */
+#ifndef PMN_H
+#define PMN_H
+
+#include <stdint.h>
+#include "qxtypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Network configuration (generated) -------------------------------- */
+#define NONET 0
+#define PMN 4
+typedef struct _s_LON_netwk_config {
+    INTEGER type;            /* PMN: a power-management network channel */
+    void *unused[4];         /* each points at LON_dummy */
+} _s_LON_netwk_config;
+extern const _s_LON_netwk_config LON_network_config[];
+extern const int num_LON_chan;
+
+/* ---- Block records (generated as <block>_vars); the unit fields follow node_num ---- */
+typedef struct sPmnGenerator { INTEGER node_num; } sPmnGenerator;
+typedef struct sPmnUtility { INTEGER node_num; } sPmnUtility;
+typedef struct sPmnVorb { INTEGER node_num; } sPmnVorb;
+typedef struct sPmnTieBreaker { INTEGER node_num; } sPmnTieBreaker;
+typedef struct sPmnTenk { INTEGER node_num; } sPmnTenk;
+
+/* ---- Entries of the generated code ------------------------------------- */
+void InitPmnGenerator(int priority, unsigned int base);
+void InitPmnUtility(int priority, unsigned int base);
+void InitPmnVorb(int priority, unsigned int base);
+void InitPmnTieBreaker(int priority, unsigned int base);
+void InitPmnTenk(int priority, unsigned int base);
+void RunPmnGenerator(sPmnGenerator *vars, int enable);
+void RunPmnUtility(sPmnUtility *vars, int enable);
+void RunPmnVorb(sPmnVorb *vars, int enable);
+void RunPmnTieBreaker(sPmnTieBreaker *vars, int enable);
+void RunPmnTenk(sPmnTenk *vars, int enable);
+void io_pmn_LON_messages(void);
+
+/* The unit routines, called by the Run entries once the network is open. */
+void PmnGenerator(sPmnGenerator *vars, int enable);
+void PmnUtility(sPmnUtility *vars, int enable);
+void PmnVorb(sPmnVorb *vars, int enable);
+void PmnTieBreaker(sPmnTieBreaker *vars, int enable);
+void PmnTenk(sPmnTenk *vars, int enable);
+
+/* ---- Executive state ---------------------------------------------------- */
+#define PMN_EXEC_CREATED 0x5B1ADA10
+#define PMN_BOARD_RESET 0x5B1ADA11
+#define PMN_READY 1
+#define PMN_START_FAILED 5
+extern INTEGER BlkType;     /* 1 VORB, 2 TENK, 3 utility, 4 tie-breaker, 5 generator */
+extern int16 my_node;
+extern INTEGER PMNstartflag;
+extern INTEGER pmnGeneratorflg1, pmnGeneratorprio, pmnGeneratorslot;
+extern INTEGER pmnTieBreakerflg1, pmnTieBreakerprio, pmnTieBreakerslot;
+extern INTEGER pmnUtilityflg1, pmnUtilityprio, pmnUtilityslot;
+extern INTEGER pmnTENKflg1, pmnTENKprio, pmnTENKslot;
+extern INTEGER pmnVORBflg1, pmnVORBprio, pmnVORBslot;
+void init_pmn(int priority);
+void open_pmn_channel(int priority, unsigned int base);
+void *pmn_exec_task(void *param);
+int startpmn(int ch);
+int init_pmn_interface(int ch);
+int pmn_open(int ch);
+int lwait(uint8 *buf, int ch, int n);
+
+/* ---- Board interface ----------------------------------------------------- */
+#define LON_CHANNELS 2
+#define LON_IN_SLOTS 48
+#define LON_OUT_SLOTS 16
+#define LON_CMD_SLOTS 4
+#define LON_SLOT_BYTES 68
+#define LON_MSG_BYTES 245
+#define LON_MSG_OUT_BYTES 2205
+typedef struct LonQueueSlot {
+    struct LonQueueSlot *next;
+    uint32 full;
+    uint8 msg[LON_SLOT_BYTES];
+} LonQueueSlot;
+typedef struct LonCmdSlot {
+    struct LonCmdSlot *next;
+    uint32 full;
+    uint8 msg[4];
+} LonCmdSlot;
+extern unsigned int dpRamBase[LON_CHANNELS], lonResetWr[LON_CHANNELS], lonResetRd[LON_CHANNELS],
+    dpSemaBase[LON_CHANNELS];
+extern uintptr_t chan_control[LON_CHANNELS][16];
+extern LonQueueSlot inqueues[LON_CHANNELS * LON_IN_SLOTS];
+extern LonQueueSlot outqueues[LON_CHANNELS * LON_OUT_SLOTS];
+extern LonCmdSlot cmdqueues[LON_CHANNELS * LON_CMD_SLOTS];
+extern LonQueueSlot *in_head[LON_CHANNELS], *in_tail[LON_CHANNELS];
+extern LonQueueSlot *out_head[LON_CHANNELS], *out_tail[LON_CHANNELS];
+extern LonCmdSlot *cmd_head[LON_CHANNELS], *cmd_tail[LON_CHANNELS];
+extern uint8 ni_running[LON_CHANNELS], dp_running[LON_CHANNELS], cmd_in[LON_CHANNELS];
+extern INTEGER lon_in_cnt[LON_CHANNELS];
+extern INTEGER rats;
+extern INTEGER dbg_sema_hits, dbg_sema_misses, dbg_sema_failed, cmd_tries, cmd_ok, cmd_none, in_tries, in_grab,
+    in_none, in_ok;
+extern uint8 msg_out[LON_CHANNELS][LON_MSG_OUT_BYTES];
+
+/* lon_write: 0 queued, 2 output ring full; 1 refused, longer than a slot. */
+int lon_write(const uint8 *buf, int ch);
+int lon_read(uint8 *buf, int ch);
+uint8 *grab_msg(int ch);
+void release_msg(int ch);
+int lon_eat(int ch);
+int lon_read_cmd(int ch);
+void copy32(const uint8 *src, uint8 *dst, int n);
+void copytoDPR(const uint8 *src, unsigned int addr, int n);
+void copyfromDPR(unsigned int addr, uint8 *dst, int n);
+int grab_sema(int k, int ch);
+void lose_sema(int k, int ch);
+void pmn_hw_reset(int ch);
+void pmn_hw_on(int ch);
+int is_lon_in_reset_state(int ch);
+int lon_open(int ch);
+int send_output(void);
+int get_input(int ch);
+int get_command(int ch);
+int net_interface(int ch);
+int downlink_command_local(uint8 command, int ch);
+void init_in_queue(int count, LonQueueSlot *first);
+void init_out_queue(int count, LonQueueSlot *first);
+void init_cmd_queue(int count, LonCmdSlot *first);
+void lon_buffers_init(int ch);
+
+/* ---- Node configuration --------------------------------------------------- */
+extern uint8 pmn_dm_response[LON_CHANNELS][LON_MSG_BYTES];
+int install_pmn_domain(int ch);
+int install_second_pmn_domain(int ch);
+int install_pmn_rx_groups(int ch);
+int install_pmn_NV_config_table(int ch);
+int get_pmn_domain(int ch, int index);
+
+/* ---- Templates and fixed point of the controller's LON support --------------- */
+typedef uint8 LonExplicitMsg[LON_MSG_BYTES];
+extern LonExplicitMsg NetExpMsg_template, LocalNetMgmt_template, LocalNetMgmtRqst_template;
+void bld_pmn_templates(void);
+void flush_cancel(int ch);
+/* The six-byte authentication keys of the two domains (settings; see the base layer). */
+void pmn_domain_key(int domain, uint8 key[6]);
+INTEGER CONVERTTO1616(REAL value);
+REAL CONVERTFROM1616(INTEGER value);
+
+/* ---- Peer messages and load-sharing arithmetic -------------------------------- */
+extern LonExplicitMsg LsDataOutBuffer, MasterSyncOutBuffer, MstrToMstrOutBuffer, InputBuffer;
+extern uint16 ls_data_out[4];
+extern uint16 node_or_mask[17], node_and_mask[17];
+extern int16 NVIndexIn, src_node;
+
+typedef struct sPmnCapacity {
+    uint16 status, units;
+    INTEGER capacity;        /* 16.16 fixed point */
+    uint16 prev_status, prev_units;
+    INTEGER prev_capacity;
+} sPmnCapacity;
+
+/* Per-node tables of the unit, index 0 the unit's own messages, n node n. */
+typedef struct sPmnNodeTables {
+    uint16 ls_data[17][4];
+    uint16 start_data[17][4];
+    uint16 stop_data[17][4];
+    uint16 deadbus_data[17][4];
+    sPmnCapacity ls_capacity[17];
+    uint16 demand_data[17][7];
+    int16 activeNetworkTimeout[17], activeBusSegTimeout[17];
+    int16 startNodeTimeout[17], stopNodeTimeout[17], demandNodeTimeout[17];
+    int16 multipleNodeCountDown[17];
+    uint16 TieBreakerActive[4][17];    /* W, X, Y, Z */
+    uint16 TieBreakerValue[4];         /* node bits of W, X, Y, Z closed */
+    int capacity_changed;
+    int reply_mask;                    /* dead-bus grants (node bits) */
+} sPmnNodeTables;
+extern sPmnNodeTables PmnNodes;
+
+/* What the shared system-value steps give the unit routine. */
+typedef struct sPmnSystemValues {
+    REAL sys_load, sys_pf;
+    int chosen_node;           /* index whose A and B were used; -1 for the sums, -2 none */
+    int own_used;              /* 1 when the own A and B replaced the chosen node's */
+    int net_nodes, seg_nodes;
+    uint16 sys_num_id;
+    int next_start, next_stop;
+    int loadshare_seg_nodes, pfshare_seg_nodes, breaker_closed_seg_nodes;
+    int tie_brkr[4];
+    REAL online_capacity;
+    int online_capacity_units;
+    REAL online_demand;
+    int online_demand_units;
+} sPmnSystemValues;
+
+#define PMN_SEG_A 0x800
+#define PMN_SEG_B 0x400
+#define PMN_SEG_C 0x200
+#define PMN_SEG_D 0x100
+
+void FormatAndTxLon(void);
+void ProcessLonTieBrkrInputMessageData(int node, int valid, int values);
+void SysAccum(int16 *exponent, REAL *value, int16 add_exponent, REAL add_value);
+void UnitHystersis(int16 *exponent, REAL *value, int target);
+void FractionalMagnitudeFit(int16 *exponent, REAL *value);
+void PmnClearTables(void);
+/* Next accepted peer message into InputBuffer: 1 (NVIndexIn, src_node set), 0 ring empty. */
+int PmnReceiveMessage(void);
+/* Stores the peer data of the message in InputBuffer for a unit of the kind (BlkType code). */
+int PmnStorePeerData(int unit_kind, uint16 my_seg_bits);   /* 1: a node's first capacity */
+/* Duplicate-node count step; returns the duplicated node number or 0. */
+int PmnDuplicateNode(int err_set);
+void PmnSystemValues(sPmnSystemValues *out, int unit_kind, uint16 my_seg_bits);
+void PmnOnlineCapacity(sPmnSystemValues *out, uint16 my_seg_bits);
+void PmnOnlineDemand(sPmnSystemValues *out, uint16 my_seg_bits);
+/* Error outputs in their order: start failed 260, lost master 256, the duplicated node, algorithm 261. */
+void PmnErrorOutputs(int *err_flag, int *err_num, int lost_master, int duplicated_node, int algorithm_hold);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
