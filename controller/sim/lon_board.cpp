@@ -583,6 +583,12 @@ void inject_raw_input(const uint8_t *raw, int bytes) {
     queue_input(b, std::vector<uint8_t>(raw, raw + bytes));
 }
 
+void take_channel_frame(const uint8_t *frame, int bytes) {
+    Board &b = lon();
+    std::lock_guard<qxhost::HostMutex> lk(b.mu);
+    take_frame(b, frame, bytes);
+}
+
 int local_commands() {
     Board &b = lon();
     std::lock_guard<qxhost::HostMutex> lk(b.mu);

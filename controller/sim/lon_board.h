@@ -81,6 +81,8 @@ void inject_input(const uint8_t *buffer, int bytes);
 // Hands the raw contents of an input buffer to the host: `bytes` go to the
 // buffer as they are (length byte first).
 void inject_raw_input(const uint8_t *raw, int bytes);
+// Hands a datagram to the board as if a listed peer had sent it on the channel.
+void take_channel_frame(const uint8_t *frame, int bytes);
 int local_commands();          // local commands taken from the downlink byte
 uint8_t last_local_command();
 int frames_sent();
