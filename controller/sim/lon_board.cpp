@@ -169,10 +169,11 @@ void queue_input(Board &b, std::vector<uint8_t> raw) {
 // An incoming message in host form (bytes 0 and 1 included) as the input
 // buffer holds it: {length of command byte and message, command byte, message}.
 std::vector<uint8_t> raw_of(const std::vector<uint8_t> &host) {
-    std::vector<uint8_t> raw;
-    raw.push_back(static_cast<uint8_t>(host.size() - 1));
-    raw.push_back(host[0]);
-    raw.insert(raw.end(), host.begin() + 2, host.end());
+    const size_t body = host.size() > 2 ? host.size() - 2 : 0;
+    std::vector<uint8_t> raw(2 + body);
+    raw[0] = static_cast<uint8_t>(body + 1);
+    raw[1] = host.empty() ? 0 : host[0];
+    for (size_t i = 0; i < body; ++i) raw[2 + i] = host[2 + i];
     return raw;
 }
 

@@ -66,8 +66,10 @@ protected:
 };
 
 std::vector<uint8> host_message(uint8 command, std::vector<uint8> body) {
-    std::vector<uint8> m = {command, static_cast<uint8>(body.size())};
-    m.insert(m.end(), body.begin(), body.end());
+    std::vector<uint8> m(2 + body.size());
+    m[0] = command;
+    m[1] = static_cast<uint8>(body.size());
+    for (size_t i = 0; i < body.size(); ++i) m[2 + i] = body[i];
     return m;
 }
 
