@@ -16,7 +16,7 @@ extern "C" {
 #define PMN 4
 typedef struct _s_LON_netwk_config {
     INTEGER type;            /* PMN: a power-management network channel */
-    void *unused[4];         /* each points at LON_dummy */
+    void *dummy1, *dummy2, *dummy3, *dummy4;   /* each points at LON_dummy */
 } _s_LON_netwk_config;
 extern const _s_LON_netwk_config LON_network_config[];
 extern const int num_LON_chan;

@@ -18,7 +18,7 @@
 #include "vxhost.h"
 
 extern "C" {
-extern const _s_LON_netwk_config LON_network_config[] = {{PMN, {nullptr, nullptr, nullptr, nullptr}}};
+extern const _s_LON_netwk_config LON_network_config[] = {{PMN, nullptr, nullptr, nullptr, nullptr}};
 extern const int num_LON_chan = 1;
 }
 

@@ -1,7 +1,7 @@
 // One controller of a load-sharing network, for the network tests: a
 // generator block of node N publishing a load, a power factor and a capacity
 // on bus segment A, run as the generated code runs it (Init once, Run every
-// 10 ms pass, the message pump every 5 ms tick) on the simulated LON board
+// 10 ms pass, the message pump every 5 ms tick, from the C of lon_app.c) on the simulated LON board
 // that the settings QX_LON_BOARD, QX_LON_BIND and QX_LON_PEERS place.
 //
 //   lon_node NODE LOAD_PERCENT POWER_FACTOR CAPACITY
@@ -20,14 +20,16 @@
 #include "pmn.h"
 #include "qxos.h"
 
+// The application's side, as generated C writes it (lon_app.c).
 extern "C" {
-extern const _s_LON_netwk_config LON_network_config[] = {{PMN, {nullptr, nullptr, nullptr, nullptr}}};
-extern const int num_LON_chan = 1;
+void lon_app_start(int node, unsigned int base);
+void lon_app_pass(int enable);
+void lon_app_tick(void);
 }
 
 namespace {
 
-sPmnGenerator vars;
+int node_number;
 volatile int enable = 1;
 REAL load_percent, power_factor, capacity;
 sPmnSystemValues values;
@@ -35,14 +37,14 @@ int pass;
 
 void *tick_task(void *) {
     for (;;) {
-        io_pmn_LON_messages();
+        lon_app_tick();
         QXOS_SleepMillisec(5);
     }
 }
 
 void *rate_group_task(void *) {
     for (;;) {
-        RunPmnGenerator(&vars, enable);
+        lon_app_pass(enable);
         QXOS_SleepMillisec(10);
     }
 }
@@ -102,12 +104,12 @@ extern "C" void PmnGenerator(sPmnGenerator *, int) {
 
 int main(int argc, char **argv) {
     if (argc != 5) return 2;
-    vars.node_num = std::atoi(argv[1]);
+    node_number = std::atoi(argv[1]);
     load_percent = static_cast<REAL>(std::atof(argv[2]));
     power_factor = static_cast<REAL>(std::atof(argv[3]));
     capacity = static_cast<REAL>(std::atof(argv[4]));
     const char *base = std::getenv("QX_LON_BOARD");
-    InitPmnGenerator(30, base ? static_cast<unsigned>(std::strtoul(base, nullptr, 0)) : 0);
+    lon_app_start(node_number, base ? static_cast<unsigned>(std::strtoul(base, nullptr, 0)) : 0);
     QXOS_ResumeProcess(QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&tick_task), 4096, 10, "tick", nullptr));
     QXOS_ResumeProcess(
         QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&rate_group_task), 4096, 20, "rg10", nullptr));
