@@ -8,6 +8,7 @@
 
 #include "blocks/gen_util.h"
 #include "comm/blk_modbus.h"
+#include "comm/blk_print.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"
@@ -475,7 +476,7 @@ void gen_tcp_p(block_rec& b) {
 }  // namespace
 
 bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
-    // DATA_OUT, DATA_LOG and MESSAGEOUT come with their generators.
+    // DATA_LOG comes with its generator.
     block_rec& b = *block;
     if (std::strcmp(template_name, "SIO_PORT") == 0) {
         gen_serial_port(b, k_sio_port, false, false);
@@ -493,6 +494,10 @@ bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
         gen_modbus_m(b);
     } else if (std::strcmp(template_name, "MODBUS_S") == 0) {
         gen_modbus_s(b);
+    } else if (std::strcmp(template_name, "DATA_OUT") == 0) {
+        gen_data_out(b);
+    } else if (std::strcmp(template_name, "MESSAGEOUT") == 0) {
+        gen_messageout(b);
     } else {
         return false;
     }
