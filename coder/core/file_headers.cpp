@@ -27,6 +27,14 @@ void gen_common_header_includes() {
     int found = 0;
     if (find_block_of_type(block_tree_root, "ETH_CFG", found) != nullptr && !simulate_mode) gen_eth_cfg_includes();
     emit(hdr, "#include \"matlab_rtwtypes.h\"\n");
+    // The unit records and entries of the load-sharing runtime.
+    for (const char* type : {"PMN_GEN", "PMN_UTIL", "PMN_VORB"}) {
+        int seen = 0;
+        if (find_block_of_type(block_tree_root, type, seen) != nullptr) {
+            emit(hdr, "#include \"QXLoadShare.h\"\n");
+            break;
+        }
+    }
     if (platform_flags.orvant_ii_platform && !simulate_mode) emit(hdr, "#include \"BoardCan.h\"\n");
     write_lines(hdr, {"#include \"CanSupport.h\"\n", "#include \"FX_Plus_CanSupport.h\"\n",
                       "#define GetErrorStatus MSCANGetErrorStatus\n",
