@@ -13,9 +13,18 @@
 
 #include "Sys.h"
 
+thread_local std::string *qxio_collected_output = nullptr;
+
 namespace {
 
-int write_field(int dev, const char *text, int length) { return QXIO_devWrite(dev, text, length); }
+// While the calling task collects formatted output, a field is added to it instead.
+int write_field(int dev, const char *text, int length) {
+    if (qxio_collected_output != nullptr) {
+        qxio_collected_output->append(text, static_cast<size_t>(length));
+        return 0;
+    }
+    return QXIO_devWrite(dev, text, length);
+}
 
 // Writes width characters of text through the left-star rule into a buffer.
 std::string lstrn(const char *text, int length, int width, char fill) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -215,24 +216,26 @@ int QXIO_devGet_strn(int dev, char *text, int most) {
     return n;
 }
 
+// The whole text is formatted first and written with one device write, so that a
+// port in line mode translates only the end of the text, as for any other write.
+// Without a width, %f is C's conversion (six decimals unless a precision is given);
+// with a width it is the controller's fixed-width real field.
 int QXIO_devPrintf(int dev, const char *format, ...) {
     va_list ap;
     va_start(ap, format);
     int result = 0;
     const char *p = format;
-    std::string literal;
-    auto flush = [&] {
-        if (!literal.empty() && QXIO_devWrite(dev, literal.data(), static_cast<int>(literal.size())) < 0) result = -1;
-        literal.clear();
-    };
+    std::string out;
+    std::string *const outer = qxio_collected_output;
+    qxio_collected_output = &out;
     while (*p != '\0') {
         if (*p != '%') {
-            literal.push_back(*p++);
+            out.push_back(*p++);
             continue;
         }
         ++p;
         if (*p == '%') {
-            literal.push_back(*p++);
+            out.push_back(*p++);
             continue;
         }
         int width = -1, precision = -1;
@@ -245,13 +248,19 @@ int QXIO_devPrintf(int dev, const char *format, ...) {
             precision = 0;
             while (std::isdigit(static_cast<unsigned char>(*p)) && precision < 100) precision = precision * 10 + (*p++ - '0');
         }
-        flush();
         int r = 0;
+        bool ended = false;
         switch (*p) {
             case 'd': r = QXIO_devPut_int(dev, va_arg(ap, int), width < 0 ? 0 : width); break;
             case 'f': {
                 const double v = va_arg(ap, double);
-                r = QXIO_devPut_real(dev, width < 0 ? 0 : width, precision < 0 ? 6 : precision, static_cast<REAL>(v));
+                if (width < 0) {
+                    char text[400];
+                    const int n = std::snprintf(text, sizeof text, "%.*f", precision < 0 ? 6 : precision, v);
+                    if (n > 0) out.append(text, std::min(static_cast<size_t>(n), sizeof text - 1));
+                } else {
+                    r = QXIO_devPut_real(dev, width, precision < 0 ? 6 : precision, static_cast<REAL>(v));
+                }
                 break;
             }
             case 'B': r = QXIO_devPut_bool(dev, va_arg(ap, int), width < 0 ? 0 : width); break;
@@ -267,14 +276,20 @@ int QXIO_devPrintf(int dev, const char *format, ...) {
                 r = width < 0 ? QXIO_devPuts(dev, text) : QXIO_devPut_strn(dev, text, width);
                 break;
             }
-            case '\0': va_end(ap); return result;
-            default: literal.push_back(*p); break;  // not a conversion of this format: shown as written
+            case '\0': ended = true; break;
+            default: out.push_back(*p); break;  // not a conversion of this format: shown as written
         }
         if (r < 0) result = -1;
+        if (ended) break;
         ++p;
     }
-    flush();
     va_end(ap);
+    qxio_collected_output = outer;
+    if (outer != nullptr) {
+        outer->append(out);
+    } else if (!out.empty() && QXIO_devWrite(dev, out.data(), static_cast<int>(out.size())) < 0) {
+        result = -1;
+    }
     return result;
 }
 

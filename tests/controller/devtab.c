@@ -15,9 +15,11 @@ _Static_assert(sizeof(AppEventEntry) == 88, "88-byte event entries");
 char capture_text[CAPTURE_SIZE];
 int capture_length;
 struct devsw *capture_last_row;
+int capture_writes;
 
 static int capture_write(struct devsw *row, char *buffer, int bytes) {
     capture_last_row = row;
+    ++capture_writes;
     if (bytes > 0 && capture_length + bytes < CAPTURE_SIZE) {
         memcpy(capture_text + capture_length, buffer, (size_t)bytes);
         capture_length += bytes;
@@ -43,6 +45,7 @@ int PentEthPortNum[8];
 
 void capture_reset(void) {
     capture_length = 0;
+    capture_writes = 0;
     capture_text[0] = '\0';
 }
 

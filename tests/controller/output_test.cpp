@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "QXSPL.H"
 #include "helpers.h"
 #include "test_devices.h"
 
@@ -35,6 +36,26 @@ TEST(FormattedOutput, RealToText) {
         {100000.0f, 1, "1.0E+05"}, {-1234567.0f, 3, "-1.234E+06"},
     };
     for (const Case &c : cases) EXPECT_EQ(real_text(c.decimals, c.value), c.text) << c.value;
+}
+
+// The whole formatted text goes to the device in one write, so that a port in line
+// mode translates only its end; %f without a width is C's conversion, with a width
+// the controller's fixed-width field.
+TEST(FormattedOutput, PrintfWritesItsTextAtOnce) {
+    struct Case { std::string text; int writes; };
+    auto printed = [](auto... args) {
+        capture_reset();
+        QXIO_devPrintf(0, args...);
+        return Case{std::string(capture_text, static_cast<size_t>(capture_length)), capture_writes};
+    };
+    Case c = printed("%s%f\n%s%B\n", "Speed=", 2.5, "Run=", 1);
+    EXPECT_EQ(c.text, "Speed=2.500000\nRun= TRUE\n");
+    EXPECT_EQ(c.writes, 1);
+    c = printed("%.1f|%8.2f|%5B|%d%%", -12.25, 3.14159, 0, 42);
+    EXPECT_EQ(c.text, "-12.2|    3.14|FALSE|42%");
+    EXPECT_EQ(c.writes, 1);
+    c = printed("");
+    EXPECT_EQ(c.writes, 0);
 }
 
 TEST(FormattedOutput, IntegerToText) {

@@ -12,6 +12,7 @@ extern "C" {
 extern char capture_text[CAPTURE_SIZE];
 extern int capture_length;
 extern struct devsw *capture_last_row;
+extern int capture_writes;   /* device writes since capture_reset */
 void capture_reset(void);
 
 struct c_real_results {
