@@ -177,3 +177,79 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
 }
 
 }  // namespace
+
+namespace {
+
+// The print blocks on the two other platforms build: the controller without a CPU
+// board, whose task has no identity kept, and the simulation library, which creates
+// no task.
+TEST(PrintBlocksBuild, LongOnTheOtherPlatforms) {
+    auto print_blocks = [](cdr_app& app) {
+        app.block("DATA_OUT", "D1", 5, {{"RATEGRP", "\"40\""}, {"F_PORT", "1"}},
+                  {cdr_group{"RPTa", {{{"A_IN_", "2.5"}, {"A_STR_", "\"Speed=\""}}}},
+                   cdr_group{"RPTb", {{{"B_IN_", "TRUE"}, {"B_STR_", "\"Run=\""}}}}})
+            .block("MESSAGEOUT", "M1", 6, {{"RATEGRP", "\"40\""}, {"F_PORT", "1"}},
+                   {cdr_group{"RPT", {{{"STR_", "\"Go\""}, {"CTRL_", "TRUE"}, {"RST_", "FALSE"}}}}});
+    };
+    struct variant {
+        const char* what;
+        bool simulate;
+        const char* init_line;
+    };
+    const variant variants[] = {
+        {"controller without a CPU board", false,
+         " QXOS_ResumeProcess(QXOS_CreateProcess((QXOS_PROCESS)D1_"},
+        {"simulation", true, "   //Don't create DATA_OUT for simulation: D1\n"},
+    };
+    for (const variant& v : variants) {
+        cdr_app app;
+        app.sys_info();
+        print_blocks(app);
+        work_dir d;
+        d.write("APP.CDR", app.text());
+        std::vector<std::string> args = {"APP", "AUTORUN"};
+        if (v.simulate) args.push_back("SIMULATE");
+        const run_result r = run_coder(args, "", d);
+        EXPECT_EQ(r.exit_code, 0) << v.what << r.output;
+        EXPECT_NE(d.read("tmp_init.c").find(v.init_line), std::string::npos) << v.what;
+        EXPECT_TRUE(d.exists(v.simulate ? "debug/APP.dll" : "APP.out")) << v.what;
+    }
+}
+
+// A load-sharing block that no power-sensing module names has no network board: it
+// is refused, after the header that declares the unit records was written.
+TEST(LoadShareBuild, ABlockNoModuleNamesIsRefused) {
+
+    struct refusal {
+        const char* type;
+        std::map<std::string, std::string> values;
+    };
+    const refusal refusals[] = {
+        {"PMN_VORB", {{"NODE_NUM", "1"}, {"PF", "0.8"}, {"LOAD", "50.0"}}},
+        {"PMN_GEN",
+         {{"NODE_NUM", "2"}, {"PF", "0.9"}, {"LOAD", "1.0"}, {"CAPACITY", "100.0"}, {"PWR_UNITS", "2"},
+          {"IN_S_BIAS", "0.0"}, {"RUN_HOURS", "10"}, {"SS_ARB_ALG", "5"}}},
+        {"PMN_UTIL",
+         {{"NODE_NUM", "7"}, {"PF_CMD", "1.0"}, {"LOAD_CMD", "2.0"}, {"SYNC_BIAS", "0.0"}, {"P_DEMAND", "5.0"},
+          {"P_DMD_UNIT", "2"}, {"Q_DEMAND", "1.0"}, {"Q_DMD_UNIT", "2"}}},
+    };
+    for (const refusal& r : refusals) {
+        std::map<std::string, std::string> values = r.values;
+        values["RATEGRP"] = "\"40\"";
+        cdr_app app;
+        app.sys_info().block(r.type, "LS", 2, values);
+        work_dir d;
+        d.write("APP.CDR", app.text());
+        const run_result run = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(run.exit_code, 2) << r.type << run.output;
+        EXPECT_NE(run.output.find(std::string("ERROR:  ") + r.type +
+                                  " block -LS- is named by no power-sensing module (ORV_OSTRL): the load-sharing\n"
+                                  "        network has no board. Name the block in the PMN field of its ORV_OSTRL "
+                                  "module.\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(d.read("tmp_hdr.h").find("#include \"QXLoadShare.h\"\n"), std::string::npos) << r.type;
+    }
+}
+
+}  // namespace
