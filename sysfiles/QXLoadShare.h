@@ -12,6 +12,10 @@
 extern "C" {
 #endif
 
+/* The load-sharing runtime's own header (pmn.h), when it is included first, defines
+ * the same records with these members. */
+#ifndef PMN_H
+
 /* PMN_GEN block */
 struct sPmnGenerator {
     /* inputs: values the block code or the start-up code sets */
@@ -197,6 +201,8 @@ struct sPmnVorb {
     REAL         *sys_load;
     REAL         *sync_bias;
 };
+#endif /* PMN_H */
+
 /* Started once from the real-time initialisation of every block: the task priority
  * and the bus base address of the network board on the power-sensing module. */
 void InitPmnGenerator(int priority, unsigned int base);

@@ -145,9 +145,9 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
     std::vector<double> printed;
     int messages = 0;
     std::string all;
+    for (const line_at& l : lines) all += l.text + "\n";
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string text = lines[i].text;
-        all += text + "\n";
         while (text.rfind("Go", 0) == 0) {
             ++messages;
             text.erase(0, 2);
@@ -165,7 +165,9 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
     // About 4.4 s of prints at one per 640 ms; a busy host may lose a pulse or two.
     ASSERT_GE(printed.size(), 4u) << all;
     EXPECT_LE(printed.size(), 8u) << all;
-    EXPECT_GE(messages, static_cast<int>(printed.size()) - 1) << all;
+    // The message is armed by its task, which starts polling a second after the
+    // start-up, and the last one may wait for a line end that the window does not see.
+    EXPECT_GE(messages, std::max(2, static_cast<int>(printed.size()) - 3)) << all;
     EXPECT_LE(messages, static_cast<int>(printed.size()) + 1) << all;
     // Never faster than the block's period of four passes; the task polls every
     // 100 ms, so one interval may be up to that much shorter than the period.
