@@ -237,7 +237,8 @@ TEST_F(LonBoard, OpenFailures) {
 
 TEST_F(LonBoard, ExecutiveConfiguresTheNode) {
     // Generator node 7: Run opens the board, the executive starts and configures it.
-    sPmnGenerator vars{7};
+    sPmnGenerator vars{};
+    vars.node_num = 7;
     PMNstartflag = PMN_EXEC_CREATED;
     pmnGeneratorslot = static_cast<INTEGER>(kBase);
     RunPmnGenerator(&vars, 1);
@@ -299,7 +300,8 @@ TEST_F(LonBoard, ExecutiveConfiguresTheNode) {
     EXPECT_EQ(PmnNodes.activeBusSegTimeout[0], 6);
 
     // Later Runs call the unit routine; another kind's Run does nothing.
-    sPmnUtility utility{3};
+    sPmnUtility utility{};
+    utility.node_num = 3;
     RunPmnUtility(&utility, 1);
     EXPECT_EQ(pmnUtilityflg1, 0);
     EXPECT_EQ(BlkType, 5);
@@ -310,7 +312,8 @@ TEST_F(LonBoard, UtilityConfigurationAndRefusedDomain) {
     uint8 held[15] = {0x5C, 0, 0, 0, 0, 0, 0, 0x84, 1};
     lonsim::set_domain_entry(0, held);
     lonsim::set_refused_request(0x63, 0);
-    sPmnUtility vars{4};
+    sPmnUtility vars{};
+    vars.node_num = 4;
     PMNstartflag = PMN_EXEC_CREATED;
     pmnUtilityslot = static_cast<INTEGER>(kBase);
     RunPmnUtility(&vars, 0);   // not enabled: stays closed
