@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "comm/blk_datalog.h"
 #include "comm/blk_modbus.h"
 #include "comm/blk_print.h"
 #include "core/blocktree.h"
@@ -476,7 +477,6 @@ void gen_tcp_p(block_rec& b) {
 }  // namespace
 
 bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
-    // DATA_LOG comes with its generator.
     block_rec& b = *block;
     if (std::strcmp(template_name, "SIO_PORT") == 0) {
         gen_serial_port(b, k_sio_port, false, false);
@@ -498,6 +498,8 @@ bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
         gen_data_out(b);
     } else if (std::strcmp(template_name, "MESSAGEOUT") == 0) {
         gen_messageout(b);
+    } else if (std::strcmp(template_name, "DATA_LOG") == 0) {
+        gen_data_log(b);
     } else {
         return false;
     }

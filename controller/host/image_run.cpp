@@ -377,6 +377,9 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     sigaddset(&set, SIGINT);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // A write beyond the file-size limit fails and is reported by its writer; the
+    // controller goes on running.
+    ::signal(SIGXFSZ, SIG_IGN);
     std::thread(signal_loop, set).detach();
 
     Options o;

@@ -348,7 +348,7 @@ TEST_F(Ports, UnregisteredPortStopsTheRunAndSimulationClaimsWithoutCode) {
     for (const char* type : {"SIO_PORT", "SIO232PORT", "MOD_PORT", "MOD232PORT", "UDP_P"})
         EXPECT_TRUE(dispatch_sio_blocks(type, &s, 0)) << type;
     EXPECT_EQ(init.text() + sio.text() + eth.text(), "");
-    for (const char* type : {"DATA_LOG", "ETH_CFG"})
+    for (const char* type : {"ETH_CFG"})
         EXPECT_FALSE(dispatch_sio_blocks(type, &s, 0)) << type;
 }
 
