@@ -42,7 +42,7 @@ void check_ll_values_unique(const char*, block_rec*, void*) {
 
 unsigned char new_function_request = 0;
 
-// The data-log generators are added with the communication generators. Until then a
+// The DATA_LOG_M generator is added with the modifiable data logger. Until then a
 // DATA_LOG_M block stays unclaimed, so it is reported as a block no generator wrote and
 // the module is not built.
 void gen_datalog_m(const char*, block_rec*, void*) {}
