@@ -164,3 +164,108 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
     EXPECT_EQ(slurp(d.file(k_app_dir + "LOG.log")), before);
     EXPECT_FALSE(d.exists(k_app_dir + "LOG.tmp"));
 }
+
+namespace {
+
+// Drives the generated writer routines over a ring the driver fills itself: line k
+// holds k in its analog cell and (k % 3 != 1) in its boolean cell. Each case writes
+// one file with an analog and a boolean variable read with the same range of lines.
+const char* k_writer_driver =
+    "static int ring[2 * 64];\n"
+    "static void one_case(const char* name, int startLine, int availableSamples, int count, int increment) {\n"
+    "  char working[64], final_name[64];\n"
+    "  float version = 1.1f;\n"
+    "  int v, sys = 2;\n"
+    "  QXHANDLE h;\n"
+    "  strcpy(working, name); strcat(working, \".tmp\");\n"
+    "  strcpy(final_name, name); strcat(final_name, \".log\");\n"
+    "  h = QXOS_CreateFileWrite(working);\n"
+    "  QXOS_WriteFile(h, CDF_SIGNATURE, sizeof(CDF_SIGNATURE));\n"
+    "  QXOS_WriteFile(h, &version, 4);\n"
+    "  v = 2 + 16 + sys; QXOS_WriteFile(h, &v, 4);\n"
+    "  QXOS_WriteFile(h, \"W\", 2);\n"
+    "  v = 0; QXOS_WriteFile(h, &v, 4); QXOS_WriteFile(h, &v, 4);\n"
+    "  v = 2; QXOS_WriteFile(h, &v, 4);\n"
+    "  QXOS_WriteFile(h, &sys, 4); QXOS_WriteFile(h, \"\\r\", 2);\n"
+    "  WriteCDFVarHeader(h, \"a\", \"NA\", \"A4\", 10, count, FALSE);\n"
+    "  WriteCDFAnalogData(h, (uintptr_t)ring, 2, 0, startLine, availableSamples, count, increment);\n"
+    "  WriteCDFVarHeader(h, \"b\", \"NA\", \"b\", 10, count, FALSE);\n"
+    "  WriteCDFBooleanData(h, (uintptr_t)ring, 2, 1, startLine, availableSamples, count, increment);\n"
+    "  printf(\"%s %d\\n\", name, QXDataLogFinish(h, working, final_name));\n"
+    "}\n"
+    "int main(void) {\n"
+    "  int k;\n"
+    "  for (k = 0; k < 64; ++k) { ((REAL *)ring)[2 * k] = (REAL)k; ring[2 * k + 1] = (k % 3 != 1); }\n"
+    "  one_case(\"wrapped\", 4, 10, 10, 1);\n"
+    "  one_case(\"decimated\", 0, 7, 3, 3);\n"
+    "  one_case(\"wrappeddecimated\", 5, 10, 5, 2);\n"
+    "  one_case(\"empty\", 0, 0, 1, 2);\n"
+    "  one_case(\"short\", 0, 3, 5, 1);\n"
+    "  one_case(\"bits33\", 0, 33, 33, 1);\n"
+    "  one_case(\"bits32\", 0, 32, 32, 1);\n"
+    "  one_case(\"none\", 0, 0, 0, 1);\n"
+    "  return 0;\n"
+    "}\n";
+
+}  // namespace
+
+// The writer routines that every print uses, run over rings the test knows: the
+// order of the lines (oldest first, around the ring), the decimation, the repeat of
+// the last value up to the reported count (zeros when nothing was read), and the bit
+// words of the booleans.
+TEST(DataLogRun, LongWriterRoutinesReadTheRingOldestFirst) {
+    work_dir d;
+    d.write("APP.CDR", counter_app());
+    const run_result r = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+    ASSERT_TRUE(d.exists("tmp_qxsp.c")) << r.output;
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_NE(last, std::string::npos);
+    const app_build b = build_app(d, "#include <stdio.h>\n#include <string.h>\n" + rt.substr(first, last + 21 - first) +
+                                         k_writer_driver);
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result run = run_program(b.exe, {}, "", d, {"QX_FILE_ROOT=" + d.file("fs")});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const struct {
+        const char* name;
+        std::vector<float> values;
+    } cases[] = {
+        {"wrapped", {4, 5, 6, 7, 8, 9, 0, 1, 2, 3}},
+        {"decimated", {0, 3, 6}},
+        {"wrappeddecimated", {5, 7, 9, 0, 2}},
+        {"empty", {0}},
+        {"short", {0, 1, 2, 2, 2}},
+        {"bits33", {}},
+        {"bits32", {}},
+        {"none", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(has(run.output, std::string(c.name) + " 1\n")) << c.name << "\n" << run.output;
+        const cdf::log_file f = cdf::read_log(slurp(d.file(k_app_dir + c.name + ".log")));
+        ASSERT_TRUE(f.ok) << c.name << ": " << f.error;
+        ASSERT_EQ(f.vars.size(), 2u) << c.name;
+        const cdf::variable &a = f.vars[0], &bits = f.vars[1];
+        if (!c.values.empty()) {
+            EXPECT_EQ(a.reals, c.values) << c.name;
+            ASSERT_EQ(bits.bits.size(), c.values.size()) << c.name;
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                const int line = static_cast<int>(c.values[i]);
+                // The empty ring's padding is a zero, not the boolean of line 0.
+                const bool expected = std::string(c.name) == "empty" ? false : line % 3 != 1;
+                EXPECT_EQ(bits.bits[i], expected) << c.name << " sample " << i;
+            }
+        }
+    }
+    const cdf::log_file b33 = cdf::read_log(slurp(d.file(k_app_dir + "bits33.log")));
+    ASSERT_TRUE(b33.ok);
+    ASSERT_EQ(b33.vars[1].words.size(), 2u);
+    EXPECT_EQ(b33.vars[1].words[0], 0xB6DB6DB6u) << "line 0 in the most significant bit";
+    EXPECT_EQ(b33.vars[1].words[1], 0x80000000u) << "line 32: only the first bit is meaningful";
+    const cdf::log_file b32 = cdf::read_log(slurp(d.file(k_app_dir + "bits32.log")));
+    ASSERT_TRUE(b32.ok);
+    EXPECT_EQ(b32.vars[1].words.size(), 1u);
+    const cdf::log_file none = cdf::read_log(slurp(d.file(k_app_dir + "none.log")));
+    ASSERT_TRUE(none.ok);
+    EXPECT_TRUE(none.vars[0].reals.empty());
+    EXPECT_TRUE(none.vars[1].words.empty()) << "a count of 0 carries no word";
+}
