@@ -134,7 +134,10 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
     // A file-size limit set on the running controller makes the write-out of the cached
     // log at its close fail: the print is reported (P_ERROR, event), its working file
     // goes and the previous log stays whole under the final name.
-    const std::string before = bytes;
+    // In the same run LOGR cannot create its working file (a directory holds its
+    // name): that print is reported too.
+    const std::string before = bytes, ram_before = slurp(d.file(k_app_dir + "RamLog/LOGR5.log"));
+    ASSERT_EQ(::mkdir(d.file(k_app_dir + "RamLog/LOGR5.tmp").c_str(), 0755), 0);
     const std::string fifo = d.file("ctl.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int out = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -146,7 +149,7 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
         while ((n = ::read(out, buf, sizeof buf)) > 0) console.append(buf, static_cast<size_t>(n));
     };
     {
-        controller_run run(d, {"--status", "--show", "LOG.P_ERROR", "--seconds", "3", "APP.out"},
+        controller_run run(d, {"--status", "--show", "LOG.P_ERROR", "--show", "LOGR.P_ERROR", "--seconds", "3", "APP.out"},
                            {"QX_FILE_ROOT=" + d.file("fs")}, "ctl.fifo");
         for (int i = 0; i < 600 && !has(console, "host-controller: running"); ++i) {
             drain();
@@ -160,7 +163,10 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
         EXPECT_EQ(run.exit_code, 0) << console;
     }
     ::close(out);
-    EXPECT_TRUE(has(console, "LOG.P_ERROR=1") || has(console, "LOG.P_ERROR 1")) << console;
+    EXPECT_TRUE(has(console, "LOG.P_ERROR=1")) << console;
+    EXPECT_TRUE(has(console, "LOGR.P_ERROR=1")) << console;
+    EXPECT_TRUE(has(console, "Error opening DataLog File RamLog/LOGR5.tmp")) << console;
+    EXPECT_EQ(slurp(d.file(k_app_dir + "RamLog/LOGR5.log")), ram_before);
     EXPECT_EQ(slurp(d.file(k_app_dir + "LOG.log")), before);
     EXPECT_FALSE(d.exists(k_app_dir + "LOG.tmp"));
 }
