@@ -5,7 +5,9 @@
 // times the print from the moment its working file appears until the log has its
 // final name.
 //
-//   datalog_bench [--seconds S] [N ...]     (default 6 s; N: 250 1000 4000)
+//   datalog_bench [--seconds S] [N ...]     (default 12 s; N: 250 1000 4000)
+//
+// Each run collects for 3 s (600 passes) and then prints; S must leave the print time.
 //
 // Figures: values a pass, the load of the 5 ms group while collecting, the samples per
 // second logged and what the load leaves room for, the file's size and the print's
@@ -93,7 +95,7 @@ std::string app(int n, int stop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 6;
+    int seconds = 12;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
         char tmpl[] = "/tmp/datalog_bench.XXXXXX";
         if (!::mkdtemp(tmpl)) return 1;
         const std::string dir = tmpl;
-        std::ofstream(dir + "/APP.CDR") << app(n, 200 * (seconds / 2));
+        std::ofstream(dir + "/APP.CDR") << app(n, 600);
         if (finish(start({BENCH_CODER, "APP", "AUTORUN"}, dir, dir + "/coder.log")) != 0) {
             std::printf("%8d coder failed, see %s/coder.log\n", n, dir.c_str());
             continue;
@@ -124,14 +126,16 @@ int main(int argc, char** argv) {
             if (log_seen == clock_type::time_point{} && exists(logs + "LOG.log", &size)) log_seen = clock_type::now();
             ::usleep(500);
         }
-        // The highest load of the 5 ms group shown while the block collected.
-        int load = -1;
+        // The load of the 5 ms group in the status lines of the 2nd and 3rd second, while
+        // the block collects (the first second holds the start-up).
+        std::vector<int> loads;
         std::istringstream lines(slurp(dir + "/run.log"));
         std::string line;
         while (std::getline(lines, line)) {
             const size_t at = line.find(" 5:");
-            if (at != std::string::npos) load = std::max(load, std::atoi(line.c_str() + at + 3));
+            if (at != std::string::npos) loads.push_back(std::atoi(line.c_str() + at + 3));
         }
+        const int load = loads.size() >= 3 ? (loads[1] + loads[2] + 1) / 2 : -1;
         const double print_s = tmp_seen != clock_type::time_point{} && log_seen != clock_type::time_point{}
                                    ? std::chrono::duration<double>(log_seen - tmp_seen).count()
                                    : -1;
@@ -140,6 +144,10 @@ int main(int argc, char** argv) {
         std::printf("%8d %9d%% %12.0f %14.0f %10.2f %10.3f %10.3f\n", n, load, rate,
                     load > 0 ? rate * 100.0 / load : -1.0, mb, print_s, mb > 0 && print_s >= 0 ? print_s / mb : -1.0);
         std::fflush(stdout);
+        if (size == 0) {
+            std::printf("%8d no log was printed; the run is kept in %s\n", n, dir.c_str());
+            continue;
+        }
         std::string rm = "rm -rf '" + dir + "'";
         if (std::system(rm.c_str()) != 0) std::printf("could not remove %s\n", dir.c_str());
     }
