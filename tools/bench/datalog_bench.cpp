@@ -9,9 +9,9 @@
 //
 // Each run collects for 3 s (600 passes) and then prints; S must leave the print time.
 //
-// Figures: values a pass, the load of the 5 ms group while collecting, the samples per
-// second logged and what the load leaves room for, the file's size and the print's
-// time per MB.
+// Figures: values a pass, the load of the 5 ms group while collecting (the group's
+// own blocks included), the samples per second logged, the file's size, the print's
+// time and its time per MB, and how much of the print the task's pauses take.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
             counts.push_back(std::atoi(argv[i]));
     }
     if (counts.empty()) counts = {250, 1000, 4000};
-    std::printf("%8s %10s %12s %14s %10s %10s %10s\n", "values", "load 5ms", "samples/s", "room (s/s)", "file MB",
-                "print s", "s per MB");
+    std::printf("%8s %10s %12s %10s %10s %10s %14s\n", "values", "load 5ms", "samples/s", "file MB", "print s",
+                "s per MB", "of it pauses s");
     for (int n : counts) {
         char tmpl[] = "/tmp/datalog_bench.XXXXXX";
         if (!::mkdtemp(tmpl)) return 1;
@@ -141,8 +141,11 @@ int main(int argc, char** argv) {
                                    : -1;
         const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
         const double rate = 200.0 * n;
-        std::printf("%8d %9d%% %12.0f %14.0f %10.2f %10.3f %10.3f\n", n, load, rate,
-                    load > 0 ? rate * 100.0 / load : -1.0, mb, print_s, mb > 0 && print_s >= 0 ? print_s / mb : -1.0);
+        // The print pauses 5 ms at the first write check and at every tenth after it (one
+        // check for the header and one a variable).
+        const double pauses = 0.005 * ((n + 1 + 9) / 10);
+        std::printf("%8d %9d%% %12.0f %10.2f %10.3f %10.3f %14.3f\n", n, load, rate, mb, print_s,
+                    mb > 0 && print_s >= 0 ? print_s / mb : -1.0, pauses);
         std::fflush(stdout);
         if (size == 0) {
             std::printf("%8d no log was printed; the run is kept in %s\n", n, dir.c_str());
