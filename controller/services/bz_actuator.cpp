@@ -67,8 +67,10 @@ float filtered(float now, float prev[2]) {
 
 extern "C" {
 
+// The channel starts afresh: its dither clock and read-back filter history too.
 void InitActOut(int channel) {
     if (channel != 1 && channel != 2) return;
+    channels[channel - 1] = Channel{};
     QXIO_fpgaWrUint16(kOutCount[channel - 1], 0);
     QXIO_fpgaWrUint16(kFullScale[channel - 1], kFullScaleCount);
 }

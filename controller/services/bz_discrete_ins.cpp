@@ -76,8 +76,13 @@ extern "C" {
 
 void CpuIntrHandlerInit(void) { interrupt_reset(); }
 
+// The board starts afresh: no input seen high and no capture yet, so the first
+// edges are stamped from the clock as set now, not held at an earlier run's last
+// capture.
 void InitDiscreteIns(void) {
     const int key = intLock();
+    last_inputs = 0;
+    last_capture = {0, 0};
     QXIO_fpgaWrUint16(kIntEnable, static_cast<uint16>(QXIO_fpgaRdUint16(kIntEnable) | kTickEnable));
     intUnlock(key);
     interrupt_reset();

@@ -24,6 +24,9 @@ protected:
         std::memset(stBzActData, 0, sizeof stBzActData);
         SetCalDefaults();
         IoLock = 0;
+        // Both channels start afresh: no dither clock or filter history of an earlier test.
+        InitActOut(1);
+        InitActOut(2);
     }
     void TearDown() override {
         IoLock = 0;
