@@ -161,7 +161,7 @@ struct tty {
  * kind, so they are declared without a parameter list. */
 int ionull();                 /* 0 */
 int ioerr();                  /* sleeps 500 ms; QXIO_FAIL */
-int xionull_VxCpu();          /* sleeps 1 s; 0 */
+int xionull_VxCpu();          /* 0 after 1 s; the dispatch calls it for reads only */
 int xionullblock_VxCpu();     /* suspends the caller for good */
 int ttyinit();
 int ttyopen();
