@@ -20,6 +20,13 @@
 // which ends its service tasks); the service protocol's sockets closed; the EE
 // values written back (update_ee); the devices of the device table closed; the
 // file cache flushed. Exit code 0. A second signal ends the process at once.
+//
+// Commands (--commands): lines on standard input, read while the application
+// runs. "set BLOCK.FIELD VALUE" writes a value of the application under the
+// interrupt lock, as the service side writes, and answers with the value as it
+// then is; "show [BLOCK.FIELD ...]" prints the named values (the shown ones when
+// none are named) at once. Names are those of the symbol file (--symbols) or
+// storage references such as mr_r[3].
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -37,7 +44,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +86,8 @@ struct Options {
     double seconds = -1.0;     // stop after this time
     bool status = false;       // a status line every second
     std::vector<Shown> shown;
+    bool commands = false;     // commands on standard input
+    std::string symbols;       // the symbol file of the module, for the commands' names
     std::string image_dir;     // the linked program's private directory, removed at start
 };
 
@@ -151,6 +163,11 @@ bool parse_options(int argc, char **argv, Options &o) {
             if (!parse_shown(next, s)) return false;
             o.shown.push_back(s);
             ++i;
+        } else if (a == "--commands") {
+            o.commands = true;
+        } else if (a == "--symbols" && next) {
+            o.symbols = next;
+            ++i;
         } else if (a == "--image-dir" && next) {
             o.image_dir = next;
             ++i;
@@ -161,9 +178,29 @@ bool parse_options(int argc, char **argv, Options &o) {
     return true;
 }
 
+// The generated count of a value table, whose name the tables of the ladder-logic
+// values spell out; nullptr for a table that is none of these.
+const char *table_count_name(const std::string &table) {
+    static const char *const k_counts[][2] = {{"mr_r", "NUM_mr_r"},   {"mr_i", "NUM_mr_i"},   {"mr_b", "NUM_mr_b"},
+                                              {"mr_c", "NUM_mr_c"},   {"mr_t", "NUM_mr_t"},   {"mw_r", "NUM_mw_real"},
+                                              {"mw_i", "NUM_mw_int"}, {"mw_b", "NUM_mw_bool"}};
+    for (const auto &c : k_counts)
+        if (table == c[0]) return c[1];
+    return nullptr;
+}
+
+// The table of a place, when the program has it and the index is inside it.
+void *table_at(const Shown &s) {
+    const char *count_name = table_count_name(s.table);
+    if (count_name == nullptr || s.index < 0) return nullptr;
+    const int *count = static_cast<const int *>(dlsym(RTLD_DEFAULT, count_name));
+    if (count == nullptr || s.index >= *count) return nullptr;
+    return dlsym(RTLD_DEFAULT, s.table.c_str());
+}
+
 // The text of a shown value, read while the caller holds the interrupt lock.
 std::string shown_text(const Shown &s) {
-    void *table = dlsym(RTLD_DEFAULT, s.table.c_str());
+    void *table = table_at(s);
     if (!table) return "?";
     char text[64];
     const char kind = s.table.back();
@@ -173,6 +210,9 @@ std::string shown_text(const Shown &s) {
         std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<const INTEGER *>(table)[s.index]));
     } else if (kind == 'b') {
         std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(static_cast<const QXBOOLEAN *>(table)[s.index]));
+    } else if (kind == 't') {
+        const QXTIMER &t = static_cast<const QXTIMER *>(table)[s.index];
+        std::snprintf(text, sizeof text, "%d.%06d", static_cast<int>(t.sec), static_cast<int>(t.Usec));
     } else if (kind == 'c') {
         const char *at = static_cast<const STRNG *>(table)[s.index];
         std::string quoted = "[";
@@ -185,12 +225,12 @@ std::string shown_text(const Shown &s) {
     return text;
 }
 
-std::string shown_values(const Options &o) {
-    if (o.shown.empty()) return std::string();
+std::string shown_values(const std::vector<Shown> &shown) {
+    if (shown.empty()) return std::string();
     std::string out;
     PSW ps;
     disable(&ps);
-    for (const Shown &s : o.shown) {
+    for (const Shown &s : shown) {
         out += " ";
         out += s.name;
         out += "=";
@@ -347,6 +387,150 @@ void signal_loop(sigset_t set) {
     }
 }
 
+// The place of a storage reference "mr_r[3]" in the application's REAL, INTEGER,
+// boolean, text or time tables, or the ladder-logic values (mw_r, mw_i, mw_b).
+bool place_of_ref(const std::string &name, const std::string &ref, Shown &out) {
+    const size_t open = ref.find('['), close = ref.find(']');
+    if (open == std::string::npos || close != ref.size() - 1 || open + 1 >= close) return false;
+    const std::string table = ref.substr(0, open), index = ref.substr(open + 1, close - open - 1);
+    if (table_count_name(table) == nullptr || index.size() > 9) return false;
+    return parse_shown(name + "=" + table + ":" + index, out);
+}
+
+// The value places of the symbol file: lines "mr_r[3]  BLOCK.FIELD".
+std::map<std::string, Shown> read_symbols(const std::string &path) {
+    std::map<std::string, Shown> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string ref, field, more;
+        if (!(w >> ref >> field) || (w >> more)) continue;
+        Shown s;
+        if (place_of_ref(field, ref, s)) out.emplace(field, s);
+    }
+    return out;
+}
+
+// A value named in a command: BLOCK.FIELD of the symbol file or a storage reference.
+bool find_value(const std::map<std::string, Shown> &symbols, const std::string &name, Shown &out) {
+    const auto at = symbols.find(name);
+    if (at != symbols.end()) {
+        out = at->second;
+        return true;
+    }
+    return place_of_ref(name, name, out);
+}
+
+// Writes `value` into the place of `s`; false when it is no value of the place's type.
+bool write_value(const Shown &s, const std::string &value) {
+    void *table = table_at(s);
+    if (!table || value.empty()) return false;
+    const char kind = s.table.back();
+    char *end = nullptr;
+    PSW ps;
+    if (kind == 'r') {
+        const float v = std::strtof(value.c_str(), &end);
+        if (*end != '\0') return false;
+        disable(&ps);
+        static_cast<REAL *>(table)[s.index] = v;
+        restore(ps);
+    } else if (kind == 'i') {
+        errno = 0;
+        const long v = std::strtol(value.c_str(), &end, 10);
+        if (*end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+        disable(&ps);
+        static_cast<INTEGER *>(table)[s.index] = static_cast<INTEGER>(v);
+        restore(ps);
+    } else if (kind == 'b') {
+        QXBOOLEAN v;
+        if (value == "1" || value == "TRUE" || value == "true") {
+            v = TRUE;
+        } else if (value == "0" || value == "FALSE" || value == "false") {
+            v = FALSE;
+        } else {
+            return false;
+        }
+        disable(&ps);
+        static_cast<QXBOOLEAN *>(table)[s.index] = v;
+        restore(ps);
+    } else if (kind == 'c') {
+        if (value.size() >= STRNG_LEN) return false;
+        disable(&ps);
+        char *at = static_cast<STRNG *>(table)[s.index];
+        std::memset(at, 0, STRNG_LEN);
+        std::memcpy(at, value.data(), value.size());
+        restore(ps);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The next line of standard input, false at its end. Read without stdio: a
+// reader waiting in a stdio stream holds its lock, which the flush of every stream
+// at the end of the run would then wait for.
+bool read_line(std::string &pending, std::string &line) {
+    for (;;) {
+        const size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return true;
+        }
+        char buf[512];
+        const ssize_t n = ::read(0, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            line = pending;
+            pending.clear();
+            return !line.empty();
+        }
+        pending.append(buf, static_cast<size_t>(n));
+        // A line longer than any command is dropped as a whole.
+        if (pending.size() > 4096 && pending.find('\n') == std::string::npos) pending.clear();
+    }
+}
+
+// Reads commands from standard input until its end.
+void command_loop(Options o) {
+    const std::map<std::string, Shown> symbols = read_symbols(o.symbols);
+    if (symbols.empty()) print_line("command: no values in the symbol file " + o.symbols);
+    std::string pending, line;
+    while (read_line(pending, line)) {
+        std::istringstream w(line);
+        std::string verb;
+        if (!(w >> verb)) continue;
+        std::vector<std::string> words;
+        for (std::string x; w >> x;) words.push_back(x);
+        if (verb == "set" && words.size() == 2) {
+            Shown place;
+            if (!find_value(symbols, words[0], place)) {
+                print_line("command: no value " + words[0] + " in the symbol file");
+            } else if (!write_value(place, words[1])) {
+                print_line("command: " + words[0] + " cannot take \"" + words[1] + "\"");
+            } else {
+                print_line("set" + shown_values({place}));
+            }
+        } else if (verb == "show") {
+            std::vector<Shown> named;
+            bool known = true;
+            for (const std::string &name : words) {
+                Shown place;
+                if (!find_value(symbols, name, place)) {
+                    print_line("command: no value " + name + " in the symbol file");
+                    known = false;
+                    break;
+                }
+                named.push_back(place);
+            }
+            if (known) print_line("show:" + shown_values(words.empty() ? o.shown : named));
+        } else {
+            print_line("command: \"" + line + "\" is none of: set BLOCK.FIELD VALUE, show [BLOCK.FIELD ...]");
+        }
+    }
+}
+
 // The linked program lives in a private directory of its own: both go once it runs.
 void remove_image(const std::string &dir) {
     if (dir.empty()) return;
@@ -426,6 +610,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
                std::to_string((run_ns - start_ns) / 1000000LL) + " ms)");
 
     std::thread ticker(tick_loop, o.ticks);
+    if (o.commands) std::thread(command_loop, o).detach();
     {
         std::unique_lock<std::mutex> lk(s.mu);
         long long next_status = run_ns + 1000000000LL;
@@ -438,7 +623,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
             }
             if (o.status && now >= next_status) {
                 lk.unlock();
-                print_line("status: " + counters_text() + loads_text() + shown_values(o));
+                print_line("status: " + counters_text() + loads_text() + shown_values(o.shown));
                 lk.lock();
                 next_status += 1000000000LL;
                 continue;
@@ -461,7 +646,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
                   "; tick lateness p50 %lld us p99 %lld us max %lld us; cpu %.1f ms per second of run; stop %lld ms",
                   lateness_quantile(s.lateness, 0.5), lateness_quantile(s.lateness, 0.99), s.max_late_us.load(),
                   elapsed > 0 ? cpu * 1000.0 / elapsed : 0.0, (now_ns() - stop_ns) / 1000000LL);
-    print_line("host-controller: stopped: " + counters_text() + text + shown_values(o));
+    print_line("host-controller: stopped: " + counters_text() + text + shown_values(o.shown));
     if (!stopped) print_line("host-controller: the stop code did not finish within 30 s");
     std::fflush(nullptr);
     _exit(stopped ? 0 : 1);

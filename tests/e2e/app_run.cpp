@@ -103,8 +103,12 @@ controller_run::controller_run(const work_dir& dir, const std::vector<std::strin
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env_text = env;
+    int pipe_fds[2] = {-1, -1};
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) pipe_fds[0] = pipe_fds[1] = -1;
+    ::signal(SIGPIPE, SIG_IGN);   // a controller that has ended takes no more commands
     pid = ::fork();
     if (pid == 0) {
+        if (pipe_fds[0] >= 0) ::dup2(pipe_fds[0], 0);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) ::_exit(126);
@@ -114,9 +118,12 @@ controller_run::controller_run(const work_dir& dir, const std::vector<std::strin
         ::execv(HOST_CONTROLLER, argv.data());
         ::_exit(127);
     }
+    if (pipe_fds[0] >= 0) ::close(pipe_fds[0]);
+    input = pipe_fds[1];
 }
 
 controller_run::~controller_run() {
+    if (input >= 0) ::close(input);
     if (pid > 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -159,4 +166,38 @@ void controller_run::stop(int sig) {
     if (pid > 0) ::kill(pid, sig);
     wait(30000);
     ms_to_exit = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string controller_run::command(const std::string& line, int ms) {
+    const size_t from = output().size();
+    const std::string text = line + "\n";
+    if (input < 0 || ::write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return std::string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        const std::string out = output();
+        // The lines that began after the command was sent; a line being written
+        // then is not its answer.
+        size_t at = from;
+        if (at > 0 && at <= out.size() && out[at - 1] != '\n') {
+            const size_t end = out.find('\n', at);
+            at = end == std::string::npos ? out.size() : end + 1;
+        }
+        while (at < out.size()) {
+            const size_t end = out.find('\n', at);
+            if (end == std::string::npos) break;
+            const std::string l = out.substr(at, end - at);
+            if (l.rfind("show:", 0) == 0 || l.rfind("set ", 0) == 0 || l.rfind("command: ", 0) == 0) return l;
+            at = end + 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::string();
+}
+
+std::string value_in(const std::string& line, const std::string& name) {
+    const std::string key = " " + name + "=";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = at + key.size();
+    return line.substr(begin, line.find(' ', begin) - begin);
 }

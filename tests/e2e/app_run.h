@@ -33,9 +33,11 @@ const std::string& simfiles_dir();
 // The host controller (build/tools/host-controller) running a download module in
 // the background, in `dir`, with extra environment entries; its standard output
 // and error go to the file `log_name` there. Killed when it is still running at
-// the end of the record's life.
+// the end of the record's life. Its standard input is a pipe that command() writes
+// to (for a run with --commands).
 struct controller_run {
     pid_t pid = -1;
+    int input = -1;            // the write end of its standard input
     std::string log;
     int exit_code = -1;        // exit code, or 128 + signal
     double ms_to_exit = -1.0;  // from the signal of stop() to the end
@@ -52,4 +54,11 @@ struct controller_run {
     bool wait(int ms);
     // Sends the signal and waits for the end (at most 30 s).
     void stop(int sig);
+    // Sends one command line and gives the controller's answer to it (its first
+    // line beginning with "show:", "set " or "command: " after the command was
+    // sent), or empty when none came within `ms`.
+    std::string command(const std::string& line, int ms = 60000);
 };
+
+// The value of NAME in an answer or status line (" NAME=VALUE"), or empty.
+std::string value_in(const std::string& line, const std::string& name);

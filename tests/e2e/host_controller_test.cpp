@@ -264,7 +264,7 @@ TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
     EXPECT_EQ(usage.exit_code, 2) << usage.output;
     const run_result unknown = run_program(HOST_CONTROLLER, {"--show", "NO.SUCH", module_}, "", d);
     EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("--show NO.SUCH: no REAL, INTEGER, boolean or text value of that name"), std::string::npos)
+    EXPECT_NE(unknown.output.find("--show NO.SUCH: no REAL, INTEGER, boolean, text or time value of that name"), std::string::npos)
         << unknown.output;
 }
 

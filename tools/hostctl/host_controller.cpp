@@ -41,8 +41,16 @@ const char* const k_usage =
     "  --status             print a status line every second: ticks, late and missed\n"
     "                       ticks, slip errors, rate-group loads\n"
     "  --show BLOCK.FIELD   add a value of the application to the status lines and the\n"
-    "                       last line (REAL, INTEGER, boolean and text values, named as in\n"
-    "                       <app>.SYM beside the module); may be repeated\n"
+    "                       last line (REAL, INTEGER, boolean, text and time values, named\n"
+    "                       as in <app>.SYM beside the module, or by a storage reference\n"
+    "                       such as mr_r[3]); may be repeated\n"
+    "  --commands           read commands from standard input while the application runs,\n"
+    "                       one a line, each answered on standard output:\n"
+    "                       (names as for --show)\n"
+    "                         set BLOCK.FIELD VALUE      write a REAL, INTEGER, boolean (TRUE,\n"
+    "                                                    FALSE, 1, 0) or text value\n"
+    "                         show [BLOCK.FIELD ...]     print these values (or the --show\n"
+    "                                                    ones) now\n"
     "  --system-files DIR   the system-files directory of the installed tree (default:\n"
     "                       root/System/100 beside this program's directory)\n"
     "  --help               this text\n"
@@ -123,23 +131,33 @@ int run(const std::vector<std::string>& argv, const std::string& log) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// "mr_r:3" from a storage reference "mr_r[3]" of the application's number, integer,
+// boolean, text or time tables (mr_r, mr_i, mr_b, mr_c, mr_t and the ladder-logic
+// values mw_r, mw_i, mw_b); empty for anything else.
+std::string place_of_ref(const std::string& ref) {
+    const size_t open = ref.find('['), close = ref.find(']');
+    if (open == std::string::npos || close != ref.size() - 1 || open + 1 >= close) return std::string();
+    const std::string table = ref.substr(0, open), index = ref.substr(open + 1, close - open - 1);
+    static const char* const k_tables[] = {"mr_r", "mr_i", "mr_b", "mr_c", "mr_t", "mw_r", "mw_i", "mw_b"};
+    bool known = false;
+    for (const char* t : k_tables) known = known || table == t;
+    if (!known) return std::string();
+    if (index.find_first_not_of("0123456789") != std::string::npos || index.size() > 9) return std::string();
+    return table + ":" + index;
+}
+
 // Where BLOCK.FIELD lives: "mr_r:3" from the line "mr_r[3]  BLOCK.FIELD" of the
-// symbol file; empty when it is not there or not a number, an integer, a boolean or
-// a text.
+// symbol file, or from the storage reference "mr_r[3]" itself; empty when it is not
+// there or not a number, an integer, a boolean, a text or a time.
 std::string symbol_place(const std::string& sym_text, const std::string& name) {
+    if (!place_of_ref(name).empty()) return place_of_ref(name);
     std::istringstream in(sym_text);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream w(line);
         std::string ref, field, more;
         if (!(w >> ref >> field) || (w >> more) || field != name) continue;
-        const size_t open = ref.find('['), close = ref.find(']');
-        if (open == std::string::npos || close != ref.size() - 1 || open + 1 >= close) continue;
-        const std::string table = ref.substr(0, open), index = ref.substr(open + 1, close - open - 1);
-        if (table.size() < 3 || table[table.size() - 2] != '_' || std::string("ribc").find(table.back()) == std::string::npos)
-            return std::string();
-        if (index.find_first_not_of("0123456789") != std::string::npos) return std::string();
-        return table + ":" + index;
+        return place_of_ref(ref);
     }
     return std::string();
 }
@@ -150,6 +168,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> image_args;
     std::vector<std::string> shown;
     std::string module, sysdir;
+    bool commands = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_next = i + 1 < argc;
@@ -158,6 +177,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--status") {
             image_args.push_back(a);
+        } else if (a == "--commands") {
+            commands = true;
         } else if ((a == "--ticks" || a == "--seconds") && has_next) {
             const std::string v = argv[++i];
             char* end = nullptr;
@@ -188,18 +209,27 @@ int main(int argc, char** argv) {
     bytes.clear();
     bytes.shrink_to_fit();
 
-    // The values to show, from the symbol file that coder wrote beside the module.
-    if (!shown.empty()) {
+    // The values to show and the names of the commands, from the symbol file that
+    // coder wrote beside the module.
+    if (!shown.empty() || commands) {
         std::string base = module.substr(module.rfind('/') == std::string::npos ? 0 : module.rfind('/') + 1);
         if (base.size() > 4 && base.compare(base.size() - 4, 4, ".out") == 0) base.resize(base.size() - 4);
         std::string sym;
         const std::string sym_path = dir_of(module) + "/" + base + ".SYM";
-        if (!read_file(sym_path, sym)) return fail(2, "--show needs the symbol file " + sym_path);
+        if (!read_file(sym_path, sym))
+            return fail(2, std::string(commands ? "--commands" : "--show") + " needs the symbol file " + sym_path);
         for (const std::string& name : shown) {
             const std::string place = symbol_place(sym, name);
-            if (place.empty()) return fail(2, "--show " + name + ": no REAL, INTEGER, boolean or text value of that name in " + sym_path);
+            if (place.empty())
+                return fail(2, "--show " + name + ": no REAL, INTEGER, boolean, text or time value of that name in " +
+                                   sym_path);
             image_args.push_back("--show");
             image_args.push_back(name + "=" + place);
+        }
+        if (commands) {
+            image_args.push_back("--commands");
+            image_args.push_back("--symbols");
+            image_args.push_back(absolute(sym_path));
         }
     }
 
