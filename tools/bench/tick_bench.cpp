@@ -10,7 +10,8 @@
 // The module is a coder build of examples/LOOP.CDR (scripts/run-example.sh leaves
 // it in build/example/). cyclictest runs at its default policy and priority, as
 // the host controller's tick thread falls back to the normal policy where the
-// host grants no real-time one.
+// host grants no real-time one. Each run prints the host's load averages before and
+// after it: other work on the machine shows in the figures.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,16 @@ std::string slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The host's load averages (1, 5 and 15 minutes): other work on the machine
+// shows in the figures, so each run reports what it ran beside.
+std::string load_average() {
+    std::string text = slurp("/proc/loadavg");
+    std::istringstream in(text);
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 // The host controller's last line: "... tick lateness p50 A us p99 B us max C us;
@@ -147,6 +158,7 @@ int main(int argc, char** argv) {
                            dir + "/stress.out");
             ::sleep(2);
         }
+        const std::string load_before = load_average();
         const std::string hc_out = dir + "/hc.out", ct_out = dir + "/ct.out";
         // cyclictest starts once the controller runs its tick, so both measure the same time.
         const pid_t hc = start({BENCH_HOST_CONTROLLER, "--seconds", std::to_string(seconds), module}, hc_out);
@@ -167,6 +179,7 @@ int main(int argc, char** argv) {
             ::kill(stress, SIGTERM);
             finish(stress);
         }
+        const std::string load_after = load_average();
         const std::string hc_text = slurp(hc_out);
         if (hc_rc != 0) std::fprintf(stderr, "host-controller ended with %d:\n%s\n", hc_rc, hc_text.c_str());
         char title[64];
@@ -174,6 +187,7 @@ int main(int argc, char** argv) {
         report(title, controller_figures(hc_text), cyclictest_figures(slurp(ct_out)), cyclictest_figures(slurp(ct_rt_out)));
         const size_t at = hc_text.find("host-controller: stopped: ");
         if (at != std::string::npos) std::printf("  %s\n", hc_text.substr(at, hc_text.find('\n', at) - at).c_str());
+        std::printf("  load average before %s, after %s\n", load_before.c_str(), load_after.c_str());
     }
     return 0;
 }
