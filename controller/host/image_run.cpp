@@ -55,6 +55,7 @@
 #include "Sys.h"
 #include "eestore.h"
 #include "hardware.h"
+#include "image_commands.h"
 #include "qxos.h"
 #include "vxhost.h"
 
@@ -73,13 +74,8 @@ namespace {
 constexpr long long kTickNs = 5000000;   // the base tick: 5 ms
 constexpr int kLatenessBuckets = 50001;  // 1 us buckets up to 50 ms, the last one for the rest
 
-// A value of the application that the status lines show: its name and where it
-// lives (a value table of the generated program and an index).
-struct Shown {
-    std::string name;
-    std::string table;
-    long index = 0;
-};
+// A value of the application that the status lines show.
+using Shown = qximage::place;
 
 struct Options {
     long long ticks = -1;      // stop once this many ticks came due
@@ -132,18 +128,6 @@ bool parse_long(const char *text, long long &out) {
     return true;
 }
 
-// --show NAME=TABLE:INDEX, as the command-line driver passes it.
-bool parse_shown(const std::string &arg, Shown &out) {
-    const size_t eq = arg.rfind('='), colon = arg.rfind(':');
-    if (eq == std::string::npos || colon == std::string::npos || colon < eq) return false;
-    long long index = 0;
-    if (!parse_long(arg.substr(colon + 1).c_str(), index)) return false;
-    out.name = arg.substr(0, eq);
-    out.table = arg.substr(eq + 1, colon - eq - 1);
-    out.index = static_cast<long>(index);
-    return !out.name.empty() && out.table.size() > 2;
-}
-
 bool parse_options(int argc, char **argv, Options &o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -160,7 +144,7 @@ bool parse_options(int argc, char **argv, Options &o) {
             ++i;
         } else if (a == "--show" && next) {
             Shown s;
-            if (!parse_shown(next, s)) return false;
+            if (!qximage::parse_place(next, s)) return false;
             o.shown.push_back(s);
             ++i;
         } else if (a == "--commands") {
@@ -178,20 +162,9 @@ bool parse_options(int argc, char **argv, Options &o) {
     return true;
 }
 
-// The generated count of a value table, whose name the tables of the ladder-logic
-// values spell out; nullptr for a table that is none of these.
-const char *table_count_name(const std::string &table) {
-    static const char *const k_counts[][2] = {{"mr_r", "NUM_mr_r"},   {"mr_i", "NUM_mr_i"},   {"mr_b", "NUM_mr_b"},
-                                              {"mr_c", "NUM_mr_c"},   {"mr_t", "NUM_mr_t"},   {"mw_r", "NUM_mw_real"},
-                                              {"mw_i", "NUM_mw_int"}, {"mw_b", "NUM_mw_bool"}};
-    for (const auto &c : k_counts)
-        if (table == c[0]) return c[1];
-    return nullptr;
-}
-
 // The table of a place, when the program has it and the index is inside it.
 void *table_at(const Shown &s) {
-    const char *count_name = table_count_name(s.table);
+    const char *count_name = qximage::table_count_name(s.table);
     if (count_name == nullptr || s.index < 0) return nullptr;
     const int *count = static_cast<const int *>(dlsym(RTLD_DEFAULT, count_name));
     if (count == nullptr || s.index >= *count) return nullptr;
@@ -387,31 +360,6 @@ void signal_loop(sigset_t set) {
     }
 }
 
-// The place of a storage reference "mr_r[3]" in the application's REAL, INTEGER,
-// boolean, text or time tables, or the ladder-logic values (mw_r, mw_i, mw_b).
-bool place_of_ref(const std::string &name, const std::string &ref, Shown &out) {
-    const size_t open = ref.find('['), close = ref.find(']');
-    if (open == std::string::npos || close != ref.size() - 1 || open + 1 >= close) return false;
-    const std::string table = ref.substr(0, open), index = ref.substr(open + 1, close - open - 1);
-    if (table_count_name(table) == nullptr || index.size() > 9) return false;
-    return parse_shown(name + "=" + table + ":" + index, out);
-}
-
-// The value places of the symbol file: lines "mr_r[3]  BLOCK.FIELD".
-std::map<std::string, Shown> read_symbols(const std::string &path) {
-    std::map<std::string, Shown> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream w(line);
-        std::string ref, field, more;
-        if (!(w >> ref >> field) || (w >> more)) continue;
-        Shown s;
-        if (place_of_ref(field, ref, s)) out.emplace(field, s);
-    }
-    return out;
-}
-
 // A value named in a command: BLOCK.FIELD of the symbol file or a storage reference.
 bool find_value(const std::map<std::string, Shown> &symbols, const std::string &name, Shown &out) {
     const auto at = symbols.find(name);
@@ -419,40 +367,32 @@ bool find_value(const std::map<std::string, Shown> &symbols, const std::string &
         out = at->second;
         return true;
     }
-    return place_of_ref(name, name, out);
+    return qximage::place_of_ref(name, name, out);
 }
 
 // Writes `value` into the place of `s`; false when it is no value of the place's type.
 bool write_value(const Shown &s, const std::string &value) {
     void *table = table_at(s);
-    if (!table || value.empty()) return false;
+    if (!table) return false;
     const char kind = s.table.back();
-    char *end = nullptr;
     PSW ps;
     if (kind == 'r') {
-        const float v = std::strtof(value.c_str(), &end);
-        if (*end != '\0') return false;
+        float v = 0;
+        if (!qximage::parse_real(value, v)) return false;
         disable(&ps);
         static_cast<REAL *>(table)[s.index] = v;
         restore(ps);
     } else if (kind == 'i') {
-        errno = 0;
-        const long v = std::strtol(value.c_str(), &end, 10);
-        if (*end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+        int32_t v = 0;
+        if (!qximage::parse_integer(value, v)) return false;
         disable(&ps);
         static_cast<INTEGER *>(table)[s.index] = static_cast<INTEGER>(v);
         restore(ps);
     } else if (kind == 'b') {
-        QXBOOLEAN v;
-        if (value == "1" || value == "TRUE" || value == "true") {
-            v = TRUE;
-        } else if (value == "0" || value == "FALSE" || value == "false") {
-            v = FALSE;
-        } else {
-            return false;
-        }
+        bool v = false;
+        if (!qximage::parse_boolean(value, v)) return false;
         disable(&ps);
-        static_cast<QXBOOLEAN *>(table)[s.index] = v;
+        static_cast<QXBOOLEAN *>(table)[s.index] = v ? TRUE : FALSE;
         restore(ps);
     } else if (kind == 'c') {
         if (value.size() >= STRNG_LEN) return false;
@@ -470,61 +410,60 @@ bool write_value(const Shown &s, const std::string &value) {
 // The next line of standard input, false at its end. Read without stdio: a
 // reader waiting in a stdio stream holds its lock, which the flush of every stream
 // at the end of the run would then wait for.
-bool read_line(std::string &pending, std::string &line) {
-    for (;;) {
-        const size_t end = pending.find('\n');
-        if (end != std::string::npos) {
-            line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            return true;
-        }
+bool read_line(qximage::line_reader &reader, std::string &line) {
+    while (!reader.next(line)) {
         char buf[512];
         const ssize_t n = ::read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            line = pending;
-            pending.clear();
+            line = reader.rest();
             return !line.empty();
         }
-        pending.append(buf, static_cast<size_t>(n));
-        // A line longer than any command is dropped as a whole.
-        if (pending.size() > 4096 && pending.find('\n') == std::string::npos) pending.clear();
+        reader.add(buf, static_cast<size_t>(n));
     }
+    return true;
 }
 
 // Reads commands from standard input until its end.
 void command_loop(Options o) {
-    const std::map<std::string, Shown> symbols = read_symbols(o.symbols);
+    std::string text;
+    {
+        std::ifstream in(o.symbols, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    const std::map<std::string, Shown> symbols = qximage::symbols_of(text);
     if (symbols.empty()) print_line("command: no values in the symbol file " + o.symbols);
-    std::string pending, line;
-    while (read_line(pending, line)) {
-        std::istringstream w(line);
-        std::string verb;
-        if (!(w >> verb)) continue;
-        std::vector<std::string> words;
-        for (std::string x; w >> x;) words.push_back(x);
-        if (verb == "set" && words.size() == 2) {
+    qximage::line_reader reader;
+    std::string line;
+    while (read_line(reader, line)) {
+        const qximage::command c = qximage::parse_command(line);
+        std::vector<Shown> named;
+        bool known = true;
+        for (const std::string &name : c.names) {
             Shown place;
-            if (!find_value(symbols, words[0], place)) {
-                print_line("command: no value " + words[0] + " in the symbol file");
-            } else if (!write_value(place, words[1])) {
-                print_line("command: " + words[0] + " cannot take \"" + words[1] + "\"");
+            if (!find_value(symbols, name, place)) {
+                print_line("command: no value " + name + " in the symbol file");
+                known = false;
+                break;
+            }
+            if (table_at(place) == nullptr) {
+                print_line("command: " + name + " is outside the program's tables");
+                known = false;
+                break;
+            }
+            named.push_back(place);
+        }
+        if (c.what == qximage::command::empty || !known) continue;
+        if (c.what == qximage::command::set) {
+            if (!write_value(named[0], c.value)) {
+                print_line("command: " + named[0].name + " cannot take \"" + c.value + "\"");
             } else {
-                print_line("set" + shown_values({place}));
+                print_line("set" + shown_values(named));
             }
-        } else if (verb == "show") {
-            std::vector<Shown> named;
-            bool known = true;
-            for (const std::string &name : words) {
-                Shown place;
-                if (!find_value(symbols, name, place)) {
-                    print_line("command: no value " + name + " in the symbol file");
-                    known = false;
-                    break;
-                }
-                named.push_back(place);
-            }
-            if (known) print_line("show:" + shown_values(words.empty() ? o.shown : named));
+        } else if (c.what == qximage::command::show) {
+            print_line("show:" + shown_values(named.empty() ? o.shown : named));
         } else {
             print_line("command: \"" + line + "\" is none of: set BLOCK.FIELD VALUE, show [BLOCK.FIELD ...]");
         }

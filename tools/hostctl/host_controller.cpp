@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "QXImage.h"
+#include "image_commands.h"
 #include "module_check.h"
 
 #ifndef HOSTCTL_CXX
@@ -131,35 +133,18 @@ int run(const std::vector<std::string>& argv, const std::string& log) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// "mr_r:3" from a storage reference "mr_r[3]" of the application's number, integer,
-// boolean, text or time tables (mr_r, mr_i, mr_b, mr_c, mr_t and the ladder-logic
-// values mw_r, mw_i, mw_b); empty for anything else.
-std::string place_of_ref(const std::string& ref) {
-    const size_t open = ref.find('['), close = ref.find(']');
-    if (open == std::string::npos || close != ref.size() - 1 || open + 1 >= close) return std::string();
-    const std::string table = ref.substr(0, open), index = ref.substr(open + 1, close - open - 1);
-    static const char* const k_tables[] = {"mr_r", "mr_i", "mr_b", "mr_c", "mr_t", "mw_r", "mw_i", "mw_b"};
-    bool known = false;
-    for (const char* t : k_tables) known = known || table == t;
-    if (!known) return std::string();
-    if (index.find_first_not_of("0123456789") != std::string::npos || index.size() > 9) return std::string();
-    return table + ":" + index;
-}
-
 // Where BLOCK.FIELD lives: "mr_r:3" from the line "mr_r[3]  BLOCK.FIELD" of the
 // symbol file, or from the storage reference "mr_r[3]" itself; empty when it is not
 // there or not a number, an integer, a boolean, a text or a time.
-std::string symbol_place(const std::string& sym_text, const std::string& name) {
-    if (!place_of_ref(name).empty()) return place_of_ref(name);
-    std::istringstream in(sym_text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream w(line);
-        std::string ref, field, more;
-        if (!(w >> ref >> field) || (w >> more) || field != name) continue;
-        return place_of_ref(ref);
+std::string symbol_place(const std::map<std::string, qximage::place>& symbols, const std::string& name) {
+    qximage::place p;
+    const auto at = symbols.find(name);
+    if (at != symbols.end()) {
+        p = at->second;
+    } else if (!qximage::place_of_ref(name, name, p)) {
+        return std::string();
     }
-    return std::string();
+    return p.table + ":" + std::to_string(p.index);
 }
 
 }  // namespace
@@ -218,8 +203,9 @@ int main(int argc, char** argv) {
         const std::string sym_path = dir_of(module) + "/" + base + ".SYM";
         if (!read_file(sym_path, sym))
             return fail(2, std::string(commands ? "--commands" : "--show") + " needs the symbol file " + sym_path);
+        const std::map<std::string, qximage::place> symbols = qximage::symbols_of(sym);
         for (const std::string& name : shown) {
-            const std::string place = symbol_place(sym, name);
+            const std::string place = symbol_place(symbols, name);
             if (place.empty())
                 return fail(2, "--show " + name + ": no REAL, INTEGER, boolean, text or time value of that name in " +
                                    sym_path);
