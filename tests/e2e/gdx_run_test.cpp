@@ -67,7 +67,7 @@ std::string await_shown(controller_run& con, const std::string& want, std::strin
     return last;
 }
 
-TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
+TEST(GdxRun, LongConsumerFollowsTheProducerTimesOutAndRecovers) {
     const int gdx_port = free_udp_port(), producer_port = free_udp_port();
 
     // The producer: a REAL and an INTEGER input, sent every 20 ms to 127.0.0.1;
@@ -113,7 +113,11 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     const std::string flow = row_ref(0), mode = row_ref(1);
     ASSERT_FALSE(flow.empty() || mode.empty()) << ram;
 
-    const std::vector<std::string> env = {"QX_NET_BIND=127.0.0.1", setting("QX_GDX_PORT", gdx_port)};
+    // Each run's service protocol on a port of its own, free when the run starts.
+    auto env = [gdx_port] {
+        return std::vector<std::string>{"QX_NET_BIND=127.0.0.1", setting("QX_GDX_PORT", gdx_port),
+                                        setting("QX_QL_TCP_PORT", testing_ports::free_tcp_port())};
+    };
     std::vector<std::string> shown;
     for (const std::string& name : {flow, mode, std::string("CON.LNK_ERR_1"), std::string("CON.STATUS_1"),
                                     std::string("CON.UPDATE_T_1")}) {
@@ -123,14 +127,14 @@ TEST(GdxRun, ConsumerFollowsTheProducerTimesOutAndRecovers) {
     std::vector<std::string> con_args = {"--commands"};
     con_args.insert(con_args.end(), shown.begin(), shown.end());
     con_args.push_back("APP.out");
-    controller_run consumer(*cd, con_args, env);
+    controller_run consumer(*cd, con_args, env());
     ASSERT_TRUE(consumer.await_output("host-controller: running", k_patience_ms)) << consumer.output();
     std::string seen;
 
     // A producer run with its inputs set once it runs; the producer task sends from
     // 2 s after the start on.
     auto producer = [&](const std::string& real, const std::string& integer, const std::string& log) {
-        auto p = std::make_unique<controller_run>(*pd, std::vector<std::string>{"--commands", "APP.out"}, env, log);
+        auto p = std::make_unique<controller_run>(*pd, std::vector<std::string>{"--commands", "APP.out"}, env(), log);
         EXPECT_TRUE(p->await_output("host-controller: running", k_patience_ms)) << p->output();
         EXPECT_EQ(p->command("set " + ain + " " + real), "set " + ain + "=" + real) << p->output();
         EXPECT_EQ(p->command("set " + iin + " " + integer), "set " + iin + "=" + integer) << p->output();

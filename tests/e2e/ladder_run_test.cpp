@@ -107,10 +107,12 @@ struct ladder_app {
         for (const auto& [key, name] : names) refs[key] = field_ref(d, name);
     }
 
-    // The settings of a run: the command port goes where the host has room; the
-    // serial line, when given, is a pseudo-terminal.
+    // The settings of a run: the command port goes where the host has room, the
+    // service protocol to a port that is free; the serial line, when given, is a
+    // pseudo-terminal.
     std::vector<std::string> env(const std::string& peers = "", const std::string& line = "") const {
-        std::vector<std::string> e = {"QX_NET_BIND=127.0.0.1", "QX_UDP_PORT_" + std::to_string(k_block_port) + "=0"};
+        std::vector<std::string> e = {"QX_NET_BIND=127.0.0.1", "QX_UDP_PORT_" + std::to_string(k_block_port) + "=0",
+                                      "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
         if (!peers.empty()) e.push_back("QX_LL_PEERS=" + peers);
         if (!line.empty()) e.push_back("QX_TTYCO_0=" + line);
         return e;
@@ -302,7 +304,7 @@ void expect_program_runs(ladder_run& run) {
     EXPECT_EQ(run.counts(hex8(ll_c + 12)), "count 1 done 0\ncount 2 done 1\ncount 3 done 1\n");
 }
 
-TEST(LadderRun, DownloadStartRestartAndSecondBank) {
+TEST(LadderRun, LongDownloadStartRestartAndSecondBank) {
     ladder_app a;
     ASSERT_TRUE(a.built);
     a.d.write("prog.txt", a.program());
@@ -379,7 +381,7 @@ std::string reply_within(int s, int ms) {
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
 }
 
-TEST(LadderRun, RefusedProgramNeverRunsSerialDownloadRunsStrangersGetNoAnswer) {
+TEST(LadderRun, LongRefusedProgramNeverRunsSerialDownloadRunsStrangersGetNoAnswer) {
     ladder_app a;
     ASSERT_TRUE(a.built);
     // The serial line: a pseudo-terminal pair, one end the controller's line, the
