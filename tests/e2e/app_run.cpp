@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -140,7 +141,14 @@ std::string controller_run::output() const {
 bool controller_run::await_output(const std::string& text, int ms) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
+        // Whether it has ended, asked before its output is read: an ended run
+        // prints nothing more (it stays to be collected by wait()).
+        siginfo_t info;
+        std::memset(&info, 0, sizeof info);
+        const bool ended = pid <= 0 || (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                                        info.si_pid == pid);
         if (output().find(text) != std::string::npos) return true;
+        if (ended) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;

@@ -48,7 +48,7 @@ struct controller_run {
     controller_run(const controller_run&) = delete;
     controller_run& operator=(const controller_run&) = delete;
     std::string output() const;
-    // Waits until the output holds `text`, at most `ms`.
+    // Waits until the output holds `text`, at most `ms` and no longer than the run.
     bool await_output(const std::string& text, int ms) const;
     // Waits for the end, at most `ms`; true when the process ended.
     bool wait(int ms);
