@@ -4,4 +4,15 @@
 
 #include "qxos.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Sets the CPU board's 4-20 mA output 1 to 4 to its start state (no current). */
+void InitAnalogOut(int channel);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

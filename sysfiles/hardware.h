@@ -84,6 +84,8 @@ void QXIO_UnAssertIOReset(void);
 /* Tells the I/O modules to hold their outputs (0) or to release them (1);
  * the generated program of an Orvant II application defines it. */
 void iolock_broadcast(Uint8 release);
+/* The argument of iolock_broadcast that releases the outputs. */
+#define ORVANT_IO_LOCK_OFF 1
 /* The image's I/O lock flag: 1 while outputs are held in their safe state. */
 extern uint8 IoLock;
 /* 1 while the I/O lock or a configuration is in force. */
@@ -115,6 +117,8 @@ extern QXBOOLEAN _SYS_INFO_LOCK_PER;
 #define _R160_KEY   7
 /* The key of the tick being scheduled; defined by the generated program on CPU kind 2. */
 extern short sKey;
+/* The key of the tick that the chassis modules were last given (Orvant II chassis). */
+extern short cur_key;
 /* Number of chassis of the application (set by the generated start-up code). */
 extern int num_chassis;
 

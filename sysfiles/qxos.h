@@ -9,6 +9,42 @@
 #include "RunTunePID_types.h"
 #include "QXImage.h"
 
+/* The serial and Ethernet boards of the bus, which the generated board tables list
+ * (this controller's tables hold none), and the image of one real-time CAN network
+ * (its read and write words); the generated header names them on every platform. */
+struct sio_brd {
+    unsigned int address;
+    int channels;
+};
+struct enpbrd {
+    unsigned int address;
+    int interrupt;
+};
+/* One direction of a real-time network port: its open flag, baud rate and the
+ * status the board driver reports into the receive side. */
+typedef struct {
+    uint8 Open;
+    uint16 BaudRate;        /* kbit/s */
+    uint32 BusOff;
+    uint32 Errors;
+    uint32 RxStatusFlags;
+    uint32 TxStatusFlags;
+    uint32 NumIrq;
+    uint32 NumBytes;
+    uint32 RxCounter;
+    uint32 RxOverFlowCounter;
+    uint32 TxOverFlowCounter;
+} RTNCANDirection_t;
+
+/* A real-time network image (the generated header names the type on every platform):
+ * images 0 and 1 stand for the controller's own CAN ports, image c + 2 for channel c of
+ * the PC/104 CAN boards. */
+typedef struct {
+    uint16 PortNumber;
+    RTNCANDirection_t RxImage;
+    RTNCANDirection_t TxImage;
+} RTNCANImage_t;
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -554,6 +554,8 @@ void report_unclaimed_blocks() {
         if (b->claim == 0) report_unrecognized_block(b);
 }
 
+FILE* gather_stream() { return g_gather.f; }
+
 FILE* block_file_handle(int index) {
     return index == 0 ? output_streams.tmp_blk : output_streams.block_files[index];
 }

@@ -36,6 +36,9 @@ struct codegen_position {
 };
 extern codegen_position codegen_pos;
 
+// The gather stream of the rate group being written: the body of <group>_iogather().
+FILE* gather_stream();
+
 // Handle of block file `index` (tmp_blk.c for 0).
 FILE* block_file_handle(int index);
 

@@ -4,14 +4,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "blocks/gen_util.h"
 #include "comm/blk_modbus.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "core/realconst.h"
+#include "core/rategroups.h"
+#include "core/sections.h"
+#include "core/platform_flags.h"
+#include "core/storage.h"
 #include "core/vorev.h"
+#include "io/orv_channels.h"
+#include "io/orv_frame.h"
 
 namespace {
 
@@ -141,19 +150,926 @@ void register_cpu_board_ports(const char*, block_rec* cpu, void*) {
     emit(o.tmp_ram, "int TCPModPortC = 0;\n");
 }
 
+// ---- The chassis pass --------------------------------------------------------------
+
+// The block a slot or module field names; null when the field is empty or names no
+// block (such a field is skipped).
+block_rec* slot_block(const field_rec* f) {
+    if (f == nullptr) return nullptr;
+    const std::string literal = unquote(f->value);
+    std::string name;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size()) ++i;
+        name.push_back(literal[i]);
+    }
+    if (name.empty()) return nullptr;
+    return find_block(block_tree_root, name);
+}
+
+bool is_type(const block_rec* b, const char* type) { return b != nullptr && std::strcmp(type_of(*b), type) == 0; }
+
+// The text of field `pos` for a generated line; empty when the block has no such field.
+std::string text_at(block_rec& b, int pos) { return pos < b.field_count() ? b.fields[pos].value : std::string(); }
+
+// MOD_ADDR of a module block (the integer part of field 0). Values that no chassis
+// position can hold are refused before any address is formed from them.
+int module_number(block_rec& m) {
+    const double v = rc_value(text_at(m, 0));
+    if (!(v >= 0.0 && v < 256.0)) {
+        con_printf("\n\n");
+        con_printf("Error: in %s:\n", m.name.c_str());
+        con_printf("MOD_ADDR must be less than 15.\n");
+        con_printf("\n\n");
+        coder_exit(2);
+    }
+    return static_cast<int>(v);
+}
+
+unsigned module_base(int n) { return 0xF00000u | (static_cast<unsigned>(n) << 16); }
+
+// Whether the start-up lines report each module through putModInitedStatus: only
+// where that routine is written (a 5200-family CPU with the Orvant II chassis).
+bool reports_module_status() { return platform_flags.cpu_5200_family != 0 && platform_flags.orvant_ii_platform != 0; }
+
+void bind_channel(block_rec& ch, unsigned address, int kind, int channel, int module, int chassis) {
+    ch.work[io_address] = static_cast<int>(address);
+    ch.work[io_board_kind] = kind;
+    ch.work[io_channel] = channel;
+    ch.work[io_module_address] = module;
+    ch.work[io_chassis] = chassis;
+    orv_bind(ch);
+}
+
+void bind_fault_block(block_rec* fault, unsigned address, int module, int kind, int chassis) {
+    if (fault == nullptr) return;
+    fault->work[io_address] = static_cast<int>(address);
+    fault->work[io_module_address] = module;
+    fault->work[io_module_kind] = kind;
+    fault->work[io_chassis] = chassis;
+    orv_bind(*fault);
+}
+
+// Fail flag, its start-up call and the status report of one module.
+void module_start_call(int n, const char* comment_tail) {
+    output_streams_t& o = output_streams;
+    emit(o.tmp_hdr, "extern int _A%d_fail_flag;\n", n);
+    emit(o.tmp_rt_v, "int _A%d_fail_flag;\n", n);
+    emit(f_init_routines.f, "   _A%d_fail_flag = init_a%d();%s\n", n, n, comment_tail);
+    if (reports_module_status()) emit(f_init_routines.f, "   putModInitedStatus(%d, _A%d_fail_flag);\n", n, n);
+}
+
+// The polling loop of an 8-bit module's init_a<n>(): wait until the module reports
+// ready and its identifier, at most 10 seconds.
+void poll_8bit(FILE* f, unsigned base, int id, bool comments, bool braced_fail) {
+    if (!simulate_mode) {
+        if (comments) {
+            emit(f, "   while ((QXIO_vmeRdUint8(0x%X) != 0x%X)   /* Status OK */\n", base + 0x04, 0xAA);
+            emit(f, "          || (QXIO_vmeRdUint8(0x%X) != 0x%X))   /* Board ID */\n", base + 0x08, id);
+        } else {
+            emit(f, "   while ((QXIO_vmeRdUint8(0x%lX) != 0x%X)\n", static_cast<unsigned long>(base + 0x04), 0xAA);
+            emit(f, "          || (QXIO_vmeRdUint8(0x%lX) != 0x%X))\n", static_cast<unsigned long>(base + 0x08), id);
+        }
+    }
+    emit(f, "      {\n");
+    emit(f, "      QXOS_SleepMillisec(10);\n");
+    emit(f, "      if (i++ > 1000)  /* 10 seconds */\n");
+    if (braced_fail) {
+        emit(f, "         {\n");
+        emit(f, "         return(FAIL); /* failed MODULE */\n");
+        emit(f, "         }\n");
+    } else {
+        emit(f, "         return(FAIL); /* failed MODULE */\n");
+    }
+    emit(f, "      }\n");
+}
+
+// ---- Analog combo module ------------------------------------------------------------
+constexpr int k_combo_channels = 20;
+constexpr int k_combo_fault = 61;
+const char* const k_combo_field_names[k_combo_channels] = {
+    "DSS_1", "DSS_2", "AI_1", "AI_2", "AI_3", "AI_4", "AI_5", "AI_6", "AI_7", "AI_8",
+    "AI_9", "AI_10", "AI_11", "AI_12", "AI_13", "AI_14", "AI_15", "AI_16", "AO_1", "AO_2"};
+
+bool tc_externs_written = false;
+bool rtd_externs_written = false;
+
+void unknown_module_channel(const block_rec& ch) {
+    con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type_of(ch));
+    con_printf("\n\n\n\n");
+    coder_exit(2);
+}
+
+void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
+    output_streams_t& o = output_streams;
+    const int n = module_number(m);
+    const unsigned base = module_base(n);
+    io_slot_map.module_address[slot] = n << 16;
+
+    std::vector<block_rec*> ch(k_combo_channels, nullptr);
+    int types[15] = {};
+    for (int i = 0; i < k_combo_channels; ++i) {
+        block_rec* c = slot_block(field_at(m, 1 + 3 * i));
+        if (c == nullptr) continue;
+        ch[static_cast<size_t>(i)] = c;
+        const std::string type = type_of(*c);
+        if (type == "TSS_ORV") {
+            bind_channel(*c, base, io_kind_module_output, i, n, chassis);
+        } else if (type == "AI_420_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV" || type == "AI_CJ_ORV") {
+            bind_channel(*c, base, io_kind_combo_input, i - 2, n, chassis);
+            if (i - 2 >= 0 && i - 2 < 15) types[i - 2] = type == "AI_420_ORV" ? 1 : type == "AI_TC_ORV" ? 2 : 0;
+            if (type == "AI_TC_ORV" && !tc_externs_written) {
+                tc_externs_written = true;
+                for (const char* line :
+                     {"extern const int TCindexOffset[];", "extern const REAL TCindexGain[];",
+                      "extern const REAL TCoffset[][64];", "extern const REAL TCgain[][64];",
+                      "extern const REAL CJoffset[][64];", "extern const REAL CJgain[][64];",
+                      "extern const Uint16 TCHighLimit[];", "extern const Uint16 TCLowLimit[];",
+                      "extern const Uint16 TCLowFail[];"})
+                    emit(o.tmp_hdr, "%s\n", line);
+            }
+            if (type == "AI_RTD_ORV" && !rtd_externs_written) {
+                rtd_externs_written = true;
+                for (const char* line : {"extern const int RTDindexOffset[];", "extern const REAL RTDindexGain[];",
+                                         "extern const REAL RTDoffset[][64];", "extern const REAL RTDgain[][64];"})
+                    emit(o.tmp_hdr, "%s\n", line);
+            }
+        } else if (type == "AO_420_ORV") {
+            bind_channel(*c, base, io_kind_module_output, i - 18, n, chassis);
+        } else {
+            unknown_module_channel(*c);
+        }
+    }
+    // AI_1/AI_2 up to AI_9/AI_10 are chosen in pairs of one kind.
+    for (int k = 0; k <= 8; k += 2) {
+        if (types[k] == 0 || types[k + 1] == 0 || types[k] == types[k + 1]) continue;
+        con_printf("ERROR:  in %s %s: block type %s must match successor.\n\n", m.name.c_str(),
+                   k_combo_field_names[k + 2], type_of(*ch[static_cast<size_t>(k + 2)]));
+        con_printf("Analog inputs AI_1 thru AI_10 must be chosen in pairs. For example if AI_1\n");
+        con_printf("is an AI_420_ORV block then AI_2 must also be an AI_420_ORV block. If AI_9\n");
+        con_printf("is an AI_TC_ORV block then AI_10 must also be an AI_TC_ORV block.\n");
+        con_printf("\n\n\n\n");
+        coder_exit(2);
+    }
+    bind_fault_block(slot_block(field_at(m, k_combo_fault)), base, n, io_module_combo, chassis);
+
+    module_start_call(n, "   /* COMBO */");
+    emit(f_iolock_broadcast.f, "   QXIO_vmeWrUint8(0x%X, state);\n", base + 0x0A);
+    emit(f_mft_broadcast.f, "   QXIO_vmeWrUint8(0x%X, 0);\n", base + 0xF000);
+    emit(f_key_broadcast.f, "   QXIO_vmeWrUint16(0x%X, key);\n", base + 0x14);
+    emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint8(0x%X, 0xFF);\n", base + 0x04);
+    emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint8(0x%X, 0);\n", base + 0xE000);
+
+    FILE* f = f_mod_init.f;
+    emit(f, "int init_a%d()     /* COMBO */\n", n);
+    emit(f, "   {\n");
+    emit(f, "   int i;\n\n");
+    emit(f, "   i = 0;\n");
+    poll_8bit(f, base, 3, true, false);
+    emit(f, "   QXIO_vmeWrUint8(0x%X, %d);   /* slowest rate group */\n", base + 0x10, slowest_active_rg);
+    for (int i = 0; i < k_combo_channels; ++i) {
+        block_rec* c = ch[static_cast<size_t>(i)];
+        if (c == nullptr) continue;
+        const std::string type = type_of(*c);
+        const int rg = rategrp_index(text_at(*c, 0));
+        unsigned rg_reg = 0;
+        if (type == "TSS_ORV") {
+            const unsigned j = static_cast<unsigned>(i);
+            const field_rec* filt = find_field_in_array(c->fields, "S_FILT");
+            emit(f, "   /* TSS_ORV %d */\n", i + 1);
+            emit(f, "   if (%s > 8)   /* Set filter constant */\n", filt != nullptr ? filt->value.c_str() : "0");
+            emit(f, "      {\n");
+            emit(f, "      QXIO_vmeWrUint8(0x%X, 1);   /* Filter is 16ms */\n", base + 0x80 + 6 * j);
+            emit(f, "      }\n");
+            emit(f, "      else\n");
+            emit(f, "      {\n");
+            emit(f, "      QXIO_vmeWrUint8(0x%X, 0);   /* Filter is 8 ms */\n", base + 0x80 + 6 * j);
+            emit(f, "      }\n");
+            rg_reg = base + 0x81 + 6 * j;
+        } else if (type == "AO_420_ORV") {
+            emit(f, "   /* AO_420_ORV %d */\n", i - 18);
+            rg_reg = base + 0x8C + 2 * static_cast<unsigned>(i - 18);
+        } else {
+            const unsigned k = static_cast<unsigned>(i - 2);
+            emit(f, "   /* %s %d */\n", type.c_str(), i - 1);
+            if (type == "AI_420_ORV") emit(f, "   QXIO_vmeWrUint8(0x%X, 1);   /* Type is analog input */\n", base + 0x41 + 4 * k);
+            rg_reg = type == "AI_CJ_ORV" ? base + 0x7E : base + 0x42 + 4 * k;
+        }
+        emit(f, "   QXIO_vmeWrUint8(0x%X, %d);   /* Rate Group */\n", rg_reg, rg);
+    }
+    emit(f, "   return(OK);\n");
+    emit(f, "   }\n\n");
+}
+
+// ---- Power-sensing module -----------------------------------------------------------
+constexpr int k_ostrl_fault = 8;
+enum { pt_rategrp = 0, pt_line_cfig = 2, pt_phase_3 = 3, pt_smpl_type = 4, pt_a_gain = 5, pt_b_gain = 6, pt_c_gain = 7,
+       pt_ratio = 8, ct_a_gain = 9, ct_b_gain = 10, ct_c_gain = 11, ct_ratio = 12, pt_hw_rng = 13, pt_lc_k0 = 14,
+       pta_f_tmp = 15, ptb_f_tmp = 16, ptc_f_tmp = 17, pf_f_tmp = 18, pt_rot_type = 27, pt_sys_freq = 28,
+       pt_units = 72, ct_units = 73, pwr_units = 74 };
+
+// A gain or ratio into tr1, clamped to its limits when another block drives it.
+void ptct_clamped(FILE* f, block_rec& b, int pos, double lo, double hi) {
+    const field_rec& fld = b.fields[static_cast<size_t>(pos)];
+    const char* v = fld.value.c_str();
+    const bool driven = fld.producer != nullptr && fld.producer->owner != &b;
+    if (driven) {
+        const std::string rmax = rclookup(hi), rmin = rclookup(lo);
+        emit(f, "   if (REAL_GTR(%s,%s)) tr1=%s;\n", v, rmax.c_str(), rmax.c_str());
+        emit(f, "   else if (REAL_LES(%s,%s)) tr1=%s;\n", v, rmin.c_str(), rmin.c_str());
+        emit(f, "   else tr1 = %s;\n", v);
+    } else {
+        emit(f, "   tr1 = %s;\n", v);
+    }
+}
+
+// The configuration writers of PT/CT channel c (1 or 2) of the module in `slot`,
+// with its register window at `w`.
+void gen_ptct_config_writers(block_rec& b, int slot, int c, unsigned long w) {
+    FILE* f = output_streams.tmp_rt_v;
+    const char* comment = "\n/* Memory writes to PwrNet brd's cnfg/tune variables */\n";
+    struct real_reg {
+        int pos;
+        unsigned long offset;
+        const char* name;
+        double lo, hi;
+    };
+    const real_reg first[] = {{pt_lc_k0, 0x40, "LC_K0", 0.0001, 1.0},
+                              {pt_a_gain, 0x44, "PT_A_GAIN", 0.5, 1.5},
+                              {pt_b_gain, 0x48, "PT_B_GAIN", 0.5, 1.5},
+                              {pt_c_gain, 0x4C, "PT_C_GAIN", 0.5, 1.5},
+                              {pt_ratio, 0x50, "PT_RATIO", 1.0, 30000.0}};
+    const real_reg second[] = {{ct_a_gain, 0x58, "CT_A_GAIN", 0.5, 1.5},
+                               {ct_b_gain, 0x60, "CT_B_GAIN", 0.5, 1.5},
+                               {ct_c_gain, 0x68, "CT_C_GAIN", 0.5, 1.5},
+                               {ct_ratio, 0x70, "CT_RATIO", 1.0, 30000.0}};
+    emit(f, "%s", comment);
+    emit(f, "void pwrnet%d_ptct_%dconfg()\n", slot, 3 * c - 2);
+    emit(f, "{\n");
+    emit(f, "   REAL tr1;\n\n");
+    for (const real_reg& r : first) {
+        (void)gen_text(b, r.pos);
+        ptct_clamped(f, b, r.pos, r.lo, r.hi);
+        emit(f, "   QXIO_vmeWrReal1616(0x%lX,CONVERTTO1616(tr1));     /* %s */\n", w + r.offset, r.name);
+    }
+    emit(f, "   QXIO_vmeWrUint8(0x%lX,%s);                   /* PT_HW_RNG */\n", w + 0x1B6, gen_text(b, pt_hw_rng).c_str());
+    const real_reg filters[] = {{pta_f_tmp, 0x84, "PTA_F_TMP", 0, 0}, {ptb_f_tmp, 0x88, "PTB_F_TMP", 0, 0},
+                                {ptc_f_tmp, 0x8C, "PTC_F_TMP", 0, 0}, {pf_f_tmp, 0x90, "PF_F_TMP", 0, 0}};
+    for (const real_reg& r : filters)
+        emit(f, "   QXIO_vmeWrReal1616(0x%lX,CONVERTTO1616(%s));     /* %s */\n", w + r.offset, gen_text(b, r.pos).c_str(),
+             r.name);
+    emit(f, "}\n\n");
+    emit(f, "%s", comment);
+    emit(f, "void pwrnet%d_ptct_%dconfg()\n", slot, 3 * c - 1);
+    emit(f, "{\n");
+    emit(f, "   REAL tr1;\n\n");
+    for (const real_reg& r : second) {
+        (void)gen_text(b, r.pos);
+        ptct_clamped(f, b, r.pos, r.lo, r.hi);
+        emit(f, "   QXIO_vmeWrReal1616(0x%lX,CONVERTTO1616(tr1));     /* %s */\n", w + r.offset, r.name);
+    }
+    emit(f, "}\n\n");
+    emit(f, "%s", comment);
+    emit(f, "void pwrnet%d_ptct_%dconfg()\n", slot, 3 * c);
+    emit(f, "{\n");
+    const struct {
+        int pos;
+        unsigned long offset;
+        const char* name;
+    } bytes[] = {{pt_line_cfig, 0x1B4, "LINE_CFIG"}, {pt_phase_3, 0x1B5, "PHASE_3"}, {pt_smpl_type, 0x1B7, "SMPL_TYPE"},
+                 {pt_rot_type, 0x1B8, "RotationType"}, {pt_sys_freq, 0x1B9, "SystemFrequency"}};
+    for (const auto& r : bytes)
+        emit(f, "   QXIO_vmeWrUint8(0x%lX,%s); /* %s */\n", w + r.offset, gen_text(b, r.pos).c_str(), r.name);
+    emit(f, "}\n\n");
+}
+
+void gen_ptct_units_reader(block_rec& b, int slot, int c, unsigned long w) {
+    FILE* f = output_streams.tmp_rt_v;
+    emit(f, "\n/* Memory writes to PwrNet brd's cnfg/tune variables */\n");
+    emit(f, "void pwrnet%d_ptct%d_units()\n", slot, c);
+    emit(f, "   {\n");
+    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* PT_UNITS */\n", gen_text(b, pt_units).c_str(), w + 0x11BA);
+    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* CT_UNITS */\n", gen_text(b, ct_units).c_str(), w + 0x11BB);
+    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* PWR_UNITS */\n", gen_text(b, pwr_units).c_str(), w + 0x11BC);
+    emit(f, "   }\n\n");
+    emit(output_streams.tmp_hdr, "extern void pwrnet%d_ptct%d_units();\n", slot, c);
+}
+
+void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
+    output_streams_t& o = output_streams;
+    const int n = module_number(m);
+    const unsigned base = module_base(n);
+    block_rec* fields[8] = {};
+    int first_ptct_rg = -1;
+    bool ptct_present[3] = {};
+    int pmn_counts[3] = {};
+    for (int pos = 1; pos <= 7; ++pos) {
+        block_rec* c = slot_block(field_at(m, pos));
+        if (c == nullptr) continue;
+        fields[pos] = c;
+        const std::string type = type_of(*c);
+        if (type == "PTCT_ORV") {
+            const unsigned long w = base + 0x180ul * static_cast<unsigned long>(pos - 1);
+            bind_channel(*c, static_cast<unsigned>(w), 0, 0, n, chassis);
+            c->work[io_board_kind] = 0;
+            c->work[io_chassis_slot] = slot;
+            io_slot_map.power_channel[slot] = c;
+            const int rg = rategrp_index(text_at(*c, 0));
+            if (first_ptct_rg >= 0 && rg != first_ptct_rg) {
+                con_printf("\n\n\n\n");
+                con_printf("ERROR:  in PTCT block %s, both channels must\n", type.c_str());
+                con_printf("        be in the same RateGroup;\n");
+                con_printf("\n\n\n\n");
+                coder_exit(2);
+            }
+            if (first_ptct_rg < 0) first_ptct_rg = rg;
+            if (pos <= 2) {
+                ptct_present[pos] = true;
+                gen_ptct_config_writers(*c, slot, pos, w);
+                gen_ptct_units_reader(*c, slot, pos, w);
+            }
+        } else if (type == "AO_SB_ORV" || type == "AO_VB_ORV") {
+            bind_channel(*c, base, 0, 0, 0, chassis);
+        } else if (type == "PMN_VORB" || type == "PMN_GEN" || type == "PMN_UTIL") {
+            bind_channel(*c, base, 0, 0, 0, chassis);
+            ++pmn_counts[type == "PMN_VORB" ? 0 : type == "PMN_GEN" ? 1 : 2];
+        } else {
+            unknown_module_channel(*c);
+        }
+    }
+    for (int count : pmn_counts)
+        if (count > 1) {
+            con_printf("ERROR:  in Orvant Chassis - More than 1 blk of the same PMN blk type\n");
+            con_printf("        Only allowed one block of each PMN block type");
+            con_printf("\n\n\n\n");
+            coder_exit(2);
+        }
+    bind_fault_block(slot_block(field_at(m, k_ostrl_fault)), base, n, io_module_power, chassis);
+
+    // The configuration routine calls the writers of the channels that exist.
+    const bool any_ptct = ptct_present[1] || ptct_present[2];
+    if (any_ptct) {
+        emit(o.tmp_rt_v, "void pwrnet%d_ptct_configs()\n", slot);
+        emit(o.tmp_rt_v, "{\n");
+        for (int c = 1; c <= 2; ++c)
+            if (ptct_present[c])
+                for (int k = 3 * c - 2; k <= 3 * c; ++k) emit(o.tmp_rt_v, "   pwrnet%d_ptct_%dconfg();\n", slot, k);
+        emit(o.tmp_rt_v, "}\n\n");
+        emit(o.tmp_hdr, "extern void pwrnet%d_ptct_configs();\n", slot);
+        for (int c = 1; c <= 2; ++c)
+            if (ptct_present[c])
+                for (int k = 3 * c - 2; k <= 3 * c; ++k) emit(o.tmp_hdr, "extern void pwrnet%d_ptct_%dconfg();\n", slot, k);
+    }
+
+    emit(f_iolock_broadcast.f, "   QXIO_vmeWrUint8(0x%X, state);\n", base + 0x0A);
+    emit(f_mft_broadcast.f, "   QXIO_vmeWrUint8(0x%lX,0);\n", static_cast<unsigned long>(base + 0xF000));
+    emit(f_key_broadcast.f, "   QXIO_vmeWrUint16(0x%lX,key);\n", static_cast<unsigned long>(base + 0x14));
+    emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint8(0x%X, 0xFF);\n", base + 0x04);
+    emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint8(0x%X, 0);\n", base + 0xE000);
+    module_start_call(n, "    /* ORVANT OSTRELL */");
+
+    FILE* f = f_mod_init.f;
+    const unsigned long lbase = base;
+    emit(f, "int init_a%d()     /* ORVANT OSTRELL */\n", n);
+    emit(f, "   {\n");
+    emit(f, "   int i;\n\n");
+    emit(f, "   i = 0;\n");
+    poll_8bit(f, base, 1, false, true);
+    bool configs_called = false;
+    for (int pos = 1; pos <= 4; ++pos) {
+        block_rec* c = fields[pos];
+        if (c == nullptr) continue;
+        const std::string type = type_of(*c);
+        const int rg = rategrp_index(text_at(*c, 0));
+        if (type == "AO_SB_ORV") {
+            emit(f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", lbase + 0x24, rg);
+        } else if (type == "AO_VB_ORV") {
+            emit(f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", lbase + 0x34, rg);
+        } else if (type == "PTCT_ORV" && pos <= 2 && !configs_called) {
+            // The first configured channel loads the group and every channel's configuration.
+            configs_called = true;
+            emit(f, "   QXIO_vmeWrUint8(0x%lX,%d); /* PTCT_ORV RATEGRP */\n", lbase + 0x3E, rg);
+            emit(f, "   pwrnet%d_ptct_configs();\n", slot);
+        }
+    }
+    emit(f, "   QXIO_vmeWrUint8(0x%lX,1); /* Hold LON chip in reset */\n", lbase + 0x3000);
+    emit(f, "   return(OK);\n");
+    emit(f, "   }\n\n");
+}
+
+// ---- CAN module ------------------------------------------------------------------------
+constexpr int k_canmod_ports[4] = {0, 3, 6, 9};
+constexpr int k_canmod_fault = 12;
+
+// A named CAN port, network or fault block that does not exist cannot be bound.
+block_rec* required_block(block_rec& owner, const field_rec* f) {
+    if (f == nullptr || unquote(f->value).empty()) return nullptr;
+    block_rec* b = slot_block(f);
+    if (b == nullptr) {
+        con_printf("\n\n");
+        con_printf("Error: in %s:\n", owner.name.c_str());
+        con_printf("%s names no block of the application: %s\n", f->name.c_str(), unquote(f->value).c_str());
+        con_printf("\n\n");
+        coder_exit(2);
+    }
+    return b;
+}
+
+// The network block of a CAN port: the first entry of its network list.
+block_rec* port_network(block_rec& port) {
+    field_rec* list = find_field_in_array(port.fields, "RPT");
+    if (list == nullptr || list->instances.empty()) {
+        con_printf("\n\n");
+        con_printf("Error: in %s:\n", port.name.c_str());
+        con_printf("The CAN port names no network.\n");
+        con_printf("\n\n");
+        coder_exit(2);
+    }
+    return required_block(port, &list->instances[0]);
+}
+
+void set_can_port_words(block_rec& b, int index, int kind, int channel, int slot, int chassis) {
+    b.work[can_port_index] = index;
+    b.work[can_port_kind] = kind;
+    b.work[can_port_channel] = channel;
+    b.work[can_port_slot] = slot;
+    b.work[can_port_chassis] = chassis;
+}
+
+void gen_can_port_define(block_rec& port, int chassis, int n, int sub, int port_index) {
+    const int number = next_can_port_index;
+    set_can_port_words(port, number, 3, port_index, n + sub, chassis);
+    if (block_rec* ntw = port_network(port)) set_can_port_words(*ntw, number, 3, port_index, n + sub, chassis);
+    if (block_rec* st = required_block(port, find_field_in_array(port.fields, "CAN_P_STAT")))
+        set_can_port_words(*st, number, 3, port_index, n + sub, chassis);
+    emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
+    ++next_can_port_index;
+}
+
+void gen_orv_can_buffers(block_rec& m, int chassis) {
+    output_streams_t& o = output_streams;
+    const int n = module_number(m);
+    for (int sub = 0; sub < 2; ++sub) {
+        block_rec* sm = required_block(m, field_at(m, 1 + sub));
+        if (sm == nullptr) continue;
+        if (simulate_mode) {
+            emit(o.tmp_hdr, "extern Uint16 LocRdBuffer%d[];\n", chassis);
+            emit(o.tmp_hdr, "extern Uint16 LocWriteBuffer%d[];\n", chassis);
+            emit(o.tmp_hdr, "extern Uint16 TxWriteBuffer%d[];\n", chassis);
+            emit(o.tmp_ram, "Uint16 LocRdBuffer%d[27];\n", chassis);
+            emit(o.tmp_ram, "Uint16 LocWriteBuffer%d[26];\n", chassis);
+            emit(o.tmp_ram, "Uint16 TxWriteBuffer%d[27];\n", chassis);
+        }
+        for (int p = 0; p < 4; ++p) {
+            block_rec* port = required_block(*sm, field_at(*sm, k_canmod_ports[p]));
+            if (port == nullptr) continue;
+            ++chassis_can_port_count;
+            gen_can_port_define(*port, chassis, n, sub, 4 * sub + p);
+        }
+    }
+    emit(f_init_routines.f, "   BoardCanInit(0x%X);\n", module_base(n));
+}
+
+void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis, int mod_addr) {
+    const int n = mod_addr + sub;
+    const unsigned sb = base + 0x2000u * static_cast<unsigned>(sub);
+    unsigned rt_bits = 0;
+    for (int p = 0; p < 4; ++p) {
+        block_rec* port = required_block(sm, field_at(sm, k_canmod_ports[p]));
+        if (port == nullptr) continue;
+        port->work[can_port_slot] = n;
+        port->work[can_port_chassis] = chassis;
+        block_rec* ntw = port_network(*port);
+        if (is_type(ntw, "RT_CAN_NTW")) {
+            rt_bits |= 1u << p;
+            if (chassis >= 0 && chassis < 8) rt_can_port_table[chassis][4 * sub + p] = 1;
+        }
+    }
+    bind_fault_block(required_block(sm, field_at(sm, k_canmod_fault)), sb, n, io_module_can, chassis);
+
+    emit(f_iolock_broadcast.f, "   QXIO_vmeWrUint16(0x%X, state);\n", sb + 0x0A);
+    emit(f_key_broadcast.f, "   if (_A%d_fail_flag == OK)\n", n);
+    emit(f_key_broadcast.f, "   {\n");
+    emit(f_key_broadcast.f, "      QXIO_vmeWrUint16(0x%X, key);\n", sb + 0x14);
+    emit(f_key_broadcast.f, "   }\n");
+    emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint16(0x%X, 0xFF);\n", sb + 0x04);
+    emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint16(0x%X, 0);\n", base + 0xC000);
+    module_start_call(n, "   /* ORV_CAN Sub-module */");
+
+    FILE* f = f_mod_init.f;
+    emit(f, "int init_a%d()     /* ORV_CAN */\n", n);
+    emit(f, "{\n");
+    emit(f, "   int i;\n\n");
+    emit(f, "   i = 0;\n");
+    if (!simulate_mode) {
+        emit(f, "   while ((QXIO_vmeRdUint16(0x%X) != 0x%X)      /* Status OK */\n", sb + 0x04, 0xAA);
+        emit(f, "          || (QXIO_vmeRdUint16(0x%X) != 0x%X))   /* Board ID */\n", sb + 0x08, 4);
+    }
+    emit(f, "   {\n");
+    emit(f, "      QXOS_SleepMillisec(10);\n");
+    emit(f, "      if (i++ > 1000)  /* 10 seconds */\n");
+    emit(f, "         return(FAIL); /* failed MODULE */\n");
+    emit(f, "   }\n\n");
+    emit(f, "   QXIO_vmeWrUint16(0x%X, 0x%X);   /* RT port config bits */\n", sb + 0x12, rt_bits);
+    emit(f, "   QXIO_vmeWrUint16(0x%X, %d);    /* slowest rate group */\n", sb + 0x10, slowest_active_rg);
+    emit(f, "   return(OK);\n");
+    emit(f, "}\n\n");
+}
+
+void gen_orv_can_module(block_rec& m, int slot, int chassis) {
+    const int n = module_number(m);
+    const unsigned base = module_base(n);
+    io_slot_map.module_address[slot] = n << 16;
+    emit(f_mft_broadcast.f, "   disable(&ps);\n");
+    emit(f_mft_broadcast.f, "   QXIO_vmeWrUint16(0x%X, QXIO_fpgaRdUint16(CNT_SINCE_MFT));\n", base + 0xE002);
+    emit(f_mft_broadcast.f, "   QXIO_vmeWrUint16(0x%X, 0);\n", base + 0xE000);
+    emit(f_mft_broadcast.f, "   restore(ps);\n");
+    for (int sub = 0; sub < 2; ++sub) {
+        block_rec* sm = required_block(m, field_at(m, 1 + sub));
+        if (sm == nullptr) continue;
+        if (!is_type(sm, "ORV_CANMOD")) unknown_module_channel(*sm);
+        sm->work[io_board_kind] = static_cast<int>(base);
+        claim_block(sm);
+        gen_orv_can_module_init(*sm, sub, base, chassis, n);
+    }
+}
+
+// ---- CPU board ---------------------------------------------------------------------------
+constexpr int k_cpu_channels = 41;
+constexpr int k_cpu_comm_1 = 38, k_cpu_comm_2 = 39, k_cpu_relay_row = 40;
+int relay_row_count = 0;
+bool mancal_flag = false;
+
+void count_gather(block_rec& b) {
+    const int rg = rategrp_index(text_at(b, 0));
+    ++rategroup_table[rg].io_gather_count;
+}
+
+void unknown_cpu_channel(const block_rec& b) {
+    con_printf("ERROR:  in Orvant II CPU_RZ5200 %s: unknown block type", type_of(b));
+    con_printf("\n\n\n\n");
+    coder_exit(2);
+}
+
+// The relay row: its supply monitor and its 12 relay outputs.
+void bind_cpu_board_blocks(block_rec& row) {
+    for (int t = 0; t < 13; ++t) {
+        block_rec* b = slot_block(field_at(row, 3 * t));
+        if (b == nullptr) continue;
+        if (is_type(b, "PS_BAT_ORV")) {
+            orv_bind(*b);
+            b->work[io_board_kind] = io_kind_cpu_board;
+            count_gather(*b);
+        } else if (is_type(b, "BO_ORV")) {
+            orv_bind(*b);
+            b->work[io_channel] = t;
+            count_gather(*b);
+        } else {
+            con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type_of(*b));
+            con_printf("\n\n\n\n");
+            coder_exit(2);
+        }
+    }
+}
+
+void flag_mancal_block(const char*, block_rec*, void*) { mancal_flag = true; }
+
+// Binds one channel of the board by its place: DSS (i 0, 1), AI (2..7), AO (8..11),
+// ACT (12, 13), BI (14..37).
+void bind_cpu_channel(block_rec& b, int i) {
+    const std::string type = type_of(b);
+    int channel = 0, address = 0;
+    if (type == "TSS_ORV" || type == "AI_MPU_ENG") {
+        channel = i;
+    } else if (type == "AI_420_ORV") {
+        channel = i - 1;
+        address = i - 2;
+        orv_cpu_analog_inputs_pending = true;
+    } else if (type == "AO_420_ORV") {
+        channel = i - 7;
+        address = i - 8;
+    } else if (type == "ACT_ORV") {
+        channel = i - 11;
+        address = i - 12;
+    } else if (type == "BI_ORV") {
+        channel = i - 13;
+        address = channel >= 1 && channel <= 31 ? static_cast<int>(1u << (channel - 1)) : 0;
+        orv_cpu_contact_inputs_pending = true;
+    } else {
+        unknown_cpu_channel(b);
+    }
+    b.work[io_board_kind] = io_kind_cpu_board;
+    b.work[io_channel] = channel;
+    b.work[io_address] = address;
+    orv_bind(b);
+    count_gather(b);
+}
+
+void cpu_can_port(block_rec& cpu, const char* field, int number) {
+    block_rec* port = required_block(cpu, find_field_in_array(cpu.fields, field));
+    if (port == nullptr) return;
+    ++chassis_can_port_count;
+    set_can_port_words(*port, number, 2, number, 0, 0);
+    if (block_rec* ntw = port_network(*port)) set_can_port_words(*ntw, number, 2, number, 0, 0);
+    if (block_rec* st = required_block(*port, find_field_in_array(port->fields, "CAN_P_STAT")))
+        set_can_port_words(*st, number, 2, number, 0, 0);
+    emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
+}
+
+bool field_names_block(block_rec& b, const char* field) {
+    const field_rec* f = find_field_in_array(b.fields, field);
+    return f != nullptr && !unquote(f->value).empty();
+}
+
+void gen_cpu_board_local_io(block_rec& cpu, int /*slot*/) {
+    output_streams_t& o = output_streams;
+    block_rec* sys = find_block(block_tree_root, "_MASTER._SYS_INFO");
+    const field_rec* ts = sys != nullptr ? find_field_in_array(sys->fields, "TS_CLOCK") : nullptr;
+    if (ts != nullptr && ts->producer != nullptr)
+        emit(f_init_routines.f, "   R5200TimeStampEn = TRUE;  /* Enable R5200 CPU Discrete Input Timestamping */\n");
+    else
+        con_printf("Warning! SYS_INFO.TS_CLOCK must be specified for timestamping!\n");
+    if (!simulate_mode) {
+        emit(f_mft_broadcast.f, "   QXIO_fpgaWrUint16(WatchDogAddrLow,((WDOG_VAL1 & 0xffff0000)>>16));\n");
+        emit(f_mft_broadcast.f, "   QXIO_fpgaWrUint16(WatchDogAddrLow,(WDOG_VAL1 & 0x0000ffff));\n");
+        emit(f_mft_broadcast.f, "   QXIO_fpgaWrUint16(WatchDogAddrHi,(WDOG_VAL2 & 0x0000ffff));\n");
+        emit(f_mft_broadcast.f, "   QXIO_fpgaWrUint16(WatchDogAddrHi,((WDOG_VAL2 & 0xffff0000)>>16));\n");
+    }
+    emit(o.tmp_hdr, "extern REAL cal_B[];\n");
+    emit(o.tmp_hdr, "extern REAL cal_M[];\n");
+    emit(f_init_routines.f, "   init_local();  /* R5200 CPU Board I/O */\n");
+
+    FILE* f = f_mod_init.f;
+    const field_rec* cal_fault = find_field_in_array(cpu.fields, "CAL_FAULT");
+    emit(f, "void init_local()     /* R5200 CPU Board I/O */\n");
+    emit(f, "{\n");
+    emit(f, "   int32 Status;\n\n");
+    emit(f, "   Status = ReadCalValues();\n");
+    emit(f, "   if ((Status != OK) || (ValidateCalChecksum() != 0))\n");
+    emit(f, "   {\n");
+    emit(f, "      SetCalDefaults();\n");
+    emit(f, "      printf(\"Calibration Fault - Applying default calibration values.\\n\");\n");
+    emit(f, "      SendAppEvent(RA_STATUS, \"Calibration Fault - Applying default calibration values.\");\n");
+    emit(f, "      %s = TRUE;\n", cal_fault != nullptr ? cal_fault->value.c_str() : "tb1");
+    emit(f, "   }\n");
+    emit(f, "   InitActOut(1);   /* Init all FPGA PWM outputs to 0 */\n");
+    emit(f, "   InitActOut(2);\n");
+    for (int k = 1; k <= 4; ++k) emit(f, "   InitAnalogOut(%d);\n", k);
+    if (!simulate_mode) {
+        emit(o.tmp_rt, "void DisconnectMsCanInt()\n");
+        emit(o.tmp_rt, "{\n");
+        if (field_names_block(cpu, "CAN_01")) emit(f, "   MSCANAConnect(MSCANAInterrupt);\n");
+        if (field_names_block(cpu, "CAN_02")) emit(f, "   MSCANBConnect(MSCANBInterrupt);\n");
+        emit(o.tmp_rt, "}\n");
+    }
+    for (int i = 0; i < k_cpu_channels; ++i) {
+        if (i == k_cpu_comm_1 || i == k_cpu_comm_2) continue;  // the serial ports are registered below
+        block_rec* b = slot_block(field_at(cpu, 3 * i));
+        if (b == nullptr) continue;
+        if (i == k_cpu_relay_row || is_type(b, "ORV_PS_RLY")) {
+            if (!is_type(b, "ORV_PS_RLY")) unknown_cpu_channel(*b);
+            if (relay_row_count >= 1) {
+                con_printf("ERROR:  Only 1 %s is permissable!", type_of(*b));
+                con_printf("\n\n\n\n");
+                coder_exit(2);
+            }
+            ++relay_row_count;
+            claim_block(b);
+            bind_cpu_board_blocks(*b);
+            continue;
+        }
+        bind_cpu_channel(*b, i);
+    }
+    emit(f, "}\n\n");
+
+    for (int port = 0; port < 4; ++port) {
+        block_rec* e = slot_block(find_field_in_array(cpu.fields, "ESTATP" + std::to_string(port)));
+        if (e != nullptr) e->work[io_address] = port;
+    }
+    register_cpu_board_ports("CPU_RZ5200", &cpu, nullptr);
+    cpu_can_port(cpu, "CAN_01", 0);
+    cpu_can_port(cpu, "CAN_02", 1);
+
+    walk_blocks_of_type(block_tree_root, "MANCAL_AI", flag_mancal_block, nullptr);
+    walk_blocks_of_type(block_tree_root, "MANCAL_AO", flag_mancal_block, nullptr);
+    if (mancal_flag) {
+        emit(o.tmp_hdr, "extern QXOS_PROCESSID WriteCalFlashPid;\n");
+        emit(o.tmp_hdr, "extern QXOS_PROCESS   WriteCalFlash(void *pParam);\n");
+        emit(o.tmp_ram, "QXOS_PROCESSID WriteCalFlashPid;\n");
+        emit(f_init_routines.f, "   QXOS_ResumeProcess(WriteCalFlashPid=QXOS_CreateProcess((QXOS_PROCESS)");
+        emit(f_init_routines.f, "WriteCalFlash,REGIONSIZE,_FREERUN_PRIO,\"WriteCalFlash\",0));\n");
+        for (const char* line : {"   if (WriteCalFlashPid != 0)\n", "   {\n", "      QXOS_KillProcess(WriteCalFlashPid);\n", "   }\n"})
+            emit(f_kill.f, "%s", line);
+        for (const char* line :
+             {"\n/*      ****Check WriteCalFlash PROCESS****       */\n", "QXOS_PROCESS WriteCalFlash(void *pParam)\n", "{\n",
+              "   QXOS_SleepMillisec(2000);\n", "   while(1)\n", "   {\n", "      QXOS_SleepMillisec(20);\n",
+              "      if (WriteFlash == TRUE)\n", "      {\n", "         WriteCalValues();\n", "         WriteFlash = FALSE;\n",
+              "      }\n", "   }\n", "}\n", "\n", "\n"})
+            emit(o.tmp_qxsp, "%s", line);
+    }
+}
+
+// ---- The chassis walker ----------------------------------------------------------------
+const char* const k_slot_fields[6] = {"SLOT_1", "SLOT_2", "SLOT_3", "SLOT_4", "SLOT_5", "SLOT_6"};
+
+void chassis_refusal(const block_rec& m, const char* why) {
+    con_printf("\n\n");
+    con_printf("Error in Orvant chassis on Block :  %s\n", type_of(m));
+    if (why != nullptr) con_printf("%s", why);
+    con_printf("\n\n");
+    coder_exit(2);
+}
+
+void address_refusal(const block_rec& m, const char* why) {
+    con_printf("\n\n");
+    con_printf("Error: in %s:\n", m.name.c_str());
+    con_printf("%s", why);
+    con_printf("\n\n");
+    coder_exit(2);
+}
+
+void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
+    output_streams_t& o = output_streams;
+    relay_row_count = 0;
+    int slots = 0;
+    if (kind == 7) {
+        slots = 6;
+        emit(o.tmp_ram, "RTNCANImage_t RTNImagesApp[10];\n");
+        emit(o.tmp_ram, "RTNCANImage_t *pRTNCANImages;\n");
+        emit(o.tmp_ram, "uint8 NumberOfRTNImages;\n");
+        emit(o.tmp_hdr, "extern RTNCANImage_t RTNImagesApp[10];\n");
+    }
+    for (int s = 0; s < 6; ++s) io_slot_map.power_channel[s] = nullptr;
+    bool can_module_met = false;
+    block_rec* modules[6] = {};
+    for (int s = 0; s < slots; ++s) {
+        block_rec* m = slot_block(find_field_in_array(chassis_block.fields, k_slot_fields[s]));
+        if (m == nullptr) continue;
+        modules[s] = m;
+        claim_block(m);
+        const std::string type = type_of(*m);
+        if (type == "CPU_RZ5200") {
+            emit(o.tmp_hdr, "extern void io_lock(int);\n");
+            for (const char* line :
+                 {"   if (state == ORVANT_IO_LOCK_OFF)\n", "   {\n", "      io_lock(FALSE); // R5200\n",
+                  "      _SYS_INFO_C_PWD = FALSE;\n", "      QXFaultLed(0);  // LED off\n", "   }\n", "   else\n", "   {\n",
+                  "      io_lock(TRUE); // R5200\n", "      _SYS_INFO_C_PWD = TRUE;\n", "      QXFaultLed(1); // LED on\n",
+                  "   }\n\n"})
+                emit(f_iolock_broadcast.f, "%s", line);
+            gen_cpu_board_local_io(*m, s);
+        } else if (type == "ORV_COMBO" || type == "ORV_OSTRL") {
+            if (can_module_met) chassis_refusal(*m, "ORV_CAN not permitted with IO modules.\n");
+            if (type == "ORV_COMBO")
+                gen_orv_combo_module(*m, s, chassis);
+            else
+                gen_orv_ostrl_module(*m, s, chassis);
+        } else if (type == "ORV_DLE") {
+            chassis_refusal(*m, "ORV_DLE is not supported in this Vorev version.\n");
+        } else if (type == "ORV_CAN") {
+            gen_orv_can_buffers(*m, chassis);
+            gen_orv_can_module(*m, s, chassis);
+            can_module_met = true;
+        } else {
+            chassis_refusal(*m, nullptr);
+        }
+    }
+    if (chassis_can_port_count > 0 && !simulate_mode) {
+        // The chassis CAN-check task; the CAN network generators add their checks.
+        emit(o.tmp_hdr, "extern QXOS_PROCESSID _Q5200ChassisPid;\n");
+        emit(o.tmp_hdr, "extern QXOS_PROCESS   Q5200Chassis(void *pParam);\n");
+        emit(o.tmp_ram, "QXOS_PROCESSID _Q5200ChassisPid;\n");
+        emit(f_init_routines.f, "   QXOS_ResumeProcess(_Q5200ChassisPid=QXOS_CreateProcess((QXOS_PROCESS)");
+        emit(f_init_routines.f, "Q5200Chassis,REGIONSIZE,prio_COMMUNICATIONS,\"_Q5200Chassis\",0));\n");
+        emit(f_kill.f, "   if (_Q5200ChassisPid != 0)\n");
+        emit(f_kill.f, "      QXOS_KillProcess(_Q5200ChassisPid);\n");
+        for (const char* line : {"\n/*      ****Check CanNetwork PROCESS****       */\n", "QXOS_PROCESS Q5200Chassis(void *pParam)\n",
+                                 "{\n", "   QXOS_SleepMillisec(2000);\n", "   while(1)\n", "   {\n",
+                                 "      QXOS_SleepMillisec(20);\n", "   }\n", "   }\n", "\n", "\n"})
+            emit(o.tmp_qxsp, "%s", line);
+    }
+    // Module addresses: below 15, unique, and a CAN module's partner address free.
+    for (int s = 0; s < 6; ++s) {
+        const int a = io_slot_map.module_address[s];
+        if (modules[s] == nullptr || a == 0) continue;
+        const int n = a >> 16;
+        if (n >= 15) address_refusal(*modules[s], "MOD_ADDR must be less than 15.\n");
+        for (int t = 0; t < 6; ++t)
+            if (t != s && modules[t] != nullptr && io_slot_map.module_address[t] == a)
+                address_refusal(*modules[s], "This module does not have a unique value in MOD_ADDR\n");
+        if (!is_type(modules[s], "ORV_CAN")) continue;
+        const int partner = (n % 2 == 0) ? n + 1 : n - 1;
+        for (int t = 0; t < 6; ++t) {
+            if (t == s || modules[t] == nullptr || io_slot_map.module_address[t] != (partner << 16)) continue;
+            con_printf("\n\n");
+            con_printf("Error: in %s:\n", modules[s]->name.c_str());
+            con_printf("%s module takes two consecutive MOD_ADDR values\n", type_of(*modules[s]));
+            con_printf("The %s module will use addresses %x and %x\n", type_of(*modules[s]), static_cast<unsigned>(n),
+                       static_cast<unsigned>(partner));
+            con_printf("There is another module also using address %x. It needs to be changed.\n",
+                       static_cast<unsigned>(partner));
+            con_printf("\n\n");
+            coder_exit(2);
+        }
+    }
+}
+
+// The platform walk over the top-level blocks (not the sub-blocks), in order.
+void gen_platform_chassis(block_rec* node, int& chassis_blocks) {
+    if (node == nullptr) return;
+    gen_platform_chassis(node->left, chassis_blocks);
+    if (is_type(node, "ORVANT_II")) {
+        claim_block(node);
+        // A second chassis block would define every module routine and table again.
+        if (++chassis_blocks > 1) {
+            con_printf("\n\n");
+            con_printf("Error in Orvant chassis on Block :  %s\n", node->name.c_str());
+            con_printf("Only one ORVANT_II chassis block is permitted.\n");
+            con_printf("\n\n");
+            coder_exit(2);
+        }
+        emit(output_streams.tmp_rt_v, "int num_chassis;\n");
+        gen_orvant_chassis(*node, 7, 0);
+    }
+    gen_platform_chassis(node->right, chassis_blocks);
+}
+
 }  // namespace
 
-// The chassis and module passes are added with the I/O chassis and module
-// generators; the ports of the CPU board are registered here.
+// ---- Run-wide state --------------------------------------------------------------------
+io_slot_map_t io_slot_map;
+int next_can_port_index = 2;
+int chassis_can_port_count = 0;
+int rt_can_port_table[8][8] = {};
+
 void set_dig_chan_rategroups(const char*, block_rec*, void*) {}
+
 void establish_ioaddressing() {
-    int found = 0;
-    block_rec* cpu = find_block_of_type(block_tree_root, "CPU_RZ5200", found);
-    if (cpu != nullptr) register_cpu_board_ports("CPU_RZ5200", cpu, nullptr);
-    claim_block(cpu);
-    // The chassis block chose the platform; its module slots come with the chassis pass.
-    int chassis_found = 0;
-    claim_block(find_block_of_type(block_tree_root, "ORVANT_II", chassis_found));
+    output_streams_t& o = output_streams;
+    FILE* init = f_init_routines.f;
+    const bool cpu5200 = platform_flags.cpu_5200_family != 0;
+    const bool orvant = platform_flags.orvant_ii_platform != 0;
+
+    if (cpu5200 && orvant) {
+        emit(o.tmp_hdr, "extern void putModInitedStatus(int, QXBOOLEAN);\n");
+        for (const char* line :
+             {"void putModInitedStatus(int module, QXBOOLEAN status)\n", "   {\n", "   char szModInitStatus[80];\n",
+              "   QXIO_devPutc(SERVICE_DEVICE,'.');\n", "   if (status == FAIL)\n", "   {\n", "\t  if (module >= 8)\n",
+              "\t     sprintf(szModInitStatus,\"Initialization of Module %d.5 Failed\", module - 7);\n", "      else\n",
+              "         sprintf(szModInitStatus,\"Initialization of Module %d Failed\", module);\n", "   }\n", "   else\n",
+              "   {\n", "\t  if (module >= 8)\n",
+              "\t     sprintf(szModInitStatus,\"Initialization of Module %d.5 Succeeded\", module - 7);\n", "      else\n",
+              "         sprintf(szModInitStatus,\"Initialization of Module %d Succeeded\", module);\n", "   }\n",
+              "   SendAppEvent(RA_STATUS, szModInitStatus);\n", "   }\n\n"})
+            emit(init, "%s", line);
+    } else if (cpu5200) {
+        emit(o.tmp_hdr, "extern int chassisNumber;\n");
+        emit(o.tmp_ram, "int chassisNumber = 0;\n");
+        emit(o.tmp_hdr, "extern void putModInitedStatus(int);\n");
+        for (const char* line : {"void putModInitedStatus(int chassis)\n", "   {\n", "   char szModInitStatus[80];\n",
+                                 "   if (chassisNumber != chassis)\n", "      {\n", "      chassisNumber = chassis;\n",
+                                 "      sprintf(szModInitStatus,\"Initializing Chassis %d Modules...\", chassis);\n",
+                                 "      SendAppEvent(RA_STATUS, szModInitStatus);\n", "      }\n",
+                                 "   QXIO_devPutc(SERVICE_DEVICE,'.');\n", "   }\n\n"})
+            emit(init, "%s", line);
+    }
+    emit(o.tmp_hdr, "extern void init_io(void);\n");
+    for (const char* line : {"void init_io(void)\n", "   {\n", "   int i;\n",
+                             "   QXIO_devPutc(CONSOLE,0xb); /* clr line 0 */\n",
+                             "   QXIO_devPuts(CONSOLE,\"Initializing IO Modules \");\n",
+                             "   QXIO_devPutc(CONSOLE,0xc); /* clr line 1 */\n"})
+        emit(init, "%s", line);
+    emit(init, orvant ? "   reset_orvant_modules();\n" : "   reset_io_modules();\n");
+    int chassis_blocks = 0;
+    gen_platform_chassis(block_tree_root, chassis_blocks);
+    emit(init, "   }\n");
+
+    if (!orvant) {
+        // The CPU board outside a chassis: its serial and Ethernet ports only.
+        int found = 0;
+        block_rec* cpu = find_block_of_type(block_tree_root, "CPU_RZ5200", found);
+        if (cpu != nullptr) register_cpu_board_ports("CPU_RZ5200", cpu, nullptr);
+        claim_block(cpu);
+    }
+    if (simulate_mode) return;
+
+    emit(o.tmp_hdr, "extern const int ETHBoards;\n");
+    if (!cpu5200) {
+        emit(o.tmp_ram, "const int ETHBoards = 0;\n");
+        emit(o.tmp_ram, "const struct enpbrd enpbrdtab[1];\n");
+        emit(o.tmp_hdr, "extern const struct enpbrd enpbrdtab[1];\n");
+    }
+    emit(o.tmp_hdr, "extern const int board_to_slot[];\n");
+    emit(o.tmp_ram, "const int board_to_slot[] = {0};\n");
+    emit(o.tmp_hdr, "extern void reset_sio4c(void);\n");
+    emit(init, "\n/*      ****reset_sio4c routine****       */\n");
+    emit(init, "void reset_sio4c(void)\n");
+    emit(init, "   {\n");
+    emit(o.tmp_hdr, "extern const int SIOBoards;\n");
+    emit(o.tmp_hdr, "extern const int SIOAddress[];\n\n");
+    emit(o.tmp_hdr, "extern struct sio_brd SIODevice[1];\n\n");
+    emit(o.tmp_ram, "const int SIOBoards = 0;\n");
+    emit(o.tmp_ram, "const int SIOAddress[1] = {0};\n");
+    emit(o.tmp_ram, "struct sio_brd SIODevice[1];\n");
+    emit(init, "   }\n\n");
 }
 
 int num_chassis = 0;
@@ -161,13 +1077,51 @@ int has_expansion = 0;
 unsigned char rt_can_port_marked[k_can_ports] = {};
 int rt_can_port_chassis[k_can_ports] = {};
 
-// The remote-chassis, I/O module and driver channel generators are added with the I/O generators.
+// The remote-chassis and driver channel generators are added with the I/O generators.
 bool dispatch_rmt_input_blocks(const char*, block_rec*, int) { return false; }
 bool dispatch_rmt_output_blocks(const char*, block_rec*, int) { return false; }
-bool dispatch_orv_io_blocks(const char*, block_rec*) { return false; }
 bool is_dig_channel_type(const char*, block_rec*) { return false; }
-void gen_cpu_board_status_check(const char*, block_rec*, void*) {}
-int chassis_uses_rt_can(int) { return 0; }
+
+bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
+    struct entry {
+        const char* type;
+        blk_generator gen;
+    };
+    static const entry k_table[] = {
+        {"MODFLT_ORV", gen_modflt_orv}, {"PC104_ORV", gen_pc104_orv}, {"PS_BAT_ORV", gen_ps_bat_orv},
+        {"MANCAL_AO", gen_mancal_ao},   {"MANCAL_AI", gen_mancal_ai},
+    };
+    for (const entry& e : k_table)
+        if (std::strcmp(type, e.type) == 0) {
+            (void)e.gen(*block);
+            return true;
+        }
+    return false;
+}
+
+void gen_cpu_board_status_check(const char*, block_rec* cpu, void*) {
+    // The board's status reads belong to the chassis that carries the board.
+    if (!platform_flags.orvant_ii_platform) return;
+    output_streams_t& o = output_streams;
+    FILE* f = block_stream();
+    const field_rec* pf = find_field_in_array(cpu->fields, "PF_CORE");
+    const field_rec* ht = find_field_in_array(cpu->fields, "HI_TEMP");
+    emit(f, "   \n");
+    emit(f, "   // Check Core Power Fail and High Temp Indication\n");
+    if (pf != nullptr) emit(f, "   %s = IsPowerFaulted();\n", pf->value.c_str());
+    if (ht != nullptr) emit(f, "   %s = IsBoardTempHigh();\n", ht->value.c_str());
+    emit(o.tmp_ram, "int RmtChassisTStat[8]={OK,OK,OK,OK,OK,OK,OK,OK};\n");
+    emit(o.tmp_hdr, "extern int RmtChassisTStat[];\n");
+}
+
+int chassis_uses_rt_can(int chassis_row) {
+    int n = chassis_row >= 10 ? chassis_row - 10 : chassis_row;
+    // A row outside the table carries no real-time CAN port.
+    if (n < 0 || n >= 8) return 0;
+    for (int p = 0; p < 8; ++p)
+        if (rt_can_port_table[n][p] == 1) return 1;
+    return 0;
+}
 
 int dig_drvr_message_count = 0;
 int dig_drvr_case_number = 0;

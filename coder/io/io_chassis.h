@@ -18,6 +18,21 @@ void gen_cpu_board_status_check(const char* template_name, block_rec* block, voi
 // Non-zero when a CAN port of this chassis row (n >= 10 counts as n - 10) is in use.
 int chassis_uses_rt_can(int chassis_row);
 
+// What the chassis pass leaves for the channel generators, per slot position 0 to 5:
+// the module address (MOD_ADDR shifted left by 16; 0 for none) and the power-sensing
+// module's last bound PT/CT channel block.
+struct io_slot_map_t {
+    int module_address[6] = {};
+    block_rec* power_channel[6] = {};
+};
+extern io_slot_map_t io_slot_map;
+// CAN ports: the next number of a chassis CAN module's port (from 2; the CPU board's are
+// 0 and 1), the ports configured in the chassis, and per chassis row the real-time
+// CAN ports (sub-module x 4 + port).
+extern int next_can_port_index;
+extern int chassis_can_port_count;
+extern int rt_can_port_table[8][8];
+
 // Chassis count and expansion flag set by the chassis generators.
 extern int num_chassis;
 extern int has_expansion;

@@ -52,6 +52,7 @@
 #include <thread>
 #include <vector>
 
+#include "hw_settings.h"
 #include "Sys.h"
 #include "eestore.h"
 #include "hardware.h"
@@ -516,6 +517,14 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
         return 3;
     }
     g_entries = entries;
+    // The simulated hardware of this run, from the file that QX_HARDWARE names.
+    {
+        std::string why;
+        if (!hwsettings::load_from_setting(why)) {
+            std::fprintf(stderr, "host-controller: hardware settings: %s\n", why.c_str());
+            return 2;
+        }
+    }
     qxhost::symbol_add("ApplicationShutdownPermissive", &ApplicationShutdownPermissive);
     RunState &s = state();
     const long long start_ns = now_ns();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BzCalibration.h"
+#include "chassis_sim.h"
 #include "BzDiscreteIns.h"
 #include "hardware.h"
 #include "lon_board.h"
@@ -284,6 +285,7 @@ void reset() {
     std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
     install_models(b);
     b.handler = nullptr;
+    chassis::reset();
 }
 
 // A byte access that a byte device takes: true when one did.
@@ -474,9 +476,27 @@ using board::Space;
 
 namespace {
 
+// Bus cells: the chassis modules answer in their address range, the bus memory
+// everywhere else.
+bool bus_get(unsigned int address, uint16_t *value) {
+    if (chassis::claims(address)) {
+        *value = chassis::read16(address);
+        return true;
+    }
+    return board::read16(Space::Bus, address, value);
+}
+
+bool bus_put(unsigned int address, uint16_t value) {
+    if (chassis::claims(address)) {
+        chassis::write16(address, value);
+        return true;
+    }
+    return board::write16(Space::Bus, address, value);
+}
+
 uint16_t bus_read16(unsigned int address) {
     uint16_t v = 0;
-    board::read16(Space::Bus, address, &v);
+    bus_get(address, &v);
     return v;
 }
 
@@ -485,8 +505,8 @@ uint32_t bus_read32(unsigned int address) {
 }
 
 bool bus_write32(unsigned int address, uint32_t value) {
-    const bool high = board::write16(Space::Bus, address, static_cast<uint16_t>(value >> 16));
-    const bool low = board::write16(Space::Bus, address + 2, static_cast<uint16_t>(value & 0xFFFFu));
+    const bool high = bus_put(address, static_cast<uint16_t>(value >> 16));
+    const bool low = bus_put(address + 2, static_cast<uint16_t>(value & 0xFFFFu));
     return high && low;
 }
 
@@ -501,10 +521,10 @@ uint8_t bus_read8(unsigned int address) {
 bool bus_write8(unsigned int address, uint8_t value) {
     if (board::device_write8(address, value)) return true;
     uint16_t v = 0;
-    if (!board::read16(Space::Bus, address & ~1u, &v)) return false;
+    if (!bus_get(address & ~1u, &v)) return false;
     v = (address & 1u) ? static_cast<uint16_t>((v & 0xFF00u) | value)
                        : static_cast<uint16_t>((v & 0x00FFu) | (value << 8));
-    return board::write16(Space::Bus, address & ~1u, v);
+    return bus_put(address & ~1u, v);
 }
 
 }  // namespace
@@ -516,7 +536,7 @@ uint8 IoLock = 0;
 uint8 PC104RdUint8(unsigned int address) { return bus_read8(address); }
 uint16 PC104RdUint16(unsigned int address) { return bus_read16(address); }
 int PC104WrUint8(unsigned int address, uint8 value) { return bus_write8(address, value) ? 0 : -1; }
-int PC104WrUint16(unsigned int address, uint16 value) { return board::write16(Space::Bus, address, value) ? 0 : -1; }
+int PC104WrUint16(unsigned int address, uint16 value) { return bus_put(address, value) ? 0 : -1; }
 
 REAL PC104RdReal(unsigned int address) {
     const uint32_t bits = bus_read32(address);

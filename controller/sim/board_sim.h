@@ -17,6 +17,17 @@ constexpr uint32_t kFpgaSize = 0x1000u;
 constexpr uint32_t kBusBase = 0x0u;
 constexpr uint32_t kBusSize = 0x100000u;
 
+// FPGA registers of the board's supervision: the raw reading of the supply and
+// battery monitor, the status bits (core power fault, high temperature), the fault
+// LED, the I/O lock output and the four 4-20 mA output words.
+constexpr uint32_t kPowerMonitor = 0x8080F200u;
+constexpr uint32_t kBoardStatus = 0x8080F202u;
+constexpr uint16_t kStatusPowerFault = 0x0001u;
+constexpr uint16_t kStatusHighTemp = 0x0002u;
+constexpr uint32_t kFaultLed = 0x8080F204u;
+constexpr uint32_t kIoLockOut = 0x8080F206u;
+constexpr uint32_t kAnalogOutBase = 0x8080F210u;
+
 // ---- Address layer ----------------------------------------------------------
 // 16-bit accesses to an even address inside a window; 32-bit accesses are two
 // 16-bit ones, the high half first (the controller is big-endian). An access
@@ -58,7 +69,7 @@ uint32_t peek32(Space space, uint32_t address);
 void poke32(Space space, uint32_t address, uint32_t value);
 
 // Clears every register, hook and counter and installs the board's device
-// models again in their start state.
+// models again in their start state; the chassis (chassis_sim.h) is emptied.
 void reset();
 
 // ---- Interrupt controller -------------------------------------------------

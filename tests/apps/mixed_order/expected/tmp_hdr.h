@@ -1,7 +1,7 @@
 extern int num_kep_files;
 extern char* const kep_definitions[];
 /***************************************************
-  *** tmp_hdr.h: Dec 17, 2026  08:08:37
+  *** tmp_hdr.h: Dec 17, 2026  23:51:56
   ***************************************************/
 
 #include "QlTcp.h"
@@ -172,6 +172,16 @@ extern int  NUM_expected_rmts;
 extern void get_real_time1(void);
 extern void resync_ftios(int ft);
 extern void resync_control(int dev_num);
+extern void init_io(void);
+extern const int ETHBoards;
+extern const struct enpbrd enpbrdtab[1];
+extern const int board_to_slot[];
+extern void reset_sio4c(void);
+extern const int SIOBoards;
+extern const int SIOAddress[];
+
+extern struct sio_brd SIODevice[1];
+
 extern void sio_control(int port);
 extern QXOS_PROCESS cal_all_ft_act(void *pParam);
 extern void ft_rmt_run(void);

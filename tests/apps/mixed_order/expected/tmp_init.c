@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_init.c: Dec 17, 2026  20:39:35
+  *** tmp_init.c: Dec 17, 2026  23:51:56
   ***************************************************/
 
 #include "qxos.h"
@@ -762,6 +762,20 @@ const struct act_corr_pcmcia act_corr_tabs[] =
    {
    {(QXBOOLEAN*)-1,(char*)-1,(int*)-1,(int*)-1,(int*)-1,(int*)-1,(REAL*)-1,(REAL*)-1,(REAL*)-1,(REAL*)-1,(char*)-1,(char *)-1,(struct act_corr*)-1,-1,(struct act_corr*)-1,}
    };
+
+void init_io(void)
+   {
+   int i;
+   QXIO_devPutc(CONSOLE,0xb); /* clr line 0 */
+   QXIO_devPuts(CONSOLE,"Initializing IO Modules ");
+   QXIO_devPutc(CONSOLE,0xc); /* clr line 1 */
+   reset_io_modules();
+   }
+
+/*      ****reset_sio4c routine****       */
+void reset_sio4c(void)
+   {
+   }
 
 void AllRtCanNtwGoPreOperational(void)
 {

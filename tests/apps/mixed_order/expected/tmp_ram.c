@@ -1,5 +1,5 @@
 /***************************************************
-  *** tmp_ram.c: Dec 17, 2026  09:43:01
+  *** tmp_ram.c: Dec 17, 2026  23:51:56
   ***************************************************/
 
 #include "qxos.h"
@@ -55,6 +55,12 @@ int RMT_UNIT;
 int  controlNum;
 int  NUM_expected_ftios;
 int  NUM_expected_rmts;
+const int ETHBoards = 0;
+const struct enpbrd enpbrdtab[1];
+const int board_to_slot[] = {0};
+const int SIOBoards = 0;
+const int SIOAddress[1] = {0};
+struct sio_brd SIODevice[1];
 short _FIRST_DBUG_HDR_INDEX;
 short _FIRST_SERV_HDR_INDEX;
 short _FIRST_CONF_HDR_INDEX;

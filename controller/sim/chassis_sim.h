@@ -1,0 +1,67 @@
+// The simulated Orvant II chassis behind the I/O bus: 15 module positions, one per
+// module address n, each a 64 KB register window at 0xF00000 + (n << 16). A module
+// that the hardware settings file lists answers there; an empty position reads as
+// an idle bus (all ones) and ignores writes, as does a module once it is pulled.
+//
+// Module models (what the generated start-up and supervision code expects):
+// - every kind: status register reads 0xAA once the module is ready, the board
+//   identifier register its kind's identifier, a start register that starts the
+//   module, a software watchdog counter that advances by one on each frame tick of
+//   the master clock once the module is started, and a status word (0: no fault);
+// - combo (analog combo module, identifier 3) and power (power-sensing module,
+//   identifier 1): 8-bit registers, the frame tick is the write to 0xF000, the
+//   status word of a power module lies 0x1000 above the others';
+// - can (CAN module, identifier 4): two sub-modules with 16-bit registers 0x2000
+//   apart, the frame tick is the write to 0xE002.
+//
+// Starting values of a module line: status=<word>, board_id=<n>, ready=0|1,
+// watchdog=run|stuck, pull_after_ticks=<n> (the module stops answering after
+// n frame ticks, as if pulled from the running chassis).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hw_settings.h"
+
+namespace chassis {
+
+constexpr uint32_t kBase = 0xF00000u;
+constexpr uint32_t kEnd = 0x1000000u;
+constexpr int kPositions = 15;
+
+enum class Kind { Combo, Power, Can };
+
+struct ModuleSpec {
+    Kind kind = Kind::Combo;
+    int address = 0;
+    uint16_t status_word = 0;
+    int board_id = -1;             // -1: the kind's identifier
+    bool ready = true;
+    bool watchdog_runs = true;
+    long pull_after_ticks = -1;    // -1: never pulled
+};
+
+bool is_module_kind(const std::string &kind);
+// Checks one line of the settings file against the module models and against the
+// modules already taken (`taken`); false with the reason otherwise.
+bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSpec> &taken, ModuleSpec &out,
+                       std::string &why);
+// Replaces the chassis with these modules, each in its start state.
+void install(const std::vector<ModuleSpec> &modules);
+// Empties the chassis.
+void reset();
+
+// The bus side: true when the address lies in the chassis's address range.
+inline bool claims(uint32_t address) { return address >= kBase && address < kEnd; }
+// 16-bit cell accesses at even addresses (odd ones are refused).
+uint16_t read16(uint32_t address);
+void write16(uint32_t address, uint16_t value);
+
+// For tests: whether sub-module `sub` (0 for modules without) of the module at
+// `address` was started, and the number of frame ticks it has seen.
+bool started(int address, int sub);
+long ticks(int address);
+
+}  // namespace chassis

@@ -1,0 +1,222 @@
+// Reader of the hardware settings file (see hw_settings.h).
+#include "hw_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "board_sim.h"
+#include "chassis_sim.h"
+
+namespace hwsettings {
+namespace {
+
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_name(const std::string &s) {
+    if (s.empty() || s.size() > 32) return false;
+    for (char c : s)
+        if (!is_name_char(c)) return false;
+    return true;
+}
+
+std::string at(const std::string &file, int line) { return file + ":" + std::to_string(line) + ": "; }
+
+// Printable text for a message: a value is cut and its odd characters shown as '?'.
+std::string shown(const std::string &s) {
+    std::string out;
+    for (char c : s.substr(0, 40)) out.push_back(c >= 32 && c <= 126 ? c : '?');
+    if (s.size() > 40) out += "...";
+    return out;
+}
+
+}  // namespace
+
+bool number_value(const std::string &text, long lo, long hi, long &out) {
+    if (text.empty() || text.size() > 12) return false;
+    int base = 10;
+    size_t start = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        start = 2;
+    }
+    for (size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool digit = (c >= '0' && c <= '9') ||
+                           (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+        if (!digit) return false;
+    }
+    errno = 0;
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str() + start, &end, base);
+    if (errno != 0 || end == text.c_str() + start || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parse(const std::string &text, const std::string &file_name, std::vector<Entry> &out, std::string &error) {
+    out.clear();
+    int line_no = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxLine) {
+            error = at(file_name, line_no) + "line longer than " + std::to_string(kMaxLine) + " characters";
+            return false;
+        }
+        for (char c : line)
+            if ((c < 32 && c != '\t') || c == 127 || static_cast<unsigned char>(c) > 127) {
+                error = at(file_name, line_no) + "control or non-ASCII character in the line";
+                return false;
+            }
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string kind, id;
+        if (!(words >> kind)) continue;
+        if (!is_name(kind)) {
+            error = at(file_name, line_no) + "\"" + shown(kind) + "\" is no device kind (letters, digits and '_')";
+            return false;
+        }
+        if (!(words >> id)) {
+            error = at(file_name, line_no) + kind + " needs its slot, address or node id";
+            return false;
+        }
+        Entry e;
+        e.kind = kind;
+        e.line = line_no;
+        if (!number_value(id, 0, 65535, e.id)) {
+            error = at(file_name, line_no) + "\"" + shown(id) + "\" is no id from 0 to 65535";
+            return false;
+        }
+        std::string pair;
+        while (words >> pair) {
+            const size_t eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size() || !is_name(pair.substr(0, eq))) {
+                error = at(file_name, line_no) + "\"" + shown(pair) + "\" is not name=value";
+                return false;
+            }
+            if (e.values.size() >= kMaxValues) {
+                error = at(file_name, line_no) + "more than " + std::to_string(kMaxValues) + " values";
+                return false;
+            }
+            e.values.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+        }
+        if (out.size() >= kMaxEntries) {
+            error = at(file_name, line_no) + "more than " + std::to_string(kMaxEntries) + " devices";
+            return false;
+        }
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+namespace {
+
+// The CPU board's own starting values (kind "cpu", id 0): the supply monitor's raw
+// reading and the power-fault and high-temperature status bits.
+struct CpuSpec {
+    bool listed = false;
+    uint16_t power_monitor = 0;
+    uint16_t status = 0;
+};
+
+bool cpu_from_entry(const Entry &e, CpuSpec &cpu, std::string &why) {
+    if (e.id != 0) {
+        why = "the cpu board has id 0";
+        return false;
+    }
+    if (cpu.listed) {
+        why = "the cpu board is listed twice";
+        return false;
+    }
+    cpu.listed = true;
+    for (const auto &[name, value] : e.values) {
+        long v = 0;
+        if (name == "power_monitor" && number_value(value, 0, 0xFFFF, v)) {
+            cpu.power_monitor = static_cast<uint16_t>(v);
+        } else if ((name == "power_fault" || name == "high_temp") && (value == "0" || value == "1")) {
+            const uint16_t bit = name == "power_fault" ? board::kStatusPowerFault : board::kStatusHighTemp;
+            if (value == "1") cpu.status = static_cast<uint16_t>(cpu.status | bit);
+        } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp") {
+            why = "bad value for " + name + " of the cpu board";
+            return false;
+        } else {
+            why = "the cpu board has no starting value \"" + name + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool load_text(const std::string &text, const std::string &file_name, std::string &error) {
+    std::vector<Entry> entries;
+    if (!parse(text, file_name, entries, error)) return false;
+    // Every model checks its own entries before any is installed.
+    std::vector<chassis::ModuleSpec> modules;
+    CpuSpec cpu;
+    for (const Entry &e : entries) {
+        std::string why;
+        if (e.kind == "cpu") {
+            if (!cpu_from_entry(e, cpu, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+        } else if (chassis::is_module_kind(e.kind)) {
+            chassis::ModuleSpec m;
+            if (!chassis::module_from_entry(e, modules, m, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+            modules.push_back(m);
+        } else {
+            error = at(file_name, e.line) + "unknown device kind \"" + e.kind + "\"";
+            return false;
+        }
+    }
+    chassis::install(modules);
+    board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
+    board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
+    return true;
+}
+
+bool load_file(const std::string &path, std::string &error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": no such regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        error = path + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return load_text(text.str(), path, error);
+}
+
+bool load_from_setting(std::string &error) {
+    const char *path = std::getenv("QX_HARDWARE");
+    if (path == nullptr || *path == '\0') return true;
+    return load_file(path, error);
+}
+
+}  // namespace hwsettings

@@ -1,0 +1,145 @@
+// The chassis pass refuses what the chassis cannot carry, and the manual calibration
+// and bus access blocks what they cannot do, each with its message and exit code 2.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+
+// A chassis with the CPU board in its first slot and `slots` (field -> block) after it.
+cdr_app chassis(const std::map<std::string, std::string>& slots) {
+    std::map<std::string, std::string> fields = slots;
+    fields["SLOT_1"] = "CPU";
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, fields)
+        .block("CPU_RZ5200", "CPU", 3, {}, {{"RPT2", {{{"ETHER_", ""}}}}});
+    return app;
+}
+
+struct refusal {
+    const char* name;
+    std::function<cdr_app()> app;
+    std::vector<std::string> texts;
+    std::string input = "";
+};
+
+TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
+    const refusal cases[] = {
+        {"module kind the chassis does not support",
+         [] { return chassis({{"SLOT_2", "D2"}}).block("ORV_DLE", "D2", 4); },
+         {"Error in Orvant chassis on Block :  ORV_DLE\n", "ORV_DLE is not supported in this Vorev version.\n"}},
+        {"block of no module kind in a slot",
+         [] { return chassis({{"SLOT_3", "Z"}}).block("ZMINUS1", "Z", 4, {{"RATEGRP", "\"10\""}}); },
+         {"Error in Orvant chassis on Block :  ZMINUS1\n"}},
+        {"I/O module after a CAN module",
+         [] {
+             return chassis({{"SLOT_2", "CANM"}, {"SLOT_3", "C3"}})
+                 .block("ORV_CAN", "CANM", 4, {{"MOD_ADDR", "6"}})
+                 .block("ORV_COMBO", "C3", 5, {{"MOD_ADDR", "3"}});
+         },
+         {"Error in Orvant chassis on Block :  ORV_COMBO\n", "ORV_CAN not permitted with IO modules.\n"}},
+        {"module address 15",
+         [] { return chassis({{"SLOT_3", "C3"}}).block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "15"}}); },
+         {"Error: in C3:\n", "MOD_ADDR must be less than 15.\n"}},
+        {"negative module address",
+         [] { return chassis({{"SLOT_3", "C3"}}).block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "-1"}}); },
+         {"Error: in C3:\n", "MOD_ADDR must be less than 15.\n"}},
+        {"module address used twice",
+         [] {
+             return chassis({{"SLOT_3", "C3"}, {"SLOT_4", "C4"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}})
+                 .block("ORV_COMBO", "C4", 5, {{"MOD_ADDR", "3"}});
+         },
+         {"Error: in C3:\n", "This module does not have a unique value in MOD_ADDR\n"}},
+        {"partner address of a CAN module taken",
+         [] {
+             return chassis({{"SLOT_2", "C3"}, {"SLOT_5", "CANM"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}})
+                 .block("ORV_CAN", "CANM", 5, {{"MOD_ADDR", "2"}});
+         },
+         {"Error: in CANM:\n", "ORV_CAN module takes two consecutive MOD_ADDR values\n",
+          "The ORV_CAN module will use addresses 2 and 3\n",
+          "There is another module also using address 3. It needs to be changed.\n"}},
+        {"analog inputs not chosen in pairs",
+         [] {
+             return chassis({{"SLOT_3", "C3"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"AI_1", "A1"}, {"AI_2", "A2"}})
+                 .block("AI_420_ORV", "A1", 5, {{"RATEGRP", "\"10\""}})
+                 .block("AI_TC_ORV", "A2", 6, {{"RATEGRP", "\"10\""}});
+         },
+         {"ERROR:  in C3 AI_1: block type AI_420_ORV must match successor.\n\n",
+          "Analog inputs AI_1 thru AI_10 must be chosen in pairs."}},
+        {"combo channel of another kind",
+         [] {
+             return chassis({{"SLOT_3", "C3"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"AO_1", "Z"}})
+                 .block("ZMINUS1", "Z", 5, {{"RATEGRP", "\"10\""}});
+         },
+         {"ERROR:  in Orvant Chassis ZMINUS1: unknown block type\n\n\n\n"}},
+        {"two load-sharing blocks of one kind",
+         [] {
+             return chassis({{"SLOT_2", "P2"}})
+                 .block("ORV_OSTRL", "P2", 4, {{"MOD_ADDR", "2"}, {"PMNGEN", "G1"}, {"PMNUTIL", "G2"}})
+                 .block("PMN_GEN", "G1", 5, {{"RATEGRP", "\"10\""}})
+                 .block("PMN_GEN", "G2", 6, {{"RATEGRP", "\"10\""}});
+         },
+         {"ERROR:  in Orvant Chassis - More than 1 blk of the same PMN blk type\n"}},
+        {"second chassis block",
+         [] { return chassis({}).block("ORVANT_II", "CHASSIS2", 9, {{"SLOT_1", "CPU"}}); },
+         {"Error in Orvant chassis on Block :  CHASSIS2\n", "Only one ORVANT_II chassis block is permitted.\n"}},
+        {"fault block of no module",
+         [] { return chassis({}).block("MODFLT_ORV", "F", 4, {{"RATEGRP", "\"10\""}}); },
+         {"ERROR:  in F: block type MODFLT_ORV is not named by any chassis module or CPU board slot.\n"}},
+        {"output calibration with equal reference points",
+         [] {
+             return chassis({}).block("MANCAL_AO", "M", 4,
+                                      {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"CHAN_NUM", "6"}, {"LOW", "FALSE"},
+                                       {"HIGH", "FALSE"}, {"CAL", "FALSE"}, {"RESET", "FALSE"}, {"LOW_PT", "4.0"},
+                                       {"HIGH_PT", "4.0"}});
+         },
+         {"ERROR:  in MANCAL_AO M: HIGH_PT and LOW_PT must differ.\n"}},
+        {"calibration pair outside the store",
+         [] {
+             return chassis({}).block("MANCAL_AI", "M", 4,
+                                      {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"CHAN_NUM", "26"}, {"LOW", "FALSE"},
+                                       {"HIGH", "FALSE"}, {"CAL", "FALSE"}, {"RESET", "FALSE"}, {"LOW_PT", "4.0"},
+                                       {"HIGH_PT", "20.0"}});
+         },
+         {"ERROR:  in MANCAL_AI M: CHAN_NUM 26 is outside the calibration store (pairs 0 to 25).\n"}},
+        {"bus access without a chassis",
+         [] {
+             cdr_app app;
+             app.sys_info().block("PC104_ORV", "P", 2,
+                                  {{"RATEGRP", "\"10\""}, {"ADDR_WRITE", "65536"}, {"DATA_WRITE", "1"},
+                                   {"DATA_SIZE", "1"}, {"ADDR_READ", "65536"}});
+             return app;
+         },
+         {"Error:  PC104_ORV block -P- only functional in Orvant"},
+         "KZ7Q2_MRWKZ7Q2_MRW\n"},
+        {"bus access with a wrong access code",
+         [] {
+             return chassis({}).block("PC104_ORV", "P", 4,
+                                      {{"RATEGRP", "\"10\""}, {"ADDR_WRITE", "65536"}, {"DATA_WRITE", "1"},
+                                       {"DATA_SIZE", "1"}, {"ADDR_READ", "65536"}});
+         },
+         {"PC104_ORV block -P-"},
+         "not-the-code\n"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        work_dir d;
+        d.write("APP.CDR", c.app().text());
+        const run_result r = run_coder_without_build({"APP", "AUTORUN"}, c.input, d);
+        EXPECT_EQ(r.exit_code, 2) << r.output;
+        for (const std::string& t : c.texts) EXPECT_NE(r.output.find(t), std::string::npos) << t << "\n" << r.output;
+        EXPECT_EQ(r.output.find("KZ7Q2"), std::string::npos) << "the access code is never shown";
+    }
+}
+
+}  // namespace
