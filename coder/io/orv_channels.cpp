@@ -361,6 +361,11 @@ int gen_pc104_orv(block_rec& b) {
 // ---- MANCAL_AI and MANCAL_AO ------------------------------------------------------------
 namespace {
 
+// The calibration store is the CPU board's, which only the Orvant II chassis carries.
+void require_calibration_store(const block_rec& b) {
+    if (!platform_flags.orvant_ii_platform) refuse_on_platform(b, b.tmpl != nullptr ? b.tmpl->name : "MANCAL");
+}
+
 // A constant pair index outside the calibration store is refused; a connected one is
 // bounded by the store's get and put routines.
 void check_pair_index(block_rec& b, int pos) {
@@ -396,6 +401,7 @@ void capture_filtered(FILE* o, block_rec& b, int read, int last2, int last1, int
 }  // namespace
 
 int gen_mancal_ai(block_rec& b) {
+    require_calibration_store(b);
     check_pair_index(b, ai_chan);
     require_storage(b, ai_m);
     require_storage(b, ai_b);
@@ -459,6 +465,7 @@ constexpr int ao_out = 2, ao_in = 3, ao_chan = 4, ao_m = 5, ao_b = 6, ao_low = 8
 }
 
 int gen_mancal_ao(block_rec& b) {
+    require_calibration_store(b);
     check_pair_index(b, ao_chan);
     // Equal constant reference points leave nothing to divide by.
     if (!orv_connected(b, ao_low_pt) && !orv_connected(b, ao_high_pt) &&

@@ -112,6 +112,16 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                                        {"HIGH_PT", "20.0"}});
          },
          {"ERROR:  in MANCAL_AI M: CHAN_NUM 26 is outside the calibration store (pairs 0 to 25).\n"}},
+        {"manual calibration without the CPU board's store",
+         [] {
+             cdr_app app;
+             app.sys_info().block("MANCAL_AI", "M", 2,
+                                  {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"CHAN_NUM", "2"}, {"LOW", "FALSE"},
+                                   {"HIGH", "FALSE"}, {"CAL", "FALSE"}, {"RESET", "FALSE"}, {"LOW_PT", "4.0"},
+                                   {"HIGH_PT", "20.0"}});
+             return app;
+         },
+         {"Error:  MANCAL_AI block -M- not supported in this platform.\n"}},
         {"bus access without a chassis",
          [] {
              cdr_app app;
