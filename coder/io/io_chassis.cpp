@@ -626,7 +626,8 @@ void gen_orv_can_buffers(block_rec& m, int chassis) {
             gen_can_port_define(*port, chassis, n, sub, 4 * sub + p);
         }
     }
-    emit(f_init_routines.f, "   BoardCanInit(0x%X);\n", module_base(n));
+    // The simulation build has no CAN board driver to set up (nor its header).
+    if (!simulate_mode) emit(f_init_routines.f, "   BoardCanInit(0x%X);\n", module_base(n));
 }
 
 void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis, int mod_addr) {
