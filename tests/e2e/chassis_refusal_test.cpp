@@ -153,3 +153,48 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Generated start-up text that the builds of this tree cannot run yet: a power-sensing
+// module with its first PT/CT channel only writes and calls that channel's
+// configuration writers, and a simulation build's module start-up neither polls
+// the bus nor reports through the status routine it does not have.
+TEST(ChassisStartUp, PowerModuleWithOneChannelAndTheSimulationForm) {
+    cdr_app app = chassis({{"SLOT_2", "P2"}, {"SLOT_3", "C3"}});
+    app.block("ORV_OSTRL", "P2", 4, {{"MOD_ADDR", "2"}, {"PT_CT_1", "PT1"}})
+        .block("PTCT_ORV", "PT1", 5,
+               {{"RATEGRP", "\"20\""}, {"LINE_CFIG", "1"}, {"PHASE_3", "1"}, {"PT_RATIO", "100.0"},
+                {"CT_RATIO", "200.0"}, {"PT_HW_RNG", "2"}, {"LC_K0", "0.5"}, {"PTA_F_TMP", "1.0"},
+                {"PTB_F_TMP", "1.0"}, {"PTC_F_TMP", "1.0"}, {"PF_F_TMP", "1.0"}, {"ROT_TYPE", "1"},
+                {"SYS_FREQ", "60"}, {"TRAN_TIME", "1.0"}})
+        .block("ORV_COMBO", "C3", 6, {{"MOD_ADDR", "3"}});
+    for (bool simulate : {false, true}) {
+        SCOPED_TRACE(simulate ? "SIMULATE" : "controller build");
+        work_dir d;
+        d.write("APP.CDR", app.text());
+        std::vector<std::string> args = {"APP", "AUTORUN"};
+        if (simulate) args.push_back("SIMULATE");
+        // The PT/CT channel has no generator of its own yet, so the run ends after
+        // generating; the start-up text is written by then.
+        run_coder_without_build(args, "", d);
+        const std::string rt_v = d.read("tmp_rt_v.c"), hdr = d.read("tmp_hdr.h"), init = d.read("tmp_init.c");
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_NE(rt_v.find("void pwrnet1_ptct_" + std::to_string(k) + "confg()\n"), std::string::npos) << k;
+            EXPECT_NE(rt_v.find("   pwrnet1_ptct_" + std::to_string(k) + "confg();\n"), std::string::npos) << k;
+        }
+        EXPECT_EQ(rt_v.find("ptct_4confg"), std::string::npos);
+        EXPECT_EQ(hdr.find("ptct_4confg"), std::string::npos);
+        EXPECT_NE(rt_v.find("   QXIO_vmeWrReal1616(0xF20050,CONVERTTO1616(tr1));     /* PT_RATIO */\n"), std::string::npos);
+        EXPECT_NE(rt_v.find("void pwrnet1_ptct1_units()\n"), std::string::npos);
+        EXPECT_EQ(rt_v.find("ptct2_units"), std::string::npos);
+        EXPECT_NE(init.find("   QXIO_vmeWrUint8(0xF2003E,6); /* PTCT_ORV RATEGRP */\n   pwrnet1_ptct_configs();\n"),
+                  std::string::npos)
+            << init;
+        EXPECT_NE(init.find("   _A3_fail_flag = init_a3();   /* COMBO */\n"), std::string::npos);
+        EXPECT_EQ(init.find("while ((QXIO_vmeRdUint8(0xF30004)") == std::string::npos, simulate);
+        EXPECT_EQ(init.find("putModInitedStatus(3, _A3_fail_flag);") == std::string::npos, simulate);
+    }
+}
+
+}  // namespace
