@@ -272,11 +272,18 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
         if (c == nullptr) continue;
         ch[static_cast<size_t>(i)] = c;
         const std::string type = type_of(*c);
+        // A channel kind only where the module has that kind of channel: its
+        // registers follow from its place.
+        const bool speed = i <= 1, input = i >= 2 && i <= 16, cold_junction = i == 17, output = i >= 18;
+        const bool placed = (type == "TSS_ORV" && speed) || (type == "AO_420_ORV" && output) ||
+                            (type == "AI_CJ_ORV" && cold_junction) ||
+                            ((type == "AI_420_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV") && input);
+        if (!placed) unknown_module_channel(*c);
         if (type == "TSS_ORV") {
             bind_channel(*c, base, io_kind_module_output, i, n, chassis);
         } else if (type == "AI_420_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV" || type == "AI_CJ_ORV") {
             bind_channel(*c, base, io_kind_combo_input, i - 2, n, chassis);
-            if (i - 2 >= 0 && i - 2 < 15) types[i - 2] = type == "AI_420_ORV" ? 1 : type == "AI_TC_ORV" ? 2 : 0;
+            if (i - 2 < 15) types[i - 2] = type == "AI_420_ORV" ? 1 : type == "AI_TC_ORV" ? 2 : 0;
             if (type == "AI_TC_ORV" && !tc_externs_written) {
                 tc_externs_written = true;
                 for (const char* line :

@@ -82,6 +82,13 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                  .block("ZMINUS1", "Z", 5, {{"RATEGRP", "\"10\""}});
          },
          {"ERROR:  in Orvant Chassis ZMINUS1: unknown block type\n\n\n\n"}},
+        {"combo channel at a place of another kind",
+         [] {
+             return chassis({{"SLOT_3", "C3"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"DSS_1", "A1"}})
+                 .block("AI_420_ORV", "A1", 5, {{"RATEGRP", "\"10\""}});
+         },
+         {"ERROR:  in Orvant Chassis AI_420_ORV: unknown block type\n\n\n\n"}},
         {"two load-sharing blocks of one kind",
          [] {
              return chassis({{"SLOT_2", "P2"}})
