@@ -71,7 +71,7 @@ std::map<std::string, std::string> shown(const std::string& output) {
     return v;
 }
 
-const std::vector<std::string> k_shown = {"F2.MODFLT_ORV", "F2.MOD_INITED", "F3.MODFLT_ORV", "F3.MOD_INITED",
+const std::vector<std::string> k_shown = {"F2.MODFLT_ORV", "F2.MOD_INITED", "F2.ERROR", "F3.MODFLT_ORV", "F3.MOD_INITED",
                                           "F4.MODFLT_ORV", "F4.MOD_INITED", "F6.MODFLT_ORV", "F7.MODFLT_ORV",
                                           "F7.MOD_INITED", "PSB.PS_BAT_ORV", "PSB.HI_ALM_LT", "PSB.LT_ALM_OR",
                                           "PSB.LT_FAIL_OR", "RD1.DATA_READ", "RD2.DATA_READ", "RD3.DATA_READ"};
@@ -140,15 +140,17 @@ TEST_F(ChassisRun, LongModulesStartFailOrStopAnswering) {
     EXPECT_EQ(bad.exit_code, 2);
     EXPECT_NE(bad.output.find("hardware.txt:2: bad value for ready of a combo module"), std::string::npos) << bad.output;
 
-    // Combo 4 is missing; combo 3 is pulled after 200 frame ticks (1 s) of a 2 s run.
-    const run_result r = run("# the test's chassis\ncpu 0 power_monitor=150\npower 2\n"
+    // Combo 4 is missing; combo 3 is pulled after 200 frame ticks (1 s) of a 2 s run;
+    // the power-sensing module's watchdog does not move.
+    const run_result r = run("# the test's chassis\ncpu 0 power_monitor=150\npower 2 watchdog=stuck\n"
                              "combo 3 pull_after_ticks=200\ncan 6\n",
                              400);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> v = shown(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
     const std::map<std::string, std::string> expected = {
-        {"F2.MODFLT_ORV", "0"}, {"F2.MOD_INITED", "1"},
+        // started; its error score climbs by 3 per pass from -10 until it passes 9
+        {"F2.MODFLT_ORV", "1"}, {"F2.MOD_INITED", "1"}, {"F2.ERROR", "9"},
         // started, then lost
         {"F3.MODFLT_ORV", "1"}, {"F3.MOD_INITED", "1"},
         // never found, never started
