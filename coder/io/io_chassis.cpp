@@ -491,6 +491,7 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
             if (first_ptct_rg < 0) first_ptct_rg = rg;
             if (pos <= 2) {
                 ptct_present[pos] = true;
+                io_slot_map.power_channels_present[slot] |= 1u << pos;
                 gen_ptct_config_writers(*c, slot, pos, w);
                 gen_ptct_units_reader(*c, slot, pos, w);
             }
@@ -906,7 +907,10 @@ void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
         emit(o.tmp_ram, "uint8 NumberOfRTNImages;\n");
         emit(o.tmp_hdr, "extern RTNCANImage_t RTNImagesApp[10];\n");
     }
-    for (int s = 0; s < 6; ++s) io_slot_map.power_channel[s] = nullptr;
+    for (int s = 0; s < 6; ++s) {
+        io_slot_map.power_channel[s] = nullptr;
+        io_slot_map.power_channels_present[s] = 0;
+    }
     bool can_module_met = false;
     block_rec* modules[6] = {};
     for (int s = 0; s < slots; ++s) {

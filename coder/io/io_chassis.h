@@ -24,6 +24,10 @@ int chassis_uses_rt_can(int chassis_row);
 struct io_slot_map_t {
     int module_address[6] = {};
     block_rec* power_channel[6] = {};
+    // Bit c (1 or 2) set when PT/CT channel c of the slot's power-sensing module is
+    // configured: only its routines pwrnet<slot>_ptct_<k>confg() and
+    // pwrnet<slot>_ptct<c>_units() are written.
+    unsigned power_channels_present[6] = {};
 };
 extern io_slot_map_t io_slot_map;
 // CAN ports: the next number of a chassis CAN module's port (from 2; the CPU board's are
