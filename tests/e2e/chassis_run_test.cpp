@@ -54,6 +54,14 @@ cdr_app chassis_app() {
         app.block("PC104_ORV", r.name, id++,
                   {{"RATEGRP", "\"20\""}, {"READ", "TRUE"}, {"ADDR_READ", r.address}, {"DATA_SIZE", r.size},
                    {"ADDR_WRITE", "0"}, {"DATA_WRITE", "0"}});
+    // A long word written into a configuration register of combo 3 and read back once
+    // the write is done (the read's edge is the write's edge).
+    app.block("PC104_ORV", "WR1", id++,
+              {{"RATEGRP", "\"20\""}, {"WRITE", "TRUE"}, {"ADDR_WRITE", bus_offset(3, 0x20)},
+               {"DATA_WRITE", "-2023406815"}, {"DATA_SIZE", "3"}, {"ADDR_READ", "0"}});
+    app.block("PC104_ORV", "RD4", id++,
+              {{"RATEGRP", "\"20\""}, {"READ", "WR1.WRITE_T"}, {"ADDR_READ", bus_offset(3, 0x20)},
+               {"DATA_SIZE", "3"}, {"ADDR_WRITE", "0"}, {"DATA_WRITE", "0"}});
     return app;
 }
 
@@ -74,7 +82,7 @@ std::map<std::string, std::string> shown(const std::string& output) {
 const std::vector<std::string> k_shown = {"F2.MODFLT_ORV", "F2.MOD_INITED", "F2.ERROR", "F3.MODFLT_ORV", "F3.MOD_INITED",
                                           "F4.MODFLT_ORV", "F4.MOD_INITED", "F6.MODFLT_ORV", "F7.MODFLT_ORV",
                                           "F7.MOD_INITED", "PSB.PS_BAT_ORV", "PSB.HI_ALM_LT", "PSB.LT_ALM_OR",
-                                          "PSB.LT_FAIL_OR", "RD1.DATA_READ", "RD2.DATA_READ", "RD3.DATA_READ"};
+                                          "PSB.LT_FAIL_OR", "RD1.DATA_READ", "RD2.DATA_READ", "RD3.DATA_READ", "RD4.DATA_READ"};
 
 // The module built once; each run gets its own hardware file.
 class ChassisRun : public ::testing::Test {
@@ -84,7 +92,7 @@ protected:
         dir_.write("APP.CDR", chassis_app().text());
         // The bus access blocks are restricted: each asks for the access code, here
         // a setting of the test's own.
-        const run_result r = run_coder({"APP", "AUTORUN"}, "bus-code-17\nbus-code-17\nbus-code-17\n", dir_,
+        const run_result r = run_coder({"APP", "AUTORUN"}, "bus-code-17\nbus-code-17\nbus-code-17\nbus-code-17\nbus-code-17\n", dir_,
                                        {"CODER_LOCK_PC104_ORV=bus-code-17"});
         ASSERT_EQ(r.exit_code, 0) << r.output;
         EXPECT_EQ(r.output.find("bus-code-17"), std::string::npos) << "the access code is never shown";
@@ -159,7 +167,9 @@ TEST_F(ChassisRun, LongModulesStartFailOrStopAnswering) {
         {"PSB.HI_ALM_LT", "1"}, {"PSB.LT_ALM_OR", "1"}, {"PSB.LT_FAIL_OR", "0"},
         // The slowest used group is the 20 ms group, index 6, in combo 3 and in CAN
         // sub-module 2; the address below the module windows is not read.
-        {"RD1.DATA_READ", "6"}, {"RD2.DATA_READ", "6"}, {"RD3.DATA_READ", "0"}};
+        {"RD1.DATA_READ", "6"}, {"RD2.DATA_READ", "6"}, {"RD3.DATA_READ", "0"},
+        // 0x87654321 as a 32-bit integer, high word first on the bus
+        {"RD4.DATA_READ", "-2023406815"}};
     for (const auto& [name, value] : expected) EXPECT_EQ(v[name], value) << name << "\n" << r.output;
     // volts = 1.3536 + 0.14881 x raw
     EXPECT_NEAR(std::stod(v["PSB.PS_BAT_ORV"]), 1.3536 + 0.14881 * 150, 1e-3) << r.output;
