@@ -14,7 +14,7 @@ constexpr uint32_t kWindow = 0x10000u;
 constexpr uint16_t kReady = 0xAA;
 
 struct Module {
-    ModuleSpec spec;
+    ModuleSetup setup;
     std::vector<uint16_t> cells = std::vector<uint16_t>(kWindow / 2, 0);
     std::array<bool, 2> started{};
     std::array<uint16_t, 2> counter{};
@@ -45,30 +45,30 @@ uint16_t byte_reg(uint16_t cell, uint16_t value) { return static_cast<uint16_t>(
 
 // What a read of the cell at `offset` of a present module gives.
 uint16_t module_read(const Module &m, uint32_t offset) {
-    const Kind k = m.spec.kind;
+    const Kind k = m.setup.kind;
     const uint16_t stored = m.cells[offset / 2];
-    const int id = m.spec.board_id >= 0 ? m.spec.board_id : default_id(k);
+    const int id = m.setup.board_id >= 0 ? m.setup.board_id : default_id(k);
     for (int s = 0; s < sub_modules(k); ++s) {
         const uint32_t o = sub_offset(s);
         if (offset == o + 0x04) {
-            const uint16_t v = m.spec.ready ? kReady : 0;
+            const uint16_t v = m.setup.ready ? kReady : 0;
             return wide(k) ? v : byte_reg(stored, v);
         }
         if (offset == o + 0x08) return wide(k) ? static_cast<uint16_t>(id) : byte_reg(stored, static_cast<uint16_t>(id & 0xFF));
         if (offset == o + 0x02) return wide(k) ? m.counter[s] : byte_reg(stored, static_cast<uint16_t>(m.counter[s] & 0xFF));
-        if (offset == o + status_word_offset(k)) return m.spec.status_word;
+        if (offset == o + status_word_offset(k)) return m.setup.status_word;
     }
     return stored;
 }
 
 void module_write(Module &m, uint32_t offset, uint16_t value) {
-    const Kind k = m.spec.kind;
+    const Kind k = m.setup.kind;
     m.cells[offset / 2] = value;
     if (offset == tick_offset(k)) {
         ++m.ticks;
         for (int s = 0; s < sub_modules(k); ++s)
-            if (m.started[s] && m.spec.watchdog_runs) ++m.counter[s];
-        if (m.spec.pull_after_ticks >= 0 && m.ticks >= m.spec.pull_after_ticks) m.pulled = true;
+            if (m.started[s] && m.setup.watchdog_runs) ++m.counter[s];
+        if (m.setup.pull_after_ticks >= 0 && m.ticks >= m.setup.pull_after_ticks) m.pulled = true;
         return;
     }
     for (int s = 0; s < sub_modules(k); ++s) {
@@ -101,16 +101,16 @@ Module *module_at(Chassis &c, uint32_t address, uint32_t &offset) {
 
 bool is_module_kind(const std::string &kind) { return kind == "combo" || kind == "power" || kind == "can"; }
 
-bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSpec> &taken, ModuleSpec &out,
+bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup> &taken, ModuleSetup &out,
                        std::string &why) {
-    ModuleSpec m;
+    ModuleSetup m;
     m.kind = e.kind == "combo" ? Kind::Combo : e.kind == "power" ? Kind::Power : Kind::Can;
     if (e.id < 0 || e.id >= kPositions) {
         why = e.kind + " module address " + std::to_string(e.id) + " is not from 0 to " + std::to_string(kPositions - 1);
         return false;
     }
     m.address = static_cast<int>(e.id);
-    for (const ModuleSpec &t : taken)
+    for (const ModuleSetup &t : taken)
         if (t.address == m.address) {
             why = "module address " + std::to_string(m.address) + " is listed twice";
             return false;
@@ -140,14 +140,14 @@ bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSpec>
     return true;
 }
 
-void install(const std::vector<ModuleSpec> &modules) {
+void install(const std::vector<ModuleSetup> &modules) {
     Chassis &c = state();
     std::lock_guard<qxhost::HostMutex> lk(c.mu);
     for (auto &m : c.modules) m.reset();
-    for (const ModuleSpec &spec : modules) {
+    for (const ModuleSetup &setup : modules) {
         auto m = std::make_unique<Module>();
-        m->spec = spec;
-        c.modules[static_cast<size_t>(spec.address)] = std::move(m);
+        m->setup = setup;
+        c.modules[static_cast<size_t>(setup.address)] = std::move(m);
     }
 }
 

@@ -33,7 +33,7 @@ constexpr int kPositions = 15;
 
 enum class Kind { Combo, Power, Can };
 
-struct ModuleSpec {
+struct ModuleSetup {
     Kind kind = Kind::Combo;
     int address = 0;
     uint16_t status_word = 0;
@@ -46,10 +46,10 @@ struct ModuleSpec {
 bool is_module_kind(const std::string &kind);
 // Checks one line of the settings file against the module models and against the
 // modules already taken (`taken`); false with the reason otherwise.
-bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSpec> &taken, ModuleSpec &out,
+bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup> &taken, ModuleSetup &out,
                        std::string &why);
 // Replaces the chassis with these modules, each in its start state.
-void install(const std::vector<ModuleSpec> &modules);
+void install(const std::vector<ModuleSetup> &modules);
 // Empties the chassis.
 void reset();
 

@@ -126,13 +126,13 @@ namespace {
 
 // The CPU board's own starting values (kind "cpu", id 0): the supply monitor's raw
 // reading and the power-fault and high-temperature status bits.
-struct CpuSpec {
+struct CpuSetup {
     bool listed = false;
     uint16_t power_monitor = 0;
     uint16_t status = 0;
 };
 
-bool cpu_from_entry(const Entry &e, CpuSpec &cpu, std::string &why) {
+bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
     if (e.id != 0) {
         why = "the cpu board has id 0";
         return false;
@@ -166,8 +166,8 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     std::vector<Entry> entries;
     if (!parse(text, file_name, entries, error)) return false;
     // Every model checks its own entries before any is installed.
-    std::vector<chassis::ModuleSpec> modules;
-    CpuSpec cpu;
+    std::vector<chassis::ModuleSetup> modules;
+    CpuSetup cpu;
     for (const Entry &e : entries) {
         std::string why;
         if (e.kind == "cpu") {
@@ -176,7 +176,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
                 return false;
             }
         } else if (chassis::is_module_kind(e.kind)) {
-            chassis::ModuleSpec m;
+            chassis::ModuleSetup m;
             if (!chassis::module_from_entry(e, modules, m, why)) {
                 error = at(file_name, e.line) + why;
                 return false;
