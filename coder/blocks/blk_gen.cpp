@@ -268,7 +268,7 @@ int gen_sfc_step_inputs(block_rec& block) {
     return 0;
 }
 
-void gen_unit_delay_updates(int rategroup) {
+void gen_unit_delay_updates(int rategroup, void (*before_each)()) {
     if (rategroup < 0 || rategroup >= k_rategroup_rows) return;
     list_read_ahead ahead = start_read_ahead(rategroup_table[rategroup].list);
     for (rglist_node* node = rategroup_table[rategroup].list; node != nullptr; node = node->next) {
@@ -276,6 +276,9 @@ void gen_unit_delay_updates(int rategroup) {
         block_rec* block = node->block;
         if (block == nullptr || block->tmpl == nullptr) continue;
         const char* type = block->tmpl->name;
+        const bool written = std::strcmp(type, "ZMINUS1") == 0 || std::strcmp(type, "ZMINUS1_B") == 0 ||
+                             std::strcmp(type, "ZMINUS1_I") == 0 || std::strcmp(type, "SFC_STEP") == 0;
+        if (written && before_each != nullptr) before_each();
         if (std::strcmp(type, "ZMINUS1") == 0)
             gen_zminus1_output(*block);
         else if (std::strcmp(type, "ZMINUS1_B") == 0)

@@ -26,8 +26,9 @@ const blk_gen_row* blk_gen_table(size_t& count);
 // Writes the second half of the group's unit delays and sequence steps after the
 // group's last block: each unit delay's output takes the value stored on this pass,
 // each step's active output is recomputed. Called by the code writer once per group,
-// groups from the fastest to the slowest.
-void gen_unit_delay_updates(int rategroup);
+// groups from the fastest to the slowest. `before_each`, when given, is called before
+// each block whose code is written (the code goes into block_stream() as it is then).
+void gen_unit_delay_updates(int rategroup, void (*before_each)() = nullptr);
 
 // Next free slot of _zblock, _zblockb and _zblocki: after the code of all rate groups,
 // the number of elements to declare (0: the array is not declared).

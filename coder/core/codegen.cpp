@@ -29,6 +29,7 @@
 #include "rategroups.h"
 #include "read_ahead.h"
 #include "realconst.h"
+#include "routine_parts.h"
 #include "sections.h"
 #include "service/blk_serv.h"
 #include "storage.h"
@@ -46,6 +47,7 @@ constexpr int k_slowest_group = 3;
 
 section_stream g_code;        // the current code stream
 section_stream g_gather;      // the gather stream of the group being written
+routine_parts* g_group_end = nullptr;  // the end-of-group pass being written
 bool g_status_check_done = false;
 bool g_j1939_tick_done = false;
 
@@ -480,7 +482,13 @@ void write_group(int g, int ordinal, int flag) {
     write_group_blocks(g, flag);
 
     if (cpu5200) gen_rtn_io_buffers(g);
-    gen_unit_delay_updates(g);
+    // The end-of-group pass grows with the group's unit delays and steps: beyond one
+    // part it continues in parts of its own, called from here in order.
+    routine_parts group_end(g_code.f, hdr, format_text("%s_group_end", group_name(g)), k_group_end_blocks_per_part);
+    g_group_end = &group_end;
+    gen_unit_delay_updates(g, [] { output_streams.current_block = g_group_end->next_item(); });
+    g_group_end = nullptr;
+    output_streams.current_block = g_code.f;
     tolvmanager_for_each(g, gen_manager_block);
     close_function(g);
 
@@ -494,6 +502,7 @@ void write_group(int g, int ordinal, int flag) {
     close_tmpfile(g_gather);
 
     append_file(block_file_handle(codegen_pos.block_file), g_code.f);
+    group_end.finish(block_file_handle(codegen_pos.block_file));
     close_code_stream();
 }
 
@@ -580,6 +589,7 @@ int block_codegen(int flag) {
 void reset_codegen_state() {
     if (g_code.f != nullptr) close_tmpfile(g_code);
     if (g_gather.f != nullptr) close_tmpfile(g_gather);
+    g_group_end = nullptr;
     output_streams.current_block = nullptr;
     blocks_written = 0;
     unrecognized_block_count = 0;

@@ -24,6 +24,12 @@ constexpr int k_last_block_file = 19;
 // current file: the next function goes into the next block file.
 constexpr int k_functions_per_file = 46;
 
+// The end-of-group pass of a rate group (the outputs of its unit delays, the active
+// outputs of its steps) writes the code of at most this many blocks into the group's
+// last task function; each further this many go into a part "<group>_group_end<k>"
+// of their own, which that function calls in order.
+constexpr int k_group_end_blocks_per_part = 200;
+
 // Where the writer stands, for the statistics and for tests.
 struct codegen_position {
     int block_file = 0;          // index of the current block file

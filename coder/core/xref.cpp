@@ -1,6 +1,7 @@
 #include "xref.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "blocktree.h"
@@ -9,6 +10,7 @@
 #include "outfiles.h"
 #include "rategroups.h"
 #include "read_ahead.h"
+#include "routine_parts.h"
 #include "storage.h"
 #include "vorev.h"
 
@@ -47,11 +49,11 @@ bool needs_up_slot(int reader_group, int producer_group, const field_rec& produc
            (producer.used_groups & rategroup_table[reader_group].bit) != 0;
 }
 
-void do_blk_mov_dcl(FILE* header, FILE* const* move_files, std::vector<field_rec>& fields, int rategroup,
-                    int unused) {
+void do_blk_mov_dcl(FILE* header, routine_parts* const* move_routines, std::vector<field_rec>& fields,
+                    int rategroup, int unused) {
     for (field_rec& f : fields) {
         if (is_group(f)) {
-            do_blk_mov_dcl(header, move_files, f.instances, rategroup, unused);
+            do_blk_mov_dcl(header, move_routines, f.instances, rategroup, unused);
             continue;
         }
         if (f.producer == nullptr) continue;
@@ -64,7 +66,7 @@ void do_blk_mov_dcl(FILE* header, FILE* const* move_files, std::vector<field_rec
                 if (!needs_move_slot(y, f)) continue;
                 move_table[rategroup][y] = 1;
                 f.slots[y] = dn_count[kind]++;
-                write_copy(move_files[y], kind, field_ref_text("dn_", f, y), f.value);
+                write_copy(move_routines[y]->next_item(), kind, field_ref_text("dn_", f, y), f.value);
                 download_total[kind]++;
             }
         } else if (contains(dir, '<') && !bound_to_process(f)) {
@@ -74,7 +76,7 @@ void do_blk_mov_dcl(FILE* header, FILE* const* move_files, std::vector<field_rec
                 const int kind = field_valuetype(p);
                 move_table[rategroup][g] = 1;
                 p.slots[rategroup] = up_count[kind]++;
-                write_copy(move_files[g], kind, field_ref_text("up_", p, rategroup), p.value);
+                write_copy(move_routines[g]->next_item(), kind, field_ref_text("up_", p, rategroup), p.value);
                 upload_total[kind]++;
             }
         }
@@ -87,6 +89,8 @@ void gen_move_routines() {
         if (rategroup_table[z].list == nullptr) continue;
         section_stream files[10];
         FILE* handles[10] = {};
+        std::unique_ptr<routine_parts> parts[10];
+        routine_parts* routines[10] = {};
         for (int y = z - 1; y >= 1; --y) {
             handles[y] = open_tmpfile(files[y]);
             if (handles[y] == nullptr) {
@@ -100,16 +104,19 @@ void gen_move_routines() {
             emit(handles[y], "/* Make up and down value moves between %s and %s rate groups.*/\n",
                  rategroup_table[z].name, rategroup_table[y].name);
             emit(handles[y], "{\n");
+            parts[y] = std::make_unique<routine_parts>(handles[y], o.tmp_hdr, routine, k_move_copies_per_part, "  ");
+            routines[y] = parts[y].get();
         }
         list_read_ahead ahead = start_read_ahead(rategroup_table[z].list);
         for (rglist_node* n = rategroup_table[z].list; n != nullptr; n = n->next) {
             step_read_ahead(ahead);
-            do_blk_mov_dcl(o.tmp_hdr, handles, n->block->fields, z, 2);
+            do_blk_mov_dcl(o.tmp_hdr, routines, n->block->fields, z, 2);
         }
         for (int y = z - 1; y >= 1; --y) {
             emit(handles[y], "}\n\n");
             if (move_table[z][y]) {
                 append_file(o.tmp_blk, handles[y]);
+                parts[y]->finish(o.tmp_blk);
                 const std::string flag = sched_move_name(z, y);
                 emit(o.tmp_rt_v, "QXBOOLEAN %s;\n", flag.c_str());
                 emit(o.tmp_hdr, "extern QXBOOLEAN %s;\n", flag.c_str());

@@ -160,7 +160,21 @@ std::string make_tree(const std::string& base, const std::string& coder) {
         if (n == "coder") continue;
         must(symlink((std::string(BENCH_SYSDIR) + "/" + n).c_str(), (sys + "/" + n).c_str()) == 0, "cannot link " + n);
     }
-    must(symlink("/bin/true", (cc + "/ccppc").c_str()) == 0, "cannot link the no-op compiler");
+    // The compiler stand-in writes the object that each step expects (the -o file, or
+    // <source>.o in the working directory for -c) and logs every C file it was given, so
+    // that the host compiler later compiles what the build compiles and only that.
+    write_file(cc + "/ccppc",
+               "#!/bin/sh\n"
+               "out=\n"
+               "while [ $# -gt 0 ]; do\n"
+               "  case \"$1\" in\n"
+               "    -o) shift; out=\"$1\" ;;\n"
+               "    *.c) echo \"$1\" >> compiled.list; b=${1##*/}; : > \"${b%.c}.o\" ;;\n"
+               "  esac\n"
+               "  shift\n"
+               "done\n"
+               "[ -z \"$out\" ] || : > \"$out\"\n");
+    must(chmod((cc + "/ccppc").c_str(), 0755) == 0, "cannot make the compiler stand-in executable");
     std::ifstream in(coder, std::ios::binary);
     must(static_cast<bool>(in), "cannot read " + coder);
     std::ostringstream body;
