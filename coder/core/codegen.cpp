@@ -189,7 +189,41 @@ void split_init_routines() {
     emit(o.tmp_init, "   PSW ps;\n");
     emit(o.tmp_init, "   volatile int i,j,ti1;\n");
     init_call_count = 0;
+    codegen_pos.init_blocks = 0;
     ++codegen_pos.init_part;
+}
+
+// Sizes of the streams of init_blks and special_case_tune, to see whether a block
+// wrote into either.
+struct init_marks {
+    long init = 0;
+    long serv = 0;
+};
+
+init_marks mark_init_streams() {
+    const output_streams_t& o = output_streams;
+    init_marks m;
+    if (o.tmp_init != nullptr) m.init = std::ftell(o.tmp_init);
+    if (o.tmp_serv != nullptr) m.serv = std::ftell(o.tmp_serv);
+    return m;
+}
+
+// After a block: init_blks and special_case_tune continue in a new part once more
+// than 100 start-up calls were counted, or more than 100 blocks wrote into the
+// current part, so that neither grows with the application.
+void bound_init_routines(const init_marks& before) {
+    const init_marks after = mark_init_streams();
+    if (after.init != before.init || after.serv != before.serv) ++codegen_pos.init_blocks;
+    if (init_call_count > 100 || codegen_pos.init_blocks > 100) split_init_routines();
+}
+
+// The start-up copy of one sample-and-tune block, counted as a block of the current
+// part of init_blks.
+template <void (*copy)(const char*, block_rec*, void*)>
+void bounded_startup_copy(const char* type, block_rec* block, void* data) {
+    const init_marks before = mark_init_streams();
+    copy(type, block, data);
+    bound_init_routines(before);
 }
 
 // The locals that every part of RTinit_blks declares.
@@ -231,12 +265,13 @@ void write_group_blocks(int g, int flag) {
         emit(output_streams.working, "   Working on BLOCK: %-30s  TYPE: %-15s\n", block->name.c_str(), type);
         FILE* rtx = output_streams.tmp_rtx;
         const long rtx_size = rtx != nullptr ? std::ftell(rtx) : 0;
+        const init_marks init_before = mark_init_streams();
         if (offer_to_dispatchers(type, block, flag))
             claim_block(block);
         else
             report_unrecognized_block(block);
         emit(g_code.f, "\n");
-        if (init_call_count > 100) split_init_routines();
+        bound_init_routines(init_before);
         if (rtx != nullptr && std::ftell(rtx) != rtx_size && ++codegen_pos.rtinit_blocks > 100) split_rtinit_routine();
     }
 }
@@ -286,8 +321,8 @@ void write_preamble() {
     emit(o.tmp_init, using_quick_serv ? "   using_quick_serv = TRUE;\n" : "   using_quick_serv = FALSE;\n");
     emit(o.tmp_init, using_quick_conf ? "   using_quick_conf = TRUE;\n" : "   using_quick_conf = FALSE;\n");
     emit(o.tmp_init, "\n");
-    walk_blocks_of_type(block_tree_root, "SAMP_ITUNE", gen_samp_itune_copy, nullptr);
-    walk_blocks_of_type(block_tree_root, "SAMP_TUNE", gen_samp_tune_copy, nullptr);
+    walk_blocks_of_type(block_tree_root, "SAMP_ITUNE", bounded_startup_copy<gen_samp_itune_copy>, nullptr);
+    walk_blocks_of_type(block_tree_root, "SAMP_TUNE", bounded_startup_copy<gen_samp_tune_copy>, nullptr);
 
     // The variables of the system settings block.
     static const char* const k_sys_info_bools[] = {
@@ -513,9 +548,11 @@ void second_pass(int flag) {
         const char* type = type_of(block);
         // A type that none of these takes may belong to a pass of its own; whatever
         // no pass takes is reported once every block has been generated.
+        const init_marks init_before = mark_init_streams();
         if (std::strcmp(type, "QXSPL") == 0 || serv_blk_dispatch(type, block) || dispatch_sio_blocks(type, block, flag) ||
             dispatch_manager_lists(type, block))
             claim_block(block);
+        bound_init_routines(init_before);
     }
 }
 

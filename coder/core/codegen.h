@@ -37,6 +37,7 @@ struct codegen_position {
     int blocks_in_function = 0;
     int function_number = 0;     // inside the group being written
     int init_part = 0;           // number of the next init_blks / special_case_tune split
+    int init_blocks = 0;         // blocks that wrote into the current part of either
     int rtinit_blocks = 0;       // blocks that wrote into the current part of RTinit_blks
     int rtinit_part = 0;         // number of the next RTinit_blks split
 };

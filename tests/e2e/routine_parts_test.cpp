@@ -2,7 +2,8 @@
 // application whose end-of-group pass and move routine each need three parts is
 // generated, built and run pass by pass. A chain of unit delays across the parts still
 // shifts a sequence by one pass per delay, and the slower group reads every value of
-// the faster one through the parts of the move routine.
+// the faster one through the parts of the move routine; init_blks, in parts of its
+// own, starts every sample-and-tune block at its tuned value.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,6 +20,8 @@ namespace {
 // More than two parts' worth of each (parts hold 200 items: see codegen.h and xref.h).
 constexpr int k_chain = 450;
 constexpr int k_passes = 3;
+// More than two parts of init_blks, which take 101 blocks each.
+constexpr int k_samples = 250;
 
 std::string delay_name(int k) { return "D" + std::to_string(1000 + k); }
 
@@ -37,6 +40,14 @@ cdr_app chain_app() {
     }
     for (int k = 1; k <= k_chain; ++k)
         app.block("A_NAME", "R" + std::to_string(1000 + k), id++, {{"RATEGRP", "\"80\""}, {"IN", delay_name(k) + ".ZMINUS1"}});
+    // Sample-and-tune blocks, whose outputs init_blks starts at their tuned values.
+    for (int k = 1; k <= k_samples; ++k) {
+        const std::string name = "T" + std::to_string(1000 + k);
+        app.block("SAMP_TUNE", name, id++,
+                  {{"RATEGRP", "\"80\""}, {"IN", "0.0"}, {"ENBL_ENTER", "TRUE"}, {"TUNE", "*5.0"}, {"LO_LIM", "0.0"},
+                   {"HI_LIM", "1000.0"}, {"SAMPLE", "FALSE"}});
+        app.block("A_TUNE", name + ".TUNE", id++, {{"LO_LIM", "0.0"}, {"HI_LIM", "1000.0"}});
+    }
     return app;
 }
 
@@ -62,9 +73,10 @@ std::string routine_text(const std::string& file, const std::string& head) {
 }
 
 double source_value(int pass) { return 1.5 * pass + 0.25; }
+double tune_value(int k) { return 0.5 * k; }
 double seed_value(int k) { return 1000.0 + k; }
 
-TEST(RoutineParts, DelayChainAndMovesAcrossPartsRunInOrder) {
+TEST(RoutineParts, LongDelayChainMovesAndStartUpAcrossPartsRunInOrder) {
     work_dir d;
     d.write("APP.CDR", chain_app().text());
     const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
@@ -91,6 +103,13 @@ TEST(RoutineParts, DelayChainAndMovesAcrossPartsRunInOrder) {
     }
     EXPECT_NE(blk.find("   _R10_group_end1();\n   _R10_group_end2();\n"), std::string::npos);
     EXPECT_NE(blk.find("  _R10_R80_move_vals1();\n  _R10_R80_move_vals2();\n}\n"), std::string::npos);
+    // init_blks continues in parts, each called at the end of the one before.
+    const std::string init = d.read("tmp_init.c");
+    for (int k = 0; k <= 1; ++k) {
+        EXPECT_NE(init.find("   init_blks" + std::to_string(k) + "();\n   }\nvoid init_blks" + std::to_string(k) + "()\n{\n"),
+                  std::string::npos)
+            << k;
+    }
 
     // Each pass: the source takes a new value, the 10 ms group runs, the move routine
     // of the pair, then the 80 ms group; every chain delay and every reader is printed.
@@ -107,7 +126,13 @@ TEST(RoutineParts, DelayChainAndMovesAcrossPartsRunInOrder) {
     for (int k = 1; k <= k_chain; ++k)
         drv << "  printf(\"%.9g %.9g\\n\", (double)" << ref(delay_name(k) + ".ZMINUS1") << ", (double)"
             << ref("R" + std::to_string(1000 + k) + ".A_NAME") << ");\n";
-    drv << "}\nint main(void) {\n  int p;\n  init_blks();\n";
+    drv << "}\nint main(void) {\n  int p;\n";
+    // The tuned values as the non-volatile store hands them over before start-up.
+    for (int k = 1; k <= k_samples; ++k)
+        drv << "  " << ref("T" + std::to_string(1000 + k) + ".TUNE") << " = " << tune_value(k) << ";\n";
+    drv << "  init_blks();\n";
+    for (int k = 1; k <= k_samples; ++k)
+        drv << "  printf(\"%.9g\\n\", (double)" << ref("T" + std::to_string(1000 + k) + ".SAMP_TUNE") << ");\n";
     for (int k = 1; k <= k_chain; ++k) drv << "  " << ref(delay_name(k) + ".ZMINUS1") << " = " << seed_value(k) << ";\n";
     drv << "  for (p = 1; p <= " << k_passes << "; ++p) {\n"
         << "    " << ref("SRC.ZMINUS1") << " = 1.5 * p + 0.25;\n";
@@ -125,6 +150,12 @@ TEST(RoutineParts, DelayChainAndMovesAcrossPartsRunInOrder) {
     // it yet. The reader of delay k reads the same value.
     std::istringstream out(run.output);
     int wrong = 0;
+    for (int k = 1; k <= k_samples; ++k) {
+        double started = -1;
+        out >> started;
+        if (started != tune_value(k) && ++wrong <= 10)
+            ADD_FAILURE() << "sample-and-tune " << k << " starts at " << started << ", want " << tune_value(k);
+    }
     for (int p = 1; p <= k_passes; ++p)
         for (int k = 1; k <= k_chain; ++k) {
             double delay = -1, reader = -1;
