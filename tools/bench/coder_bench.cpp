@@ -2,12 +2,13 @@
 //
 // Writes applications of N standard blocks over six rate groups with the records in three
 // orders (file order: as an editor creates them; name order; shuffled), runs coder on
-// each with the compile step replaced by a no-op compiler, and prints coder's own CPU
-// time and peak memory beside the host compiler's time (gcc -O2, one file after
-// another) on the C files coder wrote, with the ratios.
+// each with the compile step replaced by a stand-in that only writes the objects, and
+// prints coder's own CPU time and peak memory beside the host compiler's time (gcc -O2)
+// on the C files that the build compiled, with the ratios; then, for every application,
+// the compiler's time and peak memory on each of those files.
 //
-//   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] [N ...]
-//                                                   (default N: 1000 10000 100000; K: 5)
+//   coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] [--jobs J] [N ...]
+//                                                   (default N: 1000 10000 100000; K: 5; J: 1)
 //   coder_bench --hmi [--coder PATH] [--keep DIR] [--repeat K] [--cpu C] [N ...]
 //                                                   (default N: 10000 100000)
 //
@@ -24,7 +25,11 @@
 // once (a slow spell of the machine then slows every size alike), and the fastest run
 // counts; every run is held on one CPU (C, default the last one the benchmark may use; -1 any),
 // since a run that the scheduler moves between CPUs takes up to half as long again;
-// written files are flushed to disk before each run. The compiler runs once.
+// written files are flushed to disk before each run. The compiler is measured the same
+// way: K rounds over every file of every application, the fastest run of each file
+// counting, the application's time the sum over its files; --jobs runs J compiles at
+// a time (each on any CPU), which changes no file's own CPU time by much but shortens
+// the wait. A file's peak memory is the largest resident set of the compiler on it.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -80,15 +85,12 @@ double now_s() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Runs argv in dir with standard input and output sent to the null device (output to
-// log when given), and measures it.
-usage run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log = "") {
-    usage u;
-    sync();
-    const double start = now_s();
+// Starts argv in dir with standard input and output sent to the null device (output to
+// log when given), on the pinned CPU when `pin`.
+pid_t start(const std::vector<std::string>& argv, const std::string& dir, const std::string& log, bool pin) {
     pid_t pid = fork();
     if (pid == 0) {
-        if (pinned_cpu >= 0) {
+        if (pin && pinned_cpu >= 0) {
             cpu_set_t one;
             CPU_ZERO(&one);
             CPU_SET(pinned_cpu, &one);
@@ -104,17 +106,31 @@ usage run(const std::vector<std::string>& argv, const std::string& dir, const st
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execv(args[0], args.data());
+        execvp(args[0], args.data());
         _exit(127);
     }
-    int status = 0;
-    rusage ru{};
-    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid) return u;
-    u.wall_s = now_s() - start;
+    return pid;
+}
+
+usage usage_of(int status, const rusage& ru) {
+    usage u;
     u.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     u.cpu_s = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
               static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-    u.peak_kb = ru.ru_maxrss;
+    u.peak_kb = ru.ru_maxrss;  // the largest of the child and the children it waited for
+    return u;
+}
+
+// Runs argv in dir on the pinned CPU and measures it.
+usage run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log = "") {
+    sync();
+    const double begin = now_s();
+    const pid_t pid = start(argv, dir, log, true);
+    int status = 0;
+    rusage ru{};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid) return usage{};
+    usage u = usage_of(status, ru);
+    u.wall_s = now_s() - begin;
     return u;
 }
 
@@ -263,15 +279,41 @@ std::string app_text(const std::vector<record>& recs) {
     return text + "\n";
 }
 
+// The compiler on one file that the build compiled: the fastest of its runs and its
+// largest peak memory.
+struct compiled_file {
+    std::string name;
+    long bytes = 0;
+    double cc_s = -1;
+    long peak_kb = 0;
+    bool failed = false;
+};
+
 // One application to measure: its directory, the fastest of its coder runs, and the
-// compiler's time on what coder wrote.
+// compiler on each file the build compiled.
 struct bench_case {
     std::string dir;
     int blocks = 0;
     usage coder;
     bool ran = false;
-    double cc_s = 0;
-    int files = 0;
+    std::vector<compiled_file> files;
+    double cc_s() const {
+        double sum = 0;
+        for (const compiled_file& f : files) sum += f.cc_s;
+        return sum;
+    }
+    const compiled_file* largest() const {  // by peak memory
+        const compiled_file* top = nullptr;
+        for (const compiled_file& f : files)
+            if (top == nullptr || f.peak_kb > top->peak_kb) top = &f;
+        return top;
+    }
+    const compiled_file* slowest() const {
+        const compiled_file* top = nullptr;
+        for (const compiled_file& f : files)
+            if (top == nullptr || f.cc_s > top->cc_s) top = &f;
+        return top;
+    }
 };
 
 bench_case prepare(const std::string& dir, const std::vector<record>& recs) {
@@ -306,17 +348,66 @@ bool run_rounds(const std::string& coder, std::vector<bench_case*> cases, int re
     return ok;
 }
 
-void compile_all(bench_case& c) {
+// The files that the build compiled, as the compiler stand-in logged them, each once.
+std::vector<compiled_file> files_compiled(const std::string& dir) {
+    std::vector<compiled_file> files;
+    std::ifstream in(dir + "/compiled.list");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        bool seen = false;
+        for (const compiled_file& f : files) seen = seen || f.name == line;
+        if (seen) continue;
+        compiled_file f;
+        f.name = line;
+        struct stat st;
+        if (stat((dir + "/" + line).c_str(), &st) == 0) f.bytes = static_cast<long>(st.st_size);
+        files.push_back(f);
+    }
+    return files;
+}
+
+// K rounds, each compiling every file of every case once, `jobs` compiles at a time;
+// each file keeps its fastest run.
+void compile_rounds(std::vector<bench_case*> cases, int repeat, int jobs) {
     const std::string sys = BENCH_SYSDIR;
-    for (const std::string& f : list_dir(c.dir)) {
-        if (f.size() < 2 || f.compare(f.size() - 2, 2, ".c") != 0) continue;
-        usage u = run({BENCH_HOST_CC, "-O2", "-w", "-c", "-DCODER_COMPILE", "-DCPU=PPC603", "-D_WRS_HARDWARE_FP",
-                       "-DTOOL_FAMILY=gnu", "-DTOOL=gnu", "-D_WRS_KERNEL", "-I.", "-I" + sys, "-I" + sys + "/OrvantII",
-                       "-I" + sys + "/h68", "-I" + sys + "/h68/wrn/coreip", f, "-o", "/dev/null"},
-                      c.dir);
-        if (u.exit_code != 0) std::fprintf(stderr, "coder_bench: %s did not compile in %s\n", f.c_str(), c.dir.c_str());
-        c.cc_s += u.cpu_s;
-        ++c.files;
+    for (bench_case* c : cases) c->files = files_compiled(c->dir);
+    struct job {
+        bench_case* c;
+        size_t file;
+    };
+    std::map<pid_t, job> running;
+    auto reap = [&running]() {
+        int status = 0;
+        rusage ru{};
+        const pid_t pid = wait4(-1, &status, 0, &ru);
+        auto it = running.find(pid);
+        if (pid <= 0 || it == running.end()) return;
+        compiled_file& f = it->second.c->files[it->second.file];
+        const usage u = usage_of(status, ru);
+        if (u.exit_code != 0) {
+            if (!f.failed)
+                std::fprintf(stderr, "coder_bench: %s did not compile in %s\n", f.name.c_str(), it->second.c->dir.c_str());
+            f.failed = true;
+        }
+        if (f.cc_s < 0 || u.cpu_s < f.cc_s) f.cc_s = u.cpu_s;
+        f.peak_kb = std::max(f.peak_kb, u.peak_kb);
+        running.erase(it);
+    };
+    for (int round = 0; round < repeat; ++round) {
+        std::fprintf(stderr, "coder_bench: compile round %d of %d\n", round + 1, repeat);
+        for (bench_case* c : cases)
+            for (size_t i = 0; i < c->files.size(); ++i) {
+                while (static_cast<int>(running.size()) >= jobs) reap();
+                const pid_t pid =
+                    start({BENCH_HOST_CC, "-O2", "-w", "-c", "-DCODER_COMPILE", "-DCPU=PPC603", "-D_WRS_HARDWARE_FP",
+                           "-DTOOL_FAMILY=gnu", "-DTOOL=gnu", "-D_WRS_KERNEL", "-I.", "-I" + sys, "-I" + sys + "/OrvantII",
+                           "-I" + sys + "/h68", "-I" + sys + "/h68/wrn/coreip", c->files[i].name, "-o", "/dev/null"},
+                          c->dir, "", jobs == 1);
+                must(pid > 0, "cannot start the compiler");
+                running[pid] = job{c, i};
+            }
+        while (!running.empty()) reap();
     }
 }
 
@@ -348,6 +439,7 @@ int main(int argc, char** argv) {
     bool with_cc = true;
     bool hmi = false;
     int repeat = 5;
+    int jobs = 1;
     int cpu = last_allowed_cpu();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -362,6 +454,8 @@ int main(int argc, char** argv) {
             hmi = true;
         else if (a == "--repeat" && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
             repeat = std::atoi(argv[++i]);
+        else if (a == "--jobs" && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
+            jobs = std::atoi(argv[++i]);
         else if (a == "--cpu" && i + 1 < argc && std::atoi(argv[i + 1]) >= -1)
             cpu = std::atoi(argv[++i]);
         else if (std::atoi(a.c_str()) > 0)
@@ -369,7 +463,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: coder_bench [--hmi] [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] "
-                         "[N ...]\n");
+                         "[--jobs J] [N ...]\n");
             return 2;
         }
     }
@@ -436,24 +530,39 @@ int main(int argc, char** argv) {
     std::vector<bench_case*> all;
     for (bench_case& c : cases) all.push_back(&c);
     const bool ok = run_rounds(installed, all, repeat);
-    if (ok && with_cc)
-        for (bench_case& c : cases) {
-            std::fprintf(stderr, "coder_bench: compiling %s\n", c.dir.c_str());
-            compile_all(c);
-        }
+    if (ok && with_cc) compile_rounds(all, repeat, jobs);
 
-    std::printf("%-8s %-8s %10s %10s %10s %12s %10s %10s %9s\n", "blocks", "order", "coder_s", "x_prev", "wall_s",
-                "peak_MB", "KB/block", "gcc_s", "coder/cc");
+    std::printf("%-8s %-8s %10s %8s %8s %9s %8s %9s %8s %9s %-12s %9s\n", "blocks", "order", "coder_s", "x_prev",
+                "wall_s", "peak_MB", "KB/block", "gcc_s", "x_prev", "gcc_MB", "largest", "coder/cc");
     for (size_t i = 0; ok && i < cases.size(); ++i) {
         const bench_case& r = cases[i];
-        char growth[32] = "-";
-        if (i >= 3 && cases[i - 3].coder.cpu_s > 0)
-            std::snprintf(growth, sizeof growth, "%.2f", r.coder.cpu_s / cases[i - 3].coder.cpu_s);
-        char ratio[32] = "-";
-        if (r.cc_s > 0) std::snprintf(ratio, sizeof ratio, "%.2f%%", 100.0 * r.coder.cpu_s / r.cc_s);
-        std::printf("%-8d %-8s %10.3f %10s %10.3f %12.1f %10.2f %10.3f %9s\n", r.blocks, k_orders[i % 3],
+        const bench_case* prev = i >= 3 ? &cases[i - 3] : nullptr;
+        char growth[32] = "-", cc_growth[32] = "-", ratio[32] = "-", cc[32] = "-", cc_mb[32] = "-";
+        if (prev != nullptr && prev->coder.cpu_s > 0)
+            std::snprintf(growth, sizeof growth, "%.2f", r.coder.cpu_s / prev->coder.cpu_s);
+        const compiled_file* largest = r.largest();
+        if (!r.files.empty()) {
+            std::snprintf(cc, sizeof cc, "%.3f", r.cc_s());
+            std::snprintf(cc_mb, sizeof cc_mb, "%.1f", static_cast<double>(largest->peak_kb) / 1024.0);
+            if (r.cc_s() > 0) std::snprintf(ratio, sizeof ratio, "%.2f%%", 100.0 * r.coder.cpu_s / r.cc_s());
+            if (prev != nullptr && prev->cc_s() > 0) std::snprintf(cc_growth, sizeof cc_growth, "%.2f", r.cc_s() / prev->cc_s());
+        }
+        std::printf("%-8d %-8s %10.3f %8s %8.3f %9.1f %8.2f %9s %8s %9s %-12s %9s\n", r.blocks, k_orders[i % 3],
                     r.coder.cpu_s, growth, r.coder.wall_s, static_cast<double>(r.coder.peak_kb) / 1024.0,
-                    static_cast<double>(r.coder.peak_kb) / r.blocks, r.cc_s, ratio);
+                    static_cast<double>(r.coder.peak_kb) / r.blocks, cc, cc_growth, cc_mb,
+                    largest != nullptr ? largest->name.c_str() : "-", ratio);
+    }
+    // Each file the build compiled: its size, the compiler's fastest time and its peak.
+    for (size_t i = 0; ok && with_cc && i < cases.size(); ++i) {
+        const bench_case& r = cases[i];
+        const compiled_file* slowest = r.slowest();
+        std::printf("\n%d blocks, %s order: %zu files; slowest %s, largest peak %s\n", r.blocks, k_orders[i % 3],
+                    r.files.size(), slowest != nullptr ? slowest->name.c_str() : "-",
+                    r.largest() != nullptr ? r.largest()->name.c_str() : "-");
+        std::printf("  %-14s %12s %10s %10s\n", "file", "bytes", "gcc_s", "peak_MB");
+        for (const compiled_file& f : r.files)
+            std::printf("  %-14s %12ld %10.3f %10.1f%s\n", f.name.c_str(), f.bytes, f.cc_s,
+                        static_cast<double>(f.peak_kb) / 1024.0, f.failed ? "  (did not compile)" : "");
     }
     remove_tree(base);
     return ok ? 0 : 1;
