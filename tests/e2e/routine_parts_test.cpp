@@ -3,7 +3,8 @@
 // generated, built and run pass by pass. A chain of unit delays across the parts still
 // shifts a sequence by one pass per delay, and the slower group reads every value of
 // the faster one through the parts of the move routine; init_blks, in parts of its
-// own, starts every sample-and-tune block at its tuned value.
+// own, starts every sample-and-tune block at its tuned value and every counter at its
+// reset value.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,8 +21,10 @@ namespace {
 // More than two parts' worth of each (parts hold 200 items: see codegen.h and xref.h).
 constexpr int k_chain = 450;
 constexpr int k_passes = 3;
-// More than two parts of init_blks, which take 101 blocks each.
+// More than two parts of init_blks, which take 101 blocks each: the start-up copies of
+// the sample-and-tune blocks before the groups, the counters in the group pass.
 constexpr int k_samples = 250;
+constexpr int k_counters = 250;
 
 std::string delay_name(int k) { return "D" + std::to_string(1000 + k); }
 
@@ -48,6 +51,10 @@ cdr_app chain_app() {
                    {"HI_LIM", "1000.0"}, {"SAMPLE", "FALSE"}});
         app.block("A_TUNE", name + ".TUNE", id++, {{"LO_LIM", "0.0"}, {"HI_LIM", "1000.0"}});
     }
+    // Counters, which init_blks starts at their reset values.
+    for (int k = 1; k <= k_counters; ++k)
+        app.block("COUNTER", "C" + std::to_string(1000 + k), id++,
+                  {{"RATEGRP", "\"20\""}, {"TRIGGER", "FALSE"}, {"RST_VAL", std::to_string(k)}, {"IN_1", "1000.0"}});
     return app;
 }
 
@@ -103,13 +110,19 @@ TEST(RoutineParts, LongDelayChainMovesAndStartUpAcrossPartsRunInOrder) {
     }
     EXPECT_NE(blk.find("   _R10_group_end1();\n   _R10_group_end2();\n"), std::string::npos);
     EXPECT_NE(blk.find("  _R10_R80_move_vals1();\n  _R10_R80_move_vals2();\n}\n"), std::string::npos);
-    // init_blks continues in parts, each called at the end of the one before.
+    // init_blks continues in parts, each called at the end of the one before; none
+    // holds the start-up of more than 101 counters.
     const std::string init = d.read("tmp_init.c");
-    for (int k = 0; k <= 1; ++k) {
-        EXPECT_NE(init.find("   init_blks" + std::to_string(k) + "();\n   }\nvoid init_blks" + std::to_string(k) + "()\n{\n"),
-                  std::string::npos)
-            << k;
+    std::vector<size_t> heads = {init.find("void init_blks(void)\n")};
+    for (int k = 0; k <= 3; ++k) {
+        const std::string call = "   init_blks" + std::to_string(k) + "();\n   }\n";
+        const size_t at = init.find(call + "void init_blks" + std::to_string(k) + "()\n{\n");
+        ASSERT_NE(at, std::string::npos) << k;
+        heads.push_back(at + call.size());
     }
+    heads.push_back(init.size());
+    for (size_t k = 0; k + 1 < heads.size(); ++k)
+        EXPECT_LE(count_of(init.substr(heads[k], heads[k + 1] - heads[k]), "= REAL_FLOAT("), 101) << k;
 
     // Each pass: the source takes a new value, the 10 ms group runs, the move routine
     // of the pair, then the 80 ms group; every chain delay and every reader is printed.
@@ -133,6 +146,8 @@ TEST(RoutineParts, LongDelayChainMovesAndStartUpAcrossPartsRunInOrder) {
     drv << "  init_blks();\n";
     for (int k = 1; k <= k_samples; ++k)
         drv << "  printf(\"%.9g\\n\", (double)" << ref("T" + std::to_string(1000 + k) + ".SAMP_TUNE") << ");\n";
+    for (int k = 1; k <= k_counters; ++k)
+        drv << "  printf(\"%.9g\\n\", (double)" << ref("C" + std::to_string(1000 + k) + ".COUNTER") << ");\n";
     for (int k = 1; k <= k_chain; ++k) drv << "  " << ref(delay_name(k) + ".ZMINUS1") << " = " << seed_value(k) << ";\n";
     drv << "  for (p = 1; p <= " << k_passes << "; ++p) {\n"
         << "    " << ref("SRC.ZMINUS1") << " = 1.5 * p + 0.25;\n";
@@ -155,6 +170,11 @@ TEST(RoutineParts, LongDelayChainMovesAndStartUpAcrossPartsRunInOrder) {
         out >> started;
         if (started != tune_value(k) && ++wrong <= 10)
             ADD_FAILURE() << "sample-and-tune " << k << " starts at " << started << ", want " << tune_value(k);
+    }
+    for (int k = 1; k <= k_counters; ++k) {
+        double started = -1;
+        out >> started;
+        if (started != k && ++wrong <= 10) ADD_FAILURE() << "counter " << k << " starts at " << started;
     }
     for (int p = 1; p <= k_passes; ++p)
         for (int k = 1; k <= k_chain; ++k) {
