@@ -26,7 +26,14 @@ constexpr int k_passes = 3;
 constexpr int k_samples = 250;
 constexpr int k_counters = 250;
 
-std::string delay_name(int k) { return "D" + std::to_string(1000 + k); }
+// The name of block k of a kind: the prefix and 1000 + k.
+std::string numbered(const char* prefix, int k) {
+    std::string name = prefix;
+    name += std::to_string(1000 + k);
+    return name;
+}
+
+std::string delay_name(int k) { return numbered("D", k); }
 
 // 10 ms: a self-fed source delay SRC, whose output the driver writes before each pass,
 // and the chain D1001 (fed by SRC) to D1450 (fed by D1449). 80 ms: one reader of
@@ -42,10 +49,10 @@ cdr_app chain_app() {
         prev = delay_name(k) + ".ZMINUS1";
     }
     for (int k = 1; k <= k_chain; ++k)
-        app.block("A_NAME", "R" + std::to_string(1000 + k), id++, {{"RATEGRP", "\"80\""}, {"IN", delay_name(k) + ".ZMINUS1"}});
+        app.block("A_NAME", numbered("R", k), id++, {{"RATEGRP", "\"80\""}, {"IN", delay_name(k) + ".ZMINUS1"}});
     // Sample-and-tune blocks, whose outputs init_blks starts at their tuned values.
     for (int k = 1; k <= k_samples; ++k) {
-        const std::string name = "T" + std::to_string(1000 + k);
+        const std::string name = numbered("T", k);
         app.block("SAMP_TUNE", name, id++,
                   {{"RATEGRP", "\"80\""}, {"IN", "0.0"}, {"ENBL_ENTER", "TRUE"}, {"TUNE", "*5.0"}, {"LO_LIM", "0.0"},
                    {"HI_LIM", "1000.0"}, {"SAMPLE", "FALSE"}});
@@ -53,7 +60,7 @@ cdr_app chain_app() {
     }
     // Counters, which init_blks starts at their reset values.
     for (int k = 1; k <= k_counters; ++k)
-        app.block("COUNTER", "C" + std::to_string(1000 + k), id++,
+        app.block("COUNTER", numbered("C", k), id++,
                   {{"RATEGRP", "\"20\""}, {"TRIGGER", "FALSE"}, {"RST_VAL", std::to_string(k)}, {"IN_1", "1000.0"}});
     return app;
 }
@@ -138,16 +145,16 @@ TEST(RoutineParts, LongDelayChainMovesAndStartUpAcrossPartsRunInOrder) {
         << "static void show(void) {\n";
     for (int k = 1; k <= k_chain; ++k)
         drv << "  printf(\"%.9g %.9g\\n\", (double)" << ref(delay_name(k) + ".ZMINUS1") << ", (double)"
-            << ref("R" + std::to_string(1000 + k) + ".A_NAME") << ");\n";
+            << ref(numbered("R", k) + ".A_NAME") << ");\n";
     drv << "}\nint main(void) {\n  int p;\n";
     // The tuned values as the non-volatile store hands them over before start-up.
     for (int k = 1; k <= k_samples; ++k)
-        drv << "  " << ref("T" + std::to_string(1000 + k) + ".TUNE") << " = " << tune_value(k) << ";\n";
+        drv << "  " << ref(numbered("T", k) + ".TUNE") << " = " << tune_value(k) << ";\n";
     drv << "  init_blks();\n";
     for (int k = 1; k <= k_samples; ++k)
-        drv << "  printf(\"%.9g\\n\", (double)" << ref("T" + std::to_string(1000 + k) + ".SAMP_TUNE") << ");\n";
+        drv << "  printf(\"%.9g\\n\", (double)" << ref(numbered("T", k) + ".SAMP_TUNE") << ");\n";
     for (int k = 1; k <= k_counters; ++k)
-        drv << "  printf(\"%.9g\\n\", (double)" << ref("C" + std::to_string(1000 + k) + ".COUNTER") << ");\n";
+        drv << "  printf(\"%.9g\\n\", (double)" << ref(numbered("C", k) + ".COUNTER") << ");\n";
     for (int k = 1; k <= k_chain; ++k) drv << "  " << ref(delay_name(k) + ".ZMINUS1") << " = " << seed_value(k) << ";\n";
     drv << "  for (p = 1; p <= " << k_passes << "; ++p) {\n"
         << "    " << ref("SRC.ZMINUS1") << " = 1.5 * p + 0.25;\n";
