@@ -7,6 +7,10 @@
 
 #include "Quillon.h"
 
+namespace qxhost {
+struct InputWait;
+}
+
 // Value type codes of the wire encoding.
 enum : uint32_t {
     QT_BOOL = 0x01,
@@ -137,6 +141,11 @@ int IsControlRunning();
 
 // The TCP transport's poll, listener loop and close-all (descriptor slots 24 to 26).
 void TcpQlSlave();
+// What the slave task waits for after a poll of the TCP transport: each served
+// connection until its next header or the rest of its request waits (a request
+// held back for a login wait is left to the poll period). The entries stored,
+// or -1 when a connection has a request waiting already.
+int TcpQlWaitSet(qxhost::InputWait *into, int most);
 void TcpQlListener();
 void TcpQlClose();
 // The TCP transport's change-token routines.

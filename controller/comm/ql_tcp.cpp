@@ -1,7 +1,8 @@
 // The service protocol over TCP: a listener that accepts up to eight clients,
-// and a poll, run by the slave task every 10 ms, that reassembles the frames of
-// every connection, answers connect frames itself and hands each request frame
-// to the request handler.
+// and a poll, run by the slave task at least every 10 ms and as soon as a
+// connection's next header or the rest of its request has come, that
+// reassembles the frames of every connection, answers connect frames itself and
+// hands each request frame to the request handler.
 //
 // Frame: channel byte (0 connect, 1 request; in an error reply the error code
 // OR the channel), 16-bit payload length (most significant byte first; 1 to
@@ -69,6 +70,8 @@ int g_port_setting = -1;
 // Set by the listener task, read by host threads outside the task scheme.
 std::atomic<int> g_bound_port{0};
 int g_record_index = 0;
+// Connections whose complete request waits in the socket for a login wait.
+bool g_held[QL_TCP_PORTS] = {};
 
 typedef int (*ClientListLength)(void);
 typedef int (*ClientInfo)(int index, int socket, int count, char *text);
@@ -266,6 +269,7 @@ int QLtcpRead() {
     if (r.channel == CHANNEL_QL_REQUEST && r.connected != 0 && login_must_wait(r)) {
         // Held in the socket until the wait after failed logins is over; a peer
         // that closes meanwhile gets no answer.
+        g_held[pCurQLTcpPort - QLTcpPorts] = true;
         if (w.ended) FreeCurTcpSocket();
         return 0;
     }
@@ -388,6 +392,7 @@ void TcpQlSlave() {
         QLTcpPort &r = QLTcpPorts[g_record_index];
         if (r.inUse == 0) continue;
         pCurQLTcpPort = &r;
+        g_held[g_record_index] = false;
         const long record_start = GetTime_uS();
         for (;;) {
             const int n = QLtcpRead();
@@ -408,6 +413,19 @@ void TcpQlSlave() {
         elapsed = GetTime_uS() - pass_start;
     }
     pCurQLTcpPort = nullptr;
+}
+
+int TcpQlWaitSet(qxhost::InputWait *into, int most) {
+    int count = 0;
+    for (int i = 0; i < QL_TCP_PORTS; ++i) {
+        const QLTcpPort &r = QLTcpPorts[i];
+        if (r.inUse == 0 || g_held[i]) continue;
+        const int needed = r.pendingLength != 0 ? r.pendingLength : kHeaderBytes;
+        int waiting = 0;
+        if (::ioctl(r.socket, FIONREAD, &waiting) == 0 && waiting >= needed) return -1;
+        if (count < most) into[count++] = qxhost::InputWait{r.socket, needed};
+    }
+    return count;
 }
 
 void TcpQlListener() {

@@ -189,6 +189,21 @@ uint8 QuillonInitSerialPort(int *device_variable, int *address_variable) {
     return result;
 }
 
+// What the slave task waits for after a poll of the serial transport: the
+// terminal of each port that waits for a request. A port that still sends or
+// holds a reply, or whose device is no terminal of this CPU, is left to the
+// poll period. The entries stored.
+int serialQlWaitSet(qxhost::InputWait *into, int most) {
+    int count = 0;
+    for (int i = 0; i < registered_ports() && count < most; ++i) {
+        const QLSerialPort &port = QLSerialPorts[i];
+        if (!port.inUse || port.replyPending != kReplyIdle) continue;
+        const int fd = qxhost::tty_input_fd(port.deviceNumber);
+        if (fd >= 0) into[count++] = qxhost::InputWait{fd, 1};
+    }
+    return count;
+}
+
 void serialQlSlave(void) {
     if (_QL_SLAVEpid == 0) {
         qxhost::console_printf("ERROR:  Attempt to run Serial QL Slave process after it was closed!\n");

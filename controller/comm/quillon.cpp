@@ -1,5 +1,5 @@
 // Start-up and shut-down of the service protocol: the slave task that polls
-// every transport every 10 ms, the listener task of the TCP transport, the three
+// every transport every 10 ms, or as soon as a request comes in, the listener task of the TCP transport, the three
 // security levels of the application, and the change token across transports.
 
 #include "ql_internal.h"
@@ -10,6 +10,7 @@
 extern "C" int QuillonAllocSerialPorts(int count) __attribute__((weak));
 extern "C" void QuillonFreeSerialPorts(void) __attribute__((weak));
 extern "C" void serialQlSlave(void) __attribute__((weak));
+extern "C" int serialQlWaitSet(qxhost::InputWait *into, int most) __attribute__((weak));
 
 namespace qlhost {
 // Registers the base layer's account service (defined in controller/baselayer).
@@ -42,13 +43,35 @@ int (*pTcpChangeExcluded)() = nullptr;
 // All rate groups have run once (an image without the flag polls at once).
 bool application_ran() { return &AllRgExecutedwMMM == nullptr || AllRgExecutedwMMM != 0; }
 
+constexpr int kPollMs = 10;
+
+// Between two polls: the poll period, ended early by a request that comes in on
+// a connection or a serial port; no wait when one is waiting already.
+void wait_for_requests() {
+    constexpr int kMostWaits = 32;
+    qxhost::InputWait waits[kMostWaits];
+    int count = 0;
+    if (application_ran()) {
+        if (pSerialQlSlave != nullptr && serialQlWaitSet != nullptr) count += serialQlWaitSet(waits, kMostWaits);
+        if (pTcpQlSlave == &TcpQlSlave) {
+            const int tcp = TcpQlWaitSet(waits + count, kMostWaits - count);
+            if (tcp < 0) {
+                QXOS_SleepMillisec(0);
+                return;
+            }
+            count += tcp;
+        }
+    }
+    qxhost::wait_input(waits, count, kPollMs);
+}
+
 void *QL_SLAVE(void *) {
     for (;;) {
         if (application_ran()) {
             if (pSerialQlSlave != nullptr) pSerialQlSlave();
             if (pTcpQlSlave != nullptr) pTcpQlSlave();
         }
-        QXOS_SleepMillisec(10);
+        wait_for_requests();
     }
     return nullptr;
 }

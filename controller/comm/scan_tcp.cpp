@@ -153,7 +153,12 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
             socklen_t peer_length = sizeof peer;
             int fd = ::accept(listener, reinterpret_cast<sockaddr *>(&peer), &peer_length);
             if (fd < 0) {
-                QXOS_SleepMillisec(10);
+                // No connection waits: look again when one comes, at the latest in
+                // 10 ms. Any other failure of the accept waits the 10 ms out.
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    qxhost::wait_fd(listener, false, 10);
+                else
+                    QXOS_SleepMillisec(10);
                 continue;
             }
             // Only the clients of the allow-list get a slave port.

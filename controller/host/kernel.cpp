@@ -49,6 +49,8 @@
 
 #include <link.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
@@ -62,6 +64,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -1077,7 +1080,12 @@ void preemption_point() {
     enter_locked(lk);
 }
 
-int wait_fd(int fd, bool for_writing, int timeout_ms) {
+namespace {
+
+// Polls the descriptors without the CPU for at most timeout_ms (-1 without
+// limit): poll's count of ready descriptors, or -1. A signal cuts the poll
+// short; the wait goes on for the time that is left.
+int poll_without_cpu(struct pollfd *fds, int count, int timeout_ms) {
     const KernelCall call;
     Kernel &k = kernel();
     std::unique_lock<std::mutex> lk(k.mu);
@@ -1085,11 +1093,6 @@ int wait_fd(int fd, bool for_writing, int timeout_ms) {
     const bool held = k.running == self;
     if (held) leave_cpu_locked(self, CpuState::Blocked);
     lk.unlock();
-    struct pollfd p;
-    std::memset(&p, 0, sizeof p);
-    p.fd = fd;
-    p.events = for_writing ? POLLOUT : POLLIN;
-    // A signal cuts the wait short; the wait goes on for the time that is left.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     int n;
     for (;;) {
@@ -1098,15 +1101,89 @@ int wait_fd(int fd, bool for_writing, int timeout_ms) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             wait_ms = static_cast<int>(std::max<long long>(left, 0));
         }
-        n = ::poll(&p, 1, wait_ms);
+        n = ::poll(fds, static_cast<nfds_t>(count), wait_ms);
         if (n >= 0 || errno != EINTR) break;
     }
     lk.lock();
     if (held) retake_cpu_locked(lk, self);
     safe_point_locked(lk, self);
+    return n;
+}
+
+// Bytes that can be read from the descriptor now; -1 when it cannot tell.
+int bytes_readable(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// A stream socket reports itself readable only once `bytes` bytes wait (or
+// its peer has closed); other descriptors ignore the setting.
+void set_low_water(int fd, int bytes) {
+    const int value = bytes > 1 ? bytes : 1;
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value);
+}
+
+}  // namespace
+
+int wait_fd(int fd, bool for_writing, int timeout_ms) {
+    struct pollfd p;
+    std::memset(&p, 0, sizeof p);
+    p.fd = fd;
+    p.events = for_writing ? POLLOUT : POLLIN;
+    const int n = poll_without_cpu(&p, 1, timeout_ms);
     if (n < 0) return -1;
     if (n == 0) return 0;
     return (p.revents & (POLLERR | POLLNVAL)) != 0 && (p.revents & (POLLIN | POLLOUT)) == 0 ? -1 : 1;
+}
+
+int wait_input(const InputWait *waits, int count, int timeout_ms) {
+    if (timeout_ms < 0) timeout_ms = 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::vector<struct pollfd> live;
+    std::vector<int> wanted;
+    for (int i = 0; i < count; ++i) {
+        if (waits[i].fd < 0) continue;
+        const int want = waits[i].bytes > 1 ? waits[i].bytes : 1;
+        struct pollfd p;
+        std::memset(&p, 0, sizeof p);
+        p.fd = waits[i].fd;
+        p.events = POLLIN;
+        live.push_back(p);
+        wanted.push_back(want);
+        if (want > 1) set_low_water(p.fd, want);
+    }
+    int ready = 0;
+    // A descriptor that wakes the wait without the bytes it waits for (a peer
+    // that closed, an error, a socket that keeps no low-water mark) leaves the
+    // wait; the others are waited for until the time is up.
+    while (!live.empty()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        const int n = poll_without_cpu(live.data(), static_cast<int>(live.size()), static_cast<int>(left));
+        if (n == 0) break;
+        if (n < 0) {
+            live.clear();
+            break;
+        }
+        for (std::size_t i = 0; i < live.size();) {
+            if (live[i].revents == 0) {
+                ++i;
+                continue;
+            }
+            if (bytes_readable(live[i].fd) >= wanted[i]) ++ready;
+            if (wanted[i] > 1) set_low_water(live[i].fd, 1);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+            wanted.erase(wanted.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (ready > 0) break;
+    }
+    for (std::size_t i = 0; i < live.size(); ++i)
+        if (wanted[i] > 1) set_low_water(live[i].fd, 1);
+    if (ready > 0) return ready;
+    // Nothing came: the wait lasts its whole time, as the sleep of a poll would.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left > 0) QXOS_SleepMillisec(static_cast<int>(left));
+    return 0;
 }
 
 bool task_join(QXOS_PROCESSID id, int timeout_ms) {

@@ -13,7 +13,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -481,7 +483,9 @@ int vxtcpputc_WSock(struct devsw *row, int value) {
 
 // One frame: a 6-byte header whose sixth byte counts the bytes after it. The
 // frame is taken only when all of it waits and it fits the caller's buffer; until
-// then every byte stays in the socket.
+// then every byte stays in the socket. The call waits as long as its polls of
+// 10 ms would (one more than the time-out holds tens of milliseconds), but each
+// wait ends as soon as the whole frame is there.
 int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *address, int *address_length) {
     (void)flags;
     if (row != nullptr && !on_this_cpu(row)) {
@@ -490,13 +494,16 @@ int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *
     }
     sock_port_block *b = tcp_ready(row);
     if (b == nullptr || buffer == nullptr) return QXIO_FAIL;
-    const int polls_allowed = b->timeout / 10;
-    int polls = 0;
+    constexpr int kPollMs = 10;
+    const int polls_allowed = b->timeout / kPollMs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs * (polls_allowed + 1));
     bool header_read = false;
     int length = 0;
     for (;;) {
         const int waiting = bytes_waiting(b->sock);
         if (waiting < 0) return QXIO_FAIL;
+        // The bytes the next look needs: more than a header, then the whole frame.
+        int needed = 7;
         if (!header_read && waiting > 6) {
             unsigned char header[6];
             if (::recv(b->sock, header, 6, MSG_PEEK | MSG_DONTWAIT) != 6) return QXIO_TIMEOUT;
@@ -515,11 +522,20 @@ int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *
                     *address_length = room;
                 }
                 return 6 + length;
+            } else {
+                needed = 6 + length;
             }
         }
-        if (polls > polls_allowed) return QXIO_TIMEOUT;
-        ++polls;
-        QXOS_SleepMillisec(10);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return QXIO_TIMEOUT;
+        const int wait_ms = static_cast<int>(std::min<long long>(left.count(), kPollMs));
+        if (header_read) {
+            // Nothing that comes now completes the empty frame: the time runs out.
+            qxhost::wait_input(nullptr, 0, wait_ms);
+        } else {
+            const qxhost::InputWait w = {b->sock, needed};
+            qxhost::wait_input(&w, 1, wait_ms);
+        }
     }
 }
 

@@ -3,8 +3,9 @@
 // names. Line mode with end-of-line translation and a leftover buffer, frame mode
 // that ends at a baud-dependent silence, read time-outs and read abort.
 //
-// Every wait gives up the CPU: the drivers poll the terminal's byte count and
-// sleep through the platform between looks. A read never stores more than the
+// Every wait gives up the CPU: the drivers poll the terminal's byte count, and
+// between looks wait through the platform for a byte to come, at most for the
+// poll's period. A read never stores more than the
 // size its caller passed; received bytes that do not fit stay for the next read.
 
 #include <fcntl.h>
@@ -68,6 +69,13 @@ int bytes_waiting(int fd) {
     int n = 0;
     if (fd < 0 || ::ioctl(fd, FIONREAD, &n) != 0) return 0;
     return n;
+}
+
+// One poll period: waits at most `ms` for a byte on the descriptor (none: -1);
+// true when one came before the period was over.
+bool wait_byte(int fd, int ms) {
+    const qxhost::InputWait w = {fd, 1};
+    return qxhost::wait_input(&w, 1, ms) > 0;
 }
 
 // Reads at most `most` bytes that are waiting; the count, 0 when none.
@@ -181,19 +189,20 @@ int read_frame(vxtty_port *p, unsigned char *buffer, int most) {
         }
         QXOS_SignalSemaphore(p->rd_mutex);
         if (count > 0) {
-            QXOS_SleepMillisec(p->frame_silence_ms);
+            // The frame ends with a silence of this length; a byte within it goes on.
+            wait_byte(p->fd, p->frame_silence_ms);
             QXOS_WaitSemaphore(p->rd_mutex, QXOS_NOTIMELIMIT);
             const int more = bytes_waiting(p->fd);
             QXOS_SignalSemaphore(p->rd_mutex);
             if (more == 0) return count;
             continue;
         }
-        QXOS_SleepMillisec(5);
+        const bool came = wait_byte(p->fd, 5);
         if (p->abort_read == 1) {
             p->abort_read = 0;
             return 0;
         }
-        if (p->read_timeout != 0) --polls;
+        if (p->read_timeout != 0 && !came) --polls;
     }
 }
 
@@ -220,12 +229,12 @@ int read_line(struct devsw *row, vxtty_port *p, unsigned char *buffer, int most)
             if (p->read_timeout != 0 && polls <= 0) return QXIO_TIMEOUT;
             if (row->dvtype != ' ') held = read_waiting(p->fd, p->line_buffer, kLineBufferBytes);
             if (held == 0) {
-                QXOS_SleepMillisec(10);
+                const bool came = wait_byte(row->dvtype != ' ' ? p->fd : -1, 10);
                 if (p->abort_read == 1) {
                     p->abort_read = 0;
                     return count;
                 }
-                if (p->read_timeout != 0) --polls;
+                if (p->read_timeout != 0 && !came) --polls;
                 continue;
             }
         }
@@ -358,8 +367,7 @@ int xttygetc_VxCpu(struct devsw *row) {
         unsigned char c = 0;
         if (read_waiting(p->fd, &c, 1) == 1) return c;
         if (polls <= 0) return QXIO_TIMEOUT;
-        QXOS_SleepMillisec(10);
-        --polls;
+        if (!wait_byte(p->fd, 10)) --polls;
     }
 }
 
@@ -509,3 +517,11 @@ int xttycntl_VxCpu(struct devsw *row, int code, int argument, int argument2) {
 }
 
 }  // extern "C"
+
+int qxhost::tty_input_fd(int dev) {
+    if (dev <= 0 || dev >= ndevs) return -1;
+    const struct devsw *row = &devtab[dev];
+    if (row->dvgetc != &xttygetc_VxCpu || !on_this_cpu(row) || row->dvtype == ' ' || row->dvtype == '0') return -1;
+    const vxtty_port *p = port_of(row);
+    return p != nullptr ? p->fd : -1;
+}

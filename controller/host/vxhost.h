@@ -86,6 +86,21 @@ using HostRecursiveMutex = CpuHeldMutex<std::recursive_mutex>;
 // safe point for deletion and suspension once the wait is over. Drivers that
 // wait for a device or a socket wait here, never in a host call of their own.
 int wait_fd(int fd, bool for_writing, int timeout_ms);
+// One descriptor of a wait for input: it is ready once `bytes` bytes (at least
+// 1) can be read from it. A stream socket keeps the bytes of a frame that is
+// not complete yet: it counts as ready only once the whole frame waits.
+struct InputWait {
+    int fd;      // -1: no descriptor (the entry is passed over)
+    int bytes;
+};
+// Waits, without the CPU, for at most timeout_ms until one of the descriptors
+// is ready: the number found ready, 0 when none was in time. A poll in periods
+// waits here for one period: data that arrive end the wait early, and a wait
+// that ends without them (a peer that closed, a descriptor in error, no
+// descriptor at all) lasts the whole period, as the sleep of the poll did.
+int wait_input(const InputWait *waits, int count, int timeout_ms);
+// The descriptor that a serial row of this CPU receives on, -1 for any other row.
+int tty_input_fd(int dev);
 
 // Every task but the caller parks at its next safe point (the end of a blocking
 // call) until resumed: the stop of the host controller takes the devices away
