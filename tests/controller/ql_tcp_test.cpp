@@ -111,6 +111,31 @@ TEST_F(QlTcp, FramesConnectAndChannelErrors) {
     EXPECT_NE(console.text().find("Accepted QL/TCP connection ("), std::string::npos);
 }
 
+// Frames that come in pieces are put together: a connect frame byte by byte,
+// requests split inside the header and the payload; a client that leaves half a
+// request waiting holds up no other client, and is answered once the rest comes.
+TEST_F(QlTcp, FramesInPiecesAreAnsweredWithoutHoldingUpTheOthers) {
+    Client a(port_), b(port_);
+    ASSERT_TRUE(a.ok());
+    for (uint8_t byte : {0, 0x00, 0x01, 0x00}) {
+        a.send_bytes({byte});
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    EXPECT_EQ(a.reply(), std::make_pair(0, Bytes{0x04, 0x00, 0x10, 0x00}));
+    const Bytes read = {1, 0x00, 0x05, 0x23, 0x04, 0xF0, 0x00, 0x02};
+    for (size_t split : {1, 2, 3, 5, 7}) {
+        a.send_bytes(Bytes(read.begin(), read.begin() + static_cast<long>(split)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        a.send_bytes(Bytes(read.begin() + static_cast<long>(split), read.end()));
+        EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0x00, 0, 0, 0, 0})) << "split after " << split;
+    }
+    ASSERT_TRUE(b.handshake());
+    a.send_bytes(Bytes(read.begin(), read.begin() + 4));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(b.request(Req(0x00)), Bytes{0x00}) << i;
+    a.send_bytes(Bytes(read.begin() + 4, read.end()));
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0x00, 0, 0, 0, 0}));
+}
+
 TEST_F(QlTcp, ANinthClientIsClosedAndTheEightGoOn) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 8; ++i) {

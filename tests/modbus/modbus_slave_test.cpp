@@ -226,15 +226,20 @@ int connect_to(int port) {
     return -1;
 }
 
-// Sends a request on the connection; true when a reply of its transaction came.
-bool exchange(int s, unsigned char transaction) {
-    const unsigned char q[] = {0, transaction, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
-    if (::send(s, q, sizeof q, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof q)) return false;
+// True when a reply of the transaction comes on the connection.
+bool replied(int s, unsigned char transaction) {
     struct pollfd p = {s, POLLIN, 0};
     if (::poll(&p, 1, 10000) <= 0) return false;
     unsigned char reply[64];
     const ssize_t n = ::recv(s, reply, sizeof reply, 0);
     return n >= 8 && reply[1] == transaction && reply[7] == 3;
+}
+
+// Sends a request on the connection; true when a reply of its transaction came.
+bool exchange(int s, unsigned char transaction) {
+    const unsigned char q[] = {0, transaction, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    if (::send(s, q, sizeof q, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof q)) return false;
+    return replied(s, transaction);
 }
 
 // A master that closes its connection and connects again at once is served on
@@ -257,6 +262,56 @@ TEST(ModbusSlaveTcp, AMasterThatReconnectsAtOnceIsServed) {
         ASSERT_GE(s, 0);
         EXPECT_TRUE(exchange(s, 3)) << "round " << round;
     }
+    ::close(s);
+    QXOS_KillProcess(slave.scanner);
+    qxhost::task_join(slave.scanner, 10000);
+}
+
+// A request that comes in pieces is put together and answered, the first one of
+// a connection (read by the scanner) as well as the later ones (read by the
+// slave port, whose waits come in slices of 50 ms); a connection that then
+// falls silent, even in the middle of a request, is ended after the slave's
+// time-out and not before.
+TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    slave.timeout = 0.5f;
+    const int s = connect_to(port);
+    ASSERT_GE(s, 0);
+    struct Case {
+        unsigned char transaction;
+        std::vector<size_t> pieces;   // sizes of the pieces of the 12-byte request
+        int gap_ms;
+    } cases[] = {
+        {1, {3, 4, 5}, 30},       // the first request: header split, body apart
+        {2, {1, 6, 5}, 30},
+        {3, {7, 5}, 80},          // the gap spans one of the slave port's slices
+        {4, {6, 1, 1, 1, 3}, 15},
+    };
+    for (const Case& c : cases) {
+        const unsigned char q[] = {0, c.transaction, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+        size_t at = 0;
+        for (size_t piece : c.pieces) {
+            if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+            ASSERT_EQ(::send(s, q + at, piece, MSG_NOSIGNAL), static_cast<ssize_t>(piece));
+            at += piece;
+        }
+        ASSERT_EQ(at, sizeof q);
+        EXPECT_TRUE(replied(s, c.transaction)) << "transaction " << int(c.transaction);
+    }
+    // Half a request, then silence.
+    const unsigned char part[] = {0, 5, 0, 0, 0};
+    ASSERT_EQ(::send(s, part, sizeof part, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof part));
+    const auto start = std::chrono::steady_clock::now();
+    struct pollfd p = {s, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the connection is never ended";
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    unsigned char byte;
+    EXPECT_LE(::recv(s, &byte, 1, 0), 0) << "the slave closes the connection";
+    EXPECT_GE(waited, 500) << "not before the time-out";
     ::close(s);
     QXOS_KillProcess(slave.scanner);
     qxhost::task_join(slave.scanner, 10000);

@@ -642,6 +642,43 @@ TEST_F(TcpRow, TimeOutCountsTenMillisecondPolls) {
     EXPECT_GE(elapsed_ms(start), 110);
 }
 
+// One call puts together a frame whose pieces come while it waits; what is
+// not a whole frame (a few bytes, part of a frame, part of a frame whose peer
+// has closed) still waits out the whole time-out.
+TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
+    vxtcpcntl_WSock(&row, TCTIMEOUT, 1000, 0);
+    const std::string whole = header(5) + "HELLO";
+    std::thread sender([&] {
+        for (const std::string& piece : {whole.substr(0, 2), whole.substr(2, 4), whole.substr(6, 1), whole.substr(7)}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            put(peer, piece);
+        }
+    });
+    char buf[32];
+    EXPECT_EQ(frame(buf, sizeof buf), 11);
+    sender.join();
+    EXPECT_EQ(std::string(buf, 11), whole);
+    vxtcpcntl_WSock(&row, TCTIMEOUT, 100, 0);
+    // Each case adds its bytes to those of the one before.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool close_peer;
+    } cases[] = {
+        {"a short header", header(3).substr(0, 4), false},
+        {"part of a frame", header(3).substr(4) + "a", false},
+        {"part of a frame of a closed peer", "b", true},
+    };
+    for (const Case& c : cases) {
+        put(peer, c.bytes);
+        if (c.close_peer) ::shutdown(peer, SHUT_WR);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = Clock::now();
+        EXPECT_EQ(frame(buf, sizeof buf), QXIO_TIMEOUT) << c.what;
+        EXPECT_GE(elapsed_ms(start), 110) << c.what;
+    }
+}
+
 TEST_F(TcpRow, StreamReadsWritesAndClose) {
     put(peer, "abcdef");
     char buf[4 + 4];
