@@ -1,0 +1,655 @@
+// Benchmark of the controller's network services, run by hand (never a test).
+//
+// Each server runs beside its libmodbus counterpart on loopback, and the load
+// comes from another process on another CPU:
+//   - the Modbus/TCP slave (eight slave ports behind the connection scanner,
+//     net_bench_mb) beside a libmodbus server, read by libmodbus clients (10
+//     holding registers a request), with 1 and 8 clients;
+//   - the service protocol over TCP (net_bench_ql) beside the same libmodbus
+//     server, both read one value a request (one integer; one holding register)
+//     by clients that keep 1 or 16 requests in flight, with 1 and 8 clients;
+//   - the controller's Modbus master (net_bench_mb's poll tasks) beside
+//     libmodbus's client, both reading 10 holding registers from a libmodbus
+//     server on the client CPU, with 1 and 8 masters; here the server counts the
+//     requests and the latency is the time between two requests of a connection.
+// Servers run pinned to one CPU, loads to another, each in its own process. The
+// rounds interleave the two sides of every case (the side that goes first
+// alternates). Printed per case and side: the median of the rounds' requests per
+// second, the median and 99th-percentile latency over all rounds, and the
+// rate-group passes of the controller program that came more than a period late
+// during the runs of that side (the libmodbus side's runs are the controller
+// program's idle time); then the controller's figures over libmodbus's.
+//
+//   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]
+//   (defaults: 5 rounds of 1 s per case and side; the last two CPUs; every case;
+//   --only runs the cases whose name contains TEXT)
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <modbus.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long micros(Clock::duration d) { return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); }
+
+void pin(int cpu) {
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (::sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
+}
+
+int free_port() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+std::string load_average() {
+    char text[128] = "?";
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fgets(text, sizeof text, f) == nullptr) std::strcpy(text, "?");
+        std::fclose(f);
+    }
+    std::string s(text);
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+long percentile(std::vector<long> &v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// ---- Child processes ----------------------------------------------------------
+
+// A child process whose standard input and output are pipes of this program.
+struct Child {
+    pid_t pid = -1;
+    FILE *to = nullptr, *from = nullptr;
+
+    std::string line() {
+        char buf[512];
+        if (from == nullptr || std::fgets(buf, sizeof buf, from) == nullptr) return "";
+        std::string s(buf);
+        while (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    }
+    std::string ask(const std::string &command) {
+        std::fprintf(to, "%s\n", command.c_str());
+        std::fflush(to);
+        return line();
+    }
+    void end() {
+        if (to != nullptr) {
+            std::fprintf(to, "quit\n");
+            std::fclose(to);
+            to = nullptr;
+        }
+        if (pid > 0) {
+            int status = 0;
+            for (int i = 0; i < 50 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (::waitpid(pid, &status, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
+            pid = -1;
+        }
+        if (from != nullptr) std::fclose(from);
+        from = nullptr;
+    }
+};
+
+// Runs `body` in a child pinned to `cpu`, its standard input and output on pipes.
+Child spawn(int cpu, const std::function<void()> &body) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(down[0], 0);
+        ::dup2(up[1], 1);
+        ::close(down[0]);
+        ::close(down[1]);
+        ::close(up[0]);
+        ::close(up[1]);
+        pin(cpu);
+        body();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    Child c;
+    c.pid = pid;
+    c.to = ::fdopen(down[1], "w");
+    c.from = ::fdopen(up[0], "r");
+    return c;
+}
+
+Child spawn_program(int cpu, const std::vector<std::string> &argv) {
+    return spawn(cpu, [&] {
+        std::vector<char *> args;
+        for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        std::perror("execv");
+        std::_Exit(127);
+    });
+}
+
+// ---- libmodbus's server ----------------------------------------------------------
+
+// A libmodbus Modbus/TCP server for any number of connections, 64 holding
+// registers from address 0. Commands on standard input: "reset" starts a
+// count, "conns" tells how many connections sent a request since the reset,
+// "stats" prints "<requests> <seconds>" since the reset, "gaps" the count of
+// the times between two requests of a connection since the reset, then each
+// time (us) on a line of its own.
+void libmodbus_server(int port) {
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+    modbus_mapping_t *map = modbus_mapping_new(16, 16, 64, 64);
+    for (int r = 0; r < 64; ++r) map->tab_registers[r] = static_cast<uint16_t>(r);
+    const int listener = modbus_tcp_listen(ctx, 16);
+    if (listener < 0) {
+        std::printf("error listen\n");
+        return;
+    }
+    std::mutex mu;
+    long requests = 0;
+    std::vector<long> gaps;
+    std::map<int, Clock::time_point> last;
+    Clock::time_point since = Clock::now();
+    std::thread commands([&] {
+        char buf[64];
+        while (std::fgets(buf, sizeof buf, stdin) != nullptr) {
+            std::lock_guard<std::mutex> lk(mu);
+            if (std::strncmp(buf, "reset", 5) == 0) {
+                requests = 0;
+                gaps.clear();
+                last.clear();
+                since = Clock::now();
+                std::printf("ok\n");
+            } else if (std::strncmp(buf, "conns", 5) == 0) {
+                std::printf("%zu\n", last.size());
+            } else if (std::strncmp(buf, "stats", 5) == 0) {
+                const double seconds = std::chrono::duration<double>(Clock::now() - since).count();
+                std::printf("%ld %.6f\n", requests, seconds);
+            } else if (std::strncmp(buf, "gaps", 4) == 0) {
+                std::printf("%zu\n", gaps.size());
+                for (long g : gaps) std::printf("%ld\n", g);
+            } else if (std::strncmp(buf, "quit", 4) == 0) {
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+            std::fflush(stdout);
+        }
+        std::_Exit(0);
+    });
+    commands.detach();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::vector<int> clients;
+    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+    for (;;) {
+        std::vector<pollfd> fds;
+        fds.push_back({listener, POLLIN, 0});
+        for (int c : clients) fds.push_back({c, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
+        if (fds[0].revents != 0) {
+            const int c = ::accept(listener, nullptr, nullptr);
+            if (c >= 0) {
+                const int one = 1;
+                ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                clients.push_back(c);
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) continue;
+            const int c = fds[i].fd;
+            modbus_set_socket(ctx, c);
+            const int n = modbus_receive(ctx, query);
+            if (n < 0) {
+                ::close(c);
+                clients.erase(std::find(clients.begin(), clients.end(), c));
+                std::lock_guard<std::mutex> lk(mu);
+                last.erase(c);
+                continue;
+            }
+            if (n == 0) continue;
+            {
+                std::lock_guard<std::mutex> lk(mu);
+                const Clock::time_point now = Clock::now();
+                ++requests;
+                auto at = last.find(c);
+                if (at != last.end()) gaps.push_back(micros(now - at->second));
+                last[c] = now;
+            }
+            modbus_reply(ctx, query, n, map);
+        }
+    }
+}
+
+// ---- Loads -------------------------------------------------------------------------
+
+enum class Kind {
+    LibmodbusRead10,   // libmodbus client, 10 holding registers, one at a time
+    ModbusRaw1,        // Modbus/TCP frames of one holding register, `window` in flight
+    ServiceRead,       // service-protocol reads of one integer, `window` in flight
+};
+
+struct Load {
+    Kind kind;
+    int port;
+    int clients;
+    int window;
+    double seconds;
+};
+
+struct LoadResult {
+    long answered = 0;
+    double seconds = 0;
+    int failures = 0;
+    std::vector<long> latencies;
+};
+
+int connect_loopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+bool read_n(int fd, uint8_t *into, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::recv(fd, into + got, n - got, 0);
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool send_all(int fd, const uint8_t *data, size_t n) {
+    return ::send(fd, data, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
+}
+
+// One raw connection: sends a request, reads one reply; false on failure.
+struct RawConnection {
+    Kind kind;
+    int fd = -1;
+    uint16_t transaction = 0;
+
+    bool open(int port) {
+        fd = connect_loopback(port);
+        if (fd < 0) return false;
+        if (kind == Kind::ServiceRead) {
+            const uint8_t connect_frame[] = {0, 0, 1, 0};
+            uint8_t reply[7];
+            return send_all(fd, connect_frame, sizeof connect_frame) && read_n(fd, reply, sizeof reply) && reply[0] == 0;
+        }
+        return true;
+    }
+    bool send_request() {
+        if (kind == Kind::ServiceRead) {
+            // Read the integer row 2 of the operator display (handle 0x04F00002).
+            const uint8_t read[] = {1, 0, 5, 0x23, 0x04, 0xF0, 0x00, 0x02};
+            return send_all(fd, read, sizeof read);
+        }
+        ++transaction;
+        const uint8_t read[] = {uint8_t(transaction >> 8), uint8_t(transaction), 0, 0, 0, 6, 7, 3, 0, 0, 0, 1};
+        return send_all(fd, read, sizeof read);
+    }
+    bool read_reply() {
+        uint8_t reply[16];
+        if (kind == Kind::ServiceRead) return read_n(fd, reply, 8) && reply[0] == 1 && reply[3] == 0;
+        return read_n(fd, reply, 11) && reply[7] == 3 && reply[8] == 2;
+    }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+// Runs the load; what one client thread answers and how long each took.
+LoadResult run_load(const Load &load) {
+    std::atomic<int> ready{0}, failures{0};
+    std::atomic<bool> go{false};
+    std::atomic<long> deadline_us{0};
+    const Clock::time_point epoch = Clock::now();
+    std::vector<std::vector<long>> lat(static_cast<size_t>(load.clients));
+    std::vector<long> answered(static_cast<size_t>(load.clients), 0);
+    auto until_deadline = [&] { return micros(Clock::now() - epoch) < deadline_us.load(); };
+    auto wait_go = [&] {
+        ++ready;
+        while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    std::vector<std::thread> threads;
+    for (int c = 0; c < load.clients; ++c) {
+        threads.emplace_back([&, c] {
+            std::vector<long> &mine = lat[static_cast<size_t>(c)];
+            if (load.kind == Kind::LibmodbusRead10) {
+                modbus_t *ctx = modbus_new_tcp("127.0.0.1", load.port);
+                uint16_t regs[10];
+                modbus_set_slave(ctx, 7);
+                modbus_set_response_timeout(ctx, 5, 0);
+                const bool ok = ctx != nullptr && modbus_connect(ctx) == 0 && modbus_read_registers(ctx, 0, 10, regs) == 10;
+                if (!ok) ++failures;
+                wait_go();
+                while (ok && until_deadline()) {
+                    const Clock::time_point t0 = Clock::now();
+                    if (modbus_read_registers(ctx, 0, 10, regs) != 10) {
+                        ++failures;
+                        break;
+                    }
+                    mine.push_back(micros(Clock::now() - t0));
+                    ++answered[static_cast<size_t>(c)];
+                }
+                if (ctx != nullptr) {
+                    modbus_close(ctx);
+                    modbus_free(ctx);
+                }
+                return;
+            }
+            RawConnection conn{load.kind};
+            const bool ok = conn.open(load.port) && conn.send_request() && conn.read_reply();
+            if (!ok) ++failures;
+            wait_go();
+            std::deque<Clock::time_point> sent;
+            bool broken = !ok;
+            while (!broken && until_deadline()) {
+                while (static_cast<int>(sent.size()) < load.window) {
+                    if (!conn.send_request()) {
+                        broken = true;
+                        break;
+                    }
+                    sent.push_back(Clock::now());
+                }
+                if (broken || !conn.read_reply()) {
+                    broken = true;
+                    break;
+                }
+                mine.push_back(micros(Clock::now() - sent.front()));
+                sent.pop_front();
+                ++answered[static_cast<size_t>(c)];
+            }
+            // The replies still in flight are read, not counted.
+            while (!broken && !sent.empty() && conn.read_reply()) sent.pop_front();
+            if (ok && broken) ++failures;
+            conn.close();
+        });
+    }
+    while (ready.load() < load.clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const Clock::time_point start = Clock::now();
+    deadline_us = micros(start - epoch) + static_cast<long>(load.seconds * 1e6);
+    go = true;
+    for (std::thread &t : threads) t.join();
+    LoadResult r;
+    r.seconds = std::min(std::chrono::duration<double>(Clock::now() - start).count(), load.seconds);
+    r.failures = failures.load();
+    for (int c = 0; c < load.clients; ++c) {
+        r.answered += answered[static_cast<size_t>(c)];
+        r.latencies.insert(r.latencies.end(), lat[static_cast<size_t>(c)].begin(), lat[static_cast<size_t>(c)].end());
+    }
+    return r;
+}
+
+// Runs the load in a child pinned to `cpu`; its result comes back over the pipe.
+LoadResult run_load_in_child(int cpu, const Load &load) {
+    Child c = spawn(cpu, [&] {
+        const LoadResult r = run_load(load);
+        std::printf("%ld %.6f %d %zu\n", r.answered, r.seconds, r.failures, r.latencies.size());
+        for (long v : r.latencies) std::printf("%ld\n", v);
+    });
+    LoadResult r;
+    size_t n = 0;
+    const std::string head = c.line();
+    if (std::sscanf(head.c_str(), "%ld %lf %d %zu", &r.answered, &r.seconds, &r.failures, &n) != 4) r.failures = 1;
+    r.latencies.reserve(n);
+    for (size_t i = 0; i < n; ++i) r.latencies.push_back(std::atol(c.line().c_str()));
+    c.end();
+    return r;
+}
+
+// ---- Cases --------------------------------------------------------------------------
+
+struct Side {
+    std::vector<double> rates;
+    std::vector<long> latencies;
+    long late = 0, passes = 0, worst_us = 0;
+    int failures = 0;
+};
+
+struct Case {
+    std::string name;
+    std::function<void(bool controller, Side &)> run;
+    Side controller, libmodbus;
+};
+
+struct Slips {
+    long late = 0, passes = 0, worst = 0;
+};
+
+Slips read_slips(Child &side) {
+    Slips s;
+    std::sscanf(side.ask("slips").c_str(), "slips %ld %ld %ld", &s.late, &s.passes, &s.worst);
+    return s;
+}
+
+void add(Side &side, const LoadResult &r) {
+    side.rates.push_back(r.seconds > 0 ? static_cast<double>(r.answered) / r.seconds : 0);
+    side.latencies.insert(side.latencies.end(), r.latencies.begin(), r.latencies.end());
+    side.failures += r.failures;
+}
+
+void add(Side &side, const Slips &s) {
+    side.late += s.late;
+    side.passes += s.passes;
+    side.worst_us = std::max(side.worst_us, s.worst);
+}
+
+void print_case(Case &c) {
+    std::printf("\n%s\n", c.name.c_str());
+    auto line = [](const char *who, Side &s) {
+        const double rate = median(s.rates);
+        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us   rate group: %ld of %ld passes late (%.1f %%, "
+                    "worst %ld us)%s\n",
+                    who, rate, percentile(s.latencies, 0.5), percentile(s.latencies, 0.99), s.late, s.passes,
+                    s.passes > 0 ? 100.0 * static_cast<double>(s.late) / static_cast<double>(s.passes) : 0.0,
+                    s.worst_us, s.failures != 0 ? "   FAILURES" : "");
+    };
+    line("controller", c.controller);
+    line("libmodbus", c.libmodbus);
+    const double a = median(c.controller.rates), b = median(c.libmodbus.rates);
+    const double p50a = static_cast<double>(percentile(c.controller.latencies, 0.5)),
+                 p50b = static_cast<double>(percentile(c.libmodbus.latencies, 0.5)),
+                 p99a = static_cast<double>(percentile(c.controller.latencies, 0.99)),
+                 p99b = static_cast<double>(percentile(c.libmodbus.latencies, 0.99));
+    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f\n", b > 0 ? a / b : 0,
+                p50b > 0 ? p50a / p50b : 0, p99b > 0 ? p99a / p99b : 0);
+    std::fflush(stdout);
+}
+
+std::string side_program(const char *argv0, const char *name) {
+    std::string dir(argv0);
+    const size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+    return dir + "/" + name;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int rounds = 5;
+    double seconds = 1.0;
+    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    int server_cpu = cpus >= 2 ? cpus - 1 : -1, client_cpu = cpus >= 2 ? cpus - 2 : -1;
+    std::string only;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string o = argv[i];
+        if (o == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (o == "--seconds") seconds = std::max(0.1, std::atof(argv[i + 1]));
+        else if (o == "--server-cpu") server_cpu = std::atoi(argv[i + 1]);
+        else if (o == "--client-cpu") client_cpu = std::atoi(argv[i + 1]);
+        else if (o == "--only") only = argv[i + 1];
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    std::printf("net_bench: %d rounds of %.1f s per case and side; servers on CPU %d, loads on CPU %d\n", rounds,
+                seconds, server_cpu, client_cpu);
+    std::printf("load average at the start: %s\n", load_average().c_str());
+    std::fflush(stdout);
+
+    const int mb_port = free_port(), lm_port = free_port(), lm_slave_port = free_port();
+    Child mb = spawn_program(server_cpu, {side_program(argv[0], "net_bench_mb"), std::to_string(mb_port)});
+    Child ql = spawn_program(server_cpu, {side_program(argv[0], "net_bench_ql")});
+    Child lm = spawn(server_cpu, [&] { libmodbus_server(lm_port); });
+    // The server of the master cases runs on the load CPU: the masters are the
+    // side under test there.
+    Child lm_slave = spawn(client_cpu, [&] { libmodbus_server(lm_slave_port); });
+    if (mb.line() != "ready" || lm.line() != "ready" || lm_slave.line() != "ready") {
+        std::fprintf(stderr, "a server did not start\n");
+        return 1;
+    }
+    int ql_port = 0;
+    if (std::sscanf(ql.line().c_str(), "port %d", &ql_port) != 1) {
+        std::fprintf(stderr, "the service protocol did not start\n");
+        return 1;
+    }
+
+    auto server_case = [&](Kind kind, int clients, int window, Child &side, int side_port) {
+        return [=, &side](bool controller, Side &out) {
+            read_slips(side);
+            const Load load{kind == Kind::ServiceRead && !controller ? Kind::ModbusRaw1 : kind,
+                            controller ? side_port : lm_port, clients, window, seconds};
+            add(out, run_load_in_child(client_cpu, load));
+            add(out, read_slips(side));
+        };
+    };
+    // The master cases: the load CPU's server counts the requests of either side.
+    auto master_case = [&](int masters) {
+        return [=, &mb, &lm_slave](bool controller, Side &out) {
+            Child client;
+            read_slips(mb);
+            lm_slave.ask("reset");
+            if (controller) {
+                mb.ask("master " + std::to_string(masters) + " " + std::to_string(lm_slave_port));
+            } else {
+                const Load load{Kind::LibmodbusRead10, lm_slave_port, masters, 1, seconds + 1.5};
+                client = spawn(server_cpu, [load] {
+                    const LoadResult r = run_load(load);
+                    std::printf("%d\n", r.failures);
+                });
+            }
+            const Clock::time_point give_up = Clock::now() + std::chrono::seconds(15);
+            while (std::atoi(lm_slave.ask("conns").c_str()) < masters && Clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lm_slave.ask("reset");
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+            long requests = 0;
+            double s = 0;
+            std::sscanf(lm_slave.ask("stats").c_str(), "%ld %lf", &requests, &s);
+            const long gaps = std::atol(lm_slave.ask("gaps").c_str());
+            for (long i = 0; i < gaps; ++i) out.latencies.push_back(std::atol(lm_slave.line().c_str()));
+            if (controller) {
+                mb.ask("stop");
+            } else {
+                if (std::atoi(client.line().c_str()) != 0) ++out.failures;
+                client.end();
+            }
+            add(out, read_slips(mb));
+            out.rates.push_back(s > 0 ? static_cast<double>(requests) / s : 0);
+        };
+    };
+
+    std::vector<Case> cases;
+    cases.push_back({"Modbus/TCP slave, 1 client, 1 in flight (libmodbus client, read 10 holding registers)",
+                     server_case(Kind::LibmodbusRead10, 1, 1, mb, mb_port), {}, {}});
+    cases.push_back({"Modbus/TCP slave, 8 clients, 1 in flight each (libmodbus clients, read 10 holding registers)",
+                     server_case(Kind::LibmodbusRead10, 8, 1, mb, mb_port), {}, {}});
+    cases.push_back({"service protocol, 1 client, 1 in flight (read one value; libmodbus: one holding register)",
+                     server_case(Kind::ServiceRead, 1, 1, ql, ql_port), {}, {}});
+    cases.push_back({"service protocol, 1 client, 16 in flight (read one value; libmodbus: one holding register)",
+                     server_case(Kind::ServiceRead, 1, 16, ql, ql_port), {}, {}});
+    cases.push_back({"service protocol, 8 clients, 1 in flight each (read one value; libmodbus: one holding register)",
+                     server_case(Kind::ServiceRead, 8, 1, ql, ql_port), {}, {}});
+    cases.push_back({"service protocol, 8 clients, 16 in flight each (read one value; libmodbus: one holding register)",
+                     server_case(Kind::ServiceRead, 8, 16, ql, ql_port), {}, {}});
+    cases.push_back({"Modbus master, 1 master against a libmodbus server (read 10 holding registers; latency: time "
+                     "between two requests of a connection)",
+                     master_case(1), {}, {}});
+    cases.push_back({"Modbus master, 8 masters against a libmodbus server (read 10 holding registers; latency: time "
+                     "between two requests of a connection)",
+                     master_case(8), {}, {}});
+    if (!only.empty())
+        cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                   [&](const Case &c) { return c.name.find(only) == std::string::npos; }),
+                    cases.end());
+
+    for (int round = 0; round < rounds; ++round) {
+        for (Case &c : cases) {
+            const bool controller_first = round % 2 == 0;
+            c.run(controller_first, controller_first ? c.controller : c.libmodbus);
+            c.run(!controller_first, controller_first ? c.libmodbus : c.controller);
+        }
+        std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
+    }
+    for (Case &c : cases) print_case(c);
+    std::printf("\nload average at the end: %s\n", load_average().c_str());
+    mb.end();
+    ql.end();
+    lm.end();
+    lm_slave.end();
+    return 0;
+}
