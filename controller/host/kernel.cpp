@@ -64,7 +64,6 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -1139,45 +1138,41 @@ int wait_fd(int fd, bool for_writing, int timeout_ms) {
 int wait_input(const InputWait *waits, int count, int timeout_ms) {
     if (timeout_ms < 0) timeout_ms = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::vector<struct pollfd> live;
-    std::vector<int> wanted;
-    for (int i = 0; i < count; ++i) {
+    constexpr int kMost = 64;
+    struct pollfd live[kMost];
+    int wanted[kMost];
+    int n_live = 0;
+    for (int i = 0; i < count && n_live < kMost; ++i) {
         if (waits[i].fd < 0) continue;
-        const int want = waits[i].bytes > 1 ? waits[i].bytes : 1;
-        struct pollfd p;
-        std::memset(&p, 0, sizeof p);
-        p.fd = waits[i].fd;
-        p.events = POLLIN;
-        live.push_back(p);
-        wanted.push_back(want);
-        if (want > 1) set_low_water(p.fd, want);
+        std::memset(&live[n_live], 0, sizeof live[n_live]);
+        live[n_live].fd = waits[i].fd;
+        live[n_live].events = POLLIN;
+        wanted[n_live] = waits[i].bytes > 1 ? waits[i].bytes : 1;
+        if (wanted[n_live] > 1) set_low_water(live[n_live].fd, wanted[n_live]);
+        ++n_live;
     }
     int ready = 0;
     // A descriptor that wakes the wait without the bytes it waits for (a peer
     // that closed, an error, a socket that keeps no low-water mark) leaves the
     // wait; the others are waited for until the time is up.
-    while (!live.empty()) {
+    while (n_live > 0 && ready == 0) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
-        const int n = poll_without_cpu(live.data(), static_cast<int>(live.size()), static_cast<int>(left));
+        const int n = poll_without_cpu(live, n_live, static_cast<int>(left));
         if (n == 0) break;
-        if (n < 0) {
-            live.clear();
-            break;
-        }
-        for (std::size_t i = 0; i < live.size();) {
-            if (live[i].revents == 0) {
-                ++i;
+        int kept = 0;
+        for (int i = 0; i < n_live; ++i) {
+            if (n > 0 && live[i].revents == 0) {
+                live[kept] = live[i];
+                wanted[kept++] = wanted[i];
                 continue;
             }
-            if (bytes_readable(live[i].fd) >= wanted[i]) ++ready;
+            if (n > 0 && bytes_readable(live[i].fd) >= wanted[i]) ++ready;
             if (wanted[i] > 1) set_low_water(live[i].fd, 1);
-            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
-            wanted.erase(wanted.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if (ready > 0) break;
+        n_live = kept;
     }
-    for (std::size_t i = 0; i < live.size(); ++i)
+    for (int i = 0; i < n_live; ++i)
         if (wanted[i] > 1) set_low_water(live[i].fd, 1);
     if (ready > 0) return ready;
     // Nothing came: the wait lasts its whole time, as the sleep of a poll would.

@@ -98,6 +98,7 @@ struct InputWait {
 // waits here for one period: data that arrive end the wait early, and a wait
 // that ends without them (a peer that closed, a descriptor in error, no
 // descriptor at all) lasts the whole period, as the sleep of the poll did.
+// Up to 64 descriptors; entries after them are passed over.
 int wait_input(const InputWait *waits, int count, int timeout_ms);
 // The descriptor that a serial row of this CPU receives on, -1 for any other row.
 int tty_input_fd(int dev);

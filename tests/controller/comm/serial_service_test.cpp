@@ -118,6 +118,22 @@ TEST_F(SerialService, ClientPingsReadsAValueAndLogsIn) {
     EXPECT_EQ(hex(exchange(first.master, 0x21, Req(0x00))), "2100");
 }
 
+// A frame that comes in pieces is answered once whole; the other port is
+// served meanwhile.
+TEST_F(SerialService, AFrameInPiecesIsAnsweredWhileTheOtherPortGoesOn) {
+    using serial_test::hex;
+    EXPECT_EQ(hex(exchange(first.master, 0x20, {})), "2000ef00f7");
+    EXPECT_EQ(hex(exchange(second.master, 0x20, {})), "2000ef00f7");
+    const serial_test::bytes ping = serial_test::frame_of(0x21, Req(0x00));
+    ASSERT_GE(ping.size(), 2u);
+    const size_t half = ping.size() / 2;
+    ASSERT_EQ(::write(first.master, ping.data(), half), static_cast<ssize_t>(half));
+    EXPECT_EQ(hex(exchange(second.master, 0x21, Req(0x00))), "2100");
+    EXPECT_EQ(hex(exchange(second.master, 0x21, Req(0x00))), "2100");
+    ASSERT_EQ(::write(first.master, ping.data() + half, ping.size() - half), static_cast<ssize_t>(ping.size() - half));
+    EXPECT_EQ(hex(serial_test::unframe(serial_test::read_frame(first.master, 5000))), "2100");
+}
+
 std::atomic<long long> g_login_now{5000000};
 long long login_now() { return g_login_now.load(); }
 
