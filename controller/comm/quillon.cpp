@@ -1,6 +1,7 @@
 // Start-up and shut-down of the service protocol: the slave task that polls
-// every transport every 10 ms, or as soon as a request comes in, the listener task of the TCP transport, the three
-// security levels of the application, and the change token across transports.
+// every transport every 10 ms, or as soon as a request comes in; the listener
+// task of the TCP transport, the three security levels of the application, and
+// the change token across transports.
 
 #include "ql_internal.h"
 #include "ql_weak.h"

@@ -484,8 +484,8 @@ int vxtcpputc_WSock(struct devsw *row, int value) {
 // One frame: a 6-byte header whose sixth byte counts the bytes after it. The
 // frame is taken only when all of it waits and it fits the caller's buffer; until
 // then every byte stays in the socket. The call waits as long as its polls of
-// 10 ms would (one more than the time-out holds tens of milliseconds), but each
-// wait ends as soon as the whole frame is there.
+// 10 ms would (one poll more than the time-out holds whole tens of
+// milliseconds); each wait ends as soon as the whole frame is there.
 int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *address, int *address_length) {
     (void)flags;
     if (row != nullptr && !on_this_cpu(row)) {

@@ -5,8 +5,8 @@
 //
 // Every wait gives up the CPU: the drivers poll the terminal's byte count, and
 // between looks wait through the platform for a byte to come, at most for the
-// poll's period. A read never stores more than the
-// size its caller passed; received bytes that do not fit stay for the next read.
+// poll's period. A read never stores more than the size its caller passed;
+// received bytes that do not fit stay for the next read.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -86,8 +86,9 @@ using HostRecursiveMutex = CpuHeldMutex<std::recursive_mutex>;
 // safe point for deletion and suspension once the wait is over. Drivers that
 // wait for a device or a socket wait here, never in a host call of their own.
 int wait_fd(int fd, bool for_writing, int timeout_ms);
-// One descriptor of a wait for input: it is ready once `bytes` bytes (at least
-// 1) can be read from it. A stream socket keeps the bytes of a frame that is
+// One descriptor of a wait for input (one that tells how many bytes wait: a
+// socket, a pipe, a terminal): it is ready once `bytes` bytes (at least 1) can
+// be read from it. A stream socket keeps the bytes of a frame that is
 // not complete yet: it counts as ready only once the whole frame waits.
 struct InputWait {
     int fd;      // -1: no descriptor (the entry is passed over)
