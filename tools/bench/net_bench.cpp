@@ -16,9 +16,10 @@
 // rounds interleave the two sides of every case (the side that goes first
 // alternates). Printed per case and side: the median of the rounds' requests per
 // second, the median and 99th-percentile latency over all rounds, and the
-// rate-group passes of the controller program that came more than a period late
+// 5 ms passes of the controller program that came more than a period late
 // during the runs of that side (the libmodbus side's runs are the controller
-// program's idle time); then the controller's figures over libmodbus's.
+// program's idle time), of a task of rate-group priority and of one of the
+// lowest priority; then the controller's figures over libmodbus's.
 //
 //   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]
 //   (defaults: 5 rounds of 1 s per case and side; the last two CPUs; every case;
@@ -464,10 +465,14 @@ LoadResult run_load_in_child(int cpu, const Load &load) {
 
 // ---- Cases --------------------------------------------------------------------------
 
+struct Slips {
+    long late = 0, passes = 0, worst = 0;
+};
+
 struct Side {
     std::vector<double> rates;
     std::vector<long> latencies;
-    long late = 0, passes = 0, worst_us = 0;
+    Slips rate_group, low;
     int failures = 0;
 };
 
@@ -477,13 +482,14 @@ struct Case {
     Side controller, libmodbus;
 };
 
-struct Slips {
-    long late = 0, passes = 0, worst = 0;
+struct SlipPair {
+    Slips rate_group, low;
 };
 
-Slips read_slips(Child &side) {
-    Slips s;
-    std::sscanf(side.ask("slips").c_str(), "slips %ld %ld %ld", &s.late, &s.passes, &s.worst);
+SlipPair read_slips(Child &side) {
+    SlipPair s;
+    std::sscanf(side.ask("slips").c_str(), "slips %ld %ld %ld %ld %ld %ld", &s.rate_group.late, &s.rate_group.passes,
+                &s.rate_group.worst, &s.low.late, &s.low.passes, &s.low.worst);
     return s;
 }
 
@@ -493,21 +499,32 @@ void add(Side &side, const LoadResult &r) {
     side.failures += r.failures;
 }
 
-void add(Side &side, const Slips &s) {
-    side.late += s.late;
-    side.passes += s.passes;
-    side.worst_us = std::max(side.worst_us, s.worst);
+void add(Slips &sum, const Slips &s) {
+    sum.late += s.late;
+    sum.passes += s.passes;
+    sum.worst = std::max(sum.worst, s.worst);
+}
+
+void add(Side &side, const SlipPair &s) {
+    add(side.rate_group, s.rate_group);
+    add(side.low, s.low);
+}
+
+std::string slips_text(const Slips &s) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%ld of %ld late (%.1f %%, worst %ld us)", s.late, s.passes,
+                  s.passes > 0 ? 100.0 * static_cast<double>(s.late) / static_cast<double>(s.passes) : 0.0, s.worst);
+    return text;
 }
 
 void print_case(Case &c) {
     std::printf("\n%s\n", c.name.c_str());
     auto line = [](const char *who, Side &s) {
         const double rate = median(s.rates);
-        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us   rate group: %ld of %ld passes late (%.1f %%, "
-                    "worst %ld us)%s\n",
-                    who, rate, percentile(s.latencies, 0.5), percentile(s.latencies, 0.99), s.late, s.passes,
-                    s.passes > 0 ? 100.0 * static_cast<double>(s.late) / static_cast<double>(s.passes) : 0.0,
-                    s.worst_us, s.failures != 0 ? "   FAILURES" : "");
+        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us%s\n", who, rate, percentile(s.latencies, 0.5),
+                    percentile(s.latencies, 0.99), s.failures != 0 ? "   FAILURES" : "");
+        std::printf("  %-11s 5 ms passes of the controller program: rate group %s; low priority %s\n", "",
+                    slips_text(s.rate_group).c_str(), slips_text(s.low).c_str());
     };
     line("controller", c.controller);
     line("libmodbus", c.libmodbus);

@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
     }
     const QXOS_PROCESSID scanner = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(scan_tcp), 8192, 40, "scan_tcp", nullptr);
     QXOS_ResumeProcess(scanner);
-    net_bench_side::start_rate_group();
+    net_bench_side::start_paced_tasks();
     std::printf("ready\n");
     std::fflush(stdout);
     net_bench_side::serve_commands([](const std::string &command) {

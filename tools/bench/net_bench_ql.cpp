@@ -21,7 +21,7 @@ int main() {
     InitializeQuillon(1, 0, 0, 0, 0);
     qxhost::app_started();
     while (qlhost::tcp_bound_port() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    net_bench_side::start_rate_group();
+    net_bench_side::start_paced_tasks();
     std::printf("port %d\n", qlhost::tcp_bound_port());
     std::fflush(stdout);
     net_bench_side::serve_commands([](const std::string &) { return false; });
