@@ -19,11 +19,15 @@
 // 5 ms passes of the controller program that came more than a period late
 // during the runs of that side (the libmodbus side's runs are the controller
 // program's idle time), of a task of rate-group priority and of one of the
-// lowest priority; then the controller's figures over libmodbus's.
+// lowest priority; the CPU time the side under test used per request (the
+// server process; in the master cases the master's process, a figure that the
+// other programs of the machine disturb far less than rates); then the
+// controller's figures over libmodbus's.
 //
 //   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]
-//   (defaults: 5 rounds of 1 s per case and side; the last two CPUs; every case;
-//   --only runs the cases whose name contains TEXT)
+//   (defaults: 5 rounds of 1 s per case and side; the two CPUs that were idle
+//   the longest in a look of one second before the start; every case; --only
+//   runs the cases whose name contains TEXT)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <modbus.h>
@@ -32,6 +36,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -75,6 +80,44 @@ int free_port() {
     ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
     ::close(s);
     return ntohs(a.sin_port);
+}
+
+// Idle and total jiffies of each CPU so far, from /proc/stat.
+std::vector<std::pair<long long, long long>> cpu_times() {
+    std::vector<std::pair<long long, long long>> out;
+    FILE *f = std::fopen("/proc/stat", "r");
+    if (f == nullptr) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "cpu", 3) != 0 || line[3] < '0' || line[3] > '9') continue;
+        int cpu = 0;
+        long long v[8] = {};
+        if (std::sscanf(line, "cpu%d %lld %lld %lld %lld %lld %lld %lld %lld", &cpu, &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6], &v[7]) < 5)
+            continue;
+        long long total = 0;
+        for (long long x : v) total += x;
+        if (cpu >= static_cast<int>(out.size())) out.resize(static_cast<size_t>(cpu) + 1);
+        out[static_cast<size_t>(cpu)] = {v[3] + v[4], total};
+    }
+    std::fclose(f);
+    return out;
+}
+
+// The two CPUs that were idle the longest during a look of one second, the
+// idlest first; {-1, -1} when they cannot be told.
+std::pair<int, int> idlest_cpus() {
+    const auto before = cpu_times();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto after = cpu_times();
+    std::vector<std::pair<double, int>> idle;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        const long long total = after[i].second - before[i].second;
+        if (total > 0) idle.push_back({static_cast<double>(after[i].first - before[i].first) / total, static_cast<int>(i)});
+    }
+    if (idle.size() < 2) return {-1, -1};
+    std::sort(idle.begin(), idle.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    return {idle[0].second, idle[1].second};
 }
 
 std::string load_average() {
@@ -474,7 +517,34 @@ struct Side {
     std::vector<long> latencies;
     Slips rate_group, low;
     int failures = 0;
+    double cpu_seconds = 0;   // of the side under test, over `cpu_requests` requests
+    long cpu_requests = 0;
 };
+
+// User and system CPU seconds a process has used so far.
+double cpu_seconds_of(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE *f = std::fopen(path, "r");
+    if (f == nullptr) return 0;
+    char text[1024] = "";
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char *p = std::strrchr(text, ')');
+    if (p == nullptr) return 0;
+    unsigned long long utime = 0, stime = 0;
+    // After the name: state, then fields 4 to 13, then utime and stime.
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double own_cpu_seconds() {
+    struct rusage u;
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 struct Case {
     std::string name;
@@ -517,12 +587,17 @@ std::string slips_text(const Slips &s) {
     return text;
 }
 
+double cpu_per_request(const Side &s) {
+    return s.cpu_requests > 0 ? s.cpu_seconds * 1e6 / static_cast<double>(s.cpu_requests) : 0;
+}
+
 void print_case(Case &c) {
     std::printf("\n%s\n", c.name.c_str());
     auto line = [](const char *who, Side &s) {
         const double rate = median(s.rates);
-        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us%s\n", who, rate, percentile(s.latencies, 0.5),
-                    percentile(s.latencies, 0.99), s.failures != 0 ? "   FAILURES" : "");
+        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us   CPU %6.1f us a request%s\n", who, rate,
+                    percentile(s.latencies, 0.5), percentile(s.latencies, 0.99), cpu_per_request(s),
+                    s.failures != 0 ? "   FAILURES" : "");
         std::printf("  %-11s 5 ms passes of the controller program: rate group %s; low priority %s\n", "",
                     slips_text(s.rate_group).c_str(), slips_text(s.low).c_str());
     };
@@ -533,8 +608,9 @@ void print_case(Case &c) {
                  p50b = static_cast<double>(percentile(c.libmodbus.latencies, 0.5)),
                  p99a = static_cast<double>(percentile(c.controller.latencies, 0.99)),
                  p99b = static_cast<double>(percentile(c.libmodbus.latencies, 0.99));
-    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f\n", b > 0 ? a / b : 0,
-                p50b > 0 ? p50a / p50b : 0, p99b > 0 ? p99a / p99b : 0);
+    const double cpu_a = cpu_per_request(c.controller), cpu_b = cpu_per_request(c.libmodbus);
+    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f   CPU a request %.4f\n", b > 0 ? a / b : 0,
+                p50b > 0 ? p50a / p50b : 0, p99b > 0 ? p99a / p99b : 0, cpu_b > 0 ? cpu_a / cpu_b : 0);
     std::fflush(stdout);
 }
 
@@ -550,8 +626,7 @@ std::string side_program(const char *argv0, const char *name) {
 int main(int argc, char **argv) {
     int rounds = 5;
     double seconds = 1.0;
-    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
-    int server_cpu = cpus >= 2 ? cpus - 1 : -1, client_cpu = cpus >= 2 ? cpus - 2 : -1;
+    int server_cpu = -2, client_cpu = -2;
     std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string o = argv[i];
@@ -560,6 +635,11 @@ int main(int argc, char **argv) {
         else if (o == "--server-cpu") server_cpu = std::atoi(argv[i + 1]);
         else if (o == "--client-cpu") client_cpu = std::atoi(argv[i + 1]);
         else if (o == "--only") only = argv[i + 1];
+    }
+    if (server_cpu == -2 || client_cpu == -2) {
+        const std::pair<int, int> idlest = idlest_cpus();
+        if (server_cpu == -2) server_cpu = idlest.first != client_cpu ? idlest.first : idlest.second;
+        if (client_cpu == -2) client_cpu = idlest.second != server_cpu ? idlest.second : idlest.first;
     }
     ::signal(SIGPIPE, SIG_IGN);
     std::printf("net_bench: %d rounds of %.1f s per case and side; servers on CPU %d, loads on CPU %d\n", rounds,
@@ -585,11 +665,16 @@ int main(int argc, char **argv) {
     }
 
     auto server_case = [&](Kind kind, int clients, int window, Child &side, int side_port) {
-        return [=, &side](bool controller, Side &out) {
+        return [=, &side, &lm](bool controller, Side &out) {
             read_slips(side);
             const Load load{kind == Kind::ServiceRead && !controller ? Kind::ModbusRaw1 : kind,
                             controller ? side_port : lm_port, clients, window, seconds};
-            add(out, run_load_in_child(client_cpu, load));
+            const pid_t server = controller ? side.pid : lm.pid;
+            const double cpu_before = cpu_seconds_of(server);
+            const LoadResult r = run_load_in_child(client_cpu, load);
+            out.cpu_seconds += cpu_seconds_of(server) - cpu_before;
+            out.cpu_requests += r.answered;
+            add(out, r);
             add(out, read_slips(side));
         };
     };
@@ -605,7 +690,7 @@ int main(int argc, char **argv) {
                 const Load load{Kind::LibmodbusRead10, lm_slave_port, masters, 1, seconds + 1.5};
                 client = spawn(server_cpu, [load] {
                     const LoadResult r = run_load(load);
-                    std::printf("%d\n", r.failures);
+                    std::printf("%d %ld %.6f\n", r.failures, r.answered, own_cpu_seconds());
                 });
             }
             const Clock::time_point give_up = Clock::now() + std::chrono::seconds(15);
@@ -613,6 +698,7 @@ int main(int argc, char **argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             lm_slave.ask("reset");
+            const double cpu_before = cpu_seconds_of(mb.pid);
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
             long requests = 0;
             double s = 0;
@@ -620,9 +706,17 @@ int main(int argc, char **argv) {
             const long gaps = std::atol(lm_slave.ask("gaps").c_str());
             for (long i = 0; i < gaps; ++i) out.latencies.push_back(std::atol(lm_slave.line().c_str()));
             if (controller) {
+                out.cpu_seconds += cpu_seconds_of(mb.pid) - cpu_before;
+                out.cpu_requests += requests;
                 mb.ask("stop");
             } else {
-                if (std::atoi(client.line().c_str()) != 0) ++out.failures;
+                int failures = 0;
+                long answered = 0;
+                double cpu = 0;
+                if (std::sscanf(client.line().c_str(), "%d %ld %lf", &failures, &answered, &cpu) != 3 || failures != 0)
+                    ++out.failures;
+                out.cpu_seconds += cpu;
+                out.cpu_requests += answered;
                 client.end();
             }
             add(out, read_slips(mb));
