@@ -502,8 +502,9 @@ int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *
     for (;;) {
         const int waiting = bytes_waiting(b->sock);
         if (waiting < 0) return QXIO_FAIL;
-        // The bytes the next look needs: more than a header, then the whole frame.
-        int needed = 7;
+        // The bytes the next look needs: the first one, more than a header, then
+        // the whole frame.
+        int needed = waiting == 0 ? 1 : 7;
         if (!header_read && waiting > 6) {
             unsigned char header[6];
             if (::recv(b->sock, header, 6, MSG_PEEK | MSG_DONTWAIT) != 6) return QXIO_TIMEOUT;
