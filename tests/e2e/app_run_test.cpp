@@ -4,7 +4,6 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
-#include "../common/free_port.h"
 
 namespace {
 TEST(AppRun, GeneratedProgramLinksWithTheControllerLibrary) {
@@ -108,10 +107,9 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
                                "  restore(ps);\n"
                                "  return 0;\n}\n");
     ASSERT_TRUE(b.ok) << b.log;
-    // The service protocol's listener on a free loopback port: a port that another
-    // program holds would add its console line to the output.
-    run_result run = run_program(b.exe, {}, "", d,
-                                 {"QX_NET_BIND=127.0.0.1", "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    // The service protocol listens on a port of its own choosing: another
+    // program of this host that holds the default port cannot add a line.
+    run_result run = run_program(b.exe, {}, "", d, {"QX_QL_TCP_PORT=0", "QX_NET_BIND=127.0.0.1"});
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // The frame counters start two ticks above the frame count: the 5 ms group
     // (frame count 1) is released from tick 3 on, every tick; the 10 ms group
