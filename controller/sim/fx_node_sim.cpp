@@ -1,0 +1,397 @@
+// A simulated CANopen I/O node (see fx_node_sim.h).
+
+#include "fx_node_sim.h"
+
+#include <cstring>
+
+namespace fxnode {
+
+namespace {
+
+constexpr uint8_t kBoot = 0x00, kStopped = 0x04, kOperational = 0x05, kPreOperational = 0x7F;
+
+// SDO abort codes of CiA 301.
+constexpr uint32_t kToggleNotAlternated = 0x05030000u;
+constexpr uint32_t kBadCommand = 0x05040001u;
+constexpr uint32_t kReadOnly = 0x06010002u;
+constexpr uint32_t kNoObject = 0x06020000u;
+constexpr uint32_t kLengthMismatch = 0x06070010u;
+constexpr uint32_t kNoSubIndex = 0x06090011u;
+constexpr uint32_t kCannotStore = 0x08000020u;
+
+std::vector<uint8_t> le(uint32_t v, int size) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return out;
+}
+
+int channels(Kind kind) {
+    switch (kind) {
+    case Kind::Analog: return 10;
+    case Kind::BinaryIn:
+    case Kind::BinaryOut: return 16;
+    default: return 8;
+    }
+}
+
+}  // namespace
+
+int type_code(Kind kind) {
+    switch (kind) {
+    case Kind::Rtd: return 1;
+    case Kind::Thermocouple: return 2;
+    case Kind::ThermocoupleHigh: return 3;
+    case Kind::BinaryOut: return 4;
+    case Kind::BinaryIn: return 5;
+    case Kind::Analog: return 6;
+    }
+    return 0;
+}
+
+Node::Node(const std::string &bus, uint8_t id, Kind kind, bool real_time)
+    : bus_(bus), id_(id), kind_(kind), real_time_(real_time) {
+    defaults();
+    member_ = canbus::attach(bus, on_frame, this);
+}
+
+Node::~Node() { canbus::detach(member_); }
+
+void Node::defaults() {
+    od_.clear();
+    auto ro = [&](uint16_t i, uint8_t s, std::vector<uint8_t> v) { od_[{i, s}] = {std::move(v), false, false}; };
+    auto rw = [&](uint16_t i, uint8_t s, std::vector<uint8_t> v) { od_[{i, s}] = {std::move(v), true, false}; };
+    auto text = [&](uint16_t i, const char *t) {
+        od_[{i, 0}] = {std::vector<uint8_t>(t, t + std::strlen(t)), false, true};
+    };
+    ro(0x1000, 0, le(0x00000191u, 4));
+    ro(0x1001, 0, le(0, 1));
+    text(0x1008, "FX I/O node (simulated)");
+    text(0x100A, real_time_ ? "Simulator rev B" : "rev B 1.04");
+    ro(0x1010, 0, le(1, 1));
+    rw(0x1010, 1, le(1, 4));
+    rw(0x1017, 0, le(100, 2));
+    ro(0x1018, 0, le(4, 1));
+    ro(0x1018, 1, le(0x00000321u, 4));
+    ro(0x1018, 2, le(0x00100000u + static_cast<uint32_t>(type_code(kind_)), 4));
+    ro(0x1018, 3, le(0x00020001u, 4));
+    ro(0x1018, 4, le(0x00A00000u + id_, 4));
+    for (uint16_t i = 0; i < 4; ++i) {
+        rw(static_cast<uint16_t>(0x1400 + i), 5, le(0, 2));
+        rw(static_cast<uint16_t>(0x1800 + i), 5, le(0, 2));
+    }
+    ro(0x2000, 0, le(type_word(), 4));
+    ro(0x2212, 0, le(31, 1));
+    rw(0x2264, 1, le(1, 1));
+    ro(0x2264, 2, le(0x11, 1));
+    if (real_time_) {
+        rw(0x1006, 0, le(0, 4));
+        for (uint16_t i = 0x226A; i <= 0x226D; ++i) {
+            rw(i, 1, le(0, 2));
+            rw(i, 2, le(0, 2));
+        }
+    }
+    const int n = channels(kind_);
+    const bool tc = kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh;
+    if (tc || kind_ == Kind::Rtd) {
+        ro(0x2269, 0, le(static_cast<uint32_t>(n), 1));
+        ro(0x6430, 0, le(static_cast<uint32_t>(n), 1));
+        for (int c = 1; c <= n; ++c) {
+            rw(0x2269, static_cast<uint8_t>(c), le(0, 1));
+            rw(0x6430, static_cast<uint8_t>(c), le(0, 4));
+        }
+    }
+    if (tc) {
+        ro(0x2266, 0, le(static_cast<uint32_t>(n), 1));
+        ro(0x2268, 0, le(static_cast<uint32_t>(n), 1));
+        for (int c = 1; c <= n; ++c) {
+            rw(0x2266, static_cast<uint8_t>(c), le(0, 1));
+            ro(0x2268, static_cast<uint8_t>(c), le(2500u + static_cast<uint32_t>(c), 2));
+        }
+    }
+    for (const auto &o : overrides_) od_[o.first].data = o.second;
+}
+
+uint32_t Node::type_word() const {
+    auto it = overrides_.find({0x2000, 0});
+    if (it != overrides_.end()) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < it->second.size() && i < 4; ++i) v |= static_cast<uint32_t>(it->second[i]) << (8 * i);
+        return v;
+    }
+    return (real_time_ ? 0x80000000u : 0u) + (static_cast<uint32_t>(type_code(kind_)) << 12) + 1u;
+}
+
+void Node::set_identity(uint32_t vendor, uint32_t product, uint32_t revision, uint32_t serial) {
+    const uint32_t v[4] = {vendor, product, revision, serial};
+    for (uint8_t s = 1; s <= 4; ++s) {
+        overrides_[{0x1018, s}] = le(v[s - 1], 4);
+        od_[{0x1018, s}].data = le(v[s - 1], 4);
+    }
+}
+
+void Node::set_type_word(uint32_t word) {
+    overrides_[{0x2000, 0}] = le(word, 4);
+    od_[{0x2000, 0}].data = le(word, 4);
+}
+
+void Node::set_text(uint16_t index, const std::string &text) {
+    overrides_[{index, 0}] = std::vector<uint8_t>(text.begin(), text.end());
+    od_[{index, 0}] = {std::vector<uint8_t>(text.begin(), text.end()), false, true};
+}
+
+void Node::set_port(uint8_t port_code) {
+    overrides_[{0x2264, 2}] = le(port_code, 1);
+    od_[{0x2264, 2}].data = le(port_code, 1);
+}
+
+std::vector<uint8_t> Node::value(uint16_t index, uint8_t sub) const {
+    auto it = od_.find({index, sub});
+    return it == od_.end() ? std::vector<uint8_t>{} : it->second.data;
+}
+
+uint32_t Node::value_u32(uint16_t index, uint8_t sub) const {
+    const auto v = value(index, sub);
+    uint32_t out = 0;
+    for (size_t i = 0; i < v.size() && i < 4; ++i) out |= static_cast<uint32_t>(v[i]) << (8 * i);
+    return out;
+}
+
+void Node::power_up(uint32_t now_ms, uint32_t boot_ms) {
+    defaults();
+    state_ = kBoot;
+    segmenting_ = false;
+    pending_.clear();
+    boot_due_ = true;
+    boot_at_ = now_ms + boot_ms;
+}
+
+void Node::set_off_bus(bool off, uint32_t now_ms) {
+    if (off == off_) return;
+    off_ = off;
+    if (off) {
+        pending_.clear();
+        boot_due_ = false;
+        state_ = kBoot;
+        std::lock_guard<std::mutex> g(lock_);
+        inbox_.clear();
+    } else {
+        power_up(now_ms);
+    }
+}
+
+void Node::on_frame(const canbus::Frame &f, void *context) {
+    Node *n = static_cast<Node *>(context);
+    std::lock_guard<std::mutex> g(n->lock_);
+    if (!n->off_) n->inbox_.push_back(f);
+}
+
+void Node::send(uint16_t cob, const uint8_t *data, uint8_t len) {
+    if (off_) return;
+    canbus::Frame f;
+    f.can_id = cob;
+    f.len = len;
+    if (len > 0) std::memcpy(f.data, data, len);
+    canbus::send(member_, f);
+}
+
+void Node::poll(uint32_t now) {
+    std::vector<canbus::Frame> frames;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        frames.swap(inbox_);
+    }
+    if (off_) return;
+    for (const auto &f : frames) handle(f, now);
+    if (boot_due_ && static_cast<int32_t>(now - boot_at_) >= 0) {
+        boot_due_ = false;
+        state_ = kPreOperational;
+        const uint8_t boot = 0x00;
+        send(static_cast<uint16_t>(0x700 + id_), &boot, 1);
+        next_heartbeat_ = now;
+    }
+    for (size_t i = 0; i < pending_.size();) {
+        if (static_cast<int32_t>(now - pending_[i].first) >= 0) {
+            const canbus::Frame f = pending_[i].second;
+            pending_.erase(pending_.begin() + static_cast<long>(i));
+            send(static_cast<uint16_t>(f.can_id), f.data, f.len);
+        } else {
+            ++i;
+        }
+    }
+    const uint32_t period = value_u32(0x1017, 0);
+    if (state_ != kBoot && period > 0 && static_cast<int32_t>(now - next_heartbeat_) >= 0) {
+        send(static_cast<uint16_t>(0x700 + id_), &state_, 1);
+        next_heartbeat_ = now + period;
+    }
+}
+
+void Node::handle(const canbus::Frame &f, uint32_t now) {
+    if (f.can_id & (canbus::kEffFlag | canbus::kRtrFlag)) return;
+    const uint32_t cob = f.can_id & 0x7FFu;
+    if (cob == 0x000 && f.len == 2 && (f.data[1] == id_ || f.data[1] == 0)) {
+        switch (f.data[0]) {
+        case 0x01: if (state_ != kBoot) state_ = kOperational; break;
+        case 0x02: if (state_ != kBoot) state_ = kStopped; break;
+        case 0x80: if (state_ != kBoot) state_ = kPreOperational; break;
+        case 0x81:   // reset node: application and communication
+        case 0x82:   // reset communication
+            ++resets_;
+            power_up(now);
+            break;
+        case 0x83:   // the node's own command: clear latched alarms
+            ++alarm_resets_;
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (cob == 0x600u + id_ && f.len == 8 && state_ != kBoot && state_ != kStopped) sdo(f.data, now);
+}
+
+const Rule *Node::rule_for(uint16_t index, uint8_t sub) {
+    for (auto &r : rules_) {
+        if (r.index == index && (r.sub < 0 || r.sub == sub) && r.times != 0) {
+            if (r.times > 0) --r.times;
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+void Node::answer(const uint8_t a[8], uint32_t now, const Rule *rule) {
+    canbus::Frame f;
+    f.can_id = 0x580u + id_;
+    f.len = 8;
+    std::memcpy(f.data, a, 8);
+    uint32_t at = now;
+    if (rule != nullptr) {
+        switch (rule->fault) {
+        case Fault::Silent: return;
+        case Fault::Late: at = now + rule->value; break;
+        case Fault::Abort:
+            abort(static_cast<uint16_t>(a[1] | (a[2] << 8)), a[3], rule->value, now);
+            return;
+        case Fault::OtherObject: f.data[3] = static_cast<uint8_t>(f.data[3] + 1); break;
+        case Fault::Twice: pending_.push_back({at, f}); break;
+        case Fault::BadToggle: break;
+        }
+    }
+    pending_.push_back({at, f});
+}
+
+void Node::abort(uint16_t index, uint8_t sub, uint32_t code, uint32_t now) {
+    canbus::Frame f;
+    f.can_id = 0x580u + id_;
+    f.len = 8;
+    f.data[0] = 0x80;
+    f.data[1] = static_cast<uint8_t>(index);
+    f.data[2] = static_cast<uint8_t>(index >> 8);
+    f.data[3] = sub;
+    for (int i = 0; i < 4; ++i) f.data[4 + i] = static_cast<uint8_t>(code >> (8 * i));
+    pending_.push_back({now, f});
+    segmenting_ = false;
+}
+
+void Node::sdo(const uint8_t *d, uint32_t now) {
+    const int ccs = d[0] >> 5;
+    const uint16_t index = static_cast<uint16_t>(d[1] | (d[2] << 8));
+    const uint8_t sub = d[3];
+    requests_.push_back({ccs, ccs == 3 ? uint16_t{0} : index, ccs == 3 ? uint8_t{0} : sub});
+    uint8_t a[8] = {};
+    switch (ccs) {
+    case 2: {   // initiate upload
+        const Rule *rule = rule_for(index, sub);
+        auto it = od_.find({index, sub});
+        if (it == od_.end()) {
+            const bool any = od_.lower_bound({index, 0}) != od_.end() && od_.lower_bound({index, 0})->first.first == index;
+            abort(index, sub, any ? kNoSubIndex : kNoObject, now);
+            return;
+        }
+        const auto &v = it->second.data;
+        a[1] = d[1];
+        a[2] = d[2];
+        a[3] = sub;
+        if (v.size() <= 4 && !it->second.text) {
+            a[0] = static_cast<uint8_t>(0x43 | ((4 - v.size()) << 2));
+            std::memcpy(a + 4, v.data(), v.size());
+        } else {
+            a[0] = 0x41;
+            const uint32_t size = static_cast<uint32_t>(v.size());
+            for (int i = 0; i < 4; ++i) a[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+            segmenting_ = true;
+            seg_index_ = index;
+            seg_sub_ = sub;
+            seg_offset_ = 0;
+            seg_toggle_ = 0;
+            seg_bad_toggle_ = rule != nullptr && rule->fault == Fault::BadToggle;
+        }
+        answer(a, now, rule);
+        return;
+    }
+    case 3: {   // upload segment
+        const uint8_t t = (d[0] >> 4) & 1u;
+        if (!segmenting_) {
+            abort(0, 0, kBadCommand, now);
+            return;
+        }
+        if (t != seg_toggle_) {
+            abort(seg_index_, seg_sub_, kToggleNotAlternated, now);
+            return;
+        }
+        const auto &v = od_[{seg_index_, seg_sub_}].data;
+        const size_t n = v.size() - seg_offset_ > 7 ? 7 : v.size() - seg_offset_;
+        const bool last = seg_offset_ + n >= v.size();
+        const uint8_t toggle = seg_bad_toggle_ ? static_cast<uint8_t>(t ^ 1u) : t;
+        a[0] = static_cast<uint8_t>((toggle << 4) | ((7 - n) << 1) | (last ? 1u : 0u));
+        std::memcpy(a + 1, v.data() + seg_offset_, n);
+        seg_offset_ += n;
+        seg_toggle_ ^= 1u;
+        if (last) segmenting_ = false;
+        answer(a, now, nullptr);
+        return;
+    }
+    case 1: {   // initiate download, expedited only
+        const Rule *rule = rule_for(index, sub);
+        auto it = od_.find({index, sub});
+        if (it == od_.end()) {
+            abort(index, sub, kNoObject, now);
+            return;
+        }
+        if (!it->second.writable) {
+            abort(index, sub, kReadOnly, now);
+            return;
+        }
+        if (!(d[0] & 0x02)) {
+            abort(index, sub, kBadCommand, now);
+            return;
+        }
+        const size_t n = (d[0] & 0x01) ? 4u - ((d[0] >> 2) & 3u) : it->second.data.size();
+        if (n != it->second.data.size()) {
+            abort(index, sub, kLengthMismatch, now);
+            return;
+        }
+        if (index == 0x1010 && std::memcmp(d + 4, "save", 4) != 0) {
+            abort(index, sub, kCannotStore, now);
+            return;
+        }
+        if (rule == nullptr || (rule->fault != Fault::Abort && rule->fault != Fault::Silent)) {
+            it->second.data.assign(d + 4, d + 4 + n);
+            if (index == 0x1010) saved_ = true;
+        }
+        a[0] = 0x60;
+        a[1] = d[1];
+        a[2] = d[2];
+        a[3] = sub;
+        answer(a, now, rule);
+        return;
+    }
+    case 4:   // abort from the client
+        segmenting_ = false;
+        return;
+    default:
+        abort(index, sub, kBadCommand, now);
+        return;
+    }
+}
+
+}  // namespace fxnode

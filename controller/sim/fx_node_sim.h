@@ -1,0 +1,147 @@
+// A simulated CANopen I/O node on a simulated CAN bus (can_bus.h), after CiA
+// 301: an NMT slave with boot-up message and heartbeat producer (0x1017), and
+// an SDO server (expedited upload and download, segmented upload, abort) over
+// the object dictionary of its kind: thermocouple, RTD, analog or binary node.
+//
+// Time is the caller's: poll(now_ms) handles the frames received since the last
+// poll and sends what is due (answers, boot-up, heartbeats). A test makes the
+// node misbehave per object: answer late, not at all, with an abort, for
+// another object, twice (as if a second node had the same id), or with a wrong
+// toggle bit in an upload segment; it can report another identity or type, and
+// drop off the bus and come back (power-up: boot-up, defaults restored).
+//
+// Dictionary of every kind:
+//   0x1000 device type (UNSIGNED32, ro)      0x1001 error register (UNSIGNED8, ro)
+//   0x1008 device name, 0x100A software version (VISIBLE_STRING, ro)
+//   0x1010 sub 1 store parameters (write "save")
+//   0x1017 producer heartbeat time (UNSIGNED16, rw)
+//   0x1018 identity sub 1..4 (UNSIGNED32, ro)
+//   0x1400..0x1403 sub 5, 0x1800..0x1803 sub 5: PDO event timers (UNSIGNED16, rw)
+//   0x2000 the node's type word (UNSIGNED32, ro): (real-time << 31) + (type << 12) + 1
+//   0x2212 node temperature (UNSIGNED8, ro)
+//   0x2264 sub 1 number of ports (UNSIGNED8, rw), sub 2 port the node is reached on (ro)
+// Real-time nodes also: 0x1006 communication cycle period (UNSIGNED32, rw),
+//   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw).
+// Thermocouple: per channel 1..8: 0x2266 (UNSIGNED8), 0x2269 (UNSIGNED8), 0x6430
+//   (UNSIGNED32) rw, 0x2268 cold-junction value (UNSIGNED16, ro). RTD: 0x2269 and
+//   0x6430 for channels 1..8.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "can_bus.h"
+
+namespace fxnode {
+
+enum class Kind { Rtd, Thermocouple, ThermocoupleHigh, BinaryOut, BinaryIn, Analog };
+
+// The type code a kind reports in its type word.
+int type_code(Kind kind);
+
+enum class Fault {
+    Late,          // the answer goes out `value` ms after the request
+    Silent,        // no answer
+    Abort,         // an SDO abort with code `value`
+    OtherObject,   // a well-formed answer for the next sub-index
+    Twice,         // the answer twice (a second node with the same id)
+    BadToggle,     // upload segments carry the wrong toggle bit
+};
+
+struct Rule {
+    uint16_t index;
+    int sub;          // -1: every sub-index
+    Fault fault;
+    uint32_t value;   // delay in ms, or abort code
+    int times;        // requests it applies to; -1: every one
+};
+
+// One SDO request the node received: client command specifier (bits 7..5 of
+// byte 0), index and sub-index (0 for segment requests).
+struct Request {
+    int ccs;
+    uint16_t index;
+    uint8_t sub;
+};
+
+class Node {
+public:
+    Node(const std::string &bus, uint8_t id, Kind kind, bool real_time = false);
+    ~Node();
+    Node(const Node &) = delete;
+    Node &operator=(const Node &) = delete;
+
+    // Power-up at `now_ms`: defaults, then the boot-up message `boot_ms` later.
+    void power_up(uint32_t now_ms, uint32_t boot_ms = 20);
+    void poll(uint32_t now_ms);
+
+    void add_fault(const Rule &rule) { rules_.push_back(rule); }
+    void clear_faults() { rules_.clear(); }
+    // Off the bus: nothing is received or sent. Coming back powers the node up.
+    void set_off_bus(bool off, uint32_t now_ms);
+    void set_identity(uint32_t vendor, uint32_t product, uint32_t revision, uint32_t serial);
+    void set_type_word(uint32_t word);
+    void set_text(uint16_t index, const std::string &text);
+    void set_port(uint8_t port_code);
+
+    // The value of an object (little-endian bytes; empty when absent).
+    std::vector<uint8_t> value(uint16_t index, uint8_t sub) const;
+    uint32_t value_u32(uint16_t index, uint8_t sub) const;
+    const std::vector<Request> &requests() const { return requests_; }
+    void clear_requests() { requests_.clear(); }
+    uint8_t nmt_state() const { return state_; }
+    int resets() const { return resets_; }
+    int alarm_resets() const { return alarm_resets_; }
+    bool saved() const { return saved_; }
+    uint32_t type_word() const;
+
+private:
+    struct Entry {
+        std::vector<uint8_t> data;
+        bool writable;
+        bool text;
+    };
+    static void on_frame(const canbus::Frame &f, void *context);
+    void handle(const canbus::Frame &f, uint32_t now);
+    void sdo(const uint8_t *d, uint32_t now);
+    void answer(const uint8_t a[8], uint32_t now, const Rule *rule);
+    void abort(uint16_t index, uint8_t sub, uint32_t code, uint32_t now);
+    void send(uint16_t cob, const uint8_t *data, uint8_t len);
+    const Rule *rule_for(uint16_t index, uint8_t sub);
+    void defaults();
+
+    std::string bus_;
+    int member_ = 0;
+    uint8_t id_;
+    Kind kind_;
+    bool real_time_;
+    std::map<std::pair<uint16_t, uint8_t>, Entry> od_;
+    std::vector<Rule> rules_;
+    std::vector<Request> requests_;
+    std::vector<std::pair<uint32_t, canbus::Frame>> pending_;   // frames due at a time
+    std::mutex lock_;
+    std::vector<canbus::Frame> inbox_;
+    bool off_ = false;
+    uint8_t state_ = 0;
+    uint32_t boot_at_ = 0;
+    bool boot_due_ = false;
+    uint32_t next_heartbeat_ = 0;
+    int resets_ = 0;
+    int alarm_resets_ = 0;
+    bool saved_ = false;
+    // Segmented upload in progress.
+    bool segmenting_ = false;
+    uint16_t seg_index_ = 0;
+    uint8_t seg_sub_ = 0;
+    size_t seg_offset_ = 0;
+    uint8_t seg_toggle_ = 0;
+    bool seg_bad_toggle_ = false;
+    // Overrides that survive a power-up.
+    std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> overrides_;
+};
+
+}  // namespace fxnode
