@@ -38,9 +38,11 @@ inline const CO_FX_PLUS_Chan *channel(const CO_FX_PLUS_Block &n, int c) {
 }
 
 // A retry of a failed step is allowed once: on a node with two ports, when the
-// step's field held neither abort nor time-out before this failure.
+// step's field held neither abort nor time-out before this failure. The field
+// is tested bit by bit: while the retry waits its busy bit is OR-ed in over the
+// first failure's code, and that must still count as a failure seen.
 inline bool may_retry(const CO_FX_PLUS_Block &n, int previous) {
-    return status(n)->Redun_Port && previous != IDREQSDOABORT_BIT && previous != IDREQSDOTIMEOUT_BIT;
+    return status(n)->Redun_Port && (previous & (IDREQSDOABORT_BIT | IDREQSDOTIMEOUT_BIT)) == 0;
 }
 
 // Milliseconds the transfers wait for an answer (the timer must exceed it).

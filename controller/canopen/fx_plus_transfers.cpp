@@ -128,9 +128,12 @@ int CO_FX_PLUS_Abort_Sdo(CO_FX_PLUS_Block n, uint8 lo, uint8 hi, uint8 sub, CanO
 int CO_FX_PLUS_SegmentedUpload(CO_FX_PLUS_Block n, uint8 lo, uint8 hi, uint8 sub, CanOpenMessageSt *buffer) {
     if (buffer == nullptr || n.Status_ == nullptr) return CO_FX_PLUS_ABORTED;
     CO_FX_PLUS_Status *st = status(n);
-    // A segment answer: bit 4 must carry the toggle of the last request.
-    auto segment = [&](const uint8 a[8]) -> int {
+    // A segment answer: bit 4 must carry the toggle of the last request. In the
+    // segment phase only segment answers are judged; an answer of another kind
+    // (a late one of an earlier transfer) waits for the timer like no answer.
+    auto segment = [&](const uint8 a[8], bool any) -> int {
         if (a[0] == 0x80) return end(n, CO_FX_PLUS_ABORTED);
+        if (!any && (a[0] & 0xE0u) != 0) return wait_or_time_out(n);
         const unsigned last_toggle = st->Seg_Toggle ? 0u : 1u;
         if (((a[0] >> 4) & 1u) != last_toggle) {
             buffer->DataByte[4] = 0x00;
@@ -160,7 +163,7 @@ int CO_FX_PLUS_SegmentedUpload(CO_FX_PLUS_Block n, uint8 lo, uint8 hi, uint8 sub
             if (a[0] == 0x80) return end(n, CO_FX_PLUS_ABORTED);
             // Any other answer for the object (an expedited one among them) is
             // judged as a segment: its toggle is wrong, and the transfer is aborted.
-            return segment(a);
+            return segment(a, true);
         }
         return wait_or_time_out(n);
     }
@@ -173,7 +176,7 @@ int CO_FX_PLUS_SegmentedUpload(CO_FX_PLUS_Block n, uint8 lo, uint8 hi, uint8 sub
         st->Sdo_Wait = 1;
         return CO_FX_PLUS_BUSY;
     }
-    if (answer(n, a)) return segment(a);
+    if (answer(n, a)) return segment(a, false);
     return wait_or_time_out(n);
 }
 
@@ -199,7 +202,7 @@ int CO_FX_PLUS_ResetNode(CO_FX_PLUS_Block n) {
         st->Comm_Error = 1;
         st->Sdo_Wait = 0;
         fxp::set_field(n.Sdo_Stat_, 0, IDREQSDOTIMEOUT_BIT);
-        const bool retry = st->Redun_Port && previous != IDREQSDOTIMEOUT_BIT;
+        const bool retry = st->Redun_Port && (previous & IDREQSDOTIMEOUT_BIT) == 0;
         if (n.Current_SDO_ != nullptr) *n.Current_SDO_ = retry ? CO_FX_PLUS_RESET_NODE : CO_FX_PLUS_RESET_COMPLETE;
         return CO_FX_PLUS_DONE;
     }

@@ -377,3 +377,346 @@ TEST_F(FxNode, EveryKindConfigured) {
         }
     }
 }
+
+namespace {
+
+int field_of(int word, int k) { return (static_cast<uint32_t>(word) >> (4 * k)) & 0xF; }
+
+bool requested(const fxnode::Node &node, const char *object) {
+    for (const auto &o : objects(node)) {
+        if (o == object) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each fault of the node: the record's state and error after the sequence has
+// run to its end; every call returned at once, and the network's count of
+// nodes with an exchange in progress went back to 0.
+TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
+    struct Case {
+        const char *name;
+        Kind kind;
+        bool real_time;
+        bool redundant;
+        std::function<void(fxnode::Node &)> fault;
+        std::function<void(const Rig &)> check;
+    };
+    const std::vector<Case> cases = {
+        {"late within the time-out", Kind::Thermocouple, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x1018, 1, Fault::Late, 1500, 1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
+             EXPECT_EQ(r.app.comm_alarm, 0);
+             EXPECT_EQ(static_cast<uint32_t>(r.app.vendor), r.node.value_u32(0x1018, 1));
+         }},
+        {"late beyond the time-out", Kind::Thermocouple, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x1018, 1, Fault::Late, 2500, 1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(hex(static_cast<uint32_t>(r.app.read_id_stat)), "0x88888884");
+             EXPECT_EQ(r.app.vendor, 0);
+             EXPECT_EQ(static_cast<uint32_t>(r.app.product), r.node.value_u32(0x1018, 2));
+             EXPECT_STREQ(r.app.sw_ver, "rev B 1.04");   // the late answer did not end a later transfer
+             EXPECT_EQ(r.app.comm_alarm, 1);
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"no answer to the node's type", Kind::Thermocouple, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x2000, 0, Fault::Silent, 0, -1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(field_of(r.app.read_id_stat, 5), 4);
+             EXPECT_EQ(r.app.node_func, 0);
+             // Without the node's type nothing is written to its channels or messages.
+             EXPECT_FALSE(requested(r.node, "d2269/1"));
+             EXPECT_FALSE(requested(r.node, "d1801/5"));
+             EXPECT_EQ(field_of(r.app.sdo_stat, 6), 2);
+             EXPECT_EQ(hex(static_cast<uint32_t>(r.app.msg_sdo_stat)), "0x88888888");
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"a channel write aborted", Kind::Thermocouple, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x6430, 3, Fault::Abort, 0x06090030u, -1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(r.app.chan_sdo_stat[2], 0x828);
+             EXPECT_EQ(r.app.chan_sdo_stat[3], 0x888);
+             EXPECT_TRUE(requested(r.node, "d2266/3"));   // the channel's other settings still go out
+             EXPECT_EQ(field_of(r.app.sdo_stat, 6), 2);
+             EXPECT_EQ(r.app.comm_alarm, 1);
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"an answer for another object", Kind::Thermocouple, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x1017, 0, Fault::OtherObject, 0, -1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(field_of(r.app.sdo_stat, 5), 4);
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"two nodes answer the serial number", Kind::Rtd, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x1018, 4, Fault::Twice, 0, 1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(r.app.id_fault, TRUE);
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
+         }},
+        {"another identity", Kind::Analog, false, false,
+         [](fxnode::Node &n) { n.set_identity(0x99, 0x98, 0x97, 0x96); },
+         [](const Rig &r) {
+             EXPECT_EQ(r.app.vendor, 0x99);
+             EXPECT_EQ(r.app.product, 0x98);
+             EXPECT_EQ(r.app.revision, 0x97);
+             EXPECT_EQ(r.app.serial, 0x96);
+             EXPECT_EQ(r.app.serial_tmp, 0x96);
+             EXPECT_EQ(r.app.id_fault, FALSE);
+         }},
+        {"another node type", Kind::Thermocouple, false, false,
+         [](fxnode::Node &n) { n.set_type_word(0x5001); },
+         [](const Rig &r) {
+             EXPECT_EQ(r.app.node_func, 0x5001);
+             EXPECT_FALSE(requested(r.node, "d2269/1"));
+             EXPECT_FALSE(requested(r.node, "d1801/5"));
+             EXPECT_EQ(field_of(r.app.sdo_stat, 6), 2);
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"a wrong toggle bit in the device name", Kind::BinaryIn, false, false,
+         [](fxnode::Node &n) { n.add_fault({0x1008, 0, Fault::BadToggle, 0, -1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(field_of(r.app.read_id_stat, 4), 2);
+             EXPECT_STREQ(r.app.sw_ver, "rev B 1.04");
+             bool aborted = false;
+             for (const auto &q : r.node.requests()) aborted |= q.ccs == 4 && q.index == 0x1008;
+             EXPECT_TRUE(aborted);
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"the cycle period refused", Kind::Thermocouple, true, false,
+         [](fxnode::Node &n) { n.add_fault({0x1006, 0, Fault::Abort, 0x06090030u, -1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(field_of(r.app.sdo_stat, 1), 8);
+             EXPECT_EQ(r.app.comm_alarm, 0);
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
+         }},
+        {"two ports: one time-out, the retry answered", Kind::Thermocouple, false, true,
+         [](fxnode::Node &n) { n.add_fault({0x1018, 2, Fault::Silent, 0, 1}); },
+         [](const Rig &r) {
+             EXPECT_EQ(field_of(r.app.read_id_stat, 1), 8);
+             EXPECT_EQ(r.node.value_u32(0x2264, 1), 2u);   // the node is told it has two ports
+             EXPECT_EQ(r.app.comm_alarm, 1);
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
+         }},
+        {"two ports: the retry times out too", Kind::Thermocouple, false, true,
+         [](fxnode::Node &n) { n.add_fault({0x1018, 2, Fault::Silent, 0, 2}); },
+         [](const Rig &r) {
+             int asked = 0;
+             for (const auto &o : objects(r.node)) asked += o == "u1018/2";
+             EXPECT_EQ(asked, 2);
+             EXPECT_EQ(field_of(r.app.read_id_stat, 1), 4);
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanOpenInit(nullptr, 0);
+        canbus::reset();
+        mscan_sim::reset();
+        Rig rig(c.kind, c.real_time, 0xFFFFu, c.redundant);
+        c.fault(rig.node);
+        configure(rig);
+        EXPECT_EQ(rig.app.current_sdo, CO_FX_PLUS_CHECK_FAULT_COMPLETE);
+        c.check(rig);
+        EXPECT_EQ(rig.sdo_in_use, 0);
+        EXPECT_LE(rig.max_in_use, 1);
+        EXPECT_LT(rig.max_call_ms, 50.0);
+    }
+}
+
+// A node off the bus from the start: the reset and every transfer time out and
+// the fault check fails; once the node is back, its boot-up starts the
+// configuration again and it ends without fault. Then the node drops off in
+// the middle of the sequence and comes back.
+TEST_F(FxNode, NodeOffTheBusAndBackIsConfiguredAgain) {
+    Rig rig(Kind::Thermocouple, false, 0x0Fu);
+    rig.node.set_off_bus(true, 0);
+    configure(rig);
+    ASSERT_EQ(rig.app.configured, 1);
+    EXPECT_EQ(rig.app.cfg_fault, TRUE);
+    EXPECT_EQ(field_of(rig.app.sdo_stat, 0), 4);
+    EXPECT_EQ(rig.app.comm_alarm, 1);
+    EXPECT_EQ(rig.app.vendor, 0);
+    EXPECT_EQ(rig.sdo_in_use, 0);
+    EXPECT_FALSE(rig.started);
+
+    rig.app.comm_alarm = 0;
+    rig.node.set_off_bus(false, rig.now);
+    run(rig, [&] { return rig.app.starts == 2 && rig.app.configured != 0; }, 3000);
+    EXPECT_EQ(rig.app.starts, 2);
+    EXPECT_EQ(rig.app.cfg_fault, FALSE);
+    EXPECT_EQ(hex(static_cast<uint32_t>(rig.app.sdo_stat)), "0x88880088");
+    EXPECT_EQ(rig.app.comm_alarm, 0);
+    run(rig, [&] { return rig.node.nmt_state() == 0x05; }, 20);
+    EXPECT_EQ(rig.node.nmt_state(), 0x05);
+
+    // Off the bus while the channels are configured, back after the sequence ended.
+    fx_app_trigger(&rig.app);
+    run(rig, [&] { return rig.app.current_sdo == CO_FX_PLUS_CHAN_CONFIG; });
+    rig.node.set_off_bus(true, rig.now);
+    run(rig, [&] { return rig.app.configured != 0; }, 20000);
+    EXPECT_EQ(rig.app.cfg_fault, TRUE);
+    EXPECT_EQ(field_of(rig.app.sdo_stat, 6), 2);
+    EXPECT_EQ(field_of(rig.app.read_id_stat, 0), 4);
+    EXPECT_EQ(rig.sdo_in_use, 0);
+    rig.node.set_off_bus(false, rig.now);
+    run(rig, [&] { return rig.app.starts == 4 && rig.app.configured != 0; }, 3000);
+    EXPECT_EQ(rig.app.starts, 4);
+    EXPECT_EQ(rig.app.cfg_fault, FALSE);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(rig.app.chan_sdo_stat[c], 0x888) << c;
+    EXPECT_LT(rig.max_call_ms, 50.0);
+}
+
+namespace {
+
+// A member of the bus that sees the controller's frames and answers by hand.
+struct Tap {
+    int member = 0;
+    std::vector<canbus::Frame> frames;
+    Tap() { member = canbus::attach("MSCAN0", on_frame, this); }
+    ~Tap() { canbus::detach(member); }
+    static void on_frame(const canbus::Frame &f, void *context) { static_cast<Tap *>(context)->frames.push_back(f); }
+    void answer(std::vector<uint8_t> data) {
+        canbus::Frame f;
+        f.can_id = 0x580u + kNodeId;
+        f.len = 8;
+        std::memcpy(f.data, data.data(), 8);
+        canbus::send(member, f);
+        CanOpenProcessRx(0);
+    }
+    std::vector<uint8_t> last() const {
+        if (frames.empty()) return {};
+        return std::vector<uint8_t>(frames.back().data, frames.back().data + frames.back().len);
+    }
+    uint32_t last_cob() const { return frames.empty() ? 0xFFFFFFFFu : frames.back().can_id; }
+};
+
+}  // namespace
+
+// The transfers one call at a time against answers written by hand.
+TEST_F(FxNode, TransfersAgainstHandWrittenAnswers) {
+    CoFixture fx(0);
+    ASSERT_EQ(CanOpenInit(&fx.image, 1), 0);
+    FxAppNode app;
+    fx_app_init(&app, &fx.client, &fx.nmt_watch[0], kNodeId, 0x2001, 8, 3, 0xFF, 0, 0);
+    Tap tap;
+    CanOpenMessageSt m{};
+    const CO_FX_PLUS_Status *st = reinterpret_cast<const CO_FX_PLUS_Status *>(&app.status);
+
+    // Upload: request 0x40; an answer without size (0x42) is taken for any size.
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedUpload(app.rec, 0x01, 0x10, 0, 1, &m), 1);
+    EXPECT_EQ(tap.last_cob(), 0x600u + kNodeId);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x40, 0x01, 0x10, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(st->Sdo_Wait, 1u);
+    tap.answer({0x42, 0x01, 0x10, 0, 7, 0, 0, 0});
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedUpload(app.rec, 0x01, 0x10, 0, 1, &m), 4);
+    EXPECT_EQ(m.DataByte[4], 7);
+    EXPECT_EQ(st->Sdo_Wait, 0u);
+
+    // An answer for another sub-index, or with the wrong size, leaves the upload
+    // busy until the timer passes 2000.
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedUpload(app.rec, 0x18, 0x10, 1, 4, &m), 1);
+    tap.answer({0x43, 0x18, 0x10, 2, 1, 2, 3, 4});
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedUpload(app.rec, 0x18, 0x10, 1, 4, &m), 1);
+    tap.answer({0x4F, 0x18, 0x10, 1, 1, 0, 0, 0});
+    app.timer = 2000;
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedUpload(app.rec, 0x18, 0x10, 1, 4, &m), 1);
+    app.timer = 2001;
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedUpload(app.rec, 0x18, 0x10, 1, 4, &m), 2);
+    EXPECT_EQ(st->Sdo_Wait, 0u);
+
+    // Download: the command of the size, the value as the caller set it; an abort gives 3.
+    m = {};
+    m.DataByte[4] = 0x34;
+    m.DataByte[5] = 0x12;
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedDownload(app.rec, 0x17, 0x10, 0, 2, &m), 1);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x2B, 0x17, 0x10, 0, 0x34, 0x12, 0, 0}));
+    tap.answer({0x80, 0x17, 0x10, 0, 0, 0, 2, 6});
+    EXPECT_EQ(CO_FX_PLUS_ExpeditedDownload(app.rec, 0x17, 0x10, 0, 2, &m), 3);
+
+    // Segmented upload answered at once with an expedited reply: aborted with 0x05040000.
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x08, 0x10, 0, &m), 1);
+    tap.answer({0x43, 0x08, 0x10, 0, 'a', 'b', 'c', 'd'});
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x08, 0x10, 0, &m), 3);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x80, 0x08, 0x10, 0, 0x00, 0x00, 0x04, 0x05}));
+    EXPECT_EQ(st->Seg_Active, 0u);
+
+    // A segmented upload: initiate, a segment with toggle 0, the last with toggle 1
+    // and 3 bytes without data.
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 1);
+    tap.answer({0x41, 0x0A, 0x10, 0, 11, 0, 0, 0});
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 5);
+    EXPECT_EQ(st->Seg_Active, 1u);
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 1);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x60, 0, 0, 0, 0, 0, 0, 0}));
+    tap.answer({0x00, 'r', 'e', 'v', ' ', 'C', ' ', '2'});
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 6);
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 1);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x70, 0, 0, 0, 0, 0, 0, 0}));
+    tap.answer({0x43, 0x18, 0x10, 1, 0, 0, 0, 0});   // a late answer of another transfer: ignored
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 1);
+    tap.answer({0x10 | (3 << 1) | 1, '.', '0', '1', '!', 0, 0, 0});
+    EXPECT_EQ(CO_FX_PLUS_SegmentedUpload(app.rec, 0x0A, 0x10, 0, &m), 4);
+    EXPECT_EQ(st->Seg_Count, 2u);
+
+    // Reset: NMT reset node, then done only once the timer passes 2000 after the boot-up.
+    app.current_sdo = CO_FX_PLUS_RESET_NODE;
+    fx.nmt_watch[0].InitFlag = 0;
+    EXPECT_EQ(CO_FX_PLUS_ResetNode(app.rec), 1);
+    EXPECT_EQ(tap.last_cob(), 0u);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x81, kNodeId}));
+    app.timer = 100;
+    fx.nmt_watch[0].InitFlag = 1;
+    EXPECT_EQ(CO_FX_PLUS_ResetNode(app.rec), 1);
+    app.timer = 2001;
+    EXPECT_EQ(CO_FX_PLUS_ResetNode(app.rec), 4);
+    EXPECT_EQ(app.current_sdo, CO_FX_PLUS_RESET_COMPLETE);
+    EXPECT_EQ(field_of(app.sdo_stat, 0), 8);
+    // Without a boot-up: a time-out after 2001 ms, Comm_Error, code 15.
+    app.current_sdo = CO_FX_PLUS_RESET_NODE;
+    fx.nmt_watch[0].InitFlag = 0;
+    app.sdo_stat = 0;
+    EXPECT_EQ(CO_FX_PLUS_ResetNode(app.rec), 1);
+    app.timer = 2001;
+    EXPECT_EQ(CO_FX_PLUS_ResetNode(app.rec), 1);
+    EXPECT_EQ(field_of(app.sdo_stat, 0), 1);
+    app.timer = 2002;
+    EXPECT_EQ(CO_FX_PLUS_ResetNode(app.rec), 4);
+    EXPECT_EQ(st->Comm_Error, 1u);
+    EXPECT_EQ(field_of(app.sdo_stat, 0), 4);
+    EXPECT_EQ(app.current_sdo, CO_FX_PLUS_RESET_COMPLETE);
+
+    // Alarm reset.
+    EXPECT_EQ(CO_FX_PLUS_ResetNodeAlarm(app.rec), 4);
+    EXPECT_EQ(tap.last(), (std::vector<uint8_t>{0x83, kNodeId}));
+    EXPECT_EQ(app.current_sdo, CO_FX_PLUS_RESET_ALM_COMPLETE);
+
+    // The sequence around a step: an answer on the third call gives 1, 1, 4,
+    // and the network's count goes up by one and back.
+    int in_use = 0;
+    app.status &= ~static_cast<int>(CO_FX_PLUS_COMM_ERROR_BIT);
+    app.current_sdo = CO_FX_PLUS_PORT_NUM;
+    EXPECT_EQ(Process_CO_FX_PLUS_Sdo(app.rec, &in_use), 1);
+    EXPECT_EQ(in_use, 1);
+    EXPECT_EQ(Process_CO_FX_PLUS_Sdo(app.rec, &in_use), 1);
+    EXPECT_EQ(in_use, 1);
+    tap.answer({0x4F, 0x64, 0x22, 2, 0x22, 0, 0, 0});
+    EXPECT_EQ(Process_CO_FX_PLUS_Sdo(app.rec, &in_use), 4);
+    EXPECT_EQ(in_use, 0);
+    EXPECT_EQ(app.this_port, 0x22);
+    EXPECT_EQ(app.current_sdo, CO_FX_PLUS_PORT_NUM_COMPLETE);
+    // Identity on a node with one port: a time-out moves on at once with field 0 at 4.
+    app.current_sdo = CO_FX_PLUS_IDENT_VENDOR;
+    app.read_id_stat = 0;
+    EXPECT_EQ(Process_CO_Object_Identity(app.rec), 1);
+    app.timer = 2001;
+    EXPECT_EQ(Process_CO_Object_Identity(app.rec), 4);
+    EXPECT_EQ(app.current_sdo, CO_FX_PLUS_IDENT_PRODUCT);
+    EXPECT_EQ(field_of(app.read_id_stat, 0), 4);
+    // Channel configuration: a count of 0 becomes 1 and the call returns 4.
+    app.chan_count = 0;
+    EXPECT_EQ(Process_CO_FX_Chan_Config(app.rec, 0x69, 0x22, 1), 4);
+    EXPECT_EQ(app.chan_count, 1);
+    CanOpenClose();
+}
