@@ -400,19 +400,19 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
         Kind kind;
         bool real_time;
         bool redundant;
-        std::function<void(fxnode::Node &)> fault;
+        std::function<void(Rig &)> fault;
         std::function<void(const Rig &)> check;
     };
     const std::vector<Case> cases = {
         {"late within the time-out", Kind::Thermocouple, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x1018, 1, Fault::Late, 1500, 1}); },
+         [](Rig &r) { r.node.add_fault({0x1018, 1, Fault::Late, 1500, 1}); },
          [](const Rig &r) {
              EXPECT_EQ(r.app.cfg_fault, FALSE);
              EXPECT_EQ(r.app.comm_alarm, 0);
              EXPECT_EQ(static_cast<uint32_t>(r.app.vendor), r.node.value_u32(0x1018, 1));
          }},
         {"late beyond the time-out", Kind::Thermocouple, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x1018, 1, Fault::Late, 2500, 1}); },
+         [](Rig &r) { r.node.add_fault({0x1018, 1, Fault::Late, 2500, 1}); },
          [](const Rig &r) {
              EXPECT_EQ(hex(static_cast<uint32_t>(r.app.read_id_stat)), "0x88888884");
              EXPECT_EQ(r.app.vendor, 0);
@@ -422,7 +422,7 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.cfg_fault, TRUE);
          }},
         {"no answer to the node's type", Kind::Thermocouple, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x2000, 0, Fault::Silent, 0, -1}); },
+         [](Rig &r) { r.node.add_fault({0x2000, 0, Fault::Silent, 0, -1}); },
          [](const Rig &r) {
              EXPECT_EQ(field_of(r.app.read_id_stat, 5), 4);
              EXPECT_EQ(r.app.node_func, 0);
@@ -434,7 +434,7 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.cfg_fault, TRUE);
          }},
         {"a channel write aborted", Kind::Thermocouple, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x6430, 3, Fault::Abort, 0x06090030u, -1}); },
+         [](Rig &r) { r.node.add_fault({0x6430, 3, Fault::Abort, 0x06090030u, -1}); },
          [](const Rig &r) {
              EXPECT_EQ(r.app.chan_sdo_stat[2], 0x828);
              EXPECT_EQ(r.app.chan_sdo_stat[3], 0x888);
@@ -444,19 +444,19 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.cfg_fault, TRUE);
          }},
         {"an answer for another object", Kind::Thermocouple, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x1017, 0, Fault::OtherObject, 0, -1}); },
+         [](Rig &r) { r.node.add_fault({0x1017, 0, Fault::OtherObject, 0, -1}); },
          [](const Rig &r) {
              EXPECT_EQ(field_of(r.app.sdo_stat, 5), 4);
              EXPECT_EQ(r.app.cfg_fault, TRUE);
          }},
         {"two nodes answer the serial number", Kind::Rtd, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x1018, 4, Fault::Twice, 0, 1}); },
+         [](Rig &r) { r.node.add_fault({0x1018, 4, Fault::Twice, 0, 1}); },
          [](const Rig &r) {
              EXPECT_EQ(r.app.id_fault, TRUE);
              EXPECT_EQ(r.app.cfg_fault, FALSE);
          }},
         {"another identity", Kind::Analog, false, false,
-         [](fxnode::Node &n) { n.set_identity(0x99, 0x98, 0x97, 0x96); },
+         [](Rig &r) { r.node.set_identity(0x99, 0x98, 0x97, 0x96); },
          [](const Rig &r) {
              EXPECT_EQ(r.app.vendor, 0x99);
              EXPECT_EQ(r.app.product, 0x98);
@@ -466,7 +466,7 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.id_fault, FALSE);
          }},
         {"another node type", Kind::Thermocouple, false, false,
-         [](fxnode::Node &n) { n.set_type_word(0x5001); },
+         [](Rig &r) { r.node.set_type_word(0x5001); },
          [](const Rig &r) {
              EXPECT_EQ(r.app.node_func, 0x5001);
              EXPECT_FALSE(requested(r.node, "d2269/1"));
@@ -475,7 +475,7 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.cfg_fault, TRUE);
          }},
         {"a wrong toggle bit in the device name", Kind::BinaryIn, false, false,
-         [](fxnode::Node &n) { n.add_fault({0x1008, 0, Fault::BadToggle, 0, -1}); },
+         [](Rig &r) { r.node.add_fault({0x1008, 0, Fault::BadToggle, 0, -1}); },
          [](const Rig &r) {
              EXPECT_EQ(field_of(r.app.read_id_stat, 4), 2);
              EXPECT_STREQ(r.app.sw_ver, "rev B 1.04");
@@ -485,14 +485,14 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.cfg_fault, TRUE);
          }},
         {"the cycle period refused", Kind::Thermocouple, true, false,
-         [](fxnode::Node &n) { n.add_fault({0x1006, 0, Fault::Abort, 0x06090030u, -1}); },
+         [](Rig &r) { r.node.add_fault({0x1006, 0, Fault::Abort, 0x06090030u, -1}); },
          [](const Rig &r) {
              EXPECT_EQ(field_of(r.app.sdo_stat, 1), 8);
              EXPECT_EQ(r.app.comm_alarm, 0);
              EXPECT_EQ(r.app.cfg_fault, FALSE);
          }},
         {"two ports: one time-out, the retry answered", Kind::Thermocouple, false, true,
-         [](fxnode::Node &n) { n.add_fault({0x1018, 2, Fault::Silent, 0, 1}); },
+         [](Rig &r) { r.node.add_fault({0x1018, 2, Fault::Silent, 0, 1}); },
          [](const Rig &r) {
              EXPECT_EQ(field_of(r.app.read_id_stat, 1), 8);
              EXPECT_EQ(r.node.value_u32(0x2264, 1), 2u);   // the node is told it has two ports
@@ -500,13 +500,45 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
              EXPECT_EQ(r.app.cfg_fault, FALSE);
          }},
         {"two ports: the retry times out too", Kind::Thermocouple, false, true,
-         [](fxnode::Node &n) { n.add_fault({0x1018, 2, Fault::Silent, 0, 2}); },
+         [](Rig &r) { r.node.add_fault({0x1018, 2, Fault::Silent, 0, 2}); },
          [](const Rig &r) {
              int asked = 0;
              for (const auto &o : objects(r.node)) asked += o == "u1018/2";
              EXPECT_EQ(asked, 2);
              EXPECT_EQ(field_of(r.app.read_id_stat, 1), 4);
              EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"real-time node of an old revision, two message periods", Kind::BinaryOut, true, false,
+         [](Rig &r) {
+             r.node.set_text(0x100A, "rev NEW");
+             r.app.rt_msg_info[0][1] = 40;
+         },
+         [](const Rig &r) {
+             EXPECT_EQ(field_of(r.app.msg_sdo_stat, 1), 0);   // the node cannot take the second period
+             EXPECT_FALSE(requested(r.node, "d226b/1"));
+             EXPECT_TRUE(requested(r.node, "d226a/1"));
+             EXPECT_EQ(r.app.cfg_fault, TRUE);
+         }},
+        {"real-time node of an old revision, one period", Kind::BinaryOut, true, false,
+         [](Rig &r) { r.node.set_text(0x100A, "rev NEW"); },
+         [](const Rig &r) {
+             EXPECT_FALSE(requested(r.node, "d226b/1"));
+             EXPECT_EQ(hex(static_cast<uint32_t>(r.app.msg_sdo_stat)), "0x88888888");
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
+         }},
+        {"real-time node without a revision", Kind::Thermocouple, true, false,
+         [](Rig &r) { r.node.set_text(0x100A, "V1.2"); },
+         [](const Rig &r) {
+             EXPECT_FALSE(requested(r.node, "d226a/1"));
+             EXPECT_TRUE(requested(r.node, "d1006/0"));
+             EXPECT_EQ(hex(static_cast<uint32_t>(r.app.msg_sdo_stat)), "0x88888888");
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
+         }},
+        {"a device name longer than a text value", Kind::Rtd, false, false,
+         [](Rig &r) { r.node.set_text(0x1008, std::string(60, 'n')); },
+         [](const Rig &r) {
+             EXPECT_EQ(std::string(r.app.device_nm), std::string(STRNG_LEN - 1, 'n'));
+             EXPECT_EQ(r.app.cfg_fault, FALSE);
          }},
     };
     for (const Case &c : cases) {
@@ -515,7 +547,7 @@ TEST_F(FxNode, FaultsOfTheNodeInTheRecord) {
         canbus::reset();
         mscan_sim::reset();
         Rig rig(c.kind, c.real_time, 0xFFFFu, c.redundant);
-        c.fault(rig.node);
+        c.fault(rig);
         configure(rig);
         EXPECT_EQ(rig.app.current_sdo, CO_FX_PLUS_CHECK_FAULT_COMPLETE);
         c.check(rig);
