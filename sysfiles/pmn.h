@@ -21,196 +21,118 @@ typedef struct _s_LON_netwk_config {
 extern const _s_LON_netwk_config LON_network_config[];
 extern const int num_LON_chan;
 
-/* ---- Block records (generated as <block>_vars and wired to the block's fields):
- * node_num, the unit's node number on the network (1 to 16), comes first; input
- * members hold values, output members the addresses of the block's output fields. */
-/* PMN_GEN block */
+/* ---- Block records (generated as <block>_vars) --------------------------
+   Inputs hold values (flags 1 = true); outputs hold the addresses of the
+   application's variables, which the unit routine writes. */
 typedef struct sPmnGenerator {
-    /* inputs: values the block code or the start-up code sets */
-    INTEGER    node_num;
-    REAL       pf;
-    REAL       load;
-    QXBOOLEAN  load_share;
-    QXBOOLEAN  pf_share;
-    QXBOOLEAN  process_master;
-    QXBOOLEAN  breaker_closed;
-    QXBOOLEAN  deadbus;
-    QXBOOLEAN  db_request;
-    QXBOOLEAN  bus_seg_A;
-    QXBOOLEAN  bus_seg_B;
-    QXBOOLEAN  bus_seg_C;
-    QXBOOLEAN  bus_seg_D;
-    QXBOOLEAN  start_request;
-    QXBOOLEAN  start_ready;
-    QXBOOLEAN  stop_request;
-    QXBOOLEAN  stop_ready;
-    REAL       capacity;
-    INTEGER    power_units;
-    INTEGER    run_hours;
-    INTEGER    arbitration_algorithm;
-    QXBOOLEAN  in_volt_raise;
-    QXBOOLEAN  in_volt_lower;
-    QXBOOLEAN  send_sync;
-    REAL       in_sync_bias;
-    QXBOOLEAN  mon_tie_brkr_enabled;
-    QXBOOLEAN  tie_brkr_W_in;
-    QXBOOLEAN  tie_brkr_X_in;
-    QXBOOLEAN  tie_brkr_Y_in;
-    QXBOOLEAN  tie_brkr_Z_in;
-    /* outputs: addresses of the block's output fields, written by the runtime */
-    QXBOOLEAN    *tie_brkr_W;
-    QXBOOLEAN    *tie_brkr_X;
-    QXBOOLEAN    *tie_brkr_Y;
-    QXBOOLEAN    *tie_brkr_Z;
-    QXBOOLEAN    *db_grant;
-    QXBOOLEAN    *process_slave;
-    QXBOOLEAN    *mc_slave;
-    QXBOOLEAN    *volt_raise;
-    QXBOOLEAN    *volt_lower;
-    INTEGER      *net_nodes;
-    INTEGER      *seg_nodes;
-    INTEGER      *loadshare_seg_nodes;
-    INTEGER      *pfshare_seg_nodes;
-    INTEGER      *breaker_closed_seg_nodes;
-    INTEGER      *start_nodes;
-    INTEGER      *stop_nodes;
-    REAL         *sys_pf;
-    REAL         *sys_load;
-    REAL         *sync_bias;
-    REAL         *online_demand;
-    INTEGER      *online_demand_units;
-    REAL         *online_capacity;
-    INTEGER      *online_capacity_units;
-    QXBOOLEAN    *start_command;
-    QXBOOLEAN    *stop_command;
-    QXBOOLEAN    *master_start_command;
-    QXBOOLEAN    *master_stop_command;
-    QXBOOLEAN    *start_done;
-    QXBOOLEAN    *stop_done;
-    INTEGER      *next_start;
-    INTEGER      *next_stop;
+    INTEGER node_num;
+    REAL pf, load;
+    INTEGER load_share, pf_share, process_master, breaker_closed, db_request, deadbus;
+    INTEGER bus_seg_A, bus_seg_B, bus_seg_C, bus_seg_D;
+    INTEGER start_request, start_ready, stop_request, stop_ready;
+    REAL capacity;
+    INTEGER power_units;
+    INTEGER in_volt_raise, in_volt_lower, send_sync;
+    REAL in_sync_bias;
+    INTEGER run_hours, arbitration_algorithm;
+    INTEGER mon_tie_brkr_enabled, tie_brkr_W_in, tie_brkr_X_in, tie_brkr_Y_in, tie_brkr_Z_in;
+    QXBOOLEAN *tie_brkr_W, *tie_brkr_X, *tie_brkr_Y, *tie_brkr_Z;
+    QXBOOLEAN *db_grant, *process_slave, *mc_slave, *volt_raise, *volt_lower;
+    INTEGER *net_nodes, *seg_nodes, *loadshare_seg_nodes, *pfshare_seg_nodes, *breaker_closed_seg_nodes;
+    INTEGER *start_nodes, *stop_nodes;
+    REAL *sys_pf, *sys_load, *sync_bias;
+    REAL *online_demand;
+    INTEGER *online_demand_units;
+    REAL *online_capacity;
+    INTEGER *online_capacity_units;
+    QXBOOLEAN *start_command, *master_start_command, *stop_command, *master_stop_command;
+    QXBOOLEAN *start_done, *stop_done;
+    INTEGER *next_start, *next_stop;
+    QXBOOLEAN *err_flag;
+    INTEGER *err_num;
     unsigned int *sys_num_id;
-    QXBOOLEAN    *err_flag;
-    INTEGER      *err_num;
-    QXBOOLEAN    *im_sync_control_master;
+    QXBOOLEAN *im_sync_control_master;
 } sPmnGenerator;
 
-/* PMN_UTIL block */
 typedef struct sPmnUtility {
-    /* inputs: values the block code or the start-up code sets */
-    INTEGER    node_num;
-    REAL       pf_command;
-    REAL       load_command;
-    QXBOOLEAN  brk_closed;
-    QXBOOLEAN  group_brkr;
-    QXBOOLEAN  master_control;
-    QXBOOLEAN  deadbus;
-    QXBOOLEAN  volt_raise;
-    QXBOOLEAN  volt_lower;
-    QXBOOLEAN  send_sync;
-    REAL       sync_bias;
-    REAL       real_P_demand;
-    INTEGER    real_P_demand_units;
-    REAL       reactive_Q_demand;
-    INTEGER    reactive_Q_demand_units;
-    QXBOOLEAN  db_request;
-    QXBOOLEAN  bus_seg_A;
-    QXBOOLEAN  bus_seg_B;
-    QXBOOLEAN  bus_seg_C;
-    QXBOOLEAN  bus_seg_D;
-    QXBOOLEAN  start_request;
-    QXBOOLEAN  start_all;
-    QXBOOLEAN  stop_all;
-    QXBOOLEAN  stop_request;
-    QXBOOLEAN  start_test;
-    QXBOOLEAN  stop_test;
-    QXBOOLEAN  ss_genset1;
-    QXBOOLEAN  ss_genset2;
-    QXBOOLEAN  ss_genset3;
-    QXBOOLEAN  ss_genset4;
-    QXBOOLEAN  ss_genset5;
-    QXBOOLEAN  ss_genset6;
-    QXBOOLEAN  ss_genset7;
-    QXBOOLEAN  ss_genset8;
-    QXBOOLEAN  ss_genset9;
-    QXBOOLEAN  ss_genset10;
-    QXBOOLEAN  ss_genset11;
-    QXBOOLEAN  ss_genset12;
-    QXBOOLEAN  ss_genset13;
-    QXBOOLEAN  ss_genset14;
-    QXBOOLEAN  ss_genset15;
-    QXBOOLEAN  ss_genset16;
-    QXBOOLEAN  mon_tie_brkr_enabled;
-    QXBOOLEAN  tie_brkr_W_in;
-    QXBOOLEAN  tie_brkr_X_in;
-    QXBOOLEAN  tie_brkr_Y_in;
-    QXBOOLEAN  tie_brkr_Z_in;
-    /* outputs: addresses of the block's output fields, written by the runtime */
-    QXBOOLEAN    *tie_brkr_W;
-    QXBOOLEAN    *tie_brkr_X;
-    QXBOOLEAN    *tie_brkr_Y;
-    QXBOOLEAN    *tie_brkr_Z;
-    QXBOOLEAN    *db_grant;
-    INTEGER      *net_nodes;
-    INTEGER      *seg_nodes;
-    INTEGER      *loadshare_seg_nodes;
-    INTEGER      *pfshare_seg_nodes;
-    INTEGER      *breaker_closed_seg_nodes;
-    INTEGER      *start_nodes;
-    INTEGER      *stop_nodes;
-    INTEGER      *start_ready_nodes;
-    INTEGER      *stop_ready_nodes;
-    REAL         *sys_pf;
-    REAL         *sys_load;
-    REAL         *total_real_P_demand;
-    INTEGER      *total_real_P_demand_units;
-    REAL         *total_reactive_Q_demand;
-    INTEGER      *total_reactive_Q_demand_units;
-    INTEGER      *mc_brkr;
-    INTEGER      *grp_brkr;
-    REAL         *online_demand;
-    INTEGER      *online_demand_units;
-    REAL         *online_capacity;
-    INTEGER      *online_capacity_units;
-    QXBOOLEAN    *start_done;
-    QXBOOLEAN    *stop_done;
-    INTEGER      *next_start;
-    INTEGER      *next_stop;
+    INTEGER node_num;
+    REAL pf_command, load_command;
+    INTEGER mon_tie_brkr_enabled, tie_brkr_W_in, tie_brkr_X_in, tie_brkr_Y_in, tie_brkr_Z_in;
+    INTEGER brk_closed, group_brkr, master_control, db_request, deadbus;
+    INTEGER volt_raise, volt_lower, send_sync;
+    REAL sync_bias;
+    REAL real_P_demand;
+    INTEGER real_P_demand_units;
+    REAL reactive_Q_demand;
+    INTEGER reactive_Q_demand_units;
+    INTEGER bus_seg_A, bus_seg_B, bus_seg_C, bus_seg_D;
+    INTEGER start_all, stop_all, start_request, stop_request, start_test, stop_test;
+    INTEGER ss_genset1, ss_genset2, ss_genset3, ss_genset4, ss_genset5, ss_genset6, ss_genset7, ss_genset8;
+    INTEGER ss_genset9, ss_genset10, ss_genset11, ss_genset12, ss_genset13, ss_genset14, ss_genset15, ss_genset16;
+    QXBOOLEAN *tie_brkr_W, *tie_brkr_X, *tie_brkr_Y, *tie_brkr_Z;
+    QXBOOLEAN *db_grant;
+    INTEGER *net_nodes, *seg_nodes, *loadshare_seg_nodes, *pfshare_seg_nodes, *breaker_closed_seg_nodes;
+    INTEGER *start_nodes, *stop_nodes, *start_ready_nodes, *stop_ready_nodes;
+    REAL *sys_pf, *sys_load;
+    REAL *online_demand;
+    INTEGER *online_demand_units;
+    REAL *online_capacity;
+    INTEGER *online_capacity_units;
+    REAL *total_real_P_demand;
+    INTEGER *total_real_P_demand_units;
+    REAL *total_reactive_Q_demand;
+    INTEGER *total_reactive_Q_demand_units;
+    INTEGER *mc_brkr, *grp_brkr;
+    QXBOOLEAN *start_done, *stop_done;
+    INTEGER *next_start, *next_stop;
+    QXBOOLEAN *err_flag;
+    INTEGER *err_num;
     unsigned int *sys_num_id;
-    QXBOOLEAN    *im_control_master;
-    QXBOOLEAN    *master_in_control;
-    QXBOOLEAN    *im_sync_control_master;
-    QXBOOLEAN    *err_flag;
-    INTEGER      *err_num;
+    QXBOOLEAN *master_in_control, *im_control_master, *im_sync_control_master;
 } sPmnUtility;
 
-/* PMN_VORB block */
 typedef struct sPmnVorb {
-    /* inputs: values the block code or the start-up code sets */
-    INTEGER    node_num;
-    REAL       pf;
-    REAL       load;
-    QXBOOLEAN  load_share;
-    QXBOOLEAN  pf_share;
-    QXBOOLEAN  process_master;
-    QXBOOLEAN  breaker_closed;
-    QXBOOLEAN  deadbus;
-    QXBOOLEAN  db_request;
-    /* outputs: addresses of the block's output fields, written by the runtime */
-    QXBOOLEAN    *db_grant;
-    QXBOOLEAN    *process_slave;
-    QXBOOLEAN    *volt_raise;
-    QXBOOLEAN    *volt_lower;
-    INTEGER      *net_nodes;
-    INTEGER      *ls_nodes;
-    INTEGER      *pf_nodes;
-    INTEGER      *brkr_nodes;
-    REAL         *sys_pf;
-    REAL         *sys_load;
-    REAL         *sync_bias;
+    INTEGER node_num;
+    REAL pf, load;
+    INTEGER load_share, pf_share, process_master, breaker_closed, db_request, deadbus;
+    QXBOOLEAN *db_grant, *process_slave, *volt_raise, *volt_lower;
+    INTEGER *net_nodes, *ls_nodes, *pf_nodes, *brkr_nodes;
+    REAL *sys_pf, *sys_load, *sync_bias;
 } sPmnVorb;
-typedef struct sPmnTieBreaker { INTEGER node_num; } sPmnTieBreaker;
-typedef struct sPmnTenk { INTEGER node_num; } sPmnTenk;
+
+typedef struct sPmnTieBreaker {
+    INTEGER node_num;
+    INTEGER mon_tie_brkr_enabled, tie_brkr_W_in, tie_brkr_X_in, tie_brkr_Y_in, tie_brkr_Z_in;
+    INTEGER deadbus;
+    INTEGER volt_raise, volt_lower, send_sync;
+    REAL sync_bias;
+    INTEGER bus_seg_A, bus_seg_B, bus_seg_C, bus_seg_D;
+    INTEGER start_all, stop_all, start_request, stop_request, start_test, stop_test;
+    INTEGER ss_genset1, ss_genset2, ss_genset3, ss_genset4, ss_genset5, ss_genset6, ss_genset7, ss_genset8;
+    INTEGER ss_genset9, ss_genset10, ss_genset11, ss_genset12, ss_genset13, ss_genset14, ss_genset15, ss_genset16;
+    QXBOOLEAN *tie_brkr_W, *tie_brkr_X, *tie_brkr_Y, *tie_brkr_Z;
+    INTEGER *net_nodes, *seg_nodes, *loadshare_seg_nodes, *start_ready_nodes, *stop_ready_nodes;
+    REAL *sys_pf, *sys_load;
+    QXBOOLEAN *start_done, *stop_done;
+    INTEGER *next_start, *next_stop;
+    QXBOOLEAN *err_flag;
+    INTEGER *err_num;
+    unsigned int *sys_num_id;
+    REAL *online_demand;
+    INTEGER *online_demand_units;
+    REAL *online_capacity;
+    INTEGER *online_capacity_units;
+} sPmnTieBreaker;
+
+typedef struct sPmnTenk {
+    INTEGER node_num;
+    REAL pf, load;
+    INTEGER breaker_closed, deadbus;
+    INTEGER volt_raise, volt_lower, send_sync;
+    REAL sync_bias;
+    INTEGER *net_nodes, *brkr_nodes;
+    REAL *sys_pf, *sys_load;
+} sPmnTenk;
 
 /* ---- Entries of the generated code ------------------------------------- */
 void InitPmnGenerator(int priority, unsigned int base);
@@ -398,6 +320,41 @@ int PmnDuplicateNode(int err_set);
 void PmnSystemValues(sPmnSystemValues *out, int unit_kind, uint16 my_seg_bits);
 void PmnOnlineCapacity(sPmnSystemValues *out, uint16 my_seg_bits);
 void PmnOnlineDemand(sPmnSystemValues *out, uint16 my_seg_bits);
+/* ---- Dead-bus closing token ------------------------------------------------------
+   One unit's token state; the unit routines keep theirs in PmnToken. The
+   routines take what they need of the unit (its node, whether it requests,
+   how many units of its segment are active) as arguments. */
+typedef struct sPmnToken {
+    uint8 token_status;          /* 0 idle, 1 waiting, 2 requesting, 3 holding */
+    INTEGER my_attempts;
+    INTEGER request_delay_t;     /* -1 not running */
+    INTEGER db_token_timer;      /* -1 not running */
+    uint16 reply_mask;           /* requesters granted (node bits) */
+    uint16 deadbus_mask;         /* 0x01 has granted, 0x02 requesting or holding */
+    uint8 reply_defer[17];
+    uint8 DeadbusRepliesIn[17];
+    INTEGER expected_replies;
+    INTEGER db_grant;
+} sPmnToken;
+extern sPmnToken PmnToken;
+void PmnTokenReset(sPmnToken *t);
+void clear_requests(sPmnToken *t);
+void expect_replies(sPmnToken *t, int requesting);
+void send_reply(sPmnToken *t, int node);
+void release_token(sPmnToken *t, int how, int requesting);
+/* Start of a pass: the request delay and the token time-out count down. */
+void PmnTokenTimers(sPmnToken *t);
+/* The peer-data slot of a requester; 1 when the token message is to go out. */
+int PmnTokenSlot(sPmnToken *t, int db_request, int deadbus);
+/* End of a pass; `alone`: the unit is the only active one of its segment. */
+void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone);
+/* A token message from node s (s != 0): its reply mask, attempt count and
+   flags; `active` the active units of the segment, own entry included. */
+void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int flags, int my, int active,
+                     int requesting);
+/* Master load-control unit interface: a request from s (s != 0). */
+void PmnTokenGrantOnly(sPmnToken *t, int s, int deadbus_now);
+
 /* Error outputs in their order: start failed 260, lost master 256, the duplicated node, algorithm 261. */
 void PmnErrorOutputs(int *err_flag, int *err_num, int lost_master, int duplicated_node, int algorithm_hold);
 

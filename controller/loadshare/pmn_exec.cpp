@@ -88,14 +88,6 @@ INTEGER pmnUtilityflg1, pmnUtilityprio, pmnUtilityslot;
 INTEGER pmnTENKflg1, pmnTENKprio, pmnTENKslot;
 INTEGER pmnVORBflg1, pmnVORBprio, pmnVORBslot;
 
-// The unit routines of the load-sharing units; a program that brings its own
-// takes their place.
-__attribute__((weak)) void PmnGenerator(sPmnGenerator *, int) {}
-__attribute__((weak)) void PmnUtility(sPmnUtility *, int) {}
-__attribute__((weak)) void PmnVorb(sPmnVorb *, int) {}
-__attribute__((weak)) void PmnTieBreaker(sPmnTieBreaker *, int) {}
-__attribute__((weak)) void PmnTenk(sPmnTenk *, int) {}
-
 void InitPmnGenerator(int priority, unsigned int base) {
     init_kind(&pmnGeneratorflg1, &pmnGeneratorprio, &pmnGeneratorslot, priority, base);
 }

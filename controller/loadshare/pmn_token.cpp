@@ -1,0 +1,156 @@
+// Dead-bus closing token: of the units that want to close their breakers onto
+// a dead bus segment, only the one that holds a grant from every other active
+// unit of the segment may close. Grants go by priority: a unit that obtained
+// the token fewer times first, then the lower node number; a unit that holds
+// or outranks a requester defers its grant until it is done.
+
+#include <cstring>
+
+#include "pmn.h"
+
+extern "C" {
+
+sPmnToken PmnToken;
+
+void PmnTokenReset(sPmnToken *t) {
+    std::memset(t, 0, sizeof *t);
+    t->request_delay_t = -1;
+    t->db_token_timer = -1;
+    t->expected_replies = 17;
+}
+
+void clear_requests(sPmnToken *t) {
+    std::memset(t->reply_defer, 0, sizeof t->reply_defer);
+    std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
+    t->token_status = 0;
+    t->request_delay_t = -1;
+}
+
+void expect_replies(sPmnToken *t, int requesting) {
+    t->expected_replies = 17;
+    if (!requesting) return;
+    // A unit that still grants someone must not take the token: the one it
+    // granted may already be closing.
+    if (t->reply_mask == 0) {
+        ++t->my_attempts;
+        t->token_status = 3;
+        t->db_token_timer = 4000;
+    }
+    std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
+}
+
+void send_reply(sPmnToken *t, int node) {
+    if (node < 1 || node > 16) return;
+    t->deadbus_mask |= 0x01;
+    t->reply_mask |= node_or_mask[node];
+}
+
+void release_token(sPmnToken *t, int how, int requesting) {
+    t->token_status = 0;
+    t->request_delay_t = -1;
+    t->db_token_timer = -1;
+    if (requesting)
+        for (int n = 1; n <= 16; ++n)
+            if (t->reply_defer[n]) send_reply(t, n);
+    if (how == 1) t->my_attempts = 0;
+    clear_requests(t);
+}
+
+void PmnTokenTimers(sPmnToken *t) {
+    if (t->request_delay_t > 0) --t->request_delay_t;
+    if (t->db_token_timer > 0) --t->db_token_timer;
+}
+
+int PmnTokenSlot(sPmnToken *t, int db_request, int deadbus) {
+    if (db_request != 1) {
+        t->token_status = 0;
+        t->deadbus_mask = 0;
+        t->reply_mask = 0;
+        t->my_attempts = 0;
+        t->db_grant = 0;
+        return 0;
+    }
+    if (deadbus != 1) {
+        t->db_grant = 0;
+        if (t->token_status != 0) release_token(t, 0, 1);
+        t->deadbus_mask &= static_cast<uint16>(~0x02);
+        return 1;
+    }
+    if (t->token_status == 0) {
+        t->token_status = 1;
+        t->request_delay_t = t->my_attempts == 0 ? 1 : 25;
+        t->deadbus_mask &= static_cast<uint16>(~0x02);
+    } else if (t->token_status == 1) {
+        t->deadbus_mask &= static_cast<uint16>(~0x02);
+    } else {
+        t->deadbus_mask |= 0x02;
+    }
+    return 1;
+}
+
+void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone) {
+    if (t->request_delay_t == 0) {
+        if (requesting) {
+            t->token_status = 2;
+            std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
+            if (my >= 0 && my <= 16) t->DeadbusRepliesIn[my] = 1;
+            t->db_token_timer = 4000;
+            if (alone) expect_replies(t, requesting);
+        } else {
+            t->token_status = 0;
+        }
+        t->request_delay_t = -1;
+    }
+    if (t->db_token_timer == 0) {
+        t->db_token_timer = -1;
+        if (t->token_status == 3)
+            clear_requests(t);   // given up without the deferred grants
+        else
+            release_token(t, 0, requesting);
+    }
+}
+
+void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int flags, int my, int active,
+                     int requesting) {
+    if (s < 1 || s > 16) return;
+    const uint16 my_bit = (my >= 1 && my <= 16) ? node_or_mask[my] : 0;
+    if ((flags & 0x01) && t->token_status == 2 && (replies & my_bit) && !(t->reply_mask & node_or_mask[s])) {
+        t->DeadbusRepliesIn[s] = 1;
+        int set = 0;
+        for (int i = 0; i < 17; ++i) set += t->DeadbusRepliesIn[i] != 0;
+        t->expected_replies = active - set;
+        if (t->expected_replies <= 0) expect_replies(t, requesting);
+        if (flags & 0x02) t->reply_defer[s] = 1;
+        return;
+    }
+    if (!(flags & 0x02) || !requesting) {
+        t->reply_mask &= node_and_mask[s];
+    } else {
+        const bool priority = t->token_status == 3 ||
+                              (t->token_status == 2 && (t->my_attempts < attempts ||
+                                                        (t->my_attempts == attempts && my < s)));
+        if (priority) {
+            t->reply_mask &= node_and_mask[s];
+            t->reply_defer[s] = 1;
+        } else {
+            send_reply(t, s);
+            t->reply_defer[s] = 0;
+        }
+    }
+    t->DeadbusRepliesIn[s] = 0;
+}
+
+void PmnTokenGrantOnly(sPmnToken *t, int s, int deadbus_now) {
+    if (s < 1 || s > 16) return;
+    if (deadbus_now) {
+        t->reply_mask |= node_or_mask[s];
+        t->deadbus_mask |= 0x01;
+        t->db_token_timer = 20;
+    } else {
+        t->reply_mask = 0;
+        t->deadbus_mask &= static_cast<uint16>(~0x03);
+        t->db_token_timer = 0;
+    }
+}
+
+}  // extern "C"
