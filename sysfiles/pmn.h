@@ -335,7 +335,12 @@ typedef struct sPmnToken {
     uint8 DeadbusRepliesIn[17];
     INTEGER expected_replies;
     INTEGER db_grant;
+    INTEGER listened;            /* passes since the unit came up, up to PMN_TOKEN_LISTEN */
+    INTEGER own_entry;           /* index of its own grant entry (its node number) */
 } sPmnToken;
+/* A unit that has heard nobody takes itself for alone on its segment only
+   after it has listened for a full peer time-out (six five-pass cycles). */
+#define PMN_TOKEN_LISTEN 30
 extern sPmnToken PmnToken;
 void PmnTokenReset(sPmnToken *t);
 void clear_requests(sPmnToken *t);

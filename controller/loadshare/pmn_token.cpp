@@ -31,12 +31,17 @@ void expect_replies(sPmnToken *t, int requesting) {
     if (!requesting) return;
     // A unit that still grants someone must not take the token: the one it
     // granted may already be closing.
-    if (t->reply_mask == 0) {
+    const bool taken = t->reply_mask == 0;
+    if (taken) {
         ++t->my_attempts;
         t->token_status = 3;
         t->db_token_timer = 4000;
     }
     std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
+    // Still requesting, it waits for fresh grants; its own entry stays
+    // granted, or the others' grants could never make the count complete.
+    if (!taken && t->token_status == 2 && t->own_entry >= 1 && t->own_entry <= 16)
+        t->DeadbusRepliesIn[t->own_entry] = 1;
 }
 
 void send_reply(sPmnToken *t, int node) {
@@ -57,6 +62,7 @@ void release_token(sPmnToken *t, int how, int requesting) {
 }
 
 void PmnTokenTimers(sPmnToken *t) {
+    if (t->listened < PMN_TOKEN_LISTEN) ++t->listened;
     if (t->request_delay_t > 0) --t->request_delay_t;
     if (t->db_token_timer > 0) --t->db_token_timer;
 }
@@ -90,10 +96,18 @@ int PmnTokenSlot(sPmnToken *t, int db_request, int deadbus) {
 
 void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone) {
     if (t->request_delay_t == 0) {
+        // Before a full time-out period a unit that has heard nobody may only
+        // not have heard the others yet: sets that come up together on a dead
+        // bus would otherwise all close at once. Its request waits.
+        if (requesting && alone && t->listened < PMN_TOKEN_LISTEN) {
+            t->request_delay_t = 1;
+            return;
+        }
         if (requesting) {
             t->token_status = 2;
             std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
             if (my >= 0 && my <= 16) t->DeadbusRepliesIn[my] = 1;
+            t->own_entry = my;
             t->db_token_timer = 4000;
             if (alone) expect_replies(t, requesting);
         } else {
@@ -101,6 +115,10 @@ void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone) {
         }
         t->request_delay_t = -1;
     }
+    // A requester whose last peer on the segment fell silent is alone now:
+    // nobody is left to grant it, so it takes the token as a lone unit does
+    // instead of waiting out the request time-out.
+    if (t->token_status == 2 && requesting && alone && t->listened >= PMN_TOKEN_LISTEN) expect_replies(t, requesting);
     if (t->db_token_timer == 0) {
         t->db_token_timer = -1;
         if (t->token_status == 3)

@@ -1,0 +1,235 @@
+// The dead-bus closing token among several sets on one segment, run in one
+// process: each set's token state is driven pass by pass as its unit routine
+// drives it (timers, the peer-data slot, receiving the others' token and peer
+// messages, the segment time-outs of the system slot, the end of the pass),
+// and the messages travel between the sets with random latency. A plant model
+// closes a set's breaker some passes after it is granted; the first closure
+// makes the bus live. Over many randomised runs (2 to 6 sets, random node
+// numbers, slot phases, latencies, request times and closing delays) exactly
+// one set closes onto the dead bus and never two are granted at once, and a
+// holder that is killed before it closes does not take the token with it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "pmn.h"
+
+namespace {
+
+struct Message {
+    int at;          // pass at which it arrives
+    int from;        // sender node
+    bool token;      // token message (else peer data)
+    uint16 replies, attempts;
+    int flags;
+};
+
+struct Set {
+    int node = 0;
+    int phase = 0;               // pass of its peer-data slot, mod 5
+    bool alive = true;
+    bool requesting = false;     // db_request
+    int request_at = 0;          // pass at which the set asks to close
+    bool closed = false;
+    int close_at = -1;           // pass at which the granted breaker closes; -1 not granted
+    sPmnToken token{};
+    int seg_timeout[17] = {};    // activeBusSegTimeout by node (own entry at index 0)
+    int seg_nodes = 0;
+    std::deque<Message> inbox;
+};
+
+struct Outcome {
+    int closed_onto_dead_bus = 0;
+    int most_granted_at_once = 0;
+    int first_close_pass = -1;
+};
+
+// One run: `n` sets, all asking to close onto the dead bus. `kill_holder`:
+// the first set to hold the token is killed before its breaker closes.
+Outcome run(std::mt19937 &rng, int n, bool kill_holder, bool staggered, int passes) {
+    std::vector<Set> sets(static_cast<size_t>(n));
+    std::vector<int> numbers;
+    for (int i = 1; i <= 16; ++i) numbers.push_back(i);
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    for (int i = 0; i < n; ++i) {
+        Set &s = sets[static_cast<size_t>(i)];
+        s.node = numbers[static_cast<size_t>(i)];
+        s.phase = static_cast<int>(rng() % 5);
+        s.request_at = staggered ? static_cast<int>(rng() % 200) : 0;
+        PmnTokenReset(&s.token);
+    }
+    std::uniform_int_distribution<int> latency(0, 3), close_delay(1, 60);
+    bool dead = true, killed = false;
+    Outcome out;
+    for (int pass = 0; pass < passes; ++pass) {
+        int granted = 0;
+        for (Set &s : sets) {
+            if (!s.alive) continue;
+            my_node = static_cast<int16>(s.node);
+            if (pass == s.request_at) s.requesting = true;
+            PmnTokenTimers(&s.token);
+            // Receiving.
+            while (!s.inbox.empty() && s.inbox.front().at <= pass) {
+                const Message m = s.inbox.front();
+                s.inbox.pop_front();
+                s.seg_timeout[m.from] = 6;
+                if (m.token) {
+                    int active = 0;
+                    for (int t : s.seg_timeout) active += t != 0;
+                    PmnTokenReceive(&s.token, m.from, m.replies, m.attempts, m.flags, s.node, active, s.requesting);
+                } else if (!(m.flags & 0x04)) {
+                    s.token.DeadbusRepliesIn[m.from] = 0;
+                }
+            }
+            if (pass % 5 == s.phase) {
+                const bool send = PmnTokenSlot(&s.token, s.requesting ? 1 : 0, dead ? 1 : 0) != 0;
+                s.seg_timeout[0] = 6;   // its own peer data returns
+                for (Set &o : sets) {
+                    if (&o == &s || !o.alive) continue;
+                    const int at = pass + latency(rng);
+                    if (send)
+                        o.inbox.push_back({at, s.node, true, s.token.reply_mask,
+                                           static_cast<uint16>(s.token.my_attempts), s.token.deadbus_mask});
+                    o.inbox.push_back({at, s.node, false, 0, 0, s.requesting ? 0x04 : 0});
+                }
+                // System slot: the segment time-outs withdraw grants of silent sets.
+                s.seg_nodes = 0;
+                for (int i = 0; i < 17; ++i) {
+                    if (s.seg_timeout[i] == 0) {
+                        s.token.reply_mask &= node_and_mask[i];
+                    } else {
+                        --s.seg_timeout[i];
+                        ++s.seg_nodes;
+                    }
+                }
+                if (s.token.token_status == 3) s.token.db_grant = 1;
+            }
+            PmnTokenEndOfPass(&s.token, s.requesting, s.node, s.seg_nodes == 1);
+
+            // The plant: a granted set closes its breaker after a delay.
+            if (s.token.db_grant && dead && s.requesting) {
+                ++granted;
+                if (s.close_at < 0) s.close_at = pass + close_delay(rng);
+                if (kill_holder && !killed) {
+                    s.alive = false;   // killed while it holds the token
+                    killed = true;
+                    continue;
+                }
+                if (pass >= s.close_at) {
+                    s.closed = true;
+                    ++out.closed_onto_dead_bus;
+                    if (out.first_close_pass < 0) out.first_close_pass = pass;
+                }
+            }
+        }
+        if (granted > out.most_granted_at_once) out.most_granted_at_once = granted;
+        for (const Set &s : sets)
+            if (s.closed) dead = false;
+        if (!dead) break;   // the bus is live: no set closes onto a dead bus any more
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(DeadBusToken, ExactlyOneSetClosesOntoTheDeadBusOverRandomisedRuns) {
+    std::mt19937 rng(20261218);
+    struct Case {
+        const char *what;
+        bool kill_holder, staggered;
+        int runs;
+    } cases[] = {
+        {"all sets close when granted", false, false, 300},
+        {"the first holder is killed before it closes", true, false, 150},
+        {"the sets ask at different times", false, true, 150},
+        {"the sets ask at different times and the first holder is killed", true, true, 100},
+    };
+    for (const Case &c : cases) {
+        int worst_first = 0;
+        for (int r = 0; r < c.runs; ++r) {
+            const int n = 2 + r % 5;   // 2 to 6 sets
+            const Outcome o = run(rng, n, c.kill_holder, c.staggered, 1500);
+            ASSERT_EQ(o.closed_onto_dead_bus, 1) << c.what << ", run " << r << ", " << n << " sets";
+            ASSERT_LE(o.most_granted_at_once, 1) << c.what << ", run " << r << ", " << n << " sets";
+            if (o.first_close_pass > worst_first) worst_first = o.first_close_pass;
+        }
+        // The token is never lost: a set closes long before any request or
+        // hold times out (4000 passes).
+        EXPECT_LT(worst_first, 1000) << c.what;
+        std::printf("%s: %d runs, the first closure at most %d passes in\n", c.what, c.runs, worst_first);
+    }
+}
+
+TEST(DeadBusToken, LoneSetAndEqualAttemptsAndDeferredGrant) {
+    my_node = 4;
+    sPmnToken lone;
+    PmnTokenReset(&lone);
+    // Just come up and hearing nobody: the request waits until the set has
+    // listened for a full peer time-out.
+    EXPECT_EQ(PmnTokenSlot(&lone, 1, 1), 1);
+    for (int pass = 0; pass < PMN_TOKEN_LISTEN - 1; ++pass) {
+        PmnTokenTimers(&lone);
+        PmnTokenEndOfPass(&lone, 1, 4, 1);
+        ASSERT_EQ(lone.token_status, 1) << pass;
+    }
+    PmnTokenTimers(&lone);
+    PmnTokenEndOfPass(&lone, 1, 4, 1);
+    EXPECT_EQ(lone.token_status, 3);
+    // A lone set that has been up: the request starts in the slot, the token
+    // comes at the end of the next pass.
+    PmnTokenReset(&lone);
+    lone.listened = PMN_TOKEN_LISTEN;
+    EXPECT_EQ(PmnTokenSlot(&lone, 1, 1), 1);
+    EXPECT_EQ(lone.token_status, 1);
+    PmnTokenEndOfPass(&lone, 1, 4, 1);
+    EXPECT_EQ(lone.token_status, 1);
+    PmnTokenTimers(&lone);
+    PmnTokenEndOfPass(&lone, 1, 4, 1);
+    EXPECT_EQ(lone.token_status, 3);
+    EXPECT_EQ(lone.my_attempts, 1);
+
+    // Two requesters with equal attempts: node 2 outranks node 5.
+    sPmnToken a, b;
+    PmnTokenReset(&a);
+    PmnTokenReset(&b);
+    a.token_status = b.token_status = 2;
+    a.DeadbusRepliesIn[2] = 1;
+    b.DeadbusRepliesIn[5] = 1;
+    PmnTokenReceive(&b, 2, 0, 0, 0x02, 5, 2, 1);   // b hears a: grants it
+    EXPECT_EQ(b.reply_mask, node_or_mask[2]);
+    PmnTokenReceive(&a, 5, 0, 0, 0x02, 2, 2, 1);   // a hears b: defers it
+    EXPECT_EQ(a.reply_mask, 0);
+    EXPECT_EQ(a.reply_defer[5], 1);
+    PmnTokenReceive(&a, 5, b.reply_mask, 0, 0x03, 2, 2, 1);   // b's grant reaches a
+    EXPECT_EQ(a.token_status, 3);
+    // b, granting a, does not take the token even with a's (stale) grant counted.
+    b.DeadbusRepliesIn[2] = 0;
+    PmnTokenReceive(&b, 2, node_or_mask[5], 0, 0x03, 5, 2, 1);
+    EXPECT_NE(b.token_status, 3);
+    // a's request ends with the bus live: its deferred grant goes to b.
+    release_token(&a, 0, 1);
+    EXPECT_EQ(a.reply_mask, node_or_mask[5]);
+    EXPECT_EQ(a.token_status, 0);
+    // b hears a no longer requesting and withdraws its grant; a's fresh grant
+    // then completes b's count (its own entry still counted) and b holds.
+    PmnTokenReceive(&b, 2, 0, 0, 0x00, 5, 2, 1);
+    EXPECT_EQ(b.reply_mask, 0);
+    PmnTokenReceive(&b, 2, a.reply_mask, 0, 0x01, 5, 2, 1);
+    EXPECT_EQ(b.token_status, 3);
+
+    // A holder times out after 4000 passes without sending its deferred grants.
+    sPmnToken h;
+    PmnTokenReset(&h);
+    h.token_status = 3;
+    h.db_token_timer = 1;
+    h.reply_defer[7] = 1;
+    PmnTokenTimers(&h);
+    PmnTokenEndOfPass(&h, 1, 3, 0);
+    EXPECT_EQ(h.token_status, 0);
+    EXPECT_EQ(h.reply_mask, 0);
+}
