@@ -155,6 +155,67 @@ TEST_F(Units, GeneratorSynchronisationElectionAndErrors) {
     EXPECT_EQ(err_flag, 0u);
 }
 
+TEST_F(Units, GeneratorMessagesCapacityResendAndAlgorithmZero) {
+    // What the generator sends, decoded from the output ring (words A to D).
+    LsDataOutBuffer[1] = 24;
+    LsDataOutBuffer[4] = 8;
+    LsDataOutBuffer[16] = 6;
+    auto sent = [] {
+        std::vector<std::vector<uint16>> out;
+        while (out_tail[0]->full) {
+            const uint8 *m = out_tail[0]->msg;
+            if (m[16] == 6) {
+                std::vector<uint16> w;
+                for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint16>(m[18 + 2 * i] << 8 | m[19 + 2 * i]));
+                out.push_back(w);
+            }
+            out_tail[0]->full = 0;
+            out_tail[0] = out_tail[0]->next;
+        }
+        return out;
+    };
+    sPmnGenerator g{};
+    g.node_num = 6;
+    g.bus_seg_B = 1;
+    g.load = 45.5f;
+    g.pf = -0.25f;
+    g.load_share = 1;
+    g.breaker_closed = 1;
+    g.start_ready = 1;
+    g.capacity = 1.5f;
+    g.power_units = 3;
+    g.arbitration_algorithm = 0;
+    my_node = 6;
+    PmnGenerator(&g, 1);
+    PMNstartflag = PMN_READY;
+    int capacity_cycles[12] = {};
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        if (cycle == 4) g.capacity = 2.0f;   // a change goes out at once and once more
+        for (int pass = 0; pass < 5; ++pass) {
+            PmnGenerator(&g, 1);
+            for (const std::vector<uint16> &w : sent()) {
+                const int type = w[3] >> 12;
+                if (type == 0x0) {
+                    EXPECT_EQ(w[0], 9100);                       // 45.5 x 200
+                    EXPECT_EQ(w[1], static_cast<uint16>(-5000));  // -0.25 x 20000
+                    EXPECT_EQ(w[2], 0);                          // no predictions, algorithm 0
+                    EXPECT_EQ(w[3], 0x0409);
+                } else if (type == 0xA) {
+                    ++capacity_cycles[cycle];
+                    EXPECT_EQ(w[0], 2);   // megawatts: code 2
+                    EXPECT_EQ(static_cast<uint32>(w[1]) << 16 | w[2],
+                              static_cast<uint32>(CONVERTTO1616(cycle < 4 ? 1.5f : 2.0f)));
+                    EXPECT_EQ(w[3], 0xA409);
+                } else if (type == 0x6) {
+                    EXPECT_EQ(w[3] & 0xFF, 0x01);   // ready, but no arbitration without an algorithm
+                }
+            }
+        }
+    }
+    const int expected[12] = {1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(capacity_cycles[c], expected[c]) << c;
+}
+
 TEST_F(Units, UtilityMasterControlAndTestCompletion) {
     QXBOOLEAN in_control = 0, im_master = 0, start_done = 0;
     INTEGER ready = 0;
