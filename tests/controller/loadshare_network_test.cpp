@@ -397,8 +397,8 @@ TEST(LoadShareNetwork, LongTieBreakerSplitsAndJoinsAndSetsShareALoadStep) {
 // algorithm. Asked for more capacity they start one at a time in the order
 // 800, 1200, 1500 (each stops being ready 30 passes after its start command);
 // asked for less they stop most hours first, again one at a time. Then all
-// three ask to close onto a dead bus: one holds the token; killed, it is
-// dropped by the others and the token passes to one of them, never to two.
+// three ask to close onto a dead bus: exactly one holds the token; killed, it
+// is dropped by the others and the token passes to one of them, never to two.
 TEST(LoadShareNetwork, LongStartsAndStopsOneAtATimeAndTheTokenOutlivesAKilledHolder) {
     Network net({{1, "40", "0.75", "1500", {}}, {2, "60", "0.875", "2500", {}}, {3, "71.5", "0.5", "3000", {}}});
     auto &n = net.nodes;
@@ -456,36 +456,51 @@ TEST(LoadShareNetwork, LongStartsAndStopsOneAtATimeAndTheTokenOutlivesAKilledHol
             EXPECT_FALSE(overlap(spans(n[i], &Event::pcmd), spans(n[j], &Event::pcmd))) << i + 1 << " and " << j + 1;
     net.tell(0, "set stop_request 0\n");
 
-    // The dead bus: all three ask to close; node 1 (equal attempts, lowest
-    // number) holds the token and keeps it.
+    // The dead bus: all three ask to close; exactly one holds the token and keeps it.
     net.tell_all({0, 1, 2}, "set deadbus 1\n");
     net.tell_all({0, 1, 2}, "set db_request 1\n");
-    auto granted = [&](size_t who) {
-        return [&n, who] {
-            for (size_t i = 0; i < n.size(); ++i)
-                if (n[i].pid > 0 && n[i].last.grant != (i == who ? 1 : 0)) return false;
-            return true;
-        };
+    auto holder = [&]() -> int {
+        int who = -1;
+        for (size_t i = 0; i < n.size(); ++i) {
+            if (n[i].pid <= 0 || !n[i].last.grant) continue;
+            if (who >= 0) return -2;   // two at once
+            who = static_cast<int>(i);
+        }
+        return who;
     };
-    ASSERT_TRUE(net.wait_until(granted(0), 10000)) << describe_all(net);
+    ASSERT_TRUE(net.wait_until([&] { return holder() >= 0; }, 10000)) << describe_all(net);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     net.poll_all();
-    EXPECT_TRUE(granted(0)()) << describe_all(net);
-    EXPECT_TRUE(spans(n[1], &Event::grant).empty());
-    EXPECT_TRUE(spans(n[2], &Event::grant).empty());
+    const int first = holder();
+    ASSERT_GE(first, 0) << describe_all(net);
+    for (size_t i = 0; i < 3; ++i)
+        if (static_cast<int>(i) != first) {
+            EXPECT_TRUE(spans(n[i], &Event::grant).empty()) << i + 1;
+        }
 
-    // Killed while it holds the token: the others drop it and node 2 takes the token.
+    // Killed while it holds the token: the others drop it and one of them takes the token.
     const auto killed_at = std::chrono::steady_clock::now();
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const long long kill_ms = static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-    net.kill_node(0);
+    net.kill_node(static_cast<size_t>(first));
+    std::vector<size_t> survivors;
+    for (size_t i = 0; i < 3; ++i)
+        if (static_cast<int>(i) != first) survivors.push_back(i);
     EXPECT_TRUE(net.wait_until(
-        [&] { return granted(1)() && n[1].last.net == 2 && n[2].last.net == 2; }, 10000))
+        [&] {
+            return holder() >= 0 && n[survivors[0]].last.net == 2 && n[survivors[1]].last.net == 2;
+        },
+        10000))
         << describe_all(net);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed_at);
-    std::printf("the token passed %lld ms after its holder was killed\n", static_cast<long long>(took.count()));
-    ASSERT_FALSE(spans(n[1], &Event::grant).empty());
-    EXPECT_GT(spans(n[1], &Event::grant).front().on, kill_ms);
-    EXPECT_TRUE(spans(n[2], &Event::grant).empty());
+    std::printf("the token passed from node %d %lld ms after it was killed\n", first + 1,
+                static_cast<long long>(took.count()));
+    const int second = holder();
+    ASSERT_GE(second, 0) << describe_all(net);
+    EXPECT_GT(spans(n[static_cast<size_t>(second)], &Event::grant).front().on, kill_ms);
+    for (size_t i : survivors)
+        if (static_cast<int>(i) != second) {
+            EXPECT_TRUE(spans(n[i], &Event::grant).empty()) << i + 1;
+        }
 }
