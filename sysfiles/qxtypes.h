@@ -98,10 +98,14 @@ typedef unsigned char *ADDRESS;
 #include <math.h>
 static inline int _finite(double x) { return isfinite(x); }
 
+/* A true/false argument of the service-table routines (get_dbug_address). */
+#if !defined(_WIN32)
+typedef int BOOL;
+#endif
+
 /* The simulation build is a host shared library: its exported entry points. */
 #if defined(SIMULATION) && !defined(_WIN32)
 #define __declspec(attr) __attribute__((visibility("default")))
-typedef int BOOL;
 /* The Windows types of the simulation sources, from the simulation-files directory
  * (searched after this one by the simulation build). */
 #include <windows.h>

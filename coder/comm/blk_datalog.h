@@ -42,3 +42,7 @@ int gen_data_log(block_rec& block);
 
 // Back to the state at program start; for tests.
 void reset_data_log_state();
+
+// ---- DATA_LOG_M -------------------------------------------------------------------
+// Back to the state at program start; for tests.
+void reset_datalog_m_state();

@@ -42,10 +42,6 @@ void check_ll_values_unique(const char*, block_rec*, void*) {
 
 unsigned char new_function_request = 0;
 
-// The DATA_LOG_M generator is added with the modifiable data logger. Until then a
-// DATA_LOG_M block stays unclaimed, so it is reported as a block no generator wrote and
-// the module is not built.
-void gen_datalog_m(const char*, block_rec*, void*) {}
 
 int data_log_block_count = 0;
 int data_log_config_count = 0;

@@ -170,6 +170,16 @@ void gen_userblock_tables() {
         "}\n\n",
     });
 
+    // A row's prompt is the field name alone or the block name, a dot and the field name.
+    emit_lines(blk, {
+        "static int dbug_prompt_matches(const char* prompt, const char* szCat, const char* szBlkFld)\n",
+        "{\n",
+        "   size_t n = strlen(szCat);\n",
+        "   if (strcmp(szBlkFld, prompt)==0)\n",
+        "      return TRUE;\n",
+        "   return (strncmp(prompt, szCat, n)==0) && (prompt[n] == '.') && (strcmp(szBlkFld, &prompt[n+1])==0);\n",
+        "}\n\n",
+    });
     emit_lines(blk, {
         "int get_dbug_address(char* szFullName, char* pvar_type, BOOL write, INTEGER** paddress, char** prg_name)\n",
         "{\n",
@@ -191,7 +201,7 @@ void gen_userblock_tables() {
         "      }\n",
         "   }\n",
         "   for ( iIndex  = iFirstVar; iIndex <= iLastVar; ++iIndex )  {\n",
-        "      if (strcmp(szBlkFld, _dbug_var[iIndex].prompt_str)==0)  {\n",
+        "      if (dbug_prompt_matches(_dbug_var[iIndex].prompt_str, szCat, szBlkFld))  {\n",
         "         if (*pvar_type==0)\n",
         "            *pvar_type = _dbug_var[iIndex].var_type;\n",
         "         if (_dbug_var[iIndex].var_type == *pvar_type)  {\n",

@@ -121,8 +121,11 @@ TEST(FileHeaders, DataLogBlockAloneGivesNoServiceGroup) {
     const std::string h = header_of(d.read("tmp_blk.c"));
     EXPECT_EQ(h.find("mp_access.h"), std::string::npos);
     EXPECT_EQ(h.find("TTY.h"), std::string::npos);
-    // The data logger has no generator yet: the block is named and nothing is built.
-    EXPECT_NE(r.output.find("Error -- Unrecognized Block: LOG  Type: DATA_LOG_M"), std::string::npos) << r.output;
+    // The data logger needs a controller of the 5200 family: without one it is refused
+    // and nothing is built.
+    EXPECT_NE(r.output.find("Error in DATA_LOG_M - This block may only be used in Vx Pentium applications"),
+              std::string::npos)
+        << r.output;
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_FALSE(d.exists("APP.out"));
 }
