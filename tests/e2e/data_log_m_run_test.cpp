@@ -38,7 +38,7 @@ std::string slurp(const std::string& path) {
 std::string logger_app(const std::map<std::string, std::string>& dlm = {},
                        const std::vector<std::pair<std::string, std::string>>& analog = {{"\"count\"", "CNT.ADD"}},
                        const std::vector<std::pair<std::string, std::string>>& integer = {{"\"icount\"", "ICNT.I_ADD"}},
-                       const std::string& name = "DLM") {
+                       const std::string& name = "DLM", bool with_data_log = false) {
     cdr_app app;
     app.sys_info();
     app.block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}});
@@ -60,6 +60,11 @@ std::string logger_app(const std::map<std::string, std::string>& dlm = {},
     if (i.empty()) i.push_back({});
     app.block("DATA_LOG_M", name, 10, v,
               {{"RPTb", {{{"B_STR_", "\"high\""}, {"B_IN_", "HIGH.A_COMPARE"}}}}, {"RPTa", a}, {"RPTi", i}});
+    if (with_data_log)
+        app.block("DATA_LOG", "LOG", 11,
+                  {{"RATEGRP", "\"10\""}, {"START_LOG", "TRUE"}, {"STOP_LOG", "STOPC.A_COMPARE"},
+                   {"PRINT", "STOPC.A_COMPARE"}},
+                  {{"RPTb", {{}}}, {"RPTa", {{{"A_STR_", "\"c\""}, {"A_IN_", "CNT.ADD"}}}}});
     return app.text();
 }
 
@@ -153,4 +158,159 @@ TEST(DataLogMRun, LongCollectPrintReadBackAndConfigurationErrors) {
     EXPECT_LE(slow->reals.size(), count->reals.size() / 16 + 1);
     EXPECT_GE(slow->reals.size() + 1, count->reals.size() / 16);
     for (size_t i = 1; i < slow->reals.size(); ++i) EXPECT_FLOAT_EQ(slow->reals[i], slow->reals[i - 1] + 1.0f) << i;
+}
+
+// Continuous mode beside a DATA_LOG block: the memory is used as two halves, each
+// printed by itself into its own file on the RAM drive while sampling fills the other;
+// FILE_NAME names the files; without a configuration file only the block's values are
+// logged.
+TEST(DataLogMRun, LongContinuousHalvesBesideADataLogBlock) {
+    work_dir d;
+    d.write("APP.CDR", logger_app({{"CONTINUOUS", "TRUE"}, {"REQ_SEC", "1"}, {"STOP_LOG", "FALSE"},
+                                   {"PRINT", "FALSE"}, {"FILE_NAME", "\"cont\""}},
+                                  {{"\"count\"", "CNT.ADD"}}, {{"\"icount\"", "ICNT.I_ADD"}}, "DLM", true));
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    {
+        controller_run run(d, {"--seconds", "4", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
+        ASSERT_TRUE(run.wait(60000)) << run.output();
+        EXPECT_EQ(run.exit_code, 0) << run.output();
+    }
+    // REQ_SEC 1 with a slowest period of 160 ms: (1000 + 320) / 160 = 8 cycles, so a
+    // half holds 4 cycles, 64 lines of the 10 ms group and 4 of the 160 ms group.
+    std::vector<float> last;
+    for (const char* file : {"RamLog/cont_1.log", "RamLog/cont_2.log"}) {
+        const cdf::log_file f = cdf::read_log(slurp(d.file(k_app_dir + file)));
+        ASSERT_TRUE(f.ok) << file << ": " << f.error;
+        EXPECT_EQ(f.name, "DLM");
+        EXPECT_EQ(f.info("Dynamic Configuration Name"), "<static configuration only>");
+        ASSERT_EQ(f.vars.size(), 3u) << file;
+        const cdf::variable &count = f.vars[0], &icount = f.vars[1], &high = f.vars[2];
+        ASSERT_EQ(count.reals.size(), 64u) << file;
+        ASSERT_EQ(icount.ints.size(), 64u) << file;
+        ASSERT_EQ(high.bits.size(), 64u) << file;
+        for (size_t i = 0; i < 64; ++i) {
+            if (i > 0) {
+                EXPECT_FLOAT_EQ(count.reals[i], count.reals[i - 1] + 1.0f) << file << " line " << i;
+            }
+            EXPECT_EQ(static_cast<float>(icount.ints[i]), count.reals[i]) << file << " line " << i;
+            EXPECT_EQ(high.bits[i], count.reals[i] >= 200.0f) << file << " line " << i;
+        }
+        last.push_back(count.reals.back());
+        EXPECT_FALSE(d.exists(k_app_dir + std::string(file).replace(std::string(file).size() - 3, 3, "tmp")));
+    }
+    // The two files hold neighbouring halves: one ends 64 lines after the other.
+    ASSERT_EQ(last.size(), 2u);
+    const float gap = last[0] > last[1] ? last[0] - last[1] : last[1] - last[0];
+    EXPECT_FLOAT_EQ(gap, 64.0f) << last[0] << " " << last[1];
+    // The DATA_LOG block's log, written by the same routines.
+    const cdf::log_file log = cdf::read_log(slurp(d.file(k_app_dir + "LOG.log")));
+    ASSERT_TRUE(log.ok) << log.error;
+    ASSERT_EQ(log.vars.size(), 1u);
+    EXPECT_GE(log.vars[0].reals.size(), 200u);
+}
+
+namespace {
+
+using entries = std::vector<std::pair<std::string, std::string>>;  // tag text, input
+
+struct gen_case {
+    const char* what;
+    std::map<std::string, std::string> values;  // DATA_LOG_M fields
+    entries analog = {{"\"a\"", "CNT.ADD"}}, integer = {}, boolean = {};
+    int blocks = 1;
+    bool cpu = true;
+};
+
+std::string gen_app(const gen_case& c) {
+    cdr_app app;
+    app.sys_info();
+    if (c.cpu) app.block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}});
+    app.block("ADD", "CNT", 2, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"IN_", "CZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
+    app.block("ZMINUS1", "CZ", 3, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "CNT.ADD"}});
+    app.block("ZMINUS1_I", "IZ", 4, {{"RATEGRP", "\"40\""}, {"FEEDBACK", "IZ.ZMINUS1_I"}});
+    app.block("ZMINUS1_B", "GO", 5, {{"RATEGRP", "\"40\""}, {"FEEDBACK", "GO.ZMINUS1_B"}});
+    auto group = [](const entries& list, const char* tag, const char* in) {
+        std::vector<std::map<std::string, std::string>> g;
+        for (const auto& e : list) g.push_back({{tag, e.first}, {in, e.second}});
+        if (g.empty()) g.push_back({});
+        return g;
+    };
+    for (int k = 0; k < c.blocks; ++k)
+        app.block("DATA_LOG_M", k == 0 ? "DLM" : "DLM" + std::to_string(k), 10 + k, c.values,
+                  {{"RPTb", group(c.boolean, "B_STR_", "B_IN_")},
+                   {"RPTa", group(c.analog, "A_STR_", "A_IN_")},
+                   {"RPTi", group(c.integer, "I_STR_", "I_IN_")}});
+    return app.text();
+}
+
+}  // namespace
+
+// Each refusal ends the run with exit code 2 and its message; the accepted repeat
+// entries and a disabled block pass.
+TEST(DataLogMGen, RefusalsAndAcceptedEntries) {
+    const struct {
+        gen_case c;
+        const char* message;  // nullptr: accepted
+    } cases[] = {
+        {{"no CPU_RZ5200 board", {}, {{"\"a\"", "CNT.ADD"}}, {}, {}, 1, false},
+         "Error in DATA_LOG_M - This block may only be used in Vx Pentium applications"},
+        {{"a second block", {}, {{"\"a\"", "CNT.ADD"}}, {}, {}, 2},
+         "Error in DATA_LOG_M - This block may only be used once per application"},
+        {{"the same analog entry twice", {}, {{"\"a\"", "CNT.ADD"}, {"\"b\"", "CZ.ZMINUS1"}, {"\"a\"", "CNT.ADD"}}},
+         "Error in DATA_LOG_M - Redundant entry in analog repeat fields (1,3):  (\"a\")"},
+        {{"the same integer entry twice", {}, {}, {{"\"i\"", "IZ.ZMINUS1_I"}, {"\"i\"", "IZ.ZMINUS1_I"}}},
+         "Redundant entry in integer repeat fields (1,2):  (\"i\")"},
+        {{"the same boolean entry twice", {}, {}, {}, {{"\"g\"", "GO.ZMINUS1_B"}, {"\"g\"", "GO.ZMINUS1_B"}}},
+         "Redundant entry in boolean repeat fields (1,2):  (\"g\")"},
+        {{"FILE_NAME leaving the directory", {{"FILE_NAME", "\"../up\""}}},
+         "FILE_NAME names the configuration and log files: it may hold only letters"},
+        {{"FILE_NAME of 61 characters", {{"FILE_NAME", "\"" + std::string(61, 'n') + "\""}}},
+         "FILE_NAME names the configuration and log files"},
+        {{"same tag with other inputs, same input with other tags; FILE_NAME of 60 characters",
+          {{"FILE_NAME", "\"" + std::string(60, 'n') + "\""}},
+          {{"\"a\"", "CNT.ADD"}, {"\"a\"", "CZ.ZMINUS1"}, {"\"b\"", "CNT.ADD"}}},
+         nullptr},
+    };
+    for (const auto& t : cases) {
+        work_dir d;
+        d.write("APP.CDR", gen_app(t.c));
+        const run_result r = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        if (t.message == nullptr) {
+            // Generated in full; the build that follows has no tool chain here.
+            EXPECT_TRUE(has(r.output, "KEP Vorev  program is completed.")) << t.c.what << "\n" << r.output;
+            EXPECT_FALSE(has(r.output, "Error in DATA_LOG_M")) << t.c.what << "\n" << r.output;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 2) << t.c.what << "\n" << r.output;
+        EXPECT_TRUE(has(r.output, t.message)) << t.c.what << "\n" << r.output;
+    }
+}
+
+// A block whose enable is a constant other than TRUE writes empty routines; the
+// application is built and links.
+TEST(DataLogMGen, DisabledBlockBuilds) {
+    work_dir d;
+    d.write("APP.CDR", gen_app({"disabled", {{"B_ENABLE", "FALSE"}}}));
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(d.exists("APP.out"));
+    const std::string qx = d.read("tmp_qxsp.c");
+    EXPECT_TRUE(has(qx, "void populate_R10Data_Log_Values()\n   {\n   }\n"));
+    EXPECT_FALSE(has(qx, "configure_Log_Dataspace"));
+}
+
+// Without memory for the log the block is reported and stays disabled: nothing is
+// sampled or printed, and nothing writes through the missing memory.
+TEST(DataLogMRun, LongWithoutMemoryTheBlockStaysDisabled) {
+    work_dir d;
+    d.write("APP.CDR", logger_app({{"REQ_MEM", "0"}}));
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    controller_run run(d, {"--seconds", "3", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
+    ASSERT_TRUE(run.wait(60000)) << run.output();
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    EXPECT_TRUE(has(run.output(), "Not Enough RAM available for DATA_LOG_M block.")) << run.output();
+    EXPECT_FALSE(d.exists(k_app_dir + "DLM.log"));
+    EXPECT_FALSE(d.exists(k_app_dir + "DLM.tmp"));
 }
