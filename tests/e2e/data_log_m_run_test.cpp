@@ -33,12 +33,12 @@ std::string slurp(const std::string& path) {
 
 // CNT (REAL) and ICNT (INTEGER) count the passes of the 10 ms group, SLOW those of
 // the 160 ms group; HIGH is CNT at or above 200. DLM logs CNT, ICNT and HIGH from the block
-// and whatever its configuration file names, from the start until CNT reaches 250,
+// and whatever its configuration file names, from the start until CNT reaches `stop`,
 // then prints.
 std::string logger_app(const std::map<std::string, std::string>& dlm = {},
                        const std::vector<std::pair<std::string, std::string>>& analog = {{"\"count\"", "CNT.ADD"}},
                        const std::vector<std::pair<std::string, std::string>>& integer = {{"\"icount\"", "ICNT.I_ADD"}},
-                       const std::string& name = "DLM", bool with_data_log = false) {
+                       const std::string& name = "DLM", bool with_data_log = false, int stop = 250) {
     cdr_app app;
     app.sys_info();
     app.block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}});
@@ -49,7 +49,7 @@ std::string logger_app(const std::map<std::string, std::string>& dlm = {},
     app.block("ADD", "SLOW", 6, {{"RATEGRP", "\"160\""}}, {{"RPT", {{{"IN_", "SZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
     app.block("ZMINUS1", "SZ", 7, {{"RATEGRP", "\"160\""}, {"FEEDBACK", "SLOW.ADD"}});
     app.block("A_COMPARE", "HIGH", 8, {{"RATEGRP", "\"10\""}, {"IN_1", "CNT.ADD"}, {"IN_2", "200.0"}});
-    app.block("A_COMPARE", "STOPC", 9, {{"RATEGRP", "\"10\""}, {"IN_1", "CNT.ADD"}, {"IN_2", "250.0"}});
+    app.block("A_COMPARE", "STOPC", 9, {{"RATEGRP", "\"10\""}, {"IN_1", "CNT.ADD"}, {"IN_2", std::to_string(stop) + ".0"}});
     std::map<std::string, std::string> v = {
         {"START_LOG", "TRUE"}, {"STOP_LOG", "STOPC.A_COMPARE"}, {"PRINT", "STOPC.A_COMPARE"}, {"REQ_MEM", "2"}};
     for (const auto& kv : dlm) v[kv.first] = kv.second;
@@ -313,4 +313,35 @@ TEST(DataLogMRun, LongWithoutMemoryTheBlockStaysDisabled) {
     EXPECT_TRUE(has(run.output(), "Not Enough RAM available for DATA_LOG_M block.")) << run.output();
     EXPECT_FALSE(d.exists(k_app_dir + "DLM.log"));
     EXPECT_FALSE(d.exists(k_app_dir + "DLM.tmp"));
+}
+
+// A log that filled its memory and wrapped: the print gives the lines of the whole
+// ring, oldest first, up to the last one taken.
+TEST(DataLogMRun, LongFullLogPrintsTheWholeRingOldestFirst) {
+    work_dir d;
+    // REQ_SEC 1 with a slowest period of 160 ms: 8 cycles, 128 lines of the 10 ms group;
+    // collection runs from about CNT 110 to 350.
+    d.write("APP.CDR", logger_app({{"REQ_SEC", "1"}}, {{"\"count\"", "CNT.ADD"}}, {{"\"icount\"", "ICNT.I_ADD"}},
+                                  "DLM", false, 350));
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    {
+        controller_run run(d, {"--seconds", "5", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
+        ASSERT_TRUE(run.wait(60000)) << run.output();
+        EXPECT_EQ(run.exit_code, 0) << run.output();
+    }
+    const cdf::log_file f = cdf::read_log(slurp(d.file(k_app_dir + "DLM.log")));
+    ASSERT_TRUE(f.ok) << f.error;
+    ASSERT_EQ(f.vars.size(), 3u);
+    const cdf::variable &count = f.vars[0], &icount = f.vars[1], &high = f.vars[2];
+    ASSERT_EQ(count.reals.size(), 128u);
+    ASSERT_EQ(icount.ints.size(), 128u);
+    ASSERT_EQ(high.bits.size(), 128u);
+    for (size_t i = 1; i < 128; ++i) {
+        EXPECT_FLOAT_EQ(count.reals[i], count.reals[i - 1] + 1.0f) << "line " << i;
+        EXPECT_EQ(static_cast<float>(icount.ints[i]), count.reals[i]) << "line " << i;
+        EXPECT_EQ(high.bits[i], count.reals[i] >= 200.0f) << "line " << i;
+    }
+    EXPECT_GE(count.reals.back(), 350.0f);
+    EXPECT_LE(count.reals.back(), 350.0f + 20 + 16 + 12);
 }
