@@ -137,7 +137,13 @@ void collect_repeats(block_rec& b, int pos, const char* kind, std::vector<entry>
             in.producer != nullptr ? resolve_userblock_ref(in.producer->refname) : std::string("NA");
         entry e;
         e.kep = kep.substr(0, 60);
-        e.tag = tag_text.size() >= 3 ? tag_text : "\"" + c_string_body(e.kep) + "\"";
+        if (tag_text.size() >= 3) {
+            e.tag = tag_text;
+        } else {
+            e.tag.assign(1, '"');
+            e.tag.append(c_string_body(e.kep));
+            e.tag.push_back('"');
+        }
         e.value = in.value;
         const int rg = in.producer != nullptr && in.producer->owner != nullptr ? in.producer->owner->rategroup : 0;
         (g_used[group_slot(rg)].*list).push_back(e);
