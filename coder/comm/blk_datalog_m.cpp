@@ -49,7 +49,6 @@ const char* const k_t_rate = "DataLogM_T_RATE";
 // Longest base name of the configuration and log files; with "RamLog/", an index or a
 // half number and the extension every name fits the print task's buffers.
 constexpr int k_name_max = 60;
-constexpr int k_id_size = 40;  // bytes of the string value that holds the configuration identifier
 
 bool g_generated = false;
 
@@ -185,6 +184,8 @@ void gen_datalog_m_decls(block_rec&) {
     // The loaded memory and lists are complete: sampling, configuration and print run
     // only then (a failed allocation leaves the block disabled with its error raised).
     emit(q, "static int DataLogMReady = FALSE;\n");
+    // The configured data space holds at least one cycle of every region.
+    emit(q, "static int DataLogMSpaceOK = FALSE;\n");
     emit(q, "static QXBOOLEAN %s = FALSE, %s = FALSE, %s = FALSE;\n", k_edge, k_config_req, k_colect_req);
     emit(q, "static struct time_event %s;\nstatic int %s = 0;\n", k_time_sav, k_t_rate);
     for (const group_lists& gl : g_used) {
@@ -326,8 +327,8 @@ void gen_datalog_m_runtime(block_rec& b, const std::string& base) {
     emit(q, "   struct DataLogCfgCalls calls;\n   const char* pBase = \"%s\";\n", base.c_str());
     const std::string fname = ref_or(b, dm::file_name, "\"\"");
     if (is_connected(b, dm::file_name) || fname != "\"\"")
-        emit(q, "   if (%s && (strlen(%s)>0)) //FILE_NAME\n      pBase = %s;\n", fname.c_str(), fname.c_str(),
-             fname.c_str());
+        emit(q, "   if (%s && *%s && (*%s != ' ')) //FILE_NAME\n      pBase = %s;\n", fname.c_str(), fname.c_str(),
+             fname.c_str(), fname.c_str());
     emit(q, "   InitConfiguration();\n");
     emit(q, "   if (!DataLogMNameUsable(pBase))\n      {\n");
     emit(q, "      %s = TRUE; //CFG_ERROR\n", cfig.c_str());
@@ -338,7 +339,7 @@ void gen_datalog_m_runtime(block_rec& b, const std::string& base) {
     emit(q, "      return;\n      }\n");
     emit(q, "   calls.lookup = DataLogMLookup;\n   calls.add = AddValCfgToRequestList;\n   calls.context = NULL;\n"
             "   calls.pause_ms = 5;\n");
-    emit(q, "   QXDataLogReadConfiguration(pBase, %s, %d, &calls, &%s);\n", id.c_str(), k_id_size, cfig.c_str());
+    emit(q, "   QXDataLogReadConfiguration(pBase, %s, STRNG_LEN, &calls, &%s);\n", id.c_str(), cfig.c_str());
     for (const group_lists& gl : g_used)
         for (int t = 0; t < 3; ++t)
             emit(q, "   for (pReq = pToAddCfgStart; pReq < pToAddCfgEnd; ++pReq)\n"
@@ -479,6 +480,12 @@ void gen_configure_log_dataspace(block_rec& b) {
     emit(q, "   if ((long)(cyclesWhichFit+1) * numBytesPerCycle > dataBufferSize)\n");
     emit(q, "      cyclesWhichFit = numBytesPerCycle > 0 ? (int)(dataBufferSize / numBytesPerCycle) - 1 : 0;\n");
     emit(q, "   if (cyclesWhichFit < 0)\n      cyclesWhichFit = 0;\n");
+    // With values to log but not even one cycle of room, nothing is sampled.
+    emit(q, "   DataLogMSpaceOK = (numBytesPerCycle == 0) || (cyclesWhichFit >= 1);\n");
+    emit(q, "   if (!DataLogMSpaceOK)\n      {\n");
+    emit(q, "      printf(\"Not Enough RAM available for DATA_LOG_M values.\\n\");\n");
+    emit(q, "      SendAppEvent(RA_STATUS,\"Not Enough RAM available for DATA_LOG_M values\");\n");
+    emit(q, "      %s = TRUE; //P_ERROR\n      cyclesWhichFit = 0;\n      }\n", ref(b, dm::tmp_p_err).c_str());
     emit(q, "   DataLogMDataSpace = (cyclesWhichFit+1) * numBytesPerCycle;\n");
     const std::string max = ref(b, dm::tmp_max);
     emit(q, "   %s = (INTEGER) ((REAL)(cyclesWhichFit+1) * rgSlowestMilliseconds / 1000); //MAX_SEC\n", max.c_str());
@@ -556,7 +563,7 @@ void gen_populate(block_rec& b) {
                  k_colect_req, col.c_str(), k_colect_req);
             emit(q, "         if (%s == FALSE)\n            %s = FALSE;\n         }\n      }\n", col.c_str(), cont.c_str());
         }
-        emit(q, "   if (%s != TRUE) //COLLECTING\n      return;\n", col.c_str());
+        emit(q, "   if ((%s != TRUE) || !DataLogMSpaceOK) //COLLECTING\n      return;\n", col.c_str());
         emit(q, "   if ((++DataLog%sCycle) * %d < %s) //T_RATE\n      return;\n   DataLog%sCycle = 0;\n", G, gl.period,
              k_t_rate, G);
         bool any_region = false;
