@@ -760,8 +760,11 @@ void gen_process(block_rec& b, const std::string& base) {
          k_colect_req, k_colect_req);
     const std::string print = ref_or(b, dm::print, "FALSE");
     emit(q, "   if (%s == FALSE) //PRINT\n      DATA_LOG_M_PrintWasTrue = FALSE;\n   else\n", print.c_str());
-    emit(q, "      if ((%s == FALSE) && (%s == FALSE) && (DATA_LOG_M_PrintWasTrue==FALSE)) //COLLECTING, PRINTING\n",
-         col.c_str(), pr.c_str());
+    // Not while a requested collection is about to start either: its sampling would
+    // write into the lines being printed.
+    emit(q, "      if ((%s == FALSE) && (%s == FALSE) && (%s == FALSE) && (DATA_LOG_M_PrintWasTrue==FALSE)) "
+            "//COLLECTING, PRINTING\n",
+         col.c_str(), pr.c_str(), k_colect_req);
     emit(q, "         DatalogPrintRequested = TRUE;\n");
     emit(q, "   if (DatalogPrintRequested == TRUE)\n      {\n");
     emit(q, "      DATA_LOG_M_PrintWasTrue = TRUE;\n      DatalogPrintRequested = FALSE;\n");
