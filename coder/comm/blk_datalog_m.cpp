@@ -514,7 +514,6 @@ void gen_configure_log_dataspace(block_rec& b) {
             emit(q, "   p%sLog%ssEnd = p%sLog%ssBegin + rgDataSpace;\n", G, W, G, W);
         }
     }
-    // Four-byte values after the one-byte booleans of a previous group start aligned.
     for (const group_lists& gl : g_used) emit(q, "   DataLog%sCycle = %s; //T_RATE\n", gl.name.c_str(), k_t_rate);
     const std::string ana = ref(b, dm::tmp_ana), in = ref(b, dm::tmp_int), bo = ref(b, dm::tmp_bool);
     emit(q, "   %s = 0;\n   %s = 0;\n   %s = 0;\n", ana.c_str(), in.c_str(), bo.c_str());
@@ -566,7 +565,6 @@ void gen_populate(block_rec& b) {
         emit(q, "   if ((%s != TRUE) || !DataLogMSpaceOK) //COLLECTING\n      return;\n", col.c_str());
         emit(q, "   if ((++DataLog%sCycle) * %d < %s) //T_RATE\n      return;\n   DataLog%sCycle = 0;\n", G, gl.period,
              k_t_rate, G);
-        bool any_region = false;
         for (int t = 0; t < 3; ++t) {
             const char* W = type_word(t);
             for (const char* which : {"static", "dynamic"}) {
@@ -575,9 +573,7 @@ void gen_populate(block_rec& b) {
                 emit(q, "      *p%sLog%ssCur = (%s) (*((%s*)(pCfg->value_ptr)));\n", G, W, elem_type(t), value_type(t));
                 emit(q, "      ++pCfg;\n      ++p%sLog%ssCur;\n      }\n", G, W);
             }
-            any_region = true;
         }
-        (void)any_region;
         emit(q, "   if ( ((p%sLogRealsBegin != p%sLogRealsEnd) && (p%sLogRealsCur >= p%sLogRealsEnd)) ||\n", G, G, G, G);
         emit(q, "        ((p%sLogIntsBegin != p%sLogIntsEnd) && (p%sLogIntsCur >= p%sLogIntsEnd)) ||\n", G, G, G, G);
         emit(q, "        ((p%sLogBoolsBegin != p%sLogBoolsEnd) && (p%sLogBoolsCur >= p%sLogBoolsEnd)) )\n      {\n", G, G, G, G);
