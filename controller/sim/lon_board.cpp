@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "chassis_sim.h"
 #include "vxhost.h"
 
 namespace lonsim {
@@ -443,12 +444,20 @@ void on_write(uint32_t offset, uint8_t value, void *) {
     }
 }
 
+// The board's window (base to base + 0x8000) lies in the bus memory or in the chassis,
+// where a power-sensing module carries the board at its module base address.
+bool base_fits(unsigned long base) {
+    const unsigned long end = base + 0x8000ul;
+    if (end <= board::kBusSize) return true;
+    return base >= chassis::kBase && end <= chassis::kEnd;
+}
+
 bool setting_base(uint32_t *base) {
     const char *v = std::getenv("QX_LON_BOARD");
     if (!v || !*v) return false;
     char *end = nullptr;
     const unsigned long n = std::strtoul(v, &end, 0);
-    if (*end != '\0' || n + 0x8000ul > board::kBusSize) {
+    if (*end != '\0' || !base_fits(n)) {
         qxhost::console_printf("LON board: bad bus address '%s'\n", v);
         return false;
     }
@@ -457,7 +466,7 @@ bool setting_base(uint32_t *base) {
 }
 
 bool place(Board &b, uint32_t base, const std::string &bind, const std::string &peers) {
-    if (static_cast<unsigned long>(base) + 0x8000ul > board::kBusSize) return false;
+    if (!base_fits(base)) return false;
     fresh_state(b);
     b.domains = {};
     b.domain_valid = {};
