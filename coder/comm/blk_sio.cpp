@@ -20,17 +20,9 @@
 #include "core/storage.h"
 #include "core/vorev.h"
 
-unsigned char lon_channel_used = 0;
-
 namespace {
 int g_ll_values_seen = 0;
 }
-
-// The LON configuration and the remote chassis tables are added with their generators.
-void reset_lon_config() { lon_channel_used = 0; }
-void write_lon_config() {}
-void gen_rmt_chassis_tables() {}
-void scan_cpu_blocks() {}
 
 void check_ll_values_unique(const char*, block_rec*, void*) {
     if (++g_ll_values_seen > 1) {
@@ -48,7 +40,6 @@ int data_log_config_count = 0;
 
 int modbus_looper_count = 0;
 int modbus_port_list_count = 0;
-unsigned char lon_messages_used = 0;
 void gen_rtn_gather_routines() {}
 
 // ---- Port registry ---------------------------------------------------------------

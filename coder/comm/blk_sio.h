@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/blk_lon.h"
+#include "comm/blk_network.h"
 #include "core/outfiles.h"
 
 struct block_rec;
@@ -37,17 +39,12 @@ int get_port_num(const std::string& name);
 const std::vector<port_rec>& port_registry();
 // Writes CheckTTYControlPrams and CheckSIOControlPrams (the last step of build_devtab_array).
 void gen_sys_info_runtime();
-void reset_lon_config();
-void write_lon_config();
 // Tree-walk callback on LL_VALUES blocks: a second one ends the run.
 void check_ll_values_unique(const char* template_name, block_rec* block, void* user);
-void gen_rmt_chassis_tables();
 void build_devtab_array();
-void scan_cpu_blocks();
 // Include lines of the Ethernet configuration, written into tmp_hdr.h.
 void gen_eth_cfg_includes();
 
-extern unsigned char lon_channel_used;
 
 // Port, serial, Modbus, message and data-log blocks; true when it claimed the block.
 bool dispatch_sio_blocks(const char* template_name, block_rec* block, int flag);
@@ -71,7 +68,5 @@ void gen_ladder_logic_memory(block_rec* root);
 // ports counted by the slave and master start-up walks; ModbusLooper[] is sized by them.
 extern int modbus_looper_count;
 extern int modbus_port_list_count;
-// Set when LON messages are used.
-extern unsigned char lon_messages_used;
 // The real-time-network gather routines and task-done flags.
 void gen_rtn_gather_routines();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/blk_lon.h"
 #include "build/sim_lib.h"
 #include "console.h"
 #include "file_headers.h"
@@ -123,6 +124,7 @@ void close_stream(FILE** handle) {
 }
 
 void close_files() {
+    finish_lon_config();
     output_streams_t& o = output_streams;
     FILE** ordered[] = {&o.tmp_hdr, &o.i_function, &o.tmp_ram, &o.tmp_ee, &o.tmp_rt, &o.tmp_rt_v,
                         &o.tmp_rtx, &o.tmp_init, &o.tmp_blk};

@@ -7,6 +7,7 @@
 #include "blocktree.h"
 #include "can/blk_can.h"
 #include "comm/blk_sio.h"
+#include "comm/blk_lon.h"
 #include "console.h"
 #include "io/io_chassis.h"
 #include "outfiles.h"

@@ -7,6 +7,8 @@
 #include "codegen.h"
 #include "codeutil.h"
 #include "comm/blk_sio.h"
+#include "comm/blk_network.h"
+#include "comm/blk_lon.h"
 #include "console.h"
 #include "io/io_chassis.h"
 #include "outfiles.h"

@@ -8,6 +8,7 @@
 
 #include "blocks/gen_util.h"
 #include "comm/blk_modbus.h"
+#include "comm/blk_network.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -209,11 +210,14 @@ void bind_fault_block(block_rec* fault, unsigned address, int module, int kind, 
     orv_bind(*fault);
 }
 
-// Fail flag, its start-up call and the status report of one module.
-void module_start_call(int n, const char* comment_tail) {
+// Fail flag, its start-up call and the status report of one module. A module of the
+// main chassis declares its own fail flag; the chassis network has no gateway flag for it.
+void module_start_call(int n, const char* comment_tail, int chassis, int slot) {
     output_streams_t& o = output_streams;
-    emit(o.tmp_hdr, "extern int _A%d_fail_flag;\n", n);
-    emit(o.tmp_rt_v, "int _A%d_fail_flag;\n", n);
+    if (define_gateway_fail_flag(chassis, slot) == 0) {
+        emit(o.tmp_hdr, "extern int _A%d_fail_flag;\n", n);
+        emit(o.tmp_rt_v, "int _A%d_fail_flag;\n", n);
+    }
     emit(f_init_routines.f, "   _A%d_fail_flag = init_a%d();%s\n", n, n, comment_tail);
     if (reports_module_status()) emit(f_init_routines.f, "   putModInitedStatus(%d, _A%d_fail_flag);\n", n, n);
 }
@@ -319,7 +323,7 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
     }
     bind_fault_block(slot_block(field_at(m, k_combo_fault)), base, n, io_module_combo, chassis);
 
-    module_start_call(n, "   /* COMBO */");
+    module_start_call(n, "   /* COMBO */", chassis, slot);
     emit(f_iolock_broadcast.f, "   QXIO_vmeWrUint8(0x%X, state);\n", base + 0x0A);
     emit(f_mft_broadcast.f, "   QXIO_vmeWrUint8(0x%X, 0);\n", base + 0xF000);
     emit(f_key_broadcast.f, "   QXIO_vmeWrUint16(0x%X, key);\n", base + 0x14);
@@ -533,7 +537,7 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     emit(f_key_broadcast.f, "   QXIO_vmeWrUint16(0x%lX,key);\n", static_cast<unsigned long>(base + 0x14));
     emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint8(0x%X, 0xFF);\n", base + 0x04);
     emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint8(0x%X, 0);\n", base + 0xE000);
-    module_start_call(n, "    /* ORVANT OSTRELL */");
+    module_start_call(n, "    /* ORVANT OSTRELL */", chassis, slot);
 
     FILE* f = f_mod_init.f;
     const unsigned long lbase = base;
@@ -638,7 +642,7 @@ void gen_orv_can_buffers(block_rec& m, int chassis) {
     if (!simulate_mode) emit(f_init_routines.f, "   BoardCanInit(0x%X);\n", module_base(n));
 }
 
-void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis, int mod_addr) {
+void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis, int slot, int mod_addr) {
     const int n = mod_addr + sub;
     const unsigned sb = base + 0x2000u * static_cast<unsigned>(sub);
     unsigned rt_bits = 0;
@@ -662,7 +666,7 @@ void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis,
     emit(f_key_broadcast.f, "   }\n");
     emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint16(0x%X, 0xFF);\n", sb + 0x04);
     emit(f_reset_orvant_modules.f, "   QXIO_vmeWrUint16(0x%X, 0);\n", base + 0xC000);
-    module_start_call(n, "   /* ORV_CAN Sub-module */");
+    module_start_call(n, "   /* ORV_CAN Sub-module */", chassis, slot);
 
     FILE* f = f_mod_init.f;
     emit(f, "int init_a%d()     /* ORV_CAN */\n", n);
@@ -698,7 +702,7 @@ void gen_orv_can_module(block_rec& m, int slot, int chassis) {
         if (!is_type(sm, "ORV_CANMOD")) unknown_module_channel(*sm);
         sm->work[io_board_kind] = static_cast<int>(base);
         claim_block(sm);
-        gen_orv_can_module_init(*sm, sub, base, chassis, n);
+        gen_orv_can_module_init(*sm, sub, base, chassis, slot, n);
     }
 }
 

@@ -215,6 +215,9 @@ TEST(PrintBlocksBuild, LongOnTheOtherPlatforms) {
         EXPECT_EQ(r.exit_code, 0) << v.what << r.output;
         EXPECT_NE(d.read("tmp_init.c").find(v.init_line), std::string::npos) << v.what;
         EXPECT_TRUE(d.exists(v.simulate ? "debug/APP.dll" : "APP.out")) << v.what;
+        // Neither carries the chassis status tables of a 5200-family CPU board.
+        EXPECT_EQ(d.read("tmp_ram.c").find("RmtChassis"), std::string::npos) << v.what;
+        EXPECT_EQ(d.read("tmp_hdr.h").find("NumExpectedRTNs"), std::string::npos) << v.what;
     }
 }
 
