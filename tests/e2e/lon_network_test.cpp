@@ -221,7 +221,7 @@ TEST(LonNetwork, LongTwoControllersBringTheNetworkUp) {
         nodes.push_back(std::make_unique<live_program>(
             HOST_CONTROLLER,
             std::vector<std::string>{"--seconds", "4", "--show", "FLAG.I_OUT_1", "--show", "FLAG.I_OUT_2",
-                                     "APP.out"},
+                                     "--show", "GEN1.NET_NODES", "APP.out"},
             d,
             std::vector<std::string>{"QX_HARDWARE=" + d.file("hardware.txt"),
                                      "QX_FILE_ROOT=" + d.file("fs" + std::to_string(i + 1)), "QX_LON_BOARD=0xF20000",
@@ -235,6 +235,7 @@ TEST(LonNetwork, LongTwoControllersBringTheNetworkUp) {
         std::map<std::string, std::string> v = shown(r.output);
         EXPECT_EQ(v["FLAG.I_OUT_1"], "1") << r.output;  // ready
         EXPECT_EQ(v["FLAG.I_OUT_2"], std::to_string(i + 1)) << r.output;
+        EXPECT_EQ(v["GEN1.NET_NODES"], "2") << r.output;  // each sees the other
         EXPECT_FALSE(has(r.output, "LON board:")) << r.output;
     }
 }
