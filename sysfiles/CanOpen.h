@@ -366,6 +366,44 @@ typedef struct {
 int DpQueuePut(uint32 queue_address, const BoardCanFrameSt *frame);   /* 1 queued */
 int DpQueueGet(uint32 queue_address, BoardCanFrameSt *frame);         /* 1 taken */
 
+/* ---- What the generated CAN set-up code names ----------------------------------- */
+typedef CanOpenImage CanOpenImage_t;
+typedef PdoCobIdRefEntry PdoCobIdTableType;
+typedef FifoParamsType FifoParams_t;
+typedef uint8 ErrorRegisterType;
+#define CO_ATTR_READONLY CO_RO
+#define CO_ATTR_READWRITE CO_RW
+
+/* One port: opens it (as CanOpenInit does for all) and gives its NMT state, or -1
+ * when the port has no image or cannot be opened. */
+int CanOpenOpen(uint8 port);
+/* Closes one port's image. */
+void CanOpenClosePort(uint8 port);
+/* NMT master: starts every node of the port's network and the controller's own node. */
+int CanOpenGoOperational(uint8 port);
+/* Starts one node (the controller's own when node is its node id). */
+int CanOpenNodeGoOperational(uint8 port, uint8 node);
+/* The network block's pass: the frames the port has received since. */
+void CanOpenProcessTimers(uint8 port);
+/* The rate-group task's pass of a port's network, `ms` after the previous one: the
+ * received frames, then the time-driven services (heartbeat producer and consumers,
+ * SYNC producer of 0x1005/0x1006). */
+void CanOpen(uint8 port, int ms);
+/* Version of the CAN library. */
+uint16 CanVersion(void);
+/* Shuts down and starts the CPU's CAN controllers; `count` entries of `memory`. */
+void MSCANShutdown(void);
+void MSCANInit(int count, MSCANControllerSt *memory);
+/* The CPU board's two CAN LEDs. */
+void QXCanLed1Off(void);
+void QXCanLed1Red(void);
+void QXCanLed1Green(void);
+void QXCanLed2Off(void);
+void QXCanLed2Red(void);
+void QXCanLed2Green(void);
+/* What the LEDs show: 0 off, 1 red, 2 green (for the host's status and tests). */
+extern int QXCanLedState[2];
+
 /* The controller in charge of the I/O of a redundant pair (1); only it sends. */
 extern QXBOOLEAN VmeMasterController;
 

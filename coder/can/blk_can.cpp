@@ -1,12 +1,357 @@
 #include "can/blk_can.h"
 
-can_port_tables_t can_port_tables;
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
 
-// The CAN generators are added with the CAN network generators.
-bool dispatch_can_blocks(const char*, block_rec*) { return false; }
-void gen_init_can_protocols_call() {}
+#include "blocks/gen_util.h"
+#include "can/can_setup.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
+
+can_port_tables_t can_port_tables;
 
 unsigned char special_case_opened = 0;
 
 int rt_can_port_used = 0;
 unsigned char rt_can_rg_flags[10] = {};
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+void write_lines(FILE* out, std::initializer_list<const char*> texts) {
+    for (const char* t : texts) emit(out, "%s", t);
+}
+const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
+char letter(int port) { return static_cast<char>('A' + port); }
+std::string rc(double v) { return rclookup(v); }
+
+// ---- CAN_PORT ---------------------------------------------------------------------------
+
+void gen_can_port(block_rec& b) {
+    const int p = b.work[can_port_index];
+    if (p < 0) {
+        con_printf("Error on block: %s.  CAN_PORT not defined in chassis.\n", c(b.name));
+        coder_exit(2);
+    }
+    if (p >= k_can_port_count) {
+        con_printf("Error on block: %s. Too many ports are defined. The limit is %d.\n", c(b.name), k_can_port_count);
+        coder_exit(2);
+    }
+    emit(output_streams.tmp_hdr, "extern uint16 CanVersion();\n");
+    block_rec* s = block_named_by(gen_field(b, can_port_f::p_stat));
+    if (s != nullptr && std::strcmp(type_of(*s), "CAN_P_STAT") == 0) {
+        for (int w : {can_port_index, can_port_channel, can_port_slot, can_port_chassis}) s->work[w] = b.work[w];
+        if (!simulate_mode) emit(output_streams.tmp_init, "   %s = CanVersion();\n", c(gen_text(b, can_port_f::version)));
+    }
+}
+
+// ---- CAN_P_STAT --------------------------------------------------------------------------
+
+namespace p_stat {
+constexpr int rst = 1, e_timeout = 2, a_timeout = 3, lnk_err = 4, lnk_alm = 5, bkup_err = 6, lnk_temp = 7,
+              alm_dly_t = 8, err_dly_t = 9;
+}
+
+void image_search(FILE* f, const char* bound, const char* array, char l, const char* counter) {
+    emit(f, "   for(ti2=0;ti2<%s;ti2++){\n", bound);
+    emit(f, "      if(%s[ti2].ControllerId == CANPORT_%c) {\n", array, l);
+    emit(f, "          ti1 = %s[ti2].%s;\n", array, counter);
+    emit(f, "         break;\n");
+    emit(f, "      }\n");
+    emit(f, "   if (ti2 == %s)\n", bound);
+    emit(f, "      ti2 = 0;  //some protection if this fails\n");
+    emit(f, "   }\n");
+}
+
+struct p_stat_walk {
+    block_rec* stat;
+    FILE* out;
+};
+
+void gen_can_p_stat_counter_cb(const char*, block_rec* port, void* user) {
+    p_stat_walk& w = *static_cast<p_stat_walk*>(user);
+    if (port->field_count() == 0) return;
+    block_rec* s = block_named_by(gen_field(*port, can_port_f::p_stat));
+    if (s == nullptr) {
+        con_printf("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", c(port->name));
+        coder_exit(2);
+    }
+    if (s != w.stat) return;
+    block_rec* ntw = port_network(*port);
+    if (ntw == nullptr || !network_enabled(*ntw)) return;
+    const char l = letter(port->work[can_port_index]);
+    if (std::strcmp(type_of(*ntw), "COPEN_NTW") == 0 || std::strcmp(type_of(*ntw), "RT_CAN_NTW") == 0)
+        image_search(w.out, "CO_PORTS", "COImagesApp", l, "RxCounter");
+    else if (std::strcmp(type_of(*ntw), "CUSTOM_NTW") == 0)
+        image_search(w.out, "CUSTOM_PORTS", "CUSTOMImagesApp", l, "RxCounter");
+}
+
+void gen_can_p_stat(block_rec& b) {
+    using namespace p_stat;
+    FILE* f = block_stream();
+    const int P = static_cast<int>(rg_period_ms(b));
+    const std::string &err = gen_text(b, lnk_err), &alm = gen_text(b, lnk_alm), &bkup = gen_text(b, bkup_err);
+    emit(f, "   if (%s == TRUE)\n", c(gen_text(b, rst)));
+    emit(f, "      {\n      %s = FALSE;\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(err), c(alm), c(bkup));
+    emit(f, "   %s = TRUE;\n", c(bkup));
+    p_stat_walk w{&b, f};
+    walk_blocks_of_type(block_tree_root, "CAN_PORT", gen_can_p_stat_counter_cb, &w);
+    const std::string &temp = gen_text(b, lnk_temp), &at = gen_text(b, alm_dly_t), &et = gen_text(b, err_dly_t);
+    emit(f, "      if (ti1 == %s)\n", c(temp));
+    emit(f, "         {\n");
+    emit(f, "         %s = %s + %d;\n", c(at), c(at), P);
+    emit(f, "         %s = %s + %d;\n", c(et), c(et), P);
+    emit(f, "         if (%s >= %s)\n", c(at), c(gen_text(b, a_timeout)));
+    emit(f, "            %s = TRUE;\n", c(alm));
+    emit(f, "         if (%s >= %s)\n", c(et), c(gen_text(b, e_timeout)));
+    emit(f, "            %s = TRUE;\n", c(err));
+    emit(f, "         }\n");
+    emit(f, "      else\n");
+    emit(f, "         {\n");
+    emit(f, "         %s = %d;\n", c(at), P);
+    emit(f, "         %s = %d;\n", c(et), P);
+    emit(f, "         }\n");
+    emit(f, "   %s = ti1;\n", c(temp));
+}
+
+// ---- COPEN_NTW ----------------------------------------------------------------------------
+
+// The bus load in percent: the wire time of the frames counted since the previous
+// pass over the pass period, filtered; a non-finite result (no baud rate) stores 0.
+void gen_bus_load_free_running(FILE* f, block_rec& b, const char* array, int period_ms) {
+    using namespace copen_ntw;
+    const std::string& load = gen_text(b, can_load);
+    const std::string &ob = gen_text(b, old_n_byte), &oi = gen_text(b, old_n_irq), &oe = gen_text(b, old_n_irqe);
+    write_lines(f, {"   /* Bus load in % = wire time of the frames of one pass / pass period x 100.\n",
+                    "      A standard frame (11-bit identifier) takes 51 bits without data, an extended\n",
+                    "      frame (29-bit identifier) 69, each data byte 8; the wire time is the bits\n",
+                    "      over KEPBaudRate (125, 250, 500, 1000 kbit/s) x 1000. */\n"});
+    emit(f, "   disable(&ps);\n");
+    emit(f, "   ti1 = %s[ti2].NumBytes;\n", array);
+    emit(f, "   ti3 = %s[ti2].NumIrq;\n", array);
+    emit(f, "   ti4 = %s[ti2].NumIrqe;\n", array);
+    emit(f, "   restore(ps);\n");
+    for (auto pr : {std::make_pair("ti1", &ob), std::make_pair("ti3", &oi), std::make_pair("ti4", &oe)}) {
+        emit(f, "   if (%s < %s)\n", pr.first, c(*pr.second));
+        emit(f, "      %s = %s - 65535;\n", c(*pr.second), c(*pr.second));
+    }
+    emit(f, "   tr4 = REAL_FLOAT(ti1 - %s);\n", c(ob));
+    emit(f, "   tr5 = REAL_FLOAT(ti3 - %s);\n", c(oi));
+    emit(f, "   tr3 = REAL_FLOAT(ti4 - %s);\n", c(oe));
+    emit(f, "   %s = ti1;\n   %s = ti3;\n   %s = ti4;\n", c(ob), c(oi), c(oe));
+    emit(f, "   tr1 = REAL_DIV(REAL_ADD(REAL_MUL(%s, tr5), REAL_ADD(REAL_MUL(%s, tr3), REAL_MUL(%s, tr4))), "
+            "REAL_MUL(REAL_FLOAT(%s[ti2].BaudRate), %s));\n",
+         c(rc(51)), c(rc(69)), c(rc(8)), array, c(rc(1000)));
+    emit(f, "   tr2 = REAL_DIV(%s, %s);\n", c(rc(period_ms)), c(rc(1000)));
+    emit(f, "   tr3 = REAL_ADD(REAL_MUL(REAL_MUL(REAL_DIV(tr1, tr2), %s), %s), REAL_MUL(%s, %s));\n", c(rc(100)),
+         c(rc(0.1)), c(load), c(rc(0.9)));
+    emit(f, "   if (_finite(tr3) == FALSE)\n");
+    emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
+    emit(f, "   else\n");
+    emit(f, "      %s = tr3;\n", c(load));
+}
+
+void find_image(FILE* f, char l, const char* on_missing) {
+    emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
+    emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
+    emit(f, "         break;\n");
+    emit(f, "   }\n");
+    emit(f, "   if (ti2 == CO_PORTS)\n");
+    emit(f, "      %s\n", on_missing);
+}
+
+// The opening of the network, shared by the initialisation and the reset branch.
+void open_sequence(FILE* t, block_rec& b, char l) {
+    using namespace copen_ntw;
+    emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
+    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, hb_pdcr_rt)));
+    emit(t, "      Identity%c.VendorId = %s;\n", l, c(gen_text(b, vendor_id)));
+    emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
+    emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
+    emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
+    emit(t, "            break;\n");
+    emit(t, "      }\n");
+    emit(t, "      if (ti2 == CO_PORTS)\n");
+    emit(t, "         return;\n");
+    emit(t, "      COImagesApp[ti2].BusOff = FALSE;\n");
+    emit(t, "      COImagesApp[ti2].Errors = 0;\n");
+    emit(t, "      Identity%c.ProductCode = QXGetCanOpenPartNumber();\n", l);
+    emit(t, "      Identity%c.SerialNumber = QXGetCanOpenSerialNumber();\n", l);
+    emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
+    // The counters start again with the open: the bus load's previous samples too.
+    for (int pos : {old_n_byte, old_n_irq, old_n_irqe}) emit(t, "      %s = 0;\n", c(gen_text(b, pos)));
+    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, nmt_status)), l);
+}
+
+void gen_copen_ntw(block_rec& b) {
+    using namespace copen_ntw;
+    output_streams_t& o = output_streams;
+    FILE* f = block_stream();
+    const int p = b.work[can_port_index];
+    const std::string& id = block_cname(b);
+    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
+    const std::string &grn = T(grn_led), &red = T(red_led), &state_ = T(state);
+    // Start values.
+    for (int pos : {grn_led, red_led}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = TRUE;\n", c(T(bus_off)));
+    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = 0;\n", c(state_));
+    auto inactive = [&](FILE* out) {
+        for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(out, "   %s = 0;\n", c(T(pos)));
+        emit(out, "   %s = TRUE;\n", c(T(bus_off)));
+        for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(out, "   %s = FALSE;\n", c(T(pos)));
+        emit(out, "   %s = -1;\n", c(state_));
+        emit(out, "   %s = -1;\n", c(T(nmt_status)));
+        emit(out, "   %s = FALSE;//GRN LED\n", c(grn));
+        emit(out, "   %s = FALSE;// RED LED\n", c(red));
+    };
+    // A network disabled by a constant has no image: it shows the inactive state.
+    if (!network_enabled(b) || p < 0 || p >= k_can_port_count) {
+        inactive(f);
+        return;
+    }
+    const char l = letter(p);
+    const int P = static_cast<int>(rg_period_ms(b));
+
+    // The check routine that the chassis CAN-check task calls.
+    emit(o.tmp_hdr, "extern void COpenNtwCheck%s();\n", c(id));
+    FILE* t = o.tmp_qxsp;
+    emit(t, "void COpenNtwCheck%s() {\n", c(id));
+    emit(t, "int ti2;\n");
+    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
+    emit(t, "      %s = 1;\n", c(state_));
+    open_sequence(t, b, l);
+    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = 2;\n", c(state_));
+    emit(t, "      }\n");
+    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(can_rst)));
+    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(init_done)));
+    emit(t, "      %s = 1;\n", c(state_));
+    open_sequence(t, b, l);
+    emit(t, "      %s = TRUE;\n", c(T(reset_os)));
+    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = 2;\n", c(state_));
+    emit(t, "      }\n");
+    emit(t, "      }\n");
+    emit(t, "   else {\n");
+    emit(t, "      %s = FALSE;\n", c(T(reset_os)));
+    emit(t, "      }\n");
+    emit(t, "   }\n");
+    emit(t, "}\n\n");
+
+    // The block code.
+    emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
+         c(T(init_done)), c(T(active)));
+    find_image(f, l, "ti2 = 0;  //some protection if this fails");
+    const field_rec& ago = gen_field(b, autogo2op);
+    const int every = P > 0 ? 1000 / P : 1;
+    bool go = true;
+    if (is_connected(ago))
+        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(r_led_cnt)), every);
+    else if (text_is_true(ago.value))
+        emit(f, "   if (++%s >= %d) {\n", c(T(r_led_cnt)), every);
+    else
+        go = false;
+    if (go) {
+        emit(f, "      CanOpenGoOperational(CANPORT_%c);\n", l);
+        emit(f, "      %s = 0;\n", c(T(r_led_cnt)));
+        emit(f, "   }\n");
+    }
+    const std::string &nop = T(node_op), &tmp = T(go_op_tmp);
+    emit(f, "   if ((%s == TRUE) && (%s == FALSE)) {\n", c(nop), c(tmp));
+    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(node_id)));
+    emit(f, "      %s = TRUE;\n", c(tmp));
+    emit(f, "   }\n");
+    emit(f, "   if (%s == FALSE)\n      %s = FALSE;\n", c(nop), c(tmp));
+    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(nmt_status)));
+    emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
+    gen_bus_load_free_running(f, b, "COImagesApp", P);
+    emit(f, "   %s = COImagesApp[ti2].Errors;\n", c(T(rxtxerrs)));
+    emit(f, "   %s = COImagesApp[ti2].RxOverFlowCounter;\n", c(T(rxovrflow)));
+    emit(f, "   %s = COImagesApp[ti2].TxOverFlowCounter;\n", c(T(txovrflow)));
+    emit(f, "   if (COImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T(bus_off)),
+         c(T(bus_off)));
+    for (auto pr : {std::make_tuple("TxStatusFlags", tx_warn, tx_err), std::make_tuple("RxStatusFlags", rx_warn, rx_err)}) {
+        const std::string &w = T(std::get<1>(pr)), &e = T(std::get<2>(pr));
+        emit(f, "   if (COImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n",
+             std::get<0>(pr), c(w), c(e));
+        emit(f, "   else if (COImagesApp[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n",
+             std::get<0>(pr), c(w), c(e));
+        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(w), c(e));
+    }
+    const std::string& cnt = T(g_led_cnt);
+    const std::string warn = "((" + T(tx_warn) + " == TRUE) || (" + T(rx_warn) + " == TRUE))";
+    auto red_rule = [&] {
+        emit(f, "      if %s\n         %s = ((%s * %d) >= 1000) ? TRUE : FALSE;\n      else\n         %s = FALSE;\n",
+             c(warn), c(red), c(cnt), P, c(red));
+    };
+    emit(f, "   if (%s == TRUE)\n      {\n      %s = FALSE;\n      %s = TRUE;\n      }\n", c(T(bus_off)), c(grn), c(red));
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x04)\n      {\n");
+    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) >= 200)\n         %s = FALSE;\n", c(cnt),
+         c(grn), c(cnt), P, c(grn));
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x7F)\n      {\n");
+    emit(f, "      if (((%s * %d) / 100) & 0x02)\n         %s = FALSE;\n      else\n         %s = TRUE;\n", c(cnt), P,
+         c(grn), c(grn));
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x05)\n      {\n      %s = TRUE;\n", c(grn));
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   %s = %s + 1;\n", c(cnt), c(cnt));
+    emit(f, "   if ((%s * %d) > 1199)\n      %s = 0;\n", c(cnt), P, c(cnt));
+    emit(f, "   }\n");
+    emit(f, "else {// This Image is Inactive\n");
+    inactive(f);
+    emit(f, "   }\n");
+
+    // The SYNC producer: NMT_MSTR 2 makes the controller send SYNC every SYNC_RATE ms.
+    const field_rec& nmt = gen_field(b, nmt_mstr);
+    const bool at_run_time = is_connected(nmt);
+    if (at_run_time || static_cast<int>(rc_number(nmt.value.empty() ? "1" : nmt.value)) == 2) {
+        emit(f, "if(%s == TRUE) {\n", c(T(init_done)));
+        if (at_run_time) emit(f, "   if(%s == 2) {//NMT_MASTER\n", c(nmt.value));
+        emit(f, "      if((%s += %d) >= %s){//SYNC_RATE\n", c(T(num_intrps)), P, c(T(sync_rate)));
+        emit(f, "         CanOpenSendNmtNow(CANPORT_%c,0x80,&NmtCanMessageBuffer%c,0);\n", l, l);
+        emit(f, "         %s = 0;\n", c(T(num_intrps)));
+        emit(f, "      }\n");
+        if (at_run_time) emit(f, "   }\n");
+        emit(f, "}\n");
+    }
+}
+
+}  // namespace
+
+bool dispatch_can_blocks(const char* type, block_rec* block) {
+    if (type == nullptr || type[0] == '\0' || block == nullptr) return false;
+    if (std::strcmp(type, "CAN_PORT") == 0) {
+        gen_can_port(*block);
+        return true;
+    }
+    if (std::strcmp(type, "CAN_P_STAT") == 0) {
+        gen_can_p_stat(*block);
+        return true;
+    }
+    if (std::strcmp(type, "COPEN_NTW") == 0) {
+        gen_copen_ntw(*block);
+        return true;
+    }
+    return false;
+}
+
+void gen_init_can_protocols_call() {
+    emit(output_streams.tmp_init, "      init_can_protocols();\n");
+    gen_can_check_task();
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "can/can_setup.h"
 #include "comm/blk_modbus.h"
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"
@@ -948,19 +949,29 @@ void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
             chassis_refusal(*m, nullptr);
         }
     }
-    if (chassis_can_port_count > 0 && !simulate_mode) {
-        // The chassis CAN-check task; the CAN network generators add their checks.
-        emit(o.tmp_hdr, "extern QXOS_PROCESSID _Q5200ChassisPid;\n");
-        emit(o.tmp_hdr, "extern QXOS_PROCESS   Q5200Chassis(void *pParam);\n");
-        emit(o.tmp_ram, "QXOS_PROCESSID _Q5200ChassisPid;\n");
-        emit(f_init_routines.f, "   QXOS_ResumeProcess(_Q5200ChassisPid=QXOS_CreateProcess((QXOS_PROCESS)");
-        emit(f_init_routines.f, "Q5200Chassis,REGIONSIZE,prio_COMMUNICATIONS,\"_Q5200Chassis\",0));\n");
-        emit(f_kill.f, "   if (_Q5200ChassisPid != 0)\n");
-        emit(f_kill.f, "      QXOS_KillProcess(_Q5200ChassisPid);\n");
-        for (const char* line : {"\n/*      ****Check CanNetwork PROCESS****       */\n", "QXOS_PROCESS Q5200Chassis(void *pParam)\n",
-                                 "{\n", "   QXOS_SleepMillisec(2000);\n", "   while(1)\n", "   {\n",
-                                 "      QXOS_SleepMillisec(20);\n", "   }\n", "   }\n", "\n", "\n"})
-            emit(o.tmp_qxsp, "%s", line);
+    if (chassis_can_port_count > 0) {
+        // The CAN protocol set-up over every placed port, then the chassis CAN-check task:
+        // it resets every network's INIT_DONE once, then runs each network's check every 20 ms.
+        gen_init_can_protocols(block_tree_root);
+        if (!simulate_mode) {
+            emit(o.tmp_hdr, "extern QXOS_PROCESSID _Q5200ChassisPid;\n");
+            emit(o.tmp_hdr, "extern QXOS_PROCESS   Q5200Chassis(void *pParam);\n");
+            emit(o.tmp_ram, "QXOS_PROCESSID _Q5200ChassisPid;\n");
+            emit(f_init_routines.f, "   QXOS_ResumeProcess(_Q5200ChassisPid=QXOS_CreateProcess((QXOS_PROCESS)");
+            emit(f_init_routines.f, "Q5200Chassis,REGIONSIZE,prio_COMMUNICATIONS,\"_Q5200Chassis\",0));\n");
+            emit(f_kill.f, "   if (_Q5200ChassisPid != 0)\n");
+            emit(f_kill.f, "      QXOS_KillProcess(_Q5200ChassisPid);\n");
+            for (const char* line : {"\n/*      ****Check CanNetwork PROCESS****       */\n",
+                                     "QXOS_PROCESS Q5200Chassis(void *pParam)\n", "{\n", "   QXOS_SleepMillisec(2000);\n"})
+                emit(o.tmp_qxsp, "%s", line);
+            walk_blocks_of_type(block_tree_root, "COPEN_NTW", reset_copen_ntw_init_done, nullptr);
+            walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", reset_custom_ntw_init_done, nullptr);
+            for (const char* line : {"   while(1)\n", "   {\n", "      QXOS_SleepMillisec(20);\n"})
+                emit(o.tmp_qxsp, "%s", line);
+            walk_blocks_of_type(block_tree_root, "COPEN_NTW", gen_copen_ntw_check, nullptr);
+            walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", gen_custom_ntw_check, nullptr);
+            for (const char* line : {"   }\n", "   }\n", "\n", "\n"}) emit(o.tmp_qxsp, "%s", line);
+        }
     }
     // Module addresses: below 15, unique, and a CAN module's partner address free.
     for (int s = 0; s < 6; ++s) {
@@ -1055,15 +1066,19 @@ void establish_ioaddressing() {
         emit(init, "%s", line);
     emit(init, orvant ? "   reset_orvant_modules();\n" : "   reset_io_modules();\n");
     int chassis_blocks = 0;
+    unplace_can_ports();
     gen_platform_chassis(block_tree_root, chassis_blocks);
     emit(init, "   }\n");
 
     if (!orvant) {
-        // The CPU board outside a chassis: its serial and Ethernet ports only.
+        // The CPU board outside a chassis: its serial and Ethernet ports, and its two CAN
+        // ports with the CAN protocol set-up over them.
         int found = 0;
         block_rec* cpu = find_block_of_type(block_tree_root, "CPU_RZ5200", found);
         if (cpu != nullptr) register_cpu_board_ports("CPU_RZ5200", cpu, nullptr);
         claim_block(cpu);
+        bind_cpu_board_can_ports();
+        gen_init_can_protocols(block_tree_root);
     }
     if (simulate_mode) return;
 

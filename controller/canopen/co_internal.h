@@ -35,4 +35,9 @@ int send(CanOpenImage *image, uint16_t cobid, const uint8_t *data, uint16_t leng
 
 void notify(CanOpenImage *image, uint32_t event, uint32_t info);
 
+// Opens one image's port: FIFOs, driver, PDOs, the boot-up message, pre-operational;
+// 0, or -1 when the port cannot be opened. Closes one image's port when it is open.
+int open_image(CanOpenImage *image);
+void close_image(CanOpenImage *image);
+
 }  // namespace co

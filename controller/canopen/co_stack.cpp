@@ -67,6 +67,39 @@ int send(CanOpenImage *image, uint16_t cobid, const uint8_t *data, uint16_t leng
     return CanOpenDriverTxRequest(image->ControllerId, &m);
 }
 
+int open_image(CanOpenImage *m) {
+    m->TxPdoCommOdPosition = CanOpenOdRow(m->ObjectDictionary, 0x1800, m->NumElementsInOd);
+    m->TxPdoMapOdPosition = CanOpenOdRow(m->ObjectDictionary, 0x1A00, m->NumElementsInOd);
+    check_fifo(m, m->FifoParamsRx, sizeof(CanOpenRxFrameSt), "receive");
+    check_fifo(m, m->FifoParamsTx, MSCAN_BUFFER_BYTES, "transmit");
+    m->NmtState = INITIALIZING;
+    m->HeartbeatElapsed = 0;
+    m->SyncElapsed = 0;
+    m->GuardToggle = 0;
+    m->Open = 0;
+    if (CanOpenDriverOpen(m) != m->ControllerId) {
+        qxhost::console_printf("CanOpenInit - port %d cannot be opened\n", m->ControllerId);
+        return -1;
+    }
+    if (m->PortType == 3 && !m->RemotePort && LocalBoardCanOpen(m->ControllerId, m->LocalPc104PortNum) != 0) {
+        qxhost::console_printf("CanOpenInit - port %d: board channel %d cannot be opened\n", m->ControllerId,
+                               m->LocalPc104PortNum);
+        return -1;
+    }
+    m->Open = 1;
+    InitializePdos(m);
+    send_boot_up(m);
+    nmt_enter(m, PRE_OPERATIONAL);
+    return 0;
+}
+
+void close_image(CanOpenImage *m) {
+    if (!port_taken(*m) || !m->Open) return;
+    if (m->PortType == 3 && !m->RemotePort) (void)LocalBoardCanClose(m->ControllerId);
+    (void)CanOpenDriverClose(m);
+    m->Open = 0;
+}
+
 }  // namespace co
 
 extern "C" {
@@ -87,42 +120,13 @@ int CanOpenInit(CanOpenImage *images, uint8 count) {
     for (int i = 0; i < CanOpenNumImages; ++i) {
         CanOpenImage *m = &images[i];
         if (!port_taken(*m)) continue;
-        m->TxPdoCommOdPosition = CanOpenOdRow(m->ObjectDictionary, 0x1800, m->NumElementsInOd);
-        m->TxPdoMapOdPosition = CanOpenOdRow(m->ObjectDictionary, 0x1A00, m->NumElementsInOd);
-        check_fifo(m, m->FifoParamsRx, sizeof(CanOpenRxFrameSt), "receive");
-        check_fifo(m, m->FifoParamsTx, MSCAN_BUFFER_BYTES, "transmit");
-        m->NmtState = INITIALIZING;
-        m->HeartbeatElapsed = 0;
-        m->SyncElapsed = 0;
-        m->GuardToggle = 0;
-        m->Open = 0;
-        if (CanOpenDriverOpen(m) != m->ControllerId) {
-            qxhost::console_printf("CanOpenInit - port %d cannot be opened\n", m->ControllerId);
-            result = -1;
-            continue;
-        }
-        if (m->PortType == 3 && !m->RemotePort && LocalBoardCanOpen(m->ControllerId, m->LocalPc104PortNum) != 0) {
-            qxhost::console_printf("CanOpenInit - port %d: board channel %d cannot be opened\n", m->ControllerId,
-                                   m->LocalPc104PortNum);
-            result = -1;
-            continue;
-        }
-        m->Open = 1;
-        InitializePdos(m);
-        co::send_boot_up(m);
-        co::nmt_enter(m, PRE_OPERATIONAL);
+        if (co::open_image(m) != 0) result = -1;
     }
     return result;
 }
 
 void CanOpenClose(void) {
-    for (int i = 0; i < CanOpenNumImages && CanOpenImages != nullptr; ++i) {
-        CanOpenImage *m = &CanOpenImages[i];
-        if (!port_taken(*m) || !m->Open) continue;
-        if (m->PortType == 3 && !m->RemotePort) (void)LocalBoardCanClose(m->ControllerId);
-        (void)CanOpenDriverClose(m);
-        m->Open = 0;
-    }
+    for (int i = 0; i < CanOpenNumImages && CanOpenImages != nullptr; ++i) co::close_image(&CanOpenImages[i]);
 }
 
 void CanOpenGenRxProcessor(uint8 controller_id, CanOpenRxFrameSt *received) {

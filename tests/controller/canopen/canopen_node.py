@@ -302,17 +302,45 @@ class Node:
             toggle ^= 1
 
 
+def slave(n, args):
+    """The node as a slave of the peer: it boots, waits to be started, serves the bus
+    and reads a few entries of the peer's dictionary; the report says what it saw."""
+    n.join()
+    n.boot()
+    started = n.wait_for(lambda: n.state == OPERATIONAL, args.slave)
+    started_at = time.monotonic()
+    entries = {}
+    for name, index, sub in (("vendor", 0x1018, 1), ("heartbeat", 0x1017, 0), ("rpdo1_cobid", 0x1400, 1),
+                             ("tpdo1_cobid", 0x1800, 1), ("sync_cobid", 0x1005, 0)):
+        try:
+            entries[name] = struct.unpack("<I", n.upload(index, sub).ljust(4, b"\0"))[0]
+        except Exception as e:  # noqa: BLE001
+            entries[name] = repr(e)
+    n.poll(max(0.0, args.slave - (time.monotonic() - started_at)))
+    syncs = sum(1 for r in n.received if r["cob"] == SYNC)
+    nmt = [r["data"] for r in n.received if r["cob"] == NMT]
+    print(json.dumps({"started": started, "state": n.state, "peer_states": n.peer_states[-5:],
+                      "peer_boot_ups": n.peer_boot_ups, "syncs": syncs, "nmt": nmt[:3], "entries": entries}))
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--port", type=int, required=True)
     ap.add_argument("--node", type=int, default=0x10)
     ap.add_argument("--peer", type=int, required=True)
-    ap.add_argument("--identity", required=True, help="vendor,product,revision,serial of the peer")
-    ap.add_argument("--device-type", type=lambda s: int(s, 0), required=True)
+    ap.add_argument("--identity", help="vendor,product,revision,serial of the peer")
+    ap.add_argument("--device-type", type=lambda s: int(s, 0))
     ap.add_argument("--syncs", type=int, default=6)
+    ap.add_argument("--slave", type=float, default=0.0,
+                    help="only be a slave of the peer (its NMT master) for this many seconds")
     args = ap.parse_args()
 
     n = Node(args.port, args.node, args.peer)
+    if args.slave > 0:
+        return slave(n, args)
+    if args.identity is None or args.device_type is None:
+        ap.error("--identity and --device-type are required")
     checks = []
 
     def check(name, ok, detail=None):

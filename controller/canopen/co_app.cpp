@@ -1,0 +1,81 @@
+// The per-port entries that the generated network code calls: opening and closing
+// one port, the NMT master commands, the per-pass processing of a port, the controllers' set-up
+// and the CPU board's CAN LEDs.
+
+#include "co_internal.h"
+
+extern "C" {
+int QXCanLedState[2] = {0, 0};
+}
+
+
+extern "C" {
+
+int CanOpenOpen(uint8 port) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr) return -1;
+    co::close_image(m);
+    if (co::open_image(m) != 0) return -1;
+    return m->NmtState;
+}
+
+void CanOpenClosePort(uint8 port) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m != nullptr) co::close_image(m);
+}
+
+int CanOpenGoOperational(uint8 port) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr || !m->Open) return -1;
+    const int r = CanOpenSendNmtCommand(port, 0x01, 0);
+    co::nmt_enter(m, OPERATIONAL);
+    return r;
+}
+
+int CanOpenNodeGoOperational(uint8 port, uint8 node) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr || !m->Open) return -1;
+    if (node == m->NodeId) {
+        co::nmt_enter(m, OPERATIONAL);
+        return 0;
+    }
+    return CanOpenSendNmtCommand(port, 0x01, node);
+}
+
+void CanOpenProcessTimers(uint8 port) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr || !m->Open) return;
+    (void)CanOpenProcessRx(port);
+}
+
+void CanOpen(uint8 port, int ms) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr || !m->Open) return;
+    (void)CanOpenProcessRx(port);
+    if (ms <= 0) return;
+    co::heartbeat_tick(m, static_cast<uint16_t>(ms));
+    co::sync_tick(m, static_cast<uint16_t>(ms));
+}
+
+uint16 CanVersion(void) { return 0x0103; }
+
+void MSCANShutdown(void) {
+    for (int i = 0; i < CanOpenNumImages && CanOpenImages != nullptr; ++i) co::close_image(&CanOpenImages[i]);
+}
+
+void MSCANInit(int count, MSCANControllerSt *memory) {
+    if (memory == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        memory[i].InUse = 0;
+        memory[i].ControllerId = static_cast<uint8>(i);
+    }
+}
+
+void QXCanLed1Off(void) { QXCanLedState[0] = 0; }
+void QXCanLed1Red(void) { QXCanLedState[0] = 1; }
+void QXCanLed1Green(void) { QXCanLedState[0] = 2; }
+void QXCanLed2Off(void) { QXCanLedState[1] = 0; }
+void QXCanLed2Red(void) { QXCanLedState[1] = 1; }
+void QXCanLed2Green(void) { QXCanLedState[1] = 2; }
+
+}  // extern "C"
