@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,6 +36,7 @@ std::vector<cdr_group> copen_groups(const std::vector<std::string>& pdo = {""}, 
     return {p, m};
 }
 const cdr_group k_no_xcp{"RPTxcp", {{{"XCP_DEF_", ""}}}};
+const cdr_group k_no_channel{"RPT", {{{"DATA_C_", ""}, {"DATA_", ""}}}};
 
 cdr_app two_networks(const fields& a, const fields& b, const std::vector<cdr_group>& a_groups = copen_groups()) {
     fields na = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"},   {"CAN_BAUD", "0"},    {"SYNC_RATE", "10"},
@@ -70,12 +72,259 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(CanSetup, GeneratedSetUp) {
+// What coder writes for two CANopen networks without devices: the minimum of 4 receive
+// and 4 transmit PDOs each, every record marked not valid, the dictionary rows, the
+// controller set-up with two controller slots, the enable blocks and the
+// re-initialisation routines, the check calls of the CAN-check task; and the bus load
+// that the network block works out, run in the generated code against the frames
+// it sends: one SYNC per pass of 10 ms at 125 kbit/s.
+TEST(CanSetup, LongGeneratedSetUpAndBusLoad) {
     work_dir d;
     d.write("APP.CDR", two_networks({}, {}).text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    EXPECT_GE(count(d.read("tmp_init.c"), "x"), 0) << between("", "", "");
+    const std::string init = d.read("tmp_init.c"), hdr = d.read("tmp_hdr.h"), ram = d.read("tmp_ram.c"),
+                      qxsp = d.read("tmp_qxsp.c");
+    EXPECT_NE(hdr.find("#define CANPORT_A 0\n"), std::string::npos);
+    EXPECT_NE(hdr.find("#define CANPORT_B 1\n"), std::string::npos);
+    EXPECT_NE(hdr.find("#define CO_PORTS                2\n"), std::string::npos);
+    EXPECT_NE(init.find("CanOpenImage_t COImagesApp[2];\n"), std::string::npos);
+    EXPECT_NE(init.find("MSCANControllerSt CANControllerMemory[2];\n"), std::string::npos);
+    EXPECT_NE(init.find("   MSCANInit(2, &CANControllerMemory[0]);\n"), std::string::npos);
+    EXPECT_NE(init.find("   CanOpenInit(&COImagesApp[0], 2);\n"), std::string::npos);
+    EXPECT_EQ(init.find("CustomInit"), std::string::npos);
+    // 4 + 4 PDOs, no devices and no SDO users: 4 + 4 + 0 + 0 + 3 entries.
+    EXPECT_NE(hdr.find("#define IDTABLEASIZE               11\n"), std::string::npos);
+    for (const char* l : {"A", "B"}) {
+        const std::string L = l;
+        EXPECT_NE(init.find("   RxPdoBufferArray" + L + ".SubIndex = 4;\n"), std::string::npos) << L;
+        EXPECT_NE(init.find("   TxPdoTimerArray" + L + ".SubIndex = 4;\n"), std::string::npos) << L;
+        EXPECT_NE(init.find("RxPdoBufferType RxPdoBuffer" + L + "[4];\n"), std::string::npos) << L;
+        EXPECT_NE(init.find("TxPdoTimerType TxPdoTimer" + L + "[4];\n"), std::string::npos) << L;
+        EXPECT_EQ(count(ram, "PdoCommunicationStruct Rx"), 8);
+        // Transmit PDO 0 maps the bytes right after the 4 receive PDOs.
+        EXPECT_NE(init.find(" { 0x2020, CO_VAR, CO_UNSIGNED8, CO_ATTR_READWRITE, &CO" + L + "FifoTx[0][0] },\n"),
+                  std::string::npos)
+            << L;
+        EXPECT_NE(init.find(" { 0x1A03, CO_RECORD, PDO_MAPPING_PARAMETER, CO_ATTR_READONLY, &TxPdoMappingParms" + L +
+                            "3 },\n"),
+                  std::string::npos)
+            << L;
+    }
+    // Unused PDO records are not valid (bit 31) and keep their COB-ids.
+    EXPECT_EQ(count(ram, "{ 0x5, 0x80000201,      TRUE,"), 8);
+    EXPECT_EQ(count(ram, "{ 0x5, 0x80000181,      TRUE,"), 8);
+    EXPECT_EQ(ram.find("0xC000201"), std::string::npos);
+    // The reset routines follow init_can_protocols(); the enable block runs the
+    // network's routine before the stack starts.
+    const std::string routine = between(init, "void init_can_protocols(void){", "}// init_can_protocols(void)");
+    ASSERT_FALSE(routine.empty()) << init;
+    EXPECT_NE(routine.find("      NA_5_InitForCopenReset();\n"), std::string::npos) << routine;
+    EXPECT_LT(routine.find("NB_7_InitForCopenReset();"), routine.find("CanOpenInit("));
+    EXPECT_GT(init.find("void NA_5_InitForCopenReset()\n"), init.find("}// init_can_protocols(void)"));
+    const std::string reset_b = between(init, "void NB_7_InitForCopenReset()", "\n}\n");
+    // Images are numbered in the walk order of the ports.
+    const std::string nb = init.find("COImagesApp[0].ControllerId            = CANPORT_B;") != std::string::npos ? "0" : "1";
+    EXPECT_NE(reset_b.find("         COImagesApp[" + nb + "].BaudRate = 500;\n"), std::string::npos) << reset_b;
+    EXPECT_NE(reset_b.find("      COImagesApp[" + nb + "].NodeId                  = 7;\n"), std::string::npos) << reset_b;
+    // The check task resets INIT_DONE, then calls both checks and drives both LEDs;
+    // the check's reset branch runs the re-initialisation routine again.
+    const std::string task = between(qxsp, "QXOS_PROCESS Q5200Chassis(void *pParam)", "\n}\n");
+    EXPECT_EQ(count(task, "->INIT_DONE to FALSE */\n"), 2) << task;
+    EXPECT_NE(task.find("      COpenNtwCheckNA_5();\n"), std::string::npos) << task;
+    EXPECT_NE(task.find("           QXCanLed2Green();\n"), std::string::npos) << task;
+    const std::string check_b = between(qxsp, "void COpenNtwCheckNB_7() {", "\n}\n");
+    EXPECT_EQ(count(check_b, "      NB_7_InitForCopenReset();\n"), 2) << check_b;
+    EXPECT_NE(check_b.find("//Reset"), std::string::npos) << check_b;
+
+    // The bus load, worked out by the generated code: the driver opens the network
+    // through its check routine and runs 60 passes of its rate group. The first pass
+    // counts the boot-up message (51 bits and one data byte), each later one the SYNC
+    // of the pass before (51 bits); each sample is a 10 % step of a first-order filter.
+    const std::string load = sym_ref(d, "APP", "NA.CAN_LOAD"), state = sym_ref(d, "APP", "NA.STATE");
+    ASSERT_FALSE(load.empty() || state.empty()) << d.read("APP.SYM");
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
+    const app_build b = build_app(d, "#include <stdio.h>\n" + rt.substr(first, last + 21 - first) +
+                                         "int main(void) {\n"
+                                         "  int k;\n"
+                                         "  init_blks();\n"
+                                         "  AllRgExecutedwMMM = TRUE;\n"
+                                         "  COpenNtwCheckNA_5();\n"
+                                         "  printf(\"state %d\\n\", (int)" + state + ");\n"
+                                         "  for (k = 1; k <= 60; ++k) {\n"
+                                         "    _R10_TASK_1();\n"
+                                         "    if (k == 1 || k == 2 || k == 60) printf(\"%d %.5f\\n\", k, (double)" +
+                                         load + ");\n"
+                                         "  }\n"
+                                         "  return 0;\n}\n");
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result run = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string word;
+    int open_state = -1;
+    lines >> word >> open_state;
+    EXPECT_EQ(open_state, 2) << run.output;
+    // Load of one pass in %: bits / (125 kbit/s x 1000) / 0.010 s x 100.
+    auto raw = [](double bits) { return bits / (125.0 * 1000.0) / 0.010 * 100.0; };
+    double expected = 0.0;
+    std::map<int, double> want;
+    for (int k = 1; k <= 60; ++k) {
+        expected = 0.1 * raw(k == 1 ? 51 + 8 : 51) + 0.9 * expected;
+        want[k] = expected;
+    }
+    EXPECT_NEAR(want[1], 0.472, 1e-9);
+    for (int k : {1, 2, 60}) {
+        int at = 0;
+        double got = -1.0;
+        lines >> at >> got;
+        EXPECT_EQ(at, k) << run.output;
+        EXPECT_NEAR(got, want[k], 1e-4) << k << "\n" << run.output;
+    }
+    // Towards the raw load of a SYNC per pass: 51 / 1250 = 4.08 %.
+    EXPECT_NEAR(want[60], 4.08, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// Adds `n` blocks of a device type, named <prefix>1 .. <prefix>n, and gives back their names.
+std::vector<std::string> devices(cdr_app& app, const std::string& type, const std::string& prefix, int n, int& id) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= n; ++k) {
+        names.push_back(prefix + std::to_string(k));
+        app.block(type, names.back(), id++, {{"RATEGRP", "\"10\""}, {"NODE_ID", std::to_string(k)}});
+    }
+    return names;
+}
+
+// The limits and refusals of the CAN set-up, each through coder; the exit code and
+// the message that it prints, or that it must not print.
+TEST(CanSetup, LimitsAndRefusals) {
+    struct row {
+        const char* what;
+        std::function<cdr_app()> app;
+        int exit_code;
+        std::string message;
+        bool present = true;
+    };
+    const std::vector<std::string> none = {""};
+    const std::vector<row> rows = {
+        {"a CAN port that no board places",
+         [&] {
+             cdr_app a = two_networks({}, {});
+             a.block("CAN_PORT", "PX", 20, {{"RATEGRP", "\"10\""}, {"CAN_P_STAT", "SA"}},
+                     {{"RPT", {{{"CAN_NTW_", "NB"}}}}, k_no_xcp});
+             return a;
+         },
+         2, "Error on block: PX.  CAN_PORT not defined in chassis.\n"},
+        {"a port network of another type",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "SA"}}}}, k_no_xcp})
+                 .block("CAN_P_STAT", "SA", 4, {{"RATEGRP", "\"10\""}});
+             return a;
+         },
+         2, "\n\n\n\n\n\n\nERROR:  CAN Network CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
+        {"a device list naming a block of another type",
+         [&] { return two_networks({}, {}, copen_groups({"SB"})); }, 2,
+         "\n\n\n\n\n\n\nERROR:  CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
+        {"a message list naming a block of another type",
+         [&] { return two_networks({}, {}, copen_groups(none, {"SB"})); }, 2,
+         "ERROR:  CAN_P_STAT: undefined channel type.\n"},
+        {"17 CO_KSV on one network",
+         [&] {
+             int id = 30;
+             cdr_app scratch;
+             std::vector<std::string> k = devices(scratch, "CO_KSV", "K", 17, id);
+             cdr_app b = two_networks({{"RCV_BF_SZ", "200"}}, {}, copen_groups(k));
+             id = 30;
+             devices(b, "CO_KSV", "K", 17, id);
+             return b;
+         },
+         2, "\n\n\n\n\n\n\nERROR:  CO_KSV: More than 16 CO_KSV blocks.\n\n\n\n\n\n\n\n"},
+        {"16 CO_KSV on one network pass the count (and are refused later as without a generator)",
+         [&] {
+             int id = 30;
+             cdr_app scratch;
+             std::vector<std::string> k = devices(scratch, "CO_KSV", "K", 16, id);
+             cdr_app b = two_networks({{"RCV_BF_SZ", "200"}}, {}, copen_groups(k));
+             id = 30;
+             devices(b, "CO_KSV", "K", 16, id);
+             return b;
+         },
+         2, "More than 16", false},
+        {"RCV_BF_SZ below the receive PDOs and SDO users: the warning waits, and AUTORUN ends it",
+         [&] { return two_networks({{"RCV_BF_SZ", "3"}}, {}); }, 4,
+         "\nWarning::\nRCV_BF_SZ is 3 on COPEN_NTW block NA.\nThis should be set to a minimum of 4 to avoid "
+         "potential lost messages.\n\n"},
+        {"256 transmit messages (253 CAN_WRITE and the network's own 3)",
+         [&] {
+             std::vector<std::string> w(253, "W1");
+             cdr_app b = two_networks({{"RCV_BF_SZ", "200"}}, {}, copen_groups(w));
+             b.block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}}, {k_no_channel});
+             return b;
+         },
+         2, "Too many CAN write messages (256) for this network: NA\nThe maximum number of messages is 255.\n"},
+        {"255 transmit messages pass the count",
+         [&] {
+             std::vector<std::string> w(252, "W1");
+             cdr_app b = two_networks({{"RCV_BF_SZ", "200"}}, {}, copen_groups(w));
+             b.block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}}, {k_no_channel});
+             return b;
+         },
+         2, "Too many CAN", false},
+        {"300 receive and 300 transmit messages report the receive side",
+         [&] {
+             std::vector<std::string> w(297, "W1"), r(300, "R1");
+             w.insert(w.end(), r.begin(), r.end());
+             cdr_app b = two_networks({{"RCV_BF_SZ", "400"}}, {}, copen_groups(w));
+             b.block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}}, {k_no_channel});
+             b.block("CAN_READ", "R1", 31, {{"RATEGRP", "\"10\""}}, {k_no_channel});
+             return b;
+         },
+         2, "Too many CAN read messages (300) for this network: NA\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        work_dir d;
+        d.write("APP.CDR", r.app().text());
+        const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(gen.exit_code, r.exit_code) << gen.output;
+        EXPECT_EQ(gen.output.find(r.message) != std::string::npos, r.present) << gen.output;
+    }
+}
+
+// A network whose enable is the constant FALSE is a normal application: it has no
+// image, no enable block, no check call and no stack start; its block shows the
+// inactive state. The other network is generated as before.
+TEST(CanSetup, LongADisabledNetworkHasNoImage) {
+    work_dir d;
+    d.write("APP.CDR", two_networks({}, {{"CAN_NTW_EN", "FALSE"}}).text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    const std::string init = d.read("tmp_init.c"), hdr = d.read("tmp_hdr.h"), qxsp = d.read("tmp_qxsp.c");
+    EXPECT_NE(init.find("CanOpenImage_t COImagesApp[1];\n"), std::string::npos);
+    EXPECT_NE(init.find("   CanOpenInit(&COImagesApp[0], 1);\n"), std::string::npos);
+    EXPECT_EQ(init.find("NB_7_InitForCopenReset"), std::string::npos);
+    EXPECT_EQ(qxsp.find("COpenNtwCheckNB_7"), std::string::npos);
+    EXPECT_NE(hdr.find("#define CANB_MAX_RX                0\n"), std::string::npos);
+    EXPECT_EQ(init.find("RxPdoBufferB"), std::string::npos);
+    EXPECT_NE(init.find("MSCANControllerSt CANControllerMemory[2];\n"), std::string::npos);
+
+    // Both disabled: no image at all and no call of init_can_protocols().
+    work_dir d2;
+    d2.write("APP.CDR", two_networks({{"CAN_NTW_EN", "false"}}, {{"CAN_NTW_EN", "FALSE"}}).text());
+    const run_result gen2 = run_coder_without_build({"APP", "AUTORUN"}, "", d2);
+    const std::string init2 = d2.read("tmp_init.c");
+    EXPECT_EQ(init2.find("COImagesApp"), std::string::npos) << gen2.output;
+    EXPECT_EQ(init2.find("init_can_protocols();"), std::string::npos);
+    EXPECT_EQ(init2.find("CanOpenInit"), std::string::npos);
 }
 
 }  // namespace
