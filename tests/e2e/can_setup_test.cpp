@@ -21,9 +21,12 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "../common/free_port.h"
 
 namespace {
 
+using testing_ports::free_tcp_port;
+using testing_ports::free_udp_port;
 using fields = std::map<std::string, std::string>;
 
 // A CANopen network on port A (the CPU board's first CAN port, bus MSCAN0) and one on
@@ -325,6 +328,135 @@ TEST(CanSetup, LongADisabledNetworkHasNoImage) {
     EXPECT_EQ(init2.find("COImagesApp"), std::string::npos) << gen2.output;
     EXPECT_EQ(init2.find("init_can_protocols();"), std::string::npos);
     EXPECT_EQ(init2.find("CanOpenInit"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string run_capture(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// One decoded frame of a recording.
+struct can_row {
+    double t;
+    unsigned long id;
+    std::string nmt_cd, nmt_node, state, sdo_idx;
+};
+
+std::vector<can_row> decode(const std::string& pcap) {
+    const std::string out = run_capture("tshark -r '" + pcap +
+                                        "' -d can.subdissector,canopen -T fields -E separator='|' -e frame.time_relative"
+                                        " -e can.id -e canopen.nmt_ctrl.cd -e canopen.nmt_ctrl.node_id"
+                                        " -e canopen.nmt_guard.state -e canopen.sdo.main_idx 2>/dev/null");
+    std::vector<can_row> rows;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::string cell;
+        std::istringstream l(line);
+        while (std::getline(l, cell, '|')) f.push_back(cell);
+        f.resize(6);
+        rows.push_back({std::stod(f[0]), std::stoul(f[1], nullptr, 0), f[2], f[3], f[4], f[5]});
+    }
+    return rows;
+}
+
+// Two CANopen networks of the CPU board's ports on the host controller with the
+// simulated buses, both recorded: on port A the controller is NMT master and SYNC
+// producer and starts the network once a second; the independent Python node there is
+// its slave, is started and reads the controller's dictionary; port B's network is
+// reset every 640 ms by a ring of delays, and each reset opens it again after its
+// re-initialisation routine, with a boot-up message.
+TEST(CanSetupRun, LongNetworksComeUpAndAResetOpensAgain) {
+    cdr_app app = two_networks({{"AUTOGO2OP", "TRUE"}, {"HB_PDCR_RT", "100"}, {"SYNC_RATE", "50"}},
+                               {{"CAN_RST", "B.ZMINUS1_B"}});
+    app.block("ZMINUS1_B", "A", 40, {{"RATEGRP", "\"160\""}, {"FEEDBACK", "NB_.NOT"}})
+        .block("NOT", "NB_", 41, {{"RATEGRP", "\"160\""}, {"IN", "B.ZMINUS1_B"}})
+        .block("ZMINUS1_B", "B", 42, {{"RATEGRP", "\"160\""}, {"FEEDBACK", "A.ZMINUS1_B"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+
+    const int bus_port = free_udp_port(), ql_port = free_tcp_port();
+    const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
+    controller_run run(d, {"APP.out"},
+                       {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus_port), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
+                        "QX_CAN_MSCAN1_PCAP=" + pcap_b, "QX_QL_TCP_PORT=" + std::to_string(ql_port),
+                        "QX_NET_BIND=127.0.0.1"});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    live_program node("/usr/bin/python3",
+                      {CANOPEN_NODE_PY, "--port", std::to_string(bus_port), "--node", "32", "--peer", "5", "--slave",
+                       "5"},
+                      d);
+    const run_result report = node.finish(30);
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    ASSERT_EQ(report.exit_code, 0) << report.output;
+
+    // The node's view: started by the controller, SYNCs received, and the
+    // controller's dictionary as the set-up wrote it: vendor 368, heartbeat 100 ms,
+    // PDO 1 records not valid (bit 31), SYNC COB-id 0x80.
+    const std::string& r = report.output;
+    EXPECT_NE(r.find("\"started\": true"), std::string::npos) << r;
+    EXPECT_NE(r.find("\"nmt\": [\"0100\""), std::string::npos) << r;
+    EXPECT_EQ(r.find("\"syncs\": 0,"), std::string::npos) << r;
+    EXPECT_NE(r.find("\"entries\": {\"vendor\": 368, \"heartbeat\": 100, \"rpdo1_cobid\": 2147484161, "
+                     "\"tpdo1_cobid\": 2147484033, \"sync_cobid\": 128}"),
+              std::string::npos)
+        << r;
+
+    // Port A as tshark's CANopen dissector reads it: the predefined COB-ids of
+    // nodes 5 and 32.
+    const std::vector<can_row> a = decode(pcap_a);
+    int pdo_to_5 = 0, boot5 = 0, op5 = 0, start_all = 0, syncs = 0, boot32 = 0, op32 = 0, sdo_req = 0, sdo_ans = 0;
+    std::map<unsigned long, int> other;
+    for (const can_row& f : a) {
+        if (f.id == 0x705 && f.state == "0x00") ++boot5;
+        else if (f.id == 0x705 && f.state == "0x05") ++op5;
+        else if (f.id == 0x000 && f.nmt_cd == "0x01" && f.nmt_node == "0x00") ++start_all;
+        else if (f.id == 0x080) ++syncs;
+        else if (f.id == 0x720 && f.state == "0x00") ++boot32;
+        else if (f.id == 0x720 && f.state == "0x05") ++op32;
+        else if (f.id == 0x205) ++pdo_to_5;
+        else if (f.id == 0x605 && !f.sdo_idx.empty()) ++sdo_req;
+        else if (f.id == 0x585 && !f.sdo_idx.empty()) ++sdo_ans;
+        else if (f.id != 0x705 && f.id != 0x720) ++other[f.id];
+    }
+    EXPECT_GE(boot5, 2);   // at the stack's start and when the check task opens the network
+    EXPECT_GE(start_all, 1);
+    EXPECT_GE(op5, 5);
+    EXPECT_EQ(boot32, 1);
+    EXPECT_GE(op32, 5);
+    EXPECT_EQ(sdo_req, 5);
+    EXPECT_EQ(sdo_ans, 5);
+    EXPECT_GE(syncs, 20);
+    // The node's synchronous PDO goes to the controller's receive PDO 1, whose record
+    // is not valid: the controller takes none of it.
+    EXPECT_GE(pdo_to_5, 1);
+    EXPECT_TRUE(other.empty()) << other.begin()->first;
+
+    // Port B: a boot-up at the start, one when the check task opens it, then one
+    // per reset, 640 ms apart; heartbeats of node 7 in between, pre-operational.
+    std::vector<double> boots;
+    int preop7 = 0;
+    for (const can_row& f : decode(pcap_b)) {
+        if (f.id == 0x707 && f.state == "0x00") boots.push_back(f.t);
+        if (f.id == 0x707 && f.state == "0x7f") ++preop7;
+    }
+    ASSERT_GE(boots.size(), 5u);
+    EXPECT_GE(preop7, 5);
+    for (size_t k = 3; k < boots.size(); ++k) EXPECT_NEAR(boots[k] - boots[k - 1], 0.64, 0.2) << k;
 }
 
 }  // namespace
