@@ -332,6 +332,140 @@ void gen_copen_ntw(block_rec& b) {
     }
 }
 
+// ---- CUSTOM_NTW ---------------------------------------------------------------------------
+
+// The bus load of a custom network: the counters are read and cleared in one go.
+void gen_bus_load_reset_on_read(FILE* f, const std::string& load, const char* array, int period_ms) {
+    write_lines(f, {"   /* Bus load in % = wire time of the frames of one pass / pass period x 100.\n",
+                    "      A standard frame (11-bit identifier) takes 51 bits without data, an extended\n",
+                    "      frame (29-bit identifier) 69, each data byte 8; the wire time is the bits\n",
+                    "      over KEPBaudRate (125, 250, 500, 1000 kbit/s) x 1000. */\n"});
+    emit(f, "   disable(&ps);\n");
+    emit(f, "   tr4 = REAL_FLOAT(%s[ti2].NumBytes);\n", array);
+    emit(f, "   tr5 = REAL_FLOAT(%s[ti2].NumIrq);\n", array);
+    emit(f, "   tr3 = REAL_FLOAT(%s[ti2].NumIrqe);\n", array);
+    emit(f, "   %s[ti2].NumBytes = 0;\n   %s[ti2].NumIrq = 0;\n   %s[ti2].NumIrqe = 0;\n", array, array, array);
+    emit(f, "   restore(ps);\n");
+    emit(f, "   tr1 = REAL_DIV(REAL_ADD(REAL_MUL(%s, tr5), REAL_ADD(REAL_MUL(%s, tr3), REAL_MUL(%s, tr4))), "
+            "REAL_MUL(REAL_FLOAT(%s[ti2].BaudRate), %s));\n",
+         c(rc(51)), c(rc(69)), c(rc(8)), array, c(rc(1000)));
+    emit(f, "   tr2 = REAL_DIV(%s, %s);\n", c(rc(period_ms)), c(rc(1000)));
+    emit(f, "   tr3 = REAL_ADD(REAL_MUL(REAL_MUL(REAL_DIV(tr1, tr2), %s), %s), REAL_MUL(%s, %s));\n", c(rc(100)),
+         c(rc(0.1)), c(load), c(rc(0.9)));
+    emit(f, "   if (_finite(tr3) == FALSE)\n");
+    emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
+    emit(f, "   else\n");
+    emit(f, "      %s = tr3;\n", c(load));
+}
+
+void custom_open_sequence(FILE* t, block_rec& b, char l) {
+    emit(t, "      CustomClose(CANPORT_%c);\n", l);
+    emit(t, "      %s_InitForCustomReset();\n", c(block_cname(b)));
+    emit(t, "      CustomOpen(CANPORT_%c);\n", l);
+    emit(t, "      for(ti2=0;ti2<CUSTOM_PORTS;ti2++){\n");
+    emit(t, "         if(CUSTOMImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
+    emit(t, "            break;\n");
+    emit(t, "      }\n");
+    emit(t, "      if (ti2 == CUSTOM_PORTS)\n");
+    emit(t, "         return;\n");
+    emit(t, "      CUSTOMImagesApp[ti2].BusOff = FALSE;\n");
+    emit(t, "      CUSTOMImagesApp[ti2].Errors = 0;\n");
+}
+
+void gen_custom_ntw(block_rec& b) {
+    using namespace custom_ntw;
+    output_streams_t& o = output_streams;
+    FILE* f = block_stream();
+    const int p = b.work[can_port_index];
+    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
+    const std::string &grn = T(grn_led), &red = T(red_led), &cnt = T(g_led_cnt);
+    for (int pos : {grn_led, red_led}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = TRUE;\n", c(T(bus_off)));
+    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    auto inactive = [&](FILE* out) {
+        emit(out, "   %s = FALSE;\n   %s = FALSE;\n", c(grn), c(red));
+        for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(out, "   %s = 0;\n", c(T(pos)));
+        emit(out, "   %s = TRUE;\n", c(T(bus_off)));
+        for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(out, "   %s = FALSE;\n", c(T(pos)));
+    };
+    // A network disabled by a constant has no image: it shows the inactive state.
+    if (!network_enabled(b) || p < 0 || p >= k_can_port_count) {
+        inactive(f);
+        return;
+    }
+    const char l = letter(p);
+    const int P = static_cast<int>(rg_period_ms(b));
+    const std::string& id = block_cname(b);
+
+    emit(o.tmp_hdr, "extern void CustomNtwCheck%s();\n", c(id));
+    FILE* t = o.tmp_qxsp;
+    emit(t, "void CustomNtwCheck%s() {\n", c(id));
+    emit(t, "int ti2;\n");
+    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
+    custom_open_sequence(t, b, l);
+    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      }\n");
+    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(can_rst)));
+    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(init_done)));
+    custom_open_sequence(t, b, l);
+    emit(t, "      %s = TRUE;\n", c(T(reset_os)));
+    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      }\n");
+    emit(t, "      }\n");
+    emit(t, "   else {\n");
+    emit(t, "      %s = FALSE;\n", c(T(reset_os)));
+    emit(t, "      }\n");
+    emit(t, "   }\n");
+    emit(t, "}\n\n");
+
+    emit(f, "if(%s == TRUE) // This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(f, "   {\n");
+    emit(f, "   for(ti2=0;ti2<CUSTOM_PORTS;ti2++){\n");
+    emit(f, "      if(CUSTOMImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
+    emit(f, "         break;\n");
+    emit(f, "   }\n");
+    emit(f, "   if (ti2 == CUSTOM_PORTS)\n");
+    emit(f, "      ti2 = 0;  //some protection if this fails\n");
+    emit(f, "   %s = CUSTOMImagesApp[ti2].Errors;\n", c(T(rxtxerrs)));
+    emit(f, "   %s = CUSTOMImagesApp[ti2].RxOverFlowCounter;\n", c(T(rxovrflow)));
+    emit(f, "   %s = CUSTOMImagesApp[ti2].TxOverFlowCounter;\n", c(T(txovrflow)));
+    emit(f, "   if (CUSTOMImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T(bus_off)),
+         c(T(bus_off)));
+    for (auto pr : {std::make_tuple("TxStatusFlags", tx_warn, tx_err), std::make_tuple("RxStatusFlags", rx_warn, rx_err)}) {
+        const std::string &w = T(std::get<1>(pr)), &e = T(std::get<2>(pr));
+        emit(f, "   if (CUSTOMImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n",
+             std::get<0>(pr), c(w), c(e));
+        emit(f, "   else if (CUSTOMImagesApp[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n",
+             std::get<0>(pr), c(w), c(e));
+        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(w), c(e));
+    }
+    gen_bus_load_reset_on_read(f, T(can_load), "CUSTOMImagesApp", P);
+    emit(f, "   if (%s == TRUE)\n      {\n", c(T(bus_off)));
+    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) > 200)\n         %s = FALSE;\n", c(cnt),
+         c(grn), c(cnt), P, c(grn));
+    emit(f, "      %s = TRUE;\n      }\n", c(red));
+    emit(f, "   else if ((%s == TRUE) || (%s == TRUE))\n      {\n", c(T(rx_warn)), c(T(tx_warn)));
+    emit(f, "      %s = TRUE;\n", c(grn));
+    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) > 200)\n         %s = FALSE;\n", c(cnt),
+         c(red), c(cnt), P, c(red));
+    emit(f, "      }\n");
+    emit(f, "   else\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n", c(grn), c(red));
+    if (is_connected(b, enable)) {
+        emit(f, "   if(%s == FALSE){ // Set up LEDs\n", c(gen_field(b, enable).value));
+        emit(f, "      %s = FALSE;\n      %s = FALSE;\n      }\n", c(grn), c(red));
+    }
+    emit(f, "   %s = %s + 1;\n", c(cnt), c(cnt));
+    emit(f, "   if ((%s * %d) > 1200)\n      %s = 0;\n", c(cnt), P, c(cnt));
+    emit(f, "   }\n");
+    emit(f, "else // This Image is Inactive\n");
+    emit(f, "   {\n");
+    inactive(f);
+    emit(f, "   }\n");
+}
+
 }  // namespace
 
 bool dispatch_can_blocks(const char* type, block_rec* block) {
@@ -342,6 +476,10 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "CAN_P_STAT") == 0) {
         gen_can_p_stat(*block);
+        return true;
+    }
+    if (std::strcmp(type, "CUSTOM_NTW") == 0) {
+        gen_custom_ntw(*block);
         return true;
     }
     if (std::strcmp(type, "COPEN_NTW") == 0) {

@@ -464,6 +464,57 @@ void copen_port_objects(block_rec& ntw, int p) {
     callbacks(l);
 }
 
+// The identifier tables, FIFOs and receive filter of a custom network's port. The
+// tables always end with an empty row, so that neither is ever an empty array.
+void custom_port_objects(block_rec& ntw, char l) {
+    output_streams_t& o = output_streams;
+    using namespace custom_ntw;
+    if (network_enabled(ntw)) {
+        for (block_rec* b : named_blocks(ntw, rpt_msg)) {
+            if (!is(*b, "CAN_MSG")) undefined_channel(*b);
+            emit(o.tmp_init, "CustomMessage_t NmtCanMessageBuffer%c;\n", l);
+            emit(o.tmp_hdr, "extern CustomMessage_t NmtCanMessageBuffer%c;\n", l);
+            break;
+        }
+        emit(o.tmp_hdr, "extern CustomIdTxTable_t CUSTOM%cIdTxTable[];\n", l);
+        emit(o.tmp_ram, "CustomIdTxTable_t CUSTOM%cIdTxTable[] = {\n", l);
+        emit(o.tmp_ram, "\t// {Id, RateGroup, Interval, DataLength, MessageEnable, IntervalDec, Data[]}\n");
+        for (block_rec* b : named_blocks(ntw, rpt_tx)) {
+            if (!is(*b, "CAN_WRITE")) undefined_channel(*b);
+            emit(o.tmp_ram, "\t{0, 0,  0, 0, FALSE, 0, {0,0,0,0,0,0,0,0}},\n");
+        }
+        emit(o.tmp_ram, "\t{0, 0,  0, 0, FALSE, 0, {0,0,0,0,0,0,0,0}},\n");
+        emit(o.tmp_ram, "};\n");
+        emit(o.tmp_hdr, "extern CustomIdRxTable_t CUSTOM%cIdRxTable[];\n", l);
+        emit(o.tmp_ram, "CustomIdRxTable_t CUSTOM%cIdRxTable[] = {\n", l);
+        emit(o.tmp_ram, "\t// {Id, DataLength, NewData, Data[]}\n");
+        for (block_rec* b : named_blocks(ntw, rpt_rcv)) {
+            if (!is(*b, "CAN_READ")) undefined_channel(*b);
+            emit(o.tmp_ram, "\t{0, 0, 0, {0,0,0,0,0,0,0,0}},\n");
+        }
+        emit(o.tmp_ram, "\t{0, 0, 0, {0,0,0,0,0,0,0,0}},\n");
+        emit(o.tmp_ram, "};\n\n\n");
+    }
+    const can_msg_counts n = count_can_port_messages(ntw);
+    FILE* h = o.tmp_hdr;
+    emit(h, "#define CAN%c_MAX_IN              (  %d\\\n%34s)\n", l, n.max_in, "");
+    emit(h, "#define CAN%c_MAX_RX                %d\n", l, n.rx);
+    emit(h, "#define CAN%c_MAX_TX             (  %d\\\n%34s)\n", l, n.tx, "");
+    emit(h, "#define CAN%c_MAX_MESSAGES          CAN%c_MAX_RX + CAN%c_MAX_TX\n", l, l, l);
+    if (!network_enabled(ntw)) return;
+    FILE* i = o.tmp_init;
+    // The receive FIFO keeps whole received frames, as the custom runtime stores them.
+    emit(i, "\nFifoParams_t Custom%cFifoParamsRx;\n", l);
+    emit(i, "uint8 Custom%cFifoRx[CAN%c_MAX_IN][sizeof(CanOpenRxFrameSt)];\n", l, l);
+    emit(i, "uint8 *pCustom%cFifoRx[CAN%c_MAX_IN];\n", l, l);
+    emit(i, "FifoParams_t Custom%cFifoParamsTx;\n", l);
+    emit(i, "uint8 Custom%cFifoTx[CAN%c_MAX_TX][MAX_TX_FIFO_BYTES];\n", l, l);
+    emit(i, "uint8 *pCustom%cFifoTx[CAN%c_MAX_TX];\n", l, l);
+    emit(i, "\nuint8 CallbackAltHandlerRx%c(uint8 *can_msg)\n", l);
+    write_lines(i, {"{\n", "   uint8 MessageConsumed = FALSE;\n", "   (void)can_msg;\n", "   return MessageConsumed;\n",
+                    "}\n"});
+}
+
 void gen_can_port_objects(const char*, block_rec* port, void*) {
     block_rec* ntw = port_network(*port);
     if (ntw == nullptr) return;
@@ -487,8 +538,7 @@ void gen_can_port_objects(const char*, block_rec* port, void*) {
         return;
     }
     if (is(*ntw, "CUSTOM_NTW")) {
-        const can_msg_counts n = count_can_port_messages(*ntw);
-        limits(l, n);
+        custom_port_objects(*ntw, l);
         return;
     }
     undefined_network(*ntw);
@@ -523,8 +573,36 @@ void size_can_port_buffers(const char*, block_rec* port, void*) {
         ++g_co_next;
     } else if (is(*ntw, "CUSTOM_NTW")) {
         ntw->work[ntw_image_index] = g_custom_next;
-        if (network_enabled(*ntw)) ++g_custom_next;
+        if (!network_enabled(*ntw)) return;
+        const int n = g_custom_next++;
+        emit(i, "   Customisused[%d] = FALSE;\n", p);
+        emit(i, "   CUSTOMImagesApp[%d].ControllerId             = CANPORT_%c;\n", n, l);
+        emit(i, "   CUSTOMImagesApp[%d].CANController            = &CANControllerMemory[%d];\n", n, p);
+        emit(i, "   CUSTOMImagesApp[%d].IdTxTableSize            = CAN%c_MAX_TX;\n", n, l);
+        emit(i, "   CUSTOMImagesApp[%d].IdRxTableSize            = CAN%c_MAX_RX;\n", n, l);
+        emit(i, "   CUSTOMImagesApp[%d].IdTxTable                = &CUSTOM%cIdTxTable[0];\n", n, l);
+        emit(i, "   CUSTOMImagesApp[%d].IdRxTable                = &CUSTOM%cIdRxTable[0];\n", n, l);
+        for (const char* dir : {"Rx", "Tx"}) {
+            const bool rx = dir[0] == 'R';
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.pFifo       = &Custom%cFifo%s[0][0];\n", n, dir, l, dir);
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.ppFifo      = &pCustom%cFifo%s[0];\n", n, dir, l, dir);
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.FifoSize    = CAN%c_MAX_%s;\n", n, dir, l, rx ? "IN" : "TX");
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.ElementSize = %s;\n", n, dir,
+                 rx ? "sizeof(CanOpenRxFrameSt)" : "MAX_TX_FIFO_BYTES");
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.Head        = 0;\n", n, dir);
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.Tail        = 0;\n", n, dir);
+            emit(i, "   CUSTOMImagesApp[%d].FifoParams%s.Open        = FALSE;\n", n, dir);
+        }
+        emit(i, "   CUSTOMImagesApp[%d].Errors                   = 0; // Errors\n", n);
+        emit(i, "   CUSTOMImagesApp[%d].BusOff                   = FALSE;\n", n);
+        emit(i, "\n");
     }
+}
+
+// The network's enable as the generated code tests it.
+std::string enable_text(block_rec& ntw) {
+    const std::string& v = gen_field(ntw, 1).value;
+    return v.empty() ? std::string("TRUE") : v;
 }
 
 // The enable block in init_can_protocols() and the network's re-initialisation
@@ -536,8 +614,7 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
     const std::string& node = gen_text(ntw, node_id);
     emit(i, "COImagesApp[%d].ControllerId            = 255;\n", n);
     emit(i, "   COImagesApp[%d].NodeId                  = 255;\n", n);
-    emit(i, "   if(%s == TRUE)\n", c(gen_field(ntw, enable).value.empty() ? std::string("TRUE")
-                                                                          : gen_field(ntw, enable).value));
+    emit(i, "   if(%s == TRUE)\n", c(enable_text(ntw)));
     emit(i, "      {\n");
     emit(i, "      COisused[%d] = TRUE;\n", p);
     emit(i, "      %s = TRUE;\n", c(gen_text(ntw, active)));
@@ -634,6 +711,52 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         gen_copen_ntw_channels(*ntw, p, n, r);
         emit(r, "}\n");
         can_port_tables.canopen_group[p] = rategrp_index(gen_field(*ntw, copen_ntw::rategrp).value);
+    } else if (is(*ntw, "CUSTOM_NTW")) {
+        using namespace custom_ntw;
+        emit(o.tmp_init, "   ");
+        emit(o.tmp_hdr, "extern void %s_InitForCustomReset();\n", c(id));
+        write_lines(r, {("void " + id + "_InitForCustomReset()\n").c_str(), "{\n", "   uint32 ti1,ti2,ti3;\n"});
+        FILE* i = o.tmp_init;
+        const char l = letter(p);
+        emit(i, "if(%s == TRUE)\n", c(enable_text(*ntw)));
+        emit(i, "      {\n");
+        emit(i, "      %s = TRUE;\n", c(gen_text(*ntw, active)));
+        emit(i, "      for(ti2=0;ti2<CUSTOM_PORTS;ti2++){\n");
+        emit(i, "         if(CUSTOMImagesApp[ti2].ControllerId == CANPORT_%c){\n", l);
+        emit(i, "            break;\n            }\n         }\n");
+        emit(i, "      if (ti2 == CUSTOM_PORTS)\n         ti2 = 0;  //some protection if this fails\n");
+        emit(i, "      Customisused[%d] = TRUE;\n", p);
+        const std::string& size = gen_field(*ntw, id_size).value;
+        emit(i, "      CUSTOMImagesApp[ti2].IdType = %s; // ID_SIZE 0=11 bit, 1=29 bit\n", size.empty() ? "0" : c(size));
+        emit(i, "      CUSTOMImagesApp[ti2].AppAltHandlerRx = &CallbackAltHandlerRx%c;\n", l);
+        emit(i, "      %s_InitForCustomReset();\n", c(id));
+        emit(i, "      }\n");
+        for (block_rec* b : named_blocks(*ntw, rpt_tx)) {
+            if (!is(*b, "CAN_WRITE")) undefined_channel(*b);
+        }
+        for (block_rec* b : named_blocks(*ntw, rpt_rcv)) {
+            if (!is(*b, "CAN_READ")) undefined_channel(*b);
+        }
+        // The baud rate, at run time when CAN_BAUD is connected.
+        const field_rec& baud_f = gen_field(*ntw, baud);
+        static const int rates[4] = {125, 250, 500, 1000};
+        if (is_connected(baud_f)) {
+            for (int k = 0; k < 4; ++k) {
+                emit(r, k == 0 ? "      if(%s == %d)\n" : "      else if(%s == %d)\n", c(baud_f.value), k);
+                emit(r, "         CUSTOMImagesApp[%d].BaudRate = %d;\n", n, rates[k]);
+            }
+        } else if (!baud_f.value.empty()) {
+            const int k = int_text(baud_f.value);
+            if (k == 1)
+                emit(r, "         CUSTOMImagesApp[%d].BaudRate = 250;//Fixed 1\n", n);
+            else if (k >= 0 && k <= 3)
+                emit(r, "         CUSTOMImagesApp[%d].BaudRate = %d;\n", n, rates[k]);
+        }
+        emit(r, "      (void)ti1; (void)ti2; (void)ti3;\n");
+        emit(r, "}\n");
+        const int g = rategrp_index(gen_field(*ntw, rategrp).value);
+        if (g >= 0 && g < 10) can_port_tables.custom_in_group[p][g] = 1;
+        can_port_tables.custom_used[p] = 1;
     }
 }
 
@@ -653,7 +776,15 @@ void gen_can_reset_files(const char*, block_rec* port, void*) {
         append_file(g_copen_reset.f, s.f);
         close_tmpfile(s);
     } else if (is(*ntw, "CUSTOM_NTW")) {
-        // The custom network's routine comes with the custom network generator.
+        if (!network_enabled(*ntw)) return;
+        section_stream s;
+        if (open_tmpfile(s) == nullptr) {
+            con_printf("Error In Open of CustomReset Tmpfile");
+            coder_exit(2);
+        }
+        gen_ntw_init_for_reset(port, p, ntw->work[ntw_image_index], s.f);
+        append_file(g_custom_reset.f, s.f);
+        close_tmpfile(s);
     } else {
         undefined_network(*ntw);
     }
@@ -807,7 +938,9 @@ void gen_can_check_task() {
     write_lines(t, {"QXOS_PROCESS Q5200Chassis(void *pParam)\n", "{\n", "   (void)pParam;\n",
                     "   QXOS_SleepMillisec(2000);\n"});
     walk_blocks_of_type(block_tree_root, "COPEN_NTW", reset_copen_ntw_init_done, nullptr);
+    walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", reset_custom_ntw_init_done, nullptr);
     write_lines(t, {"   for(;;)\n", "      {\n"});
     walk_blocks_of_type(block_tree_root, "COPEN_NTW", gen_copen_ntw_check, nullptr);
+    walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", gen_custom_ntw_check, nullptr);
     write_lines(t, {"      QXOS_SleepMillisec(20);\n", "      }\n", "}\n\n"});
 }

@@ -20,7 +20,9 @@ constexpr int rategrp = 0, enable = 1, baud = 2, can_rst = 3, reset_os = 4, node
               init_done = 36, old_n_byte = 37, old_n_irq = 38, old_n_irqe = 39;
 }
 namespace custom_ntw {
-constexpr int rategrp = 0, enable = 1, baud = 2, rpt_tx = 17, rpt_msg = 18, rcv_bf_sz = 19, rpt_rcv = 20,
+constexpr int rategrp = 0, enable = 1, baud = 2, id_size = 3, can_rst = 5, can_load = 6, rxtxerrs = 7, bus_off = 8,
+              tx_warn = 9, tx_err = 10, rx_warn = 11, rx_err = 12, rxovrflow = 13, txovrflow = 14, reset_os = 21,
+              active = 22, g_led_cnt = 23, rpt_tx = 17, rpt_msg = 18, rcv_bf_sz = 19, rpt_rcv = 20,
               init_done = 25, grn_led = 15, red_led = 16;
 }
 namespace can_port_f {

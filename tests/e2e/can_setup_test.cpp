@@ -460,3 +460,93 @@ TEST(CanSetupRun, LongNetworksComeUpAndAResetOpensAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A custom network on port B beside the CANopen network of port A: its tables, its
+// re-initialisation routine with the fixed baud rate, its check call; run in the
+// generated code, the network opens on the simulated bus MSCAN1, takes the frames a
+// peer sends into its receive FIFO (8 deep: the rest are counted as dropped) and
+// works out the bus load of the pass from them (the counters are cleared each pass).
+TEST(CanSetup, LongCustomNetworkTakesFramesAndItsBusLoad) {
+    cdr_app custom;
+    custom.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NA", 5,
+               {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"},
+                {"NMT_MSTR", "1"}, {"RCV_BF_SZ", "16"}},
+               copen_groups())
+        .block("CAN_PORT", "PB", 6, {{"RATEGRP", "\"40\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+        .block("CUSTOM_NTW", "NC", 7, {{"RATEGRP", "\"40\""}, {"CAN_BAUD", "1"}, {"ID_SIZE", "0"}, {"RCV_BF_SZ", "8"}},
+               {cdr_group{"RPTtx", {{{"Tx_", ""}}}}, cdr_group{"RPTmsg", {{{"MSG_", ""}}}},
+                cdr_group{"RPTrcv", {{{"Rcv_", ""}}}}});
+    work_dir d;
+    d.write("APP.CDR", custom.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    const std::string init = d.read("tmp_init.c"), hdr = d.read("tmp_hdr.h"), qxsp = d.read("tmp_qxsp.c");
+    EXPECT_NE(init.find("CustomImage_t CUSTOMImagesApp[1];\n"), std::string::npos);
+    EXPECT_NE(init.find("   CustomInit(&CUSTOMImagesApp[0], 1);\n"), std::string::npos);
+    EXPECT_NE(init.find("   CanOpenInit(&COImagesApp[0], 1);\n"), std::string::npos);
+    EXPECT_NE(init.find("   Customisused[1] = FALSE;\n"), std::string::npos);
+    EXPECT_NE(init.find("         CUSTOMImagesApp[0].BaudRate = 250;//Fixed 1\n"), std::string::npos);
+    // The custom network's routine comes before the CANopen network's.
+    EXPECT_LT(init.find("_InitForCustomReset()\n{"), init.find("_InitForCopenReset()\n{"));
+    EXPECT_NE(hdr.find("#define CANB_MAX_TX             (  1\\\n"), std::string::npos);
+    const size_t at = hdr.find("extern void CustomNtwCheck");
+    ASSERT_NE(at, std::string::npos) << hdr;
+    const std::string check = hdr.substr(at + 12, hdr.find("(", at) - at - 12);
+    EXPECT_NE(qxsp.find("      " + check + "();\n"), std::string::npos) << qxsp;
+
+    const std::string load = sym_ref(d, "APP", "NC.CAN_LOAD"), dropped = sym_ref(d, "APP", "NC.RXOVRFLOW");
+    ASSERT_FALSE(load.empty() || dropped.empty()) << d.read("APP.SYM");
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
+    const int bus_port = free_udp_port();
+    // The driver is a UDP peer of the bus: 10 standard frames of 8 bytes and 2
+    // extended frames without data, then two passes of the 40 ms group.
+    const app_build b = build_app(
+        d, "#include <stdio.h>\n#include <string.h>\n#include <unistd.h>\n#include <arpa/inet.h>\n"
+           "#include <sys/socket.h>\n" +
+               rt.substr(first, last + 21 - first) +
+               "static void frame(int s, struct sockaddr_in *to, unsigned id, int len) {\n"
+               "  unsigned char f[16] = {0};\n"
+               "  f[0] = id >> 24; f[1] = id >> 16; f[2] = id >> 8; f[3] = id; f[4] = len;\n"
+               "  memset(f + 8, 0x5A, len);\n"
+               "  sendto(s, f, 16, 0, (struct sockaddr *)to, sizeof *to);\n"
+               "}\n"
+               "int main(void) {\n"
+               "  int k, s = socket(AF_INET, SOCK_DGRAM, 0);\n"
+               "  struct sockaddr_in to;\n"
+               "  memset(&to, 0, sizeof to);\n"
+               "  to.sin_family = AF_INET; to.sin_port = htons(" + std::to_string(bus_port) + ");\n"
+               "  to.sin_addr.s_addr = htonl(0x7F000001);\n"
+               "  init_blks();\n"
+               "  AllRgExecutedwMMM = TRUE;\n"
+               "  " + check + "();\n"
+               "  for (k = 0; k < 10; ++k) frame(s, &to, 0x123, 8);\n"
+               "  for (k = 0; k < 2; ++k) frame(s, &to, 0x80000000u | 0x1ABCDEF, 0);\n"
+               "  usleep(300000);\n"
+               "  _R40_TASK_1();\n"
+               "  printf(\"%.5f %d\\n\", (double)" + load + ", (int)" + dropped + ");\n"
+               "  _R40_TASK_1();\n"
+               "  printf(\"%.5f\\n\", (double)" + load + ");\n"
+               "  return 0;\n}\n");
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result run = run_program(b.exe, {}, "", d, {"QX_CAN_MSCAN1_PORT=" + std::to_string(bus_port)});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    double l1 = -1, l2 = -1;
+    int drop = -1;
+    const size_t line2 = run.output.rfind('\n', run.output.size() - 2);
+    const size_t line1 = run.output.rfind('\n', line2 - 1);
+    std::istringstream(run.output.substr(line1 == std::string::npos ? 0 : line1 + 1)) >> l1 >> drop >> l2;
+    // Bits: 10 x (51 + 8 x 8) + 2 x 69 = 1288; over 250 kbit/s and 40 ms: 12.88 %;
+    // the filter takes a tenth of it, and the next pass without frames keeps 0.9 of that.
+    EXPECT_NEAR(l1, 1.288, 1e-4) << run.output;
+    EXPECT_EQ(drop, 4) << run.output;
+    EXPECT_NEAR(l2, 0.9 * 1.288, 1e-4) << run.output;
+}
+
+}  // namespace
