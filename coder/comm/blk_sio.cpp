@@ -40,7 +40,6 @@ int data_log_config_count = 0;
 
 int modbus_looper_count = 0;
 int modbus_port_list_count = 0;
-void gen_rtn_gather_routines() {}
 
 // ---- Port registry ---------------------------------------------------------------
 

@@ -70,3 +70,5 @@ extern int modbus_looper_count;
 extern int modbus_port_list_count;
 // The real-time-network gather routines and task-done flags.
 void gen_rtn_gather_routines();
+// The two call lines of one rate group's real-time CAN routines (index 3..8).
+void emit_rtn_gather_calls(int rategroup_index);

@@ -213,6 +213,7 @@ TEST(CanSetup, LimitsAndRefusals) {
         int exit_code;
         std::string message;
         bool present = true;
+        bool simulate = false;
     };
     const std::vector<std::string> none = {""};
     const std::vector<row> rows = {
@@ -292,12 +293,16 @@ TEST(CanSetup, LimitsAndRefusals) {
              return b;
          },
          2, "Too many CAN read messages (300) for this network: NA\n"},
+        {"a simulation build", [&] { return two_networks({}, {}); }, 2,
+         "ERROR: The simulation build has no model of the CAN port ", true, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         work_dir d;
         d.write("APP.CDR", r.app().text());
-        const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        std::vector<std::string> args = {"APP", "AUTORUN"};
+        if (r.simulate) args.push_back("SIMULATE");
+        const run_result gen = run_coder_without_build(args, "", d);
         EXPECT_EQ(gen.exit_code, r.exit_code) << gen.output;
         EXPECT_EQ(gen.output.find(r.message) != std::string::npos, r.present) << gen.output;
     }
