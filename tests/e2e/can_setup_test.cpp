@@ -146,12 +146,18 @@ TEST(CanSetup, LongGeneratedSetUpAndBusLoad) {
     // of the pass before (51 bits); each sample is a 10 % step of a first-order filter.
     const std::string load = sym_ref(d, "APP", "NA.CAN_LOAD"), state = sym_ref(d, "APP", "NA.STATE");
     ASSERT_FALSE(load.empty() || state.empty()) << d.read("APP.SYM");
+    // Port A's status block: nothing is received, so the alarm comes after 200 ms of
+    // silence (20 passes) and the error after 500 ms (50 passes).
+    const std::string alm = sym_ref(d, "APP", "SA.LNK_ALM"), err = sym_ref(d, "APP", "SA.LNK_ERR");
+    ASSERT_FALSE(alm.empty() || err.empty()) << d.read("APP.SYM");
+    EXPECT_NE(d.read("tmp_blk.c").find("          ti1 = COImagesApp[ti2].RxCounter;\n"), std::string::npos);
     const std::string rt = d.read("tmp_rt.c");
     const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
     ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
     const app_build b = build_app(d, "#include <stdio.h>\n" + rt.substr(first, last + 21 - first) +
                                          "int main(void) {\n"
-                                         "  int k;\n"
+                                         "  int k, n = 0;\n"
+                                         "  char stat[200];\n"
                                          "  init_blks();\n"
                                          "  AllRgExecutedwMMM = TRUE;\n"
                                          "  COpenNtwCheckNA_5();\n"
@@ -160,7 +166,11 @@ TEST(CanSetup, LongGeneratedSetUpAndBusLoad) {
                                          "    _R10_TASK_1();\n"
                                          "    if (k == 1 || k == 2 || k == 60) printf(\"%d %.5f\\n\", k, (double)" +
                                          load + ");\n"
+                                         "    if (k == 19 || k == 20 || k == 49 || k == 50)\n"
+                                         "      n += sprintf(stat + n, \"stat %d %d %d\\n\", k, (int)" + alm +
+                                         ", (int)" + err + ");\n"
                                          "  }\n"
+                                         "  printf(\"%s\", stat);\n"
                                          "  return 0;\n}\n");
     ASSERT_TRUE(b.ok) << b.log;
     const run_result run = run_program(b.exe, {}, "", d);
@@ -186,6 +196,8 @@ TEST(CanSetup, LongGeneratedSetUpAndBusLoad) {
         EXPECT_EQ(at, k) << run.output;
         EXPECT_NEAR(got, want[k], 1e-4) << k << "\n" << run.output;
     }
+    for (const char* line : {"stat 19 0 0\n", "stat 20 1 0\n", "stat 49 1 0\n", "stat 50 1 1\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
     // Towards the raw load of a SYNC per pass: 51 / 1250 = 4.08 %.
     EXPECT_NEAR(want[60], 4.08, 0.01);
 }
