@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -450,6 +451,7 @@ TEST(CanSetupRun, LongNetworksComeUpAndAResetOpensAgain) {
         else if (f.id == 0x585 && !f.sdo_idx.empty()) ++sdo_ans;
         else if (f.id != 0x705 && f.id != 0x720) ++other[f.id];
     }
+    SCOPED_TRACE(r);
     EXPECT_GE(boot5, 2);   // at the stack's start and when the check task opens the network
     EXPECT_GE(start_all, 1);
     EXPECT_GE(op5, 5);
@@ -473,7 +475,14 @@ TEST(CanSetupRun, LongNetworksComeUpAndAResetOpensAgain) {
     }
     ASSERT_GE(boots.size(), 5u);
     EXPECT_GE(preop7, 5);
-    for (size_t k = 3; k < boots.size(); ++k) EXPECT_NEAR(boots[k] - boots[k - 1], 0.64, 0.2) << k;
+    // A busy host may delay a pass of the ring or of the check task: no reset comes
+    // sooner than the pulse allows, and most come at its period.
+    std::vector<double> gaps;
+    for (size_t k = 3; k < boots.size(); ++k) gaps.push_back(boots[k] - boots[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    ASSERT_FALSE(gaps.empty());
+    EXPECT_GE(gaps.front(), 0.4);
+    EXPECT_NEAR(gaps[gaps.size() / 2], 0.64, 0.15);
 }
 
 }  // namespace

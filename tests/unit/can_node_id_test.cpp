@@ -18,7 +18,10 @@ TEST(CanNodeIdRegistry, ClashesByNodeAndPortAndItsCapacity) {
     EXPECT_EQ(register_node_id(5, 0, "THIRD", clash), 1);
     EXPECT_EQ(clash, "FIRST");
     // 5 entries so far; fill up to 127, then a clashing 128th is neither stored nor checked.
-    for (int k = 0; k < 122; ++k) EXPECT_EQ(register_node_id(200 + k, 3, "N" + std::to_string(k), clash), 0);
+    for (int k = 0; k < 122; ++k) {
+        const std::string name = std::to_string(k) + "_NODE";
+        EXPECT_EQ(register_node_id(200 + k, 3, name, clash), 0);
+    }
     clash.clear();
     EXPECT_EQ(register_node_id(5, 0, "LATE", clash), 0);
     EXPECT_TRUE(clash.empty());
