@@ -587,8 +587,8 @@ block_rec* required_block(block_rec& owner, const field_rec* f) {
     return b;
 }
 
-// The network block of a CAN port: the first entry of its network list.
-block_rec* port_network(block_rec& port) {
+// The network block of a CAN port in the chassis: the first entry of its network list, which must name one.
+block_rec* chassis_port_network(block_rec& port) {
     field_rec* list = find_field_in_array(port.fields, "RPT");
     if (list == nullptr || list->instances.empty()) {
         con_printf("\n\n");
@@ -611,7 +611,7 @@ void set_can_port_words(block_rec& b, int index, int kind, int channel, int slot
 void gen_can_port_define(block_rec& port, int chassis, int n, int sub, int port_index) {
     const int number = next_can_port_index;
     set_can_port_words(port, number, 3, port_index, n + sub, chassis);
-    if (block_rec* ntw = port_network(port)) set_can_port_words(*ntw, number, 3, port_index, n + sub, chassis);
+    if (block_rec* ntw = chassis_port_network(port)) set_can_port_words(*ntw, number, 3, port_index, n + sub, chassis);
     if (block_rec* st = required_block(port, find_field_in_array(port.fields, "CAN_P_STAT")))
         set_can_port_words(*st, number, 3, port_index, n + sub, chassis);
     emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
@@ -652,7 +652,7 @@ void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis,
         if (port == nullptr) continue;
         port->work[can_port_slot] = n;
         port->work[can_port_chassis] = chassis;
-        block_rec* ntw = port_network(*port);
+        block_rec* ntw = chassis_port_network(*port);
         if (is_type(ntw, "RT_CAN_NTW")) {
             rt_bits |= 1u << p;
             if (chassis >= 0 && chassis < 8) rt_can_port_table[chassis][4 * sub + p] = 1;
@@ -783,7 +783,7 @@ void cpu_can_port(block_rec& cpu, const char* field, int number) {
     if (port == nullptr) return;
     ++chassis_can_port_count;
     set_can_port_words(*port, number, 2, number, 0, 0);
-    if (block_rec* ntw = port_network(*port)) set_can_port_words(*ntw, number, 2, number, 0, 0);
+    if (block_rec* ntw = chassis_port_network(*port)) set_can_port_words(*ntw, number, 2, number, 0, 0);
     if (block_rec* st = required_block(*port, find_field_in_array(port->fields, "CAN_P_STAT")))
         set_can_port_words(*st, number, 2, number, 0, 0);
     emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
