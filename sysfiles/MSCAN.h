@@ -50,6 +50,11 @@ int MSCANCloseController(int controller_id);
 /* Hands a 32-byte buffer image to a free transmit buffer: 0, or -1 when none is free
  * (the controller is not open, is bus-off, or all three buffers are busy). */
 int MSCANTxRequest(int controller_id, const uint8 *buffer);
+/* The controllers' interrupt entries and their connection at start-up. */
+void MSCANAInterrupt(void);
+void MSCANBInterrupt(void);
+void MSCANAConnect(void (*handler)(void));
+void MSCANBConnect(void (*handler)(void));
 void MSCANAintEnable(void);
 void MSCANAintDisable(void);
 void MSCANBintEnable(void);

@@ -589,15 +589,15 @@ block_rec* required_block(block_rec& owner, const field_rec* f) {
 
 // The network block of a CAN port in the chassis: the first entry of its network list, which must name one.
 block_rec* chassis_port_network(block_rec& port) {
-    field_rec* list = find_field_in_array(port.fields, "RPT");
-    if (list == nullptr || list->instances.empty()) {
+    block_rec* ntw = port_network(port);
+    if (ntw == nullptr) {
         con_printf("\n\n");
         con_printf("Error: in %s:\n", port.name.c_str());
         con_printf("The CAN port names no network.\n");
         con_printf("\n\n");
         coder_exit(2);
     }
-    return required_block(port, &list->instances[0]);
+    return ntw;
 }
 
 void set_can_port_words(block_rec& b, int index, int kind, int channel, int slot, int chassis) {

@@ -112,6 +112,26 @@ int MSCANTxRequest(int controller_id, const uint8 *buffer) {
     return r;
 }
 
+// The interrupt entries of the two controllers, and their connection at start-up (the
+// CPU board's I/O start-up connects each port the application uses). Opening a
+// controller connects its entry too, so a port opened without it still interrupts.
+void MSCANAInterrupt(void) { isr(0); }
+void MSCANBInterrupt(void) { isr(1); }
+namespace {
+void (*g_connected[2])(void) = {nullptr, nullptr};
+void run_connected(int id) {
+    if (g_connected[id] != nullptr) g_connected[id]();
+}
+}  // namespace
+void MSCANAConnect(void (*handler)(void)) {
+    g_connected[0] = handler;
+    mscan_sim::connect_interrupt(0, run_connected);
+}
+void MSCANBConnect(void (*handler)(void)) {
+    g_connected[1] = handler;
+    mscan_sim::connect_interrupt(1, run_connected);
+}
+
 void MSCANAintEnable(void) { mscan_sim::enable_interrupt(0, true); }
 void MSCANAintDisable(void) { mscan_sim::enable_interrupt(0, false); }
 void MSCANBintEnable(void) { mscan_sim::enable_interrupt(1, true); }

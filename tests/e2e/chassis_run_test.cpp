@@ -29,7 +29,14 @@ cdr_app chassis_app() {
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2,
                {{"SLOT_1", "CPU"}, {"SLOT_2", "PWR"}, {"SLOT_3", "C3"}, {"SLOT_4", "C4"}, {"SLOT_6", "CANM"}})
-        .block("CPU_RZ5200", "CPU", 3, {{"PB_MOD_1", "RLY"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CPU_RZ5200", "CPU", 3, {{"PB_MOD_1", "RLY"}, {"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        // The CPU board's first CAN port with a CANopen network: the chassis pass runs the
+        // CAN set-up and writes the CAN-check task around the network's check.
+        .block("CAN_PORT", "PA", 30, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+        .block("COPEN_NTW", "NA", 31,
+               {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "10"}, {"HB_PDCR_RT", "0"},
+                {"NMT_MSTR", "2"}, {"AUTOGO2OP", "FALSE"}, {"RCV_BF_SZ", "16"}, {"VENDOR_ID", "368"}},
+               {{"RPTpdo", {{{"PDO_", ""}}}}, {"RPTnmt", {{{"MSG_", ""}}}}})
         .block("ORV_PS_RLY", "RLY", 4, {{"AI_1", "PSB"}})
         .block("PS_BAT_ORV", "PSB", 5,
                {{"RATEGRP", "\"10\""}, {"LO_FAIL_SP", "18.0"}, {"HI_FAIL_SP", "32.0"}, {"LO_ALM_SP", "20.0"},
@@ -133,6 +140,14 @@ TEST_F(ChassisRun, LongModulesStartFailOrStopAnswering) {
           "   init_local();  /* R5200 CPU Board I/O */\n",
           "\t     sprintf(szModInitStatus,\"Initialization of Module %d.5 Failed\", module - 7);\n"})
         EXPECT_NE(init.find(line), std::string::npos) << line;
+    // The CPU board's CAN port: connected at start-up, set up, and checked by one task.
+    EXPECT_NE(init.find("   MSCANAConnect(MSCANAInterrupt);\n"), std::string::npos);
+    const std::string qxsp = dir_.read("tmp_qxsp.c");
+    const size_t task = qxsp.find("QXOS_PROCESS Q5200Chassis(void *pParam)\n");
+    ASSERT_NE(task, std::string::npos) << qxsp;
+    EXPECT_EQ(qxsp.find("QXOS_PROCESS Q5200Chassis(", task + 1), std::string::npos) << "one CAN-check task";
+    EXPECT_NE(qxsp.find("      COpenNtwCheckNA_5();\n", task), std::string::npos) << qxsp.substr(task, 1500);
+    EXPECT_NE(init.find("Q5200Chassis,REGIONSIZE,prio_COMMUNICATIONS,\"_Q5200Chassis\",0));\n"), std::string::npos);
     const std::string rt_v = dir_.read("tmp_rt_v.c"), rtx = dir_.read("tmp_rtx.c");
     for (const char* line : {"   QXIO_vmeWrUint8(0xF3000A, state);\n", "   QXIO_vmeWrUint8(0xF30004, 0xFF);\n",
                              "   QXIO_vmeWrUint8(0xF3E000, 0);\n", "   QXIO_vmeWrUint16(0xF6200A, state);\n",
