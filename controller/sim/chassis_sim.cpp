@@ -2,6 +2,8 @@
 #include "chassis_sim.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -43,9 +45,41 @@ uint32_t tick_offset(Kind k) { return k == Kind::Can ? 0xE002u : 0xF000u; }
 // even address is the cell's high byte.
 uint16_t byte_reg(uint16_t cell, uint16_t value) { return static_cast<uint16_t>((cell & 0x00FFu) | (value << 8)); }
 
+uint16_t counts(double v) {
+    if (!(v > 0.0)) return 0;
+    return v >= 65535.0 ? 0xFFFFu : static_cast<uint16_t>(std::lround(v));
+}
+
+// The data word of combo input `n` with the signal on it.
+uint16_t input_word(const Module &m, int n) {
+    const ModuleSetup::Input &in = m.setup.inputs[static_cast<size_t>(n)];
+    const ModuleSetup::Signal &s = in.later_at >= 0 && m.ticks >= in.later_at ? in.later : in.now;
+    using S = ModuleSetup::Signal;
+    switch (s.unit) {
+    case S::MilliAmp: return counts(s.value * 2621.4);
+    case S::MilliVolt: return counts(8192.0 + 500.0 * s.value);
+    case S::Celsius: return counts((s.value + 300.010377) / 0.00763);
+    case S::Ohm: {
+        // Type byte of the channel: the low byte of its cell (odd address).
+        const unsigned type = m.cells[(0x40u + 4u * static_cast<unsigned>(n)) / 2] & 0xFFu;
+        const double mid = type == 10 || type == 11 ? 200.0 : 400.0;
+        const double lin = 32767.0 + 40.0 * (s.value - mid);
+        // The inverse of the channel code's bridge linearisation.
+        return counts((122814.469 * lin - 81977629.0) / (117814.508 + 0.0762951095 * lin));
+    }
+    case S::Open:
+    case S::None: break;
+    }
+    return 0;
+}
+
 // What a read of the cell at `offset` of a present module gives.
 uint16_t module_read(const Module &m, uint32_t offset) {
     const Kind k = m.setup.kind;
+    if (k == Kind::Combo && offset >= 0x117E && offset < 0x117E + 14 * 16 && (offset - 0x117E) % 14 == 0) {
+        const int n = static_cast<int>((offset - 0x117E) / 14);
+        if (m.setup.inputs[static_cast<size_t>(n)].now.unit != ModuleSetup::Signal::None) return input_word(m, n);
+    }
     const uint16_t stored = m.cells[offset / 2];
     const int id = m.setup.board_id >= 0 ? m.setup.board_id : default_id(k);
     for (int s = 0; s < sub_modules(k); ++s) {
@@ -99,6 +133,48 @@ Module *module_at(Chassis &c, uint32_t address, uint32_t &offset) {
 
 }  // namespace
 
+namespace {
+
+// "12mA", "16.4mV", "138.5ohm", "25C" or "open"; the cold-junction input (15) takes
+// only a temperature, the others no temperature.
+bool signal_value(const std::string &text, int n, ModuleSetup::Signal &out) {
+    using S = ModuleSetup::Signal;
+    if (text == "open" && n < 15) {
+        out = {S::Open, 0.0};
+        return true;
+    }
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
+    const std::string unit(end);
+    S::Unit u = S::None;
+    if (unit == "mA") u = S::MilliAmp;
+    else if (unit == "mV") u = S::MilliVolt;
+    else if (unit == "ohm") u = S::Ohm;
+    else if (unit == "C") u = S::Celsius;
+    if (u == S::None || (n == 15) != (u == S::Celsius)) return false;
+    out = {u, v};
+    return true;
+}
+
+// ai<n> or ai<n>_later for n 1..16: the channel index 0..15, or -1.
+int input_index(const std::string &name, bool &later) {
+    later = false;
+    if (name.size() < 3 || name.compare(0, 2, "ai") != 0) return -1;
+    std::string rest = name.substr(2);
+    const std::string suffix = "_later";
+    if (rest.size() > suffix.size() && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        later = true;
+        rest.resize(rest.size() - suffix.size());
+    }
+    if (rest.empty() || rest.size() > 2 || rest.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int n = std::stoi(rest);
+    return n >= 1 && n <= 16 ? n - 1 : -1;
+}
+
+}  // namespace
+
 bool is_module_kind(const std::string &kind) { return kind == "combo" || kind == "power" || kind == "can"; }
 
 bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup> &taken, ModuleSetup &out,
@@ -127,6 +203,21 @@ bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup
             m.watchdog_runs = value == "run";
         } else if (name == "pull_after_ticks" && hwsettings::number_value(value, 0, 1000000000L, v)) {
             m.pull_after_ticks = v;
+        } else if (bool later = false; m.kind == Kind::Combo && input_index(name, later) >= 0) {
+            const int n = input_index(name, later);
+            ModuleSetup::Input &in = m.inputs[static_cast<size_t>(n)];
+            const size_t at = value.rfind('@');
+            bool ok = false;
+            if (!later) {
+                ok = signal_value(value, n, in.now);
+            } else if (at != std::string::npos && hwsettings::number_value(value.substr(at + 1), 0, 1000000000L, v)) {
+                ok = signal_value(value.substr(0, at), n, in.later);
+                in.later_at = v;
+            }
+            if (!ok) {
+                why = "bad value for " + name + " of a combo module";
+                return false;
+            }
         } else if (name == "status" || name == "board_id" || name == "ready" || name == "watchdog" ||
                    name == "pull_after_ticks") {
             why = "bad value for " + name + " of a " + e.kind + " module";
@@ -136,6 +227,11 @@ bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup
             return false;
         }
     }
+    for (const ModuleSetup::Input &in : m.inputs)
+        if (in.later_at >= 0 && in.now.unit == ModuleSetup::Signal::None) {
+            why = "a combo module input changes later but has no signal to start with";
+            return false;
+        }
     out = m;
     return true;
 }

@@ -17,8 +17,22 @@
 // Starting values of a module line: status=<word>, board_id=<n>, ready=0|1,
 // watchdog=run|stuck, pull_after_ticks=<n> (the module stops answering after
 // n frame ticks, as if pulled from the running chassis).
+//
+// The combo module's analog inputs: ai<n>=<value> for AI_1..AI_15 puts a signal on
+// the channel, a loop current ("12mA"), a thermocouple EMF at the module's
+// terminals ("16.397mV") or an RTD's resistance ("138.51ohm"); "open" is an open
+// input. ai16=<t>C is the temperature of the module's cold-junction sensor.
+// ai<n>_later=<value>@<ticks> changes the signal once the module has seen that many
+// frame ticks. The channel's data word is what the module's converter makes of it:
+// - current: 2621.4 counts per mA (4 mA 10485.6, 20 mA 52428 counts);
+// - EMF: 8192 + 500 counts per mV; an open input reads 0;
+// - resistance: the bridge reading whose linearised value is 32767 + 40 x (R - 200)
+//   for a 100 ohm sensor (type byte 10 or 11) and 32767 + 40 x (R - 400) otherwise;
+// - cold junction: (t + 300.010377) / 0.00763 counts.
+// The two analog outputs keep the counts that the channel code writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +55,15 @@ struct ModuleSetup {
     bool ready = true;
     bool watchdog_runs = true;
     long pull_after_ticks = -1;    // -1: never pulled
+    struct Signal {
+        enum Unit { None, MilliAmp, MilliVolt, Ohm, Celsius, Open } unit = None;
+        double value = 0.0;
+    };
+    struct Input {
+        Signal now, later;
+        long later_at = -1;        // frame ticks; -1: no change
+    };
+    std::array<Input, 16> inputs{};
 };
 
 bool is_module_kind(const std::string &kind);

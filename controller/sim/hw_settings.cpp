@@ -1,6 +1,10 @@
 // Reader of the hardware settings file (see hw_settings.h).
 #include "hw_settings.h"
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -125,12 +129,24 @@ bool parse(const std::string &text, const std::string &file_name, std::vector<En
 namespace {
 
 // The CPU board's own starting values (kind "cpu", id 0): the supply monitor's raw
-// reading and the power-fault and high-temperature status bits.
+// reading, the power-fault and high-temperature status bits, and the loop currents
+// of analog inputs 1 to 6 (ai<n>=<current>mA), which the board's converter delivers
+// as conversion words; an input without one keeps the word it has.
 struct CpuSetup {
     bool listed = false;
     uint16_t power_monitor = 0;
     uint16_t status = 0;
+    std::array<double, 6> ai_ma{};
+    std::array<bool, 6> ai_set{};
 };
+
+// The converter's word for input n (1..6) at `ma`: fresh, channel n - 1, and the
+// 24-bit result in counts of 0.194 uA (64 steps each, offset 0x3C0000).
+uint32_t adc_word(int n, double ma) {
+    const long counts = std::lround(ma / 0.000194);
+    const long d = counts * 64 - 0x3C0000;
+    return 0x80000000u | (static_cast<uint32_t>(n - 1) << 24) | (static_cast<uint32_t>(d) & 0x00FFFFFFu);
+}
 
 bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
     if (e.id != 0) {
@@ -149,6 +165,16 @@ bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
         } else if ((name == "power_fault" || name == "high_temp") && (value == "0" || value == "1")) {
             const uint16_t bit = name == "power_fault" ? board::kStatusPowerFault : board::kStatusHighTemp;
             if (value == "1") cpu.status = static_cast<uint16_t>(cpu.status | bit);
+        } else if (name.size() == 3 && name.compare(0, 2, "ai") == 0 && name[2] >= '1' && name[2] <= '6') {
+            const size_t n = static_cast<size_t>(name[2] - '1');
+            char *end = nullptr;
+            const double ma = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || std::string(end) != "mA" || !(ma >= 0.0 && ma <= 25.0)) {
+                why = "bad value for " + name + " of the cpu board";
+                return false;
+            }
+            cpu.ai_ma[n] = ma;
+            cpu.ai_set[n] = true;
         } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp") {
             why = "bad value for " + name + " of the cpu board";
             return false;
@@ -190,6 +216,8 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     chassis::install(modules);
     board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
+    for (int n = 1; n <= 6; ++n)
+        if (cpu.ai_set[static_cast<size_t>(n - 1)]) board::set_adc_word(n, adc_word(n, cpu.ai_ma[static_cast<size_t>(n - 1)]));
     return true;
 }
 

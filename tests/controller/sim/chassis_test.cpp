@@ -41,6 +41,18 @@ TEST_F(Chassis, ABadLineIsRefusedNamingFileAndLineAndNothingIsInstalled) {
         {"combo 3\x01\n", "hw.txt:1: control or non-ASCII character in the line"},
         {"c\xc3\xa9 1\n", "hw.txt:1: control or non-ASCII character in the line"},
         {"ok-kind 1\n", "hw.txt:1: \"ok-kind\" is no device kind"},
+        {"combo 3 ai1=12\n", "hw.txt:1: bad value for ai1 of a combo module"},
+        {"combo 3 ai1=5V\n", "hw.txt:1: bad value for ai1 of a combo module"},
+        {"combo 3 ai16=1mV\n", "hw.txt:1: bad value for ai16 of a combo module"},
+        {"combo 3 ai2=25C\n", "hw.txt:1: bad value for ai2 of a combo module"},
+        {"combo 3 ai16=open\n", "hw.txt:1: bad value for ai16 of a combo module"},
+        {"combo 3 ai3=nanmA\n", "hw.txt:1: bad value for ai3 of a combo module"},
+        {"combo 3 ai3=4mA ai3_later=12mA\n", "hw.txt:1: bad value for ai3_later of a combo module"},
+        {"combo 3 ai3_later=12mA@5\n", "hw.txt:1: a combo module input changes later but has no signal"},
+        {"combo 3 ai17=4mA\n", "hw.txt:1: a combo module has no starting value \"ai17\""},
+        {"power 2 ai1=4mA\n", "hw.txt:1: a power module has no starting value \"ai1\""},
+        {"cpu 0 ai1=30mA\n", "hw.txt:1: bad value for ai1 of the cpu board"},
+        {"cpu 0 ai7=4mA\n", "hw.txt:1: the cpu board has no starting value \"ai7\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
