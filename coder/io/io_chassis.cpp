@@ -23,6 +23,7 @@
 #include "core/vorev.h"
 #include "io/orv_channels.h"
 #include "io/orv_inputs.h"
+#include "io/orv_outputs.h"
 #include "io/orv_frame.h"
 
 namespace {
@@ -1123,6 +1124,7 @@ bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
         {"MODFLT_ORV", gen_modflt_orv}, {"PC104_ORV", gen_pc104_orv}, {"PS_BAT_ORV", gen_ps_bat_orv},
         {"MANCAL_AO", gen_mancal_ao},   {"MANCAL_AI", gen_mancal_ai},   {"AI_420_ORV", gen_ai_420_orv},
         {"AI_CJ_ORV", gen_ai_cj_orv},   {"AI_RTD_ORV", gen_ai_rtd_orv}, {"AI_TC_ORV", gen_ai_tc_orv},
+        {"AO_420_ORV", gen_ao_420_orv}, {"ACT_ORV", gen_act_orv},
     };
     for (const entry& e : k_table)
         if (std::strcmp(type, e.type) == 0) {

@@ -31,6 +31,35 @@ void io_lock(int locked) { QXIO_fpgaWrUint16(board::kIoLockOut, locked ? 1 : 0);
 void InitAnalogOut(int channel) {
     if (channel < 1 || channel > 4) return;
     QXIO_fpgaWrUint16(board::kAnalogOutBase + 2u * static_cast<unsigned>(channel - 1), 0);
+    BzAo420MaDemand[channel - 1] = 0.0f;
+}
+
+REAL BzAo420MaDemand[4] = {};
+
+void WriteAnalogOut(int channel, REAL raw) {
+    if (channel < 1 || channel > 4) return;
+    // The word saturates at its ends; a value that is no number drives nothing.
+    const uint16 word = !(raw > 0.0f) ? 0 : raw >= 65535.0f ? 0xFFFF : static_cast<uint16>(raw);
+    QXIO_fpgaWrUint16(board::kAnalogOutBase + 2u * static_cast<unsigned>(channel - 1), word);
+}
+
+int ReadAnalogOut(int channel) {
+    if (channel < 1 || channel > 4) return 0;
+    return QXIO_fpgaRdUint16(board::kAnalogOutReadback + 2u * static_cast<unsigned>(channel - 1));
+}
+
+QXBOOLEAN CheckReadback(int channel, int rb_raw, REAL *readback, QXBOOLEAN shutdown) {
+    static int misses[4] = {};
+    if (channel < 1 || channel > 4) return TRUE;
+    const REAL ma = static_cast<REAL>(rb_raw) / 1706.68f;
+    if (readback != nullptr) *readback = ma;
+    int &m = misses[channel - 1];
+    const REAL diff = ma - BzAo420MaDemand[channel - 1];
+    if (shutdown || (diff <= 0.5f && diff >= -0.5f))
+        m = 0;
+    else if (m < 3)
+        ++m;
+    return m >= 3 ? TRUE : FALSE;
 }
 
 // The chassis CAN module needs no set-up of its own on this board; the CAN driver

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -82,6 +83,8 @@ struct Board {
     int bus_open_result = 0;
     bool bus_reset = false;
 
+    std::array<bool, 4> ao_open{};
+    std::array<bool, 2> act_open{};
     IoLockObserver observer = nullptr;
     void *observer_context = nullptr;
 };
@@ -155,6 +158,34 @@ void on_adc_start(uint32_t, uint16_t value, void *) {
     reg = static_cast<uint16_t>(value | kAdcDone);
 }
 
+// An output word written: its read-back follows unless the loop is open.
+void on_analog_out(uint32_t address, uint16_t value, void *) {
+    Board &b = state();
+    const uint32_t n = (address - kAnalogOutBase) / 2;
+    if (uint16_t *rb = cell(b.fpga, kAnalogOutReadback + 2 * n)) *rb = b.ao_open[n] ? 0 : value;
+}
+
+constexpr uint32_t kActCount[2] = {0x8080F100u, 0x8080F110u};
+constexpr uint32_t kActSource[2] = {0x8080F130u, 0x8080F132u};
+constexpr uint32_t kActReturn[2] = {0x8080F138u, 0x8080F13Au};
+constexpr uint32_t kActControl = 0x8080F150u;
+
+uint16_t readback_steps(double ma, double step) {
+    const double n = std::floor(ma / step + 0.5);
+    return n <= 0.0 ? 0 : n >= 4095.0 ? 4095 : static_cast<uint16_t>(n);
+}
+
+// An actuator's output count written: the coil current follows at once.
+void on_act_count(uint32_t address, uint16_t value, void *) {
+    Board &b = state();
+    const size_t i = address == kActCount[0] ? 0 : 1;
+    const uint16_t control = *cell(b.fpga, kActControl);
+    const bool enabled = (control & (1u << (2 * i))) != 0, high = (control & (2u << (2 * i))) != 0;
+    const double ma = enabled && !b.act_open[i] ? value / (high ? 183.1202 : 1398.918) : 0.0;
+    *cell(b.fpga, kActSource[i]) = readback_steps(ma, high ? 0.120528 : 0.015926);
+    *cell(b.fpga, kActReturn[i]) = readback_steps(ma, 0.06105);
+}
+
 void install_models(Board &b) {
     b.fpga.cells.assign(kFpgaSize / 2, 0);
     b.bus.cells.assign(kBusSize / 2, 0);
@@ -174,7 +205,9 @@ void install_models(Board &b) {
     b.adc_stuck = false;
     b.adc_reset_count = 0;
     b.adc_iface = 0;
-    b.flash.fill(0);
+    // An erased flash, as on a board never calibrated: its checksum does not
+    // hold, so the start-up takes the calibration defaults.
+    b.flash.fill(0xFF);
     b.flash_result = 0;
     b.flash_writes = 0;
     b.bus_open_result = 0;
@@ -186,6 +219,10 @@ void install_models(Board &b) {
     b.fpga.hooks[kDinLatch] = {nullptr, on_din_latch, nullptr};
     b.fpga.hooks[kAdcInterface] = {nullptr, on_adc_interface, nullptr};
     b.fpga.hooks[kAdcStart] = {nullptr, on_adc_start, nullptr};
+    b.ao_open.fill(false);
+    b.act_open.fill(false);
+    for (uint32_t a : kActCount) b.fpga.hooks[a] = {nullptr, on_act_count, nullptr};
+    for (uint32_t n = 0; n < 4; ++n) b.fpga.hooks[kAnalogOutBase + 2 * n] = {nullptr, on_analog_out, nullptr};
 }
 
 Board &state() {
@@ -412,6 +449,20 @@ uint16_t adc_interface() {
 
 void set_adc_word(int input, uint32_t word) {
     if (input >= 1 && input <= 6) poke32(Space::Fpga, kAdcWords + 4u * static_cast<uint32_t>(input - 1), word);
+}
+
+void set_analog_out_open(int output, bool open) {
+    Board &b = state();
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
+    if (output < 1 || output > 4) return;
+    b.ao_open[static_cast<size_t>(output - 1)] = open;
+    if (open) *cell(b.fpga, kAnalogOutReadback + 2u * static_cast<uint32_t>(output - 1)) = 0;
+}
+
+void set_actuator_open(int channel, bool open) {
+    Board &b = state();
+    std::lock_guard<qxhost::HostRecursiveMutex> lk(b.mu);
+    if (channel == 1 || channel == 2) b.act_open[static_cast<size_t>(channel - 1)] = open;
 }
 
 // ---- Speed sampler -------------------------------------------------------------

@@ -27,6 +27,18 @@ constexpr uint16_t kStatusHighTemp = 0x0002u;
 constexpr uint32_t kFaultLed = 0x8080F204u;
 constexpr uint32_t kIoLockOut = 0x8080F206u;
 constexpr uint32_t kAnalogOutBase = 0x8080F210u;
+// The read-backs of the four output words: the word the output drives, or 0 while
+// its loop is open.
+constexpr uint32_t kAnalogOutReadback = 0x8080F218u;
+void set_analog_out_open(int output, bool open);  // output 1 to 4
+// The two actuator drivers: the output count (0x8080F100, 0x8080F110) drives a
+// coil current of count / 183.1202 mA in the 200 mA range and count / 1398.918 mA
+// in the 20 mA range (range and enable bits 2 << 2i and 1 << 2i of the control
+// word 0x8080F150); the source read-back words (0x8080F130, 0x8080F132) show it in
+// steps of 0.120528 mA (200 mA range) or 0.015926 mA, the return read-backs
+// (0x8080F138, 0x8080F13A) in steps of 0.06105 mA, both at most 4095. An open
+// coil carries no current.
+void set_actuator_open(int channel, bool open);  // channel 1 or 2
 
 // ---- Address layer ----------------------------------------------------------
 // 16-bit accesses to an even address inside a window; 32-bit accesses are two

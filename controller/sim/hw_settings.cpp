@@ -131,13 +131,17 @@ namespace {
 // The CPU board's own starting values (kind "cpu", id 0): the supply monitor's raw
 // reading, the power-fault and high-temperature status bits, and the loop currents
 // of analog inputs 1 to 6 (ai<n>=<current>mA), which the board's converter delivers
-// as conversion words; an input without one keeps the word it has.
+// as conversion words (an input without one keeps the word it has), and open loops
+// of the 4-20 mA outputs 1 to 4 (ao<n>=open), whose read-back then shows no current,
+// and open actuator coils (act1=open, act2=open).
 struct CpuSetup {
     bool listed = false;
     uint16_t power_monitor = 0;
     uint16_t status = 0;
     std::array<double, 6> ai_ma{};
     std::array<bool, 6> ai_set{};
+    std::array<bool, 4> ao_open{};
+    std::array<bool, 2> act_open{};
 };
 
 // The converter's word for input n (1..6) at `ma`: fresh, channel n - 1, and the
@@ -175,7 +179,16 @@ bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
             }
             cpu.ai_ma[n] = ma;
             cpu.ai_set[n] = true;
-        } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp") {
+        } else if (name.size() == 3 && name.compare(0, 2, "ao") == 0 && name[2] >= '1' && name[2] <= '4') {
+            if (value != "open") {
+                why = "bad value for " + name + " of the cpu board";
+                return false;
+            }
+            cpu.ao_open[static_cast<size_t>(name[2] - '1')] = true;
+        } else if ((name == "act1" || name == "act2") && value == "open") {
+            cpu.act_open[static_cast<size_t>(name[3] - '1')] = true;
+        } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp" || name == "act1" ||
+                   name == "act2") {
             why = "bad value for " + name + " of the cpu board";
             return false;
         } else {
@@ -218,6 +231,8 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
     for (int n = 1; n <= 6; ++n)
         if (cpu.ai_set[static_cast<size_t>(n - 1)]) board::set_adc_word(n, adc_word(n, cpu.ai_ma[static_cast<size_t>(n - 1)]));
+    for (int n = 1; n <= 4; ++n) board::set_analog_out_open(n, cpu.ao_open[static_cast<size_t>(n - 1)]);
+    for (int n = 1; n <= 2; ++n) board::set_actuator_open(n, cpu.act_open[static_cast<size_t>(n - 1)]);
     return true;
 }
 

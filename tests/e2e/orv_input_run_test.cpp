@@ -188,7 +188,7 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     ASSERT_TRUE(dir.exists("APP.out")) << built.output;
 
     dir.write("hardware.txt", hardware());
-    std::vector<std::string> names = {"CJ16.AI_CJ_ORV", "F3.MODFLT_ORV", "CA1.RAW", "CA1.FAULT"};
+    std::vector<std::string> names = {"CJ16.AI_CJ_ORV", "F3.MODFLT_ORV", "CA1.RAW", "CA1.FAULT", "CA1.AI_420_ORV"};
     for (const char* m : {"M1", "M2", "M3", "M4"})
         for (const char* f : {"AI_420_ORV", "LO_LATCH", "HI_LATCH", "LATCH_OR", "FAULT"})
             names.push_back(std::string(m) + "." + f);
@@ -229,6 +229,8 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     // The CPU board's input as its converter delivers it, in mA.
     EXPECT_NEAR(real("CA1.RAW"), 16.0, 0.0002);
     EXPECT_EQ(v["CA1.FAULT"], "0");
+    // A board never calibrated: the defaults (M 1, B 0) apply, so 16 mA is 75 %.
+    EXPECT_NEAR(real("CA1.AI_420_ORV"), 75.0, 0.01);
     EXPECT_EQ(v["M4.LATCH_OR"], "1");
     EXPECT_EQ(v["M2.LATCH_OR"], "0");
 

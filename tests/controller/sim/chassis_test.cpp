@@ -53,6 +53,9 @@ TEST_F(Chassis, ABadLineIsRefusedNamingFileAndLineAndNothingIsInstalled) {
         {"power 2 ai1=4mA\n", "hw.txt:1: a power module has no starting value \"ai1\""},
         {"cpu 0 ai1=30mA\n", "hw.txt:1: bad value for ai1 of the cpu board"},
         {"cpu 0 ai7=4mA\n", "hw.txt:1: the cpu board has no starting value \"ai7\""},
+        {"cpu 0 ao1=closed\n", "hw.txt:1: bad value for ao1 of the cpu board"},
+        {"cpu 0 ao5=open\n", "hw.txt:1: the cpu board has no starting value \"ao5\""},
+        {"cpu 0 act1=1\n", "hw.txt:1: bad value for act1 of the cpu board"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

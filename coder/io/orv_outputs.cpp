@@ -1,0 +1,277 @@
+// Generators of the analog and actuator output channels of the Orvant chassis:
+// 4-20 mA outputs of the analog combo module and of the CPU board, and the CPU
+// board's two actuator drivers.
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/codegen.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/realconst.h"
+#include "io/orv_frame.h"
+#include "io/orv_outputs.h"
+
+namespace {
+
+std::string rc(double v) { return rclookup(v); }
+
+// The trim step of the channel frame written into `target` from `x`.
+void trim_into(FILE* o, block_rec& b, const char* target, const char* x, int offset_pos, int gain_pos) {
+    const bool plain_offset = orv_const_is(b, offset_pos, 0.0);
+    const bool plain_gain = orv_const_is(b, gain_pos, 1.0);
+    if (plain_offset && plain_gain)
+        emit(o, "%s = %s;\n", target, x);
+    else if (plain_offset)
+        emit(o, "%s = REAL_MUL(%s,%s);\n", target, orv_text(b, gain_pos), x);
+    else if (plain_gain)
+        emit(o, "%s = REAL_ADD(%s,%s);\n", target, orv_text(b, offset_pos), x);
+    else {
+        emit(o, "%s = REAL_ADD(%s,\n", target, orv_text(b, offset_pos));
+        emit(o, "      REAL_MUL(%s,%s));\n", orv_text(b, gain_pos), x);
+    }
+}
+
+enum { ao_in = 1, ao_display = 2, ao_enable = 3, ao_sd = 4, ao_offset = 5, ao_gain = 6, ao_min_cur = 7,
+       ao_max_cur = 8, ao_val_4 = 9, ao_val_20 = 10, ao_readback = 11, ao_rb_fault = 12, ao_k_mincurr = 13,
+       ao_k_maxcurr = 14, ao_k_offset = 15, ao_k_slope = 16, ao_min_cur_t = 17, ao_max_cur_t = 18, ao_val_4_t = 19,
+       ao_val_20_t = 20, ao_raw = 21, ao_rb_raw = 22 };
+
+}  // namespace
+
+int gen_ao_420_orv(block_rec& b) {
+    orv_require_binding(b);
+    FILE* o = orv_block_stream();
+    const bool cpu = b.work[io_board_kind] == io_kind_cpu_board;
+    const int channel = b.work[io_channel];
+    if (cpu) emit(orv_init_stream(), "   InitAnalogOut(%d);\n", channel);
+    orv_enable en;
+    if (!orv_begin_enable(o, b, ao_enable, en)) return 0;
+    if (cpu)
+        emit(o, "%s = CheckReadback(%d, %s, &%s, %s);\n", orv_text(b, ao_rb_fault), channel, orv_text(b, ao_rb_raw),
+             orv_text(b, ao_readback), orv_text(b, ao_sd));
+
+    const char* min_cur = orv_text(b, ao_min_cur);
+    const char* max_cur = orv_text(b, ao_max_cur);
+    const char* kmin = orv_text(b, ao_k_mincurr);
+    const char* kmax = orv_text(b, ao_k_maxcurr);
+    const std::string zero = rc(0.0);
+    orv_recompute_begin(o, b, {{ao_min_cur_t, ao_min_cur}, {ao_max_cur_t, ao_max_cur}});
+    emit(o, "   /* if MIN_CUR or MAX_CUR changes */\n");
+    emit(o, "   /* if MIN_CUR > MAX_CUR */\n");
+    emit(o, "   if (REAL_GTR(%s,%s))\n", min_cur, max_cur);
+    emit(o, "      {\n");
+    emit(o, "      %s = %s;\n", kmin, zero.c_str());
+    emit(o, "      %s = %s;\n", kmax, zero.c_str());
+    emit(o, "      }\n");
+    emit(o, "   else\n");
+    emit(o, "      {\n");
+    emit(o, "      /* if MIN_CUR < 0 */\n");
+    emit(o, "      if (REAL_LES(%s,%s))\n", min_cur, zero.c_str());
+    emit(o, "         %s = %s;\n", kmin, zero.c_str());
+    emit(o, "      else\n");
+    if (cpu)
+        emit(o, "         %s = %s;\n", kmin, min_cur);
+    else
+        emit(o, "         %s = REAL_MUL(%s,%s);\n", kmin, min_cur, rc(163.8).c_str());
+    emit(o, "      /* if MAX_CUR > 25 */\n");
+    emit(o, "      if (REAL_GTR(%s,%s))\n", max_cur, rc(25.0).c_str());
+    emit(o, "         %s = %s;\n", kmax, cpu ? rc(25.0).c_str() : rc(4095.0).c_str());
+    emit(o, "      else\n");
+    if (cpu)
+        emit(o, "         %s = %s;\n", kmax, max_cur);
+    else
+        emit(o, "         %s = REAL_MUL(%s,%s);\n", kmax, max_cur, rc(163.8).c_str());
+    emit(o, "      }\n");
+    orv_recompute_end(o);
+
+    const char* v4 = orv_text(b, ao_val_4);
+    const char* v20 = orv_text(b, ao_val_20);
+    const char* slope = orv_text(b, ao_k_slope);
+    const char* koff = orv_text(b, ao_k_offset);
+    orv_recompute_begin(o, b, {{ao_val_4_t, ao_val_4}, {ao_val_20_t, ao_val_20}});
+    emit(o, "   /* if VAL_4 or VAL_20 changes */\n");
+    emit(o, "   /* if VAL_4 == VAL_20 */\n");
+    emit(o, "   if (REAL_EQU(%s,%s))\n", v4, v20);
+    emit(o, "      {\n");
+    emit(o, "      %s = %s;\n", slope, zero.c_str());
+    emit(o, "      %s = %s;\n", koff, zero.c_str());
+    emit(o, "      }\n");
+    emit(o, "   else\n");
+    emit(o, "      {\n");
+    emit(o, "      %s = \n", slope);
+    emit(o, "           REAL_DIV(%s,\n", cpu ? rc(16.0).c_str() : rc(2620.8).c_str());
+    emit(o, "           REAL_SUB(%s,%s));\n", v20, v4);
+    emit(o, "      %s = \n", koff);
+    emit(o, "           REAL_SUB(%s,\n", cpu ? rc(4.0).c_str() : rc(3276.0).c_str());
+    emit(o, "           REAL_MUL(%s,%s));\n", slope, cpu ? v4 : v20);
+    emit(o, "      }\n");
+    orv_recompute_end(o);
+
+    emit(o, "%s = %s;   /* DISPLAY equals IN */\n", orv_text(b, ao_display), orv_text(b, ao_in));
+    trim_into(o, b, "tr1", orv_text(b, ao_in), ao_offset, ao_gain);
+    emit(o, "tr1 = REAL_ADD(%s,\n", koff);
+    emit(o, "      REAL_MUL(tr1,%s));\n", slope);
+    emit(o, "if(REAL_GTR(tr1, %s))\n", kmax);
+    emit(o, "   {\n");
+    emit(o, "   tr1 = %s;\n", kmax);
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   if(REAL_LES(tr1, %s))\n", kmin);
+    emit(o, "      tr1 = %s;\n", kmin);
+    emit(o, "   }\n");
+    if (orv_connected(b, ao_sd)) {
+        emit(o, "if (%s == TRUE)\n", orv_text(b, ao_sd));
+        emit(o, "   tr1 = %s;\n", zero.c_str());
+    } else if (orv_const_true(b, ao_sd)) {
+        emit(o, "tr1 = %s;\n", zero.c_str());
+    }
+    if (!cpu) {
+        const unsigned reg = static_cast<unsigned>(b.work[io_address]) + k_reg_ao_data[channel == 1 ? 1 : 0];
+        emit(o, "if (REAL_LES(tr1, %s))\n", zero.c_str());
+        emit(o, "   tr1 = %s;\n", zero.c_str());
+        emit(o, "else if (REAL_GTR(tr1, %s))\n", rc(4095.0).c_str());
+        emit(o, "   tr1 = %s;\n", rc(4095.0).c_str());
+        emit(o, "ti1 = REAL_TRUNC(tr1);\n");
+        emit(o, "QXIO_vmeWrUint16(0x%X, (Uint16)ti1);\n", reg);
+    } else {
+        const int cal = b.work[io_address] + 6;
+        const char* raw = orv_text(b, ao_raw);
+        emit(orv_header_stream(), "extern REAL BzAo420MaDemand[];\n");
+        emit(o, "BzAo420MaDemand[%d] = tr1;\n", b.work[io_address]);
+        emit(o, "tr2 = REAL_ADD(REAL_MUL(CalData.CalMb[%d].M, tr1),CalData.CalMb[%d].B);\n", cal, cal);
+        emit(o, "/* %s will be output during I/O scattering */\n", raw);
+        emit(o, "if (REAL_LES(tr2, %s))\n", zero.c_str());
+        emit(o, "   {\n");
+        emit(o, "   %s = %s;\n", raw, zero.c_str());
+        emit(o, "   }\n");
+        emit(o, "else\n");
+        emit(o, "   {\n");
+        emit(o, "   %s = REAL_MUL(tr2, %s);\n", raw, rc(1706.68).c_str());
+        emit(o, "   }\n");
+        FILE* g = orv_gather_stream();
+        if (orv_connected(b, ao_enable)) emit(g, "   if (%s == TRUE)\n", orv_text(b, ao_enable));
+        emit(g, "   {\n");
+        emit(g, "      %s = ReadAnalogOut(%d);\n", orv_text(b, ao_rb_raw), channel);
+        emit(g, "      WriteAnalogOut(%d, %s);\n", channel, raw);
+        emit(g, "   }\n");
+    }
+    orv_end_enable(o, en);
+    return 0;
+}
+
+// ---- ACT_ORV -------------------------------------------------------------------------
+namespace {
+enum { act_enable = 1, act_in = 2, act_out = 3, act_rdbk_src = 4, act_rdbk_ret = 5, act_conf = 6, act_sd = 7,
+       act_offset = 8, act_gain = 9, act_dither = 10, act_ma_0 = 11, act_ma_100 = 12, act_fault = 13,
+       act_rb_src_flt = 14, act_rb_ret_flt = 15, act_ma_0_t = 18, act_ma_100_t = 19, act_conf_t = 20 };
+}
+
+int gen_act_orv(block_rec& b) {
+    orv_require_binding(b);
+    FILE* o = orv_block_stream();
+    const int channel = b.work[io_channel];
+    const int k = b.work[io_address];
+    emit(orv_init_stream(), "   InitActOut(%d);\n", channel);
+    emit(orv_init_stream(), "   stBzActData[%d].Rategroup = (short)REAL_TRUNC(%s);\n", k, rc(rg_period_ms(b)).c_str());
+    orv_enable en;
+    if (!orv_begin_enable(o, b, act_enable, en)) return 0;
+    const char* conf = orv_text(b, act_conf);
+    emit(o, "/* Write driver type here for act_%d;*/\n", k);
+    emit(o, "stBzActData[%d].Command = (short)%s;\n", k, conf);
+    FILE* g = orv_gather_stream();
+    emit(g, "   // Read the actuator readbacks\n");
+    emit(g, "   GatherActReadback(%d);\n", k);
+    emit(g, "   // Write the actuator output\n");
+    emit(g, "   WriteActOut(%d, stBzActData[%d].S_actout);\n", channel, k);
+
+    emit(o, "CalcActReadback(%d);\n", k);
+    emit(o, "%s = stBzActData[%d].FiltSrcRbMa;\n", orv_text(b, act_rdbk_src), k);
+    emit(o, "%s = stBzActData[%d].FiltRtnRbMa;\n", orv_text(b, act_rdbk_ret), k);
+    emit(o, "CheckReadbackFaults(%d);\n", k);
+    emit(o, "if ((stBzActData[%d].SourceRbErr == FALSE) && (stBzActData[%d].ReturnRbErr == FALSE))\n", k, k);
+    emit(o, "   %s = FALSE;\n", orv_text(b, act_fault));
+    emit(o, "else\n");
+    emit(o, "   %s = TRUE;\n", orv_text(b, act_fault));
+    emit(o, "tb1 = stBzActData[%d].SourceRbErr;\n", k);
+    emit(o, "tb2 = stBzActData[%d].ReturnRbErr;\n", k);
+    emit(o, "if (tb1 == TRUE)\n");
+    emit(o, "   %s = TRUE;\n", orv_text(b, act_rb_src_flt));
+    emit(o, "else\n");
+    emit(o, "   %s = FALSE;\n", orv_text(b, act_rb_src_flt));
+    emit(o, "if (tb2 == TRUE)\n");
+    emit(o, "   %s = TRUE;\n", orv_text(b, act_rb_ret_flt));
+    emit(o, "else\n");
+    emit(o, "   %s = FALSE;\n", orv_text(b, act_rb_ret_flt));
+
+    const char* ma0 = orv_text(b, act_ma_0);
+    const char* ma100 = orv_text(b, act_ma_100);
+    const char* ma0t = orv_text(b, act_ma_0_t);
+    const char* ma100t = orv_text(b, act_ma_100_t);
+    const char* conft = orv_text(b, act_conf_t);
+    emit(o, "if ((REAL_NEQ(%s, %s))||(REAL_NEQ(%s, %s))||(REAL_NEQ(%s, %s)))\n", ma0, ma0t, ma100, ma100t, conf, conft);
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", conft, conf);
+    emit(o, "   %s = %s;\n", ma0t, ma0);
+    emit(o, "   %s = %s;\n", ma100t, ma100);
+    const bool ma0_connected = orv_connected(b, act_ma_0), ma100_connected = orv_connected(b, act_ma_100);
+    for (int branch = 0; branch < 2; ++branch) {
+        const bool high = branch == 0;
+        if (high) {
+            emit(o, "   /* if actuator configured for 200ma */\n");
+            emit(o, "   if (%s == 1)\n", conf);
+        } else {
+            emit(o, "   else\n");
+            emit(o, "   /* if actuator configured for 20ma */\n");
+        }
+        emit(o, "      {\n");
+        if (ma0_connected) {
+            emit(o, "      /* if MA_0_T < 0 , MA_0_T = 0 */\n");
+            emit(o, "      if (REAL_LES(%s, %s))\n", ma0t, rc(0.0).c_str());
+            emit(o, "         %s = %s;\n", ma0t, rc(0.0).c_str());
+        }
+        if (ma100_connected) {
+            const double limit = high ? 230.0 : 31.0;
+            emit(o, high ? "      /* if MA_100_T > 230.0, MA_100_T = 230.0 */\n"
+                         : "      /* if MA_100_T > 31.0, MA_100_T = 31.0 */\n");
+            emit(o, "      if (REAL_GTR(%s, %s))\n", ma100t, rc(limit).c_str());
+            emit(o, "         %s = %s;\n", ma100t, rc(limit).c_str());
+            emit(o, "      /* if MA_0_T > MA_100_T, MA_100_T = MA_0_T */\n");
+            emit(o, "      if (REAL_LES(%s, %s))\n", ma100t, ma0t);
+            emit(o, "         %s = %s;\n", ma100t, ma0t);
+        }
+        emit(o, "      }\n");
+    }
+    emit(o, "   }\n");
+
+    emit(o, "tr1 = %s;\n", orv_text(b, act_in));
+    emit(o, "if (REAL_GTR(tr1,%s))\n", rc(110.0).c_str());
+    emit(o, "   tr1=%s;\n", rc(110.0).c_str());
+    emit(o, "else if (REAL_LES(tr1,%s))\n", rc(-10.0).c_str());
+    emit(o, "   tr1=%s;\n", rc(-10.0).c_str());
+    emit(o, "%s = tr1;\n", orv_text(b, act_out));
+    trim_into(o, b, "tr2", "tr1", act_offset, act_gain);
+    emit(o, "stBzActData[%d].MaDemand = tr1 = (((%s - %s) / %s) * tr2) + %s;\n", k, ma100t, ma0t, rc(100.0).c_str(), ma0t);
+    emit(o, "/* if actuator configured for 200ma */\n");
+    emit(o, "if (%s == 1)\n", conf);
+    emit(o, "   /* Slope value to change ma to bits (offset = 0) */\n");
+    emit(o, "   tr2 = %s;\n", rc(183.1202).c_str());
+    emit(o, "/* if actuator configured for 20ma */\n");
+    emit(o, "else\n");
+    emit(o, "   tr2 = %s;\n", rc(1398.918).c_str());
+    emit(o, "stBzActData[%d].SlopeMaBits = tr2;\n", k);
+    const char* dither = orv_text(b, act_dither);
+    emit(o, "if (REAL_LEQ(%s,%s))\n", dither, rc(0.0).c_str());
+    emit(o, "   stBzActData[%d].Dither = %s;\n", k, rc(0.0).c_str());
+    emit(o, "else\n");
+    emit(o, "   stBzActData[%d].Dither = %s;\n", k, dither);
+    emit(o, "/* Check Shutdown input*/\n");
+    emit(o, "if (%s == TRUE)\n", orv_text(b, act_sd));
+    emit(o, "   stBzActData[%d].Shutdown = TRUE;\n", k);
+    emit(o, "else\n");
+    emit(o, "   stBzActData[%d].Shutdown = FALSE;\n", k);
+    emit(o, "CalcActOutput(%d);\n", k);
+    orv_end_enable(o, en);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The analog and actuator output channels, built by coder into one download module
+// and run by the host controller: the combo module's two outputs write their counts
+// into the module's output registers (read back over the bus), the CPU board's
+// 4-20 mA outputs drive their output words and check their read-backs, one with its
+// loop open, and the two actuator drivers drive their coils, one of them open.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+
+std::map<std::string, std::string> shown(const std::string& output) {
+    std::map<std::string, std::string> v;
+    const size_t at = output.rfind("host-controller: stopped:");
+    if (at == std::string::npos) return v;
+    std::istringstream words(output.substr(at, output.find('\n', at) - at));
+    std::string w;
+    while (words >> w) {
+        const size_t eq = w.find('=');
+        if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
+    }
+    return v;
+}
+
+cdr_app output_app() {
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"AO_1", "CO1"}, {"AO_2", "CO2"}, {"ACT_1", "AC1"}, {"ACT_2", "AC2"}},
+               {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AO_1", "MO1"}, {"AO_2", "MO2"}})
+        .block("MODFLT_ORV", "F3", 5, {{"RATEGRP", "\"10\""}});
+    int id = 6;
+    // 0..100 onto 4..20 mA; MO2 demands beyond its upper limit of 20 mA.
+    const struct {
+        const char* name;
+        const char* in;
+    } outs[] = {{"MO1", "50.0"}, {"MO2", "150.0"}, {"CO1", "25.0"}, {"CO2", "75.0"}};
+    for (const auto& o : outs)
+        app.block("AO_420_ORV", o.name, id++,
+                  {{"RATEGRP", "\"10\""}, {"IN", o.in}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}});
+    // 200 mA drivers, 0..100 % onto 0..200 mA; AC2 is asked for 150 %.
+    app.block("ACT_ORV", "AC1", id++,
+              {{"RATEGRP", "\"10\""}, {"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}});
+    app.block("ACT_ORV", "AC2", id++,
+              {{"RATEGRP", "\"10\""}, {"IN", "150.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}});
+    // The combo module's output registers read over the bus.
+    for (const auto& [name, offset] : {std::pair<const char*, unsigned>{"RD1", 0x176}, {"RD2", 0x178}})
+        app.block("PC104_ORV", name, id++,
+                  {{"RATEGRP", "\"10\""}, {"READ", "TRUE"}, {"ADDR_READ", std::to_string((3u << 16) + offset)},
+                   {"DATA_SIZE", "2"}, {"ADDR_WRITE", "0"}, {"DATA_WRITE", "0"}});
+    return app;
+}
+
+TEST(OrvOutputRun, DemandsReachTheSimulatedOutputsAndOpenLoopsAreFaulted) {
+    work_dir dir;
+    dir.write("APP.CDR", output_app().text());
+    const run_result built = run_coder({"APP", "AUTORUN"}, "out-code-5\nout-code-5\n", dir, {"CODER_LOCK_PC104_ORV=out-code-5"});
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    ASSERT_TRUE(dir.exists("APP.out")) << built.output;
+
+    dir.write("hardware.txt", "cpu 0 ao2=open act2=open\ncombo 3\n");
+    const std::vector<std::string> names = {"RD1.DATA_READ",  "RD2.DATA_READ",  "CO1.READBACK",   "CO1.RB_FAULT",
+                                            "CO1.RAW",        "CO2.READBACK",   "CO2.RB_FAULT",   "CO2.RAW",
+                                            "AC1.ACT_ORV",    "AC1.RDBK_SRC",   "AC1.RDBK_RET",   "AC1.ACT_FAULT",
+                                            "AC2.ACT_ORV",    "AC2.RDBK_SRC",   "AC2.ACT_FAULT",  "AC2.RB_SRC_FLT",
+                                            "MO1.DISPLAY",    "F3.MODFLT_ORV"};
+    std::vector<std::string> args = {"--ticks", "200"};
+    for (const std::string& s : names) {
+        args.push_back("--show");
+        args.push_back(s);
+    }
+    args.push_back("APP.out");
+    const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
+                                     {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::map<std::string, std::string> v = shown(r.output);
+    ASSERT_FALSE(v.empty()) << r.output;
+    auto real = [&](const std::string& n) { return std::stod(v[n]); };
+
+    // Combo module: 163.8 counts per mA; 50 % is 12 mA, 150 % stops at 20 mA.
+    EXPECT_EQ(v["RD1.DATA_READ"], std::to_string(static_cast<int>(12.0 * 163.8)));
+    EXPECT_EQ(v["RD2.DATA_READ"], std::to_string(static_cast<int>(20.0 * 163.8)));
+    EXPECT_EQ(v["MO1.DISPLAY"], "50");
+    // CPU board: 1706.68 counts per mA; 25 % is 8 mA and reads back as such.
+    EXPECT_NEAR(real("CO1.RAW"), 8.0 * 1706.68, 0.05);
+    EXPECT_NEAR(real("CO1.READBACK"), 8.0, 0.001);
+    EXPECT_EQ(v["CO1.RB_FAULT"], "0");
+    // Its loop open: 16 mA demanded, nothing read back.
+    EXPECT_NEAR(real("CO2.RAW"), 16.0 * 1706.68, 0.05);
+    EXPECT_EQ(real("CO2.READBACK"), 0.0);
+    EXPECT_EQ(v["CO2.RB_FAULT"], "1");
+    // Actuators: 50 % of 200 mA flows and is read back in 0.12 mA (source) and
+    // 0.061 mA (return) steps; 150 % is shown as 110 %, and its open coil is faulted.
+    EXPECT_EQ(v["AC1.ACT_ORV"], "50");
+    EXPECT_NEAR(real("AC1.RDBK_SRC"), 100.0, 0.07);
+    EXPECT_NEAR(real("AC1.RDBK_RET"), 100.0, 0.04);
+    EXPECT_EQ(v["AC1.ACT_FAULT"], "0");
+    EXPECT_EQ(v["AC2.ACT_ORV"], "110");
+    EXPECT_EQ(real("AC2.RDBK_SRC"), 0.0);
+    EXPECT_EQ(v["AC2.ACT_FAULT"], "1");
+    EXPECT_EQ(v["AC2.RB_SRC_FLT"], "1");
+}
+
+}  // namespace
