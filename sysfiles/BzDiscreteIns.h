@@ -21,6 +21,11 @@ extern uint32 DinLatchTimeouts;
 void CpuIntrHandlerInit(void);
 void CpuIntrHandler(void);
 void InitDiscreteIns(void);
+/* The latched input banks: inputs 1 to 8 (bits 0 to 7) and 9 to 24 (bits 0 to 15). */
+#define FPGA_BI_BANK1_ADDR 0x8080F122u
+#define FPGA_BI_BANK2_ADDR 0x8080F124u
+/* Relay output 1 to 12 of the relay row: energised while `on` is TRUE. */
+void WriteDiscreteOut(int channel, QXBOOLEAN on);
 void UpdateDiscreteIns(void);
 /* Pulse interrupt of speed input 1 or 2 (controller image). */
 void ReadSpeed(int input);

@@ -22,6 +22,7 @@
 #include "core/storage.h"
 #include "core/vorev.h"
 #include "io/orv_channels.h"
+#include "io/orv_discrete.h"
 #include "io/orv_inputs.h"
 #include "io/orv_outputs.h"
 #include "io/orv_frame.h"
@@ -1125,6 +1126,7 @@ bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
         {"MANCAL_AO", gen_mancal_ao},   {"MANCAL_AI", gen_mancal_ai},   {"AI_420_ORV", gen_ai_420_orv},
         {"AI_CJ_ORV", gen_ai_cj_orv},   {"AI_RTD_ORV", gen_ai_rtd_orv}, {"AI_TC_ORV", gen_ai_tc_orv},
         {"AO_420_ORV", gen_ao_420_orv}, {"ACT_ORV", gen_act_orv},
+        {"BI_ORV", gen_bi_orv},         {"BO_ORV", gen_bo_orv},
     };
     for (const entry& e : k_table)
         if (std::strcmp(type, e.type) == 0) {

@@ -4,10 +4,16 @@
 // each over the board's simulated registers.
 #include "BoardCan.h"
 #include "BzAnalogOuts.h"
+#include "BzDiscreteIns.h"
 #include "BzHwDepend.h"
 #include "BzPowerBus.h"
 #include "board_sim.h"
 #include "hardware.h"
+
+namespace {
+// Read-back checks in a row that found an output's loop current off its demand.
+int ao_misses[4] = {};
+}  // namespace
 
 extern "C" {
 
@@ -32,9 +38,17 @@ void InitAnalogOut(int channel) {
     if (channel < 1 || channel > 4) return;
     QXIO_fpgaWrUint16(board::kAnalogOutBase + 2u * static_cast<unsigned>(channel - 1), 0);
     BzAo420MaDemand[channel - 1] = 0.0f;
+    ao_misses[channel - 1] = 0;
 }
 
 REAL BzAo420MaDemand[4] = {};
+
+void WriteDiscreteOut(int channel, QXBOOLEAN on) {
+    if (channel < 1 || channel > 12) return;
+    const uint16 bit = static_cast<uint16>(1u << (channel - 1));
+    const uint16 word = QXIO_fpgaRdUint16(board::kRelayOut);
+    QXIO_fpgaWrUint16(board::kRelayOut, static_cast<uint16>(on ? (word | bit) : (word & ~bit)));
+}
 
 void WriteAnalogOut(int channel, REAL raw) {
     if (channel < 1 || channel > 4) return;
@@ -49,11 +63,10 @@ int ReadAnalogOut(int channel) {
 }
 
 QXBOOLEAN CheckReadback(int channel, int rb_raw, REAL *readback, QXBOOLEAN shutdown) {
-    static int misses[4] = {};
     if (channel < 1 || channel > 4) return TRUE;
     const REAL ma = static_cast<REAL>(rb_raw) / 1706.68f;
     if (readback != nullptr) *readback = ma;
-    int &m = misses[channel - 1];
+    int &m = ao_misses[channel - 1];
     const REAL diff = ma - BzAo420MaDemand[channel - 1];
     if (shutdown || (diff <= 0.5f && diff >= -0.5f))
         m = 0;

@@ -27,6 +27,8 @@ constexpr uint16_t kStatusHighTemp = 0x0002u;
 constexpr uint32_t kFaultLed = 0x8080F204u;
 constexpr uint32_t kIoLockOut = 0x8080F206u;
 constexpr uint32_t kAnalogOutBase = 0x8080F210u;
+// The relay row's 12 relays, bit channel - 1 set while energised.
+constexpr uint32_t kRelayOut = 0x8080F208u;
 // The read-backs of the four output words: the word the output drives, or 0 while
 // its loop is open.
 constexpr uint32_t kAnalogOutReadback = 0x8080F218u;

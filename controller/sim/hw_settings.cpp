@@ -133,7 +133,8 @@ namespace {
 // of analog inputs 1 to 6 (ai<n>=<current>mA), which the board's converter delivers
 // as conversion words (an input without one keeps the word it has), and open loops
 // of the 4-20 mA outputs 1 to 4 (ao<n>=open), whose read-back then shows no current,
-// and open actuator coils (act1=open, act2=open).
+// open actuator coils (act1=open, act2=open), and the levels of contact inputs 1 to
+// 24 (inputs=<mask>, bit n - 1 for input n).
 struct CpuSetup {
     bool listed = false;
     uint16_t power_monitor = 0;
@@ -142,6 +143,8 @@ struct CpuSetup {
     std::array<bool, 6> ai_set{};
     std::array<bool, 4> ao_open{};
     std::array<bool, 2> act_open{};
+    bool inputs_set = false;
+    uint32_t inputs = 0;
 };
 
 // The converter's word for input n (1..6) at `ma`: fresh, channel n - 1, and the
@@ -185,10 +188,13 @@ bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
                 return false;
             }
             cpu.ao_open[static_cast<size_t>(name[2] - '1')] = true;
+        } else if (name == "inputs" && number_value(value, 0, 0xFFFFFF, v)) {
+            cpu.inputs = static_cast<uint32_t>(v);
+            cpu.inputs_set = true;
         } else if ((name == "act1" || name == "act2") && value == "open") {
             cpu.act_open[static_cast<size_t>(name[3] - '1')] = true;
         } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp" || name == "act1" ||
-                   name == "act2") {
+                   name == "act2" || name == "inputs") {
             why = "bad value for " + name + " of the cpu board";
             return false;
         } else {
@@ -233,6 +239,12 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
         if (cpu.ai_set[static_cast<size_t>(n - 1)]) board::set_adc_word(n, adc_word(n, cpu.ai_ma[static_cast<size_t>(n - 1)]));
     for (int n = 1; n <= 4; ++n) board::set_analog_out_open(n, cpu.ao_open[static_cast<size_t>(n - 1)]);
     for (int n = 1; n <= 2; ++n) board::set_actuator_open(n, cpu.act_open[static_cast<size_t>(n - 1)]);
+    if (cpu.inputs_set) {
+        // The contact levels, and the banks as last latched.
+        board::set_discrete_inputs(cpu.inputs);
+        board::poke16(board::Space::Fpga, 0x8080F122u, static_cast<uint16_t>(cpu.inputs & 0xFFu));
+        board::poke16(board::Space::Fpga, 0x8080F124u, static_cast<uint16_t>((cpu.inputs >> 8) & 0xFFFFu));
+    }
     return true;
 }
 

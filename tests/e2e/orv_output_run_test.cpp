@@ -2,9 +2,11 @@
 // and run by the host controller: the combo module's two outputs write their counts
 // into the module's output registers (read back over the bus), the CPU board's
 // 4-20 mA outputs drive their output words and check their read-backs, one with its
-// loop open, and the two actuator drivers drive their coils, one of them open.
+// loop open, the two actuator drivers drive their coils, one of them open, and the
+// contact inputs read the board's input banks and drive the relay outputs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,8 +35,11 @@ cdr_app output_app() {
     cdr_app app;
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
-        .block("CPU_RZ5200", "CPU", 3, {{"AO_1", "CO1"}, {"AO_2", "CO2"}, {"ACT_1", "AC1"}, {"ACT_2", "AC2"}},
+        .block("CPU_RZ5200", "CPU", 3,
+               {{"AO_1", "CO1"}, {"AO_2", "CO2"}, {"ACT_1", "AC1"}, {"ACT_2", "AC2"}, {"BI_1", "BI1"}, {"BI_8", "BI8"},
+                {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}},
                {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("ORV_PS_RLY", "RLY", 30, {{"BO_1", "BO1"}, {"BO_12", "BO12"}})
         .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AO_1", "MO1"}, {"AO_2", "MO2"}})
         .block("MODFLT_ORV", "F3", 5, {{"RATEGRP", "\"10\""}});
     int id = 6;
@@ -51,6 +56,12 @@ cdr_app output_app() {
               {{"RATEGRP", "\"10\""}, {"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}});
     app.block("ACT_ORV", "AC2", id++,
               {{"RATEGRP", "\"10\""}, {"IN", "150.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}});
+    // Contact inputs of both banks, one with time-stamping; relays 1 and 12 follow
+    // contact inputs 1 and 8.
+    app.block("BI_ORV", "BI1", id++, {{"RATEGRP", "\"10\""}, {"ENABLE_TS", "TRUE"}});
+    for (const char* n : {"BI8", "BI9", "BI24"}) app.block("BI_ORV", n, id++, {{"RATEGRP", "\"10\""}});
+    app.block("BO_ORV", "BO1", id++, {{"RATEGRP", "\"10\""}, {"IN", "BI1.BI_ORV"}});
+    app.block("BO_ORV", "BO12", id++, {{"RATEGRP", "\"10\""}, {"IN", "BI8.BI_ORV"}});
     // The combo module's output registers read over the bus.
     for (const auto& [name, offset] : {std::pair<const char*, unsigned>{"RD1", 0x176}, {"RD2", 0x178}})
         app.block("PC104_ORV", name, id++,
@@ -66,12 +77,15 @@ TEST(OrvOutputRun, DemandsReachTheSimulatedOutputsAndOpenLoopsAreFaulted) {
     ASSERT_EQ(built.exit_code, 0) << built.output;
     ASSERT_TRUE(dir.exists("APP.out")) << built.output;
 
-    dir.write("hardware.txt", "cpu 0 ao2=open act2=open\ncombo 3\n");
+    // Contact inputs 1, 9 and 24 closed, 8 open.
+    dir.write("hardware.txt", "cpu 0 ao2=open act2=open inputs=0x800101\ncombo 3\n");
     const std::vector<std::string> names = {"RD1.DATA_READ",  "RD2.DATA_READ",  "CO1.READBACK",   "CO1.RB_FAULT",
                                             "CO1.RAW",        "CO2.READBACK",   "CO2.RB_FAULT",   "CO2.RAW",
                                             "AC1.ACT_ORV",    "AC1.RDBK_SRC",   "AC1.RDBK_RET",   "AC1.ACT_FAULT",
                                             "AC2.ACT_ORV",    "AC2.RDBK_SRC",   "AC2.ACT_FAULT",  "AC2.RB_SRC_FLT",
-                                            "MO1.DISPLAY",    "F3.MODFLT_ORV"};
+                                            "MO1.DISPLAY",    "F3.MODFLT_ORV",
+                                            "BI1.BI_ORV", "BI1.BI_NOT", "BI1.LO_TSEVENT", "BI1.TS_ARMED", "BI8.BI_ORV",
+                                            "BI9.BI_ORV", "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY"};
     std::vector<std::string> args = {"--ticks", "200"};
     for (const std::string& s : names) {
         args.push_back("--show");
@@ -107,6 +121,18 @@ TEST(OrvOutputRun, DemandsReachTheSimulatedOutputsAndOpenLoopsAreFaulted) {
     EXPECT_EQ(real("AC2.RDBK_SRC"), 0.0);
     EXPECT_EQ(v["AC2.ACT_FAULT"], "1");
     EXPECT_EQ(v["AC2.RB_SRC_FLT"], "1");
+    // Contact inputs from both banks; no event while the contacts stay as they are.
+    const std::map<std::string, std::string> discrete = {
+        {"BI1.BI_ORV", "1"}, {"BI1.BI_NOT", "0"}, {"BI1.LO_TSEVENT", "0"}, {"BI1.TS_ARMED", "3"}, {"BI8.BI_ORV", "0"},
+        {"BI9.BI_ORV", "1"}, {"BI24.BI_ORV", "1"}, {"BO1.DISPLAY", "1"}, {"BO12.DISPLAY", "0"}};
+    for (const auto& [name, value] : discrete) EXPECT_EQ(v[name], value) << name;
+    // The gather function reads the banks by their masks and drives the relays.
+    std::string gathered;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file(".")))
+        if (e.path().extension() == ".c") gathered += dir.read(e.path().filename().string());
+    for (const char* line : {"& 0x0080) != 0);\n", "(QXIO_fpgaRdUint16(FPGA_BI_BANK2_ADDR) & 0x0001) != 0);\n",
+                             "(QXIO_fpgaRdUint16(FPGA_BI_BANK2_ADDR) & 0x8000) != 0);\n", "   WriteDiscreteOut(12, "})
+        EXPECT_NE(gathered.find(line), std::string::npos) << line;
 }
 
 }  // namespace

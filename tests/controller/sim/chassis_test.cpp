@@ -56,6 +56,7 @@ TEST_F(Chassis, ABadLineIsRefusedNamingFileAndLineAndNothingIsInstalled) {
         {"cpu 0 ao1=closed\n", "hw.txt:1: bad value for ao1 of the cpu board"},
         {"cpu 0 ao5=open\n", "hw.txt:1: the cpu board has no starting value \"ao5\""},
         {"cpu 0 act1=1\n", "hw.txt:1: bad value for act1 of the cpu board"},
+        {"cpu 0 inputs=0x1000000\n", "hw.txt:1: bad value for inputs of the cpu board"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
