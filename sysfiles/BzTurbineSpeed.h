@@ -34,6 +34,12 @@ void ConfigTss(int channel);
 void GatherTssSamples(int channel);
 void FilterTss(int channel);
 void RunTss(int channel);
+/* Samples the open-wire detector of on-board speed channel 0 or 1. */
+void ReadOpenWireIn(int channel);
+/* The speed-signal fault of channel 0 or 1 from its last value `fault`: set while
+   the detector shows an open magnetic pickup (probe 1), held until `reset` once the
+   wire is whole again; *monitor gets the detector level (1 open, 0 whole). */
+QXBOOLEAN CheckOpenWire(QXBOOLEAN fault, REAL *monitor, QXBOOLEAN reset, int probe, int channel);
 
 #ifdef __cplusplus
 }

@@ -25,6 +25,7 @@
 #include "io/orv_discrete.h"
 #include "io/orv_inputs.h"
 #include "io/orv_outputs.h"
+#include "io/orv_speed.h"
 #include "io/orv_frame.h"
 
 namespace {
@@ -1127,6 +1128,7 @@ bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
         {"AI_CJ_ORV", gen_ai_cj_orv},   {"AI_RTD_ORV", gen_ai_rtd_orv}, {"AI_TC_ORV", gen_ai_tc_orv},
         {"AO_420_ORV", gen_ao_420_orv}, {"ACT_ORV", gen_act_orv},
         {"BI_ORV", gen_bi_orv},         {"BO_ORV", gen_bo_orv},
+        {"TSS_ORV", gen_tss_orv},
     };
     for (const entry& e : k_table)
         if (std::strcmp(type, e.type) == 0) {

@@ -7,12 +7,15 @@
 #include "BzDiscreteIns.h"
 #include "BzHwDepend.h"
 #include "BzPowerBus.h"
+#include "BzTurbineSpeed.h"
 #include "board_sim.h"
 #include "hardware.h"
 
 namespace {
 // Read-back checks in a row that found an output's loop current off its demand.
 int ao_misses[4] = {};
+// The open-wire detector levels of the speed channels as last sampled.
+bool speed_open[2] = {};
 }  // namespace
 
 extern "C" {
@@ -42,6 +45,19 @@ void InitAnalogOut(int channel) {
 }
 
 REAL BzAo420MaDemand[4] = {};
+
+void ReadOpenWireIn(int channel) {
+    if (channel != 0 && channel != 1) return;
+    speed_open[channel] = (QXIO_fpgaRdUint16(board::kSpeedOpenWire) & (1u << channel)) != 0;
+}
+
+QXBOOLEAN CheckOpenWire(QXBOOLEAN fault, REAL *monitor, QXBOOLEAN reset, int probe, int channel) {
+    if (channel != 0 && channel != 1) return TRUE;
+    const bool open = speed_open[channel];
+    if (monitor != nullptr) *monitor = open ? 1.0f : 0.0f;
+    if (open && probe == 1) return TRUE;
+    return reset ? FALSE : fault;
+}
 
 void WriteDiscreteOut(int channel, QXBOOLEAN on) {
     if (channel < 1 || channel > 12) return;

@@ -29,6 +29,8 @@ constexpr uint32_t kIoLockOut = 0x8080F206u;
 constexpr uint32_t kAnalogOutBase = 0x8080F210u;
 // The relay row's 12 relays, bit channel - 1 set while energised.
 constexpr uint32_t kRelayOut = 0x8080F208u;
+// The open-wire detectors of the two on-board speed channels: bit c while open.
+constexpr uint32_t kSpeedOpenWire = 0x8080F20Au;
 // The read-backs of the four output words: the word the output drives, or 0 while
 // its loop is open.
 constexpr uint32_t kAnalogOutReadback = 0x8080F218u;

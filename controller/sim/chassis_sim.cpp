@@ -73,13 +73,48 @@ uint16_t input_word(const Module &m, int n) {
     return 0;
 }
 
+// The count clock of a speed channel's frequency range.
+double count_clock(double range) {
+    static const double rows[][2] = {{23218, 1056964608}, {21432, 981467136}, {19646, 1056964608}, {17860, 830472192},
+                                     {16074, 754974720},  {14288, 905969664}, {12502, 905969664},  {10716, 1056964608},
+                                     {8930, 905969664},   {7144, 754970720},  {5358, 905969664},   {3572, 754970720}};
+    for (const auto &r : rows)
+        if (range > r[0]) return r[1];
+    return 905969664.0;
+}
+
+// A register of combo speed channel `c` at `reg` (0 period, 2 low half, 0x10 status,
+// 4/6 derivative, 8/10 derivative speed), or false when the offset is none.
+bool speed_read(const Module &m, uint32_t offset, uint16_t &out) {
+    for (int c = 0; c < 2; ++c) {
+        const uint32_t base = 0x125E + 0x14u * static_cast<uint32_t>(c);
+        if (offset < base || offset > base + 0x10) continue;
+        const ModuleSetup::Speed &sp = m.setup.speeds[static_cast<size_t>(c)];
+        if (sp.now_hz < 0.0) return false;
+        const double hz = sp.later_at >= 0 && m.ticks >= sp.later_at ? sp.later_hz : sp.now_hz;
+        const double range = m.cells[(c == 0 ? 0x82u : 0x88u) / 2];
+        const uint32_t period = hz > 0.0 ? static_cast<uint32_t>(std::fmin(std::lround(count_clock(range) / hz), 0x7fffffffL))
+                                          : 0x7fffffffu;
+        const uint16_t status = hz <= 0.0 ? 0x18 : hz < range / 50.0 ? 0x08 : 0;
+        switch (offset - base) {
+        case 0x0: case 0x8: out = static_cast<uint16_t>(period >> 16); return true;
+        case 0x2: case 0xA: out = static_cast<uint16_t>(period & 0xFFFFu); return true;
+        case 0x4: case 0x6: out = 0; return true;  // steady speed: no change of the count
+        case 0x10: out = static_cast<uint16_t>(status << 8); return true;
+        default: return false;
+        }
+    }
+    return false;
+}
+
 // What a read of the cell at `offset` of a present module gives.
 uint16_t module_read(const Module &m, uint32_t offset) {
     const Kind k = m.setup.kind;
-    if (k == Kind::Combo && offset >= 0x117E && offset < 0x117E + 14 * 16 && (offset - 0x117E) % 14 == 0) {
+    if (k == Kind::Combo && offset >= 0x117E && offset <= 0x117E + 14 * 15 && (offset - 0x117E) % 14 == 0) {
         const int n = static_cast<int>((offset - 0x117E) / 14);
         if (m.setup.inputs[static_cast<size_t>(n)].now.unit != ModuleSetup::Signal::None) return input_word(m, n);
     }
+    if (uint16_t v = 0; k == Kind::Combo && speed_read(m, offset, v)) return v;
     const uint16_t stored = m.cells[offset / 2];
     const int id = m.setup.board_id >= 0 ? m.setup.board_id : default_id(k);
     for (int s = 0; s < sub_modules(k); ++s) {
@@ -217,6 +252,26 @@ bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup
             if (!ok) {
                 why = "bad value for " + name + " of a combo module";
                 return false;
+            }
+        } else if (m.kind == Kind::Combo && (name.rfind("dss1", 0) == 0 || name.rfind("dss2", 0) == 0) &&
+                   (name.size() == 4 || name.substr(4) == "_later")) {
+            ModuleSetup::Speed &sp = m.speeds[name[3] == '1' ? 0 : 1];
+            const bool later = name.size() > 4;
+            const size_t at = value.rfind('@');
+            const std::string hz_text = later && at != std::string::npos ? value.substr(0, at) : value;
+            char *end = nullptr;
+            const double hz = std::strtod(hz_text.c_str(), &end);
+            bool ok = !hz_text.empty() && *end == '\0' && hz >= 0.0 && hz <= 100000.0;
+            if (later) ok = ok && at != std::string::npos && hwsettings::number_value(value.substr(at + 1), 0, 1000000000L, v);
+            if (!ok || (later && sp.now_hz < 0.0)) {
+                why = "bad value for " + name + " of a combo module";
+                return false;
+            }
+            if (later) {
+                sp.later_hz = hz;
+                sp.later_at = v;
+            } else {
+                sp.now_hz = hz;
             }
         } else if (name == "status" || name == "board_id" || name == "ready" || name == "watchdog" ||
                    name == "pull_after_ticks") {

@@ -30,6 +30,11 @@
 //   for a 100 ohm sensor (type byte 10 or 11) and 32767 + 40 x (R - 400) otherwise;
 // - cold junction: (t + 300.010377) / 0.00763 counts.
 // The two analog outputs keep the counts that the channel code writes.
+// dss<n>=<Hz> (n 1, 2) puts a pulse train on speed channel n; 0 is no signal.
+// dss<n>_later=<Hz>@<ticks> changes it. The channel's period count is the count
+// clock of its frequency range (the word the channel code writes at 0x82, 0x88)
+// over the frequency; below range / 50 Hz its status shows minimum speed (0x08),
+// without a signal also absolute minimum speed (0x10) with a period of 0x7fffffff.
 #pragma once
 
 #include <array>
@@ -64,6 +69,11 @@ struct ModuleSetup {
         long later_at = -1;        // frame ticks; -1: no change
     };
     std::array<Input, 16> inputs{};
+    struct Speed {
+        double now_hz = -1.0, later_hz = -1.0;  // -1: not given
+        long later_at = -1;
+    };
+    std::array<Speed, 2> speeds{};
 };
 
 bool is_module_kind(const std::string &kind);

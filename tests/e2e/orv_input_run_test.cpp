@@ -3,7 +3,8 @@
 // channels carry signals from the hardware file: loop currents at 4, 12 and 20 mA
 // and an open loop, thermocouple EMFs of several types and temperatures with the
 // module's cold-junction sensor, an open thermocouple, platinum RTDs of both
-// curves and sizes, and a current that changes while the application runs. The
+// curves and sizes, speed inputs from a pulse frequency, and a current and a speed
+// signal that are lost while the application runs. The
 // expected values come from the test's own reference functions.
 #include <gtest/gtest.h>
 
@@ -127,8 +128,9 @@ cdr_app input_app() {
     cdr_app app;
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
-        .block("CPU_RZ5200", "CPU", 3, {{"AI_1", "CA1"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
-    std::map<std::string, std::string> combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_16", "CJ16"}};
+        .block("CPU_RZ5200", "CPU", 3, {{"AI_1", "CA1"}, {"DSS_1", "S3"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
+    std::map<std::string, std::string> combo = {
+        {"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_16", "CJ16"}, {"DSS_1", "S1"}, {"DSS_2", "S2"}};
     for (int k = 1; k <= 4; ++k) combo["AI_" + std::to_string(k)] = "M" + std::to_string(k);
     for (const tc_case& c : k_tc) combo[c.slot] = c.name;
     combo["AI_11"] = "T11";
@@ -154,6 +156,11 @@ cdr_app input_app() {
     app.block("AI_TC_ORV", "T11", id++,
               {{"RATEGRP", "\"10\""}, {"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"},
                {"OPEN_WIRE", "2"}, {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}});
+    // Speed inputs of 60 teeth on the shaft, 0..3600 RPM: 1 Hz per RPM.
+    for (const char* s : {"S1", "S2", "S3"})
+        app.block("TSS_ORV", s, id++,
+                  {{"RATEGRP", "\"10\""}, {"MAX_SPEED", "3600.0"}, {"ACCEL_LIM", "1000.0"}, {"LO_SP", "100.0"},
+                   {"HI_SP", "3500.0"}});
     for (const rtd_case& c : k_rtd)
         app.block("AI_RTD_ORV", c.name, id++,
                   {{"RATEGRP", "\"10\""}, {"RTD_TYPE", std::to_string(c.rtd_type)}, {"CURVE", std::to_string(c.curve)},
@@ -162,7 +169,7 @@ cdr_app input_app() {
 }
 
 std::string hardware() {
-    std::string h = "cpu 0 ai1=16mA\ncombo 3 ai1=4mA ai2=12mA ai3=20mA ai4=22mA ai4_later=open@100 ai16=" + num(k_cold_junction) + "C";
+    std::string h = "cpu 0 ai1=16mA\ncombo 3 ai1=4mA ai2=12mA ai3=20mA ai4=22mA ai4_later=open@100 dss1=2500 dss2=1500 dss2_later=0@100 ai16=" + num(k_cold_junction) + "C";
     for (const tc_case& c : k_tc) {
         // The EMF at the module's terminals: hot end against the terminals.
         h += " ai" + std::string(c.slot + 3) + "=" + num(emf_mv(c.type, c.t) - emf_mv(c.type, k_cold_junction)) + "mV";
@@ -194,6 +201,10 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
             names.push_back(std::string(m) + "." + f);
     for (const tc_case& c : k_tc) names.push_back(std::string(c.name) + ".AI_TC_ORV");
     for (const tc_case& c : k_tc) names.push_back(std::string(c.name) + ".OPEN_FAULT");
+    for (const char* s : {"S1", "S2"})
+        for (const char* f : {"TSS_ORV", "MONITOR", "MIN_SPEED", "DERIV", "LO_LATCH", "LATCH_OR"})
+            names.push_back(std::string(s) + "." + f);
+    names.push_back("S3.SS_FAULT");
     names.push_back("T11.AI_TC_ORV");
     names.push_back("T11.OPEN_FAULT");
     names.push_back("T11.LATCH_OR");
@@ -247,6 +258,18 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     EXPECT_EQ(v["T11.OPEN_FAULT"], "1");
     EXPECT_EQ(v["T11.LATCH_OR"], "1");
 
+    // Speed: 2500 Hz is 2500 RPM; S2 lost its signal while running: the minimum
+    // speed of its range (3600 Hz / 50) with the monitor at 0 and the low latch set.
+    EXPECT_NEAR(real("S1.TSS_ORV"), 2500.0, 0.5);
+    EXPECT_NEAR(real("S1.MONITOR"), 2500.0, 0.5);
+    EXPECT_EQ(v["S1.MIN_SPEED"], "0");
+    EXPECT_EQ(real("S1.DERIV"), 0.0);
+    EXPECT_EQ(v["S1.LATCH_OR"], "0");
+    EXPECT_NEAR(real("S2.TSS_ORV"), 3600.0 / 50.0, 1e-3);
+    EXPECT_EQ(real("S2.MONITOR"), 0.0);
+    EXPECT_EQ(v["S2.MIN_SPEED"], "1");
+    EXPECT_EQ(v["S2.LO_LATCH"], "1");
+    EXPECT_EQ(v["S3.SS_FAULT"], "0");
     for (const rtd_case& c : k_rtd) {
         const double expected = c.units == 1 ? c.t * 1.8 + 32.0 : c.t;
         EXPECT_NEAR(real(std::string(c.name) + ".AI_RTD_ORV"), expected, c.units == 1 ? 0.18 : 0.1) << c.name;

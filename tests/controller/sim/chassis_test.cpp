@@ -134,3 +134,28 @@ TEST_F(Chassis, WatchdogAdvancesPerFrameTickOnceStartedAndAPulledModuleGoesSilen
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t read32(unsigned address) { return (static_cast<uint32_t>(QXIO_vmeRdUint16(address)) << 16) | QXIO_vmeRdUint16(address + 2); }
+
+}  // namespace
+
+TEST_F(Chassis, ComboSpeedChannelsCountThePeriodOfTheirRangesClock) {
+    std::string error;
+    ASSERT_TRUE(hwsettings::load_text("combo 3 dss1=2500 dss2=10 dss2_later=0@2\n", "hw.txt", error)) << error;
+    QXIO_vmeWrUint16(0xF30082, 3600);  // range of channel 1: a count clock of 754970720 Hz
+    QXIO_vmeWrUint16(0xF30088, 1000);  // channel 2: 905969664 Hz
+    EXPECT_EQ(read32(0xF3125E), 301988u);
+    EXPECT_EQ(QXIO_vmeRdUint8(0xF3126E), 0);
+    EXPECT_EQ(read32(0xF31266), 301988u);
+    EXPECT_EQ(read32(0xF31262), 0u);
+    // 10 Hz is below range / 50: minimum speed; then the signal is lost.
+    EXPECT_EQ(read32(0xF31272), 90596966u);
+    EXPECT_EQ(QXIO_vmeRdUint8(0xF31282), 0x08);
+    QXIO_vmeWrUint8(0xF30000, 1);
+    QXIO_vmeWrUint8(0xF3F000, 0);
+    QXIO_vmeWrUint8(0xF3F000, 0);
+    EXPECT_EQ(read32(0xF31272), 0x7fffffffu);
+    EXPECT_EQ(QXIO_vmeRdUint8(0xF31282), 0x18);
+}

@@ -1,0 +1,214 @@
+// Generator of the toothed-wheel speed inputs: the CPU board's two on-board speed
+// channels and the two speed channels of the analog combo module.
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/codegen.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/realconst.h"
+#include "io/orv_frame.h"
+#include "core/vorev.h"
+#include "io/orv_speed.h"
+
+namespace {
+
+enum { ts_out = 1, ts_enable = 2, ts_monitor = 3, ts_deriv = 4, ts_prob_type = 5, ts_accel_lim = 6, ts_x1 = 7,
+       ts_k1 = 8, ts_max_speed = 9, ts_gear_ratio = 10, ts_num_teeth = 11, ts_s_filt = 12, ts_min_speed = 13,
+       ts_latch_dly = 14, ts_lo_sp = 15, ts_lo_latch = 16, ts_hi_sp = 17, ts_hi_latch = 18, ts_latch_or = 19,
+       ts_ovrd = 20, ts_rst = 21, ts_rst_ss_flt = 22, ts_ss_fault = 23, ts_mon_p1 = 24, ts_lo_dly = 25, ts_hi_dly = 26,
+       ts_hz_rpm = 27, ts_scale = 28, ts_frange = 29, ts_max_spd_t = 30, ts_gear_rat_t = 31, ts_nm_teeth_t = 32 };
+
+std::string rc(double v) { return rclookup(v); }
+
+// Register offsets of combo speed channel 0 and 1.
+struct speed_regs {
+    unsigned range, period, status, deriv, deriv_speed;
+};
+constexpr speed_regs k_regs[2] = {{0x82, 0x125E, 0x126E, 0x1262, 0x1266}, {0x88, 0x1272, 0x1282, 0x1276, 0x127A}};
+
+// The count-to-RPM numerators of the module's frequency ranges (FRANGE above the
+// bound takes the value), the last row for every lower range.
+struct scale_row {
+    double above, numerator;
+};
+constexpr scale_row k_scale[] = {{23218, 1056964608}, {21432, 981467136}, {19646, 1056964608}, {17860, 830472192},
+                                 {16074, 754974720},  {14288, 905969664}, {12502, 905969664},  {10716, 1056964608},
+                                 {8930, 905969664},   {7144, 754970720},  {5358, 905969664},   {3572, 754970720},
+                                 {2679, 905969664},   {1786, 905969664},  {893, 905969664}};
+
+void read32(FILE* o, const char* target, unsigned address) {
+    emit(o, "   %s = (QXIO_vmeRdUint16(0x%X) << 16) + QXIO_vmeRdUint16(0x%X);\n", target, address, address + 2);
+}
+
+}  // namespace
+
+int gen_tss_orv(block_rec& b) {
+    orv_require_binding(b);
+    FILE* o = orv_block_stream();
+    FILE* init = orv_init_stream();
+    const bool cpu = b.work[io_board_kind] == io_kind_cpu_board;
+    const int ch = b.work[io_channel] == 1 ? 1 : 0;
+    const int n = b.work[io_module_address];
+    const unsigned base = static_cast<unsigned>(b.work[io_address]);
+    const speed_regs& r = k_regs[ch];
+    const double t = rg_period_s(b);
+    auto f = [&](int pos) { return orv_text(b, pos); };
+
+    emit(init, "   %s = 1;\n", f(ts_hz_rpm));
+    if (cpu) {
+        emit(init, "   stBzTssData[%d].Filter = %s;\n", ch, f(ts_s_filt));
+        emit(init, "   InitTss(%d);\n", ch);
+        emit(orv_gather_stream(), "ReadOpenWireIn(%d);\n", ch);
+    }
+
+    const char* hz = f(ts_hz_rpm);
+    const char* frange = f(ts_frange);
+    const char* scale = f(ts_scale);
+    emit(o, "\n/* if NUM_TEETH, GEAR_RATIO, or MAX_SPEED changes */\n");
+    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s) || (%s != %s)))\n", f(ts_nm_teeth_t), f(ts_num_teeth),
+         f(ts_gear_rat_t), f(ts_gear_ratio), f(ts_max_spd_t), f(ts_max_speed));
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", f(ts_nm_teeth_t), f(ts_num_teeth));
+    emit(o, "   %s = %s;\n", f(ts_gear_rat_t), f(ts_gear_ratio));
+    emit(o, "   %s = %s;\n", f(ts_max_spd_t), f(ts_max_speed));
+    emit(o, "   /* Calculate Hertz:RPM Ratio */\n");
+    emit(o, "   %s = REAL_DIV(REAL_MUL(REAL_FLOAT(%s), %s), %s);\n", hz, f(ts_num_teeth), f(ts_gear_ratio), rc(60.0).c_str());
+    emit(o, "   if (REAL_LEQ(%s, %s))\n", hz, rc(0.0).c_str());
+    emit(o, "      %s = %s;\n", hz, rc(0.000001).c_str());
+    emit(o, "   /* Calculate Frequency Range */\n");
+    emit(o, "   %s = REAL_MUL(%s, %s);\n", frange, f(ts_max_speed), hz);
+    emit(o, "   if (REAL_GTR(%s, %s))\n", frange, rc(25000.0).c_str());
+    emit(o, "      %s = %s;\n", frange, rc(25000.0).c_str());
+    emit(o, "   else if (REAL_LES(%s, %s))\n", frange, rc(893.0).c_str());
+    emit(o, "      %s = %s;\n", frange, rc(893.0).c_str());
+    if (cpu) {
+        emit(o, "   stBzTssData[%d].FreqRange = %s;\n", ch, frange);
+    } else {
+        emit(o, "   QXIO_vmeWrUint16(0x%X, (short)REAL_TRUNC(%s));\n", base + r.range, frange);
+        emit(o, "   /* Calculate Scale */\n");
+        bool first = true;
+        for (const scale_row& row : k_scale) {
+            emit(o, first ? "   if (REAL_GTR(%s, %s))\n" : "   else if (REAL_GTR(%s, %s))\n", frange, rc(row.above).c_str());
+            emit(o, "      %s = REAL_DIV(%s, %s);\n", scale, rc(row.numerator).c_str(), hz);
+            first = false;
+        }
+        emit(o, "   else\n");
+        emit(o, "      %s = REAL_DIV(%s, %s);\n", scale, rc(905969664.0).c_str(), hz);
+    }
+    emit(o, "   }\n");
+
+    orv_enable en;
+    if (!orv_begin_enable(o, b, ts_enable, en)) return 0;
+    if (cpu) {
+        emit(o, "RunTss(%d);\n", ch);
+        emit(o, "ti2 = stBzTssData[%d].Events;\n", ch);
+        emit(o, "%s = CheckOpenWire(%s,&%s,%s,%s,%d);\n", f(ts_ss_fault), f(ts_ss_fault), f(ts_mon_p1), f(ts_rst_ss_flt),
+             f(ts_prob_type), ch);
+        emit(o, "   // if PROB_TYPE changes\n");
+        emit(o, "   if (stBzTssData[%d].ProbeType != %s)\n", ch, f(ts_prob_type));
+        emit(o, "      {\n");
+        emit(o, "      stBzTssData[%d].ProbeType = %s;\n", ch, f(ts_prob_type));
+        emit(o, "      ConfigTss(%d);\n", ch);
+        emit(o, "      }\n");
+    } else {
+        emit(o, "if (_A%d_fail_flag == OK)\n", n);
+        emit(o, "{\n");
+        emit(o, "   /* Read speed data */\n");
+        read32(o, "ti1", base + r.period);
+        emit(o, "   ti2 = QXIO_vmeRdUint8(0x%X);\n", base + r.status);
+        emit(o, "   /* Read derivative data */\n");
+        read32(o, "ti3", base + r.deriv);
+        emit(o, "   /* Read Speed used for derivative calculation */\n");
+        read32(o, "ti4", base + r.deriv_speed);
+        emit(o, "}\n");
+        emit(o, "else\n");
+        emit(o, "{\n");
+        emit(o, "   ti1 = 0x7fffffff;\n");
+        emit(o, "   ti2 = 0x0018;   /* abs & min speed bits set */\n");
+        emit(o, "   ti3 = 0x7fffffff;\n");
+        emit(o, "}\n");
+    }
+    const char* k1 = f(ts_k1);
+    emit(o, "\n/* Calculate K1 */\n");
+    emit(o, "%s = REAL_MUL(%s,\n", k1, f(ts_accel_lim));
+    emit(o, "     REAL_DIV(\n");
+    emit(o, "     REAL_MUL(%s,%s),%s));\n", frange, rc(t).c_str(), rc(100.0).c_str());
+    emit(o, "\n/* Calculate speed */\n");
+    if (cpu)
+        emit(o, "tr1 = REAL_DIV(stBzTssData[%d].SpeedHz, %s);\n", ch, hz);
+    else if (simulate_mode)
+        emit(o, "tr1 = REAL_DIV(%s,\n      REAL_FLOAT(ti1));\n", scale);
+    else
+        emit(o, "tr1 = REAL_DIV(%s,(REAL)ti1);\n", scale);
+    const char* x1 = f(ts_x1);
+    emit(o, "tr2 = REAL_SUB(tr1,%s);\n", x1);
+    emit(o, "tr3 = REAL_NEG(%s);\n", k1);
+    emit(o, "if (REAL_GTR(tr2,%s))\n", k1);
+    emit(o, "   tr2 = %s;\n", k1);
+    emit(o, "else if (REAL_LES(tr2,tr3))\n");
+    emit(o, "   tr2 = tr3;\n");
+    const char* out = f(ts_out);
+    const char* max = f(ts_max_speed);
+    emit(o, "\n/* Check min speed */\n");
+    emit(o, "if (ti2 & 0x0008)\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = TRUE;\n", f(ts_min_speed));
+    emit(o, "   %s = REAL_DIV(REAL_DIV(%s, %s), %s);\n", out, frange, rc(50.0).c_str(), hz);
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = FALSE;\n", f(ts_min_speed));
+    emit(o, "   tr3 = REAL_ADD(%s, tr2);\n", x1);
+    emit(o, "   if (REAL_GTR(tr3, %s))\n", max);
+    emit(o, "      %s = %s;\n", out, max);
+    emit(o, "   else\n");
+    emit(o, "      %s = tr3;\n", out);
+    emit(o, "   }\n");
+    const char* deriv = f(ts_deriv);
+    emit(o, "\n/* Calculate derivative */\n");
+    if (cpu) {
+        emit(o, "%s = REAL_DIV(stBzTssData[%d].Deriv, %s);\n", deriv, ch, hz);
+    } else {
+        emit(o, "tr4 = REAL_MUL(%s, REAL_FLOAT(ti3));\n", scale);
+        emit(o, "if (REAL_LEQ(%s, %s))\n", frange, rc(893.0).c_str());
+        emit(o, "   tr5 = REAL_MUL(REAL_MUL(REAL_FLOAT(ti4), REAL_FLOAT(ti4)), %s);\n", rc(8.0).c_str());
+        emit(o, "else\n");
+        emit(o, "   tr5 = REAL_MUL(REAL_FLOAT(ti4), REAL_FLOAT(ti4));\n");
+        emit(o, "%s = REAL_DIV(REAL_MUL(tr4, %s), tr5);\n", deriv, rc(-1000.0).c_str());
+    }
+    const char* monitor = f(ts_monitor);
+    emit(o, "\n/* Check absolute min speed */\n");
+    emit(o, "if (ti2 & 0x0010)\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", monitor, rc(0.0).c_str());
+    emit(o, "   %s = %s;\n", deriv, rc(0.0).c_str());
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   tr3 = REAL_ADD(%s, tr2);\n", x1);
+    emit(o, "   if (REAL_GTR(tr3, %s))\n", max);
+    emit(o, "      %s = %s;\n", monitor, max);
+    emit(o, "   else\n");
+    emit(o, "      %s = tr3;\n", monitor);
+    emit(o, "   }\n");
+    emit(o, "%s = %s;\n", x1, monitor);
+
+    if (orv_latch_wanted(b, ts_rst, ts_ovrd)) {
+        orv_latch_check(o, b, out, {"/* Check the high latch */", true, ts_hi_sp, ts_latch_dly, ts_hi_dly, ts_hi_latch},
+                        ts_rst, ts_ovrd);
+        orv_latch_check(o, b, out, {"/* Check the low latch */", false, ts_lo_sp, ts_latch_dly, ts_lo_dly, ts_lo_latch},
+                        ts_rst, ts_ovrd);
+        emit(o, "\n/* Check the Latch Or Output */\n");
+        if (cpu)
+            emit(o, "if (%s || %s )\n", f(ts_hi_latch), f(ts_lo_latch));
+        else
+            emit(o, "if (%s || %s || _A%d_fail_flag == FAIL)\n", f(ts_hi_latch), f(ts_lo_latch), n);
+        emit(o, "   %s = TRUE;\n", f(ts_latch_or));
+        emit(o, "else\n");
+        emit(o, "   %s = FALSE;\n", f(ts_latch_or));
+    }
+    orv_end_enable(o, en);
+    return 0;
+}
