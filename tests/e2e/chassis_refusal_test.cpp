@@ -89,6 +89,34 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                  .block("AI_420_ORV", "A1", 5, {{"RATEGRP", "\"10\""}});
          },
          {"ERROR:  in Orvant Chassis AI_420_ORV: unknown block type\n\n\n\n"}},
+        {"RTD input at the place of the cold-junction sensor",
+         [] {
+             return chassis({{"SLOT_3", "C3"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"AI_16", "R1"}})
+                 .block("AI_RTD_ORV", "R1", 5,
+                        {{"RATEGRP", "\"10\""}, {"RTD_TYPE", "1"}, {"CURVE", "2"}, {"TEMP_UNITS", "2"},
+                         {"LO_SP", "0.0"}, {"HI_SP", "100.0"}});
+         },
+         {"ERROR:  in Orvant Chassis AI_RTD_ORV: unknown block type\n\n\n\n"}},
+        {"thermocouple input on the CPU board",
+         [] {
+             cdr_app app;
+             app.sys_info()
+                 .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+                 .block("CPU_RZ5200", "CPU", 3, {{"AI_1", "T1"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("AI_TC_ORV", "T1", 4,
+                        {{"RATEGRP", "\"10\""}, {"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "25.0"},
+                         {"OPEN_WIRE", "1"}, {"LO_SP", "0.0"}, {"HI_SP", "100.0"}});
+             return app;
+         },
+         {"ERROR:  in Orvant II CPU_RZ5200 AI_TC_ORV: unknown block type\n\n\n\n"}},
+        {"channel block that no slot names",
+         [] {
+             return chassis({}).block("AI_420_ORV", "LOOSE", 4,
+                                      {{"RATEGRP", "\"10\""}, {"VAL_LO", "0.0"}, {"VAL_HI", "100.0"},
+                                       {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}});
+         },
+         {"ERROR:  in LOOSE: block type AI_420_ORV is not named by any chassis module or CPU board slot.\n"}},
         {"two load-sharing blocks of one kind",
          [] {
              return chassis({{"SLOT_2", "P2"}})
