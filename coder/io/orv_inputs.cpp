@@ -10,6 +10,7 @@
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/realconst.h"
+#include "core/vorev.h"
 #include "io/orv_frame.h"
 #include "io/orv_inputs.h"
 
@@ -51,6 +52,17 @@ void temp_latches(FILE* o, block_rec& b, const std::string& v, const temp_fields
                     f.ovrd);
     orv_latch_check(o, b, v, {"/* CHECK THE LOW LATCH */", false, f.lo_sp, f.latch_dly, f.lo_dly, f.lo_latch}, f.rst,
                     f.ovrd);
+}
+
+// A constant table selector outside the tables would read past them: the run ends
+// naming the block and the field. A connected selector is the application's care.
+void require_table_index(block_rec& b, int pos, const char* field, int highest) {
+    if (orv_connected(b, pos)) return;
+    const double v = rc_value(gen_text(b, pos));
+    if (v >= 1.0 && v <= highest && v == static_cast<int>(v)) return;
+    con_printf("\n\nERROR:  in %s: %s must be 1 to %d (is %s).\n\n", b.name.c_str(), field, highest,
+               gen_text(b, pos).c_str());
+    coder_exit(2);
 }
 
 void latch_or(FILE* o, block_rec& b, const std::string& test, int out_pos) {
@@ -198,6 +210,7 @@ int gen_ai_rtd_orv(block_rec& b) {
     orv_require_binding(b);
     FILE* o = orv_block_stream();
     const int n = b.work[io_module_address];
+    require_table_index(b, rtd_curve, "CURVE", 2);
     const unsigned tb = type_byte(b);
     const char* type = orv_text(b, rtd_type);
     const char* curve = orv_text(b, rtd_curve);
@@ -294,6 +307,7 @@ int gen_ai_tc_orv(block_rec& b) {
     orv_require_binding(b);
     FILE* o = orv_block_stream();
     const int n = b.work[io_module_address];
+    require_table_index(b, tc_type, "TC_TYPE", 7);
     const unsigned tb = type_byte(b);
     const char* type = orv_text(b, tc_type);
     const char* wire = orv_text(b, tc_open_wire);

@@ -98,6 +98,24 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                          {"LO_SP", "0.0"}, {"HI_SP", "100.0"}});
          },
          {"ERROR:  in Orvant Chassis AI_RTD_ORV: unknown block type\n\n\n\n"}},
+        {"thermocouple type outside the tables",
+         [] {
+             return chassis({{"SLOT_3", "C3"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"AI_11", "T1"}})
+                 .block("AI_TC_ORV", "T1", 5,
+                        {{"RATEGRP", "\"10\""}, {"TC_TYPE", "8"}, {"TEMP_UNITS", "2"}, {"CJ", "25.0"},
+                         {"OPEN_WIRE", "1"}, {"LO_SP", "0.0"}, {"HI_SP", "100.0"}});
+         },
+         {"ERROR:  in T1: TC_TYPE must be 1 to 7 (is 8).\n"}},
+        {"RTD curve outside the tables",
+         [] {
+             return chassis({{"SLOT_3", "C3"}})
+                 .block("ORV_COMBO", "C3", 4, {{"MOD_ADDR", "3"}, {"AI_12", "R1"}})
+                 .block("AI_RTD_ORV", "R1", 5,
+                        {{"RATEGRP", "\"10\""}, {"RTD_TYPE", "1"}, {"CURVE", "0"}, {"TEMP_UNITS", "2"},
+                         {"LO_SP", "0.0"}, {"HI_SP", "100.0"}});
+         },
+         {"ERROR:  in R1: CURVE must be 1 to 2 (is 0).\n"}},
         {"thermocouple input on the CPU board",
          [] {
              cdr_app app;
