@@ -67,6 +67,10 @@ void PmnClearTables(void) {
 
 int PmnReceiveMessage(void) {
     while (lon_read(InputBuffer, 0) == 0) {
+        // The bytes past this message are cleared: a shorter message must not
+        // leave the values of the one read before it in the words it does not carry.
+        const size_t used = 2u + InputBuffer[1];
+        std::memset(InputBuffer + used, 0, sizeof InputBuffer - used);
         if (!(InputBuffer[2] & 0x80)) continue;                                      // no network variable
         if ((InputBuffer[0] & 0x0F) == 6 && ((InputBuffer[3] >> 4) & 3) == 1) continue;   // a response
         const int source = InputBuffer[7] & 0x7F;

@@ -475,6 +475,28 @@ TEST(PeerTables, ReceiveFilterTimeoutsAndDuplicates) {
     EXPECT_EQ(flag, 0);
 }
 
+// An update shorter than the peer-data words (a small unit sends five value
+// bytes) leaves the words it does not carry at zero: nothing of the message
+// read before it, from another node, is taken for them.
+TEST(PeerTables, ShortUpdateCarriesNothingOfTheMessageBefore) {
+    lon_buffers_init(0);
+    my_node = 1;
+    PmnClearTables();
+    push_input(peer_update(3, 7, 0x1111, 0x2222, 0x3333, 0xC444));
+    std::vector<uint8> short_update = peer_update(2, 7, 0x0102, 0x0304, 0x0500, 0);
+    short_update[1] = 22;
+    short_update[4] = 5;
+    short_update.resize(24);
+    push_input(short_update);
+    while (PmnReceiveMessage()) PmnStorePeerData(5, PMN_SEG_A);
+    EXPECT_EQ(PmnNodes.ls_data[3][3], 0xC444);
+    EXPECT_EQ(PmnNodes.ls_data[2][0], 0x0102);
+    EXPECT_EQ(PmnNodes.ls_data[2][1], 0x0304);
+    EXPECT_EQ(PmnNodes.ls_data[2][2], 0x0500);
+    EXPECT_EQ(PmnNodes.ls_data[2][3], 0x0000);
+    EXPECT_EQ(PmnNodes.activeNetworkTimeout[2], 6);
+}
+
 TEST(PeerTables, ChosenMasterAndUtility) {
     lon_buffers_init(0);
     my_node = 5;
