@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pmn.h"
+#include "vxhost.h"
 
 namespace {
 
@@ -22,16 +23,29 @@ constexpr uint8 kServiceRequest = 0x60;      // header bits 6 and 5: request/res
 // else the network's default. Every node of one network must hold the same pair.
 constexpr uint8 kDefaultKeys[2][6] = {{0x4C, 0x53, 0x4E, 0x45, 0x54, 0x30}, {0x4C, 0x53, 0x4E, 0x45, 0x54, 0x31}};
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A setting that is there but no key is reported by its name (never its text),
+// so that a node does not run on the default key unnoticed.
 bool key_setting(int domain, uint8 key[6]) {
-    const char *v = std::getenv(domain == 0 ? "QX_LON_KEY0" : "QX_LON_KEY1");
-    if (!v || std::strlen(v) != 12) return false;
+    const char *name = domain == 0 ? "QX_LON_KEY0" : "QX_LON_KEY1";
+    const char *v = std::getenv(name);
+    if (!v) return false;
     uint8 parsed[6];
-    for (int i = 0; i < 6; ++i) {
-        char pair[3] = {v[2 * i], v[2 * i + 1], 0};
-        char *end = nullptr;
-        const long byte = std::strtol(pair, &end, 16);
-        if (*end != '\0' || byte < 0) return false;
-        parsed[i] = static_cast<uint8>(byte);
+    bool ok = std::strlen(v) == 12;
+    for (int i = 0; ok && i < 6; ++i) {
+        const int hi = hex_digit(v[2 * i]), lo = hex_digit(v[2 * i + 1]);
+        ok = hi >= 0 && lo >= 0;
+        parsed[i] = static_cast<uint8>((hi << 4) | (lo & 0xF));
+    }
+    if (!ok) {
+        qxhost::console_printf("LON: the setting %s is not twelve hexadecimal digits; the default key is used\n", name);
+        return false;
     }
     std::memcpy(key, parsed, 6);
     return true;

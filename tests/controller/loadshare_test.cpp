@@ -633,3 +633,48 @@ TEST(PeerArithmetic, PowerUnitsAndFixedPoint) {
     EXPECT_EQ(sv.online_capacity_units, 1);
     EXPECT_EQ(sv.online_demand_units, 1);
 }
+
+namespace {
+void keep_console(const char *text, std::size_t length, void *context) {
+    static_cast<std::string *>(context)->append(text, length);
+}
+}  // namespace
+
+// The domain keys from their settings: twelve hexadecimal digits in either case;
+// anything else gives the default key and a console line that names the
+// setting but never shows its text.
+TEST(LonKeys, SettingsParsedStrictlyAndBadOnesReportedWithoutTheirText) {
+    const std::vector<uint8> default0 = {0x4C, 0x53, 0x4E, 0x45, 0x54, 0x30};
+    struct Case {
+        const char *setting;   // nullptr: not set
+        std::vector<uint8> key;
+        bool reported;
+    };
+    const Case cases[] = {
+        {nullptr, default0, false},
+        {"0a1B2c3D4e5F", {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, false},
+        {"0x0a1b2c3d4e", default0, true},   // a prefix is no digit
+        {"+1+2+3+4+5+6", default0, true},   // signs are no digits
+        {" 1 2 3 4 5 6", default0, true},
+        {"0a1b2c3d4e5", default0, true},    // eleven digits
+        {"", default0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(not set)");
+        if (c.setting)
+            setenv("QX_LON_KEY0", c.setting, 1);
+        else
+            unsetenv("QX_LON_KEY0");
+        std::string console;
+        qxhost::console_set_sink(keep_console, &console);
+        uint8 key[6] = {};
+        pmn_domain_key(0, key);
+        qxhost::console_set_sink(nullptr, nullptr);
+        EXPECT_EQ(std::vector<uint8>(key, key + 6), c.key);
+        EXPECT_EQ(console.find("QX_LON_KEY0") != std::string::npos, c.reported) << console;
+        if (c.setting && *c.setting) {
+            EXPECT_EQ(console.find(c.setting), std::string::npos);
+        }
+    }
+    unsetenv("QX_LON_KEY0");
+}
