@@ -16,9 +16,19 @@ constexpr uint8 kUpdateAddress = 0x66, kUpdateAddressOk = 0x26;
 constexpr uint8 kUpdateNv = 0x6B, kUpdateNvOk = 0x2B;
 constexpr uint8 kServiceTypeBits = 0x60;
 
+// Puts a request into the host output ring. A ring that stays full for as long
+// as a reply is waited for (the board takes nothing) fails the request.
+bool put_request(const uint8 *buffer, int ch) {
+    for (int tries = 0; tries <= 100; ++tries) {
+        if (lon_write(buffer, ch) != 2) return true;
+        QXOS_SleepMillisec(5);
+    }
+    return false;
+}
+
 // Builds a request from a template, sends it and waits for the reply, which
 // overwrites the buffer; false on time-out (the interface is then marked not
-// running by the wait).
+// running).
 bool exchange(uint8 *buffer, const LonExplicitMsg &tmpl, bool set_service, uint8 length, uint8 data_length, uint8 code,
               const uint8 *data, int data_bytes, int ch) {
     std::memcpy(buffer, tmpl, LON_MSG_BYTES);
@@ -27,8 +37,7 @@ bool exchange(uint8 *buffer, const LonExplicitMsg &tmpl, bool set_service, uint8
     buffer[16] = code;
     std::memcpy(buffer + 17, data, static_cast<size_t>(data_bytes));
     if (set_service) buffer[2] = static_cast<uint8>(buffer[2] | kServiceTypeBits);
-    while (lon_write(buffer, ch) == 2) QXOS_SleepMillisec(5);
-    if (!lwait(buffer, ch, 100)) {
+    if (!put_request(buffer, ch) || !lwait(buffer, ch, 100)) {
         ni_running[ch] = 0;
         return false;
     }

@@ -193,8 +193,10 @@ int pmn_open(int ch) {
         buffer[4] = 1;
         buffer[16] = kQueryStatus;
         buffer[17] = 0;
-        while (lon_write(buffer, ch) == 2) QXOS_SleepMillisec(5);
-        if (!lwait(buffer, ch, 100)) {
+        // A ring that stays full as long as the reply is waited for fails the open.
+        int tries = 0;
+        while (lon_write(buffer, ch) == 2 && tries++ < 100) QXOS_SleepMillisec(5);
+        if (tries > 100 || !lwait(buffer, ch, 100)) {
             ni_running[ch] = 0;
             return 1;
         }

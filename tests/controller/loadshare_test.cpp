@@ -235,6 +235,24 @@ TEST_F(LonBoard, OpenFailures) {
     EXPECT_EQ(rats, 160);
 }
 
+// A board that takes no output while the host ring is full: a configuration
+// request cannot even be queued, and the exchange fails after the reply wait's
+// time instead of waiting for a free slot for ever.
+TEST_F(LonBoard, RequestIntoAFullRingFailsInTime) {
+    running_board();
+    lonsim::set_semaphore_held(0, true);
+    bld_pmn_templates();
+    uint8 filler[LON_MSG_BYTES] = {};
+    std::memcpy(filler, NetExpMsg_template, LON_MSG_BYTES);
+    int queued = 0;
+    while (lon_write(filler, 0) == 0) ++queued;
+    EXPECT_EQ(queued, LON_OUT_SLOTS);
+    clock.slept_ms = 0;
+    EXPECT_EQ(get_pmn_domain(0, 0), 0);
+    EXPECT_EQ(ni_running[0], 0);
+    EXPECT_LE(clock.slept_ms, 1000);
+}
+
 TEST_F(LonBoard, ExecutiveConfiguresTheNode) {
     // Generator node 7: Run opens the board, the executive starts and configures it.
     sPmnGenerator vars{};
