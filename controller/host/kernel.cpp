@@ -46,6 +46,10 @@
 // One kernel mutex guards every task record, the CPU and every semaphore;
 // each thread waits on its own condition variable, so a give, a flush, a
 // delete, a kill or a hand-over of the CPU wakes exactly the threads concerned.
+// A thread that gives the CPU up to wait (a descriptor wait, a sleep, a
+// semaphore wait) wakes the next holder only after it has let the kernel mutex
+// go: woken earlier, the next holder would at once wait for the mutex, two
+// needless switches of the host CPU on every hand-over.
 
 #include <link.h>
 #include <poll.h>
@@ -120,7 +124,7 @@ struct CpuThread {
 
 thread_local CpuThread t_cpu;
 
-struct Task {
+struct Task : std::enable_shared_from_this<Task> {
     int id = 0;
     std::string name;
     int priority = 100;
@@ -209,8 +213,20 @@ Kernel &kernel() {
 // ---- The CPU -------------------------------------------------------------------
 int cpu_priority(const Task *t) { return t->created ? t->priority : kInterruptLevel; }
 
-// Gives the idle CPU to the first ready task.
-void dispatch_locked() {
+// A task given the CPU by a thread that still holds the kernel mutex and
+// releases it soon: woken once the mutex is free, so that it does not wake
+// only to wait for the mutex (and on one host CPU, hand it back at once).
+struct Handoff {
+    std::shared_ptr<Task> task;
+    void wake() {
+        if (task) task->cv.notify_all();
+        task.reset();
+    }
+};
+
+// Gives the idle CPU to the first ready task; with `later`, its wake-up is
+// left to the caller, to be done after the kernel mutex is released.
+void dispatch_locked(Handoff *later = nullptr) {
     Kernel &k = kernel();
     if (k.running != nullptr || k.ready.empty()) return;
     Task *t = k.ready.front();
@@ -223,6 +239,8 @@ void dispatch_locked() {
         t->stopped_in_handler = false;
         t->cpu->stop.store(kReleased);
         sem_post(&t->cpu->go);
+    } else if (later != nullptr) {
+        later->task = t->shared_from_this();
     } else {
         t->cv.notify_all();
     }
@@ -275,12 +293,12 @@ void remove_ready_locked(Task *t) {
 }
 
 // The running thread gives the CPU up and takes the given state.
-void leave_cpu_locked(Task *self, CpuState next) {
+void leave_cpu_locked(Task *self, CpuState next, Handoff *later = nullptr) {
     Kernel &k = kernel();
     if (k.running != self) return;
     self->state = next;
     k.running = nullptr;
-    dispatch_locked();
+    dispatch_locked(later);
 }
 
 void await_cpu_locked(std::unique_lock<std::mutex> &lk, Task *self) {
@@ -328,8 +346,16 @@ template <typename Done>
 bool block_locked(std::unique_lock<std::mutex> &lk, Task *self, std::condition_variable &cv, Done done,
                   const Clock::time_point *deadline, bool ends_on_kill) {
     const bool held = kernel().running == self;
-    if (held) leave_cpu_locked(self, CpuState::Blocked);
     self->kill_wakes = ends_on_kill;
+    if (held) {
+        Handoff next;
+        leave_cpu_locked(self, CpuState::Blocked, &next);
+        if (next.task) {
+            lk.unlock();
+            next.wake();
+            lk.lock();
+        }
+    }
     bool ok = true;
     if (deadline) {
         ok = cv.wait_until(lk, *deadline, done);
@@ -1090,8 +1116,10 @@ int poll_without_cpu(struct pollfd *fds, int count, int timeout_ms) {
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = enter_locked(lk);
     const bool held = k.running == self;
-    if (held) leave_cpu_locked(self, CpuState::Blocked);
+    Handoff next;
+    if (held) leave_cpu_locked(self, CpuState::Blocked, &next);
     lk.unlock();
+    next.wake();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     int n;
     for (;;) {
