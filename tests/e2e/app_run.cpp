@@ -209,3 +209,16 @@ std::string value_in(const std::string& line, const std::string& name) {
     const size_t begin = at + key.size();
     return line.substr(begin, line.find(' ', begin) - begin);
 }
+
+std::map<std::string, std::string> stopped_values(const std::string& output) {
+    std::map<std::string, std::string> v;
+    const size_t at = output.rfind("host-controller: stopped:");
+    if (at == std::string::npos) return v;
+    std::istringstream words(output.substr(at, output.find('\n', at) - at));
+    std::string w;
+    while (words >> w) {
+        const size_t eq = w.find('=');
+        if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
+    }
+    return v;
+}

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,3 +63,7 @@ struct controller_run {
 
 // The value of NAME in an answer or status line (" NAME=VALUE"), or empty.
 std::string value_in(const std::string& line, const std::string& name);
+
+// Every NAME=VALUE of the host controller's last line ("host-controller: stopped: ..."),
+// empty when the output has no such line.
+std::map<std::string, std::string> stopped_values(const std::string& output);

@@ -72,20 +72,6 @@ cdr_app chassis_app() {
     return app;
 }
 
-// Values the host controller's last line shows (" NAME=value").
-std::map<std::string, std::string> shown(const std::string& output) {
-    std::map<std::string, std::string> v;
-    const size_t at = output.rfind("host-controller: stopped:");
-    if (at == std::string::npos) return v;
-    std::istringstream words(output.substr(at, output.find('\n', at) - at));
-    std::string w;
-    while (words >> w) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return v;
-}
-
 const std::vector<std::string> k_shown = {"F2.MODFLT_ORV", "F2.MOD_INITED", "F2.ERROR", "F3.MODFLT_ORV", "F3.MOD_INITED",
                                           "F4.MODFLT_ORV", "F4.MOD_INITED", "F6.MODFLT_ORV", "F7.MODFLT_ORV",
                                           "F7.MOD_INITED", "PSB.PS_BAT_ORV", "PSB.HI_ALM_LT", "PSB.LT_ALM_OR",
@@ -169,7 +155,7 @@ TEST_F(ChassisRun, LongModulesStartFailOrStopAnswering) {
                              "combo 3 pull_after_ticks=200\ncan 6\n",
                              400);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, std::string> v = shown(r.output);
+    std::map<std::string, std::string> v = stopped_values(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
     const std::map<std::string, std::string> expected = {
         // started; its error score climbs by 3 per pass from -10 until it passes 9

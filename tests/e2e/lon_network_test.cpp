@@ -180,20 +180,6 @@ TEST(LonNetwork, ConfigurationFaultsAreRefused) {
     }
 }
 
-// Values the host controller's last line shows (" NAME=value").
-std::map<std::string, std::string> shown(const std::string& output) {
-    std::map<std::string, std::string> v;
-    const size_t at = output.rfind("host-controller: stopped:");
-    if (at == std::string::npos) return v;
-    std::istringstream words(output.substr(at, output.find('\n', at) - at));
-    std::string w;
-    while (words >> w) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return v;
-}
-
 // One module, run by two controllers, nodes 1 and 2 (the application takes its node
 // number from the environment), each with its LON board at the module's base address
 // 0xF20000 and one end of a simulated LON channel: the build carries the LON table, the
@@ -232,7 +218,7 @@ TEST(LonNetwork, LongTwoControllersBringTheNetworkUp) {
         SCOPED_TRACE(i + 1);
         const run_result r = nodes[static_cast<size_t>(i)]->finish(20);
         ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> v = shown(r.output);
+        std::map<std::string, std::string> v = stopped_values(r.output);
         EXPECT_EQ(v["FLAG.I_OUT_1"], "1") << r.output;  // ready
         EXPECT_EQ(v["FLAG.I_OUT_2"], std::to_string(i + 1)) << r.output;
         EXPECT_EQ(v["GEN1.NET_NODES"], "2") << r.output;  // each sees the other

@@ -75,20 +75,6 @@ std::string num(double v) {
     return b;
 }
 
-// Values the host controller's last line shows (" NAME=value").
-std::map<std::string, std::string> shown(const std::string& output) {
-    std::map<std::string, std::string> v;
-    const size_t at = output.rfind("host-controller: stopped:");
-    if (at == std::string::npos) return v;
-    std::istringstream words(output.substr(at, output.find('\n', at) - at));
-    std::string w;
-    while (words >> w) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return v;
-}
-
 constexpr double k_cold_junction = 25.0;  // the module's terminal temperature
 
 struct tc_case {
@@ -218,7 +204,7 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
                                      {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, std::string> v = shown(r.output);
+    std::map<std::string, std::string> v = stopped_values(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
     auto real = [&](const std::string& n) { return std::stod(v[n]); };
 
