@@ -11,41 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "board_sim.h"
-#include "lon_board.h"
-#include "pmn.h"
-#include "vxhost.h"
-
-extern "C" {
-extern const _s_LON_netwk_config LON_network_config[] = {{PMN, nullptr, nullptr, nullptr, nullptr}};
-extern const int num_LON_chan = 1;
-}
-
-namespace {
-
-constexpr uint32_t kBase = 0x10000;
-
-void pump(char, int amount, void *) {
-    for (int t = 0; t < (amount < 5 ? 1 : amount / 5); ++t) io_pmn_LON_messages();
-}
-
-// A generator node 3, started and configured once, its sleeps not slept.
-bool bring_up() {
-    board::reset();
-    lonsim::attach(kBase);
-    qxhost::set_sleep_hook(&pump, nullptr);
-    BlkType = 5;
-    my_node = 3;
-    PMNstartflag = PMN_EXEC_CREATED;
-    open_pmn_channel(0, kBase);
-    pmn_exec_task(nullptr);
-    return PMNstartflag == PMN_READY;
-}
-
-}  // namespace
+#include "pmn_fuzz_node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool up = bring_up();
+    static const bool up = pmn_fuzz_bring_up();
     if (!up || size < 1) return 0;
     const int kind = 1 + (data[0] & 7) % 5;
     const bool frames = (data[0] & 8) != 0;
