@@ -23,34 +23,11 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "../common/pty_pair.h"
 #include "stepped_app.h"
 #include "../common/free_port.h"
 
 namespace {
-
-// The test keeps a slave descriptor open as well, so the master side stays
-// readable before the program opens the line and after it closes it.
-struct pty_pair {
-    int master = -1, slave_fd = -1;
-    std::string slave;
-    pty_pair() {
-        int s = -1;
-        char name[128];
-        if (::openpty(&master, &s, name, nullptr, nullptr) != 0) return;
-        slave = name;
-        // Raw from the start, so bytes the test sends before the program opens the
-        // line reach it unchanged.
-        struct termios t;
-        ::tcgetattr(s, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(s, TCSANOW, &t);
-        slave_fd = s;
-    }
-    ~pty_pair() {
-        if (master >= 0) ::close(master);
-        if (slave_fd >= 0) ::close(slave_fd);
-    }
-};
 
 // Everything the master side receives until `until` appears or the time is up.
 std::string read_until(int fd, const std::string& until, int timeout_ms) {

@@ -22,30 +22,9 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "../common/pty_pair.h"
 
 namespace {
-
-// The test keeps the slave side open too, so the master stays readable while the
-// program has the line closed.
-struct pty_pair {
-    int master = -1, slave_fd = -1;
-    std::string slave;
-    pty_pair() {
-        int s = -1;
-        char name[128];
-        if (::openpty(&master, &s, name, nullptr, nullptr) != 0) return;
-        slave = name;
-        struct termios t;
-        ::tcgetattr(s, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(s, TCSANOW, &t);
-        slave_fd = s;
-    }
-    ~pty_pair() {
-        if (master >= 0) ::close(master);
-        if (slave_fd >= 0) ::close(slave_fd);
-    }
-};
 
 using clock_type = std::chrono::steady_clock;
 
