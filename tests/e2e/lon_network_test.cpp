@@ -1,11 +1,16 @@
 // The load-sharing network of an application: a generator block on the LON board of a
 // power-sensing module (ORV_OSTRL). coder writes the LON channel table and the chassis
 // status tables of a 5200-family controller; the module is built by the stand-in tool
-// chain and two host controllers, each with a simulated LON board, run it on one
+// chain and three host controllers, each with a simulated LON board, run it on one
 // simulated LON channel. The faults of the configuration are refused with their
 // messages.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -26,15 +31,22 @@ const std::map<std::string, std::string> k_gen_values = {
     {"PWR_UNITS", "2"},    {"IN_S_BIAS", "0.0"}, {"RUN_HOURS", "10"},  {"SS_ARB_ALG", "5"}};
 
 // The application's own code of the run: the load-sharing runtime's start flag as its
-// first integer output, and as its second the controller's node number, which each
-// controller of the run takes from its environment (LS_NODE). Its single inputs are
-// constant zeros, which the call leaves out.
+// first integer output, and as its second the controller's node number; its three real
+// outputs are the set's load (%), power factor and rated capacity (kW). Each controller
+// of the run takes these from its environment (LS_NODE, LS_LOAD, LS_PF, LS_CAP). Its
+// single inputs are constant zeros, which the call leaves out.
 const char* k_flag_source =
     "#include <stdlib.h>\n"
     "#include \"pmn.h\"\n"
-    "void pmn_flag(REAL *a_out, int *flag, int *node, QXBOOLEAN *b_out) {\n"
+    "static REAL env_real(const char *name) {\n"
+    "    const char *v = getenv(name);\n"
+    "    return v != NULL ? (REAL)atof(v) : 0.0f;\n"
+    "}\n"
+    "void pmn_flag(REAL *load, REAL *pf, REAL *cap, int *flag, int *node, QXBOOLEAN *b_out) {\n"
     "    const char *n = getenv(\"LS_NODE\");\n"
-    "    *a_out = 0.0f;\n"
+    "    *load = env_real(\"LS_LOAD\");\n"
+    "    *pf = env_real(\"LS_PF\");\n"
+    "    *cap = env_real(\"LS_CAP\");\n"
     "    *flag = PMNstartflag;\n"
     "    *node = n != NULL ? atoi(n) : 0;\n"
     "    *b_out = FALSE;\n"
@@ -54,12 +66,23 @@ cdr_app loadshare_app(int node, const std::string& pmngen = "GEN1", bool gen = t
     if (gen) {
         std::map<std::string, std::string> v = k_gen_values;
         v["NODE_NUM"] = flag_reader ? "FLAG.I_OUT_2" : std::to_string(node);
+        if (flag_reader) {
+            v["LOAD"] = "FLAG.A_OUT_1";
+            v["PF"] = "FLAG.A_OUT_2";
+            v["CAPACITY"] = "FLAG.A_OUT_3";
+            v["PWR_UNITS"] = "1";
+            // Every set shares load and power factor, its breaker closed, on segment A.
+            v["LOAD_SHARE"] = "TRUE";
+            v["PF_SHARE"] = "TRUE";
+            v["BRK_CLOSED"] = "TRUE";
+            v["BUS_SEG_A"] = "TRUE";
+        }
         app.block("PMN_GEN", "GEN1", 6, v);
     }
     if (flag_reader)
         app.block("C_FUNCTION", "FLAG", 7,
                   {{"RATEGRP", "\"40\""}, {"FILE", "\"FLAG.C\""}, {"FUNCT", "\"pmn_flag\""}},
-                  {{"RPTain", {{}}}, {"RPTiin", {{}}}, {"RPTbin", {{}}}, {"RPTaout", {{}}}, {"RPTiout", {{}, {}}},
+                  {{"RPTain", {{}}}, {"RPTiin", {{}}}, {"RPTbin", {{}}}, {"RPTaout", {{}, {}, {}}}, {"RPTiout", {{}, {}}},
                    {"RPTbout", {{}}}});
     return app;
 }
@@ -180,14 +203,45 @@ TEST(LonNetwork, ConfigurationFaultsAreRefused) {
     }
 }
 
-// One module, run by two controllers, nodes 1 and 2 (the application takes its node
-// number from the environment), each with its LON board at the module's base address
-// 0xF20000 and one end of a simulated LON channel: the build carries the LON table, the
-// chassis tables and the unit record; each controller starts the network executive
-// from the generator block's Init call and brings the network up (the runtime's start
-// flag is ready). One build of about 4 s (the build step waits 3 s) and two runs of 4 s
-// side by side (the network executive waits 2 s before it configures the board).
-TEST(LonNetwork, LongTwoControllersBringTheNetworkUp) {
+// What a controller's generator block shows of the network (" NAME=value" of a show).
+struct net_view {
+    int flag = 0, net = 0, capu = 0, demu = 0;
+    double load = 0, pf = 0, cap = 0, dem = 0;
+};
+net_view view_of(const std::string& answer) {
+    net_view v;
+    auto num = [&](const char* name) {
+        const std::string t = value_in(answer, name);
+        return t.empty() ? -1.0 : std::atof(t.c_str());
+    };
+    v.flag = static_cast<int>(num("FLAG.I_OUT_1"));
+    v.net = static_cast<int>(num("GEN1.NET_NODES"));
+    v.load = num("GEN1.SYS_LOAD");
+    v.pf = num("GEN1.SYS_PF");
+    v.cap = num("GEN1.ONLINE_CAP");
+    v.capu = static_cast<int>(num("GEN1.OL_C_UNITS"));
+    v.dem = num("GEN1.ONLINE_DMD");
+    v.demu = static_cast<int>(num("GEN1.OL_D_UNITS"));
+    return v;
+}
+// The values worked out by hand from the sets' inputs.
+struct net_expected {
+    int net;
+    double load, pf, cap, dem;
+};
+bool agrees(const net_view& v, const net_expected& e) {
+    return v.flag == 1 && v.net == e.net && std::fabs(v.load - e.load) < 1e-3 && std::fabs(v.pf - e.pf) < 1e-4 &&
+           std::fabs(v.cap - e.cap) < 1e-4 && v.capu == 2 && std::fabs(v.dem - e.dem) < 1e-3 && v.demu == 2;
+}
+
+// One module, run by three controllers, nodes 1 to 3 (the application takes its node
+// number and its set's load, power factor and capacity from the environment), each
+// with its LON board at the module's base address 0xF20000 and one end of a simulated
+// LON channel: the build carries the LON table, the chassis tables and the unit record;
+// each controller starts the network executive from the generator block's Init call and
+// brings the network up; the generator blocks show the system values worked out by hand;
+// a controller that stops is dropped by the others, and taken up again when it returns.
+TEST(LonNetwork, LongThreeControllersShareLoadDropANodeAndTakeItBack) {
     work_dir d;
     d.write("APP.CDR", loadshare_app(0, "GEN1", true, true).text());
     d.write("FLAG.C", k_flag_source);
@@ -199,31 +253,72 @@ TEST(LonNetwork, LongTwoControllersBringTheNetworkUp) {
     EXPECT_TRUE(has(rtx, "\n/* PMN_GEN(chan1) BLOCK NAME - ")) << rtx;
     EXPECT_TRUE(has(rtx, "\n  InitPmnGenerator(prio_COMMUNICATIONS,0xF20000);\n\n")) << rtx;
 
-    const int ports[2] = {testing_ports::free_udp_port(), testing_ports::free_udp_port()};
+    // Set 1: 40 % load, power factor 0.75, 1500 W; set 2: 60 %, 0.875, 2500 W; set 3:
+    // 71.5 %, 0.5, 3000 W. On the network as load x 200 and power factor x 20000:
+    // 8000, 12000, 14300 and 15000, 17500, 10000. Three sets: load 34300 / 3 = 11433
+    // -> 57.165 %; power factor 42500 / 3 = 14166 -> 0.7083; capacity 7000 W = 7.0 kW
+    // (units 2); demand 0.4 x 1500 + 0.6 x 2500 + 0.715 x 3000 = 4245 W -> 4.245 kW.
+    // Sets 1 and 2: load 20000 / 2 -> 50 %; power factor 32500 / 2 -> 0.8125; capacity
+    // 4.0 kW; demand 600 + 1500 = 2.1 kW.
+    const net_expected three = {3, 11433 / 200.0, 14166 / 20000.0, 7.0, 4.245};
+    const net_expected two = {2, 50.0, 0.8125, 4.0, 2.1};
+    const char* loads[3] = {"40", "60", "71.5"};
+    const char* pfs[3] = {"0.75", "0.875", "0.5"};
+    const char* caps[3] = {"1500", "2500", "3000"};
+
+    int ports[3];
+    for (int& p : ports) p = testing_ports::free_udp_port();
     auto end = [](int port) { return "127.0.0.1:" + std::to_string(port); };
     d.write("hardware.txt", "power 2\n");
-    std::vector<std::unique_ptr<live_program>> nodes;
-    for (int i = 0; i < 2; ++i)
-        nodes.push_back(std::make_unique<live_program>(
-            HOST_CONTROLLER,
-            std::vector<std::string>{"--seconds", "4", "--show", "FLAG.I_OUT_1", "--show", "FLAG.I_OUT_2",
-                                     "--show", "GEN1.NET_NODES", "APP.out"},
-            d,
+    const std::string shown_names = "show FLAG.I_OUT_1 GEN1.NET_NODES GEN1.SYS_LOAD GEN1.SYS_PF GEN1.ONLINE_CAP "
+                                    "GEN1.OL_C_UNITS GEN1.ONLINE_DMD GEN1.OL_D_UNITS";
+    auto start = [&](int i, int run) {
+        std::string peers;
+        for (int j = 0; j < 3; ++j)
+            if (j != i) peers += (peers.empty() ? "" : ",") + end(ports[j]);
+        return std::make_unique<controller_run>(
+            d, std::vector<std::string>{"--seconds", "60", "--commands", "APP.out"},
             std::vector<std::string>{"QX_HARDWARE=" + d.file("hardware.txt"),
                                      "QX_FILE_ROOT=" + d.file("fs" + std::to_string(i + 1)), "QX_LON_BOARD=0xF20000",
-                                     "QX_LON_BIND=" + end(ports[i]), "QX_LON_PEERS=" + end(ports[1 - i]),
-                                     "LS_NODE=" + std::to_string(i + 1), "QX_NET_BIND=127.0.0.1",
-                                     "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())}));
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i + 1);
-        const run_result r = nodes[static_cast<size_t>(i)]->finish(20);
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-        std::map<std::string, std::string> v = stopped_values(r.output);
-        EXPECT_EQ(v["FLAG.I_OUT_1"], "1") << r.output;  // ready
-        EXPECT_EQ(v["FLAG.I_OUT_2"], std::to_string(i + 1)) << r.output;
-        EXPECT_EQ(v["GEN1.NET_NODES"], "2") << r.output;  // each sees the other
-        EXPECT_FALSE(has(r.output, "LON board:")) << r.output;
+                                     "QX_LON_BIND=" + end(ports[i]), "QX_LON_PEERS=" + peers,
+                                     "LS_NODE=" + std::to_string(i + 1), std::string("LS_LOAD=") + loads[i],
+                                     std::string("LS_PF=") + pfs[i], std::string("LS_CAP=") + caps[i],
+                                     "QX_NET_BIND=127.0.0.1",
+                                     "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())},
+            "node" + std::to_string(i + 1) + "_" + std::to_string(run) + ".log");
+    };
+    std::unique_ptr<controller_run> nodes[3];
+    for (int i = 0; i < 3; ++i) nodes[i] = start(i, 1);
+    // Polls the given controllers until each agrees with `e`; the last answers stay in `seen`.
+    std::string seen[3];
+    auto settle = [&](const std::vector<int>& which, const net_expected& e, int timeout_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            bool all = true;
+            for (int i : which) {
+                seen[i] = nodes[i]->command(shown_names, 5000);
+                all = all && agrees(view_of(seen[i]), e);
+            }
+            if (all) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    };
+    const bool up = settle({0, 1, 2}, three, 30000);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(up) << i + 1 << ": " << seen[i] << "\n" << nodes[i]->output();
+    if (up) {
+        // Controller 3 stops: the others drop its set and share between the two of them.
+        nodes[2]->stop(SIGTERM);
+        EXPECT_EQ(nodes[2]->exit_code, 0) << nodes[2]->output();
+        const bool dropped = settle({0, 1}, two, 15000);
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(dropped) << i + 1 << ": " << seen[i];
+        // It starts again and is taken up again.
+        nodes[2] = start(2, 2);
+        const bool back = settle({0, 1, 2}, three, 30000);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(back) << i + 1 << ": " << seen[i] << "\n" << nodes[i]->output();
     }
+    for (auto& n : nodes) n->stop(SIGTERM);
+    for (auto& n : nodes) EXPECT_FALSE(has(n->output(), "LON board:")) << n->output();
 }
 
 }  // namespace
