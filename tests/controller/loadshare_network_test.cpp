@@ -224,7 +224,7 @@ TEST(LoadShareNetwork, ThreeNodesShareLoadAndTakeBackAReturningNode) {
 namespace {
 
 // A network of test controllers on free channel ends of 127.0.0.1.
-struct Spec {
+struct NodeSetup {
     int node;
     const char *load, *pf, *capacity;
     std::vector<std::string> extra;
@@ -234,11 +234,11 @@ struct Network {
     std::filesystem::path root;
     std::vector<Node> nodes;
 
-    explicit Network(const std::vector<Spec> &specs) {
+    explicit Network(const std::vector<NodeSetup> &setups) {
         signal(SIGPIPE, SIG_IGN);
         root = std::filesystem::temp_directory_path() / ("lon_net_" + std::to_string(getpid()));
         std::filesystem::create_directories(root);
-        const size_t n = specs.size();
+        const size_t n = setups.size();
         std::vector<std::string> ends(n);
         std::vector<int> held(n);
         for (size_t i = 0; i < n; ++i) {
@@ -251,8 +251,8 @@ struct Network {
             std::string peers;
             for (size_t j = 0; j < n; ++j)
                 if (j != i) peers += (peers.empty() ? "" : ",") + ends[j];
-            start(nodes[i], specs[i].node, specs[i].load, specs[i].pf, specs[i].capacity, ends[i], peers,
-                  root.string(), specs[i].extra);
+            start(nodes[i], setups[i].node, setups[i].load, setups[i].pf, setups[i].capacity, ends[i], peers,
+                  root.string(), setups[i].extra);
         }
     }
     ~Network() {
