@@ -48,15 +48,4 @@ int LocalBoardCanRx(uint8 controller_id, BoardCanFrameSt *frame);
 }
 #endif
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* Prepares the CAN driver of the chassis CAN module at the bus address. */
-void BoardCanInit(unsigned int address);
-
-#ifdef __cplusplus
-}
-#endif
-
 #endif

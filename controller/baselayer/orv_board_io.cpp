@@ -91,8 +91,4 @@ QXBOOLEAN CheckReadback(int channel, int rb_raw, REAL *readback, QXBOOLEAN shutd
     return m >= 3 ? TRUE : FALSE;
 }
 
-// The chassis CAN module needs no set-up of its own on this board; the CAN driver
-// of the controller takes its place where it has one.
-__attribute__((weak)) void BoardCanInit(unsigned int address) { (void)address; }
-
 }  // extern "C"
