@@ -159,6 +159,31 @@ void gen_bus_load_free_running(FILE* f, block_rec& b, const char* array, int per
     emit(f, "      %s = tr3;\n", c(load));
 }
 
+// The error counters, bus-off and the warning and error levels of both
+// directions, read from the port's image into the block's outputs.
+struct ErrorPins {
+    const std::string &errors, &rx_overflow, &tx_overflow, &bus_off, &tx_warn, &tx_err, &rx_warn, &rx_err;
+};
+
+void gen_error_outputs(FILE* f, const char* image, const ErrorPins& p) {
+    emit(f, "   %s = %s[ti2].Errors;\n", c(p.errors), image);
+    emit(f, "   %s = %s[ti2].RxOverFlowCounter;\n", c(p.rx_overflow), image);
+    emit(f, "   %s = %s[ti2].TxOverFlowCounter;\n", c(p.tx_overflow), image);
+    emit(f, "   if (%s[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", image, c(p.bus_off),
+         c(p.bus_off));
+    const struct {
+        const char* flags;
+        const std::string &warn, &err;
+    } dirs[] = {{"TxStatusFlags", p.tx_warn, p.tx_err}, {"RxStatusFlags", p.rx_warn, p.rx_err}};
+    for (const auto& d : dirs) {
+        emit(f, "   if (%s[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n", image, d.flags,
+             c(d.warn), c(d.err));
+        emit(f, "   else if (%s[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n", image,
+             d.flags, c(d.warn), c(d.err));
+        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(d.warn), c(d.err));
+    }
+}
+
 void find_image(FILE* f, char l, const char* on_missing) {
     emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
@@ -277,19 +302,7 @@ void gen_copen_ntw(block_rec& b) {
     emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(nmt_status)));
     emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
     gen_bus_load_free_running(f, b, "COImagesApp", P);
-    emit(f, "   %s = COImagesApp[ti2].Errors;\n", c(T(rxtxerrs)));
-    emit(f, "   %s = COImagesApp[ti2].RxOverFlowCounter;\n", c(T(rxovrflow)));
-    emit(f, "   %s = COImagesApp[ti2].TxOverFlowCounter;\n", c(T(txovrflow)));
-    emit(f, "   if (COImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T(bus_off)),
-         c(T(bus_off)));
-    for (auto pr : {std::make_tuple("TxStatusFlags", tx_warn, tx_err), std::make_tuple("RxStatusFlags", rx_warn, rx_err)}) {
-        const std::string &w = T(std::get<1>(pr)), &e = T(std::get<2>(pr));
-        emit(f, "   if (COImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n",
-             std::get<0>(pr), c(w), c(e));
-        emit(f, "   else if (COImagesApp[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n",
-             std::get<0>(pr), c(w), c(e));
-        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(w), c(e));
-    }
+    gen_error_outputs(f, "COImagesApp", {T(rxtxerrs), T(rxovrflow), T(txovrflow), T(bus_off), T(tx_warn), T(tx_err), T(rx_warn), T(rx_err)});
     const std::string& cnt = T(g_led_cnt);
     const std::string warn = "((" + T(tx_warn) + " == TRUE) || (" + T(rx_warn) + " == TRUE))";
     auto red_rule = [&] {
@@ -429,19 +442,7 @@ void gen_custom_ntw(block_rec& b) {
     emit(f, "   }\n");
     emit(f, "   if (ti2 == CUSTOM_PORTS)\n");
     emit(f, "      ti2 = 0;  //some protection if this fails\n");
-    emit(f, "   %s = CUSTOMImagesApp[ti2].Errors;\n", c(T(rxtxerrs)));
-    emit(f, "   %s = CUSTOMImagesApp[ti2].RxOverFlowCounter;\n", c(T(rxovrflow)));
-    emit(f, "   %s = CUSTOMImagesApp[ti2].TxOverFlowCounter;\n", c(T(txovrflow)));
-    emit(f, "   if (CUSTOMImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T(bus_off)),
-         c(T(bus_off)));
-    for (auto pr : {std::make_tuple("TxStatusFlags", tx_warn, tx_err), std::make_tuple("RxStatusFlags", rx_warn, rx_err)}) {
-        const std::string &w = T(std::get<1>(pr)), &e = T(std::get<2>(pr));
-        emit(f, "   if (CUSTOMImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n",
-             std::get<0>(pr), c(w), c(e));
-        emit(f, "   else if (CUSTOMImagesApp[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n",
-             std::get<0>(pr), c(w), c(e));
-        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(w), c(e));
-    }
+    gen_error_outputs(f, "CUSTOMImagesApp", {T(rxtxerrs), T(rxovrflow), T(txovrflow), T(bus_off), T(tx_warn), T(tx_err), T(rx_warn), T(rx_err)});
     gen_bus_load_reset_on_read(f, T(can_load), "CUSTOMImagesApp", P);
     emit(f, "   if (%s == TRUE)\n      {\n", c(T(bus_off)));
     emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) > 200)\n         %s = FALSE;\n", c(cnt),

@@ -269,6 +269,21 @@ void error_outputs(int duplicated, int *flag, int *num) {
     PmnErrorOutputs(flag, num, 0, duplicated, M.algorithm_hold > 0);
 }
 
+// Until the network is up the master blocks keep their tables clear and
+// show only whether the start-up failed.
+template <typename V>
+bool waiting_for_network(V *v, int &err_flag, int &err_num) {
+    if (PMNstartflag == PMN_READY) return false;
+    PmnClearTables();
+    PmnTokenReset(&PmnToken);
+    reset_master();
+    err_flag = PMNstartflag == PMN_START_FAILED;
+    err_num = err_flag ? 260 : 0;
+    put(v->err_flag, err_flag);
+    put(v->err_num, err_num);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -276,16 +291,7 @@ extern "C" {
 void PmnUtility(sPmnUtility *v, int /*enable*/) {
     if (!v) return;
     static int err_flag, err_num;
-    if (PMNstartflag != PMN_READY) {
-        PmnClearTables();
-        PmnTokenReset(&PmnToken);
-        reset_master();
-        err_flag = PMNstartflag == PMN_START_FAILED;
-        err_num = err_flag ? 260 : 0;
-        put(v->err_flag, err_flag);
-        put(v->err_num, err_num);
-        return;
-    }
+    if (waiting_for_network(v, err_flag, err_num)) return;
     const CommandInputs in = inputs_of(v);
     PmnTokenTimers(&PmnToken);
     while (PmnReceiveMessage()) {
@@ -406,16 +412,7 @@ void PmnUtility(sPmnUtility *v, int /*enable*/) {
 void PmnTieBreaker(sPmnTieBreaker *v, int /*enable*/) {
     if (!v) return;
     static int err_flag, err_num;
-    if (PMNstartflag != PMN_READY) {
-        PmnClearTables();
-        PmnTokenReset(&PmnToken);
-        reset_master();
-        err_flag = PMNstartflag == PMN_START_FAILED;
-        err_num = err_flag ? 260 : 0;
-        put(v->err_flag, err_flag);
-        put(v->err_num, err_num);
-        return;
-    }
+    if (waiting_for_network(v, err_flag, err_num)) return;
     const CommandInputs in = inputs_of(v);
     while (PmnReceiveMessage()) {
         if (NVIndexIn != 7) continue;
