@@ -4,6 +4,8 @@
 
 #include "co_internal.h"
 
+#include "BoardCan.h"
+
 extern "C" {
 int QXCanLedState[2] = {0, 0};
 }
@@ -46,6 +48,9 @@ void CanOpenProcessTimers(uint8 port) {
     CanOpenImage *m = CanOpenFindImage(port);
     if (m == nullptr || !m->Open) return;
     (void)CanOpenProcessRx(port);
+    // A PC/104 CAN board channel keeps its counters and error state on the board:
+    // the network's image takes them once a pass, as the MSCAN driver keeps them.
+    if (m->PortType == 3 && !m->RemotePort) LocalBoardCanUpdateFlags(port);
 }
 
 void CanOpen(uint8 port, int ms) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "board_sim.h"
+#include "boardcan_sim.h"
 #include "vxhost.h"
 
 namespace chassis {
@@ -293,31 +295,57 @@ bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup
 
 void install(const std::vector<ModuleSetup> &modules) {
     Chassis &c = state();
-    std::lock_guard<qxhost::HostMutex> lk(c.mu);
+    std::unique_lock<qxhost::HostMutex> lk(c.mu);
     for (auto &m : c.modules) m.reset();
     for (const ModuleSetup &setup : modules) {
         auto m = std::make_unique<Module>();
         m->setup = setup;
         c.modules[static_cast<size_t>(setup.address)] = std::move(m);
     }
+    lk.unlock();
+    // A CAN module's two sub-modules are the two PC/104 CAN boards of its channels.
+    for (const ModuleSetup &setup : modules)
+        if (setup.kind == Kind::Can) boardcan_sim::install(board_memory(kBase + (static_cast<uint32_t>(setup.address) << 16)));
 }
 
 void reset() { install({}); }
 
+namespace {
+
+// Whether the cell at `offset` of module `m` lies in a CAN sub-module's PC/104 CAN
+// board memory (see board_memory).
+bool in_board_memory(const Module &m, uint32_t offset) {
+    return m.setup.kind == Kind::Can && offset < 2 * kCanBoardSize && offset % kCanBoardSize >= kCanBoardFirst;
+}
+
+}  // namespace
+
 uint16_t read16(uint32_t address) {
     Chassis &c = state();
-    std::lock_guard<qxhost::HostMutex> lk(c.mu);
+    std::unique_lock<qxhost::HostMutex> lk(c.mu);
     uint32_t offset = 0;
     Module *m = claims(address) && (address & 1u) == 0 ? module_at(c, address, offset) : nullptr;
-    return m != nullptr ? module_read(*m, offset) : 0xFFFFu;
+    if (m == nullptr) return 0xFFFFu;
+    if (!in_board_memory(*m, offset)) return module_read(*m, offset);
+    // The board model runs its hooks on bus memory, without the chassis lock.
+    lk.unlock();
+    uint16_t v = 0;
+    board::read16(board::Space::Bus, board_memory(address), &v);
+    return v;
 }
 
 void write16(uint32_t address, uint16_t value) {
     Chassis &c = state();
-    std::lock_guard<qxhost::HostMutex> lk(c.mu);
+    std::unique_lock<qxhost::HostMutex> lk(c.mu);
     uint32_t offset = 0;
     Module *m = claims(address) && (address & 1u) == 0 ? module_at(c, address, offset) : nullptr;
-    if (m != nullptr) module_write(*m, offset, value);
+    if (m == nullptr) return;
+    if (!in_board_memory(*m, offset)) {
+        module_write(*m, offset, value);
+        return;
+    }
+    lk.unlock();
+    board::write16(board::Space::Bus, board_memory(address), value);
 }
 
 bool started(int address, int sub) {

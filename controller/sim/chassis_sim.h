@@ -86,6 +86,15 @@ void install(const std::vector<ModuleSetup> &modules);
 // Empties the chassis.
 void reset();
 
+// A CAN module's sub-module s (0, 1) is a PC/104 CAN board of four channels (see
+// boardcan_sim.h) in the 8 KB at 0x2000 x s of the module's window: its channel
+// command blocks and frame rings, from kCanBoardFirst of the board up, are the board
+// model's memory, which lies on the bus below the chassis range, at the module's
+// window offset (the module at address n: 0x10000 x n).
+constexpr uint32_t kCanBoardSize = 0x2000u;
+constexpr uint32_t kCanBoardFirst = 0x18u;
+inline uint32_t board_memory(uint32_t address) { return address - kBase; }
+
 // The bus side: true when the address lies in the chassis's address range.
 inline bool claims(uint32_t address) { return address >= kBase && address < kEnd; }
 // 16-bit cell accesses at even addresses (odd ones are refused).
