@@ -14,6 +14,7 @@
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/realconst.h"
+#include "core/sections.h"
 #include "core/vorev.h"
 
 can_port_tables_t can_port_tables;
@@ -213,7 +214,15 @@ void open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
     // The counters start again with the open: the bus load's previous samples too.
     for (int pos : {old_n_byte, old_n_irq, old_n_irqe}) emit(t, "      %s = 0;\n", c(gen_text(b, pos)));
-    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, nmt_status)), l);
+    const std::string& status = gen_text(b, nmt_status);
+    // A port of a chassis CAN module: its board channel is opened first.
+    if (b.work[can_port_kind] == 3) {
+        emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(status), l, b.work[can_port_channel]);
+        emit(t, "         QXOS_SleepMillisec(100);\n");
+        emit(t, "         %s |= CanOpenOpen(CANPORT_%c);\n", c(status), l);
+        return;
+    }
+    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(status), l);
 }
 
 void gen_copen_ntw(block_rec& b) {
@@ -253,6 +262,8 @@ void gen_copen_ntw(block_rec& b) {
     emit(t, "void COpenNtwCheck%s() {\n", c(id));
     emit(t, "int ti2;\n");
     emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    // A chassis CAN module that failed its start-up has no board to open.
+    if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
     emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
     emit(t, "      %s = 1;\n", c(state_));
     open_sequence(t, b, l);
@@ -274,6 +285,13 @@ void gen_copen_ntw(block_rec& b) {
     emit(t, "      }\n");
     emit(t, "   }\n");
     emit(t, "}\n\n");
+    // The stop code closes the port and switches its LED off.
+    if (platform_flags.cpu_5200_family) {
+        FILE* k = f_kill.f;
+        emit(k, "   CanOpenClosePort(CANPORT_%c);\n", l);
+        if (p <= 1) emit(k, "   QXCanLed%dOff();\n", p + 1);
+        if (b.work[can_port_kind] == 3) emit(k, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
+    }
 
     // The block code.
     emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
@@ -416,6 +434,8 @@ void gen_custom_ntw(block_rec& b) {
     emit(t, "void CustomNtwCheck%s() {\n", c(id));
     emit(t, "int ti2;\n");
     emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    // A chassis CAN module that failed its start-up has no board to open.
+    if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
     emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
     custom_open_sequence(t, b, l);
     emit(t, "      %s = TRUE;\n", c(T(init_done)));

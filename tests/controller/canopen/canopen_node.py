@@ -80,6 +80,7 @@ class Node:
         }
         self.writable = {(0x2100, 0)}
         self.server_segment = None   # (data, offset, toggle, download?, key)
+        self.sdo_timeout = 1.0       # seconds an SDO request waits for its answer
         self.tpdo_counter = 0
 
     # ---- Frames ----------------------------------------------------------
@@ -228,7 +229,9 @@ class Node:
             self.abort_answer(index, sub, 0x05040001)
 
     # ---- SDO client ------------------------------------------------------------------
-    def request(self, data, meaning, timeout=1.0):
+    def request(self, data, meaning, timeout=None):
+        if timeout is None:
+            timeout = self.sdo_timeout
         before = len(self.sdo_answers)
         self.send(SDO_RX + self.peer, data, meaning)
         if not self.wait_for(lambda: len(self.sdo_answers) > before, timeout):
@@ -307,7 +310,8 @@ def slave(n, args):
     and reads a few entries of the peer's dictionary; the report says what it saw."""
     n.join()
     n.boot()
-    started = n.wait_for(lambda: n.state == OPERATIONAL, args.slave)
+    n.sdo_timeout = args.sdo_timeout
+    started = n.wait_for(lambda: n.state == OPERATIONAL, args.start_within or args.slave)
     started_at = time.monotonic()
     entries = {}
     for name, index, sub in (("vendor", 0x1018, 1), ("heartbeat", 0x1017, 0), ("rpdo1_cobid", 0x1400, 1),
@@ -334,6 +338,10 @@ def main():
     ap.add_argument("--syncs", type=int, default=6)
     ap.add_argument("--slave", type=float, default=0.0,
                     help="only be a slave of the peer (its NMT master) for this many seconds")
+    ap.add_argument("--start-within", type=float, default=0.0,
+                    help="as a slave, wait this long to be started (default: --slave)")
+    ap.add_argument("--sdo-timeout", type=float, default=1.0,
+                    help="as a slave, how long each SDO request waits for its answer")
     args = ap.parse_args()
 
     n = Node(args.port, args.node, args.peer)
