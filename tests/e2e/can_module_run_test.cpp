@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app_run.h"
-#include "canopen_pcap.h"
+#include "can_recording.h"
 #include "cdr_builder.h"
 #include "harness.h"
 #include "../common/free_port.h"
@@ -22,7 +22,6 @@
 namespace {
 
 using testing_ports::free_tcp_port;
-using testing_ports::free_udp_port;
 using fields = std::map<std::string, std::string>;
 
 const cdr_group k_no_xcp{"RPTxcp", {{{"XCP_DEF_", ""}}}};
@@ -121,7 +120,7 @@ TEST(CanModuleRun, LongNetworksOnBoardChannels) {
         EXPECT_NE(qxsp.find(line), std::string::npos) << line;
     EXPECT_EQ(qxsp.find("QXCanLed"), std::string::npos) << "no CPU board LED for a module port";
 
-    const int bus_port = free_udp_port(), ql_port = free_tcp_port();
+    const int ql_port = free_tcp_port();
     const std::string pcap5 = d.file("ch5.pcap"), pcap1 = d.file("ch1.pcap");
     d.write("hardware.txt", "can 2\n");
     std::vector<std::string> args;
@@ -134,10 +133,12 @@ TEST(CanModuleRun, LongNetworksOnBoardChannels) {
     args.push_back("APP.out");
     controller_run run(d, args,
                        {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_FILE_ROOT=" + d.file("fs"),
-                        "QX_CAN_BOARDCAN5_PORT=" + std::to_string(bus_port), "QX_CAN_BOARDCAN5_PCAP=" + pcap5,
+                        "QX_CAN_BOARDCAN5_PORT=0", "QX_CAN_BOARDCAN5_PCAP=" + pcap5,
                         "QX_CAN_BOARDCAN1_PCAP=" + pcap1, "QX_QL_TCP_PORT=" + std::to_string(ql_port),
                         "QX_NET_BIND=127.0.0.1"});
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    const int bus_port = can_recording::bus_udp_port(run.output(), "BOARDCAN5");
+    ASSERT_NE(bus_port, 0) << run.output();
     live_program node("/usr/bin/python3",
                       {CANOPEN_NODE_PY, "--port", std::to_string(bus_port), "--node", "32", "--peer", "5", "--slave", "4",
                        "--start-within", "30", "--sdo-timeout", "3"},
@@ -158,7 +159,7 @@ TEST(CanModuleRun, LongNetworksOnBoardChannels) {
     // Channel 5's bus: the predefined COB-ids of nodes 5 and 32, nothing else.
     int boot5 = 0, op5 = 0, start_all = 0, syncs = 0, boot32 = 0, sdo_req = 0, sdo_ans = 0;
     std::map<unsigned long, int> other;
-    for (const canopen_pcap::can_row& f : canopen_pcap::decode(pcap5)) {
+    for (const can_recording::can_row& f : can_recording::decode(pcap5)) {
         if (f.id == 0x705 && f.state == "0x00") ++boot5;
         else if (f.id == 0x705 && f.state == "0x05") ++op5;
         else if (f.id == 0x000 && f.nmt_cd == "0x01" && f.nmt_node == "0x00") ++start_all;
@@ -179,7 +180,7 @@ TEST(CanModuleRun, LongNetworksOnBoardChannels) {
     EXPECT_TRUE(other.empty()) << other.begin()->first;
     // Channel 1's bus carries only node 7: its boot-ups and pre-operational heartbeats.
     int boot7 = 0, preop7 = 0, rest1 = 0;
-    for (const canopen_pcap::can_row& f : canopen_pcap::decode(pcap1)) {
+    for (const can_recording::can_row& f : can_recording::decode(pcap1)) {
         if (f.id == 0x707 && f.state == "0x00") ++boot7;
         else if (f.id == 0x707 && f.state == "0x7f") ++preop7;
         else ++rest1;

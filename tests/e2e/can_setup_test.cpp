@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app_run.h"
-#include "canopen_pcap.h"
+#include "can_recording.h"
 #include "cdr_builder.h"
 #include "harness.h"
 #include "../common/free_port.h"
@@ -353,8 +353,8 @@ TEST(CanSetup, LongADisabledNetworkHasNoImage) {
 
 namespace {
 
-using canopen_pcap::can_row;
-using canopen_pcap::decode;
+using can_recording::can_row;
+using can_recording::decode;
 
 // Two CANopen networks of the CPU board's ports on the host controller with the
 // simulated buses, both recorded: on port A the controller is NMT master and SYNC
@@ -373,18 +373,23 @@ TEST(CanSetupRun, LongNetworksComeUpAndAResetOpensAgain) {
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
 
-    const int bus_port = free_udp_port(), ql_port = free_tcp_port();
+    const int ql_port = free_tcp_port();
     const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
+    // The bus takes a port the host picks: a port chosen beforehand may be taken by
+    // another program meanwhile on a busy machine.
     controller_run run(d, {"APP.out"},
-                       {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus_port), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
-                        "QX_CAN_MSCAN1_PCAP=" + pcap_b, "QX_QL_TCP_PORT=" + std::to_string(ql_port),
-                        "QX_NET_BIND=127.0.0.1"});
+                       {"QX_CAN_MSCAN0_PORT=0", "QX_CAN_MSCAN0_PCAP=" + pcap_a, "QX_CAN_MSCAN1_PCAP=" + pcap_b,
+                        "QX_QL_TCP_PORT=" + std::to_string(ql_port), "QX_NET_BIND=127.0.0.1"});
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    const int bus_port = can_recording::bus_udp_port(run.output(), "MSCAN0");
+    ASSERT_NE(bus_port, 0) << run.output();
+    // The node serves 5 s once it is started; a loaded host may take longer to start
+    // it and to answer its requests.
     live_program node("/usr/bin/python3",
                       {CANOPEN_NODE_PY, "--port", std::to_string(bus_port), "--node", "32", "--peer", "5", "--slave",
-                       "5"},
+                       "5", "--start-within", "30", "--sdo-timeout", "3"},
                       d);
-    const run_result report = node.finish(30);
+    const run_result report = node.finish(60);
     run.stop(SIGTERM);
     EXPECT_EQ(run.exit_code, 0) << run.output();
     ASSERT_EQ(report.exit_code, 0) << report.output;
@@ -443,12 +448,15 @@ TEST(CanSetupRun, LongNetworksComeUpAndAResetOpensAgain) {
     ASSERT_GE(boots.size(), 5u);
     EXPECT_GE(preop7, 5);
     // A busy host may delay a pass of the ring or of the check task: no reset comes
-    // sooner than the pulse allows, and most come at its period.
+    // sooner than the pulse allows, and most come at its period. Two resets are a
+    // FALSE phase of CAN_RST (320 ms) apart at least, less what a late pass of the
+    // ring (under 160 ms) takes off; a reset on every pass of the check task (a lost
+    // one-shot) would be 20 ms apart.
     std::vector<double> gaps;
     for (size_t k = 3; k < boots.size(); ++k) gaps.push_back(boots[k] - boots[k - 1]);
     std::sort(gaps.begin(), gaps.end());
     ASSERT_FALSE(gaps.empty());
-    EXPECT_GE(gaps.front(), 0.4);
+    EXPECT_GE(gaps.front(), 0.15);
     // A loaded host stretches the passes, never shortens them.
     EXPECT_GE(gaps[gaps.size() / 2], 0.5);
     EXPECT_LE(gaps[gaps.size() / 2], 1.3);

@@ -1,13 +1,24 @@
-// A CAN bus recording (pcap, link type 227) as tshark's CANopen dissector reads it:
+// A simulated CAN bus of a controller run, as a test meets it: the UDP port it listens
+// on, and its recording (pcap, link type 227) as tshark's CANopen dissector reads it,
 // one row per frame with its time, identifier and the NMT, heartbeat and SDO fields.
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace canopen_pcap {
+namespace can_recording {
+
+// The UDP port of `bus` that the run printed ("CAN bus <bus> on UDP port <n>"; its
+// setting 0 lets the host pick a free one, so no other program can hold it); 0 when
+// the run printed none.
+inline int bus_udp_port(const std::string& output, const std::string& bus) {
+    const std::string key = "CAN bus " + bus + " on UDP port ";
+    const size_t at = output.find(key);
+    return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + key.size());
+}
 
 inline std::string run_capture(const std::string& command) {
     std::string out;
@@ -46,4 +57,4 @@ inline std::vector<can_row> decode(const std::string& pcap) {
     return rows;
 }
 
-}  // namespace canopen_pcap
+}  // namespace can_recording
