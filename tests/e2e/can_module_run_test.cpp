@@ -119,6 +119,11 @@ TEST(CanModuleRun, LongNetworksOnBoardChannels) {
                              "      COpenNtwCheckND_14();\n"})
         EXPECT_NE(qxsp.find(line), std::string::npos) << line;
     EXPECT_EQ(qxsp.find("QXCanLed"), std::string::npos) << "no CPU board LED for a module port";
+    // The stop code closes each port and switches its channel's LED off.
+    const std::string rt_v = d.read("tmp_rt_v.c");
+    for (const char* line : {"   CanOpenClosePort(CANPORT_D);\n   BoardCanLed(5, LED_OFF);\n",
+                             "   CanOpenClosePort(CANPORT_C);\n   BoardCanLed(1, LED_OFF);\n"})
+        EXPECT_NE(rt_v.find(line), std::string::npos) << line;
 
     const int ql_port = free_tcp_port();
     const std::string pcap5 = d.file("ch5.pcap"), pcap1 = d.file("ch1.pcap");

@@ -92,6 +92,10 @@ TEST(CanSetup, LongGeneratedSetUpAndBusLoad) {
                       qxsp = d.read("tmp_qxsp.c");
     EXPECT_NE(hdr.find("#define CANPORT_A 0\n"), std::string::npos);
     EXPECT_NE(hdr.find("#define CANPORT_B 1\n"), std::string::npos);
+    // The stop code closes each port and switches its LED off.
+    const std::string rt_v = d.read("tmp_rt_v.c");
+    EXPECT_NE(rt_v.find("   CanOpenClosePort(CANPORT_A);\n   QXCanLed1Off();\n"), std::string::npos);
+    EXPECT_NE(rt_v.find("   CanOpenClosePort(CANPORT_B);\n   QXCanLed2Off();\n"), std::string::npos);
     EXPECT_NE(hdr.find("#define CO_PORTS                2\n"), std::string::npos);
     EXPECT_NE(init.find("CanOpenImage_t COImagesApp[2];\n"), std::string::npos);
     EXPECT_NE(init.find("MSCANControllerSt CANControllerMemory[2];\n"), std::string::npos);
