@@ -512,5 +512,4 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
 
 void gen_init_can_protocols_call() {
     emit(output_streams.tmp_init, "      init_can_protocols();\n");
-    gen_can_check_task();
 }

@@ -182,42 +182,13 @@ int register_node_id(int node_id, int port_key, const std::string& block_name, s
 }
 void reset_node_id_registry() { g_node_ids.clear(); }
 
-// ---- The CPU board's ports -------------------------------------------------------------
+// ---- Placement of the ports -----------------------------------------------------------
 
 namespace {
-void place_port(block_rec& port, int index, int kind, int channel, int slot) {
-    auto set = [&](block_rec& b) {
-        b.work[can_port_index] = index;
-        b.work[can_port_kind] = kind;
-        b.work[can_port_channel] = channel;
-        b.work[can_port_slot] = slot;
-        b.work[can_port_chassis] = 0;
-    };
-    set(port);
-    if (block_rec* ntw = port_network(port)) set(*ntw);
-    if (port.field_count() > can_port_f::p_stat)
-        if (block_rec* s = block_named_by(port.fields[can_port_f::p_stat])) set(*s);
-    emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", letter(index), index);
-}
 void unplace_port(const char*, block_rec* b, void*) { b->work[can_port_index] = -1; }
 }  // namespace
 
 void unplace_can_ports() { walk_blocks_of_type(block_tree_root, "CAN_PORT", unplace_port, nullptr); }
-
-void bind_cpu_board_can_ports() {
-    unplace_can_ports();
-    int found = 0;
-    block_rec* cpu = find_block_of_type(block_tree_root, "CPU_RZ5200", found);
-    if (cpu == nullptr) return;
-    const char* const names[2] = {"CAN_01", "CAN_02"};
-    for (int k = 0; k < 2; ++k) {
-        field_rec* f = find_field_in_array(cpu->fields, names[k]);
-        if (f == nullptr) continue;
-        block_rec* port = block_named_by(*f);
-        if (port == nullptr || !is(*port, "CAN_PORT")) continue;
-        place_port(*port, k, 2, k, 0);
-    }
-}
 
 // ---- init_can_protocols() ------------------------------------------------------------------
 
@@ -938,23 +909,4 @@ void gen_custom_ntw_check(const char*, block_rec* ntw, void*) {
         coder_exit(2);
     }
     cpu_port_leds(t, p, gen_text(*ntw, custom_ntw::red_led), gen_text(*ntw, custom_ntw::grn_led));
-}
-
-void gen_can_check_task() {
-    // With the chassis the chassis pass writes the task around the networks' checks.
-    if (simulate_mode || !can_networks_present || platform_flags.orvant_ii_platform != 0) return;
-    output_streams_t& o = output_streams;
-    FILE* t = o.tmp_qxsp;
-    emit(o.tmp_hdr, "\nextern QXOS_PROCESS   Q5200Chassis(void *pParam);\n");
-    emit(o.tmp_init,
-         "   QXOS_ResumeProcess(QXOS_CreateProcess((QXOS_PROCESS)Q5200Chassis,REGIONSIZE,_FREERUN_PRIO,"
-         "\"Q5200Chassis\",0));\n");
-    write_lines(t, {"QXOS_PROCESS Q5200Chassis(void *pParam)\n", "{\n", "   (void)pParam;\n",
-                    "   QXOS_SleepMillisec(2000);\n"});
-    walk_blocks_of_type(block_tree_root, "COPEN_NTW", reset_copen_ntw_init_done, nullptr);
-    walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", reset_custom_ntw_init_done, nullptr);
-    write_lines(t, {"   for(;;)\n", "      {\n"});
-    walk_blocks_of_type(block_tree_root, "COPEN_NTW", gen_copen_ntw_check, nullptr);
-    walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", gen_custom_ntw_check, nullptr);
-    write_lines(t, {"      QXOS_SleepMillisec(20);\n", "      }\n", "}\n\n"});
 }

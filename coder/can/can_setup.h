@@ -47,10 +47,8 @@ struct can_msg_counts {
 // Sizes one network and enforces its limits (exit code 2 on a limit).
 can_msg_counts count_can_port_messages(block_rec& ntw);
 
-// The CPU board's own CAN ports: numbers the CAN_PORT blocks that CAN_01 and CAN_02
-// name as ports 0 and 1 and copies the numbering into their network and status blocks.
-void bind_cpu_board_can_ports();
-// Marks every CAN port as not placed; the chassis or the CPU board then places its own.
+// Marks every CAN port as not placed; the chassis then places the ports of its CPU
+// board and CAN modules.
 void unplace_can_ports();
 // Writes init_can_protocols() and everything it needs (nothing without CAN_PORT blocks).
 void gen_init_can_protocols(block_rec* root);
@@ -61,9 +59,6 @@ void reset_copen_ntw_init_done(const char* type, block_rec* ntw, void* user);
 void reset_custom_ntw_init_done(const char* type, block_rec* ntw, void* user);
 void gen_copen_ntw_check(const char* type, block_rec* ntw, void* user);
 void gen_custom_ntw_check(const char* type, block_rec* ntw, void* user);
-// The CAN-check task of the CPU board with those pieces, and its creation in the
-// start-up code; only outside simulation builds and when a network exists.
-void gen_can_check_task();
 
 // Node-id registry: 1 when an earlier registration has the same node id and port key
 // (its block name is copied into `clash`), 0 otherwise; the 128th and later

@@ -1075,14 +1075,13 @@ void establish_ioaddressing() {
     emit(init, "   }\n");
 
     if (!orvant) {
-        // The CPU board outside a chassis: its serial and Ethernet ports, and its two CAN
-        // ports with the CAN protocol set-up over them.
+        // The CPU board outside a chassis: its serial and Ethernet ports. Its CAN ports
+        // are placed only by the chassis, so a CAN_PORT it names is refused as one that
+        // no chassis defines.
         int found = 0;
         block_rec* cpu = find_block_of_type(block_tree_root, "CPU_RZ5200", found);
         if (cpu != nullptr) register_cpu_board_ports("CPU_RZ5200", cpu, nullptr);
         claim_block(cpu);
-        bind_cpu_board_can_ports();
-        gen_init_can_protocols(block_tree_root);
     }
     if (simulate_mode) return;
 

@@ -1,4 +1,4 @@
-// The CAN set-up that coder writes for CAN ports on the CPU board: init_can_protocols()
+// The CAN set-up that coder writes for CAN ports on the chassis's CPU board: init_can_protocols()
 // with each port's object dictionary, the networks' re-initialisation routines, the
 // chassis CAN-check task, the network blocks' code with the bus load, and the limits
 // and refusals of the set-up.
@@ -61,6 +61,8 @@ cdr_app two_networks(const fields& a, const fields& b, const std::vector<cdr_gro
         .block("CAN_PORT", "PB", 6, {{"RATEGRP", "\"40\""}, {"CAN_P_STAT", "SB"}}, {{"RPT", {{{"CAN_NTW_", "NB"}}}}, k_no_xcp})
         .block("COPEN_NTW", "NB", 7, nb, copen_groups())
         .block("CAN_P_STAT", "SB", 8, {{"RATEGRP", "\"40\""}, {"E_TIMEOUT", "500"}, {"A_TIMEOUT", "200"}});
+    // The CPU board in its chassis, which places its CAN ports.
+    app.block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
     return app;
 }
 
@@ -243,13 +245,24 @@ TEST(CanSetup, LimitsAndRefusals) {
              return a;
          },
          2, "Error on block: PX.  CAN_PORT not defined in chassis.\n"},
+        {"a CPU board outside the chassis has no CAN ports",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+                 .block("COPEN_NTW", "NA", 5, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"RCV_BF_SZ", "16"}}, copen_groups());
+             return a;
+         },
+         2, "Error on block: PA.  CAN_PORT not defined in chassis.\n"},
         {"a port network of another type",
          [&] {
              cdr_app a;
              a.sys_info()
                  .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
                  .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "SA"}}}}, k_no_xcp})
-                 .block("CAN_P_STAT", "SA", 4, {{"RATEGRP", "\"10\""}});
+                 .block("CAN_P_STAT", "SA", 4, {{"RATEGRP", "\"10\""}})
+                 .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
              return a;
          },
          2, "\n\n\n\n\n\n\nERROR:  CAN Network CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
@@ -487,7 +500,8 @@ TEST(CanSetup, LongCustomNetworkTakesFramesAndItsBusLoad) {
         .block("CAN_PORT", "PB", 6, {{"RATEGRP", "\"40\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
         .block("CUSTOM_NTW", "NC", 7, {{"RATEGRP", "\"40\""}, {"CAN_BAUD", "1"}, {"ID_SIZE", "0"}, {"RCV_BF_SZ", "8"}},
                {cdr_group{"RPTtx", {{{"Tx_", ""}}}}, cdr_group{"RPTmsg", {{{"MSG_", ""}}}},
-                cdr_group{"RPTrcv", {{{"Rcv_", ""}}}}});
+                cdr_group{"RPTrcv", {{{"Rcv_", ""}}}}})
+        .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
     work_dir d;
     d.write("APP.CDR", custom.text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
