@@ -111,11 +111,14 @@ void on_tx_write(uint32_t, uint16_t, void *context) {
     }
 }
 
-// A write of 1 to the command word opens the channel onto its bus.
+// A write of 1 to the command word opens the channel onto its bus and starts its
+// frame and byte counts again, as the driver starts the image's counts at an open.
 void on_command(uint32_t, uint16_t value, void *context) {
     const int n = static_cast<int>(reinterpret_cast<intptr_t>(context));
     Channel &c = st().ch[n];
-    if (value == 1 && c.member == 0) c.member = canbus::attach("BOARDCAN" + std::to_string(n), on_frame, context);
+    if (value != 1) return;
+    for (uint32_t w : {12u, 14u, 16u}) poke(c.cmd + w, 0);
+    if (c.member == 0) c.member = canbus::attach("BOARDCAN" + std::to_string(n), on_frame, context);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 //     in the high byte) and the length. The writer moves the write index after
 //     the frame, the reader the read index after it has taken the frame; the
 //     ring is full when the write index is one behind the read index.
-// An open channel sends every frame written into its transmit queue at once
-// (when the write index moves) and puts every frame of its bus into its
-// receive queue, counting a full queue as a receive overflow. A bus-off
+// An open command starts the frame and byte counts (words 12, 14, 16) from 0; the
+// overflow counts run on. An open channel sends every frame written into its
+// transmit queue at once (when the write index moves) and puts every frame of its
+// bus into its receive queue, counting a full queue as a receive overflow. A bus-off
 // channel (a test's fault) sets its bus-off word and neither sends nor receives.
 #pragma once
 

@@ -540,6 +540,13 @@ TEST_F(CanOpenStack, BoardDriverAddressesQueuesAndStatus) {
     // NMT sent on the board port reaches the controller at once.
     CanOpenSendNmtCommand(7, 0x01, 0);
     EXPECT_EQ(fx.image.NmtState, OPERATIONAL);
+    // The counts start again with an open of the channel, as the image's do.
+    LocalBoardCanUpdateFlags(7);
+    EXPECT_EQ(fx.image.NumIrq, 3u);   // boot-up, SDO answer, NMT
+    EXPECT_EQ(LocalBoardCanOpen(7, 5), 0);
+    LocalBoardCanUpdateFlags(7);
+    EXPECT_EQ(fx.image.NumIrq, 0u);
+    EXPECT_EQ(fx.image.NumBytes, 0u);
     boardcan_sim::set_bus_off(5, true);
     LocalBoardCanUpdateFlags(7);
     EXPECT_EQ(fx.image.BusOff, 1);
