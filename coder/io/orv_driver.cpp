@@ -787,8 +787,11 @@ void set_dig_chan_rategroups(const char*, block_rec* board, void*) {
         refuse(*board, "the simulation build has no model of the digital driver module; a DIG_CHAN board cannot be simulated.");
     if (!platform_flags.orvant_ii_platform)
         refuse(*board, "a DIG_CHAN board sits on the digital driver module of the Orvant II chassis (ORVANT_II block).");
-    if (placed_board != nullptr)
-        refuse(*board, "the digital driver module carries one DIG_CHAN board, and it carries another already.");
+    if (placed_board != nullptr) {
+        const std::string why = "the digital driver module carries one DIG_CHAN board, and it carries " +
+                                placed_board->name + " already.";
+        refuse(*board, why.c_str());
+    }
     field_rec* list = channel_list(*board);
     for (size_t j = 0; list != nullptr && j < list->instances.size(); ++j) {
         block_rec* ch = instance_block(list->instances[j], true);
