@@ -106,7 +106,6 @@ unsigned channel_base(const block_rec& board) {
 struct channel_writer {
     FILE* o;
     block_rec& ch;
-    block_rec& board;
     int code;     // type code
     int d;        // driver number
     int n_drv;    // drivers on the board
@@ -115,7 +114,6 @@ struct channel_writer {
     std::string S;  // page suffix
     std::string P;  // parent name
     int ordinal;
-    double frame_time;
 
     bool cal() const { return code == dig_type_lact || code == dig_type_ract; }
     bool stops() const { return code == dig_type_lact || code == dig_type_lvlv; }
@@ -633,7 +631,8 @@ void channel_writer::message_inputs() {
     const char* gain = t("I_TEMP12");
     const char* held = t("I_TEMP2");
     open_case(13, "/* OFFSET Highest-NoFunction- */");
-    emit(o, "         %s=(ti1&0xff)<<24;\n", off);
+    // The top byte shifted as an unsigned word: a negative offset is no overflow.
+    emit(o, "         %s=(INTEGER)((Uint32)(ti1&0xff)<<24);\n", off);
     close_case();
     open_case(14, "/* OFFSET High-NoFunction- */");
     emit(o, "         %s=%s+((ti1&0xff)<<16);\n", off, off);
@@ -695,6 +694,9 @@ void channel_writer::message_inputs() {
         emit(o, "         tus1 = (tus1&0xff)+(%s&0xff00);\n", held);
         emit(o, "         ");
         readback_formula(t(target), "tus1", true);
+        // As the percent read-back: never infinite or undefined while the gain is 0.
+        emit(o, "         if (_finite(%s) == FALSE)\n", t(target));
+        emit(o, "           %s = %s;\n", t(target), rc(0.0).c_str());
         close_case();
     }
     open_case(30, "/* MOTOR CUR High-NoFunction- */");
@@ -781,6 +783,17 @@ void gen_message_routine(block_rec& board, const std::string& P, int ordinal, co
 
 }  // namespace
 
+void gen_dig_channel_code(FILE* out, block_rec& channel, const dig_channel_place& place) {
+    const int code = dig_type_code(type_of(channel));
+    if (code == 0) return;
+    channel_writer w{out,        channel,      code,          place.driver, place.drivers,
+                     place.base, place.module, place.page_suffix, place.parent, place.ordinal};
+    w.critical_outputs();
+    w.non_critical_outputs();
+    w.critical_inputs();
+    w.message_inputs();
+}
+
 void set_dig_chan_rategroups(const char*, block_rec* board, void*) {
     if (board == nullptr) return;
     if (simulate_mode)
@@ -843,7 +856,7 @@ int gen_dig_chan(block_rec& board) {
     FILE* o = block_stream();
     output_streams_t& os = output_streams;
     const int g = rategrp_index(gen_text(board, 0));
-    const double frame_time = board_frame_time(board);
+    board_frame_time(board);  // refuses a frame the update-period word cannot hold
     std::string S, P;
     board_names(board, S, P);
     const unsigned base = channel_base(board);
@@ -898,11 +911,8 @@ int gen_dig_chan(block_rec& board) {
         if (code == 0) continue;
         claim_block(ch);
         emit(o, "  /*** BLOCK: %s  TYPE: %s ***/\n", board.name.c_str(), type.c_str());
-        channel_writer w{o, *ch, board, code, static_cast<int>(j) + 1, n_drv, base, n, S, P, ordinal, frame_time};
-        w.critical_outputs();
-        w.non_critical_outputs();
-        w.critical_inputs();
-        w.message_inputs();
+        const dig_channel_place place{static_cast<int>(j) + 1, n_drv, base, n, S, P, ordinal};
+        gen_dig_channel_code(o, *ch, place);
     }
     return 1;
 }

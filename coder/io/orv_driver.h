@@ -1,6 +1,9 @@
 // The serial digital driver board (DIG_CHAN) and its valve and actuator channels.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 struct block_rec;
 
 // Work words of a board and its channel blocks (besides io_address, io_channel,
@@ -22,5 +25,19 @@ constexpr unsigned k_dig_board_id = 7;
 void gen_dig_driver_module();
 // Writes the board's page routine block and the code of every channel.
 int gen_dig_chan(block_rec& board);
+// Where a channel's words lie: its driver number, the drivers on its board, the
+// channel base B, the driver module's address, the page suffix and the parent name of
+// the board (the names of the page variables and of the module's message routine)
+// and the module ordinal.
+struct dig_channel_place {
+    int driver = 1, drivers = 1;
+    unsigned base = 0;
+    int module = 0;
+    std::string page_suffix, parent;
+    int ordinal = 1;
+};
+// The per-pass code of one channel block: command, demand and the parameter cycle
+// out, status, read-back and the driver's messages in.
+void gen_dig_channel_code(FILE* out, block_rec& channel, const dig_channel_place& place);
 // Back to program start; for tests.
 void reset_dig_chan_state();

@@ -60,7 +60,7 @@ double readback_percent(double p, double offset = -51534481.0, double gain = 818
     return (count * 6283.1853 - offset) / (gain * 419.37) - 25.0184801;
 }
 
-TEST(DriverBoardRun, DemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
+TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
     work_dir dir;
     dir.write("APP.CDR", driver_app().text());
     const run_result built = run_coder({"APP", "AUTORUN"}, "", dir);
