@@ -43,7 +43,14 @@ const model_row k_lact_models[] = {{"KINDOR_F2", 8}};
 // Two decimal digits in one byte; the callers keep the value within 0..99.
 unsigned bcd(int v) { return v < 0 || v > 99 ? 0u : static_cast<unsigned>((v / 10) << 4 | (v % 10)); }
 
-std::string quoted(const char* s) { return std::string("\"") + s + "\""; }
+std::string quoted(const std::string& s) {
+    std::string q;
+    q.reserve(s.size() + 2);
+    q.push_back('"');
+    q.append(s);
+    q.push_back('"');
+    return q;
+}
 
 }  // namespace
 
@@ -86,7 +93,7 @@ int encode_dvr_type(int type_code, block_rec& b) {
         default: break;
     }
     for (size_t i = 0; i < count; ++i)
-        if (t == quoted(rows[i].name) || t == "\"" + std::to_string(rows[i].code) + "\"") return rows[i].code;
+        if (t == quoted(rows[i].name) || t == quoted(std::to_string(rows[i].code))) return rows[i].code;
     const int v = quoted_number_value(t);
     if (v >= 1 && v <= 100) return v;
     if (type_code == dig_type_rvlv)

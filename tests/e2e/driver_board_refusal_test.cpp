@@ -81,6 +81,12 @@ TEST(DriverBoardRefusals, EachRuleEndsTheRunWithItsMessage) {
          },
          {"ERROR:  in B1: the simulation build has no model of the digital driver module"},
          {"APP", "AUTORUN", "SIMULATE"}},
+        {"a channel that no board names",
+         [] {
+             cdr_app app = chassis();
+             return valve(app, "V1", 4);
+         },
+         {"Error -- Unrecognized Block: V1  Type: DIG_RVLV\n"}},
         {"a pressure input that no module names",
          [] {
              return chassis().block("AI_PRESS", "PI", 4, {{"RATEGRP", "\"10\""}, {"LO_SP", "1.0"}, {"HI_SP", "2.0"}});

@@ -85,7 +85,7 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
 
     // Driver 3 reports an alarm in its status word, a feedback difference alarm with
     // fault bit 0 and alarm bit 0 in message 20 (data bits 0, 7, 2), and a link fault.
-    const run_result r = run("driver 15 drivers=3 trace=1 d1_current=12.5 d1_span=120 d3_status=0x40 d3_m20=0x85 d3_m200=1\n", 120);
+    const run_result r = run("driver 15 drivers=3 trace=1 d1_current=12.5 d1_span=120 d3_status=0x40 d3_m20=0x85 d3_m200=1\n", 200);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
