@@ -21,7 +21,8 @@ cdr_app driver_app() {
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
         .block("CPU_RZ5200", "CPU", 3, {}, {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("DIG_CHAN", "DRV.B1", 4, {{"RATEGRP", "\"20\""}},
-               {{"RPT", {{{"ADDR_", "ACT1"}}, {{"ADDR_", ""}}, {{"ADDR_", "VLV3"}}}}})
+               {{"RPT", {{{"ADDR_", "ACT1"}}, {{"ADDR_", "VLV2"}}, {{"ADDR_", "VLV3"}}, {{"ADDR_", ""}},
+                         {{"ADDR_", "ACT5"}}, {{"ADDR_", "EBV6"}}}}})
         .block("DIG_LACT", "ACT1", 5,
                {{"DVR_TYPE", "\"KINDOR_F2\""}, {"FAIL_STATE", "\"TO_MAX\""}, {"DUAL_FB", "\"YES\""},
                 {"IN", "40.0"}, {"STOP_1_MIN", "10.0"}, {"STOP_1_MAX", "180.0"}, {"STOP_2_MIN", "20.0"},
@@ -30,7 +31,23 @@ cdr_app driver_app() {
         .block("DIG_RVLV", "VLV3", 6,
                {{"DVR_TYPE", "\"TAVREL_C\""}, {"FAIL_STATE", "\"KILL_POWER\""}, {"IN", "75.0"},
                 {"FB_TOL_ALM", "2.0"}, {"FB_DLY_ALM", "100.0"}, {"FB_TOL_SD", "4.0"}, {"FB_DLY_SD", "200.0"},
-                {"DMD_TOL_AL", "3.0"}, {"DMD_DLY_AL", "50.0"}});
+                {"DMD_TOL_AL", "3.0"}, {"DMD_DLY_AL", "50.0"}})
+        .block("DIG_LVLV", "VLV2", 7,
+               {{"DVR_TYPE", "\"KINDOR_F1\""}, {"FAIL_STATE", "\"IGNORE\""}, {"DMD_CFIG", "\"CUR_PRIM-485_BKUP\""},
+                {"FDBK_SEL", "\"HIGH\""}, {"EXTEND", "TRUE"}, {"DIRECTION", "\"EXTEND\""}, {"IN", "0.0"},
+                {"STOP_1_MIN", "0.0"}, {"STOP_1_MAX", "90.0"}, {"STOP_2_MIN", "0.0"}, {"STOP_2_MAX", "90.0"},
+                {"RES1_MIN", "30.0"}, {"RES1_MAX", "300.0"}, {"RES2_MIN", "45.0"}, {"RES2_MAX", "270.0"},
+                {"FB_TOL_ALM", "2.0"}, {"FB_DLY_ALM", "100.0"}, {"FB_TOL_SD", "4.0"}, {"FB_DLY_SD", "200.0"},
+                {"DMD_TOL_AL", "3.0"}, {"DMD_DLY_AL", "50.0"}})
+        .block("DIG_RACT", "ACT5", 8,
+               {{"DVR_TYPE", "\"KINDOR_E\""}, {"FAIL_STATE", "\"TO_MIN\""}, {"DIRECTION", "\"CCW\""}, {"IN", "100.0"},
+                {"FB_TOL_ALM", "2.0"}, {"FB_DLY_ALM", "100.0"}, {"FB_TOL_SD", "4.0"}, {"FB_DLY_SD", "200.0"},
+                {"DMD_TOL_AL", "3.0"}, {"DMD_DLY_AL", "50.0"}})
+        .block("DIG_EBV", "EBV6", 9,
+               {{"DVR_TYPE", "\"KINDOR_B2\""}, {"FAIL_STATE", "\"TO_MAX\""}, {"IN", "50.0"}, {"RES1_MIN", "30.0"},
+                {"RES1_MAX", "300.0"}, {"RES2_MIN", "45.0"}, {"RES2_MAX", "270.0"}, {"FB_TOL_ALM", "2.0"},
+                {"FB_DLY_ALM", "100.0"}, {"FB_TOL_SD", "4.0"}, {"FB_DLY_SD", "200.0"}, {"DMD_TOL_AL", "3.0"},
+                {"DMD_DLY_AL", "50.0"}});
     return app;
 }
 
@@ -70,7 +87,8 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
     const std::vector<std::string> names = {
         "ACT1.PER_RDBK", "ACT1.DEG_RDBK", "ACT1.MOTOR_CUR", "ACT1.DEG_DEMAND", "ACT1.DVR_FLT", "ACT1.DVR_ALM",
         "ACT1.CAL_ALARM", "ACT1.DVR_F_STAT", "VLV3.PER_RDBK", "VLV3.RES_RDBK_1", "VLV3.DVR_FLT", "VLV3.DVR_ALM",
-        "VLV3.DVR_F_STAT", "VLV3.DVR_A_STAT", "VLV3.FB_DIF_ALM", "VLV3.POS_ERR_AL", "VLV3.COMM_FLT"};
+        "VLV3.DVR_F_STAT", "VLV3.DVR_A_STAT", "VLV3.FB_DIF_ALM", "VLV3.POS_ERR_AL", "VLV3.COMM_FLT",
+        "VLV2.PER_RDBK", "ACT5.PER_RDBK", "ACT5.CAL_ALARM", "EBV6.PER_RDBK", "EBV6.DVR_FLT"};
     auto run = [&](const std::string& hardware, int ticks) {
         dir.write("hardware.txt", hardware);
         std::vector<std::string> args = {"--ticks", std::to_string(ticks)};
@@ -85,7 +103,7 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
 
     // Driver 3 reports an alarm in its status word, a feedback difference alarm with
     // fault bit 0 and alarm bit 0 in message 20 (data bits 0, 7, 2), and a link fault.
-    const run_result r = run("driver 15 drivers=3 trace=1 d1_current=12.5 d1_span=120 d3_status=0x40 d3_m20=0x85 d3_m200=1\n", 200);
+    const run_result r = run("driver 15 drivers=6 trace=1 d1_current=12.5 d1_span=120 d3_status=0x40 d3_m20=0x85 d3_m200=1\n", 200);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
@@ -106,7 +124,8 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
     // The parameter cycle and both configuration passes, by message number. Angles are
     // degrees / 360 x 65535; delays ms / 5 (2000 ms beyond the byte: 255); tolerances
     // 0.066744808 x gain x % and 419.37 x %.
-    auto counts = [](double deg) { return static_cast<int>(std::lround(deg / 360.0 * 65535.0)); };
+    // Printed with no decimals: an exact half goes to the even count (180 degrees: 32768).
+    auto counts = [](double deg) { return static_cast<int>(std::nearbyint(deg / 360.0 * 65535.0)); };
     const int fb_alm = static_cast<int>(0.066744808 * 8182 * 2.0), fb_sd = static_cast<int>(0.066744808 * 8182 * 4.0);
     const int dmd_tol = static_cast<int>(419.37 * 3.0), offset = static_cast<int>((30.0 - 28.5) / 360.0 * 65535.0);
     const struct {
@@ -123,6 +142,15 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
         {3, 21, 0x00}, {3, 25, offset >> 8}, {3, 26, offset & 0xFF}, {3, 27, offset >> 8}, {3, 28, offset & 0xFF},
         {3, 36, 70}, {3, 39, 10}, {3, 41, 100}, {3, 44, 10}, {3, 64, 40},
         {3, 20, 0x06}, {3, 100, 10}, {3, 114, 2},  // TAVREL_C, KILL_POWER
+        // Linear valve: extend, direction EXTEND, no update request, resolver limits
+        // (maximum 1 and 2, then minimum 1 and 2); current primary with high feedback.
+        {2, 21, 0x04}, {2, 22, 0x05}, {2, 23, 0x00}, {2, 65, counts(300) >> 8}, {2, 66, counts(300) & 0xFF},
+        {2, 67, counts(270) >> 8}, {2, 68, counts(270) & 0xFF}, {2, 69, counts(30) >> 8}, {2, 70, counts(30) & 0xFF},
+        {2, 71, counts(45) >> 8}, {2, 72, counts(45) & 0xFF}, {2, 20, 0x83}, {2, 100, 4}, {2, 114, 3},
+        // Rotary actuator: direction CCW sets bit 0; EBV (direction RETRACT): its model and
+        // resolver limits.
+        {5, 21, 0x05}, {5, 22, 0x04}, {5, 100, 3}, {5, 114, 0},
+        {6, 21, 0x05}, {6, 23, 0x00}, {6, 69, counts(30) >> 8}, {6, 72, counts(45) & 0xFF}, {6, 100, 1}, {6, 114, 1},
     };
     for (const auto& e : expected) {
         const auto it = got.find({e.driver, e.message});
@@ -132,6 +160,9 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
     // Messages of other types never reach a valve: no hard stops, no extend.
     EXPECT_EQ(got.count({3, 48}), 0u);
     EXPECT_EQ(got.count({3, 22}), 0u);
+    EXPECT_EQ(got.count({5, 48}), 0u);
+    EXPECT_EQ(got.count({6, 48}), 0u);
+    EXPECT_EQ(got.count({4, 21}), 0u);  // the gap in the board's list has no driver
 
     // Read-backs through the driver's offset and gain; degrees over the reported span.
     const double act_pct = readback_percent((act_demand - 10492) / 419.37);
@@ -142,17 +173,22 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
     const double vlv_pct = readback_percent((vlv_demand - 10492) / 419.37);
     EXPECT_NEAR(real("VLV3.PER_RDBK"), vlv_pct, 0.002);
     EXPECT_NEAR(real("VLV3.RES_RDBK_1"), vlv_pct, 0.002);
+    for (const auto& [name, pct] : {std::pair<const char*, double>{"VLV2.PER_RDBK", 0.0}, {"ACT5.PER_RDBK", 100.0},
+                                    {"EBV6.PER_RDBK", 50.0}})
+        EXPECT_NEAR(real(name), readback_percent((static_cast<int>(10492 + 419.37 * pct) - 10492) / 419.37), 0.002)
+            << name;
     const std::map<std::string, std::string> flags = {
         {"ACT1.DVR_FLT", "0"}, {"ACT1.DVR_ALM", "0"}, {"ACT1.CAL_ALARM", "0"}, {"ACT1.DVR_F_STAT", "0"},
         {"VLV3.DVR_FLT", "0"}, {"VLV3.DVR_ALM", "1"}, {"VLV3.DVR_F_STAT", "1"}, {"VLV3.DVR_A_STAT", "1"},
-        {"VLV3.FB_DIF_ALM", "1"}, {"VLV3.POS_ERR_AL", "0"}, {"VLV3.COMM_FLT", "1"}};
+        {"VLV3.FB_DIF_ALM", "1"}, {"VLV3.POS_ERR_AL", "0"}, {"VLV3.COMM_FLT", "1"}, {"ACT5.CAL_ALARM", "0"},
+        {"EBV6.DVR_FLT", "0"}};
     for (const auto& [name, value] : flags) EXPECT_EQ(v[name], value) << name;
 
     // A module that stops answering reads as an idle bus: fault and alarm on every driver.
-    const run_result gone = run("driver 15 drivers=3 pull_after_frames=5\n", 60);
+    const run_result gone = run("driver 15 drivers=6 pull_after_frames=5\n", 60);
     ASSERT_EQ(gone.exit_code, 0) << gone.output;
     v = stopped_values(gone.output);
-    for (const char* name : {"ACT1.DVR_FLT", "ACT1.DVR_ALM", "VLV3.DVR_FLT", "VLV3.DVR_ALM"})
+    for (const char* name : {"ACT1.DVR_FLT", "ACT1.DVR_ALM", "VLV3.DVR_FLT", "VLV3.DVR_ALM", "EBV6.DVR_FLT"})
         EXPECT_EQ(v[name], "1") << name;
 }
 
