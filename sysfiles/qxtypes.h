@@ -96,6 +96,7 @@ typedef unsigned char *ADDRESS;
 /* Non-zero when x is a finite number (neither infinite nor NaN); generated code
  * uses it to keep such values out of the block outputs. */
 #include <math.h>
+#include <stdlib.h> /* abs() of the generated driver-channel code */
 static inline int _finite(double x) { return isfinite(x); }
 
 /* A true/false argument of the service-table routines (get_dbug_address). */

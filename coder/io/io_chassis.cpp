@@ -1,4 +1,5 @@
 #include "io/io_chassis.h"
+#include "io/orv_driver.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -1031,8 +1032,6 @@ int next_can_port_index = 2;
 int chassis_can_port_count = 0;
 int rt_can_port_table[8][8] = {};
 
-void set_dig_chan_rategroups(const char*, block_rec*, void*) {}
-
 void establish_ioaddressing() {
     output_streams_t& o = output_streams;
     FILE* init = f_init_routines.f;
@@ -1072,6 +1071,7 @@ void establish_ioaddressing() {
     int chassis_blocks = 0;
     unplace_can_ports();
     gen_platform_chassis(block_tree_root, chassis_blocks);
+    gen_dig_driver_module();
     emit(init, "   }\n");
 
     if (!orvant) {
@@ -1112,9 +1112,6 @@ unsigned char rt_can_port_marked[k_can_ports] = {};
 int rt_can_port_chassis[k_can_ports] = {};
 
 // The remote-chassis and driver channel generators are added with the I/O generators.
-bool dispatch_rmt_input_blocks(const char*, block_rec*, int) { return false; }
-bool dispatch_rmt_output_blocks(const char*, block_rec*, int) { return false; }
-bool is_dig_channel_type(const char*, block_rec*) { return false; }
 
 bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
     struct entry {

@@ -17,6 +17,7 @@
 #include "chassis_sim.h"
 #include "BzDiscreteIns.h"
 #include "hardware.h"
+#include "driver_board.h"
 #include "lon_board.h"
 #include "vxhost.h"
 
@@ -323,6 +324,7 @@ void reset() {
     install_models(b);
     b.handler = nullptr;
     chassis::reset();
+    driver_board::reset();
 }
 
 // A byte access that a byte device takes: true when one did.
@@ -530,6 +532,10 @@ namespace {
 // Bus cells: the chassis modules answer in their address range, the bus memory
 // everywhere else.
 bool bus_get(unsigned int address, uint16_t *value) {
+    if (driver_board::claims(address)) {
+        *value = driver_board::read16(address);
+        return true;
+    }
     if (chassis::claims(address)) {
         *value = chassis::read16(address);
         return true;
@@ -538,6 +544,10 @@ bool bus_get(unsigned int address, uint16_t *value) {
 }
 
 bool bus_put(unsigned int address, uint16_t value) {
+    if (driver_board::claims(address)) {
+        driver_board::write16(address, value);
+        return true;
+    }
     if (chassis::claims(address)) {
         chassis::write16(address, value);
         return true;

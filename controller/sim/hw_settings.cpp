@@ -15,6 +15,7 @@
 
 #include "board_sim.h"
 #include "chassis_sim.h"
+#include "driver_board.h"
 
 namespace hwsettings {
 namespace {
@@ -213,10 +214,16 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     // Every model checks its own entries before any is installed.
     std::vector<chassis::ModuleSetup> modules;
     CpuSetup cpu;
+    driver_board::Setup drivers;
     for (const Entry &e : entries) {
         std::string why;
         if (e.kind == "cpu") {
             if (!cpu_from_entry(e, cpu, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+        } else if (driver_board::is_kind(e.kind)) {
+            if (!driver_board::from_entry(e, drivers, why)) {
                 error = at(file_name, e.line) + why;
                 return false;
             }
@@ -233,6 +240,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
         }
     }
     chassis::install(modules);
+    driver_board::install(drivers);
     board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
     for (int n = 1; n <= 6; ++n)

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             (void)PC104RdUint16(base + 0x1006);
             (void)PC104WrUint8(base + 0xF000, 0);
         }
+        // The driver module: its ready register, a frame of its mailbox, an answer.
+        (void)PC104RdUint16(0xFF0004);
+        (void)PC104WrUint16(0xFF004A, 1);
+        (void)PC104RdUint16(0xFF0080 + 0x7c0 + 14 * 15 + 12);
     } else if (error.rfind("fuzz.txt:", 0) != 0) {
         std::abort();
     }

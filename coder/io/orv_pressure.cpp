@@ -1,0 +1,258 @@
+// The remote I/O dispatchers of the code writer and the pressure channels: the
+// pressure input (status, value and the module's update counter read from the bus,
+// a software watchdog, engineering units, high and low latches) and the pressure
+// output (watchdog, clamped and scaled demand, and the status word it reports).
+#include <cstring>
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
+#include "io/io_chassis.h"
+#include "io/orv_driver.h"
+#include "io/orv_driver_codes.h"
+#include "io/orv_frame.h"
+#include "io/orv_pressure.h"
+
+namespace {
+
+std::string rc(double v) { return rclookup(v); }
+const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
+
+enum { ai_rategrp = 0, ai_out = 1, ai_enable = 2, ai_comm_err = 3, ai_env_fault = 4, ai_latch_dly = 5, ai_lo_sp = 6,
+       ai_lo_latch = 7, ai_hi_sp = 8, ai_hi_latch = 9, ai_latch_or = 10, ai_ovrd = 11, ai_rst = 12, ai_error = 13,
+       ai_lo_dly = 14, ai_hi_dly = 15, ai_fault = 16, ai_watch_dog = 17 };
+enum { ao_rategrp = 0, ao_in = 1, ao_display = 2, ao_enable = 3, ao_sd = 4, ao_comm_err = 5, ao_env_fault = 6,
+       ao_error = 7, ao_fault = 8, ao_watch_dog = 9 };
+
+// The placement of a pressure channel: a module of the main chassis must have named
+// it, as for every channel block; the network between chassis is not built, so no
+// channel lies in an expansion chassis.
+void require_placement(block_rec& b) {
+    orv_require_binding(b);
+    if (b.work[io_chassis] > 0) {
+        con_printf("\n\n");
+        con_printf("ERROR:  in %s: block type %s lies in expansion chassis %d, which this system cannot reach.\n",
+                   b.name.c_str(), b.tmpl != nullptr ? b.tmpl->name : "", b.work[io_chassis]);
+        con_printf("\n\n");
+        coder_exit(2);
+    }
+}
+
+// Watchdog limit: twice the group's frame count plus two.
+int watchdog_limit(block_rec& b, int rategrp_pos) {
+    return 2 * rategroup_table[rategrp_index(gen_text(b, rategrp_pos))].frame_count + 2;
+}
+
+// The enable rule of both channels in the main chassis: no code for a constant that
+// is not TRUE, a wrapper for a connected enable.
+bool begin_enable(FILE* o, block_rec& b, int pos, bool& wrapped) {
+    wrapped = false;
+    if (!is_connected(b, pos)) {
+        if (!text_is_true(gen_text(b, pos))) return false;
+        return true;
+    }
+    emit(o, "if (%s == TRUE)  {\n", txt(b, pos));
+    wrapped = true;
+    return true;
+}
+
+unsigned long update_counter(unsigned a) { return static_cast<unsigned long>((a & ~0x3FFu) + 2u); }
+
+void timed_or_untimed(FILE* o, block_rec& b, int dly_pos, int latch_pos) {
+    const bool timed = is_connected(b, ai_latch_dly) || rc_value(gen_text(b, ai_latch_dly)) != 0.0;
+    if (timed) {
+        const int g = rategrp_index(gen_text(b, ai_rategrp));
+        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, dly_pos), txt(b, ai_latch_dly));
+        emit(o, "      %s = TRUE;\n", txt(b, latch_pos));
+        emit(o, "   else\n");
+        emit(o, "      %s = REAL_ADD(%s,%s);\n", txt(b, dly_pos), txt(b, dly_pos),
+             rc(rategroup_table[g].frame_count * base_tick_ms).c_str());
+    } else {
+        emit(o, "    %s = TRUE;\n", txt(b, latch_pos));
+    }
+}
+
+void reset_branch(FILE* o, block_rec& b, int dly_pos, int latch_pos) {
+    const bool rst_connected = is_connected(b, ai_rst);
+    if (!rst_connected && !text_is_true(gen_text(b, ai_rst))) return;
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   %s = %s;\n", txt(b, dly_pos), rc(0.0).c_str());
+    if (rst_connected) emit(o, "   if(%s)\n", txt(b, ai_rst));
+    emit(o, "      %s = FALSE;\n", txt(b, latch_pos));
+    emit(o, "   }\n");
+}
+
+}  // namespace
+
+int gen_ai_press(block_rec& b, int) {
+    require_placement(b);
+    FILE* o = orv_block_stream();
+    bool wrapped = false;
+    if (!begin_enable(o, b, ai_enable, wrapped)) return 0;
+    const unsigned a = static_cast<unsigned>(b.work[io_address]);
+    const int slot = b.work[io_module_address];
+    const int limit = watchdog_limit(b, ai_rategrp);
+    const char* out = txt(b, ai_out);
+    emit(o, "if (_A%d_fail_flag == OK)\n", slot);
+    emit(o, "   {\n");
+    emit(o, "   ti1=QXIO_vmeRdUint16(0x%08lX);\n", static_cast<unsigned long>(a + 2u));
+    emit(o, "   ti2=QXIO_vmeRdUint16(0x%08lX);\n", static_cast<unsigned long>(a));
+    emit(o, "   tus1 = QXIO_vmeRdUint16(0x%08lX);\n", update_counter(a));
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   ti1 = ti2 = tus1 = 0x0000;\n");
+    emit(o, "   }\n");
+    for (const auto& [mask, pos] : {std::pair<const char*, int>{"0x7", ai_comm_err}, {"0x8", ai_env_fault}}) {
+        emit(o, "if ((ti1 & %s) != 0)\n", mask);
+        emit(o, "   %s = TRUE;\n", txt(b, pos));
+        emit(o, "else\n");
+        emit(o, "   %s = FALSE;\n", txt(b, pos));
+    }
+    const char* wd = txt(b, ai_watch_dog);
+    emit(o, "\n/* Check Software Watchdog */\n");
+    emit(o, "if (((tus1 - %s) >= %d) || ((tus1 - %s) == 0))\n", wd, limit, wd);
+    emit(o, "   if (++%s > 3)\n", txt(b, ai_error));
+    emit(o, "      %s = TRUE;\n", txt(b, ai_fault));
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   if ((ti1 & 0x8000) == 0)\n");
+    emit(o, "      %s = TRUE;\n", txt(b, ai_fault));
+    emit(o, "   else\n");
+    emit(o, "      %s = FALSE;\n", txt(b, ai_fault));
+    emit(o, "   %s = 0;\n", txt(b, ai_error));
+    emit(o, "   }\n");
+    emit(o, "%s = tus1;\n", wd);
+    emit(o, "\n/* CHANGE TO ENGINEERING UNITS */\n");
+    emit(o, "%s =\n", out);
+    emit(o, "    REAL_MUL(%s,\n", rc(0.015625238422217136).c_str());
+    emit(o, "    REAL_FLOAT(ti2));\n");
+
+    const bool rst_true = !is_connected(b, ai_rst) && text_is_true(gen_text(b, ai_rst));
+    const bool ovrd_connected = is_connected(b, ai_ovrd);
+    const bool ovrd_true = !ovrd_connected && text_is_true(gen_text(b, ai_ovrd));
+    if (!(rst_true && ovrd_true)) {
+        emit(o, "/* CHECK THE HIGH LATCH */\n");
+        emit(o, "if (REAL_GEQ(%s, %s))\n", out, txt(b, ai_hi_sp));
+        timed_or_untimed(o, b, ai_hi_dly, ai_hi_latch);
+        reset_branch(o, b, ai_hi_dly, ai_hi_latch);
+        emit(o, "/* CHECK THE LOW LATCH */\n");
+        if (!ovrd_true) {
+            if (ovrd_connected) {
+                emit(o, "if (!%s &&\n", txt(b, ai_ovrd));
+                emit(o, "    REAL_LES(%s, %s))\n", out, txt(b, ai_lo_sp));
+            } else {
+                emit(o, "if (REAL_LES(%s, %s))\n", out, txt(b, ai_lo_sp));
+            }
+            timed_or_untimed(o, b, ai_lo_dly, ai_lo_latch);
+            reset_branch(o, b, ai_lo_dly, ai_lo_latch);
+        }
+        emit(o, "\n/* Check the Latch Or Output */\n");
+        emit(o, "if (%s || %s || %s)\n", txt(b, ai_hi_latch), txt(b, ai_lo_latch), txt(b, ai_fault));
+        emit(o, "      %s = TRUE;\n", txt(b, ai_latch_or));
+        emit(o, "else\n");
+        emit(o, "      %s = FALSE;\n", txt(b, ai_latch_or));
+    }
+    if (wrapped) emit(o, "}\n");
+    return 1;
+}
+
+int gen_ao_press(block_rec& b, int) {
+    require_placement(b);
+    FILE* o = orv_block_stream();
+    bool wrapped = false;
+    if (!begin_enable(o, b, ao_enable, wrapped)) return 0;
+    const unsigned a = static_cast<unsigned>(b.work[io_address]);
+    const int slot = b.work[io_module_address];
+    const int limit = watchdog_limit(b, ao_rategrp);
+    const char* wd = txt(b, ao_watch_dog);
+    const char* fault = txt(b, ao_fault);
+    // The template keeps the miss counter in a boolean, which never counts past 1: the
+    // count lives in an integer of the block's own instead.
+    const std::string error = std::string(b.cname) + "_ERROR_COUNT";
+    emit(orv_header_stream(), "extern INTEGER %s;\n", error.c_str());
+    emit(output_streams.tmp_rt_v, "INTEGER %s;\n", error.c_str());
+    emit(o, "if (_A%d_fail_flag == OK)\n", slot);
+    emit(o, "   {\n");
+    emit(o, "   ti1 = QXIO_vmeRdUint16(0x%08lX);\n", static_cast<unsigned long>(a + 2u));
+    emit(o, "   tus1 = QXIO_vmeRdUint16(0x%08lX);\n", update_counter(a));
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   ti1 = 0x0000;\n");
+    emit(o, "   tus1 = 0x0000;\n");
+    emit(o, "   }\n");
+    emit(o, "if (ti1 != 0x8000)\n");
+    emit(o, "   %s = TRUE;\n", fault);
+    emit(o, "/* Check Software Watchdog */\n");
+    emit(o, "else\n");
+    emit(o, "   {\n");
+    emit(o, "   if (((tus1 - %s) >= %d) || ((tus1 - %s) == 0))\n", wd, limit, wd);
+    emit(o, "      {\n");
+    emit(o, "      if (++%s > 3)\n", error.c_str());
+    emit(o, "         %s = TRUE;\n", fault);
+    emit(o, "      }\n");
+    emit(o, "   else\n");
+    emit(o, "      {\n");
+    emit(o, "      %s = FALSE;\n", fault);
+    emit(o, "      %s = 0;\n", error.c_str());
+    emit(o, "      }\n");
+    emit(o, "   %s = tus1;\n", wd);
+    emit(o, "   }\n");
+    const std::string zero = rc(0.0), top = rc(1024.0);
+    emit(o, "tr1 = %s;\n", txt(b, ao_in));
+    emit(o, "if (REAL_LES(tr1, %s)) tr1 = %s;\n", zero.c_str(), zero.c_str());
+    emit(o, "if (REAL_GTR(tr1, %s)) tr1 = %s;\n", top.c_str(), top.c_str());
+    emit(o, "%s = tr1;\n", txt(b, ao_display));
+    if (is_connected(b, ao_sd)) {
+        emit(o, "if (%s == TRUE)\n", txt(b, ao_sd));
+        emit(o, "   ti1 = 0;\n");
+        emit(o, "else\n");
+    }
+    emit(o, "   ti1 = REAL_TRUNC(REAL_MUL(%s,tr1));\n", rc(64.0).c_str());
+    emit(o, "if (_A%d_fail_flag == OK)\n", slot);
+    emit(o, "   QXIO_vmeWrUint16(0x%08lX,(short)ti1);\n", static_cast<unsigned long>(a));
+    emit(o, "if (%s == TRUE)\n", txt(b, ao_comm_err));
+    emit(o, "   ti1 = 0x0001;\n");
+    emit(o, "else if (%s == TRUE)\n", txt(b, ao_env_fault));
+    emit(o, "   ti1 = 0x0008;\n");
+    emit(o, "else\n");
+    emit(o, "   ti1 = 0x8000;\n");
+    emit(o, "if (_A%d_fail_flag == OK)\n", slot);
+    emit(o, "   QXIO_vmeWrUint16(0x%08lX,(short)ti1);\n", static_cast<unsigned long>(a + 0x20u));
+    if (wrapped) emit(o, "}\n");
+    return 1;
+}
+
+bool dispatch_rmt_input_blocks(const char* type, block_rec* block, int flag) {
+    if (std::strcmp(type, "AI_PRESS") == 0) {
+        claim_block(block);
+        gen_ai_press(*block, flag);
+        return true;
+    }
+    if (std::strcmp(type, "DIG_CHAN") == 0) {
+        claim_block(block);
+        gen_dig_chan(*block);
+        return true;
+    }
+    return false;
+}
+
+bool dispatch_rmt_output_blocks(const char* type, block_rec* block, int flag) {
+    if (std::strcmp(type, "AO_PRESS") != 0) return false;
+    claim_block(block);
+    gen_ao_press(*block, flag);
+    return true;
+}
+
+bool is_dig_channel_type(const char* type, block_rec* block) {
+    if (dig_type_code(type) == 0) return false;
+    claim_block(block);
+    return true;
+}
