@@ -1,10 +1,12 @@
 // Generated load-sharing applications at work on one simulated LON channel, each run
 // by a host controller: three generator sets (one application with a PMN_GEN block
-// and a model of its set, written here in C) and a utility (an application with a
-// PMN_UTIL block). Their blocks' outputs are read through the controllers' commands
-// and compared with values worked out by hand; the sets' models print every change
-// of the dead-bus grant and of the start and stop commands with the time, so that
-// the order of the commands and the absence of two at once are read from the logs.
+// and a model of its set, written here in C) with a utility (an application with a
+// PMN_UTIL block), and three load-control unit interfaces (an application with a
+// PMN_VORB block). Their blocks' outputs are read through the controllers' commands
+// and compared with values worked out by hand; small C functions of the applications
+// print every change of the dead-bus grant, the start and stop commands and the done
+// outputs with the time, so that the order of the commands and the absence of two at
+// once are read from the logs.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -224,6 +226,65 @@ cdr_app utility_app() {
     return app;
 }
 
+// The load-control unit interface's constants from the environment (LS_NODE,
+// LS_LOAD in %, LS_PF), and its watch: every change of its dead-bus grant, as
+// "E t=<monotonic ms> grant=".
+const char* k_interface_source =
+    "#define _POSIX_C_SOURCE 200809L\n"
+    "#include <stdio.h>\n"
+    "#include <stdlib.h>\n"
+    "#include <time.h>\n"
+    "#include \"qxtypes.h\"\n"
+    "static double env_number(const char *name) {\n"
+    "    const char *v = getenv(name);\n"
+    "    return v != NULL ? atof(v) : 0.0;\n"
+    "}\n"
+    "void interface_env(REAL *load, REAL *pf, int *node, QXBOOLEAN *unused) {\n"
+    "    *load = (REAL)env_number(\"LS_LOAD\");\n"
+    "    *pf = (REAL)env_number(\"LS_PF\");\n"
+    "    *node = (int)env_number(\"LS_NODE\");\n"
+    "    *unused = FALSE;\n"
+    "}\n"
+    "static int last_grant = -1;\n"
+    "void interface_watch(QXBOOLEAN grant, REAL *a, int *i, QXBOOLEAN *b) {\n"
+    "    struct timespec ts;\n"
+    "    *a = 0.0f;\n"
+    "    *i = 0;\n"
+    "    *b = FALSE;\n"
+    "    if ((int)grant == last_grant) return;\n"
+    "    last_grant = grant;\n"
+    "    clock_gettime(CLOCK_MONOTONIC, &ts);\n"
+    "    printf(\"E t=%lld grant=%d\\n\", (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000, last_grant);\n"
+    "    fflush(stdout);\n"
+    "}\n";
+
+// The load-control unit interface's application: VB1 sharing load and power factor
+// with its breaker closed; process master, dead bus and dead-bus request are inputs
+// the test sets.
+cdr_app interface_app() {
+    cdr_app app = chassis("PMNVORB", "VB1");
+    const std::string pm = add_self_fed(app, "ZMINUS1_B", "PM", 10, k_group),
+                      dead = add_self_fed(app, "ZMINUS1_B", "DEAD", 11, k_group),
+                      dbreq = add_self_fed(app, "ZMINUS1_B", "DBREQ", 12, k_group);
+    app.block("C_FUNCTION", "ENV", 20,
+              {{"RATEGRP", "\"40\""}, {"FILE", "\"VB.C\""}, {"FUNCT", "\"interface_env\""}},
+              {{"RPTain", {{}}}, {"RPTiin", {{}}}, {"RPTbin", {{}}}, {"RPTaout", {{}, {}}}, {"RPTiout", {{}}},
+               {"RPTbout", {{}}}});
+    app.block("PMN_VORB", "VB1", 6,
+              {{"RATEGRP", "\"40\""}, {"NODE_NUM", "ENV.I_OUT_1"}, {"LOAD", "ENV.A_OUT_1"}, {"PF", "ENV.A_OUT_2"},
+               {"LOAD_SHARE", "TRUE"}, {"PF_SHARE", "TRUE"}, {"BRK_CLOSED", "TRUE"}, {"PROC_MSTR", pm},
+               {"DEADBUS", dead}, {"DB_REQUEST", dbreq}});
+    app.block("C_FUNCTION", "WATCH", 21,
+              {{"RATEGRP", "\"40\""}, {"FILE", "\"VB.C\""}, {"FUNCT", "\"interface_watch\""}},
+              {{"RPTain", {{}}},
+               {"RPTiin", {{}}},
+               {"RPTbin", {{{"B_IN_", "VB1.DB_GRANT"}}}},
+               {"RPTaout", {{}}},
+               {"RPTiout", {{}}},
+               {"RPTbout", {{}}}});
+    return app;
+}
+
 // A change of a watched output, from a controller's log.
 struct change {
     long long t;
@@ -336,6 +397,162 @@ std::unique_ptr<work_dir> build(const cdr_app& app, const std::string& c_name, c
     return d;
 }
 
+// Controllers on the ends of one simulated LON channel (free ports of 127.0.0.1),
+// each running the module of its directory with its own settings; what each shows
+// is read with its show command.
+struct unit_setup {
+    const work_dir* dir;
+    std::vector<std::string> env;   // the application's own settings
+    std::string shown;              // its show command
+    std::string grant;              // its dead-bus grant output
+};
+class lon_net {
+public:
+    explicit lon_net(const std::vector<unit_setup>& setups) : setups_(setups), seen_(setups.size()) {
+        const size_t n = setups.size();
+        std::vector<int> ports(n);
+        for (int& p : ports) p = testing_ports::free_udp_port();
+        auto end = [](int port) { return "127.0.0.1:" + std::to_string(port); };
+        for (size_t i = 0; i < n; ++i) {
+            std::string peers;
+            for (size_t j = 0; j < n; ++j)
+                if (j != i) peers += (peers.empty() ? "" : ",") + end(ports[j]);
+            const work_dir& d = *setups[i].dir;
+            std::vector<std::string> env = {"QX_HARDWARE=" + d.file("hardware.txt"),
+                                            "QX_FILE_ROOT=" + d.file("fs" + std::to_string(i + 1)),
+                                            "QX_LON_BOARD=0xF20000",
+                                            "QX_LON_BIND=" + end(ports[i]),
+                                            "QX_LON_PEERS=" + peers,
+                                            "QX_NET_BIND=127.0.0.1",
+                                            "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
+            env.insert(env.end(), setups[i].env.begin(), setups[i].env.end());
+            units.push_back(std::make_unique<controller_run>(
+                d, std::vector<std::string>{"--seconds", "120", "--commands", "APP.out"}, env,
+                "unit" + std::to_string(i + 1) + ".log"));
+        }
+    }
+    std::vector<std::unique_ptr<controller_run>> units;
+
+    int size() const { return static_cast<int>(units.size()); }
+    const std::string& grant_of(int i) const { return setups_[static_cast<size_t>(i)].grant; }
+    // What unit i shows now.
+    const values& look(int i) {
+        seen_[static_cast<size_t>(i)] = parse_show(unit(i).command(setups_[static_cast<size_t>(i)].shown, 5000));
+        return seen_[static_cast<size_t>(i)];
+    }
+    // What unit i showed last.
+    values& seen(int i) { return seen_[static_cast<size_t>(i)]; }
+    std::string describe() const {
+        std::string text;
+        for (size_t i = 0; i < seen_.size(); ++i) {
+            text += "\n  " + std::to_string(i + 1) + ":";
+            for (const auto& [k, v] : seen_[i]) text += " " + k + "=" + std::to_string(v);
+        }
+        return text;
+    }
+    // Polls until every listed unit shows what `ok` asks for, at most `ms`.
+    bool settle(const std::vector<int>& which, const std::function<bool(int, const values&)>& ok, int ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            bool all = true;
+            for (int i : which) all = ok(i, look(i)) && all;
+            if (all) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    void set(const std::vector<int>& which, const std::string& name, const std::string& value) {
+        for (int i : which) EXPECT_EQ(unit(i).command("set " + name + " " + value, 5000), "set " + name + "=" + value);
+    }
+    // The one listed unit that shows its dead-bus grant: -1 none, -2 two at once.
+    int holder(const std::vector<int>& which) {
+        int who = -1;
+        for (int i : which) {
+            if (look(i).count(setups_[static_cast<size_t>(i)].grant) == 0 ||
+                seen(i)[setups_[static_cast<size_t>(i)].grant] == 0)
+                continue;
+            if (who >= 0) return -2;
+            who = i;
+        }
+        return who;
+    }
+    // Waits for a holder among `which` for which `also` holds too, at most `ms`.
+    int await_holder(const std::vector<int>& which, int ms, const std::function<bool()>& also = [] { return true; }) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const int who = holder(which);
+            if ((who >= 0 && also()) || std::chrono::steady_clock::now() > deadline) return who;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    // The spans of the dead-bus grant of every unit, from the logs.
+    std::vector<std::vector<span>> grants() const {
+        std::vector<std::vector<span>> g;
+        for (const auto& u : units) g.push_back(spans_of(changes_in(u->output()), "grant"));
+        return g;
+    }
+
+private:
+    controller_run& unit(int i) { return *units[static_cast<size_t>(i)]; }
+    std::vector<unit_setup> setups_;
+    std::vector<values> seen_;
+};
+
+// The dead-bus token on the network's units, after their requests are set: exactly
+// one holds it, and keeps it; killed, it is dropped by the others (their NET_NODES
+// output, `net`, falls by one) and exactly one of them takes the token, after the
+// kill; the logs show no two grants at once. Then the bus comes alive (input `dead`
+// 0) and the grant is released. Gives the time from the kill to the second grant in ms.
+long long check_token_passes_on_from_a_killed_holder(lon_net& net, const std::vector<std::string>& net_nodes,
+                                                      const std::string& dead) {
+    std::vector<int> all;
+    for (int i = 0; i < net.size(); ++i) all.push_back(i);
+    const int first = net.await_holder(all, 20000);
+    EXPECT_GE(first, 0) << net.describe();
+    if (first < 0) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(net.holder(all), first) << net.describe();
+
+    const long long killed_at = monotonic_ms();
+    net.units[static_cast<size_t>(first)]->stop(SIGKILL);
+    std::vector<int> survivors;
+    for (int i : all)
+        if (i != first) survivors.push_back(i);
+    const int second = net.await_holder(survivors, 20000, [&] {
+        for (int i : survivors)
+            if (net.seen(i)[net_nodes[static_cast<size_t>(i)]] != net.size() - 1) return false;
+        return true;
+    });
+    EXPECT_GE(second, 0) << net.describe();
+    if (second < 0) return -1;
+    const long long passed_ms = monotonic_ms() - killed_at;
+    net.set(survivors, dead, "0");
+    EXPECT_TRUE(net.settle(survivors,
+                           [&](int i, const values& v) {
+                               const auto it = v.find(net.grant_of(i));
+                               return it != v.end() && it->second == 0;
+                           },
+                           10000))
+        << net.describe();
+
+    const std::vector<std::vector<span>> g = net.grants();
+    for (int i : all) {
+        const std::vector<span>& mine = g[static_cast<size_t>(i)];
+        EXPECT_EQ(mine.size(), i == first || i == second ? 1u : 0u) << i + 1;
+        for (int j : survivors)
+            if (j > i && i != first) {
+                EXPECT_FALSE(overlap(mine, g[static_cast<size_t>(j)])) << i + 1 << " and " << j + 1;
+            }
+    }
+    if (!g[static_cast<size_t>(second)].empty()) {
+        EXPECT_GT(g[static_cast<size_t>(second)].front().on, killed_at);
+    }
+    for (int i : survivors) net.units[static_cast<size_t>(i)]->stop(SIGTERM);
+    for (int i : survivors) EXPECT_EQ(net.units[static_cast<size_t>(i)]->exit_code, 0);
+    for (auto& u : net.units) EXPECT_EQ(u->output().find("LON board:"), std::string::npos) << tail(u->output());
+    return passed_ms;
+}
+
 // Three sets of 1500, 2500 and 3000 kW (nodes 1 to 3, with 1200, 800 and 1500 run
 // hours) and the utility (node 9) on segment A, each on one end of a LON channel:
 // - the system values every unit shows are those worked out by hand;
@@ -352,61 +569,27 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
     ASSERT_FALSE(HasFailure());
     const auto built_at = std::chrono::steady_clock::now();
 
-    constexpr int n = 4;   // three sets, then the utility
-    int ports[n];
-    for (int& p : ports) p = testing_ports::free_udp_port();
-    auto end = [](int port) { return "127.0.0.1:" + std::to_string(port); };
     const char* loads[3] = {"40", "60", "71.5"};
     const char* pfs[3] = {"0.75", "0.875", "0.5"};
     const char* caps[3] = {"1500", "2500", "3000"};
     const char* hours[3] = {"1200", "800", "1500"};
-    std::unique_ptr<controller_run> units[n];
-    for (int i = 0; i < n; ++i) {
-        std::string peers;
-        for (int j = 0; j < n; ++j)
-            if (j != i) peers += (peers.empty() ? "" : ",") + end(ports[j]);
-        const work_dir& d = i < 3 ? *set_dir : *util_dir;
-        std::vector<std::string> env = {"QX_HARDWARE=" + d.file("hardware.txt"),
-                                        "QX_FILE_ROOT=" + d.file("fs" + std::to_string(i + 1)),
-                                        "QX_LON_BOARD=0xF20000",
-                                        "QX_LON_BIND=" + end(ports[i]),
-                                        "QX_LON_PEERS=" + peers,
-                                        "QX_NET_BIND=127.0.0.1",
-                                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
-        if (i < 3)
-            for (const std::string& e : {"LS_NODE=" + std::to_string(i + 1), std::string("LS_LOAD=") + loads[i],
-                                         std::string("LS_PF=") + pfs[i], std::string("LS_CAP=") + caps[i],
-                                         std::string("LS_HOURS=") + hours[i]})
-                env.push_back(e);
-        units[i] = std::make_unique<controller_run>(d, std::vector<std::string>{"--seconds", "120", "--commands", "APP.out"},
-                                                    env, "unit" + std::to_string(i + 1) + ".log");
-    }
-    values seen[n];
-    auto look = [&](int i) {
-        seen[i] = parse_show(units[i]->command(i < 3 ? k_gen_shown : k_utility_shown, 5000));
-        return seen[i];
+    std::vector<unit_setup> setups;
+    for (int i = 0; i < 3; ++i)
+        setups.push_back({set_dir.get(),
+                          {"LS_NODE=" + std::to_string(i + 1), std::string("LS_LOAD=") + loads[i],
+                           std::string("LS_PF=") + pfs[i], std::string("LS_CAP=") + caps[i],
+                           std::string("LS_HOURS=") + hours[i]},
+                          k_gen_shown,
+                          "GEN1.DB_GRANT"});
+    setups.push_back({util_dir.get(), {}, k_utility_shown, "UT1.DB_GRANT"});
+    lon_net net(setups);
+    constexpr int n = 4;   // three sets, then the utility
+    auto describe = [&net] { return net.describe(); };
+    auto settle = [&net](const std::vector<int>& which, const std::function<bool(int, const values&)>& ok, int ms) {
+        return net.settle(which, ok, ms);
     };
-    auto describe = [&] {
-        std::string text;
-        for (int i = 0; i < n; ++i) {
-            text += "\n  " + std::to_string(i + 1) + ":";
-            for (const auto& [k, v] : seen[i]) text += " " + k + "=" + std::to_string(v);
-        }
-        return text;
-    };
-    // Polls until every listed unit shows what its condition asks for.
-    auto settle = [&](const std::vector<int>& which, const std::function<bool(int, const values&)>& ok, int ms) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            bool all = true;
-            for (int i : which) all = ok(i, look(i)) && all;
-            if (all) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    };
-    auto set = [&](const std::vector<int>& which, const std::string& name, const std::string& value) {
-        for (int i : which) EXPECT_EQ(units[i]->command("set " + name + " " + value, 5000), "set " + name + "=" + value);
+    auto set = [&net](const std::vector<int>& which, const std::string& name, const std::string& value) {
+        net.set(which, name, value);
     };
     const std::vector<int> sets = {0, 1, 2}, all = {0, 1, 2, 3};
     const double load3 = 11433 / 200.0, pf3 = 14166 / 20000.0;
@@ -442,11 +625,12 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                      : shows(v, util_up);
     };
     const bool came_up = settle(all, up, 60000);
-    ASSERT_TRUE(came_up) << describe() << "\n" << tail(units[3]->output());
+    ASSERT_TRUE(came_up) << describe() << "\n" << tail(net.units[3]->output());
     const auto up_at = std::chrono::steady_clock::now();
 
     // Master control: the utility's commands (65 %, 0.9: 13000 and 18000 on the
-    // network) are every set's system values, and the sets follow it.
+    // network) are every unit's system values, and every set reports that it follows
+    // a utility's master control.
     set({3}, "LCMD.ZMINUS1", "65");
     set({3}, "PCMD.ZMINUS1", "0.9");
     set({3}, "MC.ZMINUS1_B", "1");
@@ -522,7 +706,7 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
     const auto sequence_at = std::chrono::steady_clock::now();
     {
         std::vector<change> c[n];
-        for (int i = 0; i < n; ++i) c[i] = changes_in(units[i]->output());
+        for (int i = 0; i < n; ++i) c[i] = changes_in(net.units[static_cast<size_t>(i)]->output());
         auto first_on = [&](int i, const char* name) {
             const std::vector<span> s = spans_of(c[i], name);
             return s.empty() ? std::numeric_limits<long long>::max() : s.front().on;
@@ -541,80 +725,16 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
             }
         }
         // The utility saw each of the three stops and starts completed.
-        EXPECT_EQ(spans_of(c[3], "pdone").size(), 3u) << tail(units[3]->output());
-        EXPECT_EQ(spans_of(c[3], "sdone").size(), 3u) << tail(units[3]->output());
+        EXPECT_EQ(spans_of(c[3], "pdone").size(), 3u) << tail(net.units[3]->output());
+        EXPECT_EQ(spans_of(c[3], "sdone").size(), 3u) << tail(net.units[3]->output());
     }
 
-    // The bus is dead and every unit asks to close onto it: exactly one holds the
-    // token, and keeps it.
+    // The bus is dead and every unit asks to close onto it.
     set(all, "DEAD.ZMINUS1_B", "1");
     set(all, "DBREQ.ZMINUS1_B", "1");
-    const std::vector<std::string> grant_of = {"GEN1.DB_GRANT", "GEN1.DB_GRANT", "GEN1.DB_GRANT", "UT1.DB_GRANT"};
-    auto holder = [&](const std::vector<int>& which) {
-        int who = -1;
-        for (int i : which) {
-            if (look(i)[grant_of[static_cast<size_t>(i)]] == 0) continue;
-            if (who >= 0) return -2;   // two at once
-            who = i;
-        }
-        return who;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int first = -1;
-    while ((first = holder(all)) < 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_GE(first, 0) << describe();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_EQ(holder(all), first) << describe();
-
-    // Killed while it holds the token: the others drop it and one of them takes it.
-    const long long killed_at = monotonic_ms();
-    units[first]->stop(SIGKILL);
-    std::vector<int> survivors;
-    for (int i : all)
-        if (i != first) survivors.push_back(i);
-    const auto kill_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int second = -1;
-    for (;;) {
-        second = holder(survivors);
-        bool dropped = true;
-        for (int i : survivors) dropped = dropped && seen[i][i < 3 ? "GEN1.NET_NODES" : "UT1.NET_NODES"] == 3;
-        if (second >= 0 && dropped) break;
-        if (std::chrono::steady_clock::now() > kill_deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_GE(second, 0) << describe();
-    const long long passed_ms = monotonic_ms() - killed_at;
-    // The bus comes alive (the holder's breaker closed): the request ends in a release.
-    set(survivors, "DEAD.ZMINUS1_B", "0");
-    EXPECT_TRUE(settle(survivors,
-                       [&](int i, const values& v) {
-                           return shows(v, {{grant_of[static_cast<size_t>(i)].c_str(), 0, 0}});
-                       },
-                       10000))
-        << describe();
-    // Read from the logs: the first grant was the only one before the kill, the
-    // second came after it, and no two grants were ever held at once.
-    std::vector<std::vector<span>> grants(n);
-    for (int i = 0; i < n; ++i) grants[static_cast<size_t>(i)] = spans_of(changes_in(units[i]->output()), "grant");
-    for (int i = 0; i < n; ++i) {
-        const std::vector<span>& g = grants[static_cast<size_t>(i)];
-        if (i == first || i == second) {
-            EXPECT_EQ(g.size(), 1u) << i + 1;
-        } else {
-            EXPECT_TRUE(g.empty()) << i + 1;
-        }
-        for (int j = i + 1; j < n; ++j)
-            if (i != first && j != first) {
-                EXPECT_FALSE(overlap(g, grants[static_cast<size_t>(j)])) << i + 1 << " and " << j + 1;
-            }
-    }
-    if (!grants[static_cast<size_t>(second)].empty()) {
-        EXPECT_GT(grants[static_cast<size_t>(second)].front().on, killed_at);
-    }
-    for (int i : survivors) units[i]->stop(SIGTERM);
-    for (int i : survivors) EXPECT_EQ(units[i]->exit_code, 0) << units[i]->output();
-    for (auto& u : units) EXPECT_FALSE(u->output().find("LON board:") != std::string::npos) << u->output();
+    const long long passed_ms = check_token_passes_on_from_a_killed_holder(
+        net, {"GEN1.NET_NODES", "GEN1.NET_NODES", "GEN1.NET_NODES", "UT1.NET_NODES"},
+        "DEAD.ZMINUS1_B");
 
     auto ms = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count(); };
     std::printf("built %lld ms, up %lld ms, master control %lld ms, sharing %lld ms, sequencing %lld ms, "
@@ -622,6 +742,74 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                 static_cast<long long>(ms(t0, built_at)), static_cast<long long>(ms(built_at, up_at)),
                 static_cast<long long>(ms(up_at, mc_at)), static_cast<long long>(ms(mc_at, share_at)),
                 static_cast<long long>(ms(share_at, sequence_at)), passed_ms);
+}
+
+// Three load-control unit interfaces (nodes 1 to 3, the loads, power factors and
+// breakers of the sets above) on their own network: the shared load and power factor
+// by hand; a process master's values followed by the others; on a dead bus exactly
+// one holds the closing token, and when it is killed one of the others takes it.
+TEST(LonUnits, LongLoadControlInterfacesShareFollowAProcessMasterAndPassTheDeadBusToken) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<work_dir> dir = build(interface_app(), "VB.C", k_interface_source);
+    ASSERT_FALSE(HasFailure());
+    const auto built_at = std::chrono::steady_clock::now();
+    const char* loads[3] = {"40", "60", "71.5"};
+    const char* pfs[3] = {"0.75", "0.875", "0.5"};
+    const char* const shown = "show VB1.NET_NODES VB1.LS_NODES VB1.PF_NODES VB1.BRKR_NODES VB1.SYS_LOAD VB1.SYS_PF "
+                              "VB1.PROC_SLAVE VB1.DB_GRANT VB1.VOLT_RAISE VB1.VOLT_LOWER VB1.SYNC_BIAS";
+    std::vector<unit_setup> setups;
+    for (int i = 0; i < 3; ++i)
+        setups.push_back({dir.get(),
+                          {"LS_NODE=" + std::to_string(i + 1), std::string("LS_LOAD=") + loads[i],
+                           std::string("LS_PF=") + pfs[i]},
+                          shown,
+                          "VB1.DB_GRANT"});
+    lon_net net(setups);
+    const std::vector<int> all = {0, 1, 2};
+
+    // As for the sets: load 34300 / 3 = 11433 -> 57.165 %, power factor 42500 / 3 =
+    // 14166 -> 0.7083; no synchronisation source.
+    const std::vector<want> shared = {{"VB1.NET_NODES", 3, 0},          {"VB1.LS_NODES", 3, 0},
+                                      {"VB1.PF_NODES", 3, 0},           {"VB1.BRKR_NODES", 3, 0},
+                                      {"VB1.SYS_LOAD", 11433 / 200.0, 1e-3}, {"VB1.SYS_PF", 14166 / 20000.0, 1e-4},
+                                      {"VB1.PROC_SLAVE", 0, 0},         {"VB1.DB_GRANT", 0, 0},
+                                      {"VB1.VOLT_RAISE", 0, 0},         {"VB1.VOLT_LOWER", 0, 0},
+                                      {"VB1.SYNC_BIAS", 0, 0}};
+    ASSERT_TRUE(net.settle(all, [&](int, const values& v) { return shows(v, shared); }, 60000)) << net.describe();
+    const auto up_at = std::chrono::steady_clock::now();
+
+    // Node 3 becomes process master (breaker closed): nodes 1 and 2 take its load and
+    // power factor (14300 and 10000: 71.5 % and 0.5) and follow it; node 3 itself
+    // shares with the two others: (8000 + 12000) / 2 -> 50 %, (15000 + 17500) / 2 ->
+    // 0.8125.
+    net.set({2}, "PM.ZMINUS1_B", "1");
+    EXPECT_TRUE(net.settle(all,
+                           [](int i, const values& v) {
+                               return i < 2 ? shows(v, {{"VB1.SYS_LOAD", 71.5, 1e-3},
+                                                        {"VB1.SYS_PF", 0.5, 1e-4},
+                                                        {"VB1.LS_NODES", 1, 0},
+                                                        {"VB1.PROC_SLAVE", 1, 0}})
+                                            : shows(v, {{"VB1.SYS_LOAD", 50.0, 1e-3},
+                                                        {"VB1.SYS_PF", 0.8125, 1e-4},
+                                                        {"VB1.LS_NODES", 2, 0},
+                                                        {"VB1.PROC_SLAVE", 0, 0}});
+                           },
+                           15000))
+        << net.describe();
+    net.set({2}, "PM.ZMINUS1_B", "0");
+    EXPECT_TRUE(net.settle(all, [&](int, const values& v) { return shows(v, shared); }, 15000)) << net.describe();
+    const auto master_at = std::chrono::steady_clock::now();
+
+    net.set(all, "DEAD.ZMINUS1_B", "1");
+    net.set(all, "DBREQ.ZMINUS1_B", "1");
+    const long long passed_ms =
+        check_token_passes_on_from_a_killed_holder(net, {"VB1.NET_NODES", "VB1.NET_NODES", "VB1.NET_NODES"},
+                                                   "DEAD.ZMINUS1_B");
+
+    auto ms = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count(); };
+    std::printf("built %lld ms, up %lld ms, process master %lld ms, token passed %lld ms after the kill\n",
+                static_cast<long long>(ms(t0, built_at)), static_cast<long long>(ms(built_at, up_at)),
+                static_cast<long long>(ms(up_at, master_at)), passed_ms);
 }
 
 }  // namespace
