@@ -148,7 +148,7 @@ cdr_app chassis(const std::string& field, const std::string& block) {
 const char* const k_group = "40";
 
 // The set's application: inputs the test sets (self-fed delays TOTAL, AVAIL, DEAD,
-// DBREQ), the constants of ENV, the model MODEL fed by GEN1's outputs, and GEN1 fed
+// DBREQ, and the synchronisation offer SYNC, RAISE, BIAS), the constants of ENV, the model MODEL fed by GEN1's outputs, and GEN1 fed
 // by the model through unit delays (the loop between the two is broken there).
 // Fewest run hours first (algorithm 1); every set on segment A, sharing load and
 // power factor.
@@ -157,7 +157,10 @@ cdr_app set_app() {
     const std::string total = add_self_fed(app, "ZMINUS1", "TOTAL", 10, k_group),
                       avail = add_self_fed(app, "ZMINUS1_B", "AVAIL", 11, k_group),
                       dead = add_self_fed(app, "ZMINUS1_B", "DEAD", 12, k_group),
-                      dbreq = add_self_fed(app, "ZMINUS1_B", "DBREQ", 13, k_group);
+                      dbreq = add_self_fed(app, "ZMINUS1_B", "DBREQ", 13, k_group),
+                      sync = add_self_fed(app, "ZMINUS1_B", "SYNC", 14, k_group),
+                      raise = add_self_fed(app, "ZMINUS1_B", "RAISE", 15, k_group),
+                      bias = add_self_fed(app, "ZMINUS1", "BIAS", 16, k_group);
     app.block("C_FUNCTION", "ENV", 20,
               {{"RATEGRP", "\"40\""}, {"FILE", "\"SET.C\""}, {"FUNCT", "\"set_env\""}},
               {{"RPTain", {{}}}, {"RPTiin", {{}}}, {"RPTbin", {{}}}, {"RPTaout", {{}, {}}}, {"RPTiout", {{}, {}}},
@@ -192,7 +195,9 @@ cdr_app set_app() {
                {"STOP_RDY", "PRDYD.ZMINUS1_B"},
                {"CAPACITY", "ENV.A_OUT_2"},
                {"PWR_UNITS", "1"},
-               {"IN_S_BIAS", "0.0"},
+               {"SEND_SYNC", sync},
+               {"RAISE_VOLT", raise},
+               {"IN_S_BIAS", bias},
                {"RUN_HOURS", "ENV.I_OUT_2"},
                {"SS_ARB_ALG", "1"}});
     return app;
@@ -200,7 +205,8 @@ cdr_app set_app() {
 
 // The utility's application: node 9 on segment A with its breaker closed, a real
 // demand of 5.0 and a reactive one of 1.0 (units 2); master control, its commands,
-// the start and stop requests and the dead-bus request are inputs the test sets.
+// the start and stop requests, the dead-bus request and the synchronisation offer
+// are inputs the test sets.
 cdr_app utility_app() {
     cdr_app app = chassis("PMNUTIL", "UT1");
     const std::string mc = add_self_fed(app, "ZMINUS1_B", "MC", 10, k_group),
@@ -209,12 +215,16 @@ cdr_app utility_app() {
                       start = add_self_fed(app, "ZMINUS1_B", "STARTRQ", 13, k_group),
                       stop = add_self_fed(app, "ZMINUS1_B", "STOPRQ", 14, k_group),
                       dead = add_self_fed(app, "ZMINUS1_B", "DEAD", 15, k_group),
-                      dbreq = add_self_fed(app, "ZMINUS1_B", "DBREQ", 16, k_group);
+                      dbreq = add_self_fed(app, "ZMINUS1_B", "DBREQ", 16, k_group),
+                      sync = add_self_fed(app, "ZMINUS1_B", "SYNC", 17, k_group),
+                      lower = add_self_fed(app, "ZMINUS1_B", "LOWER", 18, k_group),
+                      bias = add_self_fed(app, "ZMINUS1", "BIAS", 19, k_group);
     app.block("PMN_UTIL", "UT1", 6,
               {{"RATEGRP", "\"40\""}, {"NODE_NUM", "9"},      {"PF_CMD", pcmd},       {"LOAD_CMD", lcmd},
                {"BRK_CLOSED", "TRUE"}, {"MSTR_CNTL", mc},     {"DEADBUS", dead},      {"DB_REQUEST", dbreq},
-               {"SYNC_BIAS", "0.0"},   {"P_DEMAND", "5.0"},   {"P_DMD_UNIT", "2"},    {"Q_DEMAND", "1.0"},
-               {"Q_DMD_UNIT", "2"},    {"BUS_SEG_A", "TRUE"}, {"START_RQST", start}, {"STOP_RQST", stop}});
+               {"SYNC_BIAS", bias},    {"P_DEMAND", "5.0"},   {"P_DMD_UNIT", "2"},    {"Q_DEMAND", "1.0"},
+               {"Q_DMD_UNIT", "2"},    {"BUS_SEG_A", "TRUE"}, {"START_RQST", start}, {"STOP_RQST", stop},
+               {"SEND_SYNC", sync},    {"VOLT_LOWER", lower}});
     app.block("C_FUNCTION", "WATCH", 20,
               {{"RATEGRP", "\"40\""}, {"FILE", "\"UTIL.C\""}, {"FUNCT", "\"utility_watch\""}},
               {{"RPTain", {{}}},
@@ -378,12 +388,12 @@ const char* const k_gen_shown =
     "show GEN1.NET_NODES GEN1.SEG_NODES GEN1.LS_NODES GEN1.PF_NODES GEN1.BRKR_NODES GEN1.SYS_LOAD GEN1.SYS_PF "
     "GEN1.ONLINE_CAP GEN1.OL_C_UNITS GEN1.ONLINE_DMD GEN1.OL_D_UNITS GEN1.SYS_NUM_ID GEN1.MC_SLAVE GEN1.PROC_SLAVE "
     "GEN1.NEXT_START GEN1.NEXT_STOP GEN1.STRT_NODES GEN1.STOP_NODES GEN1.DB_GRANT GEN1.ERR_FLAG GEN1.ERR_NUM "
-    "MODEL.A_OUT_1 MODEL.I_OUT_1";
+    "GEN1.VOLT_RAISE GEN1.VOLT_LOWER GEN1.SYNC_BIAS GEN1.SM_IN_CTL MODEL.A_OUT_1 MODEL.I_OUT_1";
 const char* const k_utility_shown =
     "show UT1.NET_NODES UT1.SEG_NODES UT1.LS_NODES UT1.BRKR_NODES UT1.SYS_LOAD UT1.SYS_PF UT1.ONLINE_CAP "
     "UT1.OL_C_UNITS UT1.ONLINE_DMD UT1.OL_D_UNITS UT1.TOT_P_DMD UT1.TOT_P_UNIT UT1.TOT_Q_DMD UT1.TOT_Q_UNIT "
     "UT1.MC_BKRS UT1.M_CTL UT1.M_IN_CTL UT1.NEXT_START UT1.NEXT_STOP UT1.STRT_NODES UT1.STOP_NODES UT1.STRT_READY "
-    "UT1.STOP_READY UT1.SYS_NUM_ID UT1.DB_GRANT UT1.ERR_FLAG";
+    "UT1.STOP_READY UT1.SYS_NUM_ID UT1.DB_GRANT UT1.ERR_FLAG UT1.SM_IN_CTL";
 
 // Builds the application in a directory of its own; the C file beside it.
 std::unique_ptr<work_dir> build(const cdr_app& app, const std::string& c_name, const char* c_text) {
@@ -412,11 +422,19 @@ public:
         const size_t n = setups.size();
         std::vector<int> ports(n);
         for (int& p : ports) p = testing_ports::free_udp_port();
-        auto end = [](int port) { return "127.0.0.1:" + std::to_string(port); };
+        // Texts are built by appending, as GCC 12 at -O3 asks.
+        auto end = [](int port) {
+            std::string text = "127.0.0.1:";
+            text += std::to_string(port);
+            return text;
+        };
         for (size_t i = 0; i < n; ++i) {
             std::string peers;
             for (size_t j = 0; j < n; ++j)
-                if (j != i) peers += (peers.empty() ? "" : ",") + end(ports[j]);
+                if (j != i) {
+                    if (!peers.empty()) peers += ",";
+                    peers += end(ports[j]);
+                }
             const work_dir& d = *setups[i].dir;
             std::vector<std::string> env = {"QX_HARDWARE=" + d.file("hardware.txt"),
                                             "QX_FILE_ROOT=" + d.file("fs" + std::to_string(i + 1)),
@@ -476,19 +494,25 @@ public:
         }
         return who;
     }
-    // Waits for a holder among `which` for which `also` holds too, at most `ms`.
+    // Waits for a holder among `which` for which `also` holds too, at most `ms`; two
+    // at once (-2) end the wait.
     int await_holder(const std::vector<int>& which, int ms, const std::function<bool()>& also = [] { return true; }) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             const int who = holder(which);
-            if ((who >= 0 && also()) || std::chrono::steady_clock::now() > deadline) return who;
+            if ((who >= 0 && also()) || who == -2 || std::chrono::steady_clock::now() > deadline) return who;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    // The spans of the dead-bus grant of every unit, from the logs.
-    std::vector<std::vector<span>> grants() const {
+    // The spans of the dead-bus grant of every unit that began at `since` (monotonic
+    // ms) or later, from the logs.
+    std::vector<std::vector<span>> grants(long long since = 0) const {
         std::vector<std::vector<span>> g;
-        for (const auto& u : units) g.push_back(spans_of(changes_in(u->output()), "grant"));
+        for (const auto& u : units) {
+            g.emplace_back();
+            for (const span& x : spans_of(changes_in(u->output()), "grant"))
+                if (x.on >= since) g.back().push_back(x);
+        }
         return g;
     }
 
@@ -498,15 +522,19 @@ private:
     std::vector<values> seen_;
 };
 
-// The dead-bus token on the network's units, after their requests are set: exactly
-// one holds it, and keeps it; killed, it is dropped by the others (their NET_NODES
+// The dead-bus token on the network's units, once the inputs `dead` and `request`
+// are set on every unit (the bus is dead, each asks to close onto it): exactly one
+// holds it, and keeps it; killed, it is dropped by the others (their NET_NODES
 // output, `net`, falls by one) and exactly one of them takes the token, after the
 // kill; the logs show no two grants at once. Then the bus comes alive (input `dead`
 // 0) and the grant is released. Gives the time from the kill to the second grant in ms.
 long long check_token_passes_on_from_a_killed_holder(lon_net& net, const std::vector<std::string>& net_nodes,
-                                                      const std::string& dead) {
+                                                      const std::string& dead, const std::string& request) {
     std::vector<int> all;
     for (int i = 0; i < net.size(); ++i) all.push_back(i);
+    const long long since = monotonic_ms();
+    net.set(all, dead, "1");
+    net.set(all, request, "1");
     const int first = net.await_holder(all, 20000);
     EXPECT_GE(first, 0) << net.describe();
     if (first < 0) return -1;
@@ -535,7 +563,7 @@ long long check_token_passes_on_from_a_killed_holder(lon_net& net, const std::ve
                            10000))
         << net.describe();
 
-    const std::vector<std::vector<span>> g = net.grants();
+    const std::vector<std::vector<span>> g = net.grants(since);
     for (int i : all) {
         const std::vector<span>& mine = g[static_cast<size_t>(i)];
         EXPECT_EQ(mine.size(), i == first || i == second ? 1u : 0u) << i + 1;
@@ -557,6 +585,8 @@ long long check_token_passes_on_from_a_killed_holder(lon_net& net, const std::ve
 // hours) and the utility (node 9) on segment A, each on one end of a LON channel:
 // - the system values every unit shows are those worked out by hand;
 // - the utility's master control makes its commands the sets' system values;
+// - of two sets offering synchronisation the lower-numbered drives the sets'
+//   synchronisation outputs, until the utility offers its own;
 // - the sets' governors share a step of the bus load equally;
 // - asked by the utility for less capacity, the sets stop one at a time, most hours
 //   first; asked for more, they start one at a time, fewest hours first;
@@ -661,6 +691,32 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
         << describe();
     const auto mc_at = std::chrono::steady_clock::now();
 
+    // Sets 2 and 3 offer synchronisation (2: raise, bias 2.5; 3: neither, bias -1.5):
+    // the lower number drives every set's outputs, and only it reports the control.
+    set({1}, "RAISE.ZMINUS1_B", "1");
+    set({1}, "BIAS.ZMINUS1", "2.5");
+    set({2}, "BIAS.ZMINUS1", "-1.5");
+    set({1, 2}, "SYNC.ZMINUS1_B", "1");
+    auto synchronised = [](double raise, double lower, double bias, int master) {
+        return [=](int i, const values& v) {
+            return i == 3 ? shows(v, {{"UT1.SM_IN_CTL", master == 3 ? 1.0 : 0.0, 0}})
+                          : shows(v, {{"GEN1.VOLT_RAISE", raise, 0},
+                                      {"GEN1.VOLT_LOWER", lower, 0},
+                                      {"GEN1.SYNC_BIAS", bias, 1e-4},
+                                      {"GEN1.SM_IN_CTL", i == master ? 1.0 : 0.0, 0}});
+        };
+    };
+    EXPECT_TRUE(settle(all, synchronised(1, 0, 2.5, 1), 15000)) << describe();
+    // The utility's offer (lower, bias -3) takes over from every set's.
+    set({3}, "LOWER.ZMINUS1_B", "1");
+    set({3}, "BIAS.ZMINUS1", "-3");
+    set({3}, "SYNC.ZMINUS1_B", "1");
+    EXPECT_TRUE(settle(all, synchronised(0, 1, -3.0, 3), 15000)) << describe();
+    // Every offer withdrawn, the outputs fall to 0 once the source is silent.
+    set({1, 2, 3}, "SYNC.ZMINUS1_B", "0");
+    EXPECT_TRUE(settle(all, synchronised(0, 0, 0, -1), 15000)) << describe();
+    const auto sync_at = std::chrono::steady_clock::now();
+
     // The governors take a bus load of 5600 kW (from 4245): on 7000 kW of sets each
     // carries 80 %, and the segment's load is 80 %.
     set(sets, "TOTAL.ZMINUS1", "5600");
@@ -730,24 +786,24 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
     }
 
     // The bus is dead and every unit asks to close onto it.
-    set(all, "DEAD.ZMINUS1_B", "1");
-    set(all, "DBREQ.ZMINUS1_B", "1");
     const long long passed_ms = check_token_passes_on_from_a_killed_holder(
-        net, {"GEN1.NET_NODES", "GEN1.NET_NODES", "GEN1.NET_NODES", "UT1.NET_NODES"},
-        "DEAD.ZMINUS1_B");
+        net, {"GEN1.NET_NODES", "GEN1.NET_NODES", "GEN1.NET_NODES", "UT1.NET_NODES"}, "DEAD.ZMINUS1_B",
+        "DBREQ.ZMINUS1_B");
 
     auto ms = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count(); };
-    std::printf("built %lld ms, up %lld ms, master control %lld ms, sharing %lld ms, sequencing %lld ms, "
-                "token passed %lld ms after the kill\n",
+    std::printf("built %lld ms, up %lld ms, master control %lld ms, synchronisation %lld ms, sharing %lld ms, "
+                "sequencing %lld ms, token passed %lld ms after the kill\n",
                 static_cast<long long>(ms(t0, built_at)), static_cast<long long>(ms(built_at, up_at)),
-                static_cast<long long>(ms(up_at, mc_at)), static_cast<long long>(ms(mc_at, share_at)),
+                static_cast<long long>(ms(up_at, mc_at)), static_cast<long long>(ms(mc_at, sync_at)),
+                static_cast<long long>(ms(sync_at, share_at)),
                 static_cast<long long>(ms(share_at, sequence_at)), passed_ms);
 }
 
 // Three load-control unit interfaces (nodes 1 to 3, the loads, power factors and
-// breakers of the sets above) on their own network: the shared load and power factor
-// by hand; a process master's values followed by the others; on a dead bus exactly
-// one holds the closing token, and when it is killed one of the others takes it.
+// breakers of the sets above) on their own network: powered up on a dead bus, exactly
+// one of them closes first; the shared load and power factor by hand; a process
+// master's values followed by the others; on a dead bus again exactly one holds the
+// closing token, and when it is killed one of the others takes it.
 TEST(LonUnits, LongLoadControlInterfacesShareFollowAProcessMasterAndPassTheDeadBusToken) {
     const auto t0 = std::chrono::steady_clock::now();
     std::unique_ptr<work_dir> dir = build(interface_app(), "VB.C", k_interface_source);
@@ -767,6 +823,23 @@ TEST(LonUnits, LongLoadControlInterfacesShareFollowAProcessMasterAndPassTheDeadB
     lon_net net(setups);
     const std::vector<int> all = {0, 1, 2};
 
+    // Powered up together on a dead bus, every interface asking to close onto it:
+    // exactly one holds the token, and never two at once. Then the bus is alive and
+    // the requests end.
+    net.set(all, "DEAD.ZMINUS1_B", "1");
+    net.set(all, "DBREQ.ZMINUS1_B", "1");
+    const int first = net.await_holder(all, 60000);
+    EXPECT_GE(first, 0) << net.describe();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(net.holder(all), first) << net.describe();
+    net.set(all, "DEAD.ZMINUS1_B", "0");
+    net.set(all, "DBREQ.ZMINUS1_B", "0");
+    const std::vector<std::vector<span>> g = net.grants();
+    for (int i : all) {
+        EXPECT_EQ(g[static_cast<size_t>(i)].size(), i == first ? 1u : 0u) << i + 1;
+    }
+    const auto closed_at = std::chrono::steady_clock::now();
+
     // As for the sets: load 34300 / 3 = 11433 -> 57.165 %, power factor 42500 / 3 =
     // 14166 -> 0.7083; no synchronisation source.
     const std::vector<want> shared = {{"VB1.NET_NODES", 3, 0},          {"VB1.LS_NODES", 3, 0},
@@ -775,7 +848,7 @@ TEST(LonUnits, LongLoadControlInterfacesShareFollowAProcessMasterAndPassTheDeadB
                                       {"VB1.PROC_SLAVE", 0, 0},         {"VB1.DB_GRANT", 0, 0},
                                       {"VB1.VOLT_RAISE", 0, 0},         {"VB1.VOLT_LOWER", 0, 0},
                                       {"VB1.SYNC_BIAS", 0, 0}};
-    ASSERT_TRUE(net.settle(all, [&](int, const values& v) { return shows(v, shared); }, 60000)) << net.describe();
+    ASSERT_TRUE(net.settle(all, [&](int, const values& v) { return shows(v, shared); }, 15000)) << net.describe();
     const auto up_at = std::chrono::steady_clock::now();
 
     // Node 3 becomes process master (breaker closed): nodes 1 and 2 take its load and
@@ -800,15 +873,14 @@ TEST(LonUnits, LongLoadControlInterfacesShareFollowAProcessMasterAndPassTheDeadB
     EXPECT_TRUE(net.settle(all, [&](int, const values& v) { return shows(v, shared); }, 15000)) << net.describe();
     const auto master_at = std::chrono::steady_clock::now();
 
-    net.set(all, "DEAD.ZMINUS1_B", "1");
-    net.set(all, "DBREQ.ZMINUS1_B", "1");
-    const long long passed_ms =
-        check_token_passes_on_from_a_killed_holder(net, {"VB1.NET_NODES", "VB1.NET_NODES", "VB1.NET_NODES"},
-                                                   "DEAD.ZMINUS1_B");
+    const long long passed_ms = check_token_passes_on_from_a_killed_holder(
+        net, {"VB1.NET_NODES", "VB1.NET_NODES", "VB1.NET_NODES"}, "DEAD.ZMINUS1_B", "DBREQ.ZMINUS1_B");
 
     auto ms = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count(); };
-    std::printf("built %lld ms, up %lld ms, process master %lld ms, token passed %lld ms after the kill\n",
-                static_cast<long long>(ms(t0, built_at)), static_cast<long long>(ms(built_at, up_at)),
+    std::printf("built %lld ms, first closed %lld ms, sharing %lld ms, process master %lld ms, token passed %lld ms "
+                "after the kill\n",
+                static_cast<long long>(ms(t0, built_at)), static_cast<long long>(ms(built_at, closed_at)),
+                static_cast<long long>(ms(closed_at, up_at)),
                 static_cast<long long>(ms(up_at, master_at)), passed_ms);
 }
 
