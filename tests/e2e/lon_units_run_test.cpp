@@ -148,10 +148,10 @@ cdr_app chassis(const std::string& field, const std::string& block) {
 const char* const k_group = "40";
 
 // The set's application: inputs the test sets (self-fed delays TOTAL, AVAIL, DEAD,
-// DBREQ, and the synchronisation offer SYNC, RAISE, BIAS), the constants of ENV, the model MODEL fed by GEN1's outputs, and GEN1 fed
-// by the model through unit delays (the loop between the two is broken there).
-// Fewest run hours first (algorithm 1); every set on segment A, sharing load and
-// power factor.
+// DBREQ, and the synchronisation offer SYNC, RAISE, BIAS), the constants of ENV, the
+// model MODEL fed by GEN1's outputs, and GEN1 fed by the model through unit delays
+// (the loop between the two is broken there). Fewest run hours first (algorithm 1);
+// every set on segment A, sharing load and power factor.
 cdr_app set_app() {
     cdr_app app = chassis("PMNGEN", "GEN1");
     const std::string total = add_self_fed(app, "ZMINUS1", "TOTAL", 10, k_group),
@@ -614,13 +614,6 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
     setups.push_back({util_dir.get(), {}, k_utility_shown, "UT1.DB_GRANT"});
     lon_net net(setups);
     constexpr int n = 4;   // three sets, then the utility
-    auto describe = [&net] { return net.describe(); };
-    auto settle = [&net](const std::vector<int>& which, const std::function<bool(int, const values&)>& ok, int ms) {
-        return net.settle(which, ok, ms);
-    };
-    auto set = [&net](const std::vector<int>& which, const std::string& name, const std::string& value) {
-        net.set(which, name, value);
-    };
     const std::vector<int> sets = {0, 1, 2}, all = {0, 1, 2, 3};
     const double load3 = 11433 / 200.0, pf3 = 14166 / 20000.0;
 
@@ -654,17 +647,17 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
         return i < 3 ? shows(v, gen_up) && shows(v, {{"GEN1.MC_SLAVE", 0, 0}, {"GEN1.ERR_FLAG", 0, 0}})
                      : shows(v, util_up);
     };
-    const bool came_up = settle(all, up, 60000);
-    ASSERT_TRUE(came_up) << describe() << "\n" << tail(net.units[3]->output());
+    const bool came_up = net.settle(all, up, 60000);
+    ASSERT_TRUE(came_up) << net.describe() << "\n" << tail(net.units[3]->output());
     const auto up_at = std::chrono::steady_clock::now();
 
     // Master control: the utility's commands (65 %, 0.9: 13000 and 18000 on the
     // network) are every unit's system values, and every set reports that it follows
     // a utility's master control.
-    set({3}, "LCMD.ZMINUS1", "65");
-    set({3}, "PCMD.ZMINUS1", "0.9");
-    set({3}, "MC.ZMINUS1_B", "1");
-    EXPECT_TRUE(settle(all,
+    net.set({3}, "LCMD.ZMINUS1", "65");
+    net.set({3}, "PCMD.ZMINUS1", "0.9");
+    net.set({3}, "MC.ZMINUS1_B", "1");
+    EXPECT_TRUE(net.settle(all,
                        [](int i, const values& v) {
                            return i < 3 ? shows(v, {{"GEN1.SYS_LOAD", 65.0, 1e-3},
                                                     {"GEN1.SYS_PF", 0.9, 1e-4},
@@ -677,10 +670,10 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                                                     {"UT1.M_IN_CTL", 1, 0}});
                        },
                        15000))
-        << describe();
+        << net.describe();
     // Given up, the sets share among themselves again.
-    set({3}, "MC.ZMINUS1_B", "0");
-    EXPECT_TRUE(settle(all,
+    net.set({3}, "MC.ZMINUS1_B", "0");
+    EXPECT_TRUE(net.settle(all,
                        [&](int i, const values& v) {
                            return i < 3 ? shows(v, gen_up) && shows(v, {{"GEN1.MC_SLAVE", 0, 0},
                                                                         {"GEN1.PROC_SLAVE", 0, 0},
@@ -688,15 +681,15 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                                         : shows(v, util_up) && shows(v, {{"UT1.M_IN_CTL", 0, 0}});
                        },
                        15000))
-        << describe();
+        << net.describe();
     const auto mc_at = std::chrono::steady_clock::now();
 
     // Sets 2 and 3 offer synchronisation (2: raise, bias 2.5; 3: neither, bias -1.5):
     // the lower number drives every set's outputs, and only it reports the control.
-    set({1}, "RAISE.ZMINUS1_B", "1");
-    set({1}, "BIAS.ZMINUS1", "2.5");
-    set({2}, "BIAS.ZMINUS1", "-1.5");
-    set({1, 2}, "SYNC.ZMINUS1_B", "1");
+    net.set({1}, "RAISE.ZMINUS1_B", "1");
+    net.set({1}, "BIAS.ZMINUS1", "2.5");
+    net.set({2}, "BIAS.ZMINUS1", "-1.5");
+    net.set({1, 2}, "SYNC.ZMINUS1_B", "1");
     auto synchronised = [](double raise, double lower, double bias, int master) {
         return [=](int i, const values& v) {
             return i == 3 ? shows(v, {{"UT1.SM_IN_CTL", master == 3 ? 1.0 : 0.0, 0}})
@@ -706,45 +699,45 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                                       {"GEN1.SM_IN_CTL", i == master ? 1.0 : 0.0, 0}});
         };
     };
-    EXPECT_TRUE(settle(all, synchronised(1, 0, 2.5, 1), 15000)) << describe();
+    EXPECT_TRUE(net.settle(all, synchronised(1, 0, 2.5, 1), 15000)) << net.describe();
     // The utility's offer (lower, bias -3) takes over from every set's.
-    set({3}, "LOWER.ZMINUS1_B", "1");
-    set({3}, "BIAS.ZMINUS1", "-3");
-    set({3}, "SYNC.ZMINUS1_B", "1");
-    EXPECT_TRUE(settle(all, synchronised(0, 1, -3.0, 3), 15000)) << describe();
+    net.set({3}, "LOWER.ZMINUS1_B", "1");
+    net.set({3}, "BIAS.ZMINUS1", "-3");
+    net.set({3}, "SYNC.ZMINUS1_B", "1");
+    EXPECT_TRUE(net.settle(all, synchronised(0, 1, -3.0, 3), 15000)) << net.describe();
     // Every offer withdrawn, the outputs fall to 0 once the source is silent.
-    set({1, 2, 3}, "SYNC.ZMINUS1_B", "0");
-    EXPECT_TRUE(settle(all, synchronised(0, 0, 0, -1), 15000)) << describe();
+    net.set({1, 2, 3}, "SYNC.ZMINUS1_B", "0");
+    EXPECT_TRUE(net.settle(all, synchronised(0, 0, 0, -1), 15000)) << net.describe();
     const auto sync_at = std::chrono::steady_clock::now();
 
     // The governors take a bus load of 5600 kW (from 4245): on 7000 kW of sets each
     // carries 80 %, and the segment's load is 80 %.
-    set(sets, "TOTAL.ZMINUS1", "5600");
+    net.set(sets, "TOTAL.ZMINUS1", "5600");
     auto shared = [](int, const values& v) {
         return shows(v, {{"MODEL.A_OUT_1", 80.0, 1.0}, {"GEN1.SYS_LOAD", 80.0, 1.0}, {"GEN1.ONLINE_DMD", 5.6, 0.07}});
     };
-    EXPECT_TRUE(settle(sets, shared, 30000)) << describe();
+    EXPECT_TRUE(net.settle(sets, shared, 30000)) << net.describe();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_TRUE(settle(sets, shared, 0)) << describe();
-    set(sets, "TOTAL.ZMINUS1", "0");
+    EXPECT_TRUE(net.settle(sets, shared, 0)) << net.describe();
+    net.set(sets, "TOTAL.ZMINUS1", "0");
     const auto share_at = std::chrono::steady_clock::now();
 
     // Less capacity: every set may stop; the most hours (node 3) go first.
-    set(sets, "AVAIL.ZMINUS1_B", "1");
-    EXPECT_TRUE(settle(all,
+    net.set(sets, "AVAIL.ZMINUS1_B", "1");
+    EXPECT_TRUE(net.settle(all,
                        [](int i, const values& v) {
                            return i < 3 ? shows(v, {{"GEN1.NEXT_STOP", 3, 0}, {"GEN1.STOP_NODES", 3, 0}})
                                         : shows(v, {{"UT1.NEXT_STOP", 3, 0}, {"UT1.STOP_READY", 3, 0},
                                                     {"UT1.STOP_NODES", 3, 0}});
                        },
                        15000))
-        << describe();
-    set({3}, "STOPRQ.ZMINUS1_B", "1");
+        << net.describe();
+    net.set({3}, "STOPRQ.ZMINUS1_B", "1");
     auto none_running = [](int i, const values& v) { return i == 3 || shows(v, {{"MODEL.I_OUT_1", 0, 0}}); };
-    EXPECT_TRUE(settle(all, none_running, 30000)) << describe();
-    set({3}, "STOPRQ.ZMINUS1_B", "0");
+    EXPECT_TRUE(net.settle(all, none_running, 30000)) << net.describe();
+    net.set({3}, "STOPRQ.ZMINUS1_B", "0");
     // With every breaker open no set carries load: no load-sharing set, no capacity.
-    EXPECT_TRUE(settle(all,
+    EXPECT_TRUE(net.settle(all,
                        [](int i, const values& v) {
                            return i < 3 ? shows(v, {{"GEN1.BRKR_NODES", 0, 0}, {"GEN1.LS_NODES", 0, 0},
                                                     {"GEN1.ONLINE_CAP", 0, 0}, {"GEN1.NEXT_START", 2, 0}})
@@ -752,13 +745,13 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                                                     {"UT1.NEXT_START", 2, 0}});
                        },
                        15000))
-        << describe();
+        << net.describe();
     // More capacity: the fewest hours (node 2) first.
-    set({3}, "STARTRQ.ZMINUS1_B", "1");
+    net.set({3}, "STARTRQ.ZMINUS1_B", "1");
     auto all_running = [](int i, const values& v) { return i == 3 || shows(v, {{"MODEL.I_OUT_1", 1, 0}}); };
-    EXPECT_TRUE(settle(all, all_running, 30000)) << describe();
-    set({3}, "STARTRQ.ZMINUS1_B", "0");
-    set(sets, "AVAIL.ZMINUS1_B", "0");
+    EXPECT_TRUE(net.settle(all, all_running, 30000)) << net.describe();
+    net.set({3}, "STARTRQ.ZMINUS1_B", "0");
+    net.set(sets, "AVAIL.ZMINUS1_B", "0");
     const auto sequence_at = std::chrono::steady_clock::now();
     {
         std::vector<change> c[n];
