@@ -1129,6 +1129,7 @@ bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
         {"AO_420_ORV", gen_ao_420_orv}, {"ACT_ORV", gen_act_orv},
         {"BI_ORV", gen_bi_orv},         {"BO_ORV", gen_bo_orv},
         {"TSS_ORV", gen_tss_orv},
+        {"AI_MPU_ENG", gen_ai_mpu_eng},
     };
     for (const entry& e : k_table)
         if (std::strcmp(type, e.type) == 0) {

@@ -22,6 +22,19 @@ cdr_app chassis(const std::map<std::string, std::string>& slots) {
     return app;
 }
 
+// An engine speed input on the CPU board's first speed channel, with these fields
+// over a valid set.
+cdr_app engine_speed(const std::map<std::string, std::string>& values) {
+    std::map<std::string, std::string> fields = {{"RATEGRP", "\"20\""}, {"HZ_RPM", "\"RPM\""}};
+    for (const auto& [k, v] : values) fields[k] = v;
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"DSS_1", "E1"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("AI_MPU_ENG", "E1", 4, fields);
+    return app;
+}
+
 struct refusal {
     const char* name;
     std::function<cdr_app()> app;
@@ -135,6 +148,18 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                                        {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}});
          },
          {"ERROR:  in LOOSE: block type AI_420_ORV is not named by any chassis module or CPU board slot.\n"}},
+        {"engine speed input of function type 2",
+         [] { return engine_speed({{"FUNC_TYPE", "2"}}); },
+         {"\n\nERROR in block E1: Function type 2 is not supported.\n"}},
+        {"engine speed input with a marked function type",
+         [] { return engine_speed({{"FUNC_TYPE", "*4"}}); },
+         {"ERROR: Invalid Function Type \n"}},
+        {"engine speed input in the 40 ms group",
+         [] { return engine_speed({{"RATEGRP", "\"40\""}}); },
+         {"\n\nERROR: AI_MPU_ENG block E1 must be placed in the 20mS rate group or faster\n\n\n"}},
+        {"engine speed input with misfire detection",
+         [] { return engine_speed({{"MF_ENABLE", "TRUE"}}); },
+         {"\n\nERROR: AI_MPU_ENG MISFIRE not supported on this platform.\n\n\n"}},
         {"two load-sharing blocks of one kind",
          [] {
              return chassis({{"SLOT_2", "P2"}})

@@ -57,6 +57,10 @@ TEST_F(Chassis, ABadLineIsRefusedNamingFileAndLineAndNothingIsInstalled) {
         {"cpu 0 ao5=open\n", "hw.txt:1: the cpu board has no starting value \"ao5\""},
         {"cpu 0 act1=1\n", "hw.txt:1: bad value for act1 of the cpu board"},
         {"cpu 0 inputs=0x1000000\n", "hw.txt:1: bad value for inputs of the cpu board"},
+        {"cpu 0 dss1=-5\n", "hw.txt:1: bad value for dss1 of the cpu board"},
+        {"cpu 0 dss2_later=0@5\n", "hw.txt:1: bad value for dss2_later of the cpu board"},
+        {"cpu 0 dss1=10 dss1_later=0\n", "hw.txt:1: bad value for dss1_later of the cpu board"},
+        {"cpu 0 dss3=10\n", "hw.txt:1: the cpu board has no starting value \"dss3\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
