@@ -318,7 +318,7 @@ int gen_ai_mpu_eng(block_rec& b) {
     // Enable: a connected B_ENABLE wraps both the gathering and the evaluation.
     const bool wrapped = orv_connected(b, mp_enable);
     if (!wrapped && !orv_const_true(b, mp_enable)) return 0;
-    if (rg_period_s(b) > 0.02) {
+    if (rg_period_ms(b) > 20.0) {
         con_printf("\n\nERROR: AI_MPU_ENG block %s must be placed in the 20mS rate group or faster\n\n\n",
                    b.name.c_str());
         coder_exit(2);

@@ -148,6 +148,13 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                                        {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}});
          },
          {"ERROR:  in LOOSE: block type AI_420_ORV is not named by any chassis module or CPU board slot.\n"}},
+        {"power channel that no module names",
+         [] {
+             return chassis({}).block("AO_VB_ORV", "VB", 4,
+                                      {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"OUT_TYPE", "1"}, {"VAL_MIN", "0.0"},
+                                       {"VAL_MAX", "100.0"}});
+         },
+         {"ERROR:  in VB: block type AO_VB_ORV is not named by any chassis module or CPU board slot.\n"}},
         {"engine speed input of function type 2",
          [] { return engine_speed({{"FUNC_TYPE", "2"}}); },
          {"\n\nERROR in block E1: Function type 2 is not supported.\n"}},
@@ -253,8 +260,7 @@ TEST(ChassisStartUp, PowerModuleWithOneChannelAndTheSimulationForm) {
         d.write("APP.CDR", app.text());
         std::vector<std::string> args = {"APP", "AUTORUN"};
         if (simulate) args.push_back("SIMULATE");
-        // The PT/CT channel has no generator of its own yet, so the run ends after
-        // generating; the start-up text is written by then.
+        // Generated only: the start-up text is what is checked.
         run_coder_without_build(args, "", d);
         const std::string rt_v = d.read("tmp_rt_v.c"), hdr = d.read("tmp_hdr.h"), init = d.read("tmp_init.c");
         for (int k = 1; k <= 3; ++k) {
