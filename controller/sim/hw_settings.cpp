@@ -307,7 +307,11 @@ bool load_file(const std::string &path, std::string &error) {
 
 bool load_from_setting(std::string &error) {
     const char *path = std::getenv("QX_HARDWARE");
-    if (path == nullptr || *path == '\0') return true;
+    if (path == nullptr || *path == '\0') {
+        // No chassis modules, but the CPU board's speed channels are there, without a signal.
+        engspeed::install({}, sysclock_ticks);
+        return true;
+    }
     return load_file(path, error);
 }
 
