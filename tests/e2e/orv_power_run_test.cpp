@@ -6,7 +6,8 @@
 // the primary values (the configured ratios and gains applied), in the units the
 // module reports; the second channel shows a dead bus and parks its phase outputs
 // while its sample type settles. The speed-bias and voltage-bias outputs send their
-// output types and percentages, read back over the bus.
+// output types and percentages, read back over the bus. A module that reports a
+// fault gives zeros.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,19 +75,10 @@ const double k_volts[3] = {120.0, 118.0, 121.0}, k_amps[3] = {5.0, 4.0, 4.5}, k_
 // The phase gains as the module receives them: 16.16 words, the fraction cut.
 const double k_pt_gain[3] = {1.0, std::floor(1.01f * 65536.0) / 65536.0, 1.0};
 
-TEST(OrvPowerRun, LongMeasurementsAndBiasOutputsPassThroughTheModule) {
-    work_dir dir;
-    dir.write("APP.CDR", power_app().text());
-    const run_result built = run_coder({"APP", "AUTORUN"}, "pw-code-1\npw-code-1\npw-code-1\npw-code-1\n", dir,
-                                       {"CODER_LOCK_PC104_ORV=pw-code-1"});
-    ASSERT_EQ(built.exit_code, 0) << built.output;
-    ASSERT_TRUE(dir.exists("APP.out")) << built.output;
-    // In the 5 ms group the harmonics are read two passes after the main values.
-    EXPECT_EQ(count(dir.read("tmp_blk.c"), "    case 1:\n     {\n     break;\n     }\n    case 2:\n     {\n"), 2);
-
-    dir.write("hardware.txt",
-              "power 2 v1=120,118,121 i1=5,4,4.5 ang1=30,45,-10 hz1=60 vharm1=6 iharm1=12 v2=5,5,5 i2=1,1,1 ang2=0,0,0 "
-              "hz2=50\n");
+// The host controller's values after 150 ms of the application with this hardware:
+// P2's phases are still parked then, its sample type switched on at the start.
+std::map<std::string, std::string> run(const work_dir& dir, const std::string& hardware) {
+    dir.write("hardware.txt", hardware);
     std::vector<std::string> names = {"F2.MODFLT_ORV", "XSB.DATA_READ", "XSBT.DATA_READ", "XVB.DATA_READ",
                                       "XVBT.DATA_READ"};
     for (const char* f : {"PT_A", "PT_B", "PT_C", "PT_AVG", "CT_A", "CT_B", "CT_C", "CT_AVG", "FREQUENCY", "W_A", "W_B",
@@ -97,7 +89,6 @@ TEST(OrvPowerRun, LongMeasurementsAndBiasOutputsPassThroughTheModule) {
         names.push_back(std::string("P1.") + f);
     for (const char* f : {"DEAD_BUS", "FREQUENCY", "PT_A", "PHASE_A", "PHASE_C", "PWR_UNITS"})
         names.push_back(std::string("P2.") + f);
-    // 150 ms: P2's phases are still parked, its sample type switched on at the start.
     std::vector<std::string> args = {"--ticks", "30"};
     for (const std::string& s : names) {
         args.push_back("--show");
@@ -106,9 +97,25 @@ TEST(OrvPowerRun, LongMeasurementsAndBiasOutputsPassThroughTheModule) {
     args.push_back("APP.out");
     const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
                                      {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
-    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
-    ASSERT_FALSE(v.empty()) << r.output;
+    EXPECT_FALSE(v.empty()) << r.output;
+    return v;
+}
+
+TEST(OrvPowerRun, LongMeasurementsAndBiasOutputsPassThroughTheModule) {
+    work_dir dir;
+    dir.write("APP.CDR", power_app().text());
+    const run_result built = run_coder({"APP", "AUTORUN"}, "pw-code-1\npw-code-1\npw-code-1\npw-code-1\n", dir,
+                                       {"CODER_LOCK_PC104_ORV=pw-code-1"});
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    ASSERT_TRUE(dir.exists("APP.out")) << built.output;
+    // In the 5 ms group the harmonics are read two passes after the main values.
+    EXPECT_EQ(count(dir.read("tmp_blk.c"), "    case 1:\n     {\n     break;\n     }\n    case 2:\n     {\n"), 2);
+
+    const std::string signals =
+        "power 2 v1=120,118,121 i1=5,4,4.5 ang1=30,45,-10 hz1=60 vharm1=6 iharm1=12 v2=5,5,5 i2=1,1,1 ang2=0,0,0 hz2=50";
+    std::map<std::string, std::string> v = run(dir, signals + "\n");
     auto real = [&](const std::string& n) { return v.count(n) != 0 ? std::stod(v[n]) : -1e9; };
     auto near = [&](const std::string& n, double expected) {
         // The controller shows six significant digits.
@@ -186,6 +193,15 @@ TEST(OrvPowerRun, LongMeasurementsAndBiasOutputsPassThroughTheModule) {
     EXPECT_NEAR(real("XVB.DATA_READ"), vb * 65536.0, 8.0);
     EXPECT_EQ(v["XSBT.DATA_READ"], "1");
     EXPECT_EQ(v["XVBT.DATA_READ"], "3");
+
+    // A module that reports a fault in its status word fails: from then on every
+    // measured value reads 0 and the bus is not taken for dead.
+    v = run(dir, signals + " status=0x0001\n");
+    EXPECT_EQ(v["F2.MODFLT_ORV"], "1");
+    for (const char* f : {"P1.PT_A", "P1.CT_C", "P1.W_TOTAL", "P1.PF_TOTAL", "P1.FREQUENCY", "P1.NEGPH_VOLT",
+                          "P1.THD_VOLT", "P1.VLT_11HARM", "P2.PT_A"})
+        EXPECT_EQ(real(f), 0.0) << f;
+    EXPECT_EQ(v["P1.DEAD_BUS"], "0");
 }
 
 // In a group slower than 20 ms every value is read in every pass, without the data
