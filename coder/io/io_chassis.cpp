@@ -26,6 +26,7 @@
 #include "io/orv_discrete.h"
 #include "io/orv_inputs.h"
 #include "io/orv_outputs.h"
+#include "io/orv_power.h"
 #include "io/orv_speed.h"
 #include "io/orv_frame.h"
 
@@ -1125,6 +1126,8 @@ bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
         {"AO_420_ORV", gen_ao_420_orv}, {"ACT_ORV", gen_act_orv},
         {"BI_ORV", gen_bi_orv},         {"BO_ORV", gen_bo_orv},
         {"TSS_ORV", gen_tss_orv},
+        {"AI_MPU_ENG", gen_ai_mpu_eng},
+        {"PTCT_ORV", gen_ptct_orv},     {"AO_SB_ORV", gen_ao_sb_orv},   {"AO_VB_ORV", gen_ao_vb_orv},
     };
     for (const entry& e : k_table)
         if (std::strcmp(type, e.type) == 0) {

@@ -17,6 +17,7 @@
 #include "core/realconst.h"
 #include "core/vorev.h"
 #include "io/orv_frame.h"
+#include "io/orv_speed.h"
 
 // ---- The frame ----------------------------------------------------------------------
 
@@ -26,6 +27,7 @@ bool orv_cpu_contact_inputs_pending = false;
 void reset_orv_frame_state() {
     orv_cpu_analog_inputs_pending = false;
     orv_cpu_contact_inputs_pending = false;
+    reset_orv_speed_state();
 }
 
 void orv_bind(block_rec& block) { block.work[io_bound] = 1; }

@@ -1,5 +1,6 @@
-// Generator of the toothed-wheel speed inputs: the CPU board's two on-board speed
-// channels and the two speed channels of the analog combo module.
+// Generators of the toothed-wheel speed inputs: the turbine speed inputs of the CPU
+// board's two on-board speed channels and of the analog combo module's two, and the
+// engine pickup speed input on the CPU board's channels.
 #include <string>
 
 #include "blocks/gen_util.h"
@@ -7,6 +8,8 @@
 #include "core/codegen.h"
 #include "core/codeutil.h"
 #include "core/console.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
 #include "core/realconst.h"
 #include "io/orv_frame.h"
 #include "core/vorev.h"
@@ -210,5 +213,222 @@ int gen_tss_orv(block_rec& b) {
         emit(o, "   %s = FALSE;\n", f(ts_latch_or));
     }
     orv_end_enable(o, en);
+    return 0;
+}
+
+// ---- Engine pickup speed input -----------------------------------------------------
+namespace {
+
+enum { mp_out = 1, mp_monitor = 2, mp_deriv = 3, mp_enable = 4, mp_min_spd_sp = 5, mp_min_speed = 6, mp_prob_type = 7,
+       mp_func_type = 8, mp_init_func = 9, mp_new_sample = 10, mp_hz_rpm = 11, mp_num_teeth = 12, mp_revs_cycl = 13,
+       mp_teeth_out = 14, mp_adpt_gain = 15, mp_adpt_en = 16, mp_creep_en = 17, mp_creep_rst = 18, mp_crp_ltch = 19,
+       mp_creep_actv = 20, mp_creep = 21, mp_teeth_smpl = 22, mp_raw = 23, mp_rawint = 25, mp_samples = 26,
+       mp_rst_ss_flt = 28, mp_ss_fault = 29, mp_mon_p1 = 30, mp_mf_enable = 32 };
+
+// The divisor of the revolutions per cycle (a cam-shaft sensor would halve them).
+constexpr int k_cam_divisor = 1;
+
+bool mpu_header_written = false;
+
+// One scheme's configuration call and its teeth per sample, `indent` before each line.
+void mpu_init_scheme(FILE* init, block_rec& b, int scheme, int ch, int period_ms, const char* indent) {
+    auto f = [&](int pos) { return orv_text(b, pos); };
+    const char* teeth = f(mp_num_teeth);
+    const char* revs = f(mp_revs_cycl);
+    const char* probe = f(mp_prob_type);
+    const char* samples = f(mp_samples);
+    const char* smpl = f(mp_teeth_smpl);
+    const int d = k_cam_divisor;
+    switch (scheme) {
+    case 1:
+        emit(init, "%sInitSpeedInput(%d, %s, %s / %d, %s, 16, 16, %d, FALSE);\n", indent, ch, teeth, revs, d, probe,
+             period_ms);
+        emit(init, "%s%s = (%s*(%s / %d)) / 16;\n", indent, smpl, teeth, revs, d);
+        break;
+    case 3:
+        emit(init, "%sInitSpeedInput(%d, %s, %s / %d, %s, %s, %s, %d, FALSE);\n", indent, ch, teeth, revs, d, probe,
+             samples, samples, period_ms);
+        emit(init, "%s%s = (%s*(%s / %d)) / %s;\n", indent, smpl, teeth, revs, d, samples);
+        break;
+    case 5:
+        emit(init, "%sInitSpeedInput(%d, %s, %s / %d, %s, %s, 1, %d, TRUE);\n", indent, ch, teeth, revs, d, probe,
+             samples, period_ms);
+        emit(init, "%s%s = (%s*(%s / %d)) / %s;\n", indent, smpl, teeth, revs, d, samples);
+        break;
+    default:  // 4: every tooth
+        emit(init, "%sInitSpeedInput(%d, %s, %s / %d, %s, (%s*(%s / %d)), 2, %d, FALSE);\n", indent, ch, teeth, revs, d,
+             probe, teeth, revs, d, period_ms);
+        emit(init, "%s%s = 1;\n", indent, smpl);
+        break;
+    }
+}
+
+}  // namespace
+
+void reset_orv_speed_state() { mpu_header_written = false; }
+
+int gen_ai_mpu_eng(block_rec& b) {
+    orv_require_binding(b);
+    FILE* o = orv_block_stream();
+    FILE* g = orv_gather_stream();
+    FILE* init = orv_init_stream();
+    FILE* hdr = orv_header_stream();
+    const int ch = b.work[io_channel] == 1 ? 1 : 0;
+    const int period_ms = static_cast<int>(base_tick_ms) * rategroup_table[rategrp_index(gen_text(b, 0))].frame_count;
+    const bool orvant = platform_flags.orvant_ii_platform != 0;
+    auto f = [&](int pos) { return orv_text(b, pos); };
+
+    // The CPU board has no model in a simulation build, which refuses it: the block
+    // is only ever generated for the controller.
+    if (!mpu_header_written) {
+        mpu_header_written = true;
+        emit(hdr, "extern void TriggerMisfireActivation(uint16 TeethPerCycle, uint16 CylCount, float TPUTimerFreq, "
+                  "uint8 Is24BitPeriod, uint8 channel);\n");
+        emit(hdr, "extern void TriggerMisfireDeActivation(uint8 channel);\n");
+        emit(hdr, "#define SS_SPEED_NEW 1\n");
+        emit(hdr, "#define SS_SPEED_OLD 0\n");
+        emit(hdr, "#define SS_SPEED_ERROR -1\n");
+        emit(hdr, "#define SS_SPEED_NEW_ERROR -2\n");
+        emit(hdr, "#define NUM_SMPL_MAX 50\n");
+    }
+
+    // Start-up: the sampling scheme. FUNC_TYPE is a plain parameter that storage
+    // never gives a variable, so the scheme is always known here; a marked text
+    // ("*4") is no number and is refused with the other invalid ones.
+    const char* func_text = f(mp_func_type);
+    const double func_value = rc_value(func_text);
+    const int scheme = static_cast<int>(func_value);
+    if (scheme == 2) {
+        con_printf("\n\nERROR in block %s: Function type 2 is not supported.\n", b.name.c_str());
+        coder_exit(2);
+    }
+    if (scheme < 1 || scheme > 5 || func_text[0] == '*' || func_text[0] == '#') {
+        con_printf("ERROR: Invalid Function Type \n");
+        coder_exit(2);
+    }
+    emit(init, "\n  /* config speed input channel (%d)*/\n", ch);
+    emit(init, "  %s=%s;\n", f(mp_init_func), func_text);
+    mpu_init_scheme(init, b, scheme, ch, period_ms, "  ");
+    emit(init, "  // Generate the MPU initialization code \n");
+    emit(init, "  %s = %s; //TEETH_OUT\n", f(mp_teeth_out), f(mp_num_teeth));
+    emit(init, "\n");
+    emit(init, "  %s = TRUE; \n", f(mp_min_speed));
+    emit(init, "\n");
+
+    // Enable: a connected B_ENABLE wraps both the gathering and the evaluation.
+    const bool wrapped = orv_connected(b, mp_enable);
+    if (!wrapped && !orv_const_true(b, mp_enable)) return 0;
+    if (rg_period_ms(b) > 20.0) {
+        con_printf("\n\nERROR: AI_MPU_ENG block %s must be placed in the 20mS rate group or faster\n\n\n",
+                   b.name.c_str());
+        coder_exit(2);
+    }
+    if (orv_connected(b, mp_mf_enable) || orv_const_true(b, mp_mf_enable)) {
+        con_printf("\n\nERROR: AI_MPU_ENG MISFIRE not supported on this platform.\n\n\n");
+        coder_exit(2);
+    }
+    if (wrapped) {
+        emit(o, "if (%s == TRUE)  {\n", f(mp_enable));
+        emit(g, "if (%s == TRUE)  {\n", f(mp_enable));
+    }
+
+    // Input gathering: the sample, read as the group's inputs are.
+    const char* rawint = f(mp_rawint);
+    const char* raw = f(mp_raw);
+    if (orvant) emit(g, "  ReadOpenWireIn(%d);\n", ch);
+    emit(g, "  %s = IsSpeedNew(%d);\n", rawint, ch);
+    emit(g, "  if (%s == SS_SPEED_NEW)\n", rawint);
+    emit(g, "     %s = ReadSpeedInput(%d);\n", raw, ch);
+
+    const bool rpm = gen_text(b, mp_hz_rpm).size() > 1 && gen_text(b, mp_hz_rpm)[1] == 'R';
+    const char* teeth_out = f(mp_teeth_out);
+    const char* out = f(mp_out);
+    const char* monitor = f(mp_monitor);
+    const char* deriv = f(mp_deriv);
+    const char* min_speed = f(mp_min_speed);
+    const char* min_sp = f(mp_min_spd_sp);
+    const char* new_sample = f(mp_new_sample);
+    const char* creep = f(mp_creep);
+    const char* creep_actv = f(mp_creep_actv);
+    const std::string r0 = rc(0.0), r60 = rc(60.0);
+    emit(o, "  // %s IsSpeedNew() was input during I/O Gathering \n", rawint);
+    emit(o, "  // %s ReadSpeedInput() was input during I/O Gathering \n", raw);
+    emit(o, "  if (%s == SS_SPEED_OLD) {\n", rawint);
+    emit(o, "     %s = FALSE;\n", new_sample);
+    emit(o, "  }\n");
+    emit(o, "  else if (%s == SS_SPEED_NEW) { // New speed recieved\n", rawint);
+    emit(o, "     %s = TRUE;\n", new_sample);
+    if (rpm) emit(o, "     %s = REAL_MUL(%s, REAL_DIV(%s, REAL_FLOAT(%s)));\n", raw, raw, r60.c_str(), teeth_out);
+    emit(o, "     %s = REAL_MUL(%s, REAL_FLOAT(%d));   //If useing CAM speed sensor mult by 2\n", raw, raw, k_cam_divisor);
+    emit(o, "     %s = %s; // AI_MPU_MON = RAW\n", monitor, raw);
+    emit(o, "     if ((%s == TRUE) && REAL_GTR(%s, REAL_FLOAT(%s))) { //first new speed value is invalid\n", min_speed,
+         raw, min_sp);
+    emit(o, "        %s = FALSE;\n", min_speed);
+    emit(o, "        %s = %s;\n", out, r0.c_str());
+    emit(o, "     }\n");
+    emit(o, "     else {\n");
+    emit(o, "        %s = %s;\n", out, raw);
+    emit(o, "        if (REAL_LES(%s, REAL_FLOAT(%s))) {\n", out, min_sp);
+    emit(o, "           %s = TRUE;\n", min_speed);
+    emit(o, "           %s = %s;\n", out, r0.c_str());
+    emit(o, "        }\n");
+    emit(o, "     }\n");
+    emit(o, "  }\n");
+    emit(o, "  else  { //Error Case\n");
+    // No sample came: the derivative and the creep check below must not run on the
+    // flag of the last good sample.
+    emit(o, "     %s = FALSE;\n", new_sample);
+    emit(o, "     %s = %s;\n", monitor, r0.c_str());
+    emit(o, "     %s = %s;\n", out, r0.c_str());
+    emit(o, "     %s = %s;\n", deriv, r0.c_str());
+    emit(o, "     %s = TRUE;\n", min_speed);
+    emit(o, "     if ((%s == SS_SPEED_NEW_ERROR) && (%s == TRUE)) // CREEP Detect\n", rawint, creep_actv);
+    emit(o, "        %s = TRUE;\n", creep);
+    emit(o, "  }\n");
+    if (orvant)
+        emit(o, "   %s = CheckOpenWire(%s,&%s,%s,%s,%d);\n", f(mp_ss_fault), f(mp_ss_fault), f(mp_mon_p1),
+             f(mp_rst_ss_flt), f(mp_prob_type), ch);
+    emit(o, "  if(%s) {// if NEW_SAMPLE\n", new_sample);
+    emit(o, "     %s = ReadDerivativeInput(%d);\n", deriv, ch);
+    if (rpm) emit(o, "     %s = REAL_MUL(%s, REAL_DIV(%s, REAL_FLOAT(%s)));\n", deriv, deriv, r60.c_str(), teeth_out);
+    if (scheme == 5) {
+        emit(o, "     if((%s == FALSE)&&(%s == TRUE))\n", min_speed, f(mp_adpt_en));
+        emit(o, "        AdaptiveAlgorythmUpdate(%d,%s);\n", ch, f(mp_adpt_gain));
+    }
+    if (orv_connected(b, mp_creep_en)) {
+        const char* creep_en = f(mp_creep_en);
+        const char* smpl = f(mp_teeth_smpl);
+        const char* latch = f(mp_crp_ltch);
+        emit(o, "     if (%s == TRUE)\n", creep_actv);
+        emit(o, "        %s = TRUE;\n", creep);
+        emit(o, "     }\n");
+        emit(o, "  if((%s == TRUE) && ((%s == FALSE)||(%s == FALSE))) { // CREEP disable\n", creep_actv, min_speed,
+             creep_en);
+        emit(o, "     %s = FALSE;\n", creep_actv);
+        emit(o, "     //change TPU to trigger every %s tooth\n", smpl);
+        emit(o, "     UpdateTPUCount(%s, %d);\n", smpl, ch);
+        emit(o, "  }\n");
+        emit(o, "  else if(%s == TRUE) { // CREEP enable\n", creep_en);
+        emit(o, "     if (%s == FALSE) { // CREEP Latch\n", latch);
+        emit(o, "        %s = TRUE;\n", latch);
+        emit(o, "        if (%s == TRUE) {\n", min_speed);
+        emit(o, "           UpdateTPUCount(1, %d);\n", ch);
+        emit(o, "           %s = TRUE;\n", creep_actv);
+        emit(o, "        }\n");
+        emit(o, "     }\n");
+        emit(o, "  }\n");
+        emit(o, "  else {\n");
+        emit(o, "     %s = FALSE; // Reset Latch\n", latch);
+        emit(o, "  }\n");
+        emit(o, "  if ((%s == TRUE) && (%s == FALSE)) // CREEP reset\n", f(mp_creep_rst), creep_en);
+        emit(o, "     %s = FALSE;\n", creep);
+    } else {
+        emit(o, "     }\n");
+    }
+    if (wrapped) {
+        emit(o, "}\n");
+        emit(g, "}\n");
+    }
+    emit(o, "\n\n");
     return 0;
 }

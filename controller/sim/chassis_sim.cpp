@@ -117,6 +117,7 @@ uint16_t module_read(const Module &m, uint32_t offset) {
         if (m.setup.inputs[static_cast<size_t>(n)].now.unit != ModuleSetup::Signal::None) return input_word(m, n);
     }
     if (uint16_t v = 0; k == Kind::Combo && speed_read(m, offset, v)) return v;
+    if (uint16_t v = 0; k == Kind::Power && powermod::read(m.setup.power, m.cells, m.ticks, offset, v)) return v;
     const uint16_t stored = m.cells[offset / 2];
     const int id = m.setup.board_id >= 0 ? m.setup.board_id : default_id(k);
     for (int s = 0; s < sub_modules(k); ++s) {
@@ -274,6 +275,11 @@ bool module_from_entry(const hwsettings::Entry &e, const std::vector<ModuleSetup
                 sp.later_at = v;
             } else {
                 sp.now_hz = hz;
+            }
+        } else if (m.kind == Kind::Power && powermod::is_setup_name(name)) {
+            if (!powermod::setup_value(name, value, m.power)) {
+                why = "bad value for " + name + " of a power module";
+                return false;
             }
         } else if (name == "status" || name == "board_id" || name == "ready" || name == "watchdog" ||
                    name == "pull_after_ticks") {

@@ -35,6 +35,8 @@
 // clock of its frequency range (the word the channel code writes at 0x82, 0x88)
 // over the frequency; below range / 50 Hz its status shows minimum speed (0x08),
 // without a signal also absolute minimum speed (0x10) with a period of 0x7fffffff.
+// The power module's PT/CT channels measure what its line gives them (see
+// power_module_sim.h).
 #pragma once
 
 #include <array>
@@ -43,6 +45,7 @@
 #include <vector>
 
 #include "hw_settings.h"
+#include "power_module_sim.h"
 
 namespace chassis {
 
@@ -74,6 +77,7 @@ struct ModuleSetup {
         long later_at = -1;
     };
     std::array<Speed, 2> speeds{};
+    powermod::Setup power;
 };
 
 bool is_module_kind(const std::string &kind);

@@ -16,6 +16,8 @@
 #include "board_sim.h"
 #include "chassis_sim.h"
 #include "driver_board.h"
+#include "engine_speed_sim.h"
+#include "qxos.h"
 
 namespace hwsettings {
 namespace {
@@ -135,7 +137,8 @@ namespace {
 // as conversion words (an input without one keeps the word it has), and open loops
 // of the 4-20 mA outputs 1 to 4 (ao<n>=open), whose read-back then shows no current,
 // open actuator coils (act1=open, act2=open), and the levels of contact inputs 1 to
-// 24 (inputs=<mask>, bit n - 1 for input n).
+// 24 (inputs=<mask>, bit n - 1 for input n), and the pulse trains of the on-board
+// speed inputs' tooth timers (dss<n>=<Hz>, dss<n>_later=<Hz>@<ticks>, n 1 or 2).
 struct CpuSetup {
     bool listed = false;
     uint16_t power_monitor = 0;
@@ -146,7 +149,33 @@ struct CpuSetup {
     std::array<bool, 2> act_open{};
     bool inputs_set = false;
     uint32_t inputs = 0;
+    std::array<engspeed::Train, 2> trains{};
+    std::array<bool, 2> train_set{};
 };
+
+// dss1, dss2, dss1_later or dss2_later: the channel 0 or 1, or -1.
+int train_index(const std::string &name, bool &later) {
+    later = name.size() == 10 && name.compare(4, 6, "_later") == 0;
+    if ((name.size() != 4 && !later) || name.compare(0, 3, "dss") != 0 || (name[3] != '1' && name[3] != '2')) return -1;
+    return name[3] - '1';
+}
+
+bool train_value(const std::string &value, bool later, engspeed::Train &t) {
+    const size_t at = value.rfind('@');
+    const std::string hz_text = later && at != std::string::npos ? value.substr(0, at) : value;
+    char *end = nullptr;
+    const double hz = std::strtod(hz_text.c_str(), &end);
+    if (hz_text.empty() || *end != '\0' || !(hz >= 0.0 && hz <= 100000.0)) return false;
+    if (!later) {
+        t.now_hz = hz;
+        return true;
+    }
+    long v = 0;
+    if (at == std::string::npos || !number_value(value.substr(at + 1), 0, 1000000000L, v)) return false;
+    t.later_hz = hz;
+    t.later_at = v;
+    return true;
+}
 
 // The converter's word for input n (1..6) at `ma`: fresh, channel n - 1, and the
 // 24-bit result in counts of 0.194 uA (64 steps each, offset 0x3C0000).
@@ -194,6 +223,13 @@ bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
             cpu.inputs_set = true;
         } else if ((name == "act1" || name == "act2") && value == "open") {
             cpu.act_open[static_cast<size_t>(name[3] - '1')] = true;
+        } else if (bool later = false; train_index(name, later) >= 0) {
+            const size_t n = static_cast<size_t>(train_index(name, later));
+            if (!train_value(value, later, cpu.trains[n]) || (later && !cpu.train_set[n])) {
+                why = "bad value for " + name + " of the cpu board";
+                return false;
+            }
+            cpu.train_set[n] = true;
         } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp" || name == "act1" ||
                    name == "act2" || name == "inputs") {
             why = "bad value for " + name + " of the cpu board";
@@ -247,6 +283,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
         if (cpu.ai_set[static_cast<size_t>(n - 1)]) board::set_adc_word(n, adc_word(n, cpu.ai_ma[static_cast<size_t>(n - 1)]));
     for (int n = 1; n <= 4; ++n) board::set_analog_out_open(n, cpu.ao_open[static_cast<size_t>(n - 1)]);
     for (int n = 1; n <= 2; ++n) board::set_actuator_open(n, cpu.act_open[static_cast<size_t>(n - 1)]);
+    engspeed::install(cpu.trains, sysclock_ticks);
     if (cpu.inputs_set) {
         // The contact levels, and the banks as last latched.
         board::set_discrete_inputs(cpu.inputs);
@@ -278,7 +315,11 @@ bool load_file(const std::string &path, std::string &error) {
 
 bool load_from_setting(std::string &error) {
     const char *path = std::getenv("QX_HARDWARE");
-    if (path == nullptr || *path == '\0') return true;
+    if (path == nullptr || *path == '\0') {
+        // No chassis modules, but the CPU board's speed channels are there, without a signal.
+        engspeed::install({}, sysclock_ticks);
+        return true;
+    }
     return load_file(path, error);
 }
 

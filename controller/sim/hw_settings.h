@@ -45,7 +45,8 @@ bool load_file(const std::string &path, std::string &error);
 // The same for a text already read (the fuzz target and the tests use it).
 bool load_text(const std::string &text, const std::string &file_name, std::string &error);
 
-// Loads the file that QX_HARDWARE names; true without one (no devices).
+// Loads the file that QX_HARDWARE names; true without one (no chassis modules; the
+// CPU board's own I/O as it starts, its speed channels without a signal).
 bool load_from_setting(std::string &error);
 
 }  // namespace hwsettings

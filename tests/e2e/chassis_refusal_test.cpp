@@ -22,6 +22,19 @@ cdr_app chassis(const std::map<std::string, std::string>& slots) {
     return app;
 }
 
+// An engine speed input on the CPU board's first speed channel, with these fields
+// over a valid set.
+cdr_app engine_speed(const std::map<std::string, std::string>& values) {
+    std::map<std::string, std::string> fields = {{"RATEGRP", "\"20\""}, {"HZ_RPM", "\"RPM\""}};
+    for (const auto& [k, v] : values) fields[k] = v;
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"DSS_1", "E1"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("AI_MPU_ENG", "E1", 4, fields);
+    return app;
+}
+
 struct refusal {
     const char* name;
     std::function<cdr_app()> app;
@@ -135,6 +148,25 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
                                        {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}});
          },
          {"ERROR:  in LOOSE: block type AI_420_ORV is not named by any chassis module or CPU board slot.\n"}},
+        {"power channel that no module names",
+         [] {
+             return chassis({}).block("AO_VB_ORV", "VB", 4,
+                                      {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"OUT_TYPE", "1"}, {"VAL_MIN", "0.0"},
+                                       {"VAL_MAX", "100.0"}});
+         },
+         {"ERROR:  in VB: block type AO_VB_ORV is not named by any chassis module or CPU board slot.\n"}},
+        {"engine speed input of function type 2",
+         [] { return engine_speed({{"FUNC_TYPE", "2"}}); },
+         {"\n\nERROR in block E1: Function type 2 is not supported.\n"}},
+        {"engine speed input with a marked function type",
+         [] { return engine_speed({{"FUNC_TYPE", "*4"}}); },
+         {"ERROR: Invalid Function Type \n"}},
+        {"engine speed input in the 40 ms group",
+         [] { return engine_speed({{"RATEGRP", "\"40\""}}); },
+         {"\n\nERROR: AI_MPU_ENG block E1 must be placed in the 20mS rate group or faster\n\n\n"}},
+        {"engine speed input with misfire detection",
+         [] { return engine_speed({{"MF_ENABLE", "TRUE"}}); },
+         {"\n\nERROR: AI_MPU_ENG MISFIRE not supported on this platform.\n\n\n"}},
         {"two load-sharing blocks of one kind",
          [] {
              return chassis({{"SLOT_2", "P2"}})
@@ -228,8 +260,7 @@ TEST(ChassisStartUp, PowerModuleWithOneChannelAndTheSimulationForm) {
         d.write("APP.CDR", app.text());
         std::vector<std::string> args = {"APP", "AUTORUN"};
         if (simulate) args.push_back("SIMULATE");
-        // The PT/CT channel has no generator of its own yet, so the run ends after
-        // generating; the start-up text is written by then.
+        // Generated only: the start-up text is what is checked.
         run_coder_without_build(args, "", d);
         const std::string rt_v = d.read("tmp_rt_v.c"), hdr = d.read("tmp_hdr.h"), init = d.read("tmp_init.c");
         for (int k = 1; k <= 3; ++k) {

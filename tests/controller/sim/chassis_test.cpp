@@ -57,6 +57,15 @@ TEST_F(Chassis, ABadLineIsRefusedNamingFileAndLineAndNothingIsInstalled) {
         {"cpu 0 ao5=open\n", "hw.txt:1: the cpu board has no starting value \"ao5\""},
         {"cpu 0 act1=1\n", "hw.txt:1: bad value for act1 of the cpu board"},
         {"cpu 0 inputs=0x1000000\n", "hw.txt:1: bad value for inputs of the cpu board"},
+        {"power 2 v1=120,118\n", "hw.txt:1: bad value for v1 of a power module"},
+        {"power 2 i2=1,1,1,1\n", "hw.txt:1: bad value for i2 of a power module"},
+        {"power 2 hz1=-1\n", "hw.txt:1: bad value for hz1 of a power module"},
+        {"power 2 ang3=1,2,3\n", "hw.txt:1: a power module has no starting value \"ang3\""},
+        {"combo 3 v1=1,1,1\n", "hw.txt:1: a combo module has no starting value \"v1\""},
+        {"cpu 0 dss1=-5\n", "hw.txt:1: bad value for dss1 of the cpu board"},
+        {"cpu 0 dss2_later=0@5\n", "hw.txt:1: bad value for dss2_later of the cpu board"},
+        {"cpu 0 dss1=10 dss1_later=0\n", "hw.txt:1: bad value for dss1_later of the cpu board"},
+        {"cpu 0 dss3=10\n", "hw.txt:1: the cpu board has no starting value \"dss3\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
