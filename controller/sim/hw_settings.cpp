@@ -15,6 +15,7 @@
 
 #include "board_sim.h"
 #include "chassis_sim.h"
+#include "fx_node_sim.h"
 
 namespace hwsettings {
 namespace {
@@ -213,6 +214,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     // Every model checks its own entries before any is installed.
     std::vector<chassis::ModuleSetup> modules;
     CpuSetup cpu;
+    std::vector<fxnode::Setup> fx_nodes;
     for (const Entry &e : entries) {
         std::string why;
         if (e.kind == "cpu") {
@@ -227,12 +229,20 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
                 return false;
             }
             modules.push_back(m);
+        } else if (e.kind == "fxnode") {
+            fxnode::Setup n;
+            if (!fxnode::setup_from_entry(e.kind, e.id, e.values, n, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+            fx_nodes.push_back(n);
         } else {
             error = at(file_name, e.line) + "unknown device kind \"" + e.kind + "\"";
             return false;
         }
     }
     chassis::install(modules);
+    fxnode::install(fx_nodes);
     board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
     for (int n = 1; n <= 6; ++n)
