@@ -173,6 +173,7 @@ TEST(FxNodeCode, Refusals) {
         std::function<cdr_app()> app;
         int exit_code;
         std::string message;
+        bool build = false;  // the run goes on to the build
     };
     auto rtd_point_block = [](cdr_app& a, const char* name, int id, const char* hi) {
         a.block("FX_RTD", name, id,
@@ -197,7 +198,7 @@ TEST(FxNodeCode, Refusals) {
              a.block("ZMINUS1_I", "IDS", 90, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "10"}});
              return a;
          },
-         0, "WARNING:  Your Limit in RT for NODE_ID may be above the 127 limit\n"},
+         0, "WARNING:  Your Limit in RT for NODE_ID may be above the 127 limit\n", true},
         {"a point no node names",
          [&] {
              cdr_app a = node_app();
@@ -220,7 +221,8 @@ TEST(FxNodeCode, Refusals) {
         SCOPED_TRACE(r.what);
         work_dir d;
         d.write("APP.CDR", r.app().text());
-        const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+        const run_result gen = r.build ? run_coder({"APP", "AUTORUN"}, "", d)
+                                       : run_coder_without_build({"APP", "AUTORUN"}, "", d);
         EXPECT_EQ(gen.exit_code, r.exit_code) << gen.output;
         EXPECT_NE(gen.output.find(r.message), std::string::npos) << gen.output;
     }
