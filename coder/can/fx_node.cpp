@@ -686,7 +686,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "      %s_Comm_Rst_2 = FALSE;\n", I);
     emit(f, "   }\n");
 
-    // Start-up code, part 2.
+    // Start-up code, continued: the data words no message has brought yet, the runtime bytes.
     for (const fx_message& m : lay.msgs) {
         emit(ini, "   %s = MAXINT; // MSG%dODATA1\n", F(m.odata1), m.m);
         emit(ini, "   %s = MAXINT; // MSG%dODATA2\n", F(m.odata2), m.m);
