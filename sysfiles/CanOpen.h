@@ -383,6 +383,14 @@ void CanOpenClosePort(uint8 port);
 int CanOpenGoOperational(uint8 port);
 /* Starts one node (the controller's own when node is its node id). */
 int CanOpenNodeGoOperational(uint8 port, uint8 node);
+/* Puts one node of the port's network back into pre-operational. */
+int CanOpenNodeGoPreOperational(uint8 port, uint8 node);
+/* Gives PDO number `pdo` (1-based) of the port the COB-id `cobid` and marks it valid
+ * and changed: a receive PDO (CAN_MSG_FLAG_RX) or a transmit PDO (CAN_MSG_FLAG_TX).
+ * `node` is the node id the PDO is configured for. -1 when the port or PDO is absent. */
+#define CAN_MSG_FLAG_RX 0
+#define CAN_MSG_FLAG_TX 1
+int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, int flag, uint32 cobid);
 /* The network block's pass: the frames the port has received since. */
 void CanOpenProcessTimers(uint8 port);
 /* The rate-group task's pass of a port's network, `ms` after the previous one: the

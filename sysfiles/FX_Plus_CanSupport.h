@@ -5,6 +5,8 @@
 #ifndef FX_PLUS_CANSUPPORT_H
 #define FX_PLUS_CANSUPPORT_H
 
+#include <string.h>
+
 #include "qxos.h"
 #include "CanOpen.h"
 
@@ -40,6 +42,16 @@ extern "C" {
 #define MSG_SLIP_THRESH 3
 #ifndef MAX_REAL_VALUE
 #define MAX_REAL_VALUE 3.402823466e+38F
+#endif
+
+/* The smaller and larger of two values, as the node code compares message ages and rates. */
+#ifndef __cplusplus
+#ifndef min
+#define min(a, b) (((a) < (b)) ? (a) : (b))
+#endif
+#ifndef max
+#define max(a, b) (((a) > (b)) ? (a) : (b))
+#endif
 #endif
 
 /* ---- Status codes of a 4-bit status field ---------------------------------------- */

@@ -8,6 +8,7 @@
 
 #include "blocks/gen_util.h"
 #include "can/can_setup.h"
+#include "can/fx_node.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -505,6 +506,14 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "COPEN_NTW") == 0) {
         gen_copen_ntw(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_RTD_8C") == 0) {
+        gen_fx_rtd_8c(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_BI_16C") == 0) {
+        gen_fx_bi_16c(*block);
         return true;
     }
     return false;

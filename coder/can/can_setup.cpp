@@ -5,6 +5,7 @@
 
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
+#include "can/fx_node.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -378,10 +379,14 @@ void copen_port_objects(block_rec& ntw, int p) {
              k, l, k, l);
     }
     emit(o.tmp_ram, "\n// NmtErr \n//-----------------------------------\n");
-    for (int k = 1; k <= n.sdo_users; ++k) {
-        emit(o.tmp_hdr, "extern NmtErrorControlStruct NmtErrCntrlSt%d%c;\n", k, l);
-        emit(o.tmp_ram, "NmtErrorControlStruct NmtErrCntrlSt%d%c = { 0, 0, 0 };\n", k, l);
+    // The watched nodes of the port are one array, which the port's image names;
+    // each SDO user's record is its element.
+    if (n.sdo_users > 0) {
+        emit(o.tmp_hdr, "extern NmtErrorControlStruct NmtErrCntrlArray%c[%d];\n", l, n.sdo_users);
+        emit(o.tmp_ram, "NmtErrorControlStruct NmtErrCntrlArray%c[%d];\n", l, n.sdo_users);
     }
+    for (int k = 1; k <= n.sdo_users; ++k)
+        emit(o.tmp_hdr, "#define NmtErrCntrlSt%d%c (NmtErrCntrlArray%c[%d])\n", k, l, l, k - 1);
     for (int i = 0; i < n.rx; ++i) pdo_records("Rx", "0x80000201", l, i, 0x2000 + 8 * i);
     for (int i = 0; i < n.tx; ++i) pdo_records("Tx", "0x80000181", l, i, 0x2000 + 8 * (n.rx + i));
 
@@ -661,16 +666,35 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
         emit(r, "      TxPdoCommunicationTable%c%d.CobId = 0x80000181;\n", l, k);
         emit(r, "      TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", l, k);
     }
-    // The COB-id reference table: the server's SDO request and the terminator.
+    // The I/O nodes of the network's list: their SDO clients, node watches and PDOs.
+    int sdo_clients = 0, rx_next = 0, tx_next = 0;
+    const int period = static_cast<int>(rg_period_ms(ntw));
+    check_fx_node_ids(named_blocks(ntw, rpt_pdo));
+    for (block_rec* b : named_blocks(ntw, rpt_pdo)) {
+        b->work[can_port_index] = p;
+        b->work[can_port_chassis] = ntw.work[can_port_chassis];
+        gen_fx_node_copen_channel(*b, l, &sdo_clients, &rx_next, &tx_next, node, period, r);
+    }
+    if (sdo_clients > 0) {
+        emit(r, "      COImagesApp[%d].NmtErrorControl = NmtErrCntrlArray%c;\n", n, l);
+        emit(r, "      COImagesApp[%d].NumNmtErrorControl = %d;\n", n, sdo_clients);
+    }
+    // The COB-id reference table: the server's SDO request, each SDO client's
+    // answers, and the terminator.
     emit(r, "      IdTable%c[0].CobId = 0x600 + (%s & 0x7F);\n", l, c(node));
     emit(r, "      IdTable%c[0].CobIdType = 1;\n", l);
     emit(r, "      IdTable%c[0].Index = 0x1200;\n", l);
-    emit(r, "      for(ti1 = 1; ti1 < IDTABLE%cSIZE; ti1++){\n", l);
+    for (int k = 1; k <= sdo_clients; ++k) {
+        emit(r, "      IdTable%c[%d].CobId = cSdo%d%c.sCobId;\n", l, k, k, l);
+        emit(r, "      IdTable%c[%d].CobIdType = 1;\n", l, k);
+        emit(r, "      IdTable%c[%d].Index = 0x%X;\n", l, k, 0x1280 + k - 1);
+    }
+    emit(r, "      for(ti1 = %d; ti1 < IDTABLE%cSIZE; ti1++){\n", 1 + sdo_clients, l);
     emit(r, "         IdTable%c[ti1].CobId = 0xFFFFFFFF;\n", l);
     emit(r, "         IdTable%c[ti1].CobIdType = 0;\n", l);
     emit(r, "         IdTable%c[ti1].Index = 0xFFFF;\n", l);
     emit(r, "      }\n");
-    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = 1;\n", n);
+    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = %d;\n", n, 1 + sdo_clients);
     emit(r, "      can_sort(IDTABLE%cSIZE, IdTable%c);\n", l, l);
     emit(r, "      (void)ti2; (void)ti3;\n");
 }

@@ -44,6 +44,16 @@ int CanOpenNodeGoOperational(uint8 port, uint8 node) {
     return CanOpenSendNmtCommand(port, 0x01, node);
 }
 
+int CanOpenNodeGoPreOperational(uint8 port, uint8 node) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr || !m->Open) return -1;
+    if (node == m->NodeId) {
+        co::nmt_enter(m, PRE_OPERATIONAL);
+        return 0;
+    }
+    return CanOpenSendNmtCommand(port, 0x80, node);
+}
+
 void CanOpenProcessTimers(uint8 port) {
     CanOpenImage *m = CanOpenFindImage(port);
     if (m == nullptr || !m->Open) return;

@@ -275,4 +275,16 @@ void DecrementSyncReceivePdoTimers(CanOpenImage *image) {
     }
 }
 
+int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, int flag, uint32 cobid) {
+    (void)node;
+    CanOpenImage *image = CanOpenFindImage(port);
+    if (image == nullptr || pdo == 0 || pdo > 512) return -1;
+    const uint16_t base = flag == CAN_MSG_FLAG_TX ? 0x1800 : 0x1400;
+    PdoCommunicationStruct *c = comm(image, static_cast<uint16_t>(base + pdo - 1));
+    if (c == nullptr) return -1;
+    c->CobId = cobid & 0x7FFu;
+    c->ChangeCobId = 1;
+    return 0;
+}
+
 }  // extern "C"

@@ -2,7 +2,15 @@
 
 #include "fx_node_sim.h"
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace fxnode {
 
@@ -49,7 +57,7 @@ int type_code(Kind kind) {
 }
 
 Node::Node(const std::string &bus, uint8_t id, Kind kind, bool real_time)
-    : bus_(bus), id_(id), kind_(kind), real_time_(real_time) {
+    : bus_(bus), id_(id), kind_(kind), real_time_(real_time), inputs_(static_cast<size_t>(channels(kind)), 0.0) {
     defaults();
     member_ = canbus::attach(bus, on_frame, this);
 }
@@ -163,6 +171,7 @@ void Node::power_up(uint32_t now_ms, uint32_t boot_ms) {
     pending_.clear();
     boot_due_ = true;
     boot_at_ = now_ms + boot_ms;
+    for (uint32_t &t : next_pdo_) t = now_ms;
 }
 
 void Node::set_off_bus(bool off, uint32_t now_ms) {
@@ -222,6 +231,74 @@ void Node::poll(uint32_t now) {
     if (state_ != kBoot && period > 0 && static_cast<int32_t>(now - next_heartbeat_) >= 0) {
         send(static_cast<uint16_t>(0x700 + id_), &state_, 1);
         next_heartbeat_ = now + period;
+    }
+    if (state_ == kOperational) send_data(now);
+}
+
+namespace {
+
+// Callendar-Van Dusen: R/R0 at t degrees C, and its inverse by bisection.
+struct Cvd {
+    double a, b, c;
+};
+constexpr Cvd kAlpha392 = {3.9787e-3, -5.8686e-7, -4.167e-12};
+constexpr Cvd kAlpha385 = {3.9083e-3, -5.775e-7, -4.183e-12};
+double cvd_ratio(const Cvd &k, double t) {
+    double r = 1.0 + k.a * t + k.b * t * t;
+    if (t < 0.0) r += k.c * (t - 100.0) * t * t * t;
+    return r;
+}
+double cvd_temperature(const Cvd &k, double ratio) {
+    double lo = -250.0, hi = 900.0;
+    for (int i = 0; i < 80; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (cvd_ratio(k, mid) < ratio) lo = mid;
+        else hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+uint16_t word_of(double v) {
+    long n = std::lround(v);
+    if (n > 16383) n = 16383;
+    if (n < -16384) n = -16384;
+    return static_cast<uint16_t>(static_cast<uint32_t>(n) & 0x7FFFu);
+}
+
+}  // namespace
+
+void Node::set_input(int channel, double value) {
+    if (channel >= 1 && channel <= static_cast<int>(inputs_.size())) inputs_[static_cast<size_t>(channel - 1)] = value;
+}
+
+uint16_t Node::rtd_word(int channel) const {
+    if (channel < 1 || channel > static_cast<int>(inputs_.size())) return 0;
+    const double ohms = inputs_[static_cast<size_t>(channel - 1)];
+    if (ohms < 0.0) return 0x8000u;
+    const uint32_t device = value_u32(0x2269, static_cast<uint8_t>(channel)) & 3u;
+    const uint32_t units = (value_u32(0x6430, static_cast<uint8_t>(channel)) >> 16) & 0xFFu;
+    const double r0 = device >= 2 ? 200.0 : 100.0;
+    if (units == 0x28) return word_of(ohms * (r0 == 100.0 ? 32.0 : 16.0));
+    return word_of(16.0 * cvd_temperature((device & 1u) ? kAlpha385 : kAlpha392, ohms / r0));
+}
+
+void Node::send_data(uint32_t now) {
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t timer = value_u32(static_cast<uint16_t>(0x1800 + k), 5);
+        if (timer == 0 || static_cast<int32_t>(now - next_pdo_[k]) < 0) continue;
+        next_pdo_[k] = now + timer;
+        uint8_t d[8] = {};
+        if (kind_ == Kind::BinaryIn && k == 0) {
+            for (int c = 0; c < 16; ++c)
+                if (inputs_[static_cast<size_t>(c)] != 0.0) d[c / 8] = static_cast<uint8_t>(d[c / 8] | (1u << (c % 8)));
+            send(static_cast<uint16_t>(0x180 + id_), d, 3);
+        } else if (kind_ == Kind::Rtd && (k == 1 || k == 2)) {
+            for (int i = 0; i < 4; ++i) {
+                const uint16_t w = rtd_word(4 * (k - 1) + i + 1);
+                d[2 * i] = static_cast<uint8_t>(w);
+                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+            }
+            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
+        }
     }
 }
 
@@ -392,6 +469,128 @@ void Node::sdo(const uint8_t *d, uint32_t now) {
         abort(index, sub, kBadCommand, now);
         return;
     }
+}
+
+// ---- Nodes of the hardware settings file ---------------------------------------------
+
+namespace {
+
+bool whole_number(const std::string &t, long lo, long hi, long &out) {
+    if (t.empty()) return false;
+    char *end = nullptr;
+    const long v = std::strtol(t.c_str(), &end, 0);
+    if (end == nullptr || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+bool real_number(const std::string &t, double lo, double hi, double &out) {
+    if (t.empty()) return false;
+    char *end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+struct Running {
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Setup> setups;
+    std::atomic<bool> stop{false};
+    std::thread poller;
+};
+Running *g_running = nullptr;
+
+void run_nodes(Running *r) {
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < r->nodes.size(); ++i) r->nodes[i]->power_up(0);
+    while (!r->stop.load()) {
+        const long now = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        for (size_t i = 0; i < r->nodes.size(); ++i) {
+            const Setup &s = r->setups[i];
+            Node &n = *r->nodes[i];
+            struct stat st {};
+            const bool off = !s.off_file.empty() && ::stat(s.off_file.c_str(), &st) == 0;
+            n.set_off_bus(off, static_cast<uint32_t>(now));
+            n.poll(static_cast<uint32_t>(now));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace
+
+bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<std::string, std::string>> &values,
+                      Setup &out, std::string &why) {
+    if (id < 1 || id > 127) {
+        why = "an I/O node's id must be 1 to 127";
+        return false;
+    }
+    out = Setup{};
+    out.id = static_cast<uint8_t>(id);
+    bool kind_given = false;
+    for (const auto &kv : values) {
+        if (kv.first == "kind" && (kv.second == "rtd" || kv.second == "bi")) {
+            out.kind = kv.second == "rtd" ? Kind::Rtd : Kind::BinaryIn;
+            kind_given = true;
+        }
+    }
+    if (!kind_given) {
+        why = "an I/O node needs kind=rtd or kind=bi";
+        return false;
+    }
+    const int n = channels(out.kind);
+    for (const auto &kv : values) {
+        const std::string &name = kv.first, &value = kv.second;
+        long v = 0;
+        double x = 0.0;
+        if (name == "kind") continue;
+        if (name == "bus") {
+            const bool ok = value == "MSCAN0" || value == "MSCAN1" ||
+                            (value.size() == 9 && value.compare(0, 8, "BOARDCAN") == 0 && value[8] >= '0' && value[8] <= '7');
+            if (!ok) {
+                why = "bad value for bus of an I/O node";
+                return false;
+            }
+            out.bus = value;
+        } else if (name == "port" && whole_number(value, 0, 255, v)) {
+            out.port = static_cast<uint8_t>(v);
+        } else if (name == "off_while" && !value.empty()) {
+            out.off_file = value;
+        } else if (name.size() >= 3 && name.compare(0, 2, "ch") == 0 && whole_number(name.substr(2), 1, n, v)) {
+            const bool rtd = out.kind == Kind::Rtd;
+            if (rtd && value == "open") x = -1.0;
+            else if (!(rtd ? real_number(value, 1.0, 1000.0, x) : (value == "0" || value == "1"))) {
+                why = "bad value for " + name + " of an I/O node";
+                return false;
+            }
+            if (!rtd) x = value == "1" ? 1.0 : 0.0;
+            out.inputs.push_back({static_cast<int>(v), x});
+        } else {
+            why = "an I/O node has no starting value \"" + name + "\" of that form";
+            return false;
+        }
+    }
+    return true;
+}
+
+void install(const std::vector<Setup> &nodes) {
+    if (g_running != nullptr) {
+        g_running->stop.store(true);
+        if (g_running->poller.joinable()) g_running->poller.join();
+        delete g_running;
+        g_running = nullptr;
+    }
+    if (nodes.empty()) return;
+    g_running = new Running;
+    g_running->setups = nodes;
+    for (const Setup &s : nodes) {
+        auto node = std::make_unique<Node>(s.bus, s.id, s.kind);
+        node->set_port(s.port);
+        for (const auto &in : s.inputs) node->set_input(in.first, in.second);
+        g_running->nodes.push_back(std::move(node));
+    }
+    g_running->poller = std::thread(run_nodes, g_running);
 }
 
 }  // namespace fxnode

@@ -20,6 +20,16 @@
 //   0x2000 the node's type word (UNSIGNED32, ro): (real-time << 31) + (type << 12) + 1
 //   0x2212 node temperature (UNSIGNED8, ro)
 //   0x2264 sub 1 number of ports (UNSIGNED8, rw), sub 2 port the node is reached on (ro)
+// Operational, the node sends its data messages (transmit PDOs) at the event timers
+// of 0x1800..0x1803 sub 5 (none while a timer is 0): a binary input node its input
+// levels in TPDO 1 (3 bytes: channels 1..8, 9..16, 0), an RTD node channels 1..4 in
+// TPDO 2 and 5..8 in TPDO 3 (a 16-bit word per channel, little-endian): the
+// measured resistance of the channel as its configuration asks, 0x2269 the sensor
+// (0: 100 ohm alpha 0.00392, 1: 100 ohm alpha 0.00385 (IEC 60751), 2 and 3 the
+// same at 200 ohm) and 0x6430 the units (unit byte 0x28 ohm in 1/32 ohm at 100 ohm
+// or 1/16 ohm at 200 ohm, else degrees Celsius in 1/16 degree after the sensor's
+// Callendar-Van Dusen equation), the low 15 bits signed and bit 15 the channel
+// fault of an open sensor.
 // Real-time nodes also: 0x1006 communication cycle period (UNSIGNED32, rw),
 //   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw).
 // Thermocouple: per channel 1..8: 0x2266 (UNSIGNED8), 0x2269 (UNSIGNED8), 0x6430
@@ -87,6 +97,11 @@ public:
     void set_type_word(uint32_t word);
     void set_text(uint16_t index, const std::string &text);
     void set_port(uint8_t port_code);
+    // An input of the node: an RTD channel's resistance in ohms (negative: open), a
+    // binary channel's level (non-zero: on). Channels from 1.
+    void set_input(int channel, double value);
+    // The data word an RTD channel sends with its present configuration.
+    uint16_t rtd_word(int channel) const;
 
     // The value of an object (little-endian bytes; empty when absent).
     std::vector<uint8_t> value(uint16_t index, uint8_t sub) const;
@@ -113,6 +128,7 @@ private:
     void send(uint16_t cob, const uint8_t *data, uint8_t len);
     const Rule *rule_for(uint16_t index, uint8_t sub);
     void defaults();
+    void send_data(uint32_t now);
 
     std::string bus_;
     int member_ = 0;
@@ -140,8 +156,32 @@ private:
     size_t seg_offset_ = 0;
     uint8_t seg_toggle_ = 0;
     bool seg_bad_toggle_ = false;
+    // Inputs by channel and the next due time of each transmit PDO.
+    std::vector<double> inputs_;
+    uint32_t next_pdo_[4] = {};
     // Overrides that survive a power-up.
     std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> overrides_;
 };
+
+// ---- Nodes of the hardware settings file ---------------------------------------------
+// A line "fxnode <id> kind=rtd|bi [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
+// [off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
+// answer to the port-number request (default 1: reached on its port 1), the
+// starting inputs (RTD: ohms or "open", binary: 0 or 1), and a file while which
+// exists the node is off the bus (it powers up again when the file goes).
+struct Setup {
+    uint8_t id = 0;
+    Kind kind = Kind::Rtd;
+    std::string bus = "MSCAN0";
+    uint8_t port = 1;
+    std::vector<std::pair<int, double>> inputs;
+    std::string off_file;
+};
+// Checks one entry of the file; false with the reason.
+bool setup_from_entry(const std::string &kind, long id, const std::vector<std::pair<std::string, std::string>> &values,
+                      Setup &out, std::string &why);
+// Replaces the nodes of an earlier file by these, which a thread of their own runs
+// from now on.
+void install(const std::vector<Setup> &nodes);
 
 }  // namespace fxnode

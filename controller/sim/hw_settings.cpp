@@ -17,6 +17,7 @@
 #include "chassis_sim.h"
 #include "driver_board.h"
 #include "engine_speed_sim.h"
+#include "fx_node_sim.h"
 #include "qxos.h"
 
 namespace hwsettings {
@@ -251,6 +252,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     std::vector<chassis::ModuleSetup> modules;
     CpuSetup cpu;
     driver_board::Setup drivers;
+    std::vector<fxnode::Setup> fx_nodes;
     for (const Entry &e : entries) {
         std::string why;
         if (e.kind == "cpu") {
@@ -270,6 +272,13 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
                 return false;
             }
             modules.push_back(m);
+        } else if (e.kind == "fxnode") {
+            fxnode::Setup n;
+            if (!fxnode::setup_from_entry(e.kind, e.id, e.values, n, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+            fx_nodes.push_back(n);
         } else {
             error = at(file_name, e.line) + "unknown device kind \"" + e.kind + "\"";
             return false;
@@ -277,6 +286,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     }
     chassis::install(modules);
     driver_board::install(drivers);
+    fxnode::install(fx_nodes);
     board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
     for (int n = 1; n <= 6; ++n)

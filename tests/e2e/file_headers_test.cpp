@@ -155,9 +155,8 @@ TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
         std::vector<cdr_group> groups;
     };
     const std::vector<node> unclaimed = {
-        {"FX_TC_8C", "TC8", {}},   {"FX_AIO_10C", "AIO10", {}}, {"FX_BI_16C", "BI16", {}},
-        {"FX_BO_16C", "BO16", {}}, {"FX_RTD_8C", "RTD8", {}},   {"RT_CAN_NTW", "NTW", {{"RPT_RT_DEV", {{}}}}},
-        {"COIL_CNFG", "COIL", {}},
+        {"FX_TC_8C", "TC8", {}},   {"FX_AIO_10C", "AIO10", {}}, {"FX_BO_16C", "BO16", {}},
+        {"RT_CAN_NTW", "NTW", {{"RPT_RT_DEV", {{}}}}},      {"COIL_CNFG", "COIL", {}},
     };
     cdr_app app = app_for(nullptr);
     int id = 10;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board_sim.h"
+#include "fx_node_sim.h"
 #include "hardware.h"
 #include "hw_settings.h"
 
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (error.rfind("fuzz.txt:", 0) != 0) {
         std::abort();
     }
+    fxnode::install({});  // the simulated I/O nodes of a taken text stop here
     board::reset();
     return 0;
 }

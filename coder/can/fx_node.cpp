@@ -1,0 +1,1295 @@
+#include "can/fx_node.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blocks/gen_util.h"
+#include "can/can_setup.h"
+#include "can/fx_nodes.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/sections.h"
+#include "core/storage.h"
+#include "core/vorev.h"
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+// A network's enable as the generated code tests it.
+std::string network_enable_text(block_rec& ntw) {
+    const std::string& v = gen_field(ntw, copen_ntw::enable).value;
+    return v.empty() ? std::string("TRUE") : v;
+}
+const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
+bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) == 0; }
+std::string rc(double v) { return rclookup(v); }
+
+void framed(const char* frame, std::initializer_list<std::string> lines) {
+    con_printf("%s", frame);
+    for (const std::string& l : lines) con_printf("%s", l.c_str());
+    con_printf("%s", frame);
+    coder_exit(2);
+}
+
+// ---- The family's layouts -------------------------------------------------------------
+
+// Field positions every node type shares.
+namespace nf {
+constexpr int enable = 0, op_tmp_1 = 1, op_tmp_2 = 2, pre_tmp_1 = 3, enabled_ok = 5, node_id = 6, init_perm = 7,
+              node_init = 8, init_tmp = 9, comm_rst = 10, comm_rst_t = 11, ht_scan_rt = 12, scan_tmp = 13, active = 14,
+              comm_alm_1 = 15, comm_flt_1 = 16, comm_alm_2 = 17, comm_flt_2 = 18, this_port = 20, node_flt = 21,
+              node_t_alm = 22, diag_timer = 23, node_temp = 24, node_t_en = 25, n_t_timer = 26;
+}
+
+// One data message the node sends to the controller.
+struct fx_message {
+    int m;                  // its number in the field names (NEW_MSG<m>1 ...)
+    int pdo;                // receive PDO offset from the node's first (1 for RxPDO 2)
+    int first_ch, last_ch;  // the channels it carries
+    int new1, drate1, odata1, ot1, new2, drate2, odata2, ot2;
+    int new_out, rate_out, last_out;  // merged over both networks
+    int data_lo, data_hi;             // the data words it unpacks into (data_hi -1: one word of three bytes)
+    const char* port1_comment;        // after the test of its port-1 flag
+};
+
+struct fx_layout {
+    const char* type;
+    const char* point_type;
+    int type_code;
+    const char* num_chan;
+    const char* cfg_sdo;
+    int channels;
+    int ch_field;
+    int rx_count;  // receive PDOs the node takes on a port
+    std::vector<fx_message> msgs;
+    int cfg_fault, id_fault, vendor, part, rev, serial, device_nm, sw_ver, node_func;
+    int rd_id_stat, sdo_stat, timer_t, status, init_flag;
+    std::vector<int> t_data;                           // cleared by the node's initialisation
+    std::vector<std::pair<int, const char*>> dbs;      // slip debug outputs of network 1
+    const char* rx_comment;                            // the node's name in the message comments
+};
+
+const fx_layout k_rtd_8c = {
+    "FX_RTD_8C", "FX_RTD", 1, "FX_RTD_8C_NUM_CHAN", "CO_FX_RTD_CHAN_CONFIG_NUM_SDO", 8, 73, 3,
+    {{2, 1, 1, 4, 27, 28, 29, 30, 31, 32, 33, 34, 43, 44, 45, 60, 61, "   //NEW_MSG21"},
+     {3, 2, 5, 8, 35, 36, 37, 38, 39, 40, 41, 42, 46, 47, 48, 62, 63, ""}},
+    49, 50, 51, 52, 53, 54, 55, 56, 57, 64, 65, 66, 67, 68,
+    {58, 59, 60, 61, 62, 63},
+    {{69, "2_1"}, {70, "3_1"}},
+    "FX_RTD_8C"};
+
+const fx_layout k_bi_16c = {
+    "FX_BI_16C", "FX_BIN", 5, "FX_BI_16C_NUM_CHAN", "CO_FX_BI_CHAN_CONFIG_NUM_SDO", 16, 56, 1,
+    {{1, 0, 1, 16, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 47, -1, " //new message"}},
+    38, 39, 40, 41, 42, 43, 44, 45, 46, 49, 50, 51, 52, 53,
+    {47},
+    {{54, "1_1"}},
+    "FX_BI_16C"};
+
+const fx_layout* layout_of(const block_rec& b) {
+    if (is(b, "FX_RTD_8C")) return &k_rtd_8c;
+    if (is(b, "FX_BI_16C")) return &k_bi_16c;
+    return nullptr;
+}
+
+// The block named by channel k (1-based) of a node, or null.
+block_rec* channel_point(block_rec& node, const fx_layout& lay, int k) {
+    const int pos = lay.ch_field + 3 * (k - 1);
+    if (pos >= node.field_count()) return nullptr;
+    return block_named_by(node.fields[pos]);
+}
+
+bool message_connected(block_rec& node, const fx_layout& lay, const fx_message& m) {
+    for (int k = m.first_ch; k <= m.last_ch; ++k)
+        if (channel_point(node, lay, k) != nullptr) return true;
+    return false;
+}
+
+// Period in ms of a rate-group index: frame count times the base tick, truncated.
+int group_period_ms(int g) {
+    if (g < 0 || g >= k_rategroup_rows) return 0;
+    return static_cast<int>(rategroup_table[g].frame_count * base_tick_ms);
+}
+int point_period_ms(block_rec& point) { return group_period_ms(rategrp_index(gen_field(point, 0).value)); }
+
+// ---- Point links -----------------------------------------------------------------------
+
+std::map<const block_rec*, block_rec*> g_point_node;
+
+void link_point(const fx_layout& lay, block_rec* node, void* point_name) {
+    const std::string& name = *static_cast<const std::string*>(point_name);
+    for (int k = 1; k <= lay.channels; ++k) {
+        block_rec* p = channel_point(*node, lay, k);
+        if (p != nullptr && p->name == name) {
+            g_point_node[p] = node;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool is_fx_node_type(const char* type) {
+    for (const char* t : {"FX_RTD_8C", "FX_TC_8C", "FX_AIO_10C", "FX_BI_16C", "FX_BO_16C"})
+        if (std::strcmp(type, t) == 0) return true;
+    return false;
+}
+
+void link_fx_rtd_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_rtd_8c, node, point_name); }
+void link_fx_bin_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_bi_16c, node, point_name); }
+
+block_rec* fx_point_node(const block_rec& point) {
+    auto it = g_point_node.find(&point);
+    return it == g_point_node.end() ? nullptr : it->second;
+}
+
+void mark_node_on_copen_ntw_cb(const char*, block_rec* ntw, void* node_name) {
+    const std::string& name = *static_cast<const std::string*>(node_name);
+    if (copen_ntw::rpt_pdo >= ntw->field_count()) return;
+    for (const field_rec& f : ntw->fields[copen_ntw::rpt_pdo].instances) {
+        block_rec* b = block_named_by(f);
+        if (b != nullptr && b->name == name) {
+            b->work[fx_work::node_on_copen_ntw] = 1;
+            return;
+        }
+    }
+}
+
+// ---- Rate groups -----------------------------------------------------------------------
+
+namespace {
+void assign_node_rate_group(const fx_layout& lay, block_rec* node) {
+    std::string name = node->name;
+    walk_blocks_of_type(block_tree_root, "COPEN_NTW", mark_node_on_copen_ntw_cb, &name);
+    if (node->work[fx_work::node_on_copen_ntw] == 1) {
+        node->rategroup = 6;
+        return;
+    }
+    int g = 3;
+    for (int k = 1; k <= lay.channels; ++k) {
+        block_rec* p = channel_point(*node, lay, k);
+        if (p == nullptr) continue;
+        const int pg = rategrp_index(gen_field(*p, 0).value);
+        if (pg > g) g = pg;
+    }
+    node->rategroup = g;
+}
+}  // namespace
+
+void assign_fx_rtd_8c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_rtd_8c, b); }
+void assign_fx_bi_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bi_16c, b); }
+
+bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
+    if (type == nullptr || block == nullptr) return false;
+    if (std::strcmp(type, "FX_RTD") == 0) {
+        gen_fx_rtd(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_BIN") == 0) {
+        gen_fx_bin(*block);
+        return true;
+    }
+    return false;
+}
+
+// ---- Node message timer table ------------------------------------------------------------
+
+node_msg_timer_entry node_msg_timer_table[k_node_msg_timer_entries];
+int node_msg_timer_count = 0;
+int rt_tx_msg_counts[11] = {};
+
+void clear_node_msg_timer_table() {
+    std::memset(node_msg_timer_table, 0, sizeof node_msg_timer_table);
+    node_msg_timer_count = 0;
+    std::memset(rt_tx_msg_counts, 0, sizeof rt_tx_msg_counts);
+}
+
+void register_node_msg_timer(int period_ms, int msg_type, int msg_number, const block_rec& node) {
+    static const int base_us[9] = {0, 400, 1150, 1000, 1150, 1000, 250, 250, 200};
+    if (period_ms == 0) return;
+    const std::string& cname = block_cname(node);
+    int e = 0;
+    while (e < k_node_msg_timer_entries && node_msg_timer_table[e].period_ms != 0) ++e;
+    if (e == k_node_msg_timer_entries || cname.size() > 59 || msg_type < 1 || msg_type > 8) {
+        con_printf("\n\n\n\n\n\n\n");
+        con_printf("ERROR: %s: no room for its message %d in the node message table.\n", c(node.name), msg_number);
+        con_printf("\n\n\n\n\n\n\n");
+        coder_exit(255);
+    }
+    ++node_msg_timer_count;
+    node_msg_timer_entry& t = node_msg_timer_table[e];
+    t.port = node.work[fx_work::node_ntw_count];
+    t.period_ms = period_ms;
+    t.response_us = base_us[msg_type] + 50;
+    t.msg_number = msg_number;
+    t.msg_type = msg_type;
+    std::snprintf(t.block_name, sizeof t.block_name, "%s", c(node.name));
+    std::snprintf(t.cname, sizeof t.cname, "%s", c(cname));
+}
+
+void count_node_rate_group(int period_ms) {
+    int g = -1;
+    switch (period_ms) {
+        case 5: g = 8; break;
+        case 10: g = 7; break;
+        case 20: g = 6; break;
+        case 40: g = 5; break;
+        case 80: g = 4; break;
+        case 160: g = 3; break;
+        default: return;
+    }
+    ++rt_tx_msg_counts[g];
+}
+
+// ---- Network channel pieces -----------------------------------------------------------------
+
+namespace {
+
+void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int* rx, int*,
+                      const std::string& ntw_node_id, int kind, int ntw_period_ms, FILE* r) {
+    output_streams_t& o = output_streams;
+    int& count = node.work[fx_work::node_ntw_count];
+    count = count <= 0 ? 1 : count + 1;
+    const int word = node.work[count == 2 ? fx_work::node_port_word_2 : fx_work::node_port_word];
+    const int R = word & 0xFFF;
+    const std::string& id = block_cname(node);
+    const std::string& ID = gen_text(node, nf::node_id);
+    emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", n, L, n, L, c(ID));
+    emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", n, L, n, L, c(ID));
+    emit(r, "      cSdo%d%c.NodeID = %s;\n", n, L, c(ID));
+    emit(r, "\n//    %s %s NMTs\n", c(node.name), lay.type);
+    emit(r, "// -----------------------------------\n");
+    emit(o.tmp_hdr, "#define MSG_NMT_IDOUT_ID_%s (0x0700 + %s) \n", c(id), c(ID));
+    // The runtime's watch record is kept by node id: the low seven bits of the node's
+    // error-control COB-id.
+    emit(r, "      NmtErrCntrlSt%d%c.NodeId = MSG_NMT_IDOUT_ID_%s & 0x7F;\n", n, L, c(id));
+    if (kind == 1) emit(r, "      ((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Ntw_Init= TRUE;\n", c(id));
+
+    // A node id that is not a constant must stay within 1..127.
+    const field_rec& idf = gen_field(node, nf::node_id);
+    if (is_connected(idf)) {
+        block_rec* tune = find_tune_block(idf.refname);
+        if (tune != nullptr) {
+            if (tune->field_count() > 1 && rc_number(tune->fields[1].value) > 127) {
+                con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(node.name));
+                con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
+                coder_exit(2);
+            }
+        } else if (idf.producer != nullptr) {
+            con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(node.name));
+            con_printf("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
+        }
+    }
+    for (int k = 1; k <= lay.channels; ++k)
+        if (block_rec* p = channel_point(node, lay, k)) p->work[can_port_channel] = k;
+
+    // Message periods on a real-time network; on a CANopen network every message is there.
+    std::vector<int> period(lay.msgs.size(), 1);
+    if (kind == 2) {
+        for (size_t i = 0; i < lay.msgs.size(); ++i) {
+            const fx_message& m = lay.msgs[i];
+            int p = 0;
+            bool ohms = true;
+            for (int k = m.first_ch; k <= m.last_ch; ++k) {
+                block_rec* pt = channel_point(node, lay, k);
+                if (pt == nullptr) continue;
+                const int pp = point_period_ms(*pt);
+                if (p == 0 || pp < p) p = pp;
+                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, 5).value) != "ohms") ohms = false;
+            }
+            period[i] = p;
+            const int type = lay.type_code == 5 ? 6 : (ohms ? 3 : 2);
+            register_node_msg_timer(p, type, static_cast<int>(i) + 1, node);
+        }
+    }
+
+    section_stream s;
+    if (open_tmpfile(s) == nullptr) {
+        con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+        coder_exit(2);
+    }
+    for (size_t i = 0; i < lay.msgs.size(); ++i) {
+        if (period[i] == 0) continue;
+        const fx_message& m = lay.msgs[i];
+        const int b = R + m.pdo;
+        const std::string& flag = gen_text(node, count == 2 ? m.new2 : m.new1);
+        emit(s.f, "   disable(&ps);\n");
+        emit(s.f, "   if ((RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG\n", L, b);
+        emit(s.f, "   {\n");
+        if (lay.type_code == 1)
+            emit(s.f, "      %s = TRUE; //NEW_MSG%d%d\n", c(flag), m.m, count == 2 ? 2 : 1);
+        else
+            emit(s.f, "      %s = TRUE;\n", c(flag));
+        if (m.data_hi < 0) {
+            emit(s.f,
+                 "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[2] << 16) | (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | "
+                 "RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
+                 c(gen_text(node, m.data_lo)), L, b, L, b, L, b);
+        } else {
+            for (int w = 0; w < 2; ++w) {
+                const int at = 4 * w;
+                emit(s.f,
+                     "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 24) | (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 16) | "
+                     "(RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n",
+                     c(gen_text(node, w == 0 ? m.data_lo : m.data_hi)), L, b, at + 3, L, b, at + 2, L, b, at + 1, L,
+                     b, at);
+            }
+        }
+        emit(s.f, "      RxPdoBuffer%c[%d].PdoReceived = FALSE;\n", L, b);
+        emit(s.f, "   }\n");
+        emit(s.f, "   restore(ps);\n");
+    }
+    // The copies into the points, in the last network cycle of each point's frame.
+    for (int j = 3; j <= 8; ++j) {
+        bool opened = false;
+        const int gp = group_period_ms(j), frames = rategroup_table[j].frame_count;
+        for (int k = 1; k <= lay.channels; ++k) {
+            block_rec* pt = channel_point(node, lay, k);
+            if (pt == nullptr || rategrp_index(gen_field(*pt, 0).value) != j) continue;
+            if (!opened) {
+                emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))\n", gp, frames, gp,
+                     frames - ntw_period_ms / 5);
+                emit(s.f, "   {\n");
+                opened = true;
+            }
+            const std::string& raw = gen_text(*pt, lay.type_code == 5 ? 2 : 1);
+            int data = lay.msgs[0].data_lo;
+            if (lay.type_code == 1) data = 60 + (k - 1) / 2;
+            emit(s.f, "      %s = %s;  //chan %d\n", c(raw), c(gen_text(node, data)), k);
+            if (lay.type_code == 1) {
+                if (k % 2 == 1)
+                    emit(s.f, "   %s = (%s & 0xFFFF);\n", c(raw), c(raw));
+                else
+                    emit(s.f, "   %s = (%s & 0xFFFF0000) >> 16;\n", c(raw), c(raw));
+            }
+        }
+        if (opened) emit(s.f, "   }\n");
+    }
+    const int g = rategrp_index_ms(ntw_period_ms);
+    if (g >= 3 && g <= 8 &&
+        (ntw_period_ms == 5 || ntw_period_ms == 10 || ntw_period_ms == 20 || ntw_period_ms == 40 ||
+         ntw_period_ms == 80 || ntw_period_ms == 160))
+        append_file(f_Co_FX_Plus_Rg[g].f, s.f);
+    close_tmpfile(s);
+
+    // The PDO COB-ids on this port: the node's receive PDOs, each of them within the
+    // count the port is given for the node, so that no entry of another node is touched.
+    emit(r, "\n//    %s %s WRITEs\n", c(node.name), lay.type);
+    emit(r, "// -----------------------------------\n");
+    emit(r, "\n//    %s %s READs\n", c(node.name), lay.type);
+    emit(r, "// -----------------------------------\n");
+    for (int k = 0; k < lay.rx_count; ++k) {
+        // Which message a receive PDO carries: RxPDO k+1 at index R+k.
+        const fx_message* m = nullptr;
+        for (const fx_message& x : lay.msgs)
+            if (x.pdo == k) m = &x;
+        if (m != nullptr) {
+            const int digit = k + 1;
+            emit(o.tmp_hdr, "#define MSG%dIDOUT_ID_%s ((%d<<8) + 0x0080 + %s) \n", digit, c(id), digit, c(ID));
+            emit(r, "      RxPdoCommunicationTable%c%d.CobId = MSG%dIDOUT_ID_%s;\n", L, R + k, digit, c(id));
+            emit(r, "      RxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", L, R + k);
+            emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_RX,MSG%dIDOUT_ID_%s);\n", L,
+                 c(ntw_node_id), R + k + 1, digit, c(id));
+            // The binary node's message carries three bytes: the port takes it whole
+            // only when its mapping is that long.
+            if (m->data_hi < 0) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 3;\n", L, R + k);
+        }
+        emit(r, "      RxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, R + k);
+    }
+    *rx += lay.rx_count;
+}
+
+}  // namespace
+
+void gen_fx_rtd_8c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                 int kind, int period, FILE* r) {
+    fx_copen_channel(k_rtd_8c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+void gen_fx_bi_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                 int kind, int period, FILE* r) {
+    fx_copen_channel(k_bi_16c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+
+void check_fx_node_ids(const std::vector<block_rec*>& listed) {
+    struct seen {
+        long id;
+        const block_rec* node;
+    };
+    std::vector<seen> ids;
+    for (block_rec* b : listed) {
+        if (layout_of(*b) == nullptr || nf::node_id >= b->field_count()) continue;
+        const field_rec& f = b->fields[nf::node_id];
+        // The id a node has at generation: its constant, or the value a tunable
+        // starts with; an id fed by another block is not known here.
+        std::string text;
+        if (!is_connected(f)) text = f.value;
+        else if (!f.refname.empty() && f.has_saved_value) text = f.saved_value;
+        else continue;
+        if (text.empty()) continue;
+        const long id = static_cast<long>(rc_value(text));
+        for (const seen& e : ids) {
+            if (e.id != id) continue;
+            con_printf("\n\n\nERROR:  Duplicate Node ID's on the same network will cause a conflict.\n");
+            con_printf("        Node ID %ld used in block \n", id);
+            con_printf("        %s and \n        %s.\n\n", c(b->name), c(e.node->name));
+            coder_exit(2);
+        }
+        ids.push_back({id, b});
+    }
+}
+
+bool gen_fx_node_copen_channel(block_rec& node, char L, int* sdo_count, int* rx, int* tx,
+                               const std::string& ntw_node_id, int period, FILE* r) {
+    const fx_layout* lay = layout_of(node);
+    if (lay == nullptr) return false;
+    const int word = (*sdo_count << 24) | ((*tx & 0xFFF) << 12) | (*rx & 0xFFF);
+    node.work[node.work[fx_work::node_ntw_count] > 0 ? fx_work::node_port_word_2 : fx_work::node_port_word] = word;
+    ++*sdo_count;
+    fx_copen_channel(*lay, node, *sdo_count, L, rx, tx, ntw_node_id, 1, period, r);
+    return true;
+}
+
+// ---- Node blocks ---------------------------------------------------------------------------
+
+namespace {
+
+// The networks that list a node, in table order.
+struct node_networks {
+    block_rec* copen = nullptr;   // the first COPEN_NTW
+    char l1 = 0, l2 = 0;
+    int count = 0;
+};
+
+bool lists_node(block_rec& ntw, const block_rec& node) {
+    int pos = -1;
+    if (is(ntw, "COPEN_NTW")) pos = copen_ntw::rpt_pdo;
+    else if (is(ntw, "RT_CAN_NTW")) pos = 24;
+    if (pos < 0 || pos >= ntw.field_count()) return false;
+    for (const field_rec& f : ntw.fields[pos].instances)
+        if (block_named_by(f) == &node) return true;
+    return false;
+}
+
+node_networks find_networks(block_rec& node) {
+    node_networks n;
+    for (block_rec* ntw : can_network_list) {
+        if (!lists_node(*ntw, node)) continue;
+        if (is(*ntw, "RT_CAN_NTW")) {
+            framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by a real-time CAN network (RT_CAN_NTW), "
+                                      "which this controller has no generator for.\n"});
+        }
+        const char l = static_cast<char>('A' + ntw->work[can_port_index]);
+        if (n.l1 == 0) n.l1 = l;
+        else if (n.l2 == 0) n.l2 = l;
+        if (n.copen == nullptr) n.copen = ntw;
+        ++n.count;
+    }
+    if (n.count == 0)
+        framed("\n\n\n\n\n\n\n", {"ERROR:" + node.name + " Not found in Parent.\n", "Make sure Image is defined in CAN_PORT\n",
+                                  "and CAN_PORT is defined in CHASSIS\n"});
+    if (n.count > 1)
+        framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by more than one CANopen network.\n"});
+    return n;
+}
+
+void gen_fx_node(const fx_layout& lay, block_rec& node) {
+    output_streams_t& o = output_streams;
+    FILE* hdr = o.tmp_hdr;
+    FILE* ram = o.tmp_ram;
+    FILE* ini = o.tmp_init;
+    FILE* f = block_stream();
+    const node_networks nets = find_networks(node);
+    const char L = nets.l1;
+    const int S = ((node.work[fx_work::node_port_word] >> 24) & 0x7F) + 1;
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const int P = group_period_ms(node.rategroup);
+    const std::string RC0 = rc(0.0), RC9 = rc(9.0), RC10 = rc(10.0), RC100 = rc(100.0);
+    const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
+    const char* S_ = st.c_str();
+
+    // Which messages the node sends: one whose channels name a point.
+    std::vector<bool> present;
+    for (const fx_message& m : lay.msgs) present.push_back(message_connected(node, lay, m));
+
+    // Declarations: the message table, the node's variables and its record.
+    emit(hdr, "#define %s_REAL_TIME 0\n", I);
+    emit(hdr, "extern int %s_scan_rate;\n", I);
+    emit(ram, "int %s_scan_rate;\n", I);
+    emit(hdr, "extern int %s_scan_rate_0;\n", I);
+    emit(ram, "int %s_scan_rate_0 = 0;\n", I);
+    emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Msg_Info[3];\n", I);
+    emit(ram, "int *CO_FX_PLUS_%s_Node_Msg_Info[3] = \n", I);
+    emit(ram, "{\n");
+    for (int i = 0; i < 3; ++i) {
+        bool sends = false;
+        for (size_t k = 0; k < lay.msgs.size(); ++k)
+            if (lay.msgs[k].pdo == i && present[k]) sends = true;
+        emit(ram, sends ? "(int*)&%s_scan_rate%s" : "(int*)&%s_scan_rate_0%s", I, i == 2 ? "\n" : ", ");
+    }
+    emit(ram, "};\n");
+    emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
+    emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+    emit(ram, "uint32 CO_FX_PLUS_%s_Msg_Sdo_Stat = 0;\n", I);
+    emit(ram, "uint32 CO_FX_PLUS_%s_Sync_Rate = %d;\n", I, group_period_ms(slowest_active_rg) * 1000);
+    emit(ram, "int   %s_Serial_Num_Tmp = 0;\n", I);
+    emit(hdr, "extern int %s_Serial_Num_Tmp;\n", I);
+    emit(hdr, "extern uint8 %s_Comm_Rst_1;\n", I);
+    emit(hdr, "extern uint8 %s_Comm_Rst_2;\n", I);
+    emit(ram, "uint8 %s_Comm_Rst_1 = 0;\n", I);
+    emit(ram, "uint8 %s_Comm_Rst_2 = 0;\n", I);
+    emit(ram, "uint8 %s_Chan_Count = 1;\n", I);
+    emit(ram, "uint8 %s_Chan_Cnfg_Sdo_Count = 0;\n", I);
+    emit(ram, "uint8 %s_This_Port = 0;\n", I);
+    emit(ram, "uint8 %s_Node_Diag = 0;\n", I);
+    emit(ram, "uint8 %s_Current_SDO = 0;\n", I);
+    emit(ram, "uint8 %s_Node_Temp = 0;\n", I);
+    emit(hdr, "extern int %s_NODE_ID;\n", I);
+    emit(ram, "int %s_NODE_ID;\n", I);
+
+    // The channel tables the record points to.
+    emit(hdr, "extern const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s];\n", I, lay.num_chan);
+    if (lay.type_code == 1) {
+        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s];\n", I, lay.num_chan, lay.cfg_sdo);
+        emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s] = \n", I, lay.num_chan, lay.cfg_sdo);
+        emit(ram, "{\n");
+        emit(ram, "/* {DeviceType, Units} */\n");
+        for (int k = 1; k <= lay.channels; ++k) {
+            block_rec* p = channel_point(node, lay, k);
+            if (p == nullptr) {
+                emit(ram, "   {0,0},\n");
+                continue;
+            }
+            const std::string curve = unquote(gen_field(*p, 3).value), ohm = unquote(gen_field(*p, 4).value),
+                              units = unquote(gen_field(*p, 5).value);
+            unsigned device = ohm == "100" ? 0u : 2u;
+            if (curve != "A" && curve != "a") device += 1;
+            emit(ram, "   {0x%X,0x%X},\n", device, units == "ohms" ? 0x280000u : 0x2D0000u);
+        }
+        emit(ram, "};\n");
+        emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", I, lay.num_chan);
+        emit(ram, "{\n");
+        for (int k = 1; k <= lay.channels; ++k) {
+            block_rec* p = channel_point(node, lay, k);
+            if (p == nullptr) {
+                emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
+                continue;
+            }
+            require_storage(*p, 2);
+            require_storage(*p, 22);
+            require_storage(*p, 23);
+            emit(ram, "   {");
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, 2)));
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, 22)));
+            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, 23)));
+            emit(ram, "},\n");
+        }
+        emit(ram, "};\n");
+    } else {
+        // No configuration SDOs: a table of one column that the runtime never reads,
+        // so that the array is not of size zero.
+        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1];\n", I, lay.num_chan, lay.cfg_sdo);
+        emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1] = \n", I, lay.num_chan, lay.cfg_sdo);
+        emit(ram, "{\n");
+        emit(ram, "/* {DeviceType, Units} */\n");
+        for (int k = 1; k <= lay.channels; ++k) emit(ram, "   {0},\n");
+        emit(ram, "};\n");
+        emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", I, lay.num_chan);
+        emit(ram, "{\n");
+        for (int k = 1; k <= lay.channels; ++k) emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
+        emit(ram, "};\n");
+    }
+    std::vector<std::string> pdo_slips;
+    for (const fx_message& m : lay.msgs) pdo_slips.push_back("CoFXPlusPDOSlipCount" + id + "_" + std::to_string(m.m) + "_1");
+    const std::string sdo_slip = "CoFXPlusSDOSlipCount" + id + "_1_1";
+    for (const std::string& s : pdo_slips) {
+        emit(hdr, "extern int16 %s;\n", c(s));
+        emit(ram, "int16 %s;\n", c(s));
+    }
+    emit(hdr, "extern int16 %s;\n", c(sdo_slip));
+    emit(ram, "int16 %s;\n", c(sdo_slip));
+
+    for (int pos : {lay.timer_t, lay.status, lay.vendor, lay.part, lay.rev, lay.serial, lay.node_func, lay.sdo_stat,
+                    lay.rd_id_stat, lay.sw_ver, lay.device_nm, lay.cfg_fault, lay.id_fault})
+        require_storage(node, pos);
+    emit(hdr, "extern CO_FX_PLUS_Block CO_FX_PLUS_%s;\n", I);
+    emit(ram, "CO_FX_PLUS_Block CO_FX_PLUS_%s = \n", I);
+    emit(ram, "{\n");
+    emit(ram, "   (SdoCommunicationStruct*)&cSdo%d%c,\n", S, L);
+    emit(ram, "   (NmtErrorControlStruct*)&NmtErrCntrlSt%d%c,\n", S, L);
+    emit(ram, "   (int*)&CO_FX_PLUS_%s_Node_Msg_Info,\n", I);
+    emit(ram, "   (int*)&CO_FX_PLUS_%s_Node_Tx_Msg_Info,\n", I);
+    for (int pos : {lay.timer_t, lay.status, lay.vendor, lay.part, lay.rev, lay.serial}) emit(ram, "   (int*)&%s,\n", F(pos));
+    emit(ram, "   (int*)&%s_Serial_Num_Tmp,\n", I);
+    for (int pos : {lay.node_func, lay.sdo_stat, lay.rd_id_stat}) emit(ram, "   (int*)&%s,\n", F(pos));
+    emit(ram, "   (int*)&CO_FX_PLUS_%s_Msg_Sdo_Stat,\n", I);
+    emit(ram, "   (int*)&%s_NODE_ID,\n", I);
+    emit(ram, "   (uint32*)&CO_FX_PLUS_%s_Chan_Config_Data,\n", I);
+    emit(ram, "   (uint32*)&CO_FX_PLUS_%s_Chan_Vars,\n", I);
+    emit(ram, "   (uint32*)&CO_FX_PLUS_%s_Sync_Rate,\n", I);
+    emit(ram, "   (STRNG*)&%s,\n", F(lay.sw_ver));
+    emit(ram, "   (STRNG*)&%s,\n", F(lay.device_nm));
+    emit(ram, "   (QXBOOLEAN*)&%s,\n", F(lay.cfg_fault));
+    emit(ram, "   (QXBOOLEAN*)&%s,\n", F(lay.id_fault));
+    emit(ram, "   (%s_REAL_TIME << 31) + (%d << 12) + 1, // set Node Type\n", I, lay.type_code);
+    emit(ram, "   %s, //set Num_Channels_\n", lay.num_chan);
+    for (const char* m : {"Chan_Count", "Chan_Cnfg_Sdo_Count", "This_Port", "Node_Diag", "Current_SDO", "Node_Temp"})
+        emit(ram, "   (uint8*)&%s_%s,\n", I, m);
+    emit(ram, "};\n");
+
+    // Start-up code.
+    emit(ini, "   %sCanPort = CANPORT_%c;\n", S_, L);
+    emit(ini,
+         "   %s  = (IDREQSDOINITIAL_BIT << DEVICE_IDREQSDO_SHFT)|(IDREQSDOINITIAL_BIT << SERIAL_IDREQSDO_SHFT)|"
+         "(IDREQSDOINITIAL_BIT << REV_IDREQSDO_SHFT)|(IDREQSDOINITIAL_BIT << PRODUCT_IDREQSD_SHFT)|"
+         "(IDREQSDOINITIAL_BIT << VENDOR_IDREQSDO_SHFT)|(IDREQSDOINITIAL_BIT << NODE_FUNC_SHFT)|"
+         "(IDREQSDOINITIAL_BIT << NODE_SW_VER_SHFT); // RD_ID_STAT\n",
+         F(lay.rd_id_stat));
+    emit(ini, "   %s  = (IDREQSDOINITIAL_BIT << DEVICE_IDREQSDO_SHFT) ; // SDO_STAT\n", F(lay.sdo_stat));
+    emit(ini, "   strcpy(%s, \"\"); // DEVICE_NM\n", F(lay.device_nm));
+    emit(ini, "   strcpy(%s, \"\"); // SW_VER\n", F(lay.sw_ver));
+    emit(ini, "   %s = TRUE;// CFG_FAULT\n", F(lay.cfg_fault));
+
+    // A. The SDO time-out timer and the communication reset.
+    emit(f, "   %s=%s+%d;//timeout timer for sdos\n", F(lay.timer_t), F(lay.timer_t), P);
+    emit(f, "   if ((%s == TRUE) && (%s == FALSE) &&\n", F(nf::comm_rst), F(nf::comm_rst_t));
+    emit(f, "       (%sSdo_Config_Complete == TRUE))\n", S_);
+    emit(f, "   {\n");
+    emit(f, "      %s = TRUE;\n", F(nf::comm_rst_t));
+    emit(f, "      %s = FALSE;\n", F(nf::op_tmp_1));
+    emit(f, "      %s = FALSE;\n", F(nf::op_tmp_2));
+    for (const fx_message& m : lay.msgs) emit(f, "      %s = %s;\n", F(m.drate1), c(RC0));
+    for (const fx_message& m : lay.msgs) emit(f, "      %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    for (const fx_message& m : lay.msgs) {
+        emit(f, "      %s = 0;\n", F(m.ot1));
+        emit(f, "      %s = 0;\n", F(m.ot2));
+    }
+    for (int pos : {nf::comm_alm_1, nf::comm_alm_2, nf::comm_flt_1, nf::comm_flt_2}) emit(f, "      %s = FALSE;\n", F(pos));
+    for (const std::string& s : pdo_slips) emit(f, "      %s = 0;\n", c(s));
+    emit(f, "      %s = 0;\n", c(sdo_slip));
+    emit(f, "         %sComm_Error = FALSE;\n", S_);
+    emit(f, "      %s = 0;\n", F(nf::diag_timer));
+    emit(f, "      %s = 0;\n", F(nf::n_t_timer));
+    emit(f, "   }\n");
+    emit(f, "   if (%s == FALSE)\n", F(nf::comm_rst));
+    emit(f, "   {\n");
+    emit(f, "      %s = FALSE;\n", F(nf::comm_rst_t));
+    emit(f, "      %s_Comm_Rst_1 = FALSE;\n", I);
+    emit(f, "      %s_Comm_Rst_2 = FALSE;\n", I);
+    emit(f, "   }\n");
+
+    // Start-up code, continued: the data words no message has brought yet, the runtime bytes.
+    for (const fx_message& m : lay.msgs) {
+        emit(ini, "   %s = MAXINT; // MSG%dODATA1\n", F(m.odata1), m.m);
+        emit(ini, "   %s = MAXINT; // MSG%dODATA2\n", F(m.odata2), m.m);
+    }
+    emit(ini, "   *CO_FX_PLUS_%s.This_Port_ = 0;\n", I);
+    emit(ini, "   *CO_FX_PLUS_%s.Node_Diag_ = 0;\n", I);
+    emit(ini, "   *CO_FX_PLUS_%s.Serial_Num_Tmp_ = 0;\n", I);
+    emit(ini, "   %s_NODE_ID = %s;\n", I, F(nf::node_id));
+    for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", F(m.drate1), c(RC0));
+    emit(ini, "   %s = 0;\n", F(lay.init_flag));
+    for (const fx_message& m : lay.msgs) emit(ini, "   %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    emit(ini, "      %sRedun_Port = 0;\n", S_);
+    emit(ini, "  %sNum_Chan_Cnfg_Sdo = %s;\n", S_, lay.cfg_sdo);
+    emit(ini, "  %sSdo_Config_Complete = TRUE;\n", S_);
+
+    // B. A node without permission to start forgets the network's request.
+    emit(f, "   if (%s == FALSE)\n", F(nf::init_perm));
+    emit(f, "     %sNtw_Init = FALSE;\n", S_);
+
+    // D. The node's (re)initialisation while its network is up.
+    block_rec& C = *nets.copen;
+    emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
+    emit(f, "{\n");
+    emit(f, "      if (%s == TRUE)\n", F(nf::init_perm));
+    emit(f, "      {\n");
+    emit(f, "         if (((%s == TRUE) && (%s == FALSE)) ||\n", F(nf::node_init), F(nf::init_tmp));
+    emit(f, "            (%sNtw_Init== TRUE))\n", S_);
+    emit(f, "         {\n");
+    emit(f, "            if (%s == TRUE)\n", F(nf::node_init));
+    emit(f, "               %s = TRUE;\n", F(nf::init_tmp));
+    emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(nf::ht_scan_rt));
+    emit(f, "            %s = %s_scan_rate;\n", F(nf::scan_tmp), I);
+    emit(f, "            if (%sNtw_Init== TRUE)\n", S_);
+    emit(f, "               %s_NODE_ID = %s;\n", I, F(nf::node_id));
+    emit(f, "            %sNtw_Init= FALSE;\n", S_);
+    for (const char* m : {"This_Port_", "Node_Diag_", "Serial_Num_Tmp_"}) emit(f, "            *CO_FX_PLUS_%s.%s = 0;\n", I, m);
+    emit(f, "            *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", I);
+    for (const char* m : {"Chan_Cnfg_Sdo_Count_", "Serial_Num_", "Rev_Num_", "Product_Id_", "Vendor_Id_"})
+        emit(f, "            *CO_FX_PLUS_%s.%s = 0;\n", I, m);
+    emit(f, "            strcpy(*CO_FX_PLUS_%s.Device_Nm_, \"\");\n", I);
+    emit(f, "            strcpy(*CO_FX_PLUS_%s.Sw_Rev_, \"\");\n", I);
+    emit(f, "            *CO_FX_PLUS_%s.Node_Functionality_ = 0;\n", I);
+    emit(f, "            *CO_FX_PLUS_%s.Cfg_Fault_ = TRUE;\n", I);
+    emit(f, "            *CO_FX_PLUS_%s.Id_Fault_ = FALSE;\n", I);
+    emit(f, "            %sSdo_Config_Complete = FALSE;\n", S_);
+    emit(f, "            %s = TRUE;\n", F(lay.cfg_fault));
+    for (int pos : {nf::enabled_ok, nf::op_tmp_1, nf::op_tmp_2}) emit(f, "            %s = FALSE;\n", F(pos));
+    for (const fx_message& m : lay.msgs) {
+        emit(f, "            %s = FALSE;\n", F(m.new2));
+        emit(f, "            %s = FALSE;\n", F(m.new1));
+    }
+    for (const fx_message& m : lay.msgs) {
+        emit(f, "            %s = MAXINT;\n", F(m.odata1));
+        emit(f, "            %s = MAXINT;\n", F(m.odata2));
+    }
+    for (int pos : {lay.init_flag, nf::diag_timer, nf::n_t_timer, nf::node_temp}) emit(f, "            %s = 0;\n", F(pos));
+    for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate1), c(RC0));
+    for (const fx_message& m : lay.msgs) emit(f, "            %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    for (const fx_message& m : lay.msgs) {
+        emit(f, "            %s = 0;\n", F(m.ot1));
+        emit(f, "            %s = 0;\n", F(m.ot2));
+    }
+    for (int pos : {nf::comm_alm_1, nf::comm_alm_2, nf::comm_flt_1, nf::comm_flt_2})
+        emit(f, "            %s = FALSE;\n", F(pos));
+    for (int pos : lay.t_data) emit(f, "            %s = 0;\n", F(pos));
+    for (const std::string& s : pdo_slips) emit(f, "            %s = 0;\n", c(s));
+    emit(f, "            %s = 0;\n", c(sdo_slip));
+    emit(f, "            NmtErrCntrlSt%d%c.InitFlag = 0;\n", S, L);
+    emit(f, "            %s = FALSE;\n", F(lay.id_fault));
+    emit(f, "            %sComm_Error = FALSE;\n", S_);
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(f, "            if (%sSdo_In_Process == TRUE)\n", S_);
+    emit(f, "            {\n");
+    emit(f, "               %sSdo_In_Process = FALSE;\n", S_);
+    emit(f, "            }\n");
+    emit(f, "            %sState = CO_FX_PLUS_IDLE;\n", S_);
+    emit(f, "            %sSdo_Config_Trg_l= TRUE;\n", S_);
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+    emit(f, "   if (%s == FALSE)\n", F(nf::node_init));
+    emit(f, "      %s = FALSE;\n", F(nf::init_tmp));
+    emit(f, "}\n");
+
+    // F. New-message outputs over both networks.
+    for (const fx_message& m : lay.msgs) emit(f, "   %s = %s | %s;\n", F(m.new_out), F(m.new2), F(m.new1));
+
+    // G. Communication faults: diagnostic and temperature polls, message supervision,
+    // port faults and the slip debug outputs.
+    section_stream g;
+    if (open_tmpfile(g) == nullptr) {
+        con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+        coder_exit(2);
+    }
+    FILE* s = g.f;
+    const std::string polls = "(" + st + "Sdo_Config_Complete == TRUE) && (*CO_FX_PLUS_" + id +
+                              ".Current_SDO_ != CO_FX_PLUS_NODE_DIAG) && (*CO_FX_PLUS_" + id +
+                              ".Current_SDO_ != CO_FX_PLUS_NODE_TEMP) && (" + gen_text(node, lay.cfg_fault) +
+                              " == FALSE) && (" + gen_text(node, lay.id_fault) + " == FALSE)";
+    emit(s, "   if (%s == FALSE) //comm flt \n", F(nf::comm_flt_1));
+    emit(s, "   {\n");
+    emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_DIAG_COMPLETE)\n", I);
+    emit(s, "      {\n");
+    emit(s, "         %s = 0;\n", F(nf::diag_timer));
+    emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(s, "      }\n");
+    emit(s, "      if (%s)\n", c(polls));
+    emit(s, "      {\n");
+    emit(s, "         %s += %d;\n", F(nf::diag_timer), P);
+    emit(s, "         if (%s >= %d)\n", F(nf::diag_timer), 1000);
+    emit(s, "         {\n");
+    emit(s, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_DIAG;\n", I);
+    emit(s, "         }\n");
+    emit(s, "      }\n");
+    emit(s, "      %s = ((*(uint8*)CO_FX_PLUS_%s.Node_Diag_)  & 0x1) ? TRUE : FALSE;\n", F(nf::node_flt), I);
+    emit(s, "      %s = ((*(uint8*)CO_FX_PLUS_%s.Node_Diag_)  & 0x8) ? TRUE : FALSE;\n", F(nf::node_t_alm), I);
+    emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_TEMP_COMPLETE)\n", I);
+    emit(s, "      {\n");
+    emit(s, "         %s = 0;\n", F(nf::n_t_timer));
+    emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(s, "         ti1 = (*(uint8*)CO_FX_PLUS_%s.Node_Temp_);\n", I);
+    emit(s, "         %s = ti1 - 40;\n", F(nf::node_temp));
+    emit(s, "      }\n");
+    emit(s, "      if (%s == TRUE)\n", F(nf::node_t_en));
+    emit(s, "      {\n");
+    emit(s, "         if (%s)\n", c(polls));
+    emit(s, "         {\n");
+    emit(s, "            %s += %d;\n", F(nf::n_t_timer), P);
+    emit(s, "            if (%s >= %d)\n", F(nf::n_t_timer), 1000);
+    emit(s, "            {\n");
+    emit(s, "               *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_TEMP;\n", I);
+    emit(s, "            }\n");
+    emit(s, "         }\n");
+    emit(s, "      }\n");
+    emit(s, "   }\n");
+    for (size_t i = 0; i < lay.msgs.size(); ++i) {
+        if (!present[i]) continue;
+        const fx_message& m = lay.msgs[i];
+        const std::string& slip = pdo_slips[i];
+        const char* Sl = slip.c_str();
+        emit(s, "\n// RxPD0%d -- Message received from the %s\n", m.m, lay.rx_comment);
+        emit(s, "//           This is a message sent from the %s (hence the RxPDO) and\n", lay.rx_comment);
+        emit(s, "//           received by the controller (this application, hence the Rx buffers)\n");
+        emit(s, "//------------------------------------------------------------------------------\n");
+        emit(s, "   if (%s == TRUE)%s\n", F(m.new1), m.port1_comment);
+        emit(s, "   {\n");
+        emit(s, "      %s = FALSE;\n", F(m.new1));
+        emit(s, "      if (%s > 0)\n", Sl);
+        emit(s, "      {\n");
+        emit(s, "         %s--;\n", Sl);
+        emit(s, "      }\n");
+        emit(s, "      if (%s < MAXINT)\n", F(m.odata1));
+        emit(s, "      {\n");
+        emit(s, "         %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE1\n", F(m.drate1),
+             F(m.drate1), c(RC9), F(m.odata1), P, c(RC10), m.m);
+        emit(s, "      }\n");
+        emit(s, "      %s = 0;     // MSG%dODATA1\n", F(m.odata1), m.m);
+        emit(s, "      %s = 0;     \n", F(m.ot1));
+        emit(s, "   }\n");
+        emit(s, "   else\n");
+        emit(s, "   {\n");
+        emit(s, "      if (%s < MAXINT)\n", F(m.odata1));
+        emit(s, "      {\n");
+        emit(s, "         %s += %d;//MSG%dODATA1\n", F(m.odata1), P, m.m);
+        emit(s, "      }\n");
+        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(nf::enabled_ok), F(nf::comm_alm_1),
+             F(lay.cfg_fault));
+        emit(s, "      {\n");
+        emit(s, "         %s += %d;\n", F(m.ot1), P);
+        emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
+        emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
+        emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
+        if (lay.type_code == 5)
+            emit(s, "         if (%s > ti1)\n", F(m.ot1));
+        else if (m.m == 3)
+            emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
+        else
+            emit(s, "         if (%s > (ti1 + %d))\n", F(m.ot1), 100);
+        emit(s, "         {\n");
+        emit(s, "            %s+=PDO_SLIP_INCREMENT;\n", Sl);
+        emit(s, "            %s = 0;\n", F(m.ot1));
+        emit(s, "         }\n");
+        emit(s, "         if (%s > MSG_SLIP_THRESH)\n", Sl);
+        emit(s, "         {\n");
+        emit(s, "            %s = TRUE;\n", F(nf::comm_alm_1));
+        emit(s, "         }\n");
+        emit(s, "      }\n");
+        emit(s, "      else\n");
+        emit(s, "      {\n");
+        emit(s, "         %s=0;\n", Sl);
+        emit(s, "         %s = 0;\n", F(m.ot1));
+        emit(s, "      }\n");
+        emit(s, "   }\n");
+    }
+    const std::string tp = "(*(uint8*)CO_FX_PLUS_" + id + ".This_Port_)";
+    emit(s,
+         "   if ((%sSdo_Config_Complete == TRUE) && (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM) && "
+         "(*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM_COMPLETE))\n",
+         S_, I, I);
+    emit(s, "   {\n");
+    emit(s, "      if (%s == TRUE)\n", F(nf::comm_alm_1));
+    emit(s, "      {\n");
+    emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x10) || (%s == 0x00))\n", c(tp), c(tp), c(tp), c(tp));
+    emit(s, "         {\n");
+    emit(s, "            %s = TRUE;\n", F(nf::comm_flt_1));
+    emit(s, "         }\n");
+    emit(s, "         else\n");
+    emit(s, "         {\n");
+    emit(s, "            %s = TRUE;\n", F(nf::comm_flt_2));
+    emit(s, "         }\n");
+    emit(s, "      }\n");
+    emit(s, "   }\n");
+    for (const auto& d : lay.dbs) emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first), I, d.second);
+    append_file(f, s);
+    close_tmpfile(g);
+
+    // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
+    emit(f, "         if (%s == TRUE)\n", F(nf::comm_alm_1));
+    emit(f, "         {\n");
+    for (const fx_message& m : lay.msgs) emit(f, "            %s = REAL_ADD(%s, %s);\n", F(m.drate1), F(m.drate2), c(RC100));
+    emit(f, "         }\n");
+    emit(f, "         if (%s == TRUE)\n", F(nf::comm_alm_2));
+    emit(f, "         {\n");
+    for (const fx_message& m : lay.msgs) emit(f, "            %s = REAL_ADD(%s, %s);\n", F(m.drate2), F(m.drate1), c(RC100));
+    emit(f, "         }\n");
+    for (const fx_message& m : lay.msgs) emit(f, "   %s = min(%s, %s);\n", F(m.rate_out), F(m.drate1), F(m.drate2));
+    for (const fx_message& m : lay.msgs) emit(f, "   %s = min(%s, %s);\n", F(m.last_out), F(m.odata1), F(m.odata2));
+    int first = -1;
+    for (size_t i = 0; i < lay.msgs.size(); ++i)
+        if (present[i] && first < 0) first = static_cast<int>(i);
+    if (first >= 0) {
+        const fx_message& m = lay.msgs[static_cast<size_t>(first)];
+        emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, m.pdo);
+        emit(f, "   if ((%s == FALSE) &&", F(nf::comm_alm_1));
+        emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(nf::enabled_ok), F(m.last_out));
+        emit(f, "      %s = TRUE;\n", F(nf::active));
+        emit(f, "   else\n");
+        emit(f, "      %s = FALSE;\n", F(nf::active));
+    } else {
+        emit(f, "   ti1 = 1000;\n");
+        emit(f, "   %s = FALSE;\n", F(nf::active));
+    }
+    // A start-up announcement of a configured node: the node was reset or replaced.
+    emit(f, "   if (%sSdo_Config_Complete == TRUE)\n", S_);
+    emit(f, "   {\n");
+    emit(f, "      if (NmtErrCntrlSt%d%c.InitFlag != 0)\n", S, L);
+    emit(f, "      {\n");
+    emit(f, "         //ID fault = TRUE\n");
+    emit(f, "         %s = TRUE;\n", F(lay.id_fault));
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+
+    // The SDO sequence supervision of a node on one network.
+    char nb[64], qb[64];
+    std::snprintf(nb, sizeof nb, "NmtErrCntrlSt%d%c", S, L);
+    std::snprintf(qb, sizeof qb, "ResponseDataSdo%d%c", S, L);
+    const char* cur = "(*(uint8*)CO_FX_PLUS_";
+    auto fault_end = [&](const char* ind) {
+        emit(f, "%s*CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", ind, I);
+        emit(f, "%s%sSdo_Config_Complete = TRUE;\n", ind, S_);
+        emit(f, "%s%s = TRUE;\n", ind, F(lay.id_fault));
+    };
+    emit(f, "   if ((%sSdo_Config_Complete == FALSE))\n", S_);
+    emit(f, "   {\n");
+    emit(f, "      if (%s%s.Current_SDO_  == CO_FX_PLUS_RESET_COMPLETE)  && (%s == %d))\n", cur, I, F(lay.init_flag), 0);
+    emit(f, "      {\n");
+    emit(f, "         if (%s.InitFlag > 1)\n", nb);
+    emit(f, "         {\n");
+    emit(f, "            %s.InitFlag = 0;\n", nb);
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_RESET_NODE;\n", I);
+    emit(f, "            %s = 1;\n", F(lay.init_flag));
+    emit(f, "         }\n");
+    emit(f, "         else if (%s.InitFlag == 0)\n", nb);
+    emit(f, "         {\n");
+    emit(f, "            %s = TRUE;\n", F(nf::comm_alm_1));
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            %s = 2;\n", F(lay.init_flag));
+    emit(f, "            %s.ReceiveFlag = 0;\n", qb);
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_SERIAL_NUM;\n", I);
+    emit(f, "         }\n");
+    emit(f, "         %s.InitFlag = 0;\n", nb);
+    emit(f, "      }\n");
+    emit(f, "      if (%s%s.Current_SDO_ == CO_FX_PLUS_RESET_COMPLETE) && (%s == %d))\n", cur, I, F(lay.init_flag), 1);
+    emit(f, "      {\n");
+    emit(f, "         if (%s.InitFlag > 1)\n", nb);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "         else if (%s.InitFlag == 0)\n", nb);
+    emit(f, "         {\n");
+    emit(f, "            %s = TRUE;\n", F(nf::comm_alm_1));
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            %s.ReceiveFlag = 0;\n", qb);
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_SERIAL_NUM;\n", I);
+    emit(f, "         }\n");
+    emit(f, "         %s.InitFlag = 0;\n", nb);
+    emit(f, "      }\n");
+    emit(f, "      if (%s%s.Current_SDO_ == CO_FX_PLUS_SERIAL_NUM_COMPLETE))\n", cur, I);
+    emit(f, "      {\n");
+    emit(f, "         if (%s.ReceiveFlag > 1)\n", qb);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "            %s.ReceiveFlag = 0;\n", qb);
+    emit(f, "         }\n");
+    emit(f, "         if (%s == FALSE)\n", F(lay.id_fault));
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_PORT_NUM;\n", I);
+    emit(f, "      }\n");
+    emit(f, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_PORT_NUM_COMPLETE)\n", I);
+    emit(f, "      {\n");
+    emit(f, "         if (%s == TRUE)\n", F(nf::comm_alm_1));
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_FUNC;\n", I);
+    emit(f, "         else if (*CO_FX_PLUS_%s.This_Port_ != 1)\n", I);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS_COMPLETE;\n", I);
+    emit(f,
+         "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
+         "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
+         I, I);
+    emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) & 0x0F;\n", I, I);
+    emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) | 0x10;\n", I, I);
+    emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(nf::this_port), I);
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    emit(f, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NUM_PORTS_COMPLETE)\n", I);
+    emit(f, "         (*CO_FX_PLUS_%s.Current_SDO_) = CO_FX_PLUS_NODE_FUNC;\n", I);
+    emit(f, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_CHECK_FAULT_COMPLETE)\n", I);
+    emit(f, "      {\n");
+    emit(f, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(f, "         %sSdo_Config_Complete = TRUE;\n", S_);
+    emit(f, "      }\n");
+    emit(f, "      %s |= %sComm_Error;\n", F(nf::comm_alm_1), S_);
+    emit(f, "   }\n");
+}
+
+}  // namespace
+
+void gen_fx_rtd_8c(block_rec& node) { gen_fx_node(k_rtd_8c, node); }
+void gen_fx_bi_16c(block_rec& node) { gen_fx_node(k_bi_16c, node); }
+
+// ---- Chassis CAN-check pieces ----------------------------------------------------------------
+
+namespace {
+
+void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
+    // The first network of the run's table that lists the node.
+    block_rec* parent = nullptr;
+    for (block_rec* ntw : can_network_list) {
+        if (lists_node(*ntw, *node)) {
+            parent = ntw;
+            break;
+        }
+    }
+    if (parent == nullptr) {
+        if (can_network_list.size() >= 100)
+            framed("\n\n\n\n\n\n\n\n", {"ERROR 4:" + node->name + " Not found in Parent.\n",
+                                        "Make sure Image is defined in CAN_PORT\n", "and CAN_PORT is defined in CHASSIS\n"});
+        framed("\n\n\n\n\n\n\n", {"ERROR 3:" + node->name + " Not found in Parent.\n",
+                                  "aa Make sure Image is defined in CHASSIS\n"});
+    }
+    if (!is(*parent, "COPEN_NTW")) return;
+    const char L = static_cast<char>('A' + parent->work[can_port_index]);
+    const std::string& id = block_cname(*node);
+    const char* I = id.c_str();
+    const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
+    const char* S_ = st.c_str();
+    auto F = [&](int pos) -> const char* { return gen_text(*node, pos).c_str(); };
+
+    emit(t, "   if (%s == TRUE)\n", c(gen_text(*parent, copen_ntw::init_done)));
+    emit(t, "   {\n");
+    emit(t, "      Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, NULL);\n", I);
+    emit(t, "      if (%sSdo_Config_Complete == FALSE)\n", S_);
+    emit(t, "      {\n");
+    emit(t, "         %s |= %sComm_Error;\n", F(nf::comm_alm_1), S_);
+    emit(t, "      }\n");
+    emit(t, "   }\n");
+
+    emit(t, "   if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
+    emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
+    emit(t, "   {\n");
+    emit(t, "      if (%sComm_Error)\n", S_);
+    emit(t, "      {\n");
+    emit(t, "         %sComm_Error = FALSE;\n", S_);
+    emit(t, "         CoFXPlusSDOSlipCount%s_1_1+= SDO_SLIP_INCREMENT;\n", I);
+    emit(t, "      }\n");
+    emit(t, "      else if (CoFXPlusSDOSlipCount%s_1_1 > 0)\n", I);
+    emit(t, "         CoFXPlusSDOSlipCount%s_1_1--;\n", I);
+    emit(t, "      if (CoFXPlusSDOSlipCount%s_1_1 > MSG_SLIP_THRESH)\n", I);
+    emit(t, "         %s = TRUE;\n", F(nf::comm_alm_1));
+    emit(t, "   }\n");
+
+    emit(t, "   if (%s == 0x5)\n", c(gen_text(*parent, copen_ntw::nmt_status)));
+    emit(t, "   {\n");
+    emit(t, "      if ((%s == TRUE) && (%s == FALSE))\n", F(nf::enable), F(nf::op_tmp_1));
+    emit(t, "      {\n");
+    emit(t, "         %s = TRUE;\n", F(nf::pre_tmp_1));
+    emit(t, "         if (%sSdo_Config_Complete == TRUE)\n", S_);
+    emit(t, "         {\n");
+    emit(t, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", F(lay.cfg_fault), F(lay.id_fault));
+    emit(t, "            {\n");
+    emit(t, "               if (%s == FALSE)\n", F(nf::comm_flt_1));
+    emit(t, "               {\n");
+    emit(t, "                  CanOpenNodeGoOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
+    emit(t, "                  %s = TRUE;\n", F(nf::enabled_ok));
+    emit(t, "               }\n");
+    emit(t, "            }\n");
+    emit(t, "            %s = TRUE;\n", F(nf::op_tmp_1));
+    emit(t, "         }\n");
+    emit(t, "      }\n");
+    emit(t, "      if (%s == FALSE)\n", F(nf::enable));
+    emit(t, "         %s = FALSE;\n", F(nf::op_tmp_1));
+    emit(t, "      if (((%s == FALSE) || (%s == TRUE)) && (%s == TRUE))\n", F(nf::enable), F(nf::comm_flt_1),
+         F(nf::pre_tmp_1));
+    emit(t, "      {\n");
+    emit(t, "            CanOpenNodeGoPreOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
+    emit(t, "            %s = FALSE;\n", F(nf::enabled_ok));
+    emit(t, "            %s = FALSE;\n", F(nf::pre_tmp_1));
+    emit(t, "      }\n");
+    emit(t, "   }\n");
+}
+
+}  // namespace
+
+void gen_fx_rtd_8c_chassis_task(const char*, block_rec* node, void* out) {
+    fx_chassis_task(k_rtd_8c, node, static_cast<FILE*>(out));
+}
+void gen_fx_bi_16c_chassis_task(const char*, block_rec* node, void* out) {
+    fx_chassis_task(k_bi_16c, node, static_cast<FILE*>(out));
+}
+
+void gen_fx_node_chassis_tasks(FILE* out) {
+    walk_blocks_of_type(block_tree_root, "FX_RTD_8C", gen_fx_rtd_8c_chassis_task, out);
+    walk_blocks_of_type(block_tree_root, "FX_BI_16C", gen_fx_bi_16c_chassis_task, out);
+}
+
+// ---- Point blocks -----------------------------------------------------------------------------
+
+namespace {
+
+block_rec& point_node_or_refuse(block_rec& point, block_walk_fn link, const char* node_type) {
+    std::string name = point.name;
+    walk_blocks_of_type(block_tree_root, node_type, link, &name);
+    block_rec* node = fx_point_node(point);
+    if (node == nullptr)
+        framed("\n\n\n\n\n\n\n", {"ERROR: " + point.name + " (" + type_of(point) + ") is named by no " + node_type +
+                                  " node block.\n"});
+    return *node;
+}
+
+const std::string& value_or_refuse(block_rec& b, int pos) {
+    const std::string& v = gen_text(b, pos);
+    if (v.empty()) refuse_field(b, gen_field(b, pos), "has no value");
+    return v;
+}
+
+}  // namespace
+
+void gen_fx_rtd(block_rec& p) {
+    block_rec& node = point_node_or_refuse(p, link_fx_rtd_point_cb, "FX_RTD_8C");
+    FILE* f = block_stream();
+    auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
+    auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const std::string curve = unquote(gen_field(p, 3).value), ohm = unquote(gen_field(p, 4).value),
+                      units = unquote(gen_field(p, 5).value);
+    const bool in_ohms = units == "ohms";
+    const double T = rategroup_table[rategrp_index(gen_field(p, 0).value)].frame_count * base_tick_ms / 1000.0;
+
+    emit(f, "   tus1 = %s;\n", F(1));
+    emit(f, "   ts1 = (short)(tus1<<1);\n");
+    emit(f, "   ts1 = ts1>>1;\n");
+    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(23), F(1));
+    emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), %s);\n", F(2), c(rc(in_ohms && ohm == "100" ? 32.0 : 16.0)));
+    if (units == "F" || units == "f") {
+        emit(f, "   %s = REAL_ADD(%s,", F(2), c(rc(32.0)));
+        emit(f, "REAL_MUL(%s,%s));\n", F(2), c(rc(1.8)));
+    }
+    // The top of the measuring range in the output's units.
+    static const float fail[4][2] = {{850.0f, 396.3f}, {850.0f, 390.48f}, {550.0f, 602.81f}, {550.0f, 594.98f}};
+    const bool american = curve == "A" || curve == "a";
+    const int row = ohm == "100" ? (american ? 0 : 1) : (american ? 2 : 3);
+    float fv = fail[row][in_ohms ? 1 : 0];
+    if (units == "F" || units == "f") fv = fv * 1.8f + 32.0f;
+    if (node.work[fx_work::node_ntw_count] == 2)
+        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(nf::comm_alm_1), N(nf::comm_alm_2),
+             N(nf::active));
+    else
+        emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(nf::comm_alm_1), N(nf::active));
+    emit(f, "{\n");
+    emit(f, "   %s = TRUE;\n", F(23));
+    emit(f, "   %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
+    emit(f, "}\n");
+    emit(f, "if (%s == TRUE)\n", N(nf::node_flt));
+    emit(f, "   %s = TRUE;\n", F(23));
+
+    auto set = [&](int pos, double neutral) {
+        const field_rec& x = gen_field(p, pos);
+        return is_connected(x) || (!x.value.empty() && rc_number(x.value) != neutral);
+    };
+    const bool off = set(6, 0.0), gain = set(7, 1.0);
+    if (off && gain) {
+        emit(f, "%s = \n", F(2));
+        emit(f, "          REAL_ADD(%s,\n", F(6));
+        emit(f, "          REAL_MUL(%s,%s));\n\n", F(7), F(2));
+    } else if (off) {
+        emit(f, "%s = \n", F(2));
+        emit(f, "          REAL_ADD(%s,%s);\n\n", F(6), F(2));
+    } else if (gain) {
+        emit(f, "%s = \n", F(2));
+        emit(f, "          REAL_MUL(%s,%s);\n\n", F(7), F(2));
+    }
+
+    const field_rec& tau = gen_field(p, 16);
+    const bool lag = is_connected(tau) || (!tau.value.empty() && rc_number(tau.value) != 0.0);
+    if (lag) {
+        if (is_connected(tau)) {
+            emit(f, "tr1 = REAL_DIV(\n");
+            emit(f, "      REAL_MUL(%s,%s),%s);\n", c(rc(2.0)), c(rc(T)), c(rc(3.14)));
+            emit(f, "if (REAL_GTR(%s,tr1))\n", F(16));
+            emit(f, "   tr1 = %s;\n", F(16));
+            emit(f, "tr1 = REAL_DIV(%s,\n", c(rc(T)));
+            emit(f, "      REAL_ADD(%s,\n", c(rc(T)));
+            emit(f, "      REAL_MUL(%s,tr1)));\n", c(rc(2.0)));
+        } else {
+            double t = rc_number(tau.value);
+            if (t < 2.0 * T / 3.14) t = 2.0 * T / 3.14;
+            emit(f, "tr1 = %s;\n", c(rc(T / (T + 2.0 * t))));
+        }
+        emit(f, "tr1 = REAL_ADD(%s,\n", F(18));
+        emit(f, "      REAL_MUL(tr1,\n");
+        emit(f, "      REAL_SUB(\n");
+        emit(f, "      REAL_ADD(%s,%s),\n", F(2), F(17));
+        emit(f, "      REAL_MUL(%s,%s))));\n", c(rc(2.0)), F(18));
+        emit(f, "%s = %s;\n", F(17), F(2));
+    }
+
+    const field_rec& rst = gen_field(p, 15);
+    const field_rec& ovrd = gen_field(p, 14);
+    const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
+    const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
+    const bool latches = !(rst_true && ovrd_true);
+    if (latches) {
+        const field_rec& dly = gen_field(p, 8);
+        const bool delay = is_connected(dly) || (!dly.value.empty() && rc_number(dly.value) != 0.0);
+        auto body = [&](int timer, int latch, const char* on_ind) {
+            if (delay) {
+                emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(8));
+                emit(f, "      %s = TRUE;\n", F(latch));
+                emit(f, "   else\n");
+                emit(f, "      %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(T * 1000.0)));
+            } else {
+                emit(f, "%s%s = TRUE;\n", on_ind, F(latch));
+            }
+            if (is_connected(rst) || rst_true) {
+                emit(f, "else\n");
+                emit(f, "   {\n");
+                emit(f, "   %s = %s;\n", F(timer), c(rc(0.0)));
+                if (is_connected(rst)) emit(f, "   if(%s)\n", F(15));
+                emit(f, "      %s = FALSE;\n", F(latch));
+                emit(f, "   }\n");
+            }
+        };
+        emit(f, "/* CHECK THE HIGH LATCH */\n");
+        emit(f, "if (REAL_GEQ(%s, %s))\n", F(2), c(value_or_refuse(p, 11)));
+        body(21, 12, "    ");
+        if (!ovrd_true) {
+            emit(f, "/* CHECK THE LOW LATCH */\n");
+            if (is_connected(ovrd)) {
+                emit(f, "if (!%s &&\n", F(14));
+                emit(f, "    REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 9)));
+            } else {
+                emit(f, "if (REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 9)));
+            }
+            body(20, 10, "      ");
+        } else {
+            emit(f, "/* CHECK THE LOW LATCH */\n");
+        }
+    }
+    if (lag) emit(f, "%s = %s = tr1;\n", F(2), F(18));
+    if (latches) {
+        emit(f, "\n/* Check the Latch Or Output */\n");
+        emit(f, "if (%s || %s || %s)\n", F(12), F(10), F(23));
+        emit(f, "      %s = TRUE;\n", F(13));
+        emit(f, "else\n");
+        emit(f, "      %s = FALSE;\n", F(13));
+    }
+}
+
+void gen_fx_bin(block_rec& p) {
+    block_rec& node = point_node_or_refuse(p, link_fx_bin_point_cb, "FX_BI_16C");
+    FILE* f = block_stream();
+    const int ch = p.work[can_port_channel];
+    if (ch >= 9 && ch <= 16)
+        emit(f, "   %s = ((%s >> 8) & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 9));
+    else if (ch >= 1 && ch <= 8)
+        emit(f, "   %s = (%s & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 1));
+    emit(f, "if (%s == FALSE)\n", c(gen_text(node, nf::active)));
+    emit(f, "   %s = FALSE;   //fail to value\n", c(gen_text(p, 1)));
+}

@@ -1,0 +1,93 @@
+// CANopen I/O nodes (FX_RTD_8C, FX_BI_16C and their point blocks FX_RTD and FX_BIN):
+// the node blocks with their supervision, the network channel pieces that the CANopen
+// network set-up calls for every node it lists, the chassis CAN-check pieces, the
+// point blocks, and the table of node messages that a real-time network schedules.
+// The node family's shared code is written once here for every node type.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct block_rec;
+struct field_rec;
+
+// Work words of a node block.
+namespace fx_work {
+// Its numbers on its first and second network: first receive PDO index in bits 0..11,
+// first transmit PDO index in bits 12..23, SDO structure number minus 1 in bits 24..30.
+constexpr int node_port_word = 9, node_port_word_2 = 10;
+// Networks whose channel piece has run for the node (0: none yet).
+constexpr int node_ntw_count = 11;
+// 1 when a COPEN_NTW names the node.
+constexpr int node_on_copen_ntw = 12;
+}  // namespace fx_work
+
+// True for the node block types of the family.
+bool is_fx_node_type(const char* type);
+
+// The network channel piece of a node on a CANopen network (kind 1) or real-time
+// network (kind 2): points the node's SDO client and NMT watch of this port at its
+// node id, numbers its points by channel, writes the unpacking of its data messages
+// into the Fennix section of the network's rate group and gives its PDOs their
+// COB-ids in the re-initialisation routine `reset`. Advances the port's running
+// receive and transmit PDO counts by exactly the entries it configures.
+void gen_fx_rtd_8c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
+                                 int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
+                                 FILE* reset);
+void gen_fx_bi_16c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
+                                 int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
+                                 FILE* reset);
+// Dispatches a listed block of a CANopen network to its node type's channel piece
+// after packing its port word; false for a block that is no node of the family.
+bool gen_fx_node_copen_channel(block_rec& node, char port_letter, int* sdo_count, int* rx_pdo_count,
+                               int* tx_pdo_count, const std::string& ntw_node_id, int ntw_period_ms, FILE* reset);
+
+// Two nodes of one network with the same node id end the run (exit code 2).
+void check_fx_node_ids(const std::vector<block_rec*>& listed);
+
+// The node block generators (dispatch_can_blocks calls them).
+void gen_fx_rtd_8c(block_rec& node);
+void gen_fx_bi_16c(block_rec& node);
+
+// The point block generators (dispatch_fx_point_blocks calls them).
+void gen_fx_rtd(block_rec& point);
+void gen_fx_bin(block_rec& point);
+
+// Point links: walk callbacks over the nodes of one type with the point's name as
+// the user pointer; the node whose channel names the point becomes its node.
+void link_fx_rtd_point_cb(const char* type, block_rec* node, void* point_name);
+void link_fx_bin_point_cb(const char* type, block_rec* node, void* point_name);
+// The node a point was linked to, or null.
+block_rec* fx_point_node(const block_rec& point);
+// Marks the node named by `node_name` when the CANopen network `ntw` lists it.
+void mark_node_on_copen_ntw_cb(const char* type, block_rec* ntw, void* node_name);
+
+// The nodes' shares of the chassis CAN-check task's loop, into `out`: each node
+// of the family in type order.
+void gen_fx_node_chassis_tasks(FILE* out);
+void gen_fx_rtd_8c_chassis_task(const char* type, block_rec* node, void* out);
+void gen_fx_bi_16c_chassis_task(const char* type, block_rec* node, void* out);
+
+// ---- Node message timer table ---------------------------------------------------
+struct node_msg_timer_entry {
+    char block_name[60];
+    char cname[60];
+    int period_ms;     // 0: a free entry
+    int response_us;   // base time of the message type plus 50
+    int msg_number;
+    int msg_type;
+    int port;          // the node's network count when it registered
+};
+constexpr int k_node_msg_timer_entries = 127;
+extern node_msg_timer_entry node_msg_timer_table[k_node_msg_timer_entries];
+extern int node_msg_timer_count;
+extern int rt_tx_msg_counts[11];
+
+// Clears the table, its count and the transmit counts.
+void clear_node_msg_timer_table();
+// Adds one node message (nothing for a period of 0). A 128th message or a C
+// identifier of more than 59 characters ends the run with exit code 255.
+void register_node_msg_timer(int period_ms, int msg_type, int msg_number, const block_rec& node);
+// Counts one transmit message in the rate group of its period (5 to 160 ms).
+void count_node_rate_group(int period_ms);
