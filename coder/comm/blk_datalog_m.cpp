@@ -674,7 +674,7 @@ void gen_print(block_rec& b, const std::string& base) {
             emit(q, "      sampleRate = ActualSampleRate(%d);\n", gl.period);
             emit(q, "      numValues = static%sLogConfig%sCount + dynamic%sLogConfig%sCount;\n", G, W, G, W);
             emit(q, "      if (%s) //CONTINUING\n         {\n", cont.c_str());
-            emit(q, "         if (ContinuousDatalogPrintSection == 2)\n            {\n            %sStart = p%sLog%ssMiddle;\n"
+            emit(q, "         if (printSection == 2)\n            {\n            %sStart = p%sLog%ssMiddle;\n"
                     "            %sEnd = p%sLog%ssEnd;\n            }\n", ptr, G, W, ptr, G, W);
             emit(q, "         else\n            {\n            %sStart = p%sLog%ssBegin;\n            %sEnd = p%sLog%ssMiddle;\n"
                     "            }\n         }\n",
@@ -763,6 +763,9 @@ void gen_process(block_rec& b, const std::string& base) {
          128, 128);
     emit(q, "int bitWord=0;\nint bitPos=0;\nint SystemInfoBlobSize;\nconst char* pBaseFilename;\n");
     emit(q, "QXBOOLEAN DATA_LOG_M_PrintWasTrue = FALSE;\n");
+    // The half a continuous print writes, taken once: the sampling may move on to the
+    // next half while the print runs, and the file's name and lines are of one half.
+    emit(q, "int printSection = 0;\n");
     emit(q, "(void)pParam; (void)DLogLocationVal0;\n");
     emit(q, "QXOS_WaitSemaphore(app_inited,QXOS_NOTIMELIMIT);\n\n");
     emit(q, "QXOS_SleepMillisec(1000);  /*  Delay For Startup  */\n\n");
@@ -792,6 +795,7 @@ void gen_process(block_rec& b, const std::string& base) {
     emit(q, "         DatalogPrintRequested = TRUE;\n");
     emit(q, "   if (DatalogPrintRequested == TRUE)\n      {\n");
     emit(q, "      DATA_LOG_M_PrintWasTrue = TRUE;\n      DatalogPrintRequested = FALSE;\n");
+    emit(q, "      printSection = ContinuousDatalogPrintSection;\n");
     emit(q, "      %s = TRUE;\n      %s = FALSE;\n", pr.c_str(), pe.c_str());
     emit(q, "      pBaseFilename = \"%s\";\n", base.c_str());
     const std::string fname = ref_or(b, dm::file_name, "\"\"");
@@ -810,11 +814,11 @@ void gen_process(block_rec& b, const std::string& base) {
         emit(q, "      if (%s) //CONTINUING\n         {\n", cont.c_str());
         emit(q, "         QXGetFormattedDate(dateTime);\n");
         emit(q, "         QXIO_sprintf(workingDatalogFilename, \"RamLog/SIM %%s %%s %%s_%%d\", uvAppName, dateTime, "
-                "pBaseFilename, ContinuousDatalogPrintSection);\n         }\n");
+                "pBaseFilename, printSection);\n         }\n");
     } else {
         emit(q, "      if (%s) //CONTINUING\n", cont.c_str());
         emit(q, "         QXIO_sprintf(workingDatalogFilename, \"RamLog/%%s_%%d\", pBaseFilename, "
-                "ContinuousDatalogPrintSection);\n");
+                "printSection);\n");
     }
     if (is_connected(b, dm::file_index)) {
         emit(q, "      else\n         {\n         ti1 = %s;\n         if (ti1 < 1)  ti1 = 1;\n         if (ti1 > 5)  ti1 = 5;\n",

@@ -428,9 +428,15 @@ TEST(DataLogMRun, LongTimeStampStoppedAndFailedPrints) {
     set("RS.ZMINUS1", "5000.123");
     set("GO.ZMINUS1_B", "TRUE");
     ASSERT_TRUE(wait_for("CO.ZMINUS1_B", "1")) << run.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Passes, not time: a loaded host may miss ticks.
+    auto passes_later = [&](double n) {
+        const double from = std::atof(show("CNT.ADD").c_str());
+        for (int i = 0; i < 3000 && std::atof(show("CNT.ADD").c_str()) < from + n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    passes_later(30);
     set("RS.ZMINUS1", "6000.456");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    passes_later(2);
     set("ST.ZMINUS1_B", "TRUE");
     ASSERT_TRUE(wait_for("CO.ZMINUS1_B", "0"));
     ASSERT_TRUE(print_anew(0)) << run.output();
@@ -441,7 +447,7 @@ TEST(DataLogMRun, LongTimeStampStoppedAndFailedPrints) {
     EXPECT_EQ(f.start_usec, 455000);
     ASSERT_EQ(f.vars.size(), 1u);
     const std::vector<float>& lines = f.vars[0].reals;
-    ASSERT_GE(lines.size(), 25u);
+    ASSERT_GE(lines.size(), 30u);
     for (size_t i = 1; i < lines.size(); ++i) ASSERT_FLOAT_EQ(lines[i], lines[i - 1] + 1.0f) << "line " << i;
     EXPECT_EQ(show("PE.ZMINUS1_B"), "0");
     for (const char* other : {"DLM1.log", "DLM3.log"}) EXPECT_FALSE(d.exists(k_app_dir + other)) << other;
