@@ -39,6 +39,13 @@ int QXDataLogFinish(QXHANDLE hFile, const char *working_name, const char *final_
 /* Ends a failed print: closes and deletes the working file; 1 when both worked. */
 int QXDataLogDiscard(QXHANDLE hFile, const char *working_name);
 
+#ifdef SIMULATION
+/* The simulation library's local date and time for the names of the logs a
+ * simulation writes: "YYYY-MM-DD HH.MM.SS" (19 characters and the NUL) into `text`,
+ * which holds at least 100 bytes. */
+void QXGetFormattedDate(char *text);
+#endif
+
 /* ---- The configuration file of the modifiable data logger --------------------------
  * A text file "<name>.logConfig" in the application directory. Its first line is
  * DATALOG_CFG_HEADER exactly; each further line of 3 characters or more that is no

@@ -8,6 +8,7 @@
 // The block's requests and time stamp (EDGE, CONFIG_REQ, COLECT_REQ, TIME_SAV, T_RATE)
 // are working variables of the generated code: the block writes them, and its fields
 // of those names are parameters and inputs without storage of their own.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,25 @@ void refuse(const char* text) {
     con_printf("\n\n\nError in DATA_LOG_M - ");
     con_printf("%s", text);
     coder_exit(2);
+}
+
+// The task's id, none until the start-up creates the task.
+void emit_task_id() {
+    emit(output_streams.tmp_ram, simulate_mode ? "QXOS_PROCESSID _DATA_LOG_M_pid=0;\n" : "QXOS_PROCESSID _DATA_LOG_M_pid;\n");
+}
+
+// Room for the date text of a simulation's file names (QXGetFormattedDate).
+constexpr int k_date_size = 100;
+
+// Bytes of the print task's file-name buffers: the longest name with its extension.
+// A simulation's continuous halves carry the application's name and the date.
+int file_name_size() {
+    const int plain = static_cast<int>(std::strlen("RamLog/")) + k_name_max + 2 + 4 + 1;
+    int size = std::max(124, plain);
+    if (simulate_mode)
+        size = std::max(size, static_cast<int>(std::strlen("RamLog/SIM ") + uv_app_name.size() + 1 + (k_date_size - 1) + 1) +
+                                  k_name_max + 2 + 4 + 1);
+    return size;
 }
 
 // The index in g_used of the group that logs a value of a producer in rate group `rg`.
@@ -625,7 +645,7 @@ void gen_populate_disabled() {
     emit(h, "extern void UpdateDataLogOutputValues();\nextern void LoadStaticDATA_LOG_M_Configuration();\n");
     emit(h, "extern void TriggerDataLogRefresh();\nextern QXOS_PROCESSID _DATA_LOG_M_pid;\n");
     emit(h, "\nextern QXOS_PROCESS   DATA_LOG_M(void *pParam);\n");
-    emit(output_streams.tmp_ram, "QXOS_PROCESSID _DATA_LOG_M_pid;\n");
+    emit_task_id();
 }
 
 // ---- The task and its print -------------------------------------------------------
@@ -654,7 +674,7 @@ void gen_print(block_rec& b, const std::string& base) {
             emit(q, "      sampleRate = ActualSampleRate(%d);\n", gl.period);
             emit(q, "      numValues = static%sLogConfig%sCount + dynamic%sLogConfig%sCount;\n", G, W, G, W);
             emit(q, "      if (%s) //CONTINUING\n         {\n", cont.c_str());
-            emit(q, "         if (ContinuousDatalogPrintSection == 2)\n            {\n            %sStart = p%sLog%ssMiddle;\n"
+            emit(q, "         if (printSection == 2)\n            {\n            %sStart = p%sLog%ssMiddle;\n"
                     "            %sEnd = p%sLog%ssEnd;\n            }\n", ptr, G, W, ptr, G, W);
             emit(q, "         else\n            {\n            %sStart = p%sLog%ssBegin;\n            %sEnd = p%sLog%ssMiddle;\n"
                     "            }\n         }\n",
@@ -714,6 +734,7 @@ void gen_print(block_rec& b, const std::string& base) {
     emit(q, "%sif (!QXDataLogFinish(hFile, workingDatalogFilename, finalDatalogFilename))\n%s   {\n", I6, I6);
     emit(q, "%s   SendAppEvent(RA_STATUS,\"ERROR:  Error completing DATA_LOG_M print file\");\n", I6);
     emit(q, "%s   %s = TRUE; //->P_ERROR\n%s   }\n", I6, pe.c_str(), I6);
+    if (simulate_mode) emit(q, "%sQXOS_SleepMillisec(200);\n\n", I6);
     emit(q, "%s%s = FALSE; //PRINTING\n", I6, pr.c_str());
     emit(q, "      }\n%s//end Printing functionality\n", I6);
 }
@@ -721,14 +742,19 @@ void gen_print(block_rec& b, const std::string& base) {
 void gen_process(block_rec& b, const std::string& base) {
     FILE* q = qxsp();
     FILE* h = output_streams.tmp_hdr;
-    emit(output_streams.tmp_ram, "QXOS_PROCESSID _DATA_LOG_M_pid;\n");
+    emit_task_id();
     emit(h, "extern QXOS_PROCESSID _DATA_LOG_M_pid;\n\nextern QXOS_PROCESS   DATA_LOG_M(void *pParam);\n");
     emit(f_kill.f, "   if (_DATA_LOG_M_pid != 0)\n      QXOS_KillProcess(_DATA_LOG_M_pid);\n");
-    emit(f_kill.f, "   if (DATA_LOG_M_MEMORY_START != NULL)\n      QXOS_FreeMem((char *)DATA_LOG_M_MEMORY_START,"
-                   "(int)DATA_LOG_M_MEMORY_SIZE);\n");
+    // A simulation keeps its log memory when it stops.
+    if (!simulate_mode)
+        emit(f_kill.f, "   if (DATA_LOG_M_MEMORY_START != NULL)\n      QXOS_FreeMem((char *)DATA_LOG_M_MEMORY_START,"
+                       "(int)DATA_LOG_M_MEMORY_SIZE);\n");
     const std::string col = ref(b, dm::tmp_col), pr = ref(b, dm::tmp_print), pe = ref(b, dm::tmp_p_err);
     emit(q, "QXOS_PROCESS DATA_LOG_M(void *pParam)\n{\n");
-    emit(q, "int ti1;\nQXHANDLE hFile;\nchar   workingDatalogFilename[124];\nchar   finalDatalogFilename[124];\n");
+    const int name_size = file_name_size();
+    emit(q, "int ti1;\nQXHANDLE hFile;\nchar   workingDatalogFilename[%d];\nchar   finalDatalogFilename[%d];\n",
+         name_size, name_size);
+    if (simulate_mode) emit(q, "char dateTime[%d];\n", k_date_size);
     emit(q, "QXBOOLEAN status;\nfloat versionNumber = 1.1f;\nstruct log_val_cfg* pCfg;\n");
     emit(q, "int i, sampleRate, count, numValues;\nint DLogLocationVal0=0;\n");
     emit(q, "DATALOG_REAL *pReals, *pRealsStart, *pRealsEnd;\nDATALOG_INT *pInts, *pIntsStart, *pIntsEnd;\n");
@@ -737,9 +763,14 @@ void gen_process(block_rec& b, const std::string& base) {
          128, 128);
     emit(q, "int bitWord=0;\nint bitPos=0;\nint SystemInfoBlobSize;\nconst char* pBaseFilename;\n");
     emit(q, "QXBOOLEAN DATA_LOG_M_PrintWasTrue = FALSE;\n");
+    // The half a continuous print writes, taken once: the sampling may move on to the
+    // next half while the print runs, and the file's name and lines are of one half.
+    emit(q, "int printSection = 0;\n");
     emit(q, "(void)pParam; (void)DLogLocationVal0;\n");
     emit(q, "QXOS_WaitSemaphore(app_inited,QXOS_NOTIMELIMIT);\n\n");
     emit(q, "QXOS_SleepMillisec(1000);  /*  Delay For Startup  */\n\n");
+    // A simulation has its data space set up from the start.
+    if (simulate_mode) emit(q, "if (DataLogMReady)\n   configure_Log_Dataspace();\n");
     emit(q, "while(1)\n   {\n   QXOS_SleepMillisec(%d);\n", simulate_mode ? 10 : 100);
     emit(q, "   if (!DataLogMReady)\n      continue;\n");
     if (is_connected(b, dm::b_enable)) emit(q, "   if (%s != TRUE) //B_ENABLE\n      continue;\n", ref(b, dm::b_enable).c_str());
@@ -764,6 +795,7 @@ void gen_process(block_rec& b, const std::string& base) {
     emit(q, "         DatalogPrintRequested = TRUE;\n");
     emit(q, "   if (DatalogPrintRequested == TRUE)\n      {\n");
     emit(q, "      DATA_LOG_M_PrintWasTrue = TRUE;\n      DatalogPrintRequested = FALSE;\n");
+    emit(q, "      printSection = ContinuousDatalogPrintSection;\n");
     emit(q, "      %s = TRUE;\n      %s = FALSE;\n", pr.c_str(), pe.c_str());
     emit(q, "      pBaseFilename = \"%s\";\n", base.c_str());
     const std::string fname = ref_or(b, dm::file_name, "\"\"");
@@ -777,8 +809,17 @@ void gen_process(block_rec& b, const std::string& base) {
          k_name_max);
     emit(q, "         %s = FALSE;\n         %s = TRUE;\n         continue;\n         }\n", pr.c_str(), pe.c_str());
     const std::string cont = ref(b, dm::continuing);
-    emit(q, "      if (%s) //CONTINUING\n", cont.c_str());
-    emit(q, "         QXIO_sprintf(workingDatalogFilename, \"RamLog/%%s_%%d\", pBaseFilename, ContinuousDatalogPrintSection);\n");
+    if (simulate_mode) {
+        // The halves of a simulation are named by the application and the time of the print.
+        emit(q, "      if (%s) //CONTINUING\n         {\n", cont.c_str());
+        emit(q, "         QXGetFormattedDate(dateTime);\n");
+        emit(q, "         QXIO_sprintf(workingDatalogFilename, \"RamLog/SIM %%s %%s %%s_%%d\", uvAppName, dateTime, "
+                "pBaseFilename, printSection);\n         }\n");
+    } else {
+        emit(q, "      if (%s) //CONTINUING\n", cont.c_str());
+        emit(q, "         QXIO_sprintf(workingDatalogFilename, \"RamLog/%%s_%%d\", pBaseFilename, "
+                "printSection);\n");
+    }
     if (is_connected(b, dm::file_index)) {
         emit(q, "      else\n         {\n         ti1 = %s;\n         if (ti1 < 1)  ti1 = 1;\n         if (ti1 > 5)  ti1 = 5;\n",
              ref(b, dm::file_index).c_str());

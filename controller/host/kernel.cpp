@@ -1256,6 +1256,10 @@ void app_started() {
 
 }  // namespace qxhost
 
+// For a host that runs the application's start-up itself and loads the library by
+// name (the simulator host): opens the start-up gate.
+extern "C" void qxhost_app_started(void) { qxhost::app_started(); }
+
 namespace qxhost {
 
 void suspend_other_tasks() {

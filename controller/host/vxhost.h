@@ -38,6 +38,9 @@ unsigned int sysTimestampFreq(void);
 unsigned int sysTimestampPeriod(void);
 
 int symFindByName(const char *name, void **value);   // 0 found, -1 not
+
+// qxhost::app_started for a host that finds it by name in a loaded library.
+void qxhost_app_started(void);
 }
 
 namespace qxhost {

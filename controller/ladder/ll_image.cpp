@@ -17,7 +17,6 @@ char *LLNVBaseA = nullptr, *LLNVBaseB = nullptr;
 int LLNVSize = 0xA0000, LLRamSize = 0x8000, ll_created = 0, LLFileUpdating = 0;
 char *LLRamBaseA = nullptr, *LLRamBaseB = nullptr;
 uint32 ram_nvLLDATE = 0;
-int ApplicationInitedOK = TRUE;
 int QXDB_LLError = 0, Zel_LLSwitch = 0, ll_port_type = 0;
 
 // Variables that the generated start-up code defines only on some platforms.

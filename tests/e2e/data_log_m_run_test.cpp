@@ -4,13 +4,18 @@
 // independent reader and compared with the values the application fed; the
 // configuration file's errors in the message log; the generator's refusals.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/cdf_reader.h"
@@ -344,4 +349,163 @@ TEST(DataLogMRun, LongFullLogPrintsTheWholeRingOldestFirst) {
     }
     EXPECT_GE(count.reals.back(), 350.0f);
     EXPECT_LE(count.reals.back(), 350.0f + 20 + 16 + 12);
+}
+
+namespace {
+
+// CNT counts the passes of the 10 ms group. GO, ST, PR and SP (each held by its own
+// feedback) drive DLM's START_LOG, STOP_LOG, PRINT and STOP_PRINT, and RS, in seconds,
+// its REAL_TIME through TT; PE, PG and CO show DLM's P_ERROR, PRINTING and COLLECTING
+// one pass late. FILE_INDEX, a parameter of the block, is a constant.
+std::string driven_app() {
+    cdr_app app;
+    app.sys_info();
+    app.block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}});
+    app.block("ADD", "CNT", 2, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"IN_", "CZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
+    app.block("ZMINUS1", "CZ", 3, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "CNT.ADD"}});
+    int id = 4;
+    for (const char* b : {"GO", "ST", "PR", "SP"})
+        app.block("ZMINUS1_B", b, id++, {{"RATEGRP", "\"10\""}, {"FEEDBACK", std::string(b) + ".ZMINUS1_B"}});
+    app.block("ZMINUS1", "RS", id++, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "RS.ZMINUS1"}});
+    app.block("A_TO_T", "TT", id++, {{"RATEGRP", "\"10\""}, {"IN", "RS.ZMINUS1"}});
+    for (const auto& copy : std::vector<std::pair<const char*, const char*>>{
+             {"PE", "DLM.P_ERROR"}, {"PG", "DLM.PRINTING"}, {"CO", "DLM.COLLECTING"}})
+        app.block("ZMINUS1_B", copy.first, id++, {{"RATEGRP", "\"10\""}, {"FEEDBACK", copy.second}});
+    app.block("DATA_LOG_M", "DLM", 20,
+              {{"START_LOG", "GO.ZMINUS1_B"}, {"STOP_LOG", "ST.ZMINUS1_B"}, {"PRINT", "PR.ZMINUS1_B"},
+               {"STOP_PRINT", "SP.ZMINUS1_B"}, {"FILE_INDEX", "3"}, {"REAL_TIME", "TT.A_TO_T"}, {"REQ_MEM", "1"}},
+              {{"RPTb", {{}}}, {"RPTa", {{{"A_STR_", "\"count\""}, {"A_IN_", "CNT.ADD"}}}}, {"RPTi", {{}}}});
+    return app.text();
+}
+
+// The identity of a file: a log that was printed again is a new file under the name.
+ino_t inode_of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// One build, one run driven through the controller's commands: the log's time stamp
+// from REAL_TIME, a constant FILE_INDEX that adds nothing to the name, a print stopped
+// by STOP_PRINT and one whose write-out fails, each reported with P_ERROR while the
+// previous log stays as it was, and prints after them that write the same lines.
+TEST(DataLogMRun, LongTimeStampStoppedAndFailedPrints) {
+    work_dir d;
+    d.write("APP.CDR", driven_app());
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    controller_run run(d, {"--commands", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
+    auto set = [&](const std::string& name, const std::string& v) { run.command("set " + name + " " + v, 5000); };
+    // The value, once the controller answers with it.
+    auto show = [&](const std::string& name) {
+        for (int i = 0; i < 20; ++i) {
+            const std::string v = value_in(run.command("show " + name, 5000), name);
+            if (!v.empty()) return v;
+        }
+        return std::string();
+    };
+    auto wait_for = [&](const std::string& name, const std::string& want) {
+        for (int i = 0; i < 1500; ++i) {
+            if (show(name) == want) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    // The print task sees PRINT fall before it rises again (it looks every 100 ms).
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
+    const std::string log = d.file(k_app_dir + "DLM.log");
+    // A print that works: a new file under the log's name once PRINTING has fallen.
+    auto print_anew = [&](ino_t before) {
+        set("PR.ZMINUS1_B", "TRUE");
+        for (int i = 0; i < 1000 && inode_of(log) == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return inode_of(log) != before && wait_for("PG.ZMINUS1_B", "0");
+    };
+
+    // Collect, then stop: the time stamp is REAL_TIME at the change of collection, its
+    // microseconds rounded down to 5 ms (A_TO_T keeps milliseconds).
+    set("RS.ZMINUS1", "5000.123");
+    set("GO.ZMINUS1_B", "TRUE");
+    ASSERT_TRUE(wait_for("CO.ZMINUS1_B", "1")) << run.output();
+    // Passes, not time: a loaded host may miss ticks.
+    auto passes_later = [&](double n) {
+        const double from = std::atof(show("CNT.ADD").c_str());
+        for (int i = 0; i < 3000 && std::atof(show("CNT.ADD").c_str()) < from + n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    passes_later(30);
+    set("RS.ZMINUS1", "6000.456");
+    passes_later(2);
+    set("ST.ZMINUS1_B", "TRUE");
+    ASSERT_TRUE(wait_for("CO.ZMINUS1_B", "0"));
+    ASSERT_TRUE(print_anew(0)) << run.output();
+    const std::string first = slurp(log);
+    const cdf::log_file f = cdf::read_log(first);
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.start_sec, 6000) << "the stamp of the stop";
+    EXPECT_EQ(f.start_usec, 455000);
+    ASSERT_EQ(f.vars.size(), 1u);
+    const std::vector<float>& lines = f.vars[0].reals;
+    ASSERT_GE(lines.size(), 30u);
+    for (size_t i = 1; i < lines.size(); ++i) ASSERT_FLOAT_EQ(lines[i], lines[i - 1] + 1.0f) << "line " << i;
+    EXPECT_EQ(show("PE.ZMINUS1_B"), "0");
+    for (const char* other : {"DLM1.log", "DLM3.log"}) EXPECT_FALSE(d.exists(k_app_dir + other)) << other;
+
+    // STOP_PRINT held: the print ends at its first check, reported; the log stays.
+    const ino_t first_file = inode_of(log);
+    set("PR.ZMINUS1_B", "FALSE");
+    set("SP.ZMINUS1_B", "TRUE");
+    settle();
+    set("PR.ZMINUS1_B", "TRUE");
+    EXPECT_TRUE(wait_for("PE.ZMINUS1_B", "1"));
+    EXPECT_TRUE(wait_for("PG.ZMINUS1_B", "0"));
+    EXPECT_EQ(slurp(log), first);
+    EXPECT_EQ(inode_of(log), first_file);
+    EXPECT_FALSE(d.exists(k_app_dir + "DLM.tmp"));
+
+    // Without STOP_PRINT the print clears P_ERROR and writes the lines of the log again
+    // (the stopped print left them alone).
+    set("PR.ZMINUS1_B", "FALSE");
+    set("SP.ZMINUS1_B", "FALSE");
+    settle();
+    ASSERT_TRUE(print_anew(first_file));
+    EXPECT_TRUE(wait_for("PE.ZMINUS1_B", "0"));
+    const std::string second = slurp(log);
+    const cdf::log_file g = cdf::read_log(second);
+    ASSERT_TRUE(g.ok) << g.error;
+    ASSERT_EQ(g.vars.size(), 1u);
+    EXPECT_EQ(g.vars[0].reals, lines);
+    EXPECT_EQ(g.start_sec, f.start_sec);
+    EXPECT_EQ(g.start_usec, f.start_usec);
+
+    // A file-size limit on the running controller: the write-out of the log fails, the
+    // print is reported and its working file goes; the previous log stays whole. (The
+    // controller's answers fail too while the limit holds.)
+    const ino_t second_file = inode_of(log);
+    set("PR.ZMINUS1_B", "FALSE");
+    settle();
+    struct rlimit before {};
+    ASSERT_EQ(::prlimit(run.pid, RLIMIT_FSIZE, nullptr, &before), 0);
+    const struct rlimit limit = {200, before.rlim_max};
+    ASSERT_EQ(::prlimit(run.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    set("PR.ZMINUS1_B", "TRUE");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(::prlimit(run.pid, RLIMIT_FSIZE, &before, nullptr), 0);
+    EXPECT_TRUE(wait_for("PE.ZMINUS1_B", "1")) << run.output();
+    EXPECT_TRUE(wait_for("PG.ZMINUS1_B", "0"));
+    EXPECT_EQ(slurp(log), second);
+    EXPECT_EQ(inode_of(log), second_file);
+    EXPECT_FALSE(d.exists(k_app_dir + "DLM.tmp"));
+
+    // And the next print works again.
+    set("PR.ZMINUS1_B", "FALSE");
+    settle();
+    ASSERT_TRUE(print_anew(second_file));
+    EXPECT_TRUE(wait_for("PE.ZMINUS1_B", "0"));
+    const cdf::log_file h = cdf::read_log(slurp(log));
+    ASSERT_TRUE(h.ok) << h.error;
+    EXPECT_EQ(h.vars.at(0).reals, lines);
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
 }

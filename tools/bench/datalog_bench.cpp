@@ -5,7 +5,9 @@
 // times the print from the moment its working file appears until the log has its
 // final name.
 //
-//   datalog_bench [--seconds S] [N ...]     (default 12 s; N: 250 1000 4000)
+//   datalog_bench [--seconds S] [--dlm MB] [N ...]     (default 12 s; N: 250 1000 4000)
+//
+// With --dlm the values are logged by a DATA_LOG_M block of MB megabytes instead.
 //
 // Each run collects for 3 s (600 passes) and then prints; S must leave the print time.
 //
@@ -92,14 +94,36 @@ std::string app(int n, int stop) {
     return a.text();
 }
 
+// The same with the modifiable data logger: N REAL values of the counter in the 5 ms
+// group, in REQ_MEM megabytes.
+std::string app_m(int n, int stop, int megabytes) {
+    cdr_app a;
+    a.sys_info();
+    a.block("CPU_RZ5200", "CPU", 1, {}, {{"RPT2", {{}}}});
+    a.block("ADD", "CNT", 2, {{"RATEGRP", "\"5\""}}, {{"RPT", {{{"IN_", "CZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
+    a.block("ZMINUS1", "CZ", 3, {{"RATEGRP", "\"5\""}, {"FEEDBACK", "CNT.ADD"}});
+    a.block("A_COMPARE", "STOPC", 4, {{"RATEGRP", "\"5\""}, {"IN_1", "CNT.ADD"}, {"IN_2", std::to_string(stop) + ".0"}});
+    cdr_group values{"RPTa", {}};
+    // Distinct tags: the same input under the same tag twice is refused.
+    for (int k = 0; k < n; ++k)
+        values.instances.push_back({{"A_STR_", "\"v" + std::to_string(k) + "\""}, {"A_IN_", "CNT.ADD"}});
+    a.block("DATA_LOG_M", "LOG", 5,
+            {{"START_LOG", "TRUE"}, {"STOP_LOG", "STOPC.A_COMPARE"}, {"PRINT", "STOPC.A_COMPARE"},
+             {"REQ_MEM", std::to_string(megabytes)}},
+            {{"RPTb", {{}}}, values, {"RPTi", {{}}}});
+    return a.text();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 12;
+    int seconds = 12, megabytes = 0;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--dlm") == 0 && i + 1 < argc)
+            megabytes = std::atoi(argv[++i]);
         else
             counts.push_back(std::atoi(argv[i]));
     }
@@ -110,7 +134,7 @@ int main(int argc, char** argv) {
         char tmpl[] = "/tmp/datalog_bench.XXXXXX";
         if (!::mkdtemp(tmpl)) return 1;
         const std::string dir = tmpl;
-        std::ofstream(dir + "/APP.CDR") << app(n, 600);
+        std::ofstream(dir + "/APP.CDR") << (megabytes > 0 ? app_m(n, 600, megabytes) : app(n, 600));
         if (finish(start({BENCH_CODER, "APP", "AUTORUN"}, dir, dir + "/coder.log")) != 0) {
             std::printf("%8d coder failed, see %s/coder.log\n", n, dir.c_str());
             continue;
@@ -142,8 +166,8 @@ int main(int argc, char** argv) {
         const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
         const double rate = 200.0 * n;
         // The print pauses 5 ms at the first write check and at every tenth after it (one
-        // check for the header and one a variable).
-        const double pauses = 0.005 * ((n + 1 + 9) / 10);
+        // check for the header and one a variable; DATA_LOG_M: the header and two a type).
+        const double pauses = megabytes > 0 ? 0.005 : 0.005 * ((n + 1 + 9) / 10);
         std::printf("%8d %9d%% %12.0f %10.2f %10.3f %10.3f %14.3f\n", n, load, rate, mb, print_s,
                     mb > 0 && print_s >= 0 ? print_s / mb : -1.0, pauses);
         std::fflush(stdout);

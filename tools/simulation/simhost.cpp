@@ -267,6 +267,8 @@ int main(int argc, char** argv) {
     vosk_init(1, 0, &now);
     // The frame counters as the controller starts them (a snapshot holds its own).
     create_tasks();
+    // The start-up is done: the tasks that wait for it (a data logger's) may run.
+    if (const auto started = symbol<void (*)()>(lib, "qxhost_app_started")) started();
     if (!restore.empty()) {
         std::vector<char> name(restore.begin(), restore.end());
         name.push_back('\0');
