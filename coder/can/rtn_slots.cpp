@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/blocktree.h"
+#include "core/platform_flags.h"
+
 namespace {
 
 constexpr int k_slots = k_node_msg_timer_entries;
@@ -44,6 +47,35 @@ void spacing_violation(rtn_slot_plan& p, const rtn_network_desc& n, const char* 
 }
 
 }  // namespace
+
+rtn_network_desc describe_rtn_network(const block_rec& ntw) {
+    rtn_network_desc d;
+    d.name = ntw.name;
+    d.chassis = ntw.work[can_port_chassis];
+    const int ch = ntw.work[can_port_channel];
+    if (d.chassis != 0) {
+        const int slot = ntw.work[can_port_slot];
+        d.kind = "Gateway / RTN";
+        d.port = ch + (slot == 0 ? 9 : slot == 2 ? 1 : 5);
+    } else {
+        // CPU_RZ5200 is a Calvex CPU; the CPU_QV5200 the Direz one.
+        d.kind = platform_flags.cpu_kind == 2 ? "Calvex CPU" : "Direz CPU";
+        d.port = ch + 1;
+    }
+    return d;
+}
+
+std::string rtn_slot_definitions(const rtn_slot_plan& plan, const std::string& net_cname) {
+    std::string out;
+    for (const node_msg_timer_entry& e : plan.slots) {
+        if (e.port == 1)
+            appendf(out, "#define %s_MSG_OFFSET_%d  %d\n", e.cname, e.msg_number, e.response_us);
+        else
+            appendf(out, "#define %s_MSG_OFFSET_%d_R  %d\n", e.cname, e.msg_number, e.response_us);
+    }
+    appendf(out, "#define %s_MSG_GAP_DIV_2  %d\n", net_cname.c_str(), plan.gap_div_2);
+    return out;
+}
 
 int rtn_slot_time_us(int baud_code) { return baud_code >= 0 && baud_code <= 3 ? 1000 >> baud_code : 1000; }
 

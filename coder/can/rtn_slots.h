@@ -11,6 +11,8 @@
 
 #include "can/fx_node.h"
 
+struct block_rec;
+
 // How the messages name the network: kind text, chassis, port number and block name.
 struct rtn_network_desc {
     std::string kind;
@@ -31,6 +33,11 @@ struct rtn_slot_plan {
     bool violation = false;
 };
 
+// The network as the messages name it, from the port work words of the network block:
+// a port of a chassis CAN module is "Gateway / RTN" with its module port number, a
+// port of the CPU board is named after the CPU family it is on, numbered from 1.
+rtn_network_desc describe_rtn_network(const block_rec& ntw);
+
 // Slot length in microseconds of a baud code (0..3: 125, 250, 500, 1000 kbit/s).
 int rtn_slot_time_us(int baud_code);
 // Rate-group index (3..9) of a message period in ms, -1 for a period of no group.
@@ -40,3 +47,8 @@ int rtn_group_of_period(int period_ms);
 // `tx_counts` holds the controller's transmit messages per rate-group index (0..10).
 rtn_slot_plan allocate_rtn_slots(const node_msg_timer_entry* table, int count, const int tx_counts[11], int slot_us,
                                  const rtn_network_desc& ntw);
+
+// The header definitions of a plan: each allocated message's time in the cycle
+// (<cname>_MSG_OFFSET_<n>, with _R for a node's second network) and the halved gap
+// <net>_MSG_GAP_DIV_2.
+std::string rtn_slot_definitions(const rtn_slot_plan& plan, const std::string& net_cname);

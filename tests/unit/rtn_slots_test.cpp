@@ -3,6 +3,7 @@
 // groups the scheduler is asked to run and the violations with their texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "can/fx_node.h"
 #include "can/rtn_slots.h"
 #include "core/blocktree.h"
+#include "core/platform_flags.h"
 
 namespace {
 
@@ -149,4 +151,48 @@ TEST(RtnSlots, AllocationsWorkedOutByHand) {
         EXPECT_EQ(p.violation, !c.messages.empty());
     }
     clear_node_msg_timer_table();
+}
+
+TEST(RtnSlots, NetworkNamesAndDefinitions) {
+    // A port of a chassis CAN module is numbered by its module position; a CPU port
+    // from 1, named after the CPU it is on.
+    const struct {
+        int chassis, slot, channel;
+        bool calvex;
+        const char* kind;
+        int port;
+    } names[] = {{1, 0, 2, true, "Gateway / RTN", 11}, {1, 2, 2, true, "Gateway / RTN", 3},
+                 {2, 5, 0, true, "Gateway / RTN", 5},  {0, 0, 1, true, "Calvex CPU", 2},
+                 {0, 0, 0, false, "Direz CPU", 1}};
+    for (const auto& n : names) {
+        reset_platform_flags();
+        if (n.calvex) detect_platform("CPU_RZ5200");
+        block_rec ntw;
+        ntw.name = "RTN1";
+        ntw.work[can_port_chassis] = n.chassis;
+        ntw.work[can_port_slot] = n.slot;
+        ntw.work[can_port_channel] = n.channel;
+        const rtn_network_desc d = describe_rtn_network(ntw);
+        EXPECT_EQ(d.kind, n.kind);
+        EXPECT_EQ(d.port, n.port) << n.kind << " slot " << n.slot;
+        EXPECT_EQ(d.chassis, n.chassis);
+        EXPECT_EQ(d.name, "RTN1");
+    }
+    reset_platform_flags();
+
+    // A node on its second network gets the _R form of its offsets.
+    rtn_slot_plan plan;
+    node_msg_timer_entry a{}, b{};
+    std::snprintf(a.cname, sizeof a.cname, "RT_5");
+    a.msg_number = 2;
+    a.response_us = 1500;
+    a.port = 1;
+    std::snprintf(b.cname, sizeof b.cname, "RT_5");
+    b.msg_number = 1;
+    b.response_us = 3000;
+    b.port = 2;
+    plan.slots = {a, b};
+    plan.gap_div_2 = 39;
+    EXPECT_EQ(rtn_slot_definitions(plan, "RTN1_3"),
+              "#define RT_5_MSG_OFFSET_2  1500\n#define RT_5_MSG_OFFSET_1_R  3000\n#define RTN1_3_MSG_GAP_DIV_2  39\n");
 }
