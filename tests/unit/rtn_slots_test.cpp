@@ -97,6 +97,11 @@ TEST(RtnSlots, AllocationsWorkedOutByHand) {
         // twice, to 3000. Spare 20000 - 2 x 250 = 19500 -> 78 slots -> 39.
         {"a conflict needing two moves", 2, {}, {{"R", 40, 2, 1}, {"R", 40, 2, 2}},
          {{"R_c", 2, 1500}, {"R_c", 1, 3000}}, 39, {6}, ""},
+        // S = 125, 40 ms: latest 22 and 21; times 1325 and 1450 both round to 1500, so
+        // the two coincide (distance 0) and the later one moves three times, to 3000.
+        // Spare 20000 - 2 x 125 = 19750 -> 158 slots -> 79.
+        {"messages that would coincide", 3, {}, {{"R", 40, 2, 1}, {"R", 40, 2, 2}},
+         {{"R_c", 2, 1500}, {"R_c", 1, 3000}}, 79, {6}, ""},
         // The same at 20 ms: latest 3 and 2, times 1500 and 2000; 2000 + 500 is past
         // ten per cent of 20 ms, so the later message cannot move.
         {"a conflict that cannot be moved", 2, {}, {{"R", 20, 2, 1}, {"R", 20, 2, 2}},
