@@ -127,7 +127,9 @@ TEST(RtnSlots, AllocationsWorkedOutByHand) {
              std::vector<placed> p = {{"A_c", 3, 1000}};
              for (int q = 1; q <= 16; ++q) {
                  const int t = 300 + (q + 1) * 500;
-                 p.push_back({"B" + std::to_string(17 - q) + "_c", 1, (t + 499) / 500 * 500});
+                 char cname[8];
+                 std::snprintf(cname, sizeof cname, "B%d_c", 17 - q);
+                 p.push_back({cname, 1, (t + 499) / 500 * 500});
              }
              return p;
          }(),
