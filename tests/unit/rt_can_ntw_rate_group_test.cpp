@@ -23,7 +23,9 @@ TEST(RtCanNtwRateGroup, FastestNodeAndAtLeast20Ms) {
         reset_block_tree();
         std::vector<std::string> names;
         for (size_t k = 0; k < r.node_groups.size(); ++k) {
-            names.push_back("N" + std::to_string(k + 1));
+            std::string name = "N";
+            name += std::to_string(k + 1);
+            names.push_back(name);
             insert_block(names.back())->rategroup = r.node_groups[k];
         }
         insert_block("FAST")->rategroup = 9;  // not listed
@@ -36,7 +38,12 @@ TEST(RtCanNtwRateGroup, FastestNodeAndAtLeast20Ms) {
         ASSERT_GT(ntw->field_count(), 24);
         std::vector<field_rec>& list = ntw->fields[24].instances;
         ASSERT_EQ(list.size(), listed);
-        for (size_t k = 0; k < names.size(); ++k) list[k].value = "\"" + names[k] + "\"";
+        for (size_t k = 0; k < names.size(); ++k) {
+            std::string quoted = "\"";
+            quoted += names[k];
+            quoted += '"';
+            list[k].value = quoted;
+        }
         list[names.size()].value = "";
         list[names.size() + 1].value = "\"GONE\"";
         assign_rt_can_ntw_rate_group("RT_CAN_NTW", ntw, nullptr);
