@@ -1,8 +1,21 @@
 #include "can/fx_nodes.h"
 
+#include "can/can_setup.h"
+#include "core/blocktree.h"
+
 // Rate groups of the node types that have no generator yet; FX_RTD_8C and FX_BI_16C
 // are in fx_node.cpp.
 void assign_fx_tc_8c_rate_group(const char*, block_rec*, void*) {}
 void assign_fx_bo_16c_rate_group(const char*, block_rec*, void*) {}
 void assign_fx_aio_10c_rate_group(const char*, block_rec*, void*) {}
-void assign_rt_can_ntw_rate_group(const char*, block_rec*, void*) {}
+// A real-time network runs with its fastest node, and never slower than 20 ms (its
+// nodes have their groups already: their callbacks are walked first).
+void assign_rt_can_ntw_rate_group(const char*, block_rec* ntw, void*) {
+    constexpr int rt_dev = 24;
+    int g = 6;
+    if (rt_dev < ntw->field_count())
+        for (const field_rec& f : ntw->fields[rt_dev].instances)
+            if (block_rec* node = block_named_by(f))
+                if (node->rategroup > g) g = node->rategroup;
+    ntw->rategroup = g;
+}
