@@ -389,6 +389,16 @@ void CanOpenProcessTimers(uint8 port);
  * received frames, then the time-driven services (heartbeat producer and consumers,
  * SYNC producer of 0x1005/0x1006). */
 void CanOpen(uint8 port, int ms);
+/* Message channels of the generated code. CanOpenSendPdoNow sends transmit PDO `pdo`
+ * (from 1) at once with the first `length` (0..8) mapped bytes; 0, or -1 when the
+ * port is not open and operational, the PDO does not exist or is not valid.
+ * CanOpenChangeCobId gives receive (CAN_MSG_FLAG_RX) or transmit (CAN_MSG_FLAG_TX)
+ * PDO `pdo` the COB-ID `cobid` (bit 31: not valid); `node` is the port's own node
+ * id. 0, or -1 when the port or the PDO does not exist. */
+#define CAN_MSG_FLAG_RX 1
+#define CAN_MSG_FLAG_TX 2
+int CanOpenSendPdoNow(uint8 port, uint16 pdo, uint16 length);
+int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, uint8 flag, uint32 cobid);
 /* Version of the CAN library. */
 uint16 CanVersion(void);
 /* Shuts down and starts the CPU's CAN controllers; `count` entries of `memory`. */

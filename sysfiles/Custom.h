@@ -68,7 +68,7 @@ int CustomInit(CustomImage_t *images, uint8 count);
 int CustomOpen(uint8 port);
 void CustomClose(uint8 port);
 /* The rate-group task's pass of a port, `ms` after the previous one: every enabled
- * message whose interval has run out is sent. */
+ * message of that rate group (RateGroup `ms`, or 0) whose interval has run out is sent. */
 void Custom(uint8 port, int ms);
 /* Sends one row of the port's transmit table now; 0, or -1. */
 int CustomTxIdNow(uint8 port, uint16 row);

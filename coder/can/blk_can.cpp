@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "blocks/gen_util.h"
+#include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -487,7 +488,7 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
         gen_copen_ntw(*block);
         return true;
     }
-    return false;
+    return dispatch_can_msg_blocks(type, block);
 }
 
 void gen_init_can_protocols_call() {

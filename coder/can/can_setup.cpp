@@ -5,6 +5,7 @@
 
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
+#include "can/can_msg.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -690,6 +691,8 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
         emit(r, "      TxPdoCommunicationTable%c%d.CobId = 0x80000181;\n", l, k);
         emit(r, "      TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", l, k);
     }
+    // The records the network's message blocks take.
+    (void)gen_copen_message_channels(ntw, p, r);
     // The COB-id reference table: the server's SDO request and the terminator.
     emit(r, "      IdTable%c[0].CobId = 0x600 + (%s & 0x7F);\n", l, c(node));
     emit(r, "      IdTable%c[0].CobIdType = 1;\n", l);
@@ -744,6 +747,7 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         for (block_rec* b : named_blocks(*ntw, rpt_rcv)) {
             if (!is(*b, "CAN_READ")) undefined_channel(*b);
         }
+        gen_custom_message_channels(*ntw, p, r);
         // The baud rate, at run time when CAN_BAUD is connected.
         const field_rec& baud_f = gen_field(*ntw, baud);
         static const int rates[4] = {125, 250, 500, 1000};

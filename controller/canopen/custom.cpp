@@ -184,6 +184,8 @@ void Custom(uint8 port, int ms) {
     for (uint16_t r = 0; r < m->IdTxTableSize; ++r) {
         CustomIdTxTable_t &t = m->IdTxTable[r];
         if (!t.MessageEnable || t.Interval == 0 || t.DataLength == 0) continue;
+        // A row belongs to the rate group of its period: the pass of another group leaves it.
+        if (t.RateGroup != 0 && t.RateGroup != ms) continue;
         if (t.IntervalDec > ms) {
             t.IntervalDec = static_cast<uint16_t>(t.IntervalDec - ms);
             continue;

@@ -81,6 +81,8 @@ class Node:
         self.writable = {(0x2100, 0)}
         self.server_segment = None   # (data, offset, toggle, download?, key)
         self.tpdo_counter = 0
+        self.echo = {}               # COB-ID -> COB-ID: frames sent back with the same data
+        self.echo_always = False     # echo in any NMT state (a bus without NMT master)
 
     # ---- Frames ----------------------------------------------------------
     def send(self, cob, data=b"", meaning=None):
@@ -131,6 +133,8 @@ class Node:
             self.peer_states.append(data[0] & 0x7F)
         elif cob in (TPDO1 + self.peer, TPDO2 + self.peer) and self.state == OPERATIONAL:
             self.tpdo_from_peer[cob - self.peer].append(bytes(data))
+        if cob in self.echo and not rtr and (self.state == OPERATIONAL or self.echo_always):
+            self.send(self.echo[cob], data, {"echo": cob})
 
     # ---- NMT slave -----------------------------------------------------------
     def boot(self):
@@ -334,9 +338,16 @@ def main():
     ap.add_argument("--syncs", type=int, default=6)
     ap.add_argument("--slave", type=float, default=0.0,
                     help="only be a slave of the peer (its NMT master) for this many seconds")
+    ap.add_argument("--echo", default="",
+                    help="FROM=TO,...: while operational, send every frame of COB-ID FROM back as TO")
+    ap.add_argument("--echo-always", action="store_true", help="echo in every NMT state")
     args = ap.parse_args()
 
     n = Node(args.port, args.node, args.peer)
+    n.echo_always = args.echo_always
+    for pair in filter(None, args.echo.split(",")):
+        a, b = pair.split("=")
+        n.echo[int(a, 0)] = int(b, 0)
     if args.slave > 0:
         return slave(n, args)
     if args.identity is None or args.device_type is None:

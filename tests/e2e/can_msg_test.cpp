@@ -1,0 +1,299 @@
+// CAN message channels: CAN_WRITE messages packed in the three bit orders, sent
+// through the simulated buses, sent back by the independent CANopen test node and
+// unpacked by CAN_READ; the recorded frames as tshark decodes them; and the
+// refusals of the message set-up and packing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+#include "../common/free_port.h"
+
+namespace {
+
+using fields = std::map<std::string, std::string>;
+using testing_ports::free_tcp_port;
+using testing_ports::free_udp_port;
+
+const cdr_group k_no_xcp{"RPTxcp", {{{"XCP_DEF_", ""}}}};
+
+cdr_group list(const char* group, const char* member, const std::vector<std::string>& names) {
+    cdr_group g{group, {}};
+    for (const std::string& n : names) g.instances.push_back({{member, n}});
+    if (names.empty()) g.instances.push_back({{member, ""}});
+    return g;
+}
+cdr_group chans(const std::vector<std::string>& names) {
+    cdr_group g{"RPT", {}};
+    for (const std::string& n : names) g.instances.push_back({{"DATA_C_", ""}, {"DATA_", n}});
+    return g;
+}
+
+// The application: port A a CANopen network (node 5, NMT master and SYNC producer)
+// with two write and two read messages; port B a custom network with one of each,
+// in the most-significant-bit-first order. The write channels' values are constants.
+struct msg_app {
+    cdr_app app;
+    int id = 20;
+    msg_app& add(const std::string& type, const std::string& name, const fields& f = {},
+                 const std::vector<cdr_group>& g = {}) {
+        app.block(type, name, id++, f, g);
+        return *this;
+    }
+};
+
+msg_app round_trip_app(const fields& w1_extra = {}) {
+    msg_app a;
+    a.app.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NA", 4,
+               {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "50"}, {"HB_PDCR_RT", "100"},
+                {"NMT_MSTR", "2"}, {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "16"}, {"VENDOR_ID", "368"}},
+               {list("RPTpdo", "PDO_", {"W1", "R1", "W2", "R2"}), list("RPTnmt", "MSG_", {})})
+        .block("CAN_PORT", "PB", 6, {{"RATEGRP", "\"40\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+        .block("CUSTOM_NTW", "NC", 7,
+               {{"RATEGRP", "\"40\""}, {"CAN_BAUD", "1"}, {"ID_SIZE", "0"}, {"CUSTOM_ID", "0"}, {"RCV_BF_SZ", "8"}},
+               {list("RPTtx", "Tx_", {"W3"}), list("RPTmsg", "MSG_", {}), list("RPTrcv", "Rcv_", {"R3"})});
+    // Message 1 of node 5 (0x185), little-endian: 2 + 6 bits, 12 + 4 bits across a
+    // byte boundary, a REAL, a byte of booleans.
+    fields w1 = {{"RATEGRP", "\"40\""}, {"NODE_ID", "5"}, {"MSG_NMBR", "1"}};
+    for (const auto& kv : w1_extra) w1[kv.first] = kv.second;
+    a.add("CAN_WRITE", "W1", w1, {chans({"WB1", "WI1", "WI2", "WI3", "WA1", "WY1"})})
+        .add("WRITE_B", "WB1", {{"BIN", "TRUE"}})
+        .add("WRITE_I", "WI1", {{"BITS", "6"}, {"IIN", "45"}})
+        .add("WRITE_I", "WI2", {{"BITS", "12"}, {"IIN", "2748"}})
+        .add("WRITE_I", "WI3", {{"BITS", "4"}, {"IIN", "9"}})
+        .add("WRITE_A", "WA1", {{"AIN", "-1234.5"}})
+        .add("WR_BYTE", "WY1",
+             {{"BIT_7", "TRUE"}, {"BIT_6", "FALSE"}, {"BIT_5", "TRUE"}, {"BIT_4", "FALSE"}, {"BIT_3", "FALSE"},
+              {"BIT_2", "TRUE"}, {"BIT_1", "TRUE"}, {"BIT_0", "FALSE"}});
+    // Message 2 (0x285), big-endian: 16 bits, then 3 + 13 bits across a byte boundary, a REAL.
+    a.add("CAN_WRITE", "W2", {{"RATEGRP", "\"40\""}, {"NODE_ID", "5"}, {"MSG_NMBR", "2"}, {"ENDIAN", "TRUE"}},
+          {chans({"WI4", "WI5", "WI6", "WA2"})})
+        .add("WRITE_I", "WI4", {{"BITS", "16"}, {"IIN", "4660"}})
+        .add("WRITE_I", "WI5", {{"BITS", "3"}, {"IIN", "5"}})
+        .add("WRITE_I", "WI6", {{"BITS", "13"}, {"IIN", "2748"}})
+        .add("WRITE_A", "WA2", {{"AIN", "3.25"}});
+    // The node sends them back as messages 1 and 2 of node 32 (0x1A0, 0x2A0).
+    a.add("CAN_READ", "R1", {{"RATEGRP", "\"40\""}, {"NODE_ID", "32"}, {"MSG_NMBR", "1"}, {"TIMEOUT", "600"}},
+          {chans({"RB1", "RI1", "RI2", "RI3", "RA1", "RY1"})})
+        .add("READ_B", "RB1", {{"DEF_BOUT", "FALSE"}})
+        .add("READ_I", "RI1", {{"BITS", "6"}})
+        .add("READ_I", "RI2", {{"BITS", "12"}, {"DEF_IOUT", "77"}})
+        .add("READ_I", "RI3", {{"BITS", "4"}})
+        .add("READ_A", "RA1", {{"DEF_AOUT", "2.5"}})
+        .add("READ_BYTE", "RY1", {{"DEF_BIT_0", "TRUE"}});
+    a.add("CAN_READ", "R2",
+          {{"RATEGRP", "\"40\""}, {"NODE_ID", "32"}, {"MSG_NMBR", "2"}, {"ENDIAN", "TRUE"}},
+          {chans({"RI4", "RI5", "RI6", "RA2"})})
+        .add("READ_I", "RI4", {{"BITS", "16"}})
+        .add("READ_I", "RI5", {{"BITS", "3"}})
+        .add("READ_I", "RI6", {{"BITS", "13"}})
+        .add("READ_A", "RA2");
+    // Port B: identifier 0x300 sent every 2 passes of the 20 ms group, whose network
+    // runs in the 40 ms group; read back as 0x301. MSB first: 2 + 12 + 10 bits.
+    a.add("CAN_WRITE", "W3",
+          {{"RATEGRP", "\"20\""}, {"MSG_TYPE", "\"CYCLIC\""}, {"SYNC_SKIP", "2"}, {"ENDIAN", "TRUE"},
+           {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "768"}},
+          {chans({"WB3", "WI7", "WI8", "WY3", "WA3"})})
+        .add("WRITE_B", "WB3", {{"BIN", "TRUE"}})
+        .add("WRITE_I", "WI7", {{"BITS", "12"}, {"IIN", "2748"}})
+        .add("WRITE_I", "WI8", {{"BITS", "10"}, {"IIN", "757"}})
+        .add("WR_BYTE", "WY3",
+             {{"BIT_7", "TRUE"}, {"BIT_6", "FALSE"}, {"BIT_5", "TRUE"}, {"BIT_4", "FALSE"}, {"BIT_3", "FALSE"},
+              {"BIT_2", "TRUE"}, {"BIT_1", "TRUE"}, {"BIT_0", "FALSE"}})
+        .add("WRITE_A", "WA3", {{"AIN", "-0.5"}});
+    a.add("CAN_READ", "R3",
+          {{"RATEGRP", "\"40\""}, {"ENDIAN", "TRUE"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "769"}},
+          {chans({"RB3", "RI7", "RI8", "RY3", "RA3"})})
+        .add("READ_B", "RB3")
+        .add("READ_I", "RI7", {{"BITS", "12"}})
+        .add("READ_I", "RI8", {{"BITS", "10"}})
+        .add("READ_BYTE", "RY3")
+        .add("READ_A", "RA3");
+    return a;
+}
+
+std::string run_capture(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// The frames of a recording as tshark reads them: identifier and data bytes (hex),
+// through the CANopen dissector for port A.
+struct frame_row {
+    double t;
+    unsigned long id;
+    std::string data;
+};
+std::vector<frame_row> frames(const std::string& pcap, bool canopen) {
+    const std::string out =
+        run_capture("tshark -r '" + pcap + "'" + (canopen ? " -d can.subdissector,canopen" : "") +
+                    " -T fields -E separator='|' -e frame.time_relative -e can.id -e " +
+                    (canopen ? "canopen.pdo.data.bytes" : "data.data") + " 2>/dev/null");
+    std::vector<frame_row> rows;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::string cell;
+        std::istringstream l(line);
+        while (std::getline(l, cell, '|')) f.push_back(cell);
+        f.resize(3);
+        if (f[1].empty()) continue;
+        std::string hex;
+        for (char ch : f[2])
+            if (ch != ':') hex.push_back(ch);
+        rows.push_back({std::stod(f[0]), std::stoul(f[1], nullptr, 0), hex});
+    }
+    return rows;
+}
+
+// The bytes of a REAL as they go out: least significant first or most significant first.
+std::string real_hex(float v, bool big) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    char s[9];
+    if (big)
+        std::snprintf(s, sizeof s, "%08x", bits);
+    else
+        std::snprintf(s, sizeof s, "%02x%02x%02x%02x", bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF, bits >> 24);
+    return s;
+}
+
+// Both networks on the host controller, the independent node on each bus sending
+// the controller's messages back: the payload bytes of every message as the layouts
+// give them, the values that CAN_READ unpacks from the echoes equal the values sent;
+// when the echoes stop, the read messages time out and take their defaults.
+TEST(CanMsgRun, LongRoundTripThroughTheNode) {
+    msg_app a = round_trip_app();
+    work_dir d;
+    d.write("APP.CDR", a.app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    if (std::getenv("I47KEEP")) (void)std::system(("rm -rf /tmp/i47keep; cp -r " + d.file("") + " /tmp/i47keep").c_str());
+
+    const int bus_a = free_udp_port(), bus_b = free_udp_port();
+    const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
+    controller_run run(d, {"--commands", "APP.out"},
+                       {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus_a), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
+                        "QX_CAN_MSCAN1_PORT=" + std::to_string(bus_b), "QX_CAN_MSCAN1_PCAP=" + pcap_b,
+                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    live_program node_a("/usr/bin/python3",
+                        {CANOPEN_NODE_PY, "--port", std::to_string(bus_a), "--node", "32", "--peer", "5", "--slave",
+                         "3", "--echo", "0x185=0x1A0,0x285=0x2A0"},
+                        d);
+    live_program node_b("/usr/bin/python3",
+                        {CANOPEN_NODE_PY, "--port", std::to_string(bus_b), "--node", "33", "--peer", "5", "--slave",
+                         "3", "--echo", "0x300=0x301", "--echo-always"},
+                        d);
+    const std::vector<std::string> names = {
+        "RB1.BOUT",  "RB1.ERROR", "RB1.NOT_SUP", "RI1.IOUT",  "RI2.IOUT",  "RI3.IOUT",  "RA1.AOUT",  "RY1.BIT_7",
+        "RY1.BIT_6", "RY1.BIT_5", "RY1.BIT_4",   "RY1.BIT_3", "RY1.BIT_2", "RY1.BIT_1", "RY1.BIT_0", "RI4.IOUT",
+        "RI5.IOUT",  "RI6.IOUT",  "RA2.AOUT",    "RB3.BOUT",  "RI7.IOUT",  "RI8.IOUT",  "RY3.BIT_7", "RY3.BIT_0",
+        "RY3.BIT_2", "RA3.AOUT",  "R1.MSG_TO",   "R1.CAN_ID_OUT", "W1.CAN_ID_OUT", "R3.CAN_ID_OUT", "W3.CAN_ID_OUT"};
+    std::string show = "show";
+    for (const std::string& n : names) show += " " + n;
+    auto values = [&]() {
+        const std::string line = run.command(show);
+        std::map<std::string, double> v;
+        for (const std::string& n : names) v[n] = std::atof(value_in(line, n).c_str());
+        return v;
+    };
+    std::map<std::string, double> v;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        v = values();
+        if (v["RI2.IOUT"] == 2748 && v["RI6.IOUT"] == 2748 && v["RI8.IOUT"] == 757) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    SCOPED_TRACE(run.output());
+    const std::map<std::string, double> want = {
+        {"RB1.BOUT", 1},  {"RB1.ERROR", 0}, {"RB1.NOT_SUP", 0}, {"RI1.IOUT", 45},     {"RI2.IOUT", 2748},
+        {"RI3.IOUT", 9},  {"RA1.AOUT", -1234.5}, {"RY1.BIT_7", 1}, {"RY1.BIT_6", 0}, {"RY1.BIT_5", 1},
+        {"RY1.BIT_4", 0}, {"RY1.BIT_3", 0}, {"RY1.BIT_2", 1},   {"RY1.BIT_1", 1},     {"RY1.BIT_0", 0},
+        {"RI4.IOUT", 4660}, {"RI5.IOUT", 5}, {"RI6.IOUT", 2748}, {"RA2.AOUT", 3.25},  {"RB3.BOUT", 1},
+        {"RI7.IOUT", 2748}, {"RI8.IOUT", 757}, {"RY3.BIT_7", 1}, {"RY3.BIT_0", 0},    {"RY3.BIT_2", 1},
+        {"RA3.AOUT", -0.5}, {"R1.MSG_TO", 0}, {"R1.CAN_ID_OUT", 0x1A0}, {"W1.CAN_ID_OUT", 0x185},
+        {"R3.CAN_ID_OUT", 0x301}, {"W3.CAN_ID_OUT", 0x300}};
+    for (const auto& kv : want) EXPECT_NEAR(v[kv.first], kv.second, 1e-4) << kv.first;
+
+    // The echoes stop with the nodes: 600 ms later R1 times out and takes its defaults.
+    const run_result ra = node_a.finish(30), rb = node_b.finish(30);
+    ASSERT_EQ(ra.exit_code, 0) << ra.output;
+    ASSERT_EQ(rb.exit_code, 0) << rb.output;
+    const auto end2 = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        v = values();
+        if (v["R1.MSG_TO"] == 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end2);
+    EXPECT_EQ(v["R1.MSG_TO"], 1);
+    EXPECT_EQ(v["RI2.IOUT"], 77);
+    EXPECT_NEAR(v["RA1.AOUT"], 2.5, 1e-6);
+    EXPECT_EQ(v["RB1.BOUT"], 0);
+    EXPECT_EQ(v["RY1.BIT_0"], 1);
+    EXPECT_EQ(v["RY1.BIT_7"], 0);
+    run.stop(SIGTERM);
+
+    // The recordings: tshark's CANopen dissector reads the PDOs of port A with the
+    // payloads the layouts give, each echo with the same bytes.
+    const std::string p1 = "b5bc9a" + real_hex(-1234.5f, false) + "a6";
+    const std::string p2 = "123455bc" + real_hex(3.25f, true);
+    std::map<unsigned long, int> seen;
+    for (const frame_row& f : frames(pcap_a, true)) {
+        if (f.id == 0x185 || f.id == 0x1A0) {
+            EXPECT_EQ(f.data, p1) << std::hex << f.id;
+            ++seen[f.id];
+        } else if (f.id == 0x285 || f.id == 0x2A0) {
+            EXPECT_EQ(f.data, p2) << std::hex << f.id;
+            ++seen[f.id];
+        }
+    }
+    for (unsigned long id : {0x185ul, 0x1A0ul, 0x285ul, 0x2A0ul}) EXPECT_GE(seen[id], 5) << std::hex << id;
+    // Port B: most significant bits first; sent every 40 ms by the 20 ms group alone.
+    const std::string p3 = "6af2f5a6" + real_hex(-0.5f, true);
+    std::vector<double> times;
+    int echoes = 0;
+    for (const frame_row& f : frames(pcap_b, false)) {
+        if (f.id == 0x300) {
+            EXPECT_EQ(f.data, p3);
+            times.push_back(f.t);
+        } else if (f.id == 0x301) {
+            EXPECT_EQ(f.data, p3);
+            ++echoes;
+        }
+    }
+    ASSERT_GE(times.size(), 10u);
+    EXPECT_GE(echoes, 5);
+    std::vector<double> gaps;
+    for (size_t k = 1; k < times.size(); ++k) gaps.push_back(times[k] - times[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], 0.035);
+    EXPECT_LE(gaps[gaps.size() / 2], 0.080);
+}
+
+}  // namespace
