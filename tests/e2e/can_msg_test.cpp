@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 #include "../common/free_port.h"
 
 namespace {
@@ -41,6 +43,7 @@ cdr_group list(const char* group, const char* member, const std::vector<std::str
 cdr_group chans(const std::vector<std::string>& names) {
     cdr_group g{"RPT", {}};
     for (const std::string& n : names) g.instances.push_back({{"DATA_C_", ""}, {"DATA_", n}});
+    if (names.empty()) g.instances.push_back({{"DATA_C_", ""}, {"DATA_", ""}});
     return g;
 }
 
@@ -294,6 +297,233 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     std::sort(gaps.begin(), gaps.end());
     EXPECT_GE(gaps[gaps.size() / 2], 0.035);
     EXPECT_LE(gaps[gaps.size() / 2], 0.080);
+}
+
+}  // namespace
+
+namespace {
+
+// One CANopen network on port A, node 5, with the given messages and blocks.
+cdr_app one_network(const std::vector<std::string>& pdo, const std::function<void(cdr_app&)>& more,
+                    const fields& ntw = {}) {
+    fields n = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"},
+                {"HB_PDCR_RT", "0"},   {"NMT_MSTR", "1"}, {"RCV_BF_SZ", "16"}};
+    for (const auto& kv : ntw) n[kv.first] = kv.second;
+    cdr_app app;
+    app.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NA", 4, n, {list("RPTpdo", "PDO_", pdo), list("RPTnmt", "MSG_", {})});
+    more(app);
+    return app;
+}
+
+// The message number and identifier rules, run in the generated re-initialisation
+// routine: a number below 1 (negative ones too) gives message 1, above 8 message 8;
+// an explicit identifier; and the boolean pack and unpack blocks over one pass. The
+// message number and the integer sent come from unit delays that the driver sets.
+TEST(CanMsg, IdentifiersAndBooleanPacking) {
+    cdr_app app = one_network({"W1", "R1", "R2"}, [](cdr_app& a) {
+        int id = 30;
+        const std::string number = add_self_fed(a, "ZMINUS1_I", "MN", id++, "10");
+        const std::string value = add_self_fed(a, "ZMINUS1_I", "IV", id++, "10");
+        a.block("CAN_WRITE", "W1", id++, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"MSG_NMBR", number}},
+                {chans({"WI1"})})
+            .block("WRITE_I", "WI1", id++, {{"BITS", "8"}, {"IIN", value}})
+            .block("CAN_READ", "R1", id++, {{"RATEGRP", "\"10\""}, {"NODE_ID", "7"}, {"MSG_NMBR", "0"}}, {chans({})})
+            .block("CAN_READ", "R2", id++,
+                   {{"RATEGRP", "\"10\""}, {"CAN_ID_EN", "true"}, {"CAN_ID", "291"}, {"MSG_NMBR", "3"}}, {chans({})})
+            .block("B_PACK8", "P8", id++, {{"RATEGRP", "\"10\""}, {"B_IN_2", "FALSE"}, {"B_IN_8", "FALSE"}})
+            .block("B_UNPACK8", "U1", id++, {{"RATEGRP", "\"10\""}, {"INPUT", "P8.I_OUT"}})
+            .block("B_UNPACK8", "U2", id++, {{"RATEGRP", "\"10\""}, {"INPUT", value}})
+            .block("B_PACK8", "P0", id++, {{"RATEGRP", "\"10\""}, {"B_ENABLE", "FALSE"}});
+    });
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    // The generated C only: the driver below builds and runs it (this tree has no compiler).
+    const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 255) << gen.output;
+    ASSERT_NE(gen.output.find("Building the generated application"), std::string::npos) << gen.output;
+    const std::string hdr = d.read("tmp_hdr.h"), blk = d.read("tmp_blk.c");
+    const size_t at = hdr.find("_InitForCopenReset();");
+    ASSERT_NE(at, std::string::npos) << hdr;
+    const std::string reset = hdr.substr(hdr.rfind(' ', at) + 1, at - hdr.rfind(' ', at) - 1) + "_InitForCopenReset";
+    // A constant FALSE enable writes no code for the block.
+    const size_t p0 = blk.find("BLOCK: P0 ");
+    ASSERT_NE(p0, std::string::npos) << blk;
+    const std::string p0_code = blk.substr(p0, blk.find("/*** BLOCK", p0 + 1) - p0);
+    EXPECT_EQ(p0_code.find('='), std::string::npos) << p0_code;
+    auto r = [&](const std::string& n) { return field_ref(d, n); };
+    const std::string rt = d.read("tmp_rt.c");
+    const size_t first = rt.find("#include"), last = rt.find("#include \"tmp_hdr.h\"\n");
+    ASSERT_TRUE(first != std::string::npos && last != std::string::npos) << rt;
+    std::ostringstream c;
+    c << "#include <stdio.h>\n" << rt.substr(first, last + 21 - first) << "int main(void) {\n"
+      << "  static const int numbers[] = {-1, 0, 1, 4, 5, 8, 9, 300};\n  int k;\n  init_blks();\n"
+      << "  printf(\"R %d %d\\n\", (int)" << r("R1.CAN_ID_OUT") << ", (int)" << r("R2.CAN_ID_OUT") << ");\n"
+      << "  for (k = 0; k < 8; ++k) {\n    " << r("MN.ZMINUS1_I") << " = numbers[k];\n    " << reset << "();\n"
+      << "    printf(\"W %d %d\\n\", numbers[k], (int)" << r("W1.CAN_ID_OUT") << ");\n  }\n"
+      << "  " << r("IV.ZMINUS1_I") << " = 256 + 0x5A;\n  _R10_TASK_1();\n"
+      << "  printf(\"P %d\\n\", (int)" << r("P8.I_OUT") << ");\n  printf(\"U1";
+    for (int k = 1; k <= 8; ++k) c << " %d";
+    c << "\\n\"";
+    for (int k = 1; k <= 8; ++k) c << ", (int)" << r("U1.B_OUT_" + std::to_string(k));
+    c << ");\n  printf(\"U2";
+    for (int k = 1; k <= 8; ++k) c << " %d";
+    c << "\\n\"";
+    for (int k = 1; k <= 8; ++k) c << ", (int)" << r("U2.B_OUT_" + std::to_string(k));
+    c << ");\n  printf(\"B %d\\n\", (int)COAFifoTx[0][0]);\n  return 0;\n}\n";
+    const app_build b = build_app(d, c.str());
+    ASSERT_TRUE(b.ok) << b.log;
+    const run_result run = run_program(b.exe, {}, "", d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string& o = run.output;
+    // Message 1 of node 7; the explicit identifier 0x123 whatever the number.
+    EXPECT_NE(o.find("R 391 291\n"), std::string::npos) << o;
+    // Messages 1 to 4: 0x180 + 0x100 (n - 1) + node; 5 to 8: 0x200 + 0x100 (n - 5) + node.
+    for (const char* line : {"W -1 389\n", "W 0 389\n", "W 1 389\n", "W 4 1157\n", "W 5 517\n", "W 8 1285\n",
+                             "W 9 1285\n", "W 300 1285\n"})
+        EXPECT_NE(o.find(line), std::string::npos) << line << o;
+    // B_IN_2 and B_IN_8 FALSE: 0xFF - 0x02 - 0x80; unpacked again bit by bit.
+    EXPECT_NE(o.find("P 125\nU1 1 0 1 1 1 1 1 0\n"), std::string::npos) << o;
+    // Only the low 8 bits of 0x15A count: 0x5A. The 8-bit write channel masks the
+    // connected value to its width.
+    EXPECT_NE(o.find("U2 0 1 0 1 1 0 1 0\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("B 90\n"), std::string::npos) << o;
+}
+
+// The refusals of the message set-up and of packing and unpacking, each through
+// coder: the exit code and the message it prints (or must not print).
+TEST(CanMsg, LongRefusals) {
+    struct row {
+        const char* what;
+        std::function<cdr_app()> app;
+        int exit_code;
+        std::string message;
+        bool present = true;
+    };
+    auto write = [](const std::vector<std::pair<std::string, fields>>& ch, const fields& w = {}) {
+        std::vector<std::string> names;
+        for (const auto& c : ch) names.push_back(c.first);
+        return one_network({"W1"}, [=](cdr_app& a) {
+            fields f = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}};
+            for (const auto& kv : w) f[kv.first] = kv.second;
+            a.block("CAN_WRITE", "W1", 30, f, {chans(names)});
+            int id = 31;
+            for (const auto& c : ch) {
+                const std::string type = c.second.count("type") ? c.second.at("type") : "";
+                fields v = c.second;
+                v.erase("type");
+                a.block(type, c.first, id++, v);
+            }
+        });
+    };
+    auto read = [](const std::vector<std::pair<std::string, std::string>>& ch) {
+        std::vector<std::string> names;
+        for (const auto& c : ch) names.push_back(c.first);
+        return one_network({"R1"}, [=](cdr_app& a) {
+            a.block("CAN_READ", "R1", 30, {{"RATEGRP", "\"10\""}}, {chans(names)});
+            int id = 31;
+            for (const auto& c : ch) {
+                const size_t colon = c.second.find(':');
+                a.block(c.second.substr(0, colon), c.first, id++,
+                        colon == std::string::npos ? fields{} : fields{{"BITS", c.second.substr(colon + 1)}});
+            }
+        });
+    };
+    const fields b = {{"type", "WRITE_B"}}, byte = {{"type", "WR_BYTE"}};
+    const std::string frame = "\n\n\n\n\n\n\n";
+    const std::vector<row> rows = {
+        {"a REAL after a 2-bit field", [&] { return write({{"B1", b}, {"A1", {{"type", "WRITE_A"}, {"AIN", "1.0"}}}}); },
+         2, frame + "ERROR:WRITE_A is out of its byte boundry in block A1.\n" + frame},
+        {"a byte of booleans after a 2-bit field", [&] { return write({{"B1", b}, {"Y1", byte}}); }, 2,
+         "ERROR:WR_BYTE is out of its byte boundry in block Y1.\n"},
+        {"a constant that does not fit its 8 bits",
+         [&] { return write({{"I1", {{"type", "WRITE_I"}, {"BITS", "8"}, {"IIN", "300"}}}}); }, 2,
+         "ERROR:IIN is out of its bit range in block I1.\n"},
+        {"a negative constant", [&] { return write({{"I1", {{"type", "WRITE_I"}, {"BITS", "8"}, {"IIN", "-1"}}}}); },
+         2, "ERROR:IIN is out of its bit range in block I1.\n"},
+        {"a write message that ends inside a byte",
+         [&] { return write({{"I1", {{"type", "WRITE_I"}, {"BITS", "4"}, {"IIN", "3"}}}}); }, 2,
+         "ERROR:invalid CAN_WRITE size in block W1.\n"},
+        {"nine bytes to write",
+         [&] {
+             std::vector<std::pair<std::string, fields>> ch;
+             for (int k = 1; k <= 9; ++k) ch.push_back({"Y" + std::to_string(k), byte});
+             return write(ch);
+         },
+         2, "ERROR:invalid CAN_WRITE size in block W1.\n"},
+        {"a read channel in a write message", [&] { return write({{"X1", {{"type", "READ_I"}}}}); }, 2,
+         frame + "ERROR:  READ_I: undefined channel type.\n" + frame},
+        {"a write message sent on request on CANopen", [&] { return write({{"Y1", byte}}, {{"MSG_TYPE", "\"ONREQUEST\""}}); },
+         2, "ERROR:W1 Can not be defined as ONREQUEST in CanOpen\n"},
+        {"a 2-bit field read at bit 7", [&] { return read({{"I1", "READ_I:7"}, {"B1", "READ_B"}}); }, 2,
+         "ERROR:READ_B crosses byte boundary in block B1.\n"},
+        {"a REAL read after a 2-bit field", [&] { return read({{"B1", "READ_B"}, {"A1", "READ_A"}}); }, 2,
+         "ERROR:READ_A is out of its byte boundry in block A1.\n"},
+        {"a byte of booleans read after 3 bits", [&] { return read({{"I1", "READ_I:3"}, {"Y1", "READ_BYTE"}}); }, 2,
+         "ERROR:READ_BYTE is out of its byte boundry in block Y1.\n"},
+        {"a read message of 4 bits", [&] { return read({{"I1", "READ_I:4"}}); }, 2,
+         "ERROR:invalid CAN_READ size in block R1.\n"},
+        {"nine bytes to read",
+         [&] {
+             std::vector<std::pair<std::string, std::string>> ch;
+             for (int k = 1; k <= 9; ++k) ch.push_back({"Y" + std::to_string(k), "READ_BYTE"});
+             return read(ch);
+         },
+         2, "ERROR:invalid CAN_READ size in block R1.\n"},
+        {"a read message that no network lists",
+         [&] {
+             cdr_app a = one_network({}, [](cdr_app& x) { x.block("CAN_READ", "R9", 40, {{"RATEGRP", "\"10\""}}, {chans({})}); });
+             return a;
+         },
+         2, frame + "ERROR:R9 Not found in Parent.\nMake sure Image is defined in CAN_PORT\nand CAN_PORT is defined in CHASSIS\n"},
+        {"a tunable node id bounded above 127",
+         [&] {
+             return one_network({"W1"}, [](cdr_app& a) {
+                 a.block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}, {"NODE_ID", "*5"}}, {chans({})})
+                     .block("I_TUNE", "W1.NODE_ID", 31, {{"LO_LIM", "0"}, {"HI_LIM", "128"}});
+             });
+         },
+         2, "\n\n\nWARNING:  Your Tunable Limit in W1\nWARNING:  for NODE_ID is above the 127 limit \n"},
+        {"a tunable node id bounded at 127 passes (the build then stops: this tree has no compiler)",
+         [&] {
+             return one_network({"W1"}, [](cdr_app& a) {
+                 a.block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}, {"NODE_ID", "*5"}}, {chans({})})
+                     .block("I_TUNE", "W1.NODE_ID", 31, {{"LO_LIM", "0"}, {"HI_LIM", "127"}});
+             });
+         },
+         255, "WARNING:", false},
+        {"a node id from another block is only warned about",
+         [&] {
+             return one_network({"R1"}, [](cdr_app& a) {
+                 add_self_fed(a, "ZMINUS1_I", "NI", 29, "10");
+                 a.block("CAN_READ", "R1", 30, {{"RATEGRP", "\"10\""}, {"NODE_ID", "NI.ZMINUS1_I"}}, {chans({})});
+             });
+         },
+         255, "\n\n\nWARNING:  Your Limit in R1 for NODE_ID may be above the 127 limit\n"},
+        {"a custom message without a constant TRUE CAN_ID_EN",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+                 .block("CUSTOM_NTW", "NC", 4, {{"RATEGRP", "\"10\""}, {"CAN_BAUD", "1"}, {"RCV_BF_SZ", "8"}},
+                        {list("RPTtx", "Tx_", {"W1"}), list("RPTmsg", "MSG_", {}), list("RPTrcv", "Rcv_", {})})
+                 .block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}, {"CAN_ID", "5"}}, {chans({})});
+             return a;
+         },
+         2, "\n\n\nWARNING:  When using CUSTOM_NTW block CAN_WRITE - W1\nWARNING:  CAN_ID_EN must be constant TRUE. \n"
+            "WARNING:  CUSTOM_NTW ignores MSG_NMBR and PRIORITY\n\n\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        work_dir d;
+        d.write("APP.CDR", r.app().text());
+        const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(gen.exit_code, r.exit_code) << gen.output;
+        EXPECT_EQ(gen.output.find(r.message) != std::string::npos, r.present) << gen.output;
+    }
 }
 
 }  // namespace
