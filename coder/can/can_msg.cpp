@@ -48,7 +48,8 @@ constexpr int rategrp = 0, enable = 1, node_id = 2, msg_nmbr = 4, id_out = 5, ti
               new_data = 8, data_rate = 9, old_data = 10, endian = 11, rpt = 12, id_en = 15, id = 16;
 }
 namespace msg {
-constexpr int rategrp = 0, rpt = 7;
+constexpr int rategrp = 0, enable = 1, trigger = 2, node_id = 3, msg_nmbr = 4, id_out = 5, endian = 6, rpt = 7,
+              oneshot = 8, id_en = 9, id = 10;
 }
 constexpr int k_custom_id = 4;
 
@@ -270,11 +271,10 @@ void gen_can_read_channel(block_rec& b, int kind, FILE* r) {
     emit(r, "      CUSTOM%cIdRxTable[%d].DataLength = %d;\n", l, n, length);
 }
 
-void check_write_channel_types(block_rec& b) {
-    const int g = rategrp_index(gen_field(b, msg::rategrp).value);
-    const int p = b.work[can_port_index];
-    if (g >= 0 && g < 10 && p >= 0 && p < k_can_port_count) can_port_tables.custom_in_group[p][g] = 1;
-    count_in_group(b, msg::rategrp, false);
+void check_write_channel_types(block_rec& b, bool custom) {
+    // Only a custom network has a service of its own in the message's rate group: a
+    // CANopen port has no custom image to service.
+    count_in_group(b, msg::rategrp, custom);
     (void)hand_on_channels(b, msg::rpt, true);
 }
 
@@ -333,7 +333,7 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
         block_rec* b = block_named_by(f);
         if (b == nullptr || !is(*b, "CAN_MSG")) continue;
         take(*b);
-        check_write_channel_types(*b);
+        check_write_channel_types(*b, false);
     }
     return o;
 }
@@ -366,7 +366,7 @@ void gen_custom_message_channels(block_rec& ntw, int p, FILE* r) {
         if (b == nullptr) continue;
         if (!is(*b, "CAN_MSG")) undefined_channel(*b);
         take(*b);
-        check_write_channel_types(*b);
+        check_write_channel_types(*b, true);
     }
 }
 
@@ -1098,6 +1098,92 @@ void gen_can_write(block_rec& b) {
     emit(f, "   } // enable\n");
 }
 
+// ---- CAN_MSG ----
+
+// A frame sent once per rising edge of the trigger. Each block packs into a frame
+// buffer of its own: blocks of different rate groups would otherwise overwrite each
+// other's bytes between packing and sending.
+void gen_can_msg(block_rec& b) {
+    claim_channels(b, msg::rpt);
+    block_rec* ntw = parent_network(b, copen_ntw::rpt_nmt, custom_ntw::rpt_msg);
+    if (!network_enabled(*ntw)) return;
+    const bool copen = is(*ntw, "COPEN_NTW");
+    const field_rec& id_en = gen_field(b, msg::id_en);
+    if (!copen && (is_connected(id_en) || !text_is_true(id_en.value))) {
+        con_printf("\n\n\nWARNING:  When using CUSTOM_NTW block CAN_MSG - %s\n", c(b.name));
+        con_printf("WARNING:  CAN_ID_EN must be constant TRUE. \n");
+        con_printf("WARNING:  CUSTOM_NTW ignores MSG_NMBR and NODE_ID\n\n\n");
+        coder_exit(2);
+    }
+    const field_rec& enf = gen_field(b, msg::enable);
+    if (!is_connected(enf) && !enf.value.empty() && !text_is_true(enf.value)) return;
+    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, msg::enable);
+    const std::string frame = block_cname(b) + "_FRAME";
+    emit(output_streams.tmp_hdr, "extern CanOpenMessageSt %s;\n", c(frame));
+    emit(output_streams.tmp_ram, "CanOpenMessageSt %s;\n", c(frame));
+    FILE* f = block_stream();
+    const char l = letter(b.work[can_port_index]);
+    emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
+         c(ntw_enable_text(*ntw)), c(en));
+    const std::string trg = gen_field(b, msg::trigger).value.empty() ? "TRUE" : gen_text(b, msg::trigger);
+    const std::string one = gen_text(b, msg::oneshot);
+    emit(f, " if((%s == TRUE) && (%s == FALSE)){ // Triggered && !ONESHOT\n", c(trg), c(one));
+    emit(f, "   %s = TRUE; // clear ONESHOT\n", c(one));
+    packer k{f, frame + ".DataByte"};
+    k.big = text_is_true(gen_field(b, msg::endian).value);
+    k.msb = msb_first(*ntw, b, msg::endian);
+    if (k.msb) emit(f, "// KVCAN data order\n");
+    for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
+    const std::string T = temporary(b);
+    for (block_rec* ch : channels(b, msg::rpt)) {
+        if (is(*ch, "WRITE_B"))
+            write_b(k, *ch, T);
+        else if (is(*ch, "WR_BYTE"))
+            write_byte(k, *ch);
+        else if (is(*ch, "WRITE_A"))
+            write_a(k, *ch, T);
+        else if (is(*ch, "WRITE_I"))
+            write_i(k, *ch, T);
+        else
+            undefined_channel(*ch);
+    }
+    if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_MSG size in block %s.\n", c(b.name)));
+    const int N = k.p;
+    const std::string out = gen_text(b, msg::id_out);
+    const std::string id = gen_field(b, msg::id).value.empty() ? "0" : gen_text(b, msg::id);
+    if (copen) {
+        const std::string number = gen_field(b, msg::msg_nmbr).value.empty() ? "1" : gen_text(b, msg::msg_nmbr);
+        const std::string node = gen_field(b, msg::node_id).value.empty() ? "0" : gen_text(b, msg::node_id);
+        auto by_number = [&](const char* in) {
+            emit(f, "%sCanOpenSendNmtNow(CANPORT_%c,((%s+%s) & 0x000007FF),&%s,%d);\n", in, l, c(number), c(node),
+                 c(frame), N);
+            emit(f, "%s%s = ((%s+%s) & 0x000007FF);\n", in, c(out), c(number), c(node));
+        };
+        auto by_id = [&](const char* in) {
+            emit(f, "%sCanOpenSendNmtNow(CANPORT_%c,(%s & 0x000007FF),&%s,%d);\n", in, l, c(id), c(frame), N);
+            emit(f, "%s%s = (%s & 0x000007FF);\n", in, c(out), c(id));
+        };
+        if (is_connected(id_en)) {
+            emit(f, "   if (%s == FALSE) {\n", c(id_en.value));
+            by_number("      ");
+            emit(f, "      }\n   else {\n");
+            by_id("      ");
+            emit(f, "      }\n");
+        } else if (text_is_true(id_en.value)) {
+            by_id("   ");
+        } else {
+            by_number("   ");
+        }
+    } else {
+        emit(f, "   CustomSendMsgNow(CANPORT_%c,%s,&%s,%d);\n", l, c(id), c(frame), N);
+        emit(f, "   %s = %s;\n", c(out), c(id));
+    }
+    emit(f, "   } // triggerred && oneshot\n");
+    emit(f, " else if (%s == FALSE) // trigger\n", c(trg));
+    emit(f, "   %s = FALSE; // reset oneshot\n", c(one));
+    emit(f, copen ? "} // enable CanOpen\n" : "} // enable Custom\n");
+}
+
 // ---- B_PACK8 and B_UNPACK8 ----
 
 void gen_b_pack8(block_rec& b) {
@@ -1134,6 +1220,10 @@ bool dispatch_can_msg_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "CAN_WRITE") == 0) {
         gen_can_write(*block);
+        return true;
+    }
+    if (std::strcmp(type, "CAN_MSG") == 0) {
+        gen_can_msg(*block);
         return true;
     }
     if (std::strcmp(type, "B_PACK8") == 0) {

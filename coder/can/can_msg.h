@@ -21,8 +21,9 @@ constexpr int k_copen_channel = 1, k_custom_channel = 2;
 // transmission settings, into the re-initialisation routine `r`.
 void gen_can_read_channel(block_rec& b, int kind, FILE* r);
 void gen_can_write_channel(block_rec& b, int kind, FILE* r);
-// A CAN_MSG of a network: port and rate group handed to its channels, which must be write channels.
-void check_write_channel_types(block_rec& b);
+// A CAN_MSG of a network (`custom`: of a custom network): counted in its rate group,
+// its port handed to its channels, which must be write channels.
+void check_write_channel_types(block_rec& b, bool custom);
 
 // The PDO records a CANopen network's CAN_READ and CAN_WRITE blocks take, written
 // into the re-initialisation routine `r` after the placeholders; the receive and

@@ -178,6 +178,12 @@ int CustomTxIdNow(uint8 port, uint16 row) {
     return send(m, t.Id, t.Data, t.DataLength);
 }
 
+int CustomSendMsgNow(uint8 port, uint32 id, CustomMessage_t *message, uint16 length) {
+    CustomImage_t *m = CustomFindImage(port);
+    if (m == nullptr || message == nullptr) return -1;
+    return send(m, id, message->DataByte, static_cast<uint8_t>(length > 8 ? 8 : length));
+}
+
 void Custom(uint8 port, int ms) {
     CustomImage_t *m = CustomFindImage(port);
     if (m == nullptr || !m->Open || m->IdTxTable == nullptr) return;

@@ -305,7 +305,7 @@ namespace {
 
 // One CANopen network on port A, node 5, with the given messages and blocks.
 cdr_app one_network(const std::vector<std::string>& pdo, const std::function<void(cdr_app&)>& more,
-                    const fields& ntw = {}) {
+                    const fields& ntw = {}, const std::vector<std::string>& msgs = {}) {
     fields n = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"},
                 {"HB_PDCR_RT", "0"},   {"NMT_MSTR", "1"}, {"RCV_BF_SZ", "16"}};
     for (const auto& kv : ntw) n[kv.first] = kv.second;
@@ -313,20 +313,30 @@ cdr_app one_network(const std::vector<std::string>& pdo, const std::function<voi
     app.sys_info()
         .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
-        .block("COPEN_NTW", "NA", 4, n, {list("RPTpdo", "PDO_", pdo), list("RPTnmt", "MSG_", {})});
+        .block("COPEN_NTW", "NA", 4, n, {list("RPTpdo", "PDO_", pdo), list("RPTnmt", "MSG_", msgs)});
     more(app);
     return app;
 }
 
 // The message number and identifier rules, run in the generated re-initialisation
 // routine: a number below 1 (negative ones too) gives message 1, above 8 message 8;
-// an explicit identifier; and the boolean pack and unpack blocks over one pass. The
-// message number and the integer sent come from unit delays that the driver sets.
-TEST(CanMsg, IdentifiersAndBooleanPacking) {
+// an explicit identifier; the boolean pack and unpack blocks over one pass; and the
+// triggered messages over four passes, recorded on the bus: one frame per rising
+// edge of the trigger. The message number, the integer sent and the trigger come
+// from unit delays that the driver sets.
+TEST(CanMsg, IdentifiersPackingAndTriggeredMessages) {
     cdr_app app = one_network({"W1", "R1", "R2"}, [](cdr_app& a) {
         int id = 30;
         const std::string number = add_self_fed(a, "ZMINUS1_I", "MN", id++, "10");
         const std::string value = add_self_fed(a, "ZMINUS1_I", "IV", id++, "10");
+        const std::string trigger = add_self_fed(a, "ZMINUS1_B", "TR", id++, "10");
+        // Identifier (0x7F0 + 0x20) & 0x7FF = 0x010, 16 bits big-endian; an explicit
+        // identifier without data, triggered on every pass.
+        a.block("CAN_MSG", "M1", id++,
+                {{"RATEGRP", "\"10\""}, {"MSG_TRG", trigger}, {"MSG_NMBR", "2032"}, {"NODE_ID", "32"}, {"ENDIAN", "TRUE"}},
+                {chans({"MI1"})})
+            .block("WRITE_I", "MI1", id++, {{"BITS", "16"}, {"IIN", "4660"}})
+            .block("CAN_MSG", "M2", id++, {{"RATEGRP", "\"10\""}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "291"}}, {chans({})});
         a.block("CAN_WRITE", "W1", id++, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"MSG_NMBR", number}},
                 {chans({"WI1"})})
             .block("WRITE_I", "WI1", id++, {{"BITS", "8"}, {"IIN", value}})
@@ -337,7 +347,7 @@ TEST(CanMsg, IdentifiersAndBooleanPacking) {
             .block("B_UNPACK8", "U1", id++, {{"RATEGRP", "\"10\""}, {"INPUT", "P8.I_OUT"}})
             .block("B_UNPACK8", "U2", id++, {{"RATEGRP", "\"10\""}, {"INPUT", value}})
             .block("B_PACK8", "P0", id++, {{"RATEGRP", "\"10\""}, {"B_ENABLE", "FALSE"}});
-    });
+    }, {}, {"M1", "M2"});
     work_dir d;
     d.write("APP.CDR", app.text());
     // The generated C only: the driver below builds and runs it (this tree has no compiler).
@@ -372,10 +382,16 @@ TEST(CanMsg, IdentifiersAndBooleanPacking) {
     for (int k = 1; k <= 8; ++k) c << " %d";
     c << "\\n\"";
     for (int k = 1; k <= 8; ++k) c << ", (int)" << r("U2.B_OUT_" + std::to_string(k));
-    c << ");\n  printf(\"B %d\\n\", (int)COAFifoTx[0][0]);\n  return 0;\n}\n";
+    c << ");\n  printf(\"B %d\\n\", (int)COAFifoTx[0][0]);\n";
+    // Trigger TRUE, TRUE, FALSE, TRUE: M1 sends on passes 1 and 4, M2 on pass 1 only.
+    for (int k : {1, 1, 0, 1})
+        c << "  " << r("TR.ZMINUS1_B") << " = " << k << ";\n  _R10_TASK_1();\n  printf(\"M %d\\n\", (int)"
+          << r("M1.CAN_ID_OUT") << ");\n";
+    c << "  return 0;\n}\n";
     const app_build b = build_app(d, c.str());
     ASSERT_TRUE(b.ok) << b.log;
-    const run_result run = run_program(b.exe, {}, "", d);
+    const std::string pcap = d.file("a.pcap");
+    const run_result run = run_program(b.exe, {}, "", d, {"QX_CAN_MSCAN0_PCAP=" + pcap});
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const std::string& o = run.output;
     // Message 1 of node 7; the explicit identifier 0x123 whatever the number.
@@ -390,6 +406,14 @@ TEST(CanMsg, IdentifiersAndBooleanPacking) {
     // connected value to its width.
     EXPECT_NE(o.find("U2 0 1 0 1 1 0 1 0\n"), std::string::npos) << o;
     EXPECT_NE(o.find("B 90\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("M 16\n"), std::string::npos) << o;
+    std::vector<std::string> m1, m2;
+    for (const frame_row& f : frames(pcap, false)) {
+        if (f.id == 0x010) m1.push_back(f.data);
+        if (f.id == 0x123) m2.push_back(f.data);
+    }
+    EXPECT_EQ(m1, (std::vector<std::string>{"1234", "1234"}));
+    EXPECT_EQ(m2, (std::vector<std::string>{""}));
 }
 
 // The refusals of the message set-up and of packing and unpacking, each through
@@ -472,6 +496,28 @@ TEST(CanMsg, LongRefusals) {
              return read(ch);
          },
          2, "ERROR:invalid CAN_READ size in block R1.\n"},
+        {"a triggered message that ends inside a byte",
+         [&] {
+             return one_network({}, [](cdr_app& a) {
+                 a.block("CAN_MSG", "M1", 30, {{"RATEGRP", "\"10\""}}, {chans({"I1"})})
+                     .block("WRITE_I", "I1", 31, {{"BITS", "12"}, {"IIN", "3"}});
+             }, {}, {"M1"});
+         },
+         2, "ERROR:invalid CAN_MSG size in block M1.\n"},
+        {"a custom triggered message with CAN_ID_EN connected",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+                 .block("CUSTOM_NTW", "NC", 4, {{"RATEGRP", "\"10\""}, {"CAN_BAUD", "1"}, {"RCV_BF_SZ", "8"}},
+                        {list("RPTtx", "Tx_", {}), list("RPTmsg", "MSG_", {"M1"}), list("RPTrcv", "Rcv_", {})})
+                 .block("CAN_MSG", "M1", 30, {{"RATEGRP", "\"10\""}, {"CAN_ID_EN", "EN.ZMINUS1_B"}}, {chans({})});
+             add_self_fed(a, "ZMINUS1_B", "EN", 31, "10");
+             return a;
+         },
+         2, "\n\n\nWARNING:  When using CUSTOM_NTW block CAN_MSG - M1\nWARNING:  CAN_ID_EN must be constant TRUE. \n"
+            "WARNING:  CUSTOM_NTW ignores MSG_NMBR and NODE_ID\n\n\n"},
         {"a read message that no network lists",
          [&] {
              cdr_app a = one_network({}, [](cdr_app& x) { x.block("CAN_READ", "R9", 40, {{"RATEGRP", "\"10\""}}, {chans({})}); });
