@@ -51,6 +51,11 @@ namespace msg {
 constexpr int rategrp = 0, enable = 1, trigger = 2, node_id = 3, msg_nmbr = 4, id_out = 5, endian = 6, rpt = 7,
               oneshot = 8, id_en = 9, id = 10;
 }
+namespace sdo {
+constexpr int rategrp = 0, enable = 1, dn_trig = 2, up_trig = 3, trig_t = 4, node_id = 5, index = 6, sub_index = 7,
+              id_out = 8, sent = 9, new_msg = 10, status = 11, tdata1 = 12, tdata2 = 13, new_data = 14, rpt_w = 15,
+              rpt_r = 16;
+}
 constexpr int k_custom_id = 4;
 
 // The channel blocks a message's repeat group names, in order; names of no block are passed over.
@@ -289,6 +294,11 @@ const device_pdos k_device_pdos[] = {{"CO_KSV", 6, 3},    {"CO_PXW", 8, 8},    {
 }  // namespace
 
 void assign_can_msg_channel_rate_group(const char* type, block_rec* b, void*) {
+    if (std::strcmp(type, "CO_SDO") == 0) {
+        for (int rpt : {sdo::rpt_w, sdo::rpt_r})
+            for (block_rec* ch : channels(*b, rpt)) ch->rategroup = b->rategroup;
+        return;
+    }
     const int rpt = std::strcmp(type, "CAN_READ") == 0 ? rd::rpt : std::strcmp(type, "CAN_WRITE") == 0 ? wr::rpt : msg::rpt;
     for (block_rec* ch : channels(*b, rpt)) ch->rategroup = b->rategroup;
 }
@@ -313,6 +323,7 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
                 if (!is(*b, d.type)) continue;
                 o.rx += d.rx;
                 o.tx += d.tx;
+                ++o.sdo;
             }
             continue;
         }
@@ -331,11 +342,38 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
     }
     for (const field_rec& f : gen_field(ntw, copen_ntw::rpt_nmt).instances) {
         block_rec* b = block_named_by(f);
-        if (b == nullptr || !is(*b, "CAN_MSG")) continue;
+        if (b == nullptr) continue;
+        if (is(*b, "CAN_MSG")) {
+            take(*b);
+            check_write_channel_types(*b, false);
+            continue;
+        }
+        if (!is(*b, "CO_SDO")) continue;
         take(*b);
-        check_write_channel_types(*b, false);
+        // The client's SDO channel: requests to the server node, its answers back.
+        b->work[can_msg_slot] = o.sdo << 24;
+        const int k = ++o.sdo;
+        const std::string node_id = gen_text(*b, sdo::node_id);
+        emit(r, "        ti1 = 0x0600 + %s;\n", c(node_id));
+        emit(r, "        %s = ti1; // CAN_ID_OUT\n", c(gen_text(*b, sdo::id_out)));
+        emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", k, l, k, l, c(node_id));
+        emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", k, l, k, l, c(node_id));
+        emit(r, "      cSdo%d%c.NodeID = %s;\n", k, l, c(node_id));
+        o.sdo_clients.push_back(k);
     }
     return o;
+}
+
+int gen_copen_sdo_id_entries(const copen_msg_ordinals& o, int p, FILE* r) {
+    const char l = letter(p);
+    int e = 1;
+    for (int k : o.sdo_clients) {
+        emit(r, "      IdTable%c[%d].CobId = cSdo%d%c.sCobId;\n", l, e, k, l);
+        emit(r, "      IdTable%c[%d].CobIdType = 1;\n", l, e);
+        emit(r, "      IdTable%c[%d].Index = 0x%X;\n", l, e, 0x1280 + k - 1);
+        ++e;
+    }
+    return static_cast<int>(o.sdo_clients.size());
 }
 
 void gen_custom_message_channels(block_rec& ntw, int p, FILE* r) {
@@ -389,7 +427,7 @@ block_rec* parent_network(block_rec& b, int copen_list, int custom_list) {
             block_tree_root, t,
             [](const char*, block_rec* ntw, void* user) {
                 auto* x = static_cast<ctx*>(user);
-                if (x->found != nullptr || x->list >= ntw->field_count()) return;
+                if (x->found != nullptr || x->list < 0 || x->list >= ntw->field_count()) return;
                 for (const field_rec& f : ntw->fields[x->list].instances)
                     if (block_named_by(f) == x->block) x->found = ntw;
             },
@@ -755,7 +793,8 @@ void close_byte(packer& k) {
     }
 }
 
-void write_b(packer& k, block_rec& ch, const std::string& T) {
+// The 2-bit state of a WRITE_B into T: 3 not supported, 2 error, else the value.
+void write_b_value(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     const char* t = T.c_str();
     emit(f, "//    Boolean Write 2 bits \n");
@@ -778,6 +817,12 @@ void write_b(packer& k, block_rec& ch, const std::string& T) {
     } else {
         emit(f, text_is_true(bin) ? "   %s = 0x01;\n" : "   %s = 0;\n", t);
     }
+}
+
+void write_b(packer& k, block_rec& ch, const std::string& T) {
+    FILE* f = k.f;
+    const char* t = T.c_str();
+    write_b_value(k, ch, T);
     if (k.msb) {
         emit(f, "   %s = (%s << 2);\n", c(k.B(k.p)), c(k.B(k.p)));
         emit(f, "   %s += %s;\n", c(k.B(k.p)), t);
@@ -830,7 +875,10 @@ void write_a(packer& k, block_rec& ch, const std::string& T) {
     k.p += 4;
 }
 
-void write_i(packer& k, block_rec& ch, const std::string& T) {
+// The value of a WRITE_I into T, masked to its width; `lsb_rule`: the flags select
+// at run time for any width when NOT_SUP is connected (the LSB-first message
+// packer), otherwise only for whole bytes. The width.
+int write_i_value(packer& k, block_rec& ch, const std::string& T, bool lsb_rule) {
     FILE* f = k.f;
     const char* t = T.c_str();
     const int n = bits_of(ch);
@@ -840,7 +888,7 @@ void write_i(packer& k, block_rec& ch, const std::string& T) {
     const bool ns_c = is_connected(ch, 3), er_c = is_connected(ch, 2), whole = n % 8 == 0;
     const std::string iin = gen_text(ch, 1);
     // The LSB-first packer flags a field of any width; the MSB-first one only whole bytes.
-    const bool runtime = k.msb ? (whole && (ns_c || er_c)) : (ns_c || (er_c && whole));
+    const bool runtime = lsb_rule ? (ns_c || (er_c && whole)) : (whole && (ns_c || er_c));
     if (runtime) {
         if (ns_c) {
             emit(f, "   if(%s == TRUE)\n      %s = (0xFF000000 >> %d);\n", c(gen_text(ch, 3)), t, 32 - n);
@@ -874,6 +922,13 @@ void write_i(packer& k, block_rec& ch, const std::string& T) {
                 framed_exit(format_text("ERROR:IIN is out of its bit range in block %s.\n", c(ch.name)));
         }
     }
+    return n;
+}
+
+void write_i(packer& k, block_rec& ch, const std::string& T) {
+    FILE* f = k.f;
+    const char* t = T.c_str();
+    const int n = write_i_value(k, ch, T, !k.msb);
     if (k.msb) {
         if (k.q == 0) {
             int u = n;
@@ -1184,6 +1239,250 @@ void gen_can_msg(block_rec& b) {
     emit(f, copen ? "} // enable CanOpen\n" : "} // enable Custom\n");
 }
 
+// ---- CO_SDO ----
+
+// Packs one download channel into bytes 4 to 7 of the request, least significant
+// bit first and little-endian.
+void sdo_write(packer& k, block_rec& ch, const std::string& T) {
+    FILE* f = k.f;
+    const char* t = T.c_str();
+    if (is(ch, "WRITE_B")) {
+        write_b_value(k, ch, T);
+        emit(f, "   %s &= ((0x3 << %d) ^ 0xFF);\t// Clear the 2 bits before writing them\n", c(k.B(k.p)), k.q);
+        emit(f, "   %s |= (%s << %d);\n", c(k.B(k.p)), t, k.q);
+        const int before = k.q;
+        k.q += 2;
+        if (k.q > 8) framed_exit(format_text("ERROR:WRITE_B crosses byte boundary in block %s.\n", c(ch.name)));
+        if (before == 6) {
+            k.q = 0;
+            ++k.p;
+        }
+    } else if (is(ch, "WR_BYTE")) {
+        write_byte(k, ch);
+    } else if (is(ch, "WRITE_A")) {
+        const bool big = k.big;
+        k.big = false;
+        write_a(k, ch, T);
+        k.big = big;
+    } else if (is(ch, "WRITE_I")) {
+        const int n = write_i_value(k, ch, T, false);
+        (void)k;
+        if (k.q > 0) emit(f, "   %s = %s << %d;\n", t, t, k.q);
+        const char* op = k.q > 0 ? "|=" : "=";
+        int u = n + k.q;
+        while (u > 8) {
+            emit(f, "   %s %s (%s & 0x0FF);\n", c(k.B(k.p)), op, t);
+            emit(f, "   %s = %s >> 8;\n", t, t);
+            ++k.p;
+            u -= 8;
+        }
+        emit(f, "   %s %s (%s & 0x0FF);\n", c(k.B(k.p)), op, t);
+        k.q = u;
+        close_byte(k);
+    }
+    // Other types write nothing.
+}
+
+// The block's read channels measured from byte 4: each must lie within its bytes;
+// the byte count at the end.
+int sdo_read_size(block_rec& b) {
+    int p = 4, q = 0;
+    for (block_rec* ch : channels(b, sdo::rpt_r)) {
+        if (is(*ch, "READ_B")) {
+            q += 2;
+            if (q > 8) framed_exit(format_text("ERROR:READ_B crosses byte boundary in block %s.\n", c(ch->name)));
+            if (q == 8) {
+                q = 0;
+                ++p;
+            }
+        } else if (is(*ch, "READ_BYTE") || is(*ch, "READ_A")) {
+            if (q != 0)
+                framed_exit(format_text("ERROR:%s is out of its byte boundry in block %s.\n", type_of(*ch), c(ch->name)));
+            p += is(*ch, "READ_A") ? 4 : 1;
+        } else if (is(*ch, "READ_I")) {
+            const int n = bits_of(*ch);
+            if (q != 0 || n % 8 != 0)
+                framed_exit(format_text("ERROR:READ_I is out of its byte boundry in block %s.\n", c(ch->name)));
+            p += n / 8;
+        }
+    }
+    if (q != 0 || p > 8) framed_exit(format_text("ERROR:  Invalid CO_SDO read size in block %s.\n", c(b.name)));
+    return p;
+}
+
+void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
+    const field_rec& g = gen_field(b, rpt);
+    const int members = group_member_count(g) > 0 ? group_member_count(g) : 2;
+    if (g.instances.size() > 1 && block_named_by(g.instances[1]) != nullptr) return;
+    (void)members;
+    con_printf("\n\n\n\n\n\n");
+    con_printf("ERROR:  CO_SDO block -- %s -- \n", c(b.name));
+    con_printf("        There must be at lease one %s block defined in the \n", kind);
+    con_printf("        %s section of the block.  Please add a %s block to \n", group, kind);
+    con_printf("        this block and run the Vorev again.\n");
+    con_printf("\n\n\n\n\n\n");
+    coder_exit(2);
+}
+
+// The upload reply's read channels, unpacked from TDATA2 (bytes 4 to 7).
+void sdo_read(FILE* f, block_rec& b, const std::string& data) {
+    int p = 4, q = 0;
+    for (block_rec* ch : channels(b, sdo::rpt_r)) {
+        const std::string T = temporary(*ch);
+        const char* t = T.c_str();
+        const int shift = 8 * (p - 4) + q;
+        if (is(*ch, "READ_B")) {
+            emit(f, "                  disable(&ps);\n");
+            emit(f, "                  %s = (%s>>%d)&0x03;\n", t, c(data), shift);
+            emit(f, "                  restore(ps);\n");
+            const std::string bout = gen_text(*ch, 0), err = gen_text(*ch, 2), ns = gen_text(*ch, 3);
+            emit(f, "                  if (%s == 3) { %s = TRUE; %s = TRUE; } // Not Supported\n", t, c(ns), c(bout));
+            emit(f, "                  else {\n                     %s = FALSE;\n", c(ns));
+            emit(f, "                     if (%s == 2) { %s = TRUE; %s = FALSE; } // Error\n", t, c(err), c(bout));
+            emit(f, "                     else { %s = FALSE; %s = (%s == 0) ? FALSE : TRUE; } // Valid\n", c(err),
+                 c(bout), t);
+            emit(f, "                     }\n");
+            q += 2;
+            if (q == 8) {
+                q = 0;
+                ++p;
+            }
+        } else if (is(*ch, "READ_BYTE")) {
+            emit(f, "                  disable(&ps);\n");
+            emit(f, "                  %s = (%s>>%d)&0xff;\n", t, c(data), shift);
+            emit(f, "                  restore(ps);\n");
+            for (int k = 0; k < 8; ++k) {
+                const std::string bit = gen_text(*ch, 2 * (7 - k));
+                emit(f, "                  if (%s & 0x%02X) %s = TRUE; else %s = FALSE;\n", t, 1u << k, c(bit), c(bit));
+            }
+            ++p;
+        } else if (is(*ch, "READ_A")) {
+            emit(f, "//     Analog Read 32 bits - Little Endian\n");
+            emit(f, "                  disable(&ps);\n");
+            emit(f, "               %s  = %s;\n", t, c(data));
+            emit(f, "                  restore(ps);\n");
+            const std::string aout = gen_text(*ch, 0);
+            emit(f, "                  tptr1 = (REAL*)&%s;\n", t);
+            emit(f, "                  if ((%s != 0x00000000) &&\n", t);
+            emit(f, "                       (((%s & 0x7f800000) == 0x7f800000)||\n", t);
+            emit(f, "                        ((%s & 0x7f800000) == 0x00000000)))\n", t);
+            emit(f, "                     %s = 0;\n                  else\n                     %s = *tptr1;\n", c(aout),
+                 c(aout));
+            p += 4;
+        } else if (is(*ch, "READ_I")) {
+            const int n = bits_of(*ch);
+            emit(f, "               // Integer Read of %d bits\n", n);
+            emit(f, "                  disable(&ps);\n");
+            emit(f, "                  ti1=((%s>>%d)&0x%x);\n", c(data), shift, low_mask(n));
+            emit(f, "                  restore(ps);\n");
+            emit(f, "                  %s = ti1;\n", c(gen_text(*ch, 1)));
+            p += n / 8;
+        }
+    }
+}
+
+void gen_co_sdo(block_rec& b) {
+    claim_channels(b, sdo::rpt_w);
+    claim_channels(b, sdo::rpt_r);
+    block_rec* ntw = parent_network(b, copen_ntw::rpt_nmt, -1);
+    const char l = letter(b.work[can_port_index]);
+    const int k = ((b.work[can_msg_slot] >> 24) & 0x7F) + 1;
+    const std::string buf = format_text("ClientSDOMessageBuffer%d%c", k, l);
+    const std::string resp = format_text("ResponseDataSdo%d%c", k, l);
+    if (!network_enabled(*ntw)) return;
+    emit(output_streams.tmp_ram, "CanOpenMessageSt %s;\n\n", c(buf));
+    emit(output_streams.tmp_hdr, "extern CanOpenMessageSt %s;\n\n", c(buf));
+    const field_rec& enf = gen_field(b, sdo::enable);
+    if (!is_connected(enf) && !enf.value.empty() && !text_is_true(enf.value)) return;
+    const bool dn = is_connected(b, sdo::dn_trig), up = is_connected(b, sdo::up_trig);
+    if (!dn && !up) return;
+    need_channel(b, sdo::rpt_r, "READ_x", "RPTr");
+    need_channel(b, sdo::rpt_w, "WRITE_x", "RPTw");
+    const int M = sdo_read_size(b);
+    FILE* f = block_stream();
+    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, sdo::enable);
+    auto T = [&](int pos) { return gen_text(b, pos); };
+    const std::string index = gen_field(b, sdo::index).value.empty() ? "0" : T(sdo::index);
+    const std::string sub = gen_field(b, sdo::sub_index).value.empty() ? "0" : T(sdo::sub_index);
+    emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
+         c(ntw_enable_text(*ntw)), c(en));
+    for (int pos : {sdo::sent, sdo::new_msg}) emit(f, "if (%s == TRUE)\n   %s = FALSE;\n", c(T(pos)), c(T(pos)));
+    auto object = [&]() {
+        emit(f, "   %s.DataByte[1] = %s&0xff;\n", c(buf), c(index));
+        emit(f, "   %s.DataByte[2] = (%s&0xff00)>>8;\n", c(buf), c(index));
+        emit(f, "   %s.DataByte[3] = %s;\n", c(buf), c(sub));
+    };
+    if (dn) {
+        emit(f, "if ((%s == TRUE) && (%s == FALSE))\n{\n", c(T(sdo::dn_trig)), c(T(sdo::trig_t)));
+        emit(f, "   %s = TRUE;\n", c(T(sdo::trig_t)));
+        emit(f, "   %s = 1;  //expect reply\n", c(T(sdo::status)));
+        emit(f, "   %s.DataByte[0] = 0x23;  //reply with 0x60\n", c(buf));
+        object();
+        // The data bytes start clear: channels that share a byte or leave one out
+        // must not send what an earlier request left there.
+        for (int j = 4; j < 8; ++j) emit(f, "   %s.DataByte[%d] = 0;\n", c(buf), j);
+        packer pk{f, buf + ".DataByte"};
+        pk.p = 4;
+        const std::string Tmp = temporary(b);
+        for (block_rec* ch : channels(b, sdo::rpt_w)) sdo_write(pk, *ch, Tmp);
+        if (pk.q != 0 || pk.p > 8)
+            framed_exit(format_text("ERROR:  Invalid CAN_WRITE size in block %s.\n", c(b.name)));
+        emit(f, "   tusl1 = %s;\n", c(T(sdo::id_out)));
+        emit(f, "      %s.DataByte[0]|=%i;  //reply with 0x60\n", c(buf), 4 * (8 - pk.p));
+        emit(f, "      CanOpenSendNmtNow(CANPORT_%c,tusl1,&%s,8);\n", l, c(buf));
+        emit(f, "   %s = TRUE;\n}\n", c(T(sdo::sent)));
+    }
+    if (up) {
+        emit(f, "if ((%s == TRUE) && (%s == FALSE))\n{\n", c(T(sdo::up_trig)), c(T(sdo::trig_t)));
+        emit(f, "   %s = TRUE;\n", c(T(sdo::trig_t)));
+        emit(f, "   %s = 1;  //expect reply\n", c(T(sdo::status)));
+        emit(f, "   %s.DataByte[0] = 0x40; //reply with 0x4X\n", c(buf));
+        object();
+        for (int j = 4; j < 8; ++j) emit(f, "   %s.DataByte[%d] = 0;\n", c(buf), j);
+        emit(f, "   tusl1 = 0x600 + %s;\n", c(T(sdo::node_id)));
+        emit(f, "   CanOpenSendNmtNow(CANPORT_%c,tusl1,&%s,8);\n", l, c(buf));
+        emit(f, "   %s = TRUE;\n}\n", c(T(sdo::sent)));
+    }
+    if (dn && up)
+        emit(f, "else if ((%s == FALSE) && (%s == FALSE))\n", c(T(sdo::up_trig)), c(T(sdo::dn_trig)));
+    else
+        emit(f, "else if (%s == FALSE)\n", c(T(dn ? sdo::dn_trig : sdo::up_trig)));
+    emit(f, "   {\n   %s = FALSE;\n\n   %s = 0;  //OK\n   }\n", c(T(sdo::trig_t)), c(T(sdo::status)));
+    // The answers counted since the last pass: any number of them is one new reply.
+    const std::string nd = T(sdo::new_data), d1 = T(sdo::tdata1), d2 = T(sdo::tdata2);
+    emit(f, "      disable(&ps);\n");
+    emit(f, "      if ((%s=(%s.ReceiveFlag != 0)) != 0)\n      {\n", c(nd), c(resp));
+    emit(f, "         %s.ReceiveFlag = 0;\n      }\n      restore(ps);\n\n\n", c(resp));
+    emit(f, "if(%s == TRUE) // if NEW_DATA == TRUE\n{\n", c(nd));
+    emit(f, "   disable(&ps);\n");
+    auto word = [&](const std::string& out, int first) {
+        emit(f, "   %s = (INTEGER)(((uint32)%s.ReceiveData[%d] << 24) | ((uint32)%s.ReceiveData[%d] << 16) | "
+                "((uint32)%s.ReceiveData[%d] << 8) | %s.ReceiveData[%d]);\n",
+             c(out), c(resp), first + 3, c(resp), first + 2, c(resp), first + 1, c(resp), first);
+    };
+    word(d1, 0);
+    word(d2, 4);
+    emit(f, "   // SdoResponse received\n");
+    emit(f, "   %s.ReceiveFlag = 0;\n", c(resp));
+    emit(f, "   restore(ps);\n");
+    emit(f, "   if (((%s&0x0000ff00)>>8) == (%s&0xff))\n   {\n", c(d1), c(index));
+    emit(f, "      if (((%s&0x00ff0000)>>16) == ((%s&0xff00)>>8))\n      {\n", c(d1), c(index));
+    emit(f, "         if ((((unsigned int)%s&0xff000000)>>24) == %s)\n         {\n", c(d1), c(sub));
+    const std::string st = T(sdo::status);
+    emit(f, "            %s = TRUE;\n", c(T(sdo::new_msg)));
+    emit(f, "            if (((%s&0x000000F0)) == 0x80)\n               %s = 3;  //ABORT\n", c(d1), c(st));
+    emit(f, "            else if (((%s&0x000000F0)) == 0x60)\n               %s = 0;  //OK\n", c(d1), c(st));
+    emit(f, "            else if (((%s&0x000000F0)) == 0x40)\n            {\n", c(d1));
+    emit(f, "               tuc1 = %s&0xf;\n", c(d1));
+    emit(f, "               if (((tuc1&1) == 0) || (tuc1 == %d)) //unspecified length or reply match expected\n",
+         3 + 4 * (8 - M));
+    emit(f, "               {\n               //the SDO UPLOAD reply is for me.  Unpack it!\n");
+    emit(f, "                  %s = 0;  //OK\n", c(st));
+    sdo_read(f, b, d2);
+    emit(f, "               }\n               else\n                  %s = 2;  //Data Error\n", c(st));
+    emit(f, "            }\n         }\n      }\n   }\n}\n}\n");
+}
+
 // ---- B_PACK8 and B_UNPACK8 ----
 
 void gen_b_pack8(block_rec& b) {
@@ -1224,6 +1523,10 @@ bool dispatch_can_msg_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "CAN_MSG") == 0) {
         gen_can_msg(*block);
+        return true;
+    }
+    if (std::strcmp(type, "CO_SDO") == 0) {
+        gen_co_sdo(*block);
         return true;
     }
     if (std::strcmp(type, "B_PACK8") == 0) {

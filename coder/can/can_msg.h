@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 struct block_rec;
 
@@ -29,9 +30,13 @@ void check_write_channel_types(block_rec& b, bool custom);
 // into the re-initialisation routine `r` after the placeholders; the receive and
 // transmit ordinals in use after them.
 struct copen_msg_ordinals {
-    int rx = 0, tx = 0;
+    int rx = 0, tx = 0, sdo = 0;
+    std::vector<int> sdo_clients;  // the SDO client numbers of the network's CO_SDO blocks
 };
 copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r);
+// The COB-id reference entries 1, 2, ... of the CO_SDO clients (their servers'
+// answers), after the table has been cleared; the number of entries written.
+int gen_copen_sdo_id_entries(const copen_msg_ordinals& o, int p, FILE* r);
 // The same for a custom network's transmit, receive and CAN_MSG lists.
 void gen_custom_message_channels(block_rec& ntw, int p, FILE* r);
 

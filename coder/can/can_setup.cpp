@@ -692,7 +692,7 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
         emit(r, "      TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", l, k);
     }
     // The records the network's message blocks take.
-    (void)gen_copen_message_channels(ntw, p, r);
+    const copen_msg_ordinals taken = gen_copen_message_channels(ntw, p, r);
     // The COB-id reference table: the server's SDO request and the terminator.
     emit(r, "      IdTable%c[0].CobId = 0x600 + (%s & 0x7F);\n", l, c(node));
     emit(r, "      IdTable%c[0].CobIdType = 1;\n", l);
@@ -702,7 +702,8 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
     emit(r, "         IdTable%c[ti1].CobIdType = 0;\n", l);
     emit(r, "         IdTable%c[ti1].Index = 0xFFFF;\n", l);
     emit(r, "      }\n");
-    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = 1;\n", n);
+    const int clients = gen_copen_sdo_id_entries(taken, p, r);
+    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = %d;\n", n, 1 + clients);
     emit(r, "      can_sort(IDTABLE%cSIZE, IdTable%c);\n", l, l);
     emit(r, "      (void)ti2; (void)ti3;\n");
 }

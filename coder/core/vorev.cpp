@@ -218,6 +218,7 @@ void coder_main(int argc, char** argv) {
     walk_all("CAN_READ", assign_can_msg_channel_rate_group);
     walk_all("CAN_WRITE", assign_can_msg_channel_rate_group);
     walk_all("CAN_MSG", assign_can_msg_channel_rate_group);
+    walk_all("CO_SDO", assign_can_msg_channel_rate_group);
 
     log_pass("build_rglists");
     build_rglists();
