@@ -1266,7 +1266,6 @@ void sdo_write(packer& k, block_rec& ch, const std::string& T) {
         k.big = big;
     } else if (is(ch, "WRITE_I")) {
         const int n = write_i_value(k, ch, T, false);
-        (void)k;
         if (k.q > 0) emit(f, "   %s = %s << %d;\n", t, t, k.q);
         const char* op = k.q > 0 ? "|=" : "=";
         int u = n + k.q;
@@ -1312,9 +1311,7 @@ int sdo_read_size(block_rec& b) {
 
 void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
     const field_rec& g = gen_field(b, rpt);
-    const int members = group_member_count(g) > 0 ? group_member_count(g) : 2;
     if (g.instances.size() > 1 && block_named_by(g.instances[1]) != nullptr) return;
-    (void)members;
     con_printf("\n\n\n\n\n\n");
     con_printf("ERROR:  CO_SDO block -- %s -- \n", c(b.name));
     con_printf("        There must be at lease one %s block defined in the \n", kind);

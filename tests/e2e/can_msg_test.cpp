@@ -524,6 +524,31 @@ TEST(CanMsg, LongRefusals) {
             }
         });
     };
+    // A CO_SDO block with an upload trigger and the given write and read channels
+    // ("TYPE:BITS"); an empty list leaves its group with one unnamed member.
+    using chan_list = std::vector<std::pair<std::string, std::string>>;
+    auto sdo_block = [](const chan_list& w, const chan_list& r) {
+        return one_network({}, [=](cdr_app& a) {
+            const std::string up = add_self_fed(a, "ZMINUS1_B", "UP", 29, "10");
+            auto group = [](const char* g, const char* cm, const char* mm, const chan_list& l) {
+                cdr_group out{g, {}};
+                for (const auto& ch : l) out.instances.push_back({{cm, ""}, {mm, ch.first}});
+                if (l.empty()) out.instances.push_back({{cm, ""}, {mm, ""}});
+                return out;
+            };
+            a.block("CO_SDO", "S1", 30, {{"RATEGRP", "\"10\""}, {"NODE_ID", "32"}, {"INDEX", "8448"}, {"UP_TRIG", up}},
+                    {group("RPTw", "DATATXC_", "DATA_TX_", w), group("RPTr", "DATARXC_", "DATA_RX_", r)});
+            int id = 31;
+            for (const chan_list* l : {&w, &r})
+                for (const auto& ch : *l) {
+                    const size_t colon = ch.second.find(':');
+                    fields f;
+                    if (colon != std::string::npos) f["BITS"] = ch.second.substr(colon + 1);
+                    if (ch.second.rfind("WRITE_I", 0) == 0) f["IIN"] = "7";
+                    a.block(ch.second.substr(0, colon), ch.first, id++, f);
+                }
+        }, {}, {"S1"});
+    };
     const fields b = {{"type", "WRITE_B"}}, byte = {{"type", "WR_BYTE"}};
     const std::string frame = "\n\n\n\n\n\n\n";
     const std::vector<row> rows = {
@@ -617,6 +642,21 @@ TEST(CanMsg, LongRefusals) {
              });
          },
          255, "\n\n\nWARNING:  Your Limit in R1 for NODE_ID may be above the 127 limit\n"},
+        {"an SDO block with a 4-byte write and a 2-byte read passes (the build then stops: no compiler)",
+         [&] { return sdo_block({{"W", "WRITE_I:32"}}, {{"R", "READ_I:16"}}); }, 255, "CO_SDO", false},
+        {"an SDO block without a read channel",
+         [&] { return sdo_block({{"W", "WRITE_I:32"}}, {}); }, 2,
+         "ERROR:  CO_SDO block -- S1 -- \n        There must be at lease one READ_x block defined in the \n"},
+        {"an SDO block without a write channel",
+         [&] { return sdo_block({}, {{"R", "READ_I:32"}}); }, 2,
+         "ERROR:  CO_SDO block -- S1 -- \n        There must be at lease one WRITE_x block defined in the \n"},
+        {"an SDO read of 12 bits", [&] { return sdo_block({{"W", "WRITE_I:32"}}, {{"R", "READ_I:12"}}); }, 2,
+         "ERROR:READ_I is out of its byte boundry in block R.\n"},
+        {"an SDO read of two REALs", [&] { return sdo_block({{"W", "WRITE_I:32"}}, {{"R", "READ_A"}, {"Q", "READ_A"}}); },
+         2, "ERROR:  Invalid CO_SDO read size in block S1.\n"},
+        {"an SDO read ending inside a byte",
+         [&] { return sdo_block({{"W", "WRITE_I:32"}}, {{"R", "READ_B"}}); }, 2,
+         "ERROR:  Invalid CO_SDO read size in block S1.\n"},
         {"a custom message without a constant TRUE CAN_ID_EN",
          [&] {
              cdr_app a;
