@@ -648,6 +648,14 @@ TEST(CanMsg, LongRefusals) {
              });
          },
          255, "WARNING:", false},
+        {"a constant node id above 127",
+         [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}}); }, 2,
+         "\n\n\nWARNING:  Your NODE_ID in W1\nWARNING:  is above the 127 limit \n"},
+        {"a constant node id above 127 with the identifier from CAN_ID passes (the build then stops: no compiler)",
+         [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "291"}}); }, 255,
+         "NODE_ID", false},
+        {"a read message keeps its default node id 255 (the build then stops: no compiler)",
+         [&] { return read({{"Y1", "READ_BYTE"}}); }, 255, "NODE_ID", false},
         {"a node id from another block is only warned about",
          [&] {
              return one_network({"R1"}, [](cdr_app& a) {
