@@ -555,11 +555,12 @@ TEST(CanMsg, LongRefusals) {
             int id = 31;
             for (const chan_list* l : {&w, &r})
                 for (const auto& ch : *l) {
-                    const size_t colon = ch.second.find(':');
+                    const size_t colon = std::min(ch.second.find(':'), ch.second.size());
+                    const std::string type(ch.second, 0, colon);
                     fields f;
-                    if (colon != std::string::npos) f["BITS"] = ch.second.substr(colon + 1);
-                    if (ch.second.rfind("WRITE_I", 0) == 0) f["IIN"] = "7";
-                    a.block(ch.second.substr(0, colon), ch.first, id++, f);
+                    if (colon < ch.second.size()) f.emplace("BITS", std::string(ch.second, colon + 1));
+                    if (type == "WRITE_I") f.emplace("IIN", "7");
+                    a.block(type, ch.first, id++, f);
                 }
         }, {}, {"S1"});
     };
@@ -581,7 +582,7 @@ TEST(CanMsg, LongRefusals) {
         {"nine bytes to write",
          [&] {
              std::vector<std::pair<std::string, fields>> ch;
-             for (int k = 1; k <= 9; ++k) ch.push_back({"Y" + std::to_string(k), byte});
+             for (char k = '1'; k <= '9'; ++k) ch.push_back({std::string{'Y', k}, byte});
              return write(ch);
          },
          2, "ERROR:invalid CAN_WRITE size in block W1.\n"},
@@ -600,7 +601,7 @@ TEST(CanMsg, LongRefusals) {
         {"nine bytes to read",
          [&] {
              std::vector<std::pair<std::string, std::string>> ch;
-             for (int k = 1; k <= 9; ++k) ch.push_back({"Y" + std::to_string(k), "READ_BYTE"});
+             for (char k = '1'; k <= '9'; ++k) ch.push_back({std::string{'Y', k}, "READ_BYTE"});
              return read(ch);
          },
          2, "ERROR:invalid CAN_READ size in block R1.\n"},
