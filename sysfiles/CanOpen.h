@@ -385,18 +385,22 @@ int CanOpenGoOperational(uint8 port);
 int CanOpenNodeGoOperational(uint8 port, uint8 node);
 /* Puts one node of the port's network back into pre-operational. */
 int CanOpenNodeGoPreOperational(uint8 port, uint8 node);
-/* Gives PDO number `pdo` (1-based) of the port the COB-id `cobid` and marks it valid
- * and changed: a receive PDO (CAN_MSG_FLAG_RX) or a transmit PDO (CAN_MSG_FLAG_TX).
- * `node` is the node id the PDO is configured for. -1 when the port or PDO is absent. */
-#define CAN_MSG_FLAG_RX 0
-#define CAN_MSG_FLAG_TX 1
-int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, int flag, uint32 cobid);
 /* The network block's pass: the frames the port has received since. */
 void CanOpenProcessTimers(uint8 port);
 /* The rate-group task's pass of a port's network, `ms` after the previous one: the
  * received frames, then the time-driven services (heartbeat producer and consumers,
  * SYNC producer of 0x1005/0x1006). */
 void CanOpen(uint8 port, int ms);
+/* Message channels of the generated code. CanOpenSendPdoNow sends transmit PDO `pdo`
+ * (from 1) at once with the first `length` (0..8) mapped bytes; 0, or -1 when the
+ * port is not open and operational, the PDO does not exist or is not valid.
+ * CanOpenChangeCobId gives receive (CAN_MSG_FLAG_RX) or transmit (CAN_MSG_FLAG_TX)
+ * PDO `pdo` the COB-ID `cobid` (bit 31: not valid); `node` is the port's own node
+ * id. 0, or -1 when the port or the PDO does not exist. */
+#define CAN_MSG_FLAG_RX 1
+#define CAN_MSG_FLAG_TX 2
+int CanOpenSendPdoNow(uint8 port, uint16 pdo, uint16 length);
+int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, uint8 flag, uint32 cobid);
 /* Version of the CAN library. */
 uint16 CanVersion(void);
 /* Shuts down and starts the CPU's CAN controllers; `count` entries of `memory`. */

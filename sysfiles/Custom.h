@@ -68,10 +68,13 @@ int CustomInit(CustomImage_t *images, uint8 count);
 int CustomOpen(uint8 port);
 void CustomClose(uint8 port);
 /* The rate-group task's pass of a port, `ms` after the previous one: every enabled
- * message whose interval has run out is sent. */
+ * message of that rate group (RateGroup `ms`, or 0) whose interval has run out is sent. */
 void Custom(uint8 port, int ms);
 /* Sends one row of the port's transmit table now; 0, or -1. */
 int CustomTxIdNow(uint8 port, uint16 row);
+/* Sends one frame of identifier `id` with the first `length` (at most 8) bytes of
+ * `message` now; 0, or -1. */
+int CustomSendMsgNow(uint8 port, uint32 id, CustomMessage_t *message, uint16 length);
 /* The receive side of the driver: one received frame in the controller's buffer
  * image (identifier bytes 0, 1, 4, 5; data 8, 9, 12, 13, 16, 17, 20, 21; length 24). */
 void CustomHandlerRx(uint8 controller_id, uint8 *buffer);

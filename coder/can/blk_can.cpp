@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "blocks/gen_util.h"
+#include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
 #include "core/blocktree.h"
@@ -516,7 +517,7 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
         gen_fx_bi_16c(*block);
         return true;
     }
-    return false;
+    return dispatch_can_msg_blocks(type, block);
 }
 
 void gen_init_can_protocols_call() {

@@ -5,6 +5,7 @@
 
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
+#include "can/can_msg.h"
 #include "can/fx_node.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -666,35 +667,26 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
         emit(r, "      TxPdoCommunicationTable%c%d.CobId = 0x80000181;\n", l, k);
         emit(r, "      TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", l, k);
     }
-    // The I/O nodes of the network's list: their SDO clients, node watches and PDOs.
-    int sdo_clients = 0, rx_next = 0, tx_next = 0;
-    const int period = static_cast<int>(rg_period_ms(ntw));
+    // The records the network's message blocks and I/O nodes take, in list order:
+    // their PDOs, SDO clients and node watches.
     check_fx_node_ids(named_blocks(ntw, rpt_pdo));
-    for (block_rec* b : named_blocks(ntw, rpt_pdo)) {
-        b->work[can_port_index] = p;
-        b->work[can_port_chassis] = ntw.work[can_port_chassis];
-        gen_fx_node_copen_channel(*b, l, &sdo_clients, &rx_next, &tx_next, node, period, r);
-    }
-    if (sdo_clients > 0) {
+    const copen_msg_ordinals taken = gen_copen_message_channels(ntw, p, r);
+    if (taken.fx_nodes > 0) {
         emit(r, "      COImagesApp[%d].NmtErrorControl = NmtErrCntrlArray%c;\n", n, l);
-        emit(r, "      COImagesApp[%d].NumNmtErrorControl = %d;\n", n, sdo_clients);
+        emit(r, "      COImagesApp[%d].NumNmtErrorControl = %d;\n", n, taken.sdo);
     }
     // The COB-id reference table: the server's SDO request, each SDO client's
     // answers, and the terminator.
     emit(r, "      IdTable%c[0].CobId = 0x600 + (%s & 0x7F);\n", l, c(node));
     emit(r, "      IdTable%c[0].CobIdType = 1;\n", l);
     emit(r, "      IdTable%c[0].Index = 0x1200;\n", l);
-    for (int k = 1; k <= sdo_clients; ++k) {
-        emit(r, "      IdTable%c[%d].CobId = cSdo%d%c.sCobId;\n", l, k, k, l);
-        emit(r, "      IdTable%c[%d].CobIdType = 1;\n", l, k);
-        emit(r, "      IdTable%c[%d].Index = 0x%X;\n", l, k, 0x1280 + k - 1);
-    }
-    emit(r, "      for(ti1 = %d; ti1 < IDTABLE%cSIZE; ti1++){\n", 1 + sdo_clients, l);
+    const int clients = gen_copen_sdo_id_entries(taken, p, r);
+    emit(r, "      for(ti1 = %d; ti1 < IDTABLE%cSIZE; ti1++){\n", 1 + clients, l);
     emit(r, "         IdTable%c[ti1].CobId = 0xFFFFFFFF;\n", l);
     emit(r, "         IdTable%c[ti1].CobIdType = 0;\n", l);
     emit(r, "         IdTable%c[ti1].Index = 0xFFFF;\n", l);
     emit(r, "      }\n");
-    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = %d;\n", n, 1 + sdo_clients);
+    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = %d;\n", n, 1 + clients);
     emit(r, "      can_sort(IDTABLE%cSIZE, IdTable%c);\n", l, l);
     emit(r, "      (void)ti2; (void)ti3;\n");
 }
@@ -739,6 +731,7 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         for (block_rec* b : named_blocks(*ntw, rpt_rcv)) {
             if (!is(*b, "CAN_READ")) undefined_channel(*b);
         }
+        gen_custom_message_channels(*ntw, p, r);
         // The baud rate, at run time when CAN_BAUD is connected.
         const field_rec& baud_f = gen_field(*ntw, baud);
         static const int rates[4] = {125, 250, 500, 1000};

@@ -3,6 +3,7 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "blocktree.h"
 #include "build/build_driver.h"
+#include "can/can_msg.h"
 #include "can/fx_nodes.h"
 #include "codegen.h"
 #include "codeutil.h"
@@ -214,6 +215,10 @@ void coder_main(int argc, char** argv) {
     walk_all("FX_BO_16C", assign_fx_bo_16c_rate_group);
     walk_all("FX_AIO_10C", assign_fx_aio_10c_rate_group);
     walk_all("RT_CAN_NTW", assign_rt_can_ntw_rate_group);
+    walk_all("CAN_READ", assign_can_msg_channel_rate_group);
+    walk_all("CAN_WRITE", assign_can_msg_channel_rate_group);
+    walk_all("CAN_MSG", assign_can_msg_channel_rate_group);
+    walk_all("CO_SDO", assign_can_msg_channel_rate_group);
 
     log_pass("build_rglists");
     build_rglists();

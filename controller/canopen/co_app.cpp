@@ -72,6 +72,28 @@ void CanOpen(uint8 port, int ms) {
     co::sync_tick(m, static_cast<uint16_t>(ms));
 }
 
+int CanOpenSendPdoNow(uint8 port, uint16 pdo, uint16 length) {
+    CanOpenImage *m = CanOpenFindImage(port);
+    // PDOs are exchanged only in the operational state.
+    if (m == nullptr || !m->Open || m->NmtState != OPERATIONAL || pdo == 0 || pdo > 512) return -1;
+    const auto *c = co::object<PdoCommunicationStruct>(m, static_cast<uint16_t>(0x17FF + pdo));
+    if (c == nullptr || (c->CobId & 0x80000000u)) return -1;
+    return co::send_pdo(m, pdo, length > 8 ? 8 : length);
+}
+
+int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, uint8 flag, uint32 cobid) {
+    (void)node;
+    CanOpenImage *m = CanOpenFindImage(port);
+    if (m == nullptr || pdo == 0 || pdo > 512 || (flag != CAN_MSG_FLAG_RX && flag != CAN_MSG_FLAG_TX)) return -1;
+    const uint16_t base = flag == CAN_MSG_FLAG_RX ? 0x13FF : 0x17FF;
+    const GeneralODEntryStruct *r = co::row(m, static_cast<uint16_t>(base + pdo));
+    if (r == nullptr || r->DataType != PDO_COMMUNICATION_PARAMETER || r->Object == nullptr) return -1;
+    auto *c = static_cast<PdoCommunicationStruct *>(r->Object);
+    c->CobId = cobid;
+    c->ChangeCobId = 1;
+    return 0;
+}
+
 uint16 CanVersion(void) { return 0x0103; }
 
 void MSCANShutdown(void) {

@@ -29,6 +29,8 @@ void sync_tick(CanOpenImage *image, uint16_t ms);
 bool pdo_frame(CanOpenImage *image, uint16_t cobid, const CanOpenRxFrameSt &frame, bool remote);
 // Bytes that RPDO n maps (what a frame must carry at least).
 int rpdo_mapped_bytes(CanOpenImage *image, uint16_t n);
+// Sends TPDO n with at most `length` of its mapped bytes.
+int send_pdo(CanOpenImage *image, uint16_t tpdo, uint16_t length);
 
 // Sends a frame of a COB-ID and length on an image's port.
 int send(CanOpenImage *image, uint16_t cobid, const uint8_t *data, uint16_t length);

@@ -173,7 +173,11 @@ void DisablePdos(CanOpenImage *image) {
     }
 }
 
-int SendPdo(CanOpenImage *image, uint16 tpdo) {
+int SendPdo(CanOpenImage *image, uint16 tpdo) { return co::send_pdo(image, tpdo, 8); }
+
+}  // extern "C"
+
+int co::send_pdo(CanOpenImage *image, uint16_t tpdo, uint16_t length) {
     if (tpdo == 0 || tpdo > 512) return -1;
     auto *c = static_cast<PdoCommunicationStruct *>(row_object(image, image->TxPdoCommOdPosition + tpdo - 1u,
                                                               static_cast<uint16_t>(0x1800 + tpdo - 1),
@@ -189,7 +193,7 @@ int SendPdo(CanOpenImage *image, uint16 tpdo) {
         const MappedVariableType &mv = m->MappedVariables[v];
         const int w = width(mv.DataType);
         if (w == 0) continue;
-        if (j + w > 8) break;
+        if (j + w > 8 || j + w > length) break;
         const void *p = co::object<void>(image, mv.Index);
         uint32_t value = 0;
         if (p != nullptr) {
@@ -203,6 +207,8 @@ int SendPdo(CanOpenImage *image, uint16 tpdo) {
     frame.DataLength = static_cast<uint16>(j);
     return CanOpenDriverTxRequest(image->ControllerId, &frame);
 }
+
+extern "C" {
 
 int ProcessReadPdo(CanOpenImage *image, uint16 tpdo) {
     if (tpdo == 0 || tpdo > 512) return 0;
@@ -275,16 +281,5 @@ void DecrementSyncReceivePdoTimers(CanOpenImage *image) {
     }
 }
 
-int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, int flag, uint32 cobid) {
-    (void)node;
-    CanOpenImage *image = CanOpenFindImage(port);
-    if (image == nullptr || pdo == 0 || pdo > 512) return -1;
-    const uint16_t base = flag == CAN_MSG_FLAG_TX ? 0x1800 : 0x1400;
-    PdoCommunicationStruct *c = comm(image, static_cast<uint16_t>(base + pdo - 1));
-    if (c == nullptr) return -1;
-    c->CobId = cobid & 0x7FFu;
-    c->ChangeCobId = 1;
-    return 0;
-}
 
 }  // extern "C"

@@ -178,12 +178,20 @@ int CustomTxIdNow(uint8 port, uint16 row) {
     return send(m, t.Id, t.Data, t.DataLength);
 }
 
+int CustomSendMsgNow(uint8 port, uint32 id, CustomMessage_t *message, uint16 length) {
+    CustomImage_t *m = CustomFindImage(port);
+    if (m == nullptr || message == nullptr) return -1;
+    return send(m, id, message->DataByte, static_cast<uint8_t>(length > 8 ? 8 : length));
+}
+
 void Custom(uint8 port, int ms) {
     CustomImage_t *m = CustomFindImage(port);
     if (m == nullptr || !m->Open || m->IdTxTable == nullptr) return;
     for (uint16_t r = 0; r < m->IdTxTableSize; ++r) {
         CustomIdTxTable_t &t = m->IdTxTable[r];
         if (!t.MessageEnable || t.Interval == 0 || t.DataLength == 0) continue;
+        // A row belongs to the rate group of its period: the pass of another group leaves it.
+        if (t.RateGroup != 0 && t.RateGroup != ms) continue;
         if (t.IntervalDec > ms) {
             t.IntervalDec = static_cast<uint16_t>(t.IntervalDec - ms);
             continue;

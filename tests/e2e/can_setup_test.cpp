@@ -306,14 +306,15 @@ TEST(CanSetup, LimitsAndRefusals) {
              return b;
          },
          2, "Too many CAN write messages (256) for this network: NA\nThe maximum number of messages is 255.\n"},
-        {"255 transmit messages pass the count",
+        {"255 transmit messages pass the count and are generated",
          [&] {
              std::vector<std::string> w(252, "W1");
              cdr_app b = two_networks({{"RCV_BF_SZ", "200"}}, {}, copen_groups(w));
              b.block("CAN_WRITE", "W1", 30, {{"RATEGRP", "\"10\""}}, {k_no_channel});
              return b;
          },
-         2, "Too many CAN", false},
+         // generated, then the build stops: this tree has no compiler
+         255, "Too many CAN", false},
         {"300 receive and 300 transmit messages report the receive side",
          [&] {
              std::vector<std::string> w(297, "W1"), r(300, "R1");

@@ -15,6 +15,7 @@ Only the Python standard library is used.
 """
 import argparse
 import json
+import os
 import select
 import socket
 import struct
@@ -82,6 +83,8 @@ class Node:
         self.server_segment = None   # (data, offset, toggle, download?, key)
         self.sdo_timeout = 1.0       # seconds an SDO request waits for its answer
         self.tpdo_counter = 0
+        self.echo = {}               # COB-ID -> COB-ID: frames sent back with the same data
+        self.echo_always = False     # echo in any NMT state (a bus without NMT master)
 
     # ---- Frames ----------------------------------------------------------
     def send(self, cob, data=b"", meaning=None):
@@ -132,6 +135,8 @@ class Node:
             self.peer_states.append(data[0] & 0x7F)
         elif cob in (TPDO1 + self.peer, TPDO2 + self.peer) and self.state == OPERATIONAL:
             self.tpdo_from_peer[cob - self.peer].append(bytes(data))
+        if cob in self.echo and not rtr and (self.state == OPERATIONAL or self.echo_always):
+            self.send(self.echo[cob], data, {"echo": cob})
 
     # ---- NMT slave -----------------------------------------------------------
     def boot(self):
@@ -311,7 +316,9 @@ def slave(n, args):
     n.join()
     n.boot()
     n.sdo_timeout = args.sdo_timeout
-    started = n.wait_for(lambda: n.state == OPERATIONAL, args.start_within or args.slave)
+    stopped = lambda: bool(args.stop_file) and os.path.exists(args.stop_file)  # noqa: E731
+    started = n.wait_for(lambda: n.state == OPERATIONAL or stopped(), args.start_within or args.slave) \
+        and n.state == OPERATIONAL
     started_at = time.monotonic()
     entries = {}
     for name, index, sub in (("vendor", 0x1018, 1), ("heartbeat", 0x1017, 0), ("rpdo1_cobid", 0x1400, 1),
@@ -320,7 +327,10 @@ def slave(n, args):
             entries[name] = struct.unpack("<I", n.upload(index, sub).ljust(4, b"\0"))[0]
         except Exception as e:  # noqa: BLE001
             entries[name] = repr(e)
-    n.poll(max(0.0, args.slave - (time.monotonic() - started_at)))
+    while time.monotonic() - started_at < args.slave:
+        if stopped():
+            break
+        n.poll(min(0.05, max(0.0, args.slave - (time.monotonic() - started_at))))
     syncs = sum(1 for r in n.received if r["cob"] == SYNC)
     nmt = [r["data"] for r in n.received if r["cob"] == NMT]
     print(json.dumps({"started": started, "state": n.state, "peer_states": n.peer_states[-5:],
@@ -342,9 +352,17 @@ def main():
                     help="as a slave, wait this long to be started (default: --slave)")
     ap.add_argument("--sdo-timeout", type=float, default=1.0,
                     help="as a slave, how long each SDO request waits for its answer")
+    ap.add_argument("--stop-file", help="with --slave: stop early once this file exists")
+    ap.add_argument("--echo", default="",
+                    help="FROM=TO,...: while operational, send every frame of COB-ID FROM back as TO")
+    ap.add_argument("--echo-always", action="store_true", help="echo in every NMT state")
     args = ap.parse_args()
 
     n = Node(args.port, args.node, args.peer)
+    n.echo_always = args.echo_always
+    for pair in filter(None, args.echo.split(",")):
+        a, b = pair.split("=")
+        n.echo[int(a, 0)] = int(b, 0)
     if args.slave > 0:
         return slave(n, args)
     if args.identity is None or args.device_type is None:
