@@ -16,6 +16,7 @@
 #include "board_sim.h"
 #include "chassis_sim.h"
 #include "driver_board.h"
+#include "pressure_module.h"
 
 namespace hwsettings {
 namespace {
@@ -215,6 +216,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     std::vector<chassis::ModuleSetup> modules;
     CpuSetup cpu;
     driver_board::Setup drivers;
+    pressure_module::Setup pressure;
     for (const Entry &e : entries) {
         std::string why;
         if (e.kind == "cpu") {
@@ -224,6 +226,11 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
             }
         } else if (driver_board::is_kind(e.kind)) {
             if (!driver_board::from_entry(e, drivers, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+        } else if (pressure_module::is_kind(e.kind)) {
+            if (!pressure_module::from_entry(e, pressure, why)) {
                 error = at(file_name, e.line) + why;
                 return false;
             }
@@ -241,6 +248,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     }
     chassis::install(modules);
     driver_board::install(drivers);
+    pressure_module::install(pressure);
     board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
     for (int n = 1; n <= 6; ++n)
