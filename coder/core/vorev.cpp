@@ -12,6 +12,7 @@
 #include "comm/blk_lon.h"
 #include "console.h"
 #include "io/io_chassis.h"
+#include "io/orv_pressure.h"
 #include "outfiles.h"
 #include "passes.h"
 #include "platform/host.h"
@@ -209,6 +210,10 @@ void coder_main(int argc, char** argv) {
     walk_all("QUICKSERV", set_using_quick_serv);
     walk_all("QUICKCONF", set_using_quick_conf);
     walk_all("DIG_CHAN", set_dig_chan_rategroups);
+    reset_pressure_module();
+    walk_all("AI_PRESS", place_pressure_channel);
+    walk_all("AO_PRESS", place_pressure_channel);
+    place_pressure_channels();
     walk_all("FX_RTD_8C", assign_fx_rtd_8c_rate_group);
     walk_all("FX_TC_8C", assign_fx_tc_8c_rate_group);
     walk_all("FX_BI_16C", assign_fx_bi_16c_rate_group);

@@ -1,5 +1,6 @@
 #include "io/io_chassis.h"
 #include "io/orv_driver.h"
+#include "io/orv_pressure.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -1075,6 +1076,7 @@ void establish_ioaddressing() {
     unplace_can_ports();
     gen_platform_chassis(block_tree_root, chassis_blocks);
     gen_dig_driver_module();
+    gen_pressure_module();
     emit(init, "   }\n");
 
     if (!orvant) {

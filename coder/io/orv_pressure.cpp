@@ -2,15 +2,19 @@
 // pressure input (status, value and the module's update counter read from the bus,
 // a software watchdog, engineering units, high and low latches) and the pressure
 // output (watchdog, clamped and scaled demand, and the status word it reports).
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "core/platform_flags.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
+#include "core/sections.h"
 #include "core/vorev.h"
 #include "io/io_chassis.h"
 #include "io/orv_driver.h"
@@ -19,6 +23,16 @@
 #include "io/orv_pressure.h"
 
 namespace {
+
+int placed_channels = 0;
+std::vector<block_rec*> pressure_blocks;
+
+void refuse(const block_rec& b, const std::string& why) {
+    con_printf("\n\n");
+    con_printf("ERROR:  in %s: %s\n", b.name.c_str(), why.c_str());
+    con_printf("\n\n");
+    coder_exit(2);
+}
 
 std::string rc(double v) { return rclookup(v); }
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
@@ -117,9 +131,13 @@ int gen_ai_press(block_rec& b, int) {
     }
     const char* wd = txt(b, ai_watch_dog);
     emit(o, "\n/* Check Software Watchdog */\n");
+    // The miss branch is braced: bare, the else below would belong to the count test,
+    // and a miss would clear the count instead of raising FAULT after more than three.
     emit(o, "if (((tus1 - %s) >= %d) || ((tus1 - %s) == 0))\n", wd, limit, wd);
+    emit(o, "   {\n");
     emit(o, "   if (++%s > 3)\n", txt(b, ai_error));
     emit(o, "      %s = TRUE;\n", txt(b, ai_fault));
+    emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
     emit(o, "   if ((ti1 & 0x8000) == 0)\n");
@@ -216,6 +234,9 @@ int gen_ao_press(block_rec& b, int) {
         emit(o, "else\n");
     }
     emit(o, "   ti1 = REAL_TRUNC(REAL_MUL(%s,tr1));\n", rc(64.0).c_str());
+    // Full scale, 1024 x 64, is one count beyond the 16-bit word and would be written as
+    // 0: the count stops at 65535, which a pressure input reads back as 1024.
+    emit(o, "if (ti1 > 65535) ti1 = 65535;\n");
     emit(o, "if (_A%d_fail_flag == OK)\n", slot);
     emit(o, "   QXIO_vmeWrUint16(0x%08lX,(short)ti1);\n", static_cast<unsigned long>(a));
     emit(o, "if (%s == TRUE)\n", txt(b, ao_comm_err));
@@ -228,6 +249,64 @@ int gen_ao_press(block_rec& b, int) {
     emit(o, "   QXIO_vmeWrUint16(0x%08lX,(short)ti1);\n", static_cast<unsigned long>(a + 0x20u));
     if (wrapped) emit(o, "}\n");
     return 1;
+}
+
+void reset_pressure_module() {
+    placed_channels = 0;
+    pressure_blocks.clear();
+}
+
+void place_pressure_channel(const char*, block_rec* block, void*) {
+    if (block != nullptr) pressure_blocks.push_back(block);
+}
+
+// The channels take the module's positions in the order of their block names, so that
+// a channel's position does not hang on the other blocks of the application.
+void place_pressure_channels() {
+    std::stable_sort(pressure_blocks.begin(), pressure_blocks.end(),
+                     [](const block_rec* x, const block_rec* y) { return x->name < y->name; });
+    for (block_rec* block : pressure_blocks) {
+        const std::string kind = block->tmpl != nullptr ? block->tmpl->name : "";
+        if (simulate_mode)
+            refuse(*block, "the simulation build has no model of the pressure module; an " + kind +
+                               " channel cannot be simulated.");
+        if (!platform_flags.orvant_ii_platform)
+            refuse(*block,
+                   "an " + kind + " channel sits on the pressure module of the Orvant II chassis (ORVANT_II block).");
+        if (placed_channels >= k_press_channels)
+            refuse(*block, "the pressure module carries " + std::to_string(k_press_channels) +
+                               " pressure channels, and all of them are taken.");
+        ++placed_channels;
+        block->work[io_address] = static_cast<int>(k_press_module_base + 0x40u * static_cast<unsigned>(placed_channels));
+        block->work[io_module_address] = k_press_module_address;
+        block->work[io_channel] = placed_channels;
+        block->work[io_chassis] = 0;
+        orv_bind(*block);
+    }
+}
+
+void gen_pressure_module() {
+    if (placed_channels == 0) return;
+    output_streams_t& o = output_streams;
+    const int n = k_press_module_address;
+    const unsigned base = k_press_module_base;
+    emit(o.tmp_hdr, "extern int _A%d_fail_flag;\n", n);
+    emit(o.tmp_rt_v, "int _A%d_fail_flag;\n", n);
+    emit(f_init_routines.f, "   _A%d_fail_flag = init_a%d();   /* PRESSURE */\n", n, n);
+    FILE* f = f_mod_init.f;
+    emit(f, "int init_a%d()     /* PRESSURE */\n", n);
+    emit(f, "   {\n");
+    emit(f, "   int i;\n\n");
+    emit(f, "   i = 0;\n");
+    emit(f, "   while ((QXIO_vmeRdUint16(0x%X) != 0x%X)   /* Status OK */\n", base + 0x04, 0xAA);
+    emit(f, "          || (QXIO_vmeRdUint16(0x%X) != 0x%X))   /* Board ID */\n", base + 0x08, k_press_board_id);
+    emit(f, "      {\n");
+    emit(f, "      QXOS_SleepMillisec(10);\n");
+    emit(f, "      if (i++ > 1000)  /* 10 seconds */\n");
+    emit(f, "         return(FAIL); /* failed MODULE */\n");
+    emit(f, "      }\n");
+    emit(f, "   return(OK);\n");
+    emit(f, "   }\n\n");
 }
 
 bool dispatch_rmt_input_blocks(const char* type, block_rec* block, int flag) {

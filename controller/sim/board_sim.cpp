@@ -18,6 +18,7 @@
 #include "BzDiscreteIns.h"
 #include "hardware.h"
 #include "driver_board.h"
+#include "pressure_module.h"
 #include "lon_board.h"
 #include "vxhost.h"
 
@@ -325,6 +326,7 @@ void reset() {
     b.handler = nullptr;
     chassis::reset();
     driver_board::reset();
+    pressure_module::reset();
 }
 
 // A byte access that a byte device takes: true when one did.
@@ -536,6 +538,10 @@ bool bus_get(unsigned int address, uint16_t *value) {
         *value = driver_board::read16(address);
         return true;
     }
+    if (pressure_module::claims(address)) {
+        *value = pressure_module::read16(address);
+        return true;
+    }
     if (chassis::claims(address)) {
         *value = chassis::read16(address);
         return true;
@@ -546,6 +552,10 @@ bool bus_get(unsigned int address, uint16_t *value) {
 bool bus_put(unsigned int address, uint16_t value) {
     if (driver_board::claims(address)) {
         driver_board::write16(address, value);
+        return true;
+    }
+    if (pressure_module::claims(address)) {
+        pressure_module::write16(address, value);
         return true;
     }
     if (chassis::claims(address)) {

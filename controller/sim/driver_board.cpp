@@ -118,7 +118,7 @@ void run_frame(Board &b, uint16_t page_value) {
                 const uint16_t w = cell(b, header + 2 * k);
                 const int number = w >> 8, data = w & 0xFF;
                 if (w == 0) continue;
-                if (dr.received[static_cast<size_t>(number)] != data && b.setup.trace) {
+                if ((dr.received[static_cast<size_t>(number)] != data || b.setup.trace >= 2) && b.setup.trace > 0) {
                     std::printf("driver %d: message %d = 0x%02X\n", d, number, static_cast<unsigned>(data));
                     std::fflush(stdout);
                 }
@@ -189,8 +189,8 @@ bool from_entry(const hwsettings::Entry &e, Setup &setup, std::string &why) {
             ok = hwsettings::number_value(value, 0, 1000000000L, v);
             s.pull_after_frames = v;
         } else if (name == "trace") {
-            ok = value == "0" || value == "1";
-            s.trace = value == "1";
+            ok = value == "0" || value == "1" || value == "2";
+            s.trace = ok ? value[0] - '0' : 0;
         } else if (driver_key(name, d, key)) {
             DriverSetup &ds = s.driver[static_cast<size_t>(d)];
             if (key == "status") {

@@ -27,7 +27,8 @@
 // Settings of the line `driver 15 ...`: ready=0|1, board_id=<n>, drivers=<N>,
 // pull_after_frames=<n> (stops answering after n frames, as if pulled: the window then
 // reads as an idle bus), trace=1 (prints every change of what a driver received:
-// "driver 1: command 0x0100", "driver 1: demand 0x6DA8", "driver 1: message 29 = 0x01"),
+// "driver 1: command 0x0100", "driver 1: demand 0x6DA8", "driver 1: message 29 = 0x01";
+// trace=2 prints every message a driver takes, changed or not),
 // and per driver d: d<d>_status=<word>, d<d>_offset=<n>, d<d>_gain=<n>,
 // d<d>_span=<degrees>, d<d>_current=<A>, d<d>_m<k>=<byte> for k 19..23, 41, 42, 200.
 #pragma once
@@ -61,7 +62,7 @@ struct Setup {
     int board_id = 7;
     int drivers = kMaxDrivers;
     long pull_after_frames = -1;
-    bool trace = false;
+    int trace = 0;  // 1: changes of what a driver took; 2: every message as well
     std::array<DriverSetup, kMaxDrivers + 1> driver{};  // by driver number
 };
 

@@ -19,6 +19,7 @@
 #include "engine_speed_sim.h"
 #include "fx_node_sim.h"
 #include "qxos.h"
+#include "pressure_module.h"
 
 namespace hwsettings {
 namespace {
@@ -253,6 +254,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     CpuSetup cpu;
     driver_board::Setup drivers;
     std::vector<fxnode::Setup> fx_nodes;
+    pressure_module::Setup pressure;
     for (const Entry &e : entries) {
         std::string why;
         if (e.kind == "cpu") {
@@ -262,6 +264,11 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
             }
         } else if (driver_board::is_kind(e.kind)) {
             if (!driver_board::from_entry(e, drivers, why)) {
+                error = at(file_name, e.line) + why;
+                return false;
+            }
+        } else if (pressure_module::is_kind(e.kind)) {
+            if (!pressure_module::from_entry(e, pressure, why)) {
                 error = at(file_name, e.line) + why;
                 return false;
             }
@@ -287,6 +294,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     chassis::install(modules);
     driver_board::install(drivers);
     fxnode::install(fx_nodes);
+    pressure_module::install(pressure);
     board::poke16(board::Space::Fpga, board::kPowerMonitor, cpu.power_monitor);
     board::poke16(board::Space::Fpga, board::kBoardStatus, cpu.status);
     for (int n = 1; n <= 6; ++n)

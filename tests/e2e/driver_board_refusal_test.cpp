@@ -87,17 +87,29 @@ TEST(DriverBoardRefusals, EachRuleEndsTheRunWithItsMessage) {
              return valve(app, "V1", 4);
          },
          {"Error -- Unrecognized Block: V1  Type: DIG_RVLV\n"}},
-        {"a pressure input that no module names",
+        {"a pressure input without the Orvant II chassis",
          [] {
-             return chassis().block("AI_PRESS", "PI", 4, {{"RATEGRP", "\"10\""}, {"LO_SP", "1.0"}, {"HI_SP", "2.0"}});
+             cdr_app app;
+             app.sys_info();
+             return app.block("AI_PRESS", "PI", 2, {{"RATEGRP", "\"10\""}, {"LO_SP", "1.0"}, {"HI_SP", "2.0"}});
          },
-         {"ERROR:  in PI: block type AI_PRESS is not named by any chassis module or CPU board slot.\n"}},
-        {"a pressure output that no module names",
+         {"ERROR:  in PI: an AI_PRESS channel sits on the pressure module of the Orvant II chassis (ORVANT_II block).\n"}},
+        {"a pressure output in the simulation build",
          [] {
              return chassis().block("AO_PRESS", "PO", 4,
                                     {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"COMM_ERR", "FALSE"}, {"ENV_FAULT", "FALSE"}});
          },
-         {"ERROR:  in PO: block type AO_PRESS is not named by any chassis module or CPU board slot.\n"}},
+         {"ERROR:  in PO: the simulation build has no model of the pressure module; an AO_PRESS channel cannot be simulated.\n"},
+         {"APP", "AUTORUN", "SIMULATE"}},
+        {"a sixteenth pressure channel",
+         [] {
+             cdr_app app = chassis();
+             for (int i = 1; i <= 16; ++i)
+                 app.block("AO_PRESS", std::string(i < 10 ? "P0" : "P") + std::to_string(i), 3 + i,
+                           {{"RATEGRP", "\"10\""}, {"IN", "1.0"}, {"COMM_ERR", "FALSE"}, {"ENV_FAULT", "FALSE"}});
+             return app;
+         },
+         {"ERROR:  in P16: the pressure module carries 15 pressure channels, and all of them are taken.\n"}},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         (void)PC104RdUint16(0xFF0004);
         (void)PC104WrUint16(0xFF004A, 1);
         (void)PC104RdUint16(0xFF0080 + 0x7c0 + 14 * 15 + 12);
+        // The pressure module: its counter, a channel's words, an output channel's writes.
+        (void)PC104RdUint16(0xE00002);
+        (void)PC104RdUint16(0xE00042);
+        (void)PC104WrUint16(0xE00080, 0x4000);
+        (void)PC104WrUint16(0xE000A0, 0x8000);
     } else if (error.rfind("fuzz.txt:", 0) != 0) {
         std::abort();
     }
