@@ -22,6 +22,13 @@ void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, fl
 /* Watchdog status word: the host's override value, 0 = OK. */
 void WatchDog(float *wd_ovrd, sim_word *Wd);
 
+/* Analog combo module channels (tools/simulation/orv_models.c). The host's value is
+ * the block's output in its units; kep_units is the block's TEMP_UNITS (1 F), units
+ * the host's (0 C, 1 F). */
+void Ai_420_Orv(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddr, int modFault);
+void Ai_Cj_Orv(float *in, int kep_units, int units, float gain, float offset, sim_word *ValAddr, int modFault);
+void Ao_420_Orv(float *out, float gain, float offset, float val_4, float val_20, sim_word *outAddr, int modFault);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,175 @@
+// Models of the Orvant II chassis modules in the simulation library: the module
+// fault variable and watchdog word of each module, and per channel block the
+// registers its I/O code uses, the host points and the model routine call that
+// converts between them each step.
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "build/sim_lib.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/realconst.h"
+#include "core/vorev.h"
+#include "io/orv_frame.h"
+
+namespace {
+std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
+
+field_rec* field_named(block_rec& b, const char* name) {
+    for (field_rec& f : b.fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+// The text a model call passes for a template field: the producer's C reference
+// when the field is connected, else its constant printed with "%g".
+std::string arg(block_rec& b, const char* name) {
+    const field_rec* f = field_named(b, name);
+    if (f == nullptr) return "0";
+    if (is_connected(*f)) return f->value;
+    return format_text("%g", rc_value(f->value));
+}
+
+unsigned long word(const block_rec& b, int w) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[w])); }
+
+// A channel that has no model in the simulation library: a simulated run could
+// neither feed it nor take its value, so the build stops naming the block.
+void refuse_channel(const block_rec& channel) {
+    con_printf("ERROR: The simulation build has no model of the channel %s (type %s); it cannot be simulated.\n",
+               channel.name.c_str(), tname(channel).c_str());
+    coder_exit(2);
+}
+
+const char* fault_arg(const std::string& fault) { return fault.c_str(); }
+
+// ---- Channels of the analog combo module -------------------------------------------
+// W is the module's bus base (work word 0), c the channel index (work word 2).
+
+unsigned long ai_data_register(const block_rec& b) {
+    return word(b, io_address) + k_reg_ai_data + 14ul * word(b, io_channel);
+}
+
+void gen_sim_Ai_420_Orv(block_rec& b, const std::string& fault) {
+    const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), lo = arg(b, "VAL_LO"), hi = arg(b, "VAL_HI");
+    const unsigned long r = ai_data_register(b);
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, b, "", "", b.work[io_channel] + 1, "", 0);
+    emit(sim_input_stream(), "   Ai_420_Orv(%s, %s, %s, %s, %s, (uint16 *)wx%1lX, *%s);\n", "in1", gain.c_str(),
+         offset.c_str(), lo.c_str(), hi.c_str(), r, fault_arg(fault));
+}
+
+void gen_sim_Ai_Cj_Orv(block_rec& b, const std::string& fault) {
+    const std::string units = arg(b, "TEMP_UNITS"), gain = arg(b, "GAIN"), offset = arg(b, "OFFSET");
+    const unsigned long r = ai_data_register(b);
+    const int number = b.work[io_channel] + 1;
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, b, "", "", number, "", 0);
+    add_sim_io_point("in2", 1, r, 1, b, "1", "Model Variable Units (0=C,1=F)", number, "UNITS", 0);
+    emit(sim_input_stream(), "   Ai_Cj_Orv(%s, %s, (int)*%s, %s, %s, (uint16 *)wx%1lX, *%s);\n", "in1", units.c_str(),
+         "in2", gain.c_str(), offset.c_str(), r, fault_arg(fault));
+}
+
+void gen_sim_Ao_420_Orv(block_rec& b, const std::string& fault) {
+    const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), v4 = arg(b, "VAL_4"), v20 = arg(b, "VAL_20");
+    const unsigned long r = word(b, io_address) + k_reg_ao_data[b.work[io_channel] == 1 ? 1 : 0];
+    declare_sim_reg16(r, 2);
+    emit(sim_output_stream(), "   Ao_420_Orv(&%s, %s, %s, %s, %s, (uint16 *)wx%1lX, *%s);\n", "out1", gain.c_str(),
+         offset.c_str(), v4.c_str(), v20.c_str(), r, fault_arg(fault));
+    add_sim_io_point("out1", 2, r, 0, b, "", "", b.work[io_channel] + 1, "", 0);
+}
+
+// The module-fault point: the host's value is the fault status word the controller
+// code reads and the module's fault variable that every channel model receives.
+void gen_sim_modflt_point(block_rec& b, const std::string& fault) {
+    const unsigned long r = word(b, io_address) + 6ul;
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, b, "0", "MODFLT_ORV (0=no fault)", 0, "", 1);
+    emit(sim_input_stream(), "   *(uint16 *)wx%1lX=(int)(*%s);\n", r, "in1");
+    emit(sim_input_stream(), "   *%s = int(*%s);\n", fault.c_str(), "in1");
+}
+
+// The module's watchdog status word, played by the host (0 = OK); the model runs
+// only on the steps that update the watchdogs.
+void gen_sim_watchdog_point(unsigned long a, block_rec& module) {
+    declare_sim_reg16(a, 1);
+    add_sim_io_point("in1", 1, a, 0, module, "0", "Watchdog Status (0=OK)", 0, "WD", 1);
+    emit(sim_input_stream(), "   if (UpdateWatchdogs)\n");
+    emit(sim_input_stream(), "      WatchDog(%s,(uint16 *)wx%1lX);\n", "in1", a);
+}
+
+std::string declare_module_fault(block_rec& module) { return declare_sim_int(module.cname, "modFault"); }
+
+unsigned long module_base_of(block_rec& module) {
+    const field_rec* f = field_named(module, "MOD_ADDR");
+    const long n = f != nullptr ? static_cast<long>(rc_value(f->value)) : 0;
+    return 0xF00000ul + static_cast<unsigned long>(n) * 0x10000ul;
+}
+}  // namespace
+
+void gen_sim_orv_combo(block_rec& module) {
+    const std::string fault = declare_module_fault(module);
+    gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
+    // DSS_1, DSS_2, AI_1 to AI_16, AO_1, AO_2 and FAULT: every third field from the second.
+    for (int i = 0; i < 21; ++i) {
+        const size_t pos = static_cast<size_t>(1 + 3 * i);
+        if (pos >= module.fields.size()) break;
+        block_rec* b = sim_named_block(module.fields[pos].value);
+        if (b == nullptr) continue;
+        const std::string type = tname(*b);
+        if (type == "AI_420_ORV")
+            gen_sim_Ai_420_Orv(*b, fault);
+        else if (type == "AI_CJ_ORV")
+            gen_sim_Ai_Cj_Orv(*b, fault);
+        else if (type == "AO_420_ORV")
+            gen_sim_Ao_420_Orv(*b, fault);
+        else if (type == "MODFLT_ORV")
+            gen_sim_modflt_point(*b, fault);
+        else if (type == "TSS_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV")
+            refuse_channel(*b);
+    }
+}
+
+// The CPU board reports no module fault. Its own channels are read and written by
+// the CPU library's board routines, which in the simulation library have no model
+// registers to work on yet: such a channel stops the build; the serial, Modbus and
+// CAN ports have no model here (the CAN ports are refused by their own pass).
+void gen_sim_cpu_rz5200(block_rec& module) {
+    const std::string fault = declare_module_fault(module);
+    emit(sim_input_stream(), "   *%s = 0;\n", fault.c_str());
+    for (int k = 0; k <= 44; ++k) {
+        const size_t pos = static_cast<size_t>(3 * k);
+        if (pos >= module.fields.size()) break;
+        block_rec* b = sim_named_block(module.fields[pos].value);
+        if (b == nullptr) continue;
+        const std::string type = tname(*b);
+        if (type == "TSS_ORV" || type == "AI_MPU_ENG" || type == "AI_420_ORV" || type == "AO_420_ORV" ||
+            type == "ACT_ORV" || type == "BI_ORV" || type == "ORV_PS_RLY")
+            refuse_channel(*b);
+    }
+}
+
+// The power-sensing module: its fault variable, its watchdog word and its fault
+// block's point. Its measuring and analog output channels have no block code in
+// this system (the run ends earlier naming them), so nothing reaches a model; the
+// load-sharing blocks it carries have none.
+void gen_sim_orv_ostrl(block_rec& module) {
+    const std::string fault = declare_module_fault(module);
+    gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
+    for (size_t i = 0; i < 8; ++i) {
+        const size_t pos = i + 1;
+        if (pos >= module.fields.size()) break;
+        block_rec* b = sim_named_block(module.fields[pos].value);
+        if (b == nullptr) continue;
+        const std::string type = tname(*b);
+        if (type == "MODFLT_ORV") {
+            gen_sim_modflt_point(*b, fault);
+        } else if (type == "PTCT_ORV" || type == "AO_SB_ORV" || type == "AO_VB_ORV") {
+            refuse_channel(*b);
+        } else if (type != "PMN_VORB" && type != "PMN_GEN" && type != "PMN_UTIL") {
+            con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type.c_str());
+            con_printf("\n\n\n\n");
+            coder_exit(2);
+        }
+    }
+}

@@ -1,0 +1,178 @@
+// The analog combo module in a simulation build: one application with a chassis
+// (CPU board, combo module with 4-20 mA inputs, the cold-junction sensor, both
+// outputs and the module fault block) is built twice. The controller build runs on
+// the host controller with the simulated module carrying loop currents; the
+// simulation build runs under simhost, fed with the engineering values those
+// currents stand for. The blocks' outputs agree both ways and with the values
+// worked out here; the point tables list every channel's points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_run.h"
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+using fields = std::map<std::string, std::string>;
+
+fields rg10(fields v) {
+    v["RATEGRP"] = "\"10\"";
+    return v;
+}
+
+// M1: 0..100 over 4..20 mA; M2 the same with GAIN 2 and OFFSET 10; CJ16 in Celsius;
+// MO1 asks for 50 % (12 mA), MO2 for 150 % (held at 20 mA). Each value leaves the
+// application through an ASIM_OUT block, which the controller build leaves alone.
+cdr_app combo_app(bool with_tc) {
+    cdr_app app;
+    fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
+                    {"AO_1", "MO1"}, {"AO_2", "MO2"}};
+    if (with_tc) combo["AI_5"] = "T5";
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
+        .block("CPU_RZ5200", "CPU", 3, {}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("ORV_COMBO", "C3", 4, combo)
+        .block("MODFLT_ORV", "F3", 5, rg10({}));
+    int id = 6;
+    app.block("AI_420_ORV", "M1", id++, rg10({{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}}));
+    app.block("AI_420_ORV", "M2", id++, rg10({{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"GAIN", "2.0"}, {"OFFSET", "10.0"},
+                                                {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}}));
+    app.block("AI_CJ_ORV", "CJ16", id++, rg10({{"TEMP_UNITS", "2"}, {"LO_SP", "-40.0"}, {"HI_SP", "85.0"}}));
+    app.block("AO_420_ORV", "MO1", id++, rg10({{"IN", "50.0"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}}));
+    app.block("AO_420_ORV", "MO2", id++, rg10({{"IN", "150.0"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}}));
+    if (with_tc) app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
+                                         {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}}));
+    for (const char* n : {"M1", "M2"}) app.block("ASIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".AI_420_ORV"}}));
+    app.block("ASIM_OUT", "YCJ", id++, rg10({{"IN", "CJ16.AI_CJ_ORV"}}));
+    return app;
+}
+
+bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// The lines of `text` that hold `needle`, for a failure's message.
+std::string lines_with(const std::string& text, const std::string& needle) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (has(line, needle)) out += line + "\n";
+    return out;
+}
+
+std::map<std::string, double> simhost_values(const std::string& output) {
+    std::map<std::string, double> v;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) v[line.substr(0, eq)] = std::atof(line.c_str() + eq + 3);
+    }
+    return v;
+}
+
+// Loop currents, the block values they stand for (0..100 over 4..20 mA, then the
+// trim), and the cold junction.
+constexpr double k_m1_ma = 12.0, k_m2_ma = 7.0, k_cj_c = 25.0;
+double m1_value() { return (k_m1_ma - 4.0) / 16.0 * 100.0; }
+double m2_value() { return 10.0 + 2.0 * (k_m2_ma - 4.0) / 16.0 * 100.0; }
+
+TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost) {
+    // The controller build against the simulated module.
+    work_dir host;
+    host.write("APP.CDR", combo_app(false).text());
+    const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    host.write("hardware.txt", "combo 3 ai1=12mA ai2=7mA ai16=25C\n");
+    std::vector<std::string> args = {"--ticks", "60"};
+    for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV"}) {
+        args.push_back("--show");
+        args.push_back(s);
+    }
+    args.push_back("APP.out");
+    const run_result ran = run_program(HOST_CONTROLLER, args, "", host,
+                                       {"QX_HARDWARE=" + host.file("hardware.txt"), "QX_FILE_ROOT=" + host.file("fs")});
+    ASSERT_EQ(ran.exit_code, 0) << ran.output;
+    std::map<std::string, std::string> hv = stopped_values(ran.output);
+    ASSERT_FALSE(hv.empty()) << ran.output;
+
+    // The simulation build of the same application.
+    work_dir sim;
+    sim.write("APP.CDR", combo_app(false).text());
+    const run_result sbuilt = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    ASSERT_EQ(sbuilt.exit_code, 0) << sbuilt.output;
+    const std::string itab = sim.read("tmp_itab.txt"), otab = sim.read("tmp_otab.txt");
+    // Rows in the order of the host's buffers: the module's watchdog, its channels in
+    // the order of the module's fields, the module fault, then the ASIM blocks.
+    const std::vector<std::string> in_rows = {
+        "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
+        "\"\",\"AI_420_ORV\",\"\",\"wxF3117E\",\"\",\"M1\",\"oA\",\"AI_DEFAULT\",\"1 - M1 \",\"\",\"\",\"\"",
+        "\"\",\"AI_420_ORV\",\"\",\"wxF3118C\",\"\",\"M2\",\"oA\",\"AI_DEFAULT\",\"2 - M2 \",\"\",\"\",\"\"",
+        "\"\",\"AI_CJ_ORV\",\"\",\"wxF31250\",\"\",\"CJ16\",\"oA\",\"AI_DEFAULT\",\"16 - CJ16 \",\"\",\"\",\"\"",
+        "\"\",\"AI_CJ_ORV_UNITS\",\"1\",\"wxF31250_1\",\"\",\"CJ16\",\"xA\",\"AI_DEFAULT\",\"16 - CJ16 Model Variable Units "
+        "(0=C,1=F)\",\"\",\"\",\"\"",
+        "\"\",\"MODFLT_ORV\",\"0\",\"wxF30006\",\"\",\"F3\",\"xB\",\"AI_DEFAULT\",\"F3 MODFLT_ORV (0=no fault)\",\"\",\"\",\"\"",
+    };
+    size_t at = 0;
+    for (const std::string& row : in_rows) {
+        const size_t found = itab.find(row + "\n", at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << itab;
+        if (found != std::string::npos) at = found;
+    }
+    for (const std::string row :
+         {"\"\",\"AO_420_ORV\",\"\",\"wxF30176\",\"\",\"MO1\",\"A\",\"AO_DEFAULT\",\"1 - MO1 \",\"\",\"\",\"\"\n",
+          "\"\",\"AO_420_ORV\",\"\",\"wxF30178\",\"\",\"MO2\",\"A\",\"AO_DEFAULT\",\"2 - MO2 \",\"\",\"\",\"\"\n"})
+        EXPECT_TRUE(has(otab, row)) << row << otab;
+    // The model calls pass the channels' constants and registers.
+    const std::string copy = sim.read("tmp_copy.cpp");
+    EXPECT_TRUE(has(copy, "   Ai_420_Orv(in1, 2, 10, 0, 100, (uint16 *)wxF3118C, *C3_4_modFault);\n")) << lines_with(copy, "_Orv(");
+    EXPECT_TRUE(has(copy, "   Ao_420_Orv(&out1, 1, 0, 0, 100, (uint16 *)wxF30178, *C3_4_modFault);\n")) << lines_with(copy, "_Orv(");
+    EXPECT_TRUE(has(copy, "   *CPU_3_modFault = 0;\n")) << lines_with(copy, "modFault");
+
+    // simhost feeds the values the loop currents stand for, in the same rate group
+    // frames; the cold junction in Celsius through its units point.
+    const run_result sr = run_program(
+        SIMHOST_EXE,
+        {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "debug/APP.dll"},
+        "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+    ASSERT_EQ(sr.exit_code, 0) << sr.output;
+    std::map<std::string, double> sv = simhost_values(sr.output);
+
+    const struct {
+        const char* host_name;
+        const char* sim_name;
+        double expected, tolerance;
+    } same[] = {{"M1.AI_420_ORV", "YM1", m1_value(), 0.01},
+                {"M2.AI_420_ORV", "YM2", m2_value(), 0.02},
+                {"CJ16.AI_CJ_ORV", "YCJ", k_cj_c, 0.01}};
+    for (const auto& s : same) {
+        ASSERT_TRUE(hv.count(s.host_name)) << s.host_name << ran.output;
+        ASSERT_TRUE(sv.count(s.sim_name)) << s.sim_name << sr.output;
+        const double h = std::stod(hv[s.host_name]), m = sv[s.sim_name];
+        EXPECT_NEAR(h, s.expected, s.tolerance) << s.host_name;
+        EXPECT_NEAR(m, s.expected, s.tolerance) << s.sim_name;
+        EXPECT_NEAR(h, m, s.tolerance) << s.host_name;
+    }
+    EXPECT_EQ(hv["M1.FAULT"], "0");
+    // The outputs' counts (163.8 per mA, truncated) back in engineering units: 50 %
+    // is 1965 counts, 150 % held at 20 mA (3276 counts).
+    ASSERT_TRUE(sv.count("MO1") && sv.count("MO2")) << sr.output;
+    EXPECT_NEAR(sv["MO1"], (std::trunc(12.0 * 163.8) / 163.8 - 4.0) / 16.0 * 100.0, 1e-3);
+    EXPECT_NEAR(sv["MO2"], 100.0, 1e-3);
+}
+
+TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
+    // A channel without a model in the simulation library stops the build by name.
+    work_dir refused;
+    refused.write("APP.CDR", combo_app(true).text());
+    const run_result r = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", refused);
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel T5 (type AI_TC_ORV); it cannot be "
+                              "simulated.")) << r.output;
+}
+
+}  // namespace
