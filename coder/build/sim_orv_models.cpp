@@ -70,6 +70,25 @@ void gen_sim_Ai_Cj_Orv(block_rec& b, const std::string& fault) {
          "in2", gain.c_str(), offset.c_str(), r, fault_arg(fault));
 }
 
+// Speed channel c (DSS_1, DSS_2): the frequency range the application writes, and
+// the period, derivative, derivative-speed and status registers it reads.
+void gen_sim_TSS_Orv(block_rec& b, const std::string& fault) {
+    const std::string max = arg(b, "MAX_SPEED"), gear = arg(b, "GEAR_RATIO"), teeth = arg(b, "NUM_TEETH");
+    const bool second = b.work[io_channel] == 1;
+    const unsigned long w = word(b, io_address);
+    const unsigned long f = w + (second ? 0x88ul : 0x82ul), s = w + (second ? 0x1272ul : 0x125Eul);
+    declare_sim_reg16(f, 2);
+    for (unsigned long off : {0ul, 2ul, 4ul, 6ul, 8ul, 10ul, 16ul}) declare_sim_reg16(s + off, 1);
+    const int number = b.work[io_channel] + 1;
+    add_sim_io_point("in1", 1, s, 0, b, "", "Speed", number, "", 0);
+    add_sim_io_point("in2", 1, s + 4, 0, b, "", "Derivative", number, "DERIV", 0);
+    emit(sim_input_stream(),
+         "   TSS_Orv(%s, %s, %s, %s, %s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, "
+         "(uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, *%s);\n",
+         "in1", "in2", max.c_str(), gear.c_str(), teeth.c_str(), f, s, s + 2, s + 4, s + 6, s + 8, s + 10, s + 16,
+         fault_arg(fault));
+}
+
 void gen_sim_Ao_420_Orv(block_rec& b, const std::string& fault) {
     const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), v4 = arg(b, "VAL_4"), v20 = arg(b, "VAL_20");
     const unsigned long r = word(b, io_address) + k_reg_ao_data[b.work[io_channel] == 1 ? 1 : 0];
@@ -125,7 +144,9 @@ void gen_sim_orv_combo(block_rec& module) {
             gen_sim_Ao_420_Orv(*b, fault);
         else if (type == "MODFLT_ORV")
             gen_sim_modflt_point(*b, fault);
-        else if (type == "TSS_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV")
+        else if (type == "TSS_ORV")
+            gen_sim_TSS_Orv(*b, fault);
+        else if (type == "AI_TC_ORV" || type == "AI_RTD_ORV")
             refuse_channel(*b);
     }
 }

@@ -34,9 +34,9 @@ extern "C" {
 int bAcceptXfer = 0;
 
 // ---- I/O bus ---------------------------------------------------------------
-uint8 QXIO_vmeRdUint8(unsigned int address) { return PC104RdUint8(address); }
-// The word and REAL accesses are weak: the simulation library answers them from its
-// own simulated registers.
+// The byte read, word and REAL accesses are weak: the simulation library answers
+// them from its own simulated registers.
+__attribute__((weak)) uint8 QXIO_vmeRdUint8(unsigned int address) { return PC104RdUint8(address); }
 __attribute__((weak)) uint16 QXIO_vmeRdUint16(unsigned int address) { return PC104RdUint16(address); }
 int QXIO_vmeWrUint8(unsigned int address, uint8 value) { return PC104WrUint8(address, value); }
 __attribute__((weak)) int QXIO_vmeWrUint16(unsigned int address, uint16 value) {

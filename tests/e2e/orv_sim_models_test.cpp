@@ -31,7 +31,7 @@ fields rg10(fields v) {
 cdr_app combo_app(bool with_tc) {
     cdr_app app;
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
-                    {"AO_1", "MO1"}, {"AO_2", "MO2"}};
+                    {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"}};
     if (with_tc) combo["AI_5"] = "T5";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
@@ -45,10 +45,20 @@ cdr_app combo_app(bool with_tc) {
     app.block("AI_CJ_ORV", "CJ16", id++, rg10({{"TEMP_UNITS", "2"}, {"LO_SP", "-40.0"}, {"HI_SP", "85.0"}}));
     app.block("AO_420_ORV", "MO1", id++, rg10({{"IN", "50.0"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}}));
     app.block("AO_420_ORV", "MO2", id++, rg10({{"IN", "150.0"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}}));
+    // Speed inputs of 60 teeth, 0..3600 RPM: 1 Hz per RPM; S2 without pulses.
+    for (const char* n : {"S1", "S2"})
+        app.block("TSS_ORV", n, id++,
+                  rg10({{"MAX_SPEED", "3600.0"}, {"ACCEL_LIM", "1000.0"}, {"LO_SP", "100.0"}, {"HI_SP", "3500.0"}}));
     if (with_tc) app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
                                          {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}}));
     for (const char* n : {"M1", "M2"}) app.block("ASIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".AI_420_ORV"}}));
     app.block("ASIM_OUT", "YCJ", id++, rg10({{"IN", "CJ16.AI_CJ_ORV"}}));
+    for (const char* n : {"S1", "S2"}) {
+        app.block("ASIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".TSS_ORV"}}));
+        app.block("ASIM_OUT", std::string("Y") + n + "M", id++, rg10({{"IN", std::string(n) + ".MONITOR"}}));
+        app.block("BSIM_OUT", std::string("Y") + n + "MIN", id++, rg10({{"IN", std::string(n) + ".MIN_SPEED"}}));
+    }
+    app.block("BSIM_OUT", "YF3", id++, rg10({{"IN", "F3.MODFLT_ORV"}}));
     return app;
 }
 
@@ -86,9 +96,10 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     host.write("APP.CDR", combo_app(false).text());
     const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
     ASSERT_EQ(built.exit_code, 0) << built.output;
-    host.write("hardware.txt", "combo 3 ai1=12mA ai2=7mA ai16=25C\n");
+    host.write("hardware.txt", "combo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0\n");
     std::vector<std::string> args = {"--ticks", "60"};
-    for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV"}) {
+    for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
+                          "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -109,6 +120,10 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     // the order of the module's fields, the module fault, then the ASIM blocks.
     const std::vector<std::string> in_rows = {
         "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
+        "\"\",\"TSS_ORV\",\"\",\"wxF3125E\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Speed\",\"\",\"\",\"\"",
+        "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31262\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Derivative\",\"\",\"\",\"\"",
+        "\"\",\"TSS_ORV\",\"\",\"wxF31272\",\"\",\"S2\",\"oA\",\"AI_DEFAULT\",\"2 - S2 Speed\",\"\",\"\",\"\"",
+        "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31276\",\"\",\"S2\",\"oA\",\"AI_DEFAULT\",\"2 - S2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF3117E\",\"\",\"M1\",\"oA\",\"AI_DEFAULT\",\"1 - M1 \",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF3118C\",\"\",\"M2\",\"oA\",\"AI_DEFAULT\",\"2 - M2 \",\"\",\"\",\"\"",
         "\"\",\"AI_CJ_ORV\",\"\",\"wxF31250\",\"\",\"CJ16\",\"oA\",\"AI_DEFAULT\",\"16 - CJ16 \",\"\",\"\",\"\"",
@@ -137,7 +152,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "debug/APP.dll"},
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
     std::map<std::string, double> sv = simhost_values(sr.output);
@@ -148,7 +163,15 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         double expected, tolerance;
     } same[] = {{"M1.AI_420_ORV", "YM1", m1_value(), 0.01},
                 {"M2.AI_420_ORV", "YM2", m2_value(), 0.02},
-                {"CJ16.AI_CJ_ORV", "YCJ", k_cj_c, 0.01}};
+                {"CJ16.AI_CJ_ORV", "YCJ", k_cj_c, 0.01},
+                {"S1.TSS_ORV", "YS1", 2500.0, 0.5},
+                {"S1.MONITOR", "YS1M", 2500.0, 0.5},
+                {"S1.MIN_SPEED", "YS1MIN", 0.0, 0.0},
+                // No pulses: the minimum speed of the range (3600 Hz / 50), the monitor at 0.
+                {"S2.TSS_ORV", "YS2", 3600.0 / 50.0, 1e-3},
+                {"S2.MONITOR", "YS2M", 0.0, 0.0},
+                {"S2.MIN_SPEED", "YS2MIN", 1.0, 0.0},
+                {"F3.MODFLT_ORV", "YF3", 0.0, 0.0}};
     for (const auto& s : same) {
         ASSERT_TRUE(hv.count(s.host_name)) << s.host_name << ran.output;
         ASSERT_TRUE(sv.count(s.sim_name)) << s.sim_name << sr.output;
@@ -163,6 +186,12 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_TRUE(sv.count("MO1") && sv.count("MO2")) << sr.output;
     EXPECT_NEAR(sv["MO1"], (std::trunc(12.0 * 163.8) / 163.8 - 4.0) / 16.0 * 100.0, 1e-3);
     EXPECT_NEAR(sv["MO2"], 100.0, 1e-3);
+
+    // The host sets the module's fault status: the fault block reports it.
+    const run_result faulted =
+        run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "F3=1", "debug/APP.dll"}, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+    ASSERT_EQ(faulted.exit_code, 0) << faulted.output;
+    EXPECT_TRUE(has(faulted.output, "YF3 = 1\n")) << faulted.output;
 }
 
 TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
