@@ -89,6 +89,31 @@ void gen_sim_TSS_Orv(block_rec& b, const std::string& fault) {
          fault_arg(fault));
 }
 
+// Thermocouple and RTD inputs: the value and the host's units on one register.
+void gen_sim_Ai_Tc_Orv(block_rec& b, const std::string& fault) {
+    const std::string units = arg(b, "TEMP_UNITS"), type = arg(b, "TC_TYPE"), gain = arg(b, "GAIN"),
+                      offset = arg(b, "OFFSET");
+    const unsigned long r = ai_data_register(b);
+    const int number = b.work[io_channel] + 1;
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, b, "", "", number, "", 0);
+    add_sim_io_point("in2", 1, r, 1, b, "1", "Model Variable Units (0=C,1=F)", number, "UNITS", 0);
+    emit(sim_input_stream(), "   Ai_Tc_Orv(%s, %s, (int)*%s, %s, %s, %s, (uint16 *)wx%1lX, *%s);\n", "in1", units.c_str(),
+         "in2", type.c_str(), gain.c_str(), offset.c_str(), r, fault_arg(fault));
+}
+
+void gen_sim_Ai_Rtd_Orv(block_rec& b, const std::string& fault) {
+    const std::string units = arg(b, "TEMP_UNITS"), type = arg(b, "RTD_TYPE"), curve = arg(b, "CURVE"),
+                      gain = arg(b, "GAIN"), offset = arg(b, "OFFSET");
+    const unsigned long r = ai_data_register(b);
+    const int number = b.work[io_channel] + 1;
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, b, "", "", number, "", 0);
+    add_sim_io_point("in2", 1, r, 1, b, "1", "Model Variable Units (0=C,1=F)", number, "UNITS", 0);
+    emit(sim_input_stream(), "   Ai_Rtd_Orv(%s, %s, (int)*%s, %s, %s, %s, %s, (uint16 *)wx%1lX, *%s);\n", "in1",
+         units.c_str(), "in2", type.c_str(), curve.c_str(), gain.c_str(), offset.c_str(), r, fault_arg(fault));
+}
+
 void gen_sim_Ao_420_Orv(block_rec& b, const std::string& fault) {
     const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), v4 = arg(b, "VAL_4"), v20 = arg(b, "VAL_20");
     const unsigned long r = word(b, io_address) + k_reg_ao_data[b.work[io_channel] == 1 ? 1 : 0];
@@ -146,8 +171,10 @@ void gen_sim_orv_combo(block_rec& module) {
             gen_sim_modflt_point(*b, fault);
         else if (type == "TSS_ORV")
             gen_sim_TSS_Orv(*b, fault);
-        else if (type == "AI_TC_ORV" || type == "AI_RTD_ORV")
-            refuse_channel(*b);
+        else if (type == "AI_TC_ORV")
+            gen_sim_Ai_Tc_Orv(*b, fault);
+        else if (type == "AI_RTD_ORV")
+            gen_sim_Ai_Rtd_Orv(*b, fault);
     }
 }
 

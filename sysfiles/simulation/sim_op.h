@@ -27,6 +27,10 @@ void WatchDog(float *wd_ovrd, sim_word *Wd);
  * the host's (0 C, 1 F). */
 void Ai_420_Orv(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddr, int modFault);
 void Ai_Cj_Orv(float *in, int kep_units, int units, float gain, float offset, sim_word *ValAddr, int modFault);
+void Ai_Tc_Orv(float *in, int kep_units, int units, int type, float gain, float offset, sim_word *ValAddr,
+               int modFault);
+void Ai_Rtd_Orv(float *in, int kep_units, int units, int type, int curve, float gain, float offset, sim_word *ValAddr,
+                int modFault);
 void TSS_Orv(float *spd_in, float *deriv_in, float max_speed, float gear_ratio, int num_teeth, sim_word *FreqRange,
              sim_word *Spd_Hi, sim_word *Spd_Lo, sim_word *Deriv_Hi, sim_word *Deriv_Lo, sim_word *SpdDeriv_Hi,
              sim_word *SpdDeriv_Lo, sim_word *Status, int modFault);

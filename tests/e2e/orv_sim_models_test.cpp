@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -28,14 +29,16 @@ fields rg10(fields v) {
 // M1: 0..100 over 4..20 mA; M2 the same with GAIN 2 and OFFSET 10; CJ16 in Celsius;
 // MO1 asks for 50 % (12 mA), MO2 for 150 % (held at 20 mA). Each value leaves the
 // application through an ASIM_OUT block, which the controller build leaves alone.
-cdr_app combo_app(bool with_tc) {
+cdr_app combo_app(bool with_cpu_input) {
     cdr_app app;
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
-                    {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"}};
-    if (with_tc) combo["AI_5"] = "T5";
+                    {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
+                    {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
+    fields cpu = {};
+    if (with_cpu_input) cpu["AI_1"] = "CA1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
-        .block("CPU_RZ5200", "CPU", 3, {}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CPU_RZ5200", "CPU", 3, cpu, {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("ORV_COMBO", "C3", 4, combo)
         .block("MODFLT_ORV", "F3", 5, rg10({}));
     int id = 6;
@@ -49,10 +52,22 @@ cdr_app combo_app(bool with_tc) {
     for (const char* n : {"S1", "S2"})
         app.block("TSS_ORV", n, id++,
                   rg10({{"MAX_SPEED", "3600.0"}, {"ACCEL_LIM", "1000.0"}, {"LO_SP", "100.0"}, {"HI_SP", "3500.0"}}));
-    if (with_tc) app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
+    if (with_cpu_input)
+        app.block("AI_420_ORV", "CA1", id++,
+                  rg10({{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}}));
+    // A type K thermocouple compensated with the module's sensor; RTDs of 100 ohm
+    // (alpha 0.00385) in Celsius and of 200 ohm (alpha 0.00392) in Fahrenheit.
+    app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
                                          {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}}));
+    app.block("AI_RTD_ORV", "R12", id++,
+              rg10({{"RTD_TYPE", "1"}, {"CURVE", "2"}, {"TEMP_UNITS", "2"}, {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}}));
+    app.block("AI_RTD_ORV", "R13", id++,
+              rg10({{"RTD_TYPE", "2"}, {"CURVE", "1"}, {"TEMP_UNITS", "1"}, {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}}));
     for (const char* n : {"M1", "M2"}) app.block("ASIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".AI_420_ORV"}}));
     app.block("ASIM_OUT", "YCJ", id++, rg10({{"IN", "CJ16.AI_CJ_ORV"}}));
+    app.block("ASIM_OUT", "YT5", id++, rg10({{"IN", "T5.AI_TC_ORV"}}));
+    app.block("ASIM_OUT", "YR12", id++, rg10({{"IN", "R12.AI_RTD_ORV"}}));
+    app.block("ASIM_OUT", "YR13", id++, rg10({{"IN", "R13.AI_RTD_ORV"}}));
     for (const char* n : {"S1", "S2"}) {
         app.block("ASIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".TSS_ORV"}}));
         app.block("ASIM_OUT", std::string("Y") + n + "M", id++, rg10({{"IN", std::string(n) + ".MONITOR"}}));
@@ -84,6 +99,28 @@ std::map<std::string, double> simhost_values(const std::string& output) {
     return v;
 }
 
+// Type K thermocouple EMF in mV at t degrees C, 0 to 1372 (ITS-90).
+double emf_k_mv(double t) {
+    const double c[] = {-0.121047212750e-25, 0.971511471520e-22, -0.320207200030e-18, 0.560750590590e-15,
+                        -0.560728448890e-12, 0.318409457190e-09, -0.994575928740e-07, 0.185587700320e-04,
+                        0.389212049750e-01,  -0.176004136860e-01};
+    double e = 0.0;
+    for (double k : c) e = e * t + k;
+    return e + 0.118597600000e+00 * std::exp(-0.118343200000e-03 * (t - 0.126968600000e+03) * (t - 0.126968600000e+03));
+}
+
+// Platinum RTD resistance at t >= 0 degrees C (Callendar-Van Dusen).
+double rtd_ohm(double r0, bool european, double t) {
+    const double a = european ? 3.9083e-3 : 3.9787e-3, b = european ? -5.775e-7 : -5.8686e-7;
+    return r0 * (1.0 + a * t + b * t * t);
+}
+
+std::string num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.6f", v);
+    return b;
+}
+
 // Loop currents, the block values they stand for (0..100 over 4..20 mA, then the
 // trim), and the cold junction.
 constexpr double k_m1_ma = 12.0, k_m2_ma = 7.0, k_cj_c = 25.0;
@@ -96,10 +133,14 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     host.write("APP.CDR", combo_app(false).text());
     const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
     ASSERT_EQ(built.exit_code, 0) << built.output;
-    host.write("hardware.txt", "combo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0\n");
+    EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
+    host.write("hardware.txt", "combo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+                                   num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
+                                   "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
     for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
-                          "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED"}) {
+                          "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED", "T5.AI_TC_ORV",
+                          "R12.AI_RTD_ORV", "R13.AI_RTD_ORV"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -126,6 +167,11 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31276\",\"\",\"S2\",\"oA\",\"AI_DEFAULT\",\"2 - S2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF3117E\",\"\",\"M1\",\"oA\",\"AI_DEFAULT\",\"1 - M1 \",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF3118C\",\"\",\"M2\",\"oA\",\"AI_DEFAULT\",\"2 - M2 \",\"\",\"\",\"\"",
+        "\"\",\"AI_TC_ORV\",\"\",\"wxF311B6\",\"\",\"T5\",\"oA\",\"AI_DEFAULT\",\"5 - T5 \",\"\",\"\",\"\"",
+        "\"\",\"AI_TC_ORV_UNITS\",\"1\",\"wxF311B6_1\",\"\",\"T5\",\"xA\",\"AI_DEFAULT\",\"5 - T5 Model Variable Units "
+        "(0=C,1=F)\",\"\",\"\",\"\"",
+        "\"\",\"AI_RTD_ORV\",\"\",\"wxF31218\",\"\",\"R12\",\"oA\",\"AI_DEFAULT\",\"12 - R12 \",\"\",\"\",\"\"",
+        "\"\",\"AI_RTD_ORV\",\"\",\"wxF31226\",\"\",\"R13\",\"oA\",\"AI_DEFAULT\",\"13 - R13 \",\"\",\"\",\"\"",
         "\"\",\"AI_CJ_ORV\",\"\",\"wxF31250\",\"\",\"CJ16\",\"oA\",\"AI_DEFAULT\",\"16 - CJ16 \",\"\",\"\",\"\"",
         "\"\",\"AI_CJ_ORV_UNITS\",\"1\",\"wxF31250_1\",\"\",\"CJ16\",\"xA\",\"AI_DEFAULT\",\"16 - CJ16 Model Variable Units "
         "(0=C,1=F)\",\"\",\"\",\"\"",
@@ -152,7 +198,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "debug/APP.dll"},
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
+         "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
     std::map<std::string, double> sv = simhost_values(sr.output);
@@ -171,7 +218,10 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"S2.TSS_ORV", "YS2", 3600.0 / 50.0, 1e-3},
                 {"S2.MONITOR", "YS2M", 0.0, 0.0},
                 {"S2.MIN_SPEED", "YS2MIN", 1.0, 0.0},
-                {"F3.MODFLT_ORV", "YF3", 0.0, 0.0}};
+                {"F3.MODFLT_ORV", "YF3", 0.0, 0.0},
+                {"T5.AI_TC_ORV", "YT5", 400.0, 0.2},
+                {"R12.AI_RTD_ORV", "YR12", 100.0, 0.1},
+                {"R13.AI_RTD_ORV", "YR13", 250.0 * 1.8 + 32.0, 0.18}};
     for (const auto& s : same) {
         ASSERT_TRUE(hv.count(s.host_name)) << s.host_name << ran.output;
         ASSERT_TRUE(sv.count(s.sim_name)) << s.sim_name << sr.output;
@@ -200,7 +250,7 @@ TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
     refused.write("APP.CDR", combo_app(true).text());
     const run_result r = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", refused);
     EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel T5 (type AI_TC_ORV); it cannot be "
+    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel CA1 (type AI_420_ORV); it cannot be "
                               "simulated.")) << r.output;
 }
 

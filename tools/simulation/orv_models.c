@@ -5,7 +5,13 @@
  * counts per mA on an output, and the cold-junction sensor's 0.00763 degrees C per
  * count from -300.010377 degrees C. A host value is the block's output: the models
  * undo the block's GAIN and OFFSET (out = OFFSET + GAIN x value). */
+#include <math.h>
+
+#include "BzTempTables.h"
 #include "sim_op.h"
+
+/* The cold junction that the thermocouple models compensate for (see Ai_Tc_Orv). */
+static double last_cold_junction_c = 25.0;
 
 static sim_word to_word(double counts) {
     if (!(counts > 0.0)) return 0; /* also NaN */
@@ -31,6 +37,97 @@ void Ai_Cj_Orv(float *in, int kep_units, int units, float gain, float offset, si
     const double x = untrim(block, gain, offset);
     const double c = kep_units == 1 ? (x - 32.0) / 1.8 : x;
     *ValAddr = to_word((c + 300.010377) / 0.00763);
+    last_cold_junction_c = *ValAddr * 0.00763 - 300.010377;
+}
+
+/* Temperature inputs: the channel code turns the converter word into degrees C
+ * through the module's segment tables; the models find the word whose reading is
+ * nearest the wanted temperature by bisection over that same reading, which rises
+ * with the word (limits saturate rather than wrap, as the code reads every word of
+ * the working range). */
+static int seg_index(float x) {
+    const int i = (int)(x < 0.0f ? x - 0.5f : x + 0.5f);
+    return i < 0 ? 0 : i > 63 ? 63 : i;
+}
+
+/* Reading in degrees C of RTD word w (CURVE 1 or 2, RTD_TYPE 1 = 100 ohm). */
+static float rtd_reading(long w, int curve, int ohm100) {
+    const int c = curve == 2 ? 1 : 0;
+    const float ratio = ((float)81977629.0 + (float)w * (float)117814.508) /
+                        ((float)122814.469 - (float)w * (float)0.0762951095);
+    long t = ratio > 65535.0f ? 65535 : ratio < 0.0f ? 0 : (long)ratio;
+    if (ohm100) t = (t - 0x7fff) * 2 + 0x7fff;
+    if (t < 0) t = 0;
+    if (t > 65535) t = 65535;
+    const int i = seg_index((float)(t - RTDindexOffset[c]) / RTDindexGain[c]);
+    return (float)t * RTDgain[c][i] + RTDoffset[c][i];
+}
+
+/* Reading in degrees C of thermocouple word w (TC_TYPE 1..7) against a cold
+ * junction at cj degrees C, as the channel code compensates it. */
+static float tc_reading(long w, int type, float cj) {
+    const int t = type >= 1 && type <= 7 ? type - 1 : 0;
+    if (cj > 85.0f) cj = 85.0f;
+    if (cj < -40.0f) cj = -40.0f;
+    int ci = (int)((cj + 40.0f) / 1.953126f + 0.5f);
+    if (ci > 63) ci = 63;
+    const float cjr = cj * CJgain[t][ci] + CJoffset[t][ci];
+    long v = w + (long)(cjr < 0.0f ? cjr - 0.5f : cjr + 0.5f);
+    if (v > TCHighLimit[t]) v = TCHighLimit[t];
+    if (v < TCLowLimit[t]) v = TCLowLimit[t];
+    const int i = seg_index((float)(v - TCindexOffset[t]) / TCindexGain[t]);
+    return (float)v * TCgain[t][i] + TCoffset[t][i];
+}
+
+typedef float (*reading_fn)(long w, int a, float b);
+static float rtd_adapter(long w, int a, float b) {
+    (void)b;
+    return rtd_reading(w, a & 0xFF, (a >> 8) != 0);
+}
+static float tc_adapter(long w, int a, float b) { return tc_reading(w, a, b); }
+
+/* The word of [lo, hi] whose reading is nearest `want`. */
+static sim_word nearest_word(reading_fn f, int a, float b, long lo, long hi, double want) {
+    long l = lo, h = hi;
+    while (l < h) {
+        const long m = l + (h - l) / 2;
+        if (f(m, a, b) < want)
+            l = m + 1;
+        else
+            h = m;
+    }
+    if (l > lo && fabs(f(l - 1, a, b) - want) <= fabs(f(l, a, b) - want)) --l;
+    return (sim_word)l;
+}
+
+/* A host temperature in the host's units (0 C, 1 F) as degrees C of the channel's
+ * reading before the block's trim, in the block's units (kep_units 1 F). */
+static double reading_c(double v, int kep_units, int units, double gain, double offset) {
+    const double c_host = units == 1 ? (v - 32.0) / 1.8 : v;
+    const double block = kep_units == 1 ? c_host * 1.8 + 32.0 : c_host;
+    const double x = untrim(block, gain, offset);
+    return kep_units == 1 ? (x - 32.0) / 1.8 : x;
+}
+
+void Ai_Rtd_Orv(float *in, int kep_units, int units, int type, int curve, float gain, float offset, sim_word *ValAddr,
+                int modFault) {
+    (void)modFault;
+    const double want = reading_c(*in, kep_units, units, gain, offset);
+    *ValAddr = nearest_word(rtd_adapter, (curve & 0xFF) | (type == 1 ? 0x100 : 0), 0.0f, 0, 65535, want);
+}
+
+/* The cold junction that the thermocouple models compensate for: the temperature
+ * last given to a cold-junction sensor model (degrees C), 25 degrees C before any.
+ * The channel code compensates with its CJ input, which in an application is as a
+ * rule the module's cold-junction sensor; a thermocouple whose CJ input is another
+ * value reads the difference. */
+
+void Ai_Tc_Orv(float *in, int kep_units, int units, int type, float gain, float offset, sim_word *ValAddr,
+               int modFault) {
+    (void)modFault;
+    const int t = type >= 1 && type <= 7 ? type - 1 : 0;
+    const double want = reading_c(*in, kep_units, units, gain, offset);
+    *ValAddr = nearest_word(tc_adapter, t + 1, (float)last_cold_junction_c, TCLowFail[t], 65535, want);
 }
 
 /* The count clock of a speed channel's frequency range (the range above the bound
