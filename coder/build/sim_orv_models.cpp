@@ -123,6 +123,16 @@ void gen_sim_Ao_420_Orv(block_rec& b, const std::string& fault) {
     add_sim_io_point("out1", 2, r, 0, b, "", "", b.work[io_channel] + 1, "", 0);
 }
 
+// A CPU-board 4-20 mA input: W = 0xF00000 + 0x100 k, numbered c = k - 1.
+void gen_sim_Ai_420_Orv_R5200(block_rec& b, unsigned long w, int c, const std::string& fault) {
+    const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), lo = arg(b, "VAL_LO"), hi = arg(b, "VAL_HI");
+    declare_sim_reg16(w, 1);
+    declare_sim_reg16(w + 2, 1);
+    add_sim_io_point("in1", 1, w, 0, b, "", "", c, "", 0);
+    emit(sim_input_stream(), "   Ai_420_Orv_R5200(%s, %s, %s, %s, %s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, *%s);\n", "in1",
+         gain.c_str(), offset.c_str(), lo.c_str(), hi.c_str(), w, w + 2, fault_arg(fault));
+}
+
 // The module-fault point: the host's value is the fault status word the controller
 // code reads and the module's fault variable that every channel model receives.
 void gen_sim_modflt_point(block_rec& b, const std::string& fault) {
@@ -178,10 +188,12 @@ void gen_sim_orv_combo(block_rec& module) {
     }
 }
 
-// The CPU board reports no module fault. Its own channels are read and written by
-// the CPU library's board routines, which in the simulation library have no model
-// registers to work on yet: such a channel stops the build; the serial, Modbus and
-// CAN ports have no model here (the CAN ports are refused by their own pass).
+// The CPU board reports no module fault. Its 4-20 mA inputs are read through the
+// simulation library's board input routine from their model registers; its other
+// channels are read and written by the CPU library's board routines, which have no
+// model registers to work on in the simulation library: such a channel stops the
+// build. The serial and Modbus ports have no model; the CAN ports are refused by
+// their own pass.
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     emit(sim_input_stream(), "   *%s = 0;\n", fault.c_str());
@@ -191,7 +203,10 @@ void gen_sim_cpu_rz5200(block_rec& module) {
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;
         const std::string type = tname(*b);
-        if (type == "TSS_ORV" || type == "AI_MPU_ENG" || type == "AI_420_ORV" || type == "AO_420_ORV" ||
+        const unsigned long w = 0xF00000ul + 0x100ul * static_cast<unsigned long>(k);
+        if (type == "AI_420_ORV")
+            gen_sim_Ai_420_Orv_R5200(*b, w, k - 1, fault);
+        else if (type == "TSS_ORV" || type == "AI_MPU_ENG" || type == "AO_420_ORV" ||
             type == "ACT_ORV" || type == "BI_ORV" || type == "ORV_PS_RLY")
             refuse_channel(*b);
     }

@@ -26,6 +26,8 @@ void WatchDog(float *wd_ovrd, sim_word *Wd);
  * the block's output in its units; kep_units is the block's TEMP_UNITS (1 F), units
  * the host's (0 C, 1 F). */
 void Ai_420_Orv(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddr, int modFault);
+void Ai_420_Orv_R5200(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddrHi,
+                      sim_word *ValAddrLo, int modFault);
 void Ai_Cj_Orv(float *in, int kep_units, int units, float gain, float offset, sim_word *ValAddr, int modFault);
 void Ai_Tc_Orv(float *in, int kep_units, int units, int type, float gain, float offset, sim_word *ValAddr,
                int modFault);

@@ -29,13 +29,13 @@ fields rg10(fields v) {
 // M1: 0..100 over 4..20 mA; M2 the same with GAIN 2 and OFFSET 10; CJ16 in Celsius;
 // MO1 asks for 50 % (12 mA), MO2 for 150 % (held at 20 mA). Each value leaves the
 // application through an ASIM_OUT block, which the controller build leaves alone.
-cdr_app combo_app(bool with_cpu_input) {
+cdr_app combo_app(bool with_contact_input) {
     cdr_app app;
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
-    fields cpu = {};
-    if (with_cpu_input) cpu["AI_1"] = "CA1";
+    fields cpu = {{"AI_1", "CA1"}};
+    if (with_contact_input) cpu["BI_1"] = "CB1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
         .block("CPU_RZ5200", "CPU", 3, cpu, {{"RPT2", {{{"ETHER_", ""}}}}})
@@ -52,9 +52,10 @@ cdr_app combo_app(bool with_cpu_input) {
     for (const char* n : {"S1", "S2"})
         app.block("TSS_ORV", n, id++,
                   rg10({{"MAX_SPEED", "3600.0"}, {"ACCEL_LIM", "1000.0"}, {"LO_SP", "100.0"}, {"HI_SP", "3500.0"}}));
-    if (with_cpu_input)
-        app.block("AI_420_ORV", "CA1", id++,
-                  rg10({{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}}));
+    // The CPU board's own input 1, 0..100 over 4..20 mA.
+    app.block("AI_420_ORV", "CA1", id++,
+              rg10({{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}}));
+    if (with_contact_input) app.block("BI_ORV", "CB1", id++, rg10({}));
     // A type K thermocouple compensated with the module's sensor; RTDs of 100 ohm
     // (alpha 0.00385) in Celsius and of 200 ohm (alpha 0.00392) in Fahrenheit.
     app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
@@ -64,6 +65,7 @@ cdr_app combo_app(bool with_cpu_input) {
     app.block("AI_RTD_ORV", "R13", id++,
               rg10({{"RTD_TYPE", "2"}, {"CURVE", "1"}, {"TEMP_UNITS", "1"}, {"LO_SP", "-300.0"}, {"HI_SP", "3000.0"}}));
     for (const char* n : {"M1", "M2"}) app.block("ASIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".AI_420_ORV"}}));
+    app.block("ASIM_OUT", "YCA1", id++, rg10({{"IN", "CA1.AI_420_ORV"}}));
     app.block("ASIM_OUT", "YCJ", id++, rg10({{"IN", "CJ16.AI_CJ_ORV"}}));
     app.block("ASIM_OUT", "YT5", id++, rg10({{"IN", "T5.AI_TC_ORV"}}));
     app.block("ASIM_OUT", "YR12", id++, rg10({{"IN", "R12.AI_RTD_ORV"}}));
@@ -134,13 +136,13 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
-    host.write("hardware.txt", "combo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+    host.write("hardware.txt", "cpu 0 ai1=16mA\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
                                    num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
                                    "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
     for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
                           "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED", "T5.AI_TC_ORV",
-                          "R12.AI_RTD_ORV", "R13.AI_RTD_ORV"}) {
+                          "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -160,6 +162,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     // Rows in the order of the host's buffers: the module's watchdog, its channels in
     // the order of the module's fields, the module fault, then the ASIM blocks.
     const std::vector<std::string> in_rows = {
+        "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
         "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF3125E\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31262\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Derivative\",\"\",\"\",\"\"",
@@ -198,7 +201,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
          "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
@@ -219,6 +222,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"S2.MONITOR", "YS2M", 0.0, 0.0},
                 {"S2.MIN_SPEED", "YS2MIN", 1.0, 0.0},
                 {"F3.MODFLT_ORV", "YF3", 0.0, 0.0},
+                // A board never calibrated: 16 mA is 75 %.
+                {"CA1.AI_420_ORV", "YCA1", 75.0, 0.01},
                 {"T5.AI_TC_ORV", "YT5", 400.0, 0.2},
                 {"R12.AI_RTD_ORV", "YR12", 100.0, 0.1},
                 {"R13.AI_RTD_ORV", "YR13", 250.0 * 1.8 + 32.0, 0.18}};
@@ -231,6 +236,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         EXPECT_NEAR(h, m, s.tolerance) << s.host_name;
     }
     EXPECT_EQ(hv["M1.FAULT"], "0");
+    EXPECT_EQ(hv["CA1.FAULT"], "0");
     // The outputs' counts (163.8 per mA, truncated) back in engineering units: 50 %
     // is 1965 counts, 150 % held at 20 mA (3276 counts).
     ASSERT_TRUE(sv.count("MO1") && sv.count("MO2")) << sr.output;
@@ -250,7 +256,7 @@ TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
     refused.write("APP.CDR", combo_app(true).text());
     const run_result r = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", refused);
     EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel CA1 (type AI_420_ORV); it cannot be "
+    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel CB1 (type BI_ORV); it cannot be "
                               "simulated.")) << r.output;
 }
 

@@ -6,8 +6,11 @@
  * count from -300.010377 degrees C. A host value is the block's output: the models
  * undo the block's GAIN and OFFSET (out = OFFSET + GAIN x value). */
 #include <math.h>
+#include <string.h>
 
+#include "BzAnalogIns.h"
 #include "BzTempTables.h"
+#include "hardware.h"
 #include "sim_op.h"
 
 /* The cold junction that the thermocouple models compensate for (see Ai_Tc_Orv). */
@@ -27,6 +30,34 @@ void Ai_420_Orv(float *in, float gain, float offset, float val_lo, float val_hi,
     const double x = untrim(*in, gain, offset);
     const double ma = val_hi != val_lo ? 4.0 + 16.0 * (x - val_lo) / ((double)val_hi - val_lo) : 4.0;
     *ValAddr = to_word(ma * 2621.4);
+}
+
+/* A CPU-board 4-20 mA input (AI_1 to AI_6 at 0xF00200 to 0xF00700): the loop current
+ * in mA that the board's converter reports, as a REAL over the two registers (high
+ * half first). The board's calibration is taken as its defaults (gain 1, offset 0). */
+void Ai_420_Orv_R5200(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddrHi,
+                      sim_word *ValAddrLo, int modFault) {
+    (void)modFault;
+    const double x = untrim(*in, gain, offset);
+    float ma = (float)(val_hi != val_lo ? 4.0 + 16.0 * (x - val_lo) / ((double)val_hi - val_lo) : 4.0);
+    if (!(ma > 0.0f)) ma = 0.0f;
+    unsigned int bits;
+    memcpy(&bits, &ma, sizeof bits);
+    *ValAddrHi = (sim_word)(bits >> 16);
+    *ValAddrLo = (sim_word)(bits & 0xFFFFu);
+}
+
+/* The board's input read of the simulation library: the current that the input's
+ * model put on its registers; inputs other than 1 to 6 are faulted. */
+REAL ReadAnalogIn(int input, int *fault) {
+    int ignored = 0;
+    if (fault == 0) fault = &ignored;
+    if (input < 1 || input > 6) {
+        *fault = 1;
+        return 0.0f;
+    }
+    *fault = 0;
+    return QXIO_vmeRdReal(0xF00000u + 0x100u * (unsigned)(input + 1));
 }
 
 /* Block units: 1 Fahrenheit, otherwise Celsius; host units: 0 Celsius, 1 Fahrenheit. */
