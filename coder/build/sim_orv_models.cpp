@@ -133,6 +133,54 @@ void gen_sim_Ai_420_Orv_R5200(block_rec& b, unsigned long w, int c, const std::s
          gain.c_str(), offset.c_str(), lo.c_str(), hi.c_str(), w, w + 2, fault_arg(fault));
 }
 
+// Contact input n (1 to 24) of the CPU board: bit n - 1 of the bank word 0xF00E00
+// for inputs 1 to 8, bit n - 9 of 0xF01600 for 9 to 24. The first input of a bank in
+// the run declares its word and clears it each step; each input then adds its bit,
+// only its own bit, so that a host value other than 0 or 1 cannot reach the others.
+bool bank_declared[2] = {false, false};
+
+void gen_sim_bi_orv(block_rec& b, unsigned long w, int c) {
+    const int n = c - 12;
+    const int bank = n <= 8 ? 0 : 1;
+    const unsigned long reg = bank == 0 ? 0xF00E00ul : 0xF01600ul;
+    const int bit = bank == 0 ? n - 1 : n - 9;
+    add_sim_io_point("in1", 1, w, 0, b, "", "", n, "", 1);
+    if (!bank_declared[bank]) {
+        bank_declared[bank] = true;
+        declare_sim_reg16(reg, 1);
+        emit(sim_input_stream(), "   *(uint16 *)wx%1lX=0;\n", reg);
+    }
+    emit(sim_input_stream(), "   *(uint16 *)wx%1lX+=(((int)(*%s))&0x1)<<%d;\n", reg, "in1", bit);
+}
+
+// Relay output c + 1 of the relay board: the relay word's bit, mirrored into W.
+void gen_sim_bo_orv(block_rec& b, unsigned long w, int c, const std::string& fault) {
+    declare_sim_reg16(w, 2);
+    FILE* o = sim_output_stream();
+    emit(o, "   if (*%s == 0) //no module fault\n", fault.c_str());
+    emit(o, "      %s = (float)*(uint16 *)wx%1lX;\n", "out1", w);
+    emit(o, "   else\n");
+    emit(o, "      %s= 0;\n", "out1");
+    add_sim_io_point("out1", 2, w, 0, b, "", "", c + 1, "", 1);
+}
+
+// The relay board on PB_MOD_1: its supply input (no model here) and twelve relays.
+void gen_sim_orv_ps_rly(block_rec& board, const std::string& fault) {
+    const unsigned long wb = 0xF02800ul;
+    for (int k = 0; k <= 12; ++k) {
+        const size_t pos = static_cast<size_t>(3 * k);
+        if (pos >= board.fields.size()) break;
+        block_rec* b = sim_named_block(board.fields[pos].value);
+        if (b == nullptr) continue;
+        const std::string type = tname(*b);
+        const unsigned long w = wb + 2ul * static_cast<unsigned long>(k);
+        if (type == "BO_ORV")
+            gen_sim_bo_orv(*b, w, k - 1, fault);
+        else if (type == "PS_BAT_ORV")
+            refuse_channel(*b);
+    }
+}
+
 // The module-fault point: the host's value is the fault status word the controller
 // code reads and the module's fault variable that every channel model receives.
 void gen_sim_modflt_point(block_rec& b, const std::string& fault) {
@@ -160,6 +208,8 @@ unsigned long module_base_of(block_rec& module) {
     return 0xF00000ul + static_cast<unsigned long>(n) * 0x10000ul;
 }
 }  // namespace
+
+void reset_sim_orv_models() { bank_declared[0] = bank_declared[1] = false; }
 
 void gen_sim_orv_combo(block_rec& module) {
     const std::string fault = declare_module_fault(module);
@@ -206,8 +256,11 @@ void gen_sim_cpu_rz5200(block_rec& module) {
         const unsigned long w = 0xF00000ul + 0x100ul * static_cast<unsigned long>(k);
         if (type == "AI_420_ORV")
             gen_sim_Ai_420_Orv_R5200(*b, w, k - 1, fault);
-        else if (type == "TSS_ORV" || type == "AI_MPU_ENG" || type == "AO_420_ORV" ||
-            type == "ACT_ORV" || type == "BI_ORV" || type == "ORV_PS_RLY")
+        else if (type == "BI_ORV")
+            gen_sim_bi_orv(*b, w, k - 1);
+        else if (type == "ORV_PS_RLY")
+            gen_sim_orv_ps_rly(*b, fault);
+        else if (type == "TSS_ORV" || type == "AI_MPU_ENG" || type == "AO_420_ORV" || type == "ACT_ORV")
             refuse_channel(*b);
     }
 }

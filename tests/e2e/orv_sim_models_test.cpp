@@ -29,16 +29,17 @@ fields rg10(fields v) {
 // M1: 0..100 over 4..20 mA; M2 the same with GAIN 2 and OFFSET 10; CJ16 in Celsius;
 // MO1 asks for 50 % (12 mA), MO2 for 150 % (held at 20 mA). Each value leaves the
 // application through an ASIM_OUT block, which the controller build leaves alone.
-cdr_app combo_app(bool with_contact_input) {
+cdr_app combo_app(bool with_actuator) {
     cdr_app app;
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
-    fields cpu = {{"AI_1", "CA1"}};
-    if (with_contact_input) cpu["BI_1"] = "CB1";
+    fields cpu = {{"AI_1", "CA1"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
+    if (with_actuator) cpu["ACT_1"] = "AC1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
         .block("CPU_RZ5200", "CPU", 3, cpu, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("ORV_PS_RLY", "RLY", 90, {{"BO_1", "BO1"}, {"BO_12", "BO12"}})
         .block("ORV_COMBO", "C3", 4, combo)
         .block("MODFLT_ORV", "F3", 5, rg10({}));
     int id = 6;
@@ -55,7 +56,14 @@ cdr_app combo_app(bool with_contact_input) {
     // The CPU board's own input 1, 0..100 over 4..20 mA.
     app.block("AI_420_ORV", "CA1", id++,
               rg10({{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}}));
-    if (with_contact_input) app.block("BI_ORV", "CB1", id++, rg10({}));
+    // Contact inputs of both banks; relays 1 and 12 follow inputs 1 and 9.
+    for (const char* n : {"BI1", "BI9", "BI24"}) app.block("BI_ORV", n, id++, rg10({}));
+    app.block("BO_ORV", "BO1", id++, rg10({{"IN", "BI1.BI_ORV"}}));
+    app.block("BO_ORV", "BO12", id++, rg10({{"IN", "BI9.BI_ORV"}}));
+    for (const char* n : {"BI1", "BI9", "BI24"})
+        app.block("BSIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".BI_ORV"}}));
+    if (with_actuator)
+        app.block("ACT_ORV", "AC1", id++, rg10({{"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}}));
     // A type K thermocouple compensated with the module's sensor; RTDs of 100 ohm
     // (alpha 0.00385) in Celsius and of 200 ohm (alpha 0.00392) in Fahrenheit.
     app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
@@ -136,13 +144,15 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
-    host.write("hardware.txt", "cpu 0 ai1=16mA\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+    // Contact inputs 1 and 24 closed, 9 open.
+    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
                                    num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
                                    "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
     for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
                           "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED", "T5.AI_TC_ORV",
-                          "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT"}) {
+                          "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT", "BI1.BI_ORV", "BI9.BI_ORV",
+                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -163,6 +173,9 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     // the order of the module's fields, the module fault, then the ASIM blocks.
     const std::vector<std::string> in_rows = {
         "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
+        "\"\",\"BI_ORV\",\"\",\"wxF00E00\",\"\",\"BI1\",\"oB\",\"AI_DEFAULT\",\"1 - BI1 \",\"\",\"\",\"\"",
+        "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
+        "\"\",\"BI_ORV\",\"\",\"wxF02500\",\"\",\"BI24\",\"oB\",\"AI_DEFAULT\",\"24 - BI24 \",\"\",\"\",\"\"",
         "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF3125E\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31262\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Derivative\",\"\",\"\",\"\"",
@@ -187,21 +200,27 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         if (found != std::string::npos) at = found;
     }
     for (const std::string row :
-         {"\"\",\"AO_420_ORV\",\"\",\"wxF30176\",\"\",\"MO1\",\"A\",\"AO_DEFAULT\",\"1 - MO1 \",\"\",\"\",\"\"\n",
+         {"\"\",\"BO_ORV\",\"\",\"wxF02802\",\"\",\"BO1\",\"B\",\"AO_DEFAULT\",\"1 - BO1 \",\"\",\"\",\"\"\n",
+          "\"\",\"BO_ORV\",\"\",\"wxF02818\",\"\",\"BO12\",\"B\",\"AO_DEFAULT\",\"12 - BO12 \",\"\",\"\",\"\"\n",
+          "\"\",\"AO_420_ORV\",\"\",\"wxF30176\",\"\",\"MO1\",\"A\",\"AO_DEFAULT\",\"1 - MO1 \",\"\",\"\",\"\"\n",
           "\"\",\"AO_420_ORV\",\"\",\"wxF30178\",\"\",\"MO2\",\"A\",\"AO_DEFAULT\",\"2 - MO2 \",\"\",\"\",\"\"\n"})
         EXPECT_TRUE(has(otab, row)) << row << otab;
     // The model calls pass the channels' constants and registers.
     const std::string copy = sim.read("tmp_copy.cpp");
-    EXPECT_TRUE(has(copy, "   Ai_420_Orv(in1, 2, 10, 0, 100, (uint16 *)wxF3118C, *C3_4_modFault);\n")) << lines_with(copy, "_Orv(");
-    EXPECT_TRUE(has(copy, "   Ao_420_Orv(&out1, 1, 0, 0, 100, (uint16 *)wxF30178, *C3_4_modFault);\n")) << lines_with(copy, "_Orv(");
-    EXPECT_TRUE(has(copy, "   *CPU_3_modFault = 0;\n")) << lines_with(copy, "modFault");
+    // (the fault variables are named by the modules' C identifiers)
+    const std::string calls = lines_with(copy, "modFault);") + lines_with(copy, "modFault = 0;");
+    for (const char* call : {"   Ai_420_Orv(in1, 2, 10, 0, 100, (uint16 *)wxF3118C, *C3_",
+                             "   Ao_420_Orv(&out1, 1, 0, 0, 100, (uint16 *)wxF30178, *C3_",
+                             "   Ai_420_Orv_R5200(in1, 1, 0, 0, 100, (uint16 *)wxF00200, (uint16 *)wxF00202, *CPU_",
+                             "   *CPU_"})
+        EXPECT_TRUE(has(calls, call)) << call << "\n" << calls;
 
     // simhost feeds the values the loop currents stand for, in the same rate group
     // frames; the cold junction in Celsius through its units point.
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
          "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
@@ -224,6 +243,11 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"F3.MODFLT_ORV", "YF3", 0.0, 0.0},
                 // A board never calibrated: 16 mA is 75 %.
                 {"CA1.AI_420_ORV", "YCA1", 75.0, 0.01},
+                {"BI1.BI_ORV", "YBI1", 1.0, 0.0},
+                {"BI9.BI_ORV", "YBI9", 0.0, 0.0},
+                {"BI24.BI_ORV", "YBI24", 1.0, 0.0},
+                {"BO1.DISPLAY", "BO1", 1.0, 0.0},
+                {"BO12.DISPLAY", "BO12", 0.0, 0.0},
                 {"T5.AI_TC_ORV", "YT5", 400.0, 0.2},
                 {"R12.AI_RTD_ORV", "YR12", 100.0, 0.1},
                 {"R13.AI_RTD_ORV", "YR13", 250.0 * 1.8 + 32.0, 0.18}};
@@ -256,7 +280,7 @@ TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
     refused.write("APP.CDR", combo_app(true).text());
     const run_result r = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", refused);
     EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel CB1 (type BI_ORV); it cannot be "
+    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel AC1 (type ACT_ORV); it cannot be "
                               "simulated.")) << r.output;
 }
 
