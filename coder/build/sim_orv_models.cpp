@@ -164,7 +164,14 @@ void gen_sim_bo_orv(block_rec& b, unsigned long w, int c, const std::string& fau
     add_sim_io_point("out1", 2, w, 0, b, "", "", c + 1, "", 1);
 }
 
-// The relay board on PB_MOD_1: its supply input (no model here) and twelve relays.
+// The relay board's supply input: the host's voltage as the supply monitor's reading.
+void gen_sim_ps_bat_orv(block_rec& b, unsigned long w) {
+    declare_sim_reg16(w, 1);
+    add_sim_io_point("in1", 1, w, 0, b, "24", "", 0, "", 0);
+    emit(sim_input_stream(), "   *(uint16 *)wx%1lX=(int)(__max(0,(*%s-1.3536)/0.14881));\n", w, "in1");
+}
+
+// The relay board on PB_MOD_1: its supply input and twelve relays.
 void gen_sim_orv_ps_rly(block_rec& board, const std::string& fault) {
     const unsigned long wb = 0xF02800ul;
     for (int k = 0; k <= 12; ++k) {
@@ -177,7 +184,7 @@ void gen_sim_orv_ps_rly(block_rec& board, const std::string& fault) {
         if (type == "BO_ORV")
             gen_sim_bo_orv(*b, w, k - 1, fault);
         else if (type == "PS_BAT_ORV")
-            refuse_channel(*b);
+            gen_sim_ps_bat_orv(*b, w);
     }
 }
 

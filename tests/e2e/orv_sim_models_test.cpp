@@ -39,7 +39,7 @@ cdr_app combo_app(bool with_actuator) {
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
         .block("CPU_RZ5200", "CPU", 3, cpu, {{"RPT2", {{{"ETHER_", ""}}}}})
-        .block("ORV_PS_RLY", "RLY", 90, {{"BO_1", "BO1"}, {"BO_12", "BO12"}})
+        .block("ORV_PS_RLY", "RLY", 90, {{"AI_1", "PS"}, {"BO_1", "BO1"}, {"BO_12", "BO12"}})
         .block("ORV_COMBO", "C3", 4, combo)
         .block("MODFLT_ORV", "F3", 5, rg10({}));
     int id = 6;
@@ -60,6 +60,9 @@ cdr_app combo_app(bool with_actuator) {
     for (const char* n : {"BI1", "BI9", "BI24"}) app.block("BI_ORV", n, id++, rg10({}));
     app.block("BO_ORV", "BO1", id++, rg10({{"IN", "BI1.BI_ORV"}}));
     app.block("BO_ORV", "BO12", id++, rg10({{"IN", "BI9.BI_ORV"}}));
+    app.block("PS_BAT_ORV", "PS", id++,
+              rg10({{"LO_FAIL_SP", "18.0"}, {"HI_FAIL_SP", "32.0"}, {"LO_ALM_SP", "20.0"}, {"HI_ALM_SP", "30.0"}}));
+    app.block("ASIM_OUT", "YPS", id++, rg10({{"IN", "PS.PS_BAT_ORV"}}));
     for (const char* n : {"BI1", "BI9", "BI24"})
         app.block("BSIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".BI_ORV"}}));
     if (with_actuator)
@@ -145,14 +148,14 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
     // Contact inputs 1 and 24 closed, 9 open.
-    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
                                    num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
                                    "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
     for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
                           "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED", "T5.AI_TC_ORV",
                           "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT", "BI1.BI_ORV", "BI9.BI_ORV",
-                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY"}) {
+                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY", "PS.PS_BAT_ORV"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -176,6 +179,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         "\"\",\"BI_ORV\",\"\",\"wxF00E00\",\"\",\"BI1\",\"oB\",\"AI_DEFAULT\",\"1 - BI1 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF02500\",\"\",\"BI24\",\"oB\",\"AI_DEFAULT\",\"24 - BI24 \",\"\",\"\",\"\"",
+        "\"\",\"PS_BAT_ORV\",\"24\",\"wxF02800\",\"\",\"PS\",\"xA\",\"AI_DEFAULT\",\"PS \",\"\",\"\",\"\"",
         "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF3125E\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31262\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Derivative\",\"\",\"\",\"\"",
@@ -220,7 +224,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "PS=" + std::to_string(1.3536 + 0.14881 * 152.5), "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
          "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
@@ -243,6 +247,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"F3.MODFLT_ORV", "YF3", 0.0, 0.0},
                 // A board never calibrated: 16 mA is 75 %.
                 {"CA1.AI_420_ORV", "YCA1", 75.0, 0.01},
+                // The supply monitor's reading 152: 1.3536 V + 0.14881 V per count.
+                {"PS.PS_BAT_ORV", "YPS", 1.3536 + 0.14881 * 152.0, 1e-3},
                 {"BI1.BI_ORV", "YBI1", 1.0, 0.0},
                 {"BI9.BI_ORV", "YBI9", 0.0, 0.0},
                 {"BI24.BI_ORV", "YBI24", 1.0, 0.0},
