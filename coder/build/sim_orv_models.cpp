@@ -133,6 +133,20 @@ void gen_sim_Ai_420_Orv_R5200(block_rec& b, unsigned long w, int c, const std::s
          gain.c_str(), offset.c_str(), lo.c_str(), hi.c_str(), w, w + 2, fault_arg(fault));
 }
 
+// An on-board speed channel (c 1 or 2): the host's speed and derivative, in the
+// block's units, into the channel's record in Hz.
+void gen_sim_tss_orv_cpu(block_rec& b, unsigned long w, int c) {
+    const std::string teeth = arg(b, "NUM_TEETH"), gear = arg(b, "GEAR_RATIO");
+    declare_sim_reg16(w, 1);
+    declare_sim_reg16(w + 4, 1);
+    add_sim_io_point("in1", 1, w, 0, b, "", "Speed", c, "", 0);
+    add_sim_io_point("in2", 1, w + 4, 0, b, "", "Derivative", c, "DERIV", 0);
+    emit(sim_input_stream(), "   stBzTssData[%d].SpeedHz = *%s * %s * %s / 60.0;\n", c - 1, "in1", teeth.c_str(),
+         gear.c_str());
+    emit(sim_input_stream(), "   stBzTssData[%d].Deriv = *%s * %s * %s / 60.0;\n", c - 1, "in2", teeth.c_str(),
+         gear.c_str());
+}
+
 // Contact input n (1 to 24) of the CPU board: bit n - 1 of the bank word 0xF00E00
 // for inputs 1 to 8, bit n - 9 of 0xF01600 for 9 to 24. The first input of a bank in
 // the run declares its word and clears it each step; each input then adds its bit,
@@ -245,9 +259,10 @@ void gen_sim_orv_combo(block_rec& module) {
     }
 }
 
-// The CPU board reports no module fault. Its 4-20 mA inputs are read through the
-// simulation library's board input routine from their model registers; its other
-// channels are read and written by the CPU library's board routines, which have no
+// The CPU board reports no module fault. Its 4-20 mA inputs, contact inputs, speed
+// inputs and relay board are modelled: the simulation library's board routines work
+// on the models' registers and records. Its analog and actuator outputs and the
+// engine speed input are driven by the CPU library's board routines, which have no
 // model registers to work on in the simulation library: such a channel stops the
 // build. The serial and Modbus ports have no model; the CAN ports are refused by
 // their own pass.
@@ -263,11 +278,13 @@ void gen_sim_cpu_rz5200(block_rec& module) {
         const unsigned long w = 0xF00000ul + 0x100ul * static_cast<unsigned long>(k);
         if (type == "AI_420_ORV")
             gen_sim_Ai_420_Orv_R5200(*b, w, k - 1, fault);
+        else if (type == "TSS_ORV")
+            gen_sim_tss_orv_cpu(*b, w, k + 1);
         else if (type == "BI_ORV")
             gen_sim_bi_orv(*b, w, k - 1);
         else if (type == "ORV_PS_RLY")
             gen_sim_orv_ps_rly(*b, fault);
-        else if (type == "TSS_ORV" || type == "AI_MPU_ENG" || type == "AO_420_ORV" || type == "ACT_ORV")
+        else if (type == "AI_MPU_ENG" || type == "AO_420_ORV" || type == "ACT_ORV")
             refuse_channel(*b);
     }
 }

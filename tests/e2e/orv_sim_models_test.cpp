@@ -34,7 +34,7 @@ cdr_app combo_app(bool with_actuator) {
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
-    fields cpu = {{"AI_1", "CA1"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
+    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
     if (with_actuator) cpu["ACT_1"] = "AC1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
@@ -60,6 +60,12 @@ cdr_app combo_app(bool with_actuator) {
     for (const char* n : {"BI1", "BI9", "BI24"}) app.block("BI_ORV", n, id++, rg10({}));
     app.block("BO_ORV", "BO1", id++, rg10({{"IN", "BI1.BI_ORV"}}));
     app.block("BO_ORV", "BO12", id++, rg10({{"IN", "BI9.BI_ORV"}}));
+    // The board's second speed input, 30 teeth: 0.5 Hz per RPM.
+    app.block("TSS_ORV", "CS2", id++,
+              rg10({{"MAX_SPEED", "3600.0"}, {"ACCEL_LIM", "1000.0"}, {"LO_SP", "100.0"}, {"HI_SP", "3500.0"},
+                    {"NUM_TEETH", "30"}}));
+    app.block("ASIM_OUT", "YCS2", id++, rg10({{"IN", "CS2.TSS_ORV"}}));
+    app.block("BSIM_OUT", "YCS2MIN", id++, rg10({{"IN", "CS2.MIN_SPEED"}}));
     app.block("PS_BAT_ORV", "PS", id++,
               rg10({{"LO_FAIL_SP", "18.0"}, {"HI_FAIL_SP", "32.0"}, {"LO_ALM_SP", "20.0"}, {"HI_ALM_SP", "30.0"}}));
     app.block("ASIM_OUT", "YPS", id++, rg10({{"IN", "PS.PS_BAT_ORV"}}));
@@ -175,6 +181,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     // Rows in the order of the host's buffers: the module's watchdog, its channels in
     // the order of the module's fields, the module fault, then the ASIM blocks.
     const std::vector<std::string> in_rows = {
+        "\"\",\"TSS_ORV\",\"\",\"wxF00100\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Speed\",\"\",\"\",\"\"",
+        "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF00104\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF00E00\",\"\",\"BI1\",\"oB\",\"AI_DEFAULT\",\"1 - BI1 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
@@ -224,7 +232,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "PS=" + std::to_string(1.3536 + 0.14881 * 152.5), "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "CS2=1800", "--set", "PS=" + std::to_string(1.3536 + 0.14881 * 152.5), "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
          "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
@@ -269,6 +277,11 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     EXPECT_EQ(hv["CA1.FAULT"], "0");
     // The outputs' counts (163.8 per mA, truncated) back in engineering units: 50 %
     // is 1965 counts, 150 % held at 20 mA (3276 counts).
+    // The board's speed input (its pulses are not among the hardware file's signals,
+    // so only the simulated run shows it): 1800 RPM, and without pulses the minimum
+    // speed of its range (3600 RPM x 0.5 Hz per RPM / 50, in RPM) with MIN_SPEED set.
+    EXPECT_NEAR(sv["YCS2"], 1800.0, 0.01) << sr.output;
+    EXPECT_EQ(sv["YCS2MIN"], 0.0) << sr.output;
     ASSERT_TRUE(sv.count("MO1") && sv.count("MO2")) << sr.output;
     EXPECT_NEAR(sv["MO1"], (std::trunc(12.0 * 163.8) / 163.8 - 4.0) / 16.0 * 100.0, 1e-3);
     EXPECT_NEAR(sv["MO2"], 100.0, 1e-3);
@@ -278,6 +291,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "F3=1", "debug/APP.dll"}, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(faulted.exit_code, 0) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YF3 = 1\n")) << faulted.output;
+    EXPECT_TRUE(has(faulted.output, "YCS2 = 72\nYCS2MIN = 1\n")) << faulted.output;
 }
 
 TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {

@@ -10,6 +10,7 @@
 
 #include "BzAnalogIns.h"
 #include "BzTempTables.h"
+#include "BzTurbineSpeed.h"
 #include "hardware.h"
 #include "sim_op.h"
 
@@ -58,6 +59,19 @@ REAL ReadAnalogIn(int input, int *fault) {
     }
     *fault = 0;
     return QXIO_vmeRdReal(0xF00000u + 0x100u * (unsigned)(input + 1));
+}
+
+/* The on-board speed channels' pass in the simulation library: the speed models put
+ * the speed and its derivative into the channel's record (RetrieveInputData); here
+ * only the status follows from them: no pulses, or below a fiftieth of the range. */
+void RunTss(int channel) {
+    if (channel != 0 && channel != 1) return;
+    BzTssData *d = &stBzTssData[channel];
+    d->Events &= ~(uint32)(TSS_BELOW_MIN | TSS_BELOW_ABS_MIN);
+    if (!(d->SpeedHz > 0.0f))
+        d->Events |= TSS_BELOW_MIN | TSS_BELOW_ABS_MIN;
+    else if (d->SpeedHz < d->FreqRange / 50.0f)
+        d->Events |= TSS_BELOW_MIN;
 }
 
 /* Block units: 1 Fahrenheit, otherwise Celsius; host units: 0 Celsius, 1 Fahrenheit. */
