@@ -37,7 +37,9 @@ cdr_app combo_app(bool with_actuator) {
     fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
     if (with_actuator) cpu["ACT_1"] = "AC1";
     app.sys_info()
-        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_2", "P2"}, {"SLOT_3", "C3"}})
+        .block("ORV_OSTRL", "P2", 91, {{"MOD_ADDR", "2"}, {"FAULT", "F2"}})
+        .block("MODFLT_ORV", "F2", 92, rg10({}))
         .block("CPU_RZ5200", "CPU", 3, cpu, {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("ORV_PS_RLY", "RLY", 90, {{"AI_1", "PS"}, {"BO_1", "BO1"}, {"BO_12", "BO12"}})
         .block("ORV_COMBO", "C3", 4, combo)
@@ -93,6 +95,7 @@ cdr_app combo_app(bool with_actuator) {
         app.block("BSIM_OUT", std::string("Y") + n + "MIN", id++, rg10({{"IN", std::string(n) + ".MIN_SPEED"}}));
     }
     app.block("BSIM_OUT", "YF3", id++, rg10({{"IN", "F3.MODFLT_ORV"}}));
+    app.block("BSIM_OUT", "YF2", id++, rg10({{"IN", "F2.MODFLT_ORV"}}));
     return app;
 }
 
@@ -154,14 +157,14 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
     // Contact inputs 1 and 24 closed, 9 open.
-    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152\npower 2\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
                                    num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
                                    "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
     for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
                           "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED", "T5.AI_TC_ORV",
                           "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT", "BI1.BI_ORV", "BI9.BI_ORV",
-                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY", "PS.PS_BAT_ORV"}) {
+                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY", "PS.PS_BAT_ORV", "F2.MODFLT_ORV"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -188,6 +191,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF02500\",\"\",\"BI24\",\"oB\",\"AI_DEFAULT\",\"24 - BI24 \",\"\",\"\",\"\"",
         "\"\",\"PS_BAT_ORV\",\"24\",\"wxF02800\",\"\",\"PS\",\"xA\",\"AI_DEFAULT\",\"PS \",\"\",\"\",\"\"",
+        "\"\",\"ORV_OSTRL_WD\",\"0\",\"wxF20002\",\"\",\"P2\",\"xB\",\"AI_DEFAULT\",\"P2 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
+        "\"\",\"MODFLT_ORV\",\"0\",\"wxF20006\",\"\",\"F2\",\"xB\",\"AI_DEFAULT\",\"F2 MODFLT_ORV (0=no fault)\",\"\",\"\",\"\"",
         "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF3125E\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF31262\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Derivative\",\"\",\"\",\"\"",
@@ -253,6 +258,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"S2.MONITOR", "YS2M", 0.0, 0.0},
                 {"S2.MIN_SPEED", "YS2MIN", 1.0, 0.0},
                 {"F3.MODFLT_ORV", "YF3", 0.0, 0.0},
+                {"F2.MODFLT_ORV", "YF2", 0.0, 0.0},
                 // A board never calibrated: 16 mA is 75 %.
                 {"CA1.AI_420_ORV", "YCA1", 75.0, 0.01},
                 // The supply monitor's reading 152: 1.3536 V + 0.14881 V per count.
@@ -290,7 +296,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result faulted =
         run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "F3=1", "debug/APP.dll"}, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(faulted.exit_code, 0) << faulted.output;
-    EXPECT_TRUE(has(faulted.output, "YF3 = 1\n")) << faulted.output;
+    EXPECT_TRUE(has(faulted.output, "YF2 = 0\nYF3 = 1\n")) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YCS2 = 72\nYCS2MIN = 1\n")) << faulted.output;
 }
 
