@@ -133,6 +133,23 @@ void gen_sim_Ai_420_Orv_R5200(block_rec& b, unsigned long w, int c, const std::s
          gain.c_str(), offset.c_str(), lo.c_str(), hi.c_str(), w, w + 2, fault_arg(fault));
 }
 
+// A CPU-board 4-20 mA output (c 7 to 10, output c - 6): its word and read-back
+// registers, and the host's loop fault.
+void gen_sim_Ao_420_Orv_R5200(block_rec& b, unsigned long w, int c, const std::string& fault) {
+    const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), v4 = arg(b, "VAL_4"), v20 = arg(b, "VAL_20");
+    declare_sim_reg16(w, 2);
+    declare_sim_reg16(w + 2, 2);
+    for (unsigned long off : {4ul, 6ul, 8ul}) declare_sim_reg16(w + off, 1);
+    const std::string loop = declare_sim_int(b.cname, "fault");
+    add_sim_io_point(loop, 1, w + 8, 0, b, "0", "fault (1=true)", c - 6, "", 1);
+    emit(sim_output_stream(),
+         "   Ao_420_Orv_R5200(&%s, %s, %s, %s, %s, *%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, "
+         "(uint16 *)wx%1lX, (uint16 *)wx%1lX, *%s);\n",
+         "out1", gain.c_str(), offset.c_str(), v4.c_str(), v20.c_str(), loop.c_str(), w, w + 2, w + 4, w + 6, w + 8,
+         fault_arg(fault));
+    add_sim_io_point("out1", 2, w, 0, b, "", "", c - 6, "", 0);
+}
+
 // An on-board speed channel (c 1 or 2): the host's speed and derivative, in the
 // block's units, into the channel's record in Hz.
 void gen_sim_tss_orv_cpu(block_rec& b, unsigned long w, int c) {
@@ -259,9 +276,9 @@ void gen_sim_orv_combo(block_rec& module) {
     }
 }
 
-// The CPU board reports no module fault. Its 4-20 mA inputs, contact inputs, speed
-// inputs and relay board are modelled: the simulation library's board routines work
-// on the models' registers and records. Its analog and actuator outputs and the
+// The CPU board reports no module fault. Its 4-20 mA inputs and outputs, contact
+// inputs, speed inputs and relay board are modelled: the simulation library's board
+// routines work on the models' registers and records. Its actuator outputs and the
 // engine speed input are driven by the CPU library's board routines, which have no
 // model registers to work on in the simulation library: such a channel stops the
 // build. The serial and Modbus ports have no model; the CAN ports are refused by
@@ -280,11 +297,13 @@ void gen_sim_cpu_rz5200(block_rec& module) {
             gen_sim_Ai_420_Orv_R5200(*b, w, k - 1, fault);
         else if (type == "TSS_ORV")
             gen_sim_tss_orv_cpu(*b, w, k + 1);
+        else if (type == "AO_420_ORV")
+            gen_sim_Ao_420_Orv_R5200(*b, w, k - 1, fault);
         else if (type == "BI_ORV")
             gen_sim_bi_orv(*b, w, k - 1);
         else if (type == "ORV_PS_RLY")
             gen_sim_orv_ps_rly(*b, fault);
-        else if (type == "AI_MPU_ENG" || type == "AO_420_ORV" || type == "ACT_ORV")
+        else if (type == "AI_MPU_ENG" || type == "ACT_ORV")
             refuse_channel(*b);
     }
 }

@@ -28,6 +28,8 @@ void WatchDog(float *wd_ovrd, sim_word *Wd);
 void Ai_420_Orv(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddr, int modFault);
 void Ai_420_Orv_R5200(float *in, float gain, float offset, float val_lo, float val_hi, sim_word *ValAddrHi,
                       sim_word *ValAddrLo, int modFault);
+void Ao_420_Orv_R5200(float *out, float gain, float offset, float val_4, float val_20, int fault, sim_word *outAddrHi,
+                      sim_word *outAddrLo, sim_word *CurrAddrHi, sim_word *CurrAddrLo, sim_word *FltAddr, int modFault);
 void Ai_Cj_Orv(float *in, int kep_units, int units, float gain, float offset, sim_word *ValAddr, int modFault);
 void Ai_Tc_Orv(float *in, int kep_units, int units, int type, float gain, float offset, sim_word *ValAddr,
                int modFault);

@@ -34,7 +34,7 @@ cdr_app combo_app(bool with_actuator) {
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
-    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
+    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"AO_1", "CO1"}, {"AO_2", "CO2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
     if (with_actuator) cpu["ACT_1"] = "AC1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_2", "P2"}, {"SLOT_3", "C3"}})
@@ -62,6 +62,12 @@ cdr_app combo_app(bool with_actuator) {
     for (const char* n : {"BI1", "BI9", "BI24"}) app.block("BI_ORV", n, id++, rg10({}));
     app.block("BO_ORV", "BO1", id++, rg10({{"IN", "BI1.BI_ORV"}}));
     app.block("BO_ORV", "BO12", id++, rg10({{"IN", "BI9.BI_ORV"}}));
+    // The board's 4-20 mA outputs at 25 % and 75 %; CO2's loop is open.
+    for (const auto& [n, in] : {std::pair<const char*, const char*>{"CO1", "25.0"}, {"CO2", "75.0"}}) {
+        app.block("AO_420_ORV", n, id++, rg10({{"IN", in}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}}));
+        app.block("ASIM_OUT", std::string("Y") + n + "RB", id++, rg10({{"IN", std::string(n) + ".READBACK"}}));
+        app.block("BSIM_OUT", std::string("Y") + n + "F", id++, rg10({{"IN", std::string(n) + ".RB_FAULT"}}));
+    }
     // The board's second speed input, 30 teeth: 0.5 Hz per RPM.
     app.block("TSS_ORV", "CS2", id++,
               rg10({{"MAX_SPEED", "3600.0"}, {"ACCEL_LIM", "1000.0"}, {"LO_SP", "100.0"}, {"HI_SP", "3500.0"},
@@ -157,14 +163,15 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
     // Contact inputs 1 and 24 closed, 9 open.
-    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152\npower 2\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152 ao2=open\npower 2\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
                                    num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
                                    "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
     for (const char* s : {"M1.AI_420_ORV", "M2.AI_420_ORV", "CJ16.AI_CJ_ORV", "M1.FAULT", "F3.MODFLT_ORV", "S1.TSS_ORV",
                           "S1.MONITOR", "S1.MIN_SPEED", "S2.TSS_ORV", "S2.MONITOR", "S2.MIN_SPEED", "T5.AI_TC_ORV",
                           "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT", "BI1.BI_ORV", "BI9.BI_ORV",
-                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY", "PS.PS_BAT_ORV", "F2.MODFLT_ORV"}) {
+                          "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY", "PS.PS_BAT_ORV", "F2.MODFLT_ORV", "CO1.READBACK", "CO1.RB_FAULT",
+                          "CO2.READBACK", "CO2.RB_FAULT"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -187,6 +194,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         "\"\",\"TSS_ORV\",\"\",\"wxF00100\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF00104\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
+        "\"\",\"AO_420_ORV\",\"0\",\"wxF00808\",\"\",\"CO1\",\"xB\",\"AI_DEFAULT\",\"1 - CO1 fault (1=true)\",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF00E00\",\"\",\"BI1\",\"oB\",\"AI_DEFAULT\",\"1 - BI1 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF02500\",\"\",\"BI24\",\"oB\",\"AI_DEFAULT\",\"24 - BI24 \",\"\",\"\",\"\"",
@@ -217,7 +225,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         if (found != std::string::npos) at = found;
     }
     for (const std::string row :
-         {"\"\",\"BO_ORV\",\"\",\"wxF02802\",\"\",\"BO1\",\"B\",\"AO_DEFAULT\",\"1 - BO1 \",\"\",\"\",\"\"\n",
+         {"\"\",\"AO_420_ORV\",\"\",\"wxF00800\",\"\",\"CO1\",\"A\",\"AO_DEFAULT\",\"1 - CO1 \",\"\",\"\",\"\"\n",
+          "\"\",\"BO_ORV\",\"\",\"wxF02802\",\"\",\"BO1\",\"B\",\"AO_DEFAULT\",\"1 - BO1 \",\"\",\"\",\"\"\n",
           "\"\",\"BO_ORV\",\"\",\"wxF02818\",\"\",\"BO12\",\"B\",\"AO_DEFAULT\",\"12 - BO12 \",\"\",\"\",\"\"\n",
           "\"\",\"AO_420_ORV\",\"\",\"wxF30176\",\"\",\"MO1\",\"A\",\"AO_DEFAULT\",\"1 - MO1 \",\"\",\"\",\"\"\n",
           "\"\",\"AO_420_ORV\",\"\",\"wxF30178\",\"\",\"MO2\",\"A\",\"AO_DEFAULT\",\"2 - MO2 \",\"\",\"\",\"\"\n"})
@@ -237,7 +246,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result sr = run_program(
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
-         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "CS2=1800", "--set", "PS=" + std::to_string(1.3536 + 0.14881 * 152.5), "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
+         "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "CS2=1800", "--set", "CO2=1", "--set", "PS=" + std::to_string(1.3536 + 0.14881 * 152.5), "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
          "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
@@ -263,6 +272,11 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"CA1.AI_420_ORV", "YCA1", 75.0, 0.01},
                 // The supply monitor's reading 152: 1.3536 V + 0.14881 V per count.
                 {"PS.PS_BAT_ORV", "YPS", 1.3536 + 0.14881 * 152.0, 1e-3},
+                // 25 % is 8 mA and reads back as such; the open loop reads nothing back.
+                {"CO1.READBACK", "YCO1RB", std::trunc(8.0 * 1706.68) / 1706.68, 1e-4},
+                {"CO1.RB_FAULT", "YCO1F", 0.0, 0.0},
+                {"CO2.READBACK", "YCO2RB", 0.0, 0.0},
+                {"CO2.RB_FAULT", "YCO2F", 1.0, 0.0},
                 {"BI1.BI_ORV", "YBI1", 1.0, 0.0},
                 {"BI9.BI_ORV", "YBI9", 0.0, 0.0},
                 {"BI24.BI_ORV", "YBI24", 1.0, 0.0},
@@ -291,6 +305,9 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_TRUE(sv.count("MO1") && sv.count("MO2")) << sr.output;
     EXPECT_NEAR(sv["MO1"], (std::trunc(12.0 * 163.8) / 163.8 - 4.0) / 16.0 * 100.0, 1e-3);
     EXPECT_NEAR(sv["MO2"], 100.0, 1e-3);
+    // The board's outputs: 1706.68 counts per mA, truncated.
+    EXPECT_NEAR(sv["CO1"], (std::trunc(8.0 * 1706.68) / 1706.68 - 4.0) / 16.0 * 100.0, 1e-3);
+    EXPECT_NEAR(sv["CO2"], (std::trunc(16.0 * 1706.68) / 1706.68 - 4.0) / 16.0 * 100.0, 1e-3);
 
     // The host sets the module's fault status: the fault block reports it.
     const run_result faulted =

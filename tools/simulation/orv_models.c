@@ -61,6 +61,21 @@ REAL ReadAnalogIn(int input, int *fault) {
     return QXIO_vmeRdReal(0xF00000u + 0x100u * (unsigned)(input + 1));
 }
 
+/* A CPU-board 4-20 mA output: the board's output word (1706.68 counts per mA, the
+ * board's default calibration) back in engineering units; the read-back word shows
+ * the current driven, or none while the host sets the loop's fault (1 = open). */
+void Ao_420_Orv_R5200(float *out, float gain, float offset, float val_4, float val_20, int fault, sim_word *outAddrHi,
+                      sim_word *outAddrLo, sim_word *CurrAddrHi, sim_word *CurrAddrLo, sim_word *FltAddr, int modFault) {
+    (void)outAddrLo;
+    (void)modFault;
+    const double ma = *outAddrHi / 1706.68;
+    const double x = val_4 + (ma - 4.0) / 16.0 * ((double)val_20 - val_4);
+    *out = (float)untrim(x, gain, offset);
+    *CurrAddrHi = fault != 0 ? 0 : *outAddrHi;
+    *CurrAddrLo = 0;
+    *FltAddr = (sim_word)(fault != 0);
+}
+
 /* The on-board speed channels' pass in the simulation library: the speed models put
  * the speed and its derivative into the channel's record (RetrieveInputData); here
  * only the status follows from them: no pulses, or below a fiftieth of the range. */
