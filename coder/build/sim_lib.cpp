@@ -585,6 +585,7 @@ void reset_sim_state() {
     fbus_block_count = 0;
     sim_input_count = 0;
     sim_output_count = 0;
+    reset_sim_orv_models();
     for (section_stream* s : {&f_sim1, &f_sim2, &f_simR, &f_simT, &f_simH1, &f_simH2, &f_simC1, &f_simC2, &f_simC3,
                               &f_simC4})
         remove_section(*s);

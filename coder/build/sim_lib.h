@@ -51,6 +51,12 @@ extern int fbus_block_count;
 void gen_sim_io_copies(block_rec* root);
 // The model pass over chassis, simulation I/O blocks and field-bus masters.
 void gen_sim_models();
+// Module models of the Orvant II chassis slots, with the models of their channels.
+void gen_sim_orv_combo(block_rec& module);
+void gen_sim_cpu_rz5200(block_rec& module);
+void gen_sim_orv_ostrl(block_rec& module);
+// Clears the run-wide state of the module models (the contact-input bank flags).
+void reset_sim_orv_models();
 // The exported entry points of the library (vosk_exit ... vosk_run_ll_int).
 void gen_sim_exports();
 // The initialisation head of tmp_sim.cpp and the type section of tmp_sim.h.

@@ -20,8 +20,8 @@ field_rec* field_named(block_rec& b, const char* name) {
     return nullptr;
 }
 
-// Module types of a chassis slot that have a model in the simulation library; none
-// of them is built yet, so an application that uses one cannot be simulated.
+// A module or channel that the simulation library has no model of: a simulated run
+// could not feed it or take its values, so the build is refused naming the block.
 void refuse_module_without_model(const block_rec& module) {
     con_printf("ERROR: The simulation build has no model of the module %s (type %s); it cannot be simulated.\n",
                module.name.c_str(), tname(module).c_str());
@@ -49,7 +49,13 @@ void gen_sim_orvant_ii_chassis(block_rec& chassis) {
         block_rec* module = sim_named_block(f->value);
         if (module == nullptr) continue;
         const std::string type = tname(*module);
-        if (type == "CPU_RZ5200" || type == "ORV_COMBO" || type == "ORV_OSTRL" || type == "ORV_CAN")
+        if (type == "CPU_RZ5200")
+            gen_sim_cpu_rz5200(*module);
+        else if (type == "ORV_COMBO")
+            gen_sim_orv_combo(*module);
+        else if (type == "ORV_OSTRL")
+            gen_sim_orv_ostrl(*module);
+        else if (type == "ORV_CAN")
             refuse_module_without_model(*module);
     }
 }

@@ -110,7 +110,8 @@ void InitAnalogIns(void) {
     QXIO_fpgaWrUint16(kInterface, 1);
 }
 
-REAL ReadAnalogIn(int input, int *fault) {
+// Weak: the simulation library reads its simulated input registers instead.
+__attribute__((weak)) REAL ReadAnalogIn(int input, int *fault) {
     int dummy = 0;
     if (!fault) fault = &dummy;
     if (input < 1 || input > 6) {

@@ -116,7 +116,8 @@ void FilterTss(int channel) {
     }
 }
 
-void RunTss(int channel) {
+// Weak: in the simulation library the speed models fill the record themselves.
+__attribute__((weak)) void RunTss(int channel) {
     if (!channel_ok(channel)) return;
     Channel &c = channels[channel];
     BzTssData &d = stBzTssData[channel];

@@ -34,9 +34,9 @@ extern "C" {
 int bAcceptXfer = 0;
 
 // ---- I/O bus ---------------------------------------------------------------
-uint8 QXIO_vmeRdUint8(unsigned int address) { return PC104RdUint8(address); }
-// The word and REAL accesses are weak: the simulation library answers them from its
-// own simulated registers.
+// The byte read, word and REAL accesses are weak: the simulation library answers
+// them from its own simulated registers.
+__attribute__((weak)) uint8 QXIO_vmeRdUint8(unsigned int address) { return PC104RdUint8(address); }
 __attribute__((weak)) uint16 QXIO_vmeRdUint16(unsigned int address) { return PC104RdUint16(address); }
 int QXIO_vmeWrUint8(unsigned int address, uint8 value) { return PC104WrUint8(address, value); }
 __attribute__((weak)) int QXIO_vmeWrUint16(unsigned int address, uint16 value) {
@@ -72,14 +72,17 @@ int QXIO_vmeBusErrorCheck(unsigned int address) {
 }
 
 // ---- FPGA registers ------------------------------------------------------------
-// A single 16-bit access is atomic on the board; no lock.
-uint16 QXIO_fpgaRdUint16(unsigned int address) {
+// A single 16-bit access is atomic on the board; no lock. Weak: the simulation
+// library answers the board's channel words from its simulated registers.
+__attribute__((weak)) uint16 QXIO_fpgaRdUint16(unsigned int address) {
     uint16_t v = 0;
     board::read16(Space::Fpga, address, &v);
     return v;
 }
 
-void QXIO_fpgaWrUint16(unsigned int address, uint16 value) { board::write16(Space::Fpga, address, value); }
+__attribute__((weak)) void QXIO_fpgaWrUint16(unsigned int address, uint16 value) {
+    board::write16(Space::Fpga, address, value);
+}
 
 uint32 QXIO_fpgaRdUint32(unsigned int address) {
     const int key = intLock();

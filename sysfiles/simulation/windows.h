@@ -16,6 +16,10 @@
 #define __declspec(attr) __attribute__((visibility("default")))
 #endif
 #define WINAPI
+/* The larger of two values, as the Windows C library's macro. */
+#ifndef __max
+#define __max(a, b) (((a) > (b)) ? (a) : (b))
+#endif
 
 #ifndef TRUE
 #define TRUE 1

@@ -290,11 +290,11 @@ TEST_F(SimLib, AnalogFieldBusChannelArguments) {
 
 TEST_F(SimLib, ChassisModuleWithoutModelEndsTheRun) {
     block_rec& chassis = make("ORVANT_II", "CHASSIS");
-    make("CPU_RZ5200", "CPU");
+    make("ORV_CAN", "CANMOD");
     for (field_rec& f : chassis.fields)
-        if (f.name == "SLOT_1") f.value = "\"CPU\"";
+        if (f.name == "SLOT_2") f.value = "\"CANMOD\"";
     open_sim_files();
-    EXPECT_CODER_EXIT(gen_sim_dll_exports(), 2, "no model of the module CPU \\(type CPU_RZ5200\\)");
+    EXPECT_CODER_EXIT(gen_sim_dll_exports(), 2, "no model of the module CANMOD \\(type ORV_CAN\\)");
 }
 
 TEST_F(SimLib, ModbusTablesHoldTwoHundredEntries) {

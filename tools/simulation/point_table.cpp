@@ -22,13 +22,29 @@ bool quoted_fields(const std::string& line, std::vector<std::string>& fields) {
 
 std::vector<std::string> point_names(const std::string& text) {
     std::vector<std::string> names;
+    for (const point_row& r : point_rows(text)) names.push_back(r.block);
+    return names;
+}
+
+bool point_named(const std::vector<point_row>& rows, size_t k, const std::string& key) {
+    if (k >= rows.size()) return false;
+    const point_row& r = rows[k];
+    if (key == r.block + ":" + r.type) return true;
+    if (key != r.block) return false;
+    for (const point_row& first : rows)
+        if (first.block == r.block) return first.type == r.type;
+    return false;
+}
+
+std::vector<point_row> point_rows(const std::string& text) {
+    std::vector<point_row> names;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> fields;
         if (!quoted_fields(line, fields) || fields.size() != 12) continue;
-        names.push_back(fields[5]);
+        names.push_back({fields[5], fields[1]});
     }
     return names;
 }

@@ -9,3 +9,15 @@
 // The block name (sixth field) of every point row of `text`, in table order. Lines
 // that are no point row (the first and last line, anything malformed) are skipped.
 std::vector<std::string> point_names(const std::string& text);
+
+// Block name (sixth field) and point type (second field: the block's type, and for a
+// block's further points "_" and the point's suffix) of every point row.
+struct point_row {
+    std::string block, type;
+};
+std::vector<point_row> point_rows(const std::string& text);
+
+// Whether `key` names the row `k` of `rows`: "<block>:<point type>" names the rows
+// of that block and type; "<block>" the rows of that block that have the type of its
+// first row (its main value, not a further point such as a units selector).
+bool point_named(const std::vector<point_row>& rows, size_t k, const std::string& key);

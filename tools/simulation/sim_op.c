@@ -37,6 +37,13 @@ void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, fl
 
 void WatchDog(float *wd_ovrd, sim_word *Wd) { *Wd = (sim_word)(*wd_ovrd != 0.0f ? 1 : 0); }
 
+/* A byte read of a module register: the byte of the simulated 16-bit register as the
+ * bus places it (the even address is the word's high byte, the odd one its low byte). */
+uint8 QXIO_vmeRdUint8(unsigned int address) {
+    const uint16 w = QXIO_vmeRdUint16(address & ~1u);
+    return (uint8)((address & 1u) ? (w & 0xFFu) : (w >> 8));
+}
+
 /* A REAL on the bus: the high 16 bits of its pattern at the address, the low 16 bits
  * at the address + 2, through the simulated word access of the library. */
 REAL QXIO_vmeRdReal(unsigned int address) {

@@ -189,10 +189,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> link = {SIMBUILD_CXX, "-shared", "-fPIC"};
     link.insert(link.end(), flags.begin(), flags.end());
     link.insert(link.end(), objects.begin(), objects.end());
+    // Every member of the model libraries: their routines take the place of the CPU
+    // library's weak board and bus accesses even where only the CPU library calls them.
     for (const std::string& lib : libraries) {
         struct stat st;
         const std::string in_sim = sim_dir + "/" + lib;
-        link.push_back(::stat(lib.c_str(), &st) == 0 ? lib : in_sim);
+        link.insert(link.end(), {"-Wl,--whole-archive", ::stat(lib.c_str(), &st) == 0 ? lib : in_sim,
+                                 "-Wl,--no-whole-archive"});
     }
     link.insert(link.end(), {sys_dir + "/OrvantII5200.a", "-lpthread", "-lcrypt", "-lm", "-ldl", "-o", output});
     ::unlink(output.c_str());

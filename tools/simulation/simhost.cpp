@@ -42,7 +42,9 @@ const char* const k_help =
     "  --passes <n>         passes of that group (default 1; implies --group 20 when no\n"
     "                       group is given); no scheduler runs and no values pass\n"
     "                       between groups\n"
-    "  --set <point>=<v>    value of an input point, by block name (repeatable)\n"
+    "  --set <point>=<v>    value of an input point, by block name (repeatable); a\n"
+    "                       block's further points (a units selector) as\n"
+    "                       <block>:<point type>, the type as tmp_itab.txt shows it\n"
     "  --restore <file>     load a snapshot before the first tick or pass\n"
     "  --save <file>        save a snapshot after the last tick or pass\n"
     "  --help               this text\n"
@@ -57,13 +59,13 @@ constexpr int k_rg_priority = 101;
 // How long a released task may take for one pass before simhost gives up.
 constexpr int k_pass_limit_s = 120;
 
-// The block names of a point table's rows, in the order of the exchanged floats.
-std::vector<std::string> read_points(const std::string& path, bool& ok) {
+// The rows of a point table, in the order of the exchanged floats.
+std::vector<point_row> read_points(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
     std::stringstream text;
     text << in.rdbuf();
-    return point_names(text.str());
+    return point_rows(text.str());
 }
 
 template <typename T>
@@ -194,14 +196,14 @@ int main(int argc, char** argv) {
     if (ticks < 0) ticks = 34;
 
     bool in_ok = false, out_ok = false;
-    const std::vector<std::string> inputs = read_points(tables + "/tmp_itab.txt", in_ok);
-    const std::vector<std::string> outputs = read_points(tables + "/tmp_otab.txt", out_ok);
+    const std::vector<point_row> inputs = read_points(tables + "/tmp_itab.txt", in_ok);
+    const std::vector<point_row> outputs = read_points(tables + "/tmp_otab.txt", out_ok);
     if (!in_ok || !out_ok) return fail("cannot read the point tables in " + tables);
     std::vector<float> in(inputs.size() + 1, 0.0f), out(outputs.size() + 1, 0.0f);
     for (const auto& s : sets) {
         bool found = false;
         for (size_t k = 0; k < inputs.size(); ++k)
-            if (inputs[k] == s.first) {
+            if (point_named(inputs, k, s.first)) {
                 in[k] = s.second;
                 found = true;
             }
@@ -314,7 +316,11 @@ int main(int argc, char** argv) {
             now += k_base_tick_s;
         }
     }
-    for (size_t n = 0; n < outputs.size(); ++n) std::printf("%s = %g\n", outputs[n].c_str(), out[n]);
+    for (size_t n = 0; n < outputs.size(); ++n) {
+        const point_row& r = outputs[n];
+        const std::string name = point_named(outputs, n, r.block) ? r.block : r.block + ":" + r.type;
+        std::printf("%s = %g\n", name.c_str(), out[n]);
+    }
     std::fflush(stdout);
     if (!save.empty()) {
         std::vector<char> name(save.begin(), save.end());
