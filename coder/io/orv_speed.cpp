@@ -42,7 +42,9 @@ constexpr scale_row k_scale[] = {{23218, 1056964608}, {21432, 981467136}, {19646
                                  {2679, 905969664},   {1786, 905969664},  {893, 905969664}};
 
 void read32(FILE* o, const char* target, unsigned address) {
-    emit(o, "   %s = (QXIO_vmeRdUint16(0x%X) << 16) + QXIO_vmeRdUint16(0x%X);\n", target, address, address + 2);
+    // The high word is widened before the shift: a word of 0x8000 or more would overflow an int.
+    emit(o, "   %s = (INTEGER)(((uint32)QXIO_vmeRdUint16(0x%X) << 16) + QXIO_vmeRdUint16(0x%X));\n", target, address,
+         address + 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "io/orv_channels.h"
 #include "io/orv_frame.h"
+#include "io/orv_speed.h"
 
 namespace {
 
@@ -108,6 +109,27 @@ TEST_F(OrvFrame, LatchSectionFollowsResetOverrideAndDelay) {
         for (const std::string& s : c.present) EXPECT_TRUE(has(code, s)) << s << "\n" << code;
         for (const std::string& s : c.absent) EXPECT_FALSE(has(code, s)) << s << "\n" << code;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The combo module's speed words are 32-bit values in two bus words; a high word of
+// 0x8000 or more (a negative derivative count) must not overflow an int in the shift.
+TEST_F(OrvFrame, ComboSpeedWordsWidenTheHighHalfBeforeTheShift) {
+    block_rec& b = blocks_.emplace_back();
+    b.name = "SPD";
+    add_s_w_fields(b, "TSS_ORV", "10", {{"MAX_SPEED", "RC_3600_0"}, {"LO_SP", "RC_100_0"}, {"HI_SP", "RC_3500_0"}}, {}, producer_);
+    orv_bind(b);
+    captured code;
+    output_streams.current_block = code.file();
+    gen_tss_orv(b);
+    output_streams.current_block = code_.file();
+    for (const char* w : {"ti1", "ti3", "ti4"})
+        EXPECT_TRUE(has(code.text(), std::string("   ") + w + " = (INTEGER)(((uint32)QXIO_vmeRdUint16(0x")) << w << "\n"
+                                                                                                 << code.text();
+    EXPECT_FALSE(has(code.text(), "= (QXIO_vmeRdUint16(0x")) << code.text();
 }
 
 }  // namespace
