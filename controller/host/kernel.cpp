@@ -224,7 +224,7 @@ struct Kernel {
     // when no hand-over of the CPU would: woken through `watcher_fd` (an
     // eventfd) when a parked wait needs watching that it does not watch.
     std::vector<Parked *> parked;
-    std::vector<struct pollfd> harvest_fds;
+    std::vector<struct pollfd> look_fds;
     std::vector<Parked *> fired;
     int watcher_fd = -1;
     bool watcher_kicked = false;
@@ -290,11 +290,17 @@ void fire_locked(Parked *p) {
 }
 
 // Looks, without waiting, at the descriptors of the parked waits and makes the
-// tasks whose descriptors have events ready.
-void harvest_locked() {
+// tasks whose descriptors have events ready; in the same poll at the caller's
+// own descriptors `own` when given: the number of them with events (revents
+// filled in), -1 when they cannot be polled.
+int look_locked(struct pollfd *own = nullptr, int own_count = 0) {
     Kernel &k = kernel();
-    if (k.parked.empty()) return;
-    std::vector<struct pollfd> &all = k.harvest_fds;
+    if (k.parked.empty()) {
+        if (own_count == 0) return 0;
+        const int n = ::poll(own, static_cast<nfds_t>(own_count), 0);
+        return n < 0 && errno == EINTR ? 0 : n;
+    }
+    std::vector<struct pollfd> &all = k.look_fds;
     all.clear();
     for (const Parked *p : k.parked) {
         for (int i = 0; i < p->count; ++i) {
@@ -305,7 +311,23 @@ void harvest_locked() {
             all.push_back(one);
         }
     }
-    if (::poll(all.data(), static_cast<nfds_t>(all.size()), 0) <= 0) return;
+    const std::size_t parked_fds = all.size();
+    for (int i = 0; i < own_count; ++i) {
+        all.push_back(own[i]);
+        all.back().revents = 0;
+    }
+    const int n = ::poll(all.data(), static_cast<nfds_t>(all.size()), 0);
+    if (n < 0 && errno != EINTR && own_count > 0) {
+        // Refused as a whole: the caller's own descriptors alone.
+        const int own_n = ::poll(own, static_cast<nfds_t>(own_count), 0);
+        return own_n < 0 && errno == EINTR ? 0 : own_n;
+    }
+    if (n <= 0) return 0;
+    int own_n = 0;
+    for (int i = 0; i < own_count; ++i) {
+        own[i].revents = all[parked_fds + static_cast<std::size_t>(i)].revents;
+        own_n += own[i].revents != 0 ? 1 : 0;
+    }
     k.fired.clear();
     std::size_t at = 0;
     for (Parked *p : k.parked) {
@@ -317,6 +339,7 @@ void harvest_locked() {
         if (any) k.fired.push_back(p);
     }
     for (Parked *p : k.fired) fire_locked(p);
+    return own_n;
 }
 
 // The watcher must look at a parked wait while the CPU is idle, or while the
@@ -343,10 +366,11 @@ void watch_check_locked() {
 
 // Gives the idle CPU to the first ready task; with `later`, its wake-up is
 // left to the caller, to be done after the kernel mutex is released. Parked
-// descriptor waits whose data have come are made ready first.
-void dispatch_locked(Handoff *later = nullptr) {
+// descriptor waits whose data have come are made ready first, unless the
+// caller has just looked at them (`look` false).
+void dispatch_locked(Handoff *later = nullptr, bool look = true) {
     Kernel &k = kernel();
-    if (k.running == nullptr) harvest_locked();
+    if (k.running == nullptr && look) (void)look_locked();
     if (k.running != nullptr || k.ready.empty()) {
         watch_check_locked();
         return;
@@ -410,12 +434,12 @@ void remove_ready_locked(Task *t) {
 }
 
 // The running thread gives the CPU up and takes the given state.
-void leave_cpu_locked(Task *self, CpuState next, Handoff *later = nullptr) {
+void leave_cpu_locked(Task *self, CpuState next, Handoff *later = nullptr, bool look = true) {
     Kernel &k = kernel();
     if (k.running != self) return;
     self->state = next;
     k.running = nullptr;
-    dispatch_locked(later);
+    dispatch_locked(later, look);
 }
 
 void await_cpu_locked(std::unique_lock<std::mutex> &lk, Task *self) {
@@ -485,14 +509,15 @@ bool block_locked(std::unique_lock<std::mutex> &lk, Task *self, std::condition_v
 }
 
 // The running caller lets the ready tasks of its own priority run first (a
-// sleep of 0; a descriptor wait whose data are there already).
-void yield_locked(std::unique_lock<std::mutex> &lk, Task *self) {
+// sleep of 0; a descriptor wait whose data are there already). `looked`: the
+// caller has just looked at the parked descriptor waits.
+void yield_locked(std::unique_lock<std::mutex> &lk, Task *self, bool looked = false) {
     Kernel &k = kernel();
     if (k.running != self) return;
-    harvest_locked();
+    if (!looked) (void)look_locked();
     if (k.ready.empty() || cpu_priority(k.ready.front()) > cpu_priority(self)) return;
     Handoff next;
-    leave_cpu_locked(self, CpuState::Blocked, &next);
+    leave_cpu_locked(self, CpuState::Blocked, &next, false);
     enqueue_ready_locked(self, false);
     lk.unlock();
     next.wake();
@@ -1341,19 +1366,21 @@ int poll_without_cpu(struct pollfd *fds, int count, int timeout_ms) {
     Task *self = enter_locked(lk);
     const bool held = k.running == self;
     int n = 0;
-    if (held && (timeout_ms == 0 || !k.ready.empty())) {
-        // Another task would get the CPU: not for data that are there already
-        // (or a descriptor in error), beyond letting its equals go first.
-        n = ::poll(fds, static_cast<nfds_t>(count), 0);
-        if (n < 0 && errno == EINTR) n = 0;
+    bool looked = false;
+    if (held && (timeout_ms == 0 || !k.ready.empty() || !k.parked.empty())) {
+        // Another task may get the CPU: not for data that are there already
+        // (or a descriptor in error), beyond letting its equals go first. One
+        // poll looks at the parked waits as well.
+        n = look_locked(fds, count);
+        looked = true;
         if (n != 0 || timeout_ms == 0) {
-            yield_locked(lk, self);
+            yield_locked(lk, self, true);
             safe_point_locked(lk, self);
             return n;
         }
     }
     Handoff next;
-    if (held) leave_cpu_locked(self, CpuState::Blocked, &next);
+    if (held) leave_cpu_locked(self, CpuState::Blocked, &next, !looked);
     if (held && self->created && k.running != nullptr && k.watcher_fd >= 0) {
         Parked rec{self, fds, count, k.next_seq++};
         for (int i = 0; i < count; ++i) fds[i].revents = 0;
