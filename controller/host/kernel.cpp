@@ -50,9 +50,23 @@
 // semaphore wait) wakes the next holder only after it has let the kernel mutex
 // go: woken earlier, the next holder would at once wait for the mutex, two
 // needless switches of the host CPU on every hand-over.
+//
+// A descriptor wait that hands the CPU to another task parks: its thread
+// sleeps on its condition variable, not in a poll of its own, and whoever
+// hands the CPU on next looks (without waiting) at the parked descriptors and
+// makes the tasks whose data came ready before choosing the next holder. So a
+// task whose data arrive while the CPU is taken is woken once, when it gets
+// the CPU, instead of once to find the CPU busy and once more to take it. The
+// watcher, a host thread of this layer, polls the parked descriptors that no
+// hand-over would look at in time: all of them while the CPU is idle, and
+// those of tasks better than the running one (their data take the CPU at once,
+// as for any other wake-up). A descriptor wait that leaves the CPU idle polls
+// in its own thread, the cheapest wait when nothing else runs; one whose data
+// are there already only lets the ready tasks of its priority go first.
 
 #include <link.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <pthread.h>
@@ -61,6 +75,7 @@
 #include <stdlib.h>
 #include <time.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -152,6 +167,23 @@ struct Waiter {
     bool deleted = false;
 };
 
+// A task that waits for descriptors while another task holds the CPU. Its
+// thread sleeps on its condition variable instead of in a poll of its own, so
+// that data arriving while the CPU is taken does not wake it only to find the
+// CPU busy: whoever hands the CPU on looks at the parked descriptors first, and
+// the watcher thread looks at them while nobody would (the CPU idle, or the
+// parked task better than the running one). `fds` lies on the waiter's stack
+// and is valid while the record is in the parked list.
+struct Parked {
+    Task *task;
+    struct pollfd *fds;
+    int count;
+    unsigned long long seq;
+    int ready = 0;          // descriptors with events, once fired
+    bool fired = false;
+    bool watched = false;   // in the watcher's present poll
+};
+
 }  // namespace
 
 struct qxos_semaphore {
@@ -188,6 +220,14 @@ struct Kernel {
     unsigned received_before = 0;
     Clock::time_point resend_at{};
     Clock::duration resend_interval{};
+    // Descriptor waits of parked tasks, and the watcher thread that polls them
+    // when no hand-over of the CPU would: woken through `watcher_fd` (an
+    // eventfd) when a parked wait needs watching that it does not watch.
+    std::vector<Parked *> parked;
+    std::vector<struct pollfd> look_fds;
+    std::vector<Parked *> fired;
+    int watcher_fd = -1;
+    bool watcher_kicked = false;
 };
 
 // Wakes the preemption agent; posted by the kernel and by the signal handler.
@@ -224,11 +264,117 @@ struct Handoff {
     }
 };
 
-// Gives the idle CPU to the first ready task; with `later`, its wake-up is
-// left to the caller, to be done after the kernel mutex is released.
-void dispatch_locked(Handoff *later = nullptr) {
+// Puts a blocked thread into the ready list: behind the ready tasks of its
+// priority, or ahead of them when it was taken off the CPU by a better one.
+// Nobody is given the CPU here.
+void enqueue_ready_locked(Task *t, bool preempted) {
     Kernel &k = kernel();
-    if (k.running != nullptr || k.ready.empty()) return;
+    t->state = CpuState::Ready;
+    const int p = cpu_priority(t);
+    auto pos = std::find_if(k.ready.begin(), k.ready.end(), [&](const Task *o) {
+        return preempted ? cpu_priority(o) >= p : cpu_priority(o) > p;
+    });
+    k.ready.insert(pos, t);
+}
+
+// Ends the descriptor wait of a parked task whose descriptors have events
+// (their revents filled in): the task joins the ready list.
+void fire_locked(Parked *p) {
+    Kernel &k = kernel();
+    int n = 0;
+    for (int i = 0; i < p->count; ++i) n += p->fds[i].revents != 0 ? 1 : 0;
+    p->ready = n;
+    p->fired = true;
+    k.parked.erase(std::find(k.parked.begin(), k.parked.end(), p));
+    if (p->task->state == CpuState::Blocked) enqueue_ready_locked(p->task, false);
+}
+
+// Looks, without waiting, at the descriptors of the parked waits and makes the
+// tasks whose descriptors have events ready; in the same poll at the caller's
+// own descriptors `own` when given: the number of them with events (revents
+// filled in), -1 when they cannot be polled.
+int look_locked(struct pollfd *own = nullptr, int own_count = 0) {
+    Kernel &k = kernel();
+    if (k.parked.empty()) {
+        if (own_count == 0) return 0;
+        const int n = ::poll(own, static_cast<nfds_t>(own_count), 0);
+        return n < 0 && errno == EINTR ? 0 : n;
+    }
+    std::vector<struct pollfd> &all = k.look_fds;
+    all.clear();
+    for (const Parked *p : k.parked) {
+        for (int i = 0; i < p->count; ++i) {
+            struct pollfd one;
+            std::memset(&one, 0, sizeof one);
+            one.fd = p->fds[i].fd;
+            one.events = p->fds[i].events;
+            all.push_back(one);
+        }
+    }
+    const std::size_t parked_fds = all.size();
+    for (int i = 0; i < own_count; ++i) {
+        all.push_back(own[i]);
+        all.back().revents = 0;
+    }
+    const int n = ::poll(all.data(), static_cast<nfds_t>(all.size()), 0);
+    if (n < 0 && errno != EINTR && own_count > 0) {
+        // Refused as a whole: the caller's own descriptors alone.
+        const int own_n = ::poll(own, static_cast<nfds_t>(own_count), 0);
+        return own_n < 0 && errno == EINTR ? 0 : own_n;
+    }
+    if (n <= 0) return 0;
+    int own_n = 0;
+    for (int i = 0; i < own_count; ++i) {
+        own[i].revents = all[parked_fds + static_cast<std::size_t>(i)].revents;
+        own_n += own[i].revents != 0 ? 1 : 0;
+    }
+    k.fired.clear();
+    std::size_t at = 0;
+    for (Parked *p : k.parked) {
+        bool any = false;
+        for (int i = 0; i < p->count; ++i, ++at) {
+            p->fds[i].revents = all[at].revents;
+            any = any || all[at].revents != 0;
+        }
+        if (any) k.fired.push_back(p);
+    }
+    for (Parked *p : k.fired) fire_locked(p);
+    return own_n;
+}
+
+// The watcher must look at a parked wait while the CPU is idle, or while the
+// waiting task is better than the running one (its data must take the CPU at
+// once); otherwise the next hand-over of the CPU looks at it.
+bool needs_watching_locked(const Parked *p) {
+    const Task *r = kernel().running;
+    return r == nullptr || cpu_priority(p->task) < cpu_priority(r);
+}
+
+// Wakes the watcher when a parked wait needs watching that it does not watch.
+void watch_check_locked() {
+    Kernel &k = kernel();
+    if (k.watcher_kicked || k.watcher_fd < 0) return;
+    for (const Parked *p : k.parked) {
+        if (!p->watched && needs_watching_locked(p)) {
+            k.watcher_kicked = true;
+            const std::uint64_t one = 1;
+            (void)!::write(k.watcher_fd, &one, sizeof one);
+            return;
+        }
+    }
+}
+
+// Gives the idle CPU to the first ready task; with `later`, its wake-up is
+// left to the caller, to be done after the kernel mutex is released. Parked
+// descriptor waits whose data have come are made ready first, unless the
+// caller has just looked at them (`look` false).
+void dispatch_locked(Handoff *later = nullptr, bool look = true) {
+    Kernel &k = kernel();
+    if (k.running == nullptr && look) (void)look_locked();
+    if (k.running != nullptr || k.ready.empty()) {
+        watch_check_locked();
+        return;
+    }
     Task *t = k.ready.front();
     k.ready.erase(k.ready.begin());
     t->state = CpuState::Running;
@@ -244,6 +390,7 @@ void dispatch_locked(Handoff *later = nullptr) {
     } else {
         t->cv.notify_all();
     }
+    watch_check_locked();
 }
 
 // The running task must give the CPU to a better ready task, and may be made
@@ -271,17 +418,11 @@ void poke_agent_locked() {
     }
 }
 
-// Puts a blocked thread into the ready list: behind the ready tasks of its
-// priority, or ahead of them when it was taken off the CPU by a better one.
+// Puts a blocked thread into the ready list (see enqueue_ready_locked) and
+// hands the CPU on if that is due.
 void make_ready_locked(Task *t, bool preempted = false) {
     if (t->state != CpuState::Blocked) return;
-    Kernel &k = kernel();
-    t->state = CpuState::Ready;
-    const int p = cpu_priority(t);
-    auto pos = std::find_if(k.ready.begin(), k.ready.end(), [&](const Task *o) {
-        return preempted ? cpu_priority(o) >= p : cpu_priority(o) > p;
-    });
-    k.ready.insert(pos, t);
+    enqueue_ready_locked(t, preempted);
     dispatch_locked();
     poke_agent_locked();
 }
@@ -293,12 +434,12 @@ void remove_ready_locked(Task *t) {
 }
 
 // The running thread gives the CPU up and takes the given state.
-void leave_cpu_locked(Task *self, CpuState next, Handoff *later = nullptr) {
+void leave_cpu_locked(Task *self, CpuState next, Handoff *later = nullptr, bool look = true) {
     Kernel &k = kernel();
     if (k.running != self) return;
     self->state = next;
     k.running = nullptr;
-    dispatch_locked(later);
+    dispatch_locked(later, look);
 }
 
 void await_cpu_locked(std::unique_lock<std::mutex> &lk, Task *self) {
@@ -365,6 +506,23 @@ bool block_locked(std::unique_lock<std::mutex> &lk, Task *self, std::condition_v
     self->kill_wakes = false;
     if (held) retake_cpu_locked(lk, self);
     return ok;
+}
+
+// The running caller lets the ready tasks of its own priority run first (a
+// sleep of 0; a descriptor wait whose data are there already). `looked`: the
+// caller has just looked at the parked descriptor waits.
+void yield_locked(std::unique_lock<std::mutex> &lk, Task *self, bool looked = false) {
+    Kernel &k = kernel();
+    if (k.running != self) return;
+    if (!looked) (void)look_locked();
+    if (k.ready.empty() || cpu_priority(k.ready.front()) > cpu_priority(self)) return;
+    Handoff next;
+    leave_cpu_locked(self, CpuState::Blocked, &next, false);
+    enqueue_ready_locked(self, false);
+    lk.unlock();
+    next.wake();
+    lk.lock();
+    await_cpu_locked(lk, self);
 }
 
 // ---- Stopping the running task -------------------------------------------------
@@ -606,12 +764,102 @@ void agent_main() {
     }
 }
 
+// The watcher: polls the parked descriptor waits that need watching (see
+// needs_watching_locked) and makes the tasks whose data came ready, as their
+// own threads would have; a hand-over of the CPU that this makes due happens as
+// for any other wake-up. It looks again at the parked waits after every poll,
+// so a wait that no longer needs watching drops out at its next event.
+void watcher_main() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    Kernel &k = kernel();
+    struct Owner {
+        Parked *p;
+        unsigned long long seq;
+        int index;
+    };
+    std::vector<struct pollfd> fds;
+    std::vector<Owner> owners;
+    std::vector<Parked *> hit;
+    for (;;) {
+        fds.clear();
+        owners.clear();
+        {
+            std::lock_guard<std::mutex> lk(k.mu);
+            k.watcher_kicked = false;
+            struct pollfd wake;
+            std::memset(&wake, 0, sizeof wake);
+            wake.fd = k.watcher_fd;
+            wake.events = POLLIN;
+            fds.push_back(wake);
+            for (Parked *p : k.parked) {
+                p->watched = needs_watching_locked(p);
+                if (!p->watched) continue;
+                for (int i = 0; i < p->count; ++i) {
+                    struct pollfd one;
+                    std::memset(&one, 0, sizeof one);
+                    one.fd = p->fds[i].fd;
+                    one.events = p->fds[i].events;
+                    fds.push_back(one);
+                    owners.push_back({p, p->seq, i});
+                }
+            }
+        }
+        int n;
+        while ((n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), -1)) < 0 && errno == EINTR) {
+        }
+        if (n < 0) {
+            // Out of memory in the host: the waits' own time-outs still end them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (fds[0].revents != 0) {
+            std::uint64_t count = 0;
+            (void)!::read(k.watcher_fd, &count, sizeof count);
+        }
+        Handoff next;
+        {
+            std::lock_guard<std::mutex> lk(k.mu);
+            hit.clear();
+            for (std::size_t j = 1; j < fds.size(); ++j) {
+                if (fds[j].revents == 0) continue;
+                const Owner &o = owners[j - 1];
+                // The wait may have ended meanwhile (its time-out, a hand-over).
+                if (std::find(k.parked.begin(), k.parked.end(), o.p) == k.parked.end() || o.p->seq != o.seq) continue;
+                o.p->fds[o.index].revents = fds[j].revents;
+                if (std::find(hit.begin(), hit.end(), o.p) == hit.end()) hit.push_back(o.p);
+            }
+            for (Parked *p : hit) fire_locked(p);
+            if (!hit.empty()) {
+                dispatch_locked(&next);
+                poke_agent_locked();
+            }
+        }
+        next.wake();
+    }
+}
+
+void start_watcher_locked() {
+    Kernel &k = kernel();
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) return;
+    try {
+        std::thread(watcher_main).detach();
+        k.watcher_fd = fd;   // read by the watcher only once it has the kernel mutex
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
 // Installs the handler and starts the agent, once, with the first task. Without
-// them (the host refused) tasks are preempted at platform calls only.
+// them (the host refused) tasks are preempted at platform calls only. Starts
+// the watcher too; without it every descriptor wait polls in its own thread.
 void start_preemption_locked() {
     Kernel &k = kernel();
     if (k.agent_started) return;
     k.agent_started = true;
+    start_watcher_locked();
     if (sem_init(&g_agent_wake, 0, 0) != 0) return;
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -984,6 +1232,7 @@ int QXOS_SetProcessPriority(QXOS_PROCESSID id, int priority) {
         make_ready_locked(t.get());
     }
     poke_agent_locked();   // the running task may have lost its rank
+    watch_check_locked();  // and a parked wait may now be better than it
     preempt_locked(lk, self);
     return priority;
 }
@@ -1065,12 +1314,9 @@ void QXOS_SleepMillisec(int ms) {
     if (ms > 0) {
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
         block_locked(lk, self, self->cv, [&] { return kill_pending(self); }, &deadline, true);
-    } else if (k.running == self && !k.ready.empty() && cpu_priority(k.ready.front()) <= cpu_priority(self)) {
+    } else {
         // A sleep of 0 lets the other ready tasks of the same priority run.
-        self->state = CpuState::Blocked;
-        k.running = nullptr;
-        make_ready_locked(self);
-        await_cpu_locked(lk, self);
+        yield_locked(lk, self);
     }
     safe_point_locked(lk, self);
 }
@@ -1109,19 +1355,52 @@ namespace {
 
 // Polls the descriptors without the CPU for at most timeout_ms (-1 without
 // limit): poll's count of ready descriptors, or -1. A signal cuts the poll
-// short; the wait goes on for the time that is left.
+// short; the wait goes on for the time that is left. A task whose CPU goes to
+// another task parks its wait (see Parked); one that leaves the CPU idle, or a
+// thread that holds no CPU, polls in its own thread.
 int poll_without_cpu(struct pollfd *fds, int count, int timeout_ms) {
     const KernelCall call;
     Kernel &k = kernel();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     std::unique_lock<std::mutex> lk(k.mu);
     Task *self = enter_locked(lk);
     const bool held = k.running == self;
+    int n = 0;
+    bool looked = false;
+    if (held && (timeout_ms == 0 || !k.ready.empty() || !k.parked.empty())) {
+        // Another task may get the CPU: not for data that are there already
+        // (or a descriptor in error), beyond letting its equals go first. One
+        // poll looks at the parked waits as well.
+        n = look_locked(fds, count);
+        looked = true;
+        if (n != 0 || timeout_ms == 0) {
+            yield_locked(lk, self, true);
+            safe_point_locked(lk, self);
+            return n;
+        }
+    }
     Handoff next;
-    if (held) leave_cpu_locked(self, CpuState::Blocked, &next);
+    if (held) leave_cpu_locked(self, CpuState::Blocked, &next, !looked);
+    if (held && self->created && k.running != nullptr && k.watcher_fd >= 0) {
+        Parked rec{self, fds, count, k.next_seq++};
+        for (int i = 0; i < count; ++i) fds[i].revents = 0;
+        k.parked.push_back(&rec);
+        watch_check_locked();
+        lk.unlock();
+        next.wake();
+        lk.lock();
+        if (timeout_ms < 0) {
+            self->cv.wait(lk, [&] { return rec.fired; });
+        } else {
+            self->cv.wait_until(lk, deadline, [&] { return rec.fired; });
+        }
+        if (!rec.fired) k.parked.erase(std::find(k.parked.begin(), k.parked.end(), &rec));
+        retake_cpu_locked(lk, self);
+        safe_point_locked(lk, self);
+        return rec.fired ? rec.ready : 0;
+    }
     lk.unlock();
     next.wake();
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
-    int n;
     for (;;) {
         int wait_ms = -1;
         if (timeout_ms >= 0) {
