@@ -409,7 +409,7 @@ cdr_app one_network(const std::vector<std::string>& pdo, const std::function<voi
 // triggered messages over four passes, recorded on the bus: one frame per rising
 // edge of the trigger. The message number, the integer sent and the trigger come
 // from unit delays that the driver sets.
-TEST(CanMsg, IdentifiersPackingAndTriggeredMessages) {
+TEST(CanMsg, LongIdentifiersPackingAndTriggeredMessages) {
     cdr_app app = one_network({"W1", "R1", "R2"}, [](cdr_app& a) {
         int id = 30;
         const std::string number = add_self_fed(a, "ZMINUS1_I", "MN", id++, "10");
