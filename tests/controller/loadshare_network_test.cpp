@@ -49,6 +49,7 @@ struct Node {
     int out = -1;   // its standard output
     std::string pending;
     Status last;
+    int reports = 0;   // status lines read: one every five of the node's passes
     std::vector<Event> events;
 };
 
@@ -103,6 +104,7 @@ void poll(Node &n) {
         if (std::sscanf(line.c_str(), "S flag=%d net=%d id=%x seg=%d load=%lf pf=%lf cap=%lf capu=%d dem=%lf demu=%d",
                         &s.flag, &s.net, &s.id, &s.seg, &s.load, &s.pf, &s.cap, &s.capu, &s.dem, &s.demu) == 10) {
             s.seen = true;
+            ++n.reports;
             const size_t rest = line.find(" own=");
             if (rest != std::string::npos)
                 std::sscanf(line.c_str() + rest, " own=%lf grant=%d scmd=%d pcmd=%d next=%d nstop=%d tW=%d t=%lld", &s.own,
@@ -188,33 +190,39 @@ TEST(LoadShareNetwork, ThreeNodesShareLoadAndTakeBackAReturningNode) {
         start(nodes[i], i + 1, loads[i], pfs[i], caps[i], ends[i], peers, root.string());
     }
 
-    auto wait_until = [&](const std::vector<int> &which, const Expected &e, int timeout_ms) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // Until the nodes agree, at most until each of them made `passes` passes of its
+    // own (10 ms each on an idle host; a busy host makes them slower), or `ms` when
+    // a node makes none.
+    auto wait_until = [&](const std::vector<int> &which, const Expected &e, int passes, int ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        int from[3] = {0, 0, 0};
+        for (int i : which) from[i] = nodes[i].reports;
         for (;;) {
-            bool all = true;
+            bool all = true, spent = true;
             for (int i : which) {
                 poll(nodes[i]);
                 all = all && agrees(nodes[i].last, e);
+                spent = spent && (nodes[i].reports - from[i]) * 5 >= passes;
             }
             if (all) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (spent || std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     };
 
     // All three come up, configure and agree.
-    const bool up = wait_until({0, 1, 2}, three, 30000);
-    for (Node &n : nodes) EXPECT_TRUE(up) << describe(n.last);
+    const bool up = wait_until({0, 1, 2}, three, 3000, 60000);
+    for (Node &n : nodes) EXPECT_TRUE(up) << describe(n.last) << " after " << n.reports * 5 << " passes";
 
     // Node 3 leaves: the others drop it and share between the two of them.
     if (up) {
         say(nodes[2], "quiet\n");
-        const bool dropped = wait_until({0, 1}, two, 10000);
+        const bool dropped = wait_until({0, 1}, two, 1000, 25000);
         for (int i = 0; i < 2; ++i) EXPECT_TRUE(dropped) << describe(nodes[i].last);
 
         // It returns and is taken up again.
         say(nodes[2], "speak\n");
-        const bool back = wait_until({0, 1, 2}, three, 10000);
+        const bool back = wait_until({0, 1, 2}, three, 1000, 25000);
         for (Node &n : nodes) EXPECT_TRUE(back) << describe(n.last);
     }
     for (Node &n : nodes) stop(n);

@@ -7,9 +7,13 @@
 // their messages.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_run.h"
@@ -102,6 +106,35 @@ protected:
         return run_program(HOST_CONTROLLER, args, "", dir_,
                            {"QX_HARDWARE=" + dir_.file("hardware.txt"), "QX_FILE_ROOT=" + dir_.file("fs")});
     }
+    // Runs the module with the hardware file until a status line shows every value
+    // of `wanted` (at most `ms`), then stops it; its output. The controller's time
+    // is its delivered ticks, which a busy host delays and misses: the run is as long
+    // as the scenario needs rather than a number of ticks that came due.
+    std::string run_until_shown(const std::string& hardware, const std::map<std::string, std::string>& wanted,
+                                int ms = 60000) {
+        dir_.write("hardware.txt", hardware);
+        std::vector<std::string> args = {"--status"};
+        for (const std::string& s : k_shown) {
+            args.push_back("--show");
+            args.push_back(s);
+        }
+        args.push_back("APP.out");
+        controller_run run(dir_, args, {"QX_HARDWARE=" + dir_.file("hardware.txt"), "QX_FILE_ROOT=" + dir_.file("fs")});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!run.wait(0) && std::chrono::steady_clock::now() < deadline) {
+            const std::string out = run.output();
+            const size_t at = out.rfind("\nstatus: ");
+            if (at != std::string::npos) {
+                const std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+                bool all = true;
+                for (const auto& [name, value] : wanted) all = all && value_in(line, name) == value;
+                if (all) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        run.stop(SIGTERM);
+        return run.output() + "\nexit code " + std::to_string(run.exit_code) + "\n";
+    }
     work_dir dir_;
 };
 
@@ -149,14 +182,9 @@ TEST_F(ChassisRun, LongModulesStartFailOrStopAnswering) {
     EXPECT_EQ(bad.exit_code, 2);
     EXPECT_NE(bad.output.find("hardware.txt:2: bad value for ready of a combo module"), std::string::npos) << bad.output;
 
-    // Combo 4 is missing; combo 3 is pulled after 200 frame ticks (1 s) of a 2 s run;
-    // the power-sensing module's watchdog does not move.
-    const run_result r = run("# the test's chassis\ncpu 0 power_monitor=150\npower 2 watchdog=stuck\n"
-                             "combo 3 pull_after_ticks=200\ncan 6\n",
-                             400);
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, std::string> v = stopped_values(r.output);
-    ASSERT_FALSE(v.empty()) << r.output;
+    // Combo 4 is missing; combo 3 is pulled after 200 frame ticks (1 s); the
+    // power-sensing module's watchdog does not move. The run ends once the status
+    // shows all of it.
     const std::map<std::string, std::string> expected = {
         // started; its error score climbs by 3 per pass from -10 until it passes 9
         {"F2.MODFLT_ORV", "1"}, {"F2.MOD_INITED", "1"}, {"F2.ERROR", "9"},
@@ -171,9 +199,15 @@ TEST_F(ChassisRun, LongModulesStartFailOrStopAnswering) {
         {"RD1.DATA_READ", "6"}, {"RD2.DATA_READ", "6"}, {"RD3.DATA_READ", "0"},
         // 0x87654321 as a 32-bit integer, high word first on the bus
         {"RD4.DATA_READ", "-2023406815"}};
-    for (const auto& [name, value] : expected) EXPECT_EQ(v[name], value) << name << "\n" << r.output;
+    const std::string output = run_until_shown(
+        "# the test's chassis\ncpu 0 power_monitor=150\npower 2 watchdog=stuck\ncombo 3 pull_after_ticks=200\ncan 6\n",
+        expected);
+    ASSERT_NE(output.find("\nexit code 0\n"), std::string::npos) << output;
+    std::map<std::string, std::string> v = stopped_values(output);
+    ASSERT_FALSE(v.empty()) << output;
+    for (const auto& [name, value] : expected) EXPECT_EQ(v[name], value) << name << "\n" << output;
     // volts = 1.3536 + 0.14881 x raw
-    EXPECT_NEAR(std::stod(v["PSB.PS_BAT_ORV"]), 1.3536 + 0.14881 * 150, 1e-3) << r.output;
+    EXPECT_NEAR(std::stod(v["PSB.PS_BAT_ORV"]), 1.3536 + 0.14881 * 150, 1e-3) << output;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "run_until.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST(DataLogMRun, LongCollectPrintReadBackAndConfigurationErrors) {
             "CNT.ADD count again\n"
             "justoneword\n");
     {
-        controller_run run(d, {"--seconds", "4", "APP.out"},
-                           {"QX_FILE_ROOT=" + d.file("fs"), "QX_TARGET_NAME=TESTCTL"});
-        ASSERT_TRUE(run.wait(60000)) << run.output();
+        controller_run run(d, {"APP.out"}, {"QX_FILE_ROOT=" + d.file("fs"), "QX_TARGET_NAME=TESTCTL"});
+        ASSERT_TRUE(run_until(run, [&] { return d.exists(k_app_dir + "DLM.log"); })) << run.output();
         EXPECT_EQ(run.exit_code, 0) << run.output();
     }
     const std::string messages = slurp(d.file(k_app_dir + "LogFile.txt"));
@@ -177,8 +177,11 @@ TEST(DataLogMRun, LongContinuousHalvesBesideADataLogBlock) {
     const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     {
-        controller_run run(d, {"--seconds", "4", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
-        ASSERT_TRUE(run.wait(60000)) << run.output();
+        controller_run run(d, {"APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
+        ASSERT_TRUE(run_until(run, [&] {
+            return d.exists(k_app_dir + "RamLog/cont_1.log") && d.exists(k_app_dir + "RamLog/cont_2.log") &&
+                   d.exists(k_app_dir + "LOG.log");
+        })) << run.output();
         EXPECT_EQ(run.exit_code, 0) << run.output();
     }
     // REQ_SEC 1 with a slowest period of 160 ms: (1000 + 320) / 160 = 8 cycles, so a
@@ -202,7 +205,12 @@ TEST(DataLogMRun, LongContinuousHalvesBesideADataLogBlock) {
             EXPECT_EQ(high.bits[i], count.reals[i] >= 200.0f) << file << " line " << i;
         }
         last.push_back(count.reals.back());
-        EXPECT_FALSE(d.exists(k_app_dir + std::string(file).replace(std::string(file).size() - 3, 3, "tmp")));
+        // A working file left is one the stop cut off: begun after the log was complete.
+        const std::string tmp = d.file(k_app_dir + std::string(file).replace(std::string(file).size() - 3, 3, "tmp"));
+        if (std::filesystem::exists(tmp)) {
+            EXPECT_GE(std::filesystem::last_write_time(tmp), std::filesystem::last_write_time(d.file(k_app_dir + file)))
+                << tmp;
+        }
     }
     // The two files hold neighbouring halves: one ends 64 lines after the other.
     ASSERT_EQ(last.size(), 2u);
@@ -331,8 +339,8 @@ TEST(DataLogMRun, LongFullLogPrintsTheWholeRingOldestFirst) {
     const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     {
-        controller_run run(d, {"--seconds", "5", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
-        ASSERT_TRUE(run.wait(60000)) << run.output();
+        controller_run run(d, {"APP.out"}, {"QX_FILE_ROOT=" + d.file("fs")});
+        ASSERT_TRUE(run_until(run, [&] { return d.exists(k_app_dir + "DLM.log"); })) << run.output();
         EXPECT_EQ(run.exit_code, 0) << run.output();
     }
     const cdf::log_file f = cdf::read_log(slurp(d.file(k_app_dir + "DLM.log")));

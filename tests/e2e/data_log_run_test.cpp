@@ -18,6 +18,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "run_until.h"
 
 namespace {
 
@@ -74,8 +75,10 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
     ASSERT_EQ(r.exit_code, 0) << r.output;
     ASSERT_TRUE(d.exists("APP.out"));
     {
-        controller_run run(d, {"--seconds", "3", "APP.out"}, {"QX_FILE_ROOT=" + d.file("fs"), "QX_TARGET_NAME=TESTCTL"});
-        ASSERT_TRUE(run.wait(60000)) << run.output();
+        controller_run run(d, {"APP.out"}, {"QX_FILE_ROOT=" + d.file("fs"), "QX_TARGET_NAME=TESTCTL"});
+        ASSERT_TRUE(run_until(run, [&] {
+            return d.exists(k_app_dir + "LOG.log") && d.exists(k_app_dir + "RamLog/LOGR5.log");
+        })) << run.output();
         EXPECT_EQ(run.exit_code, 0) << run.output();
     }
     const std::string bytes = slurp(d.file(k_app_dir + "LOG.log"));
@@ -149,7 +152,7 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
         while ((n = ::read(out, buf, sizeof buf)) > 0) console.append(buf, static_cast<size_t>(n));
     };
     {
-        controller_run run(d, {"--status", "--show", "LOG.P_ERROR", "--show", "LOGR.P_ERROR", "--seconds", "3", "APP.out"},
+        controller_run run(d, {"--status", "--show", "LOG.P_ERROR", "--show", "LOGR.P_ERROR", "APP.out"},
                            {"QX_FILE_ROOT=" + d.file("fs")}, "ctl.fifo");
         for (int i = 0; i < 600 && !has(console, "host-controller: running"); ++i) {
             drain();
@@ -158,7 +161,11 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
         ASSERT_TRUE(has(console, "host-controller: running")) << console;
         const struct rlimit limit = {256, 256};
         ASSERT_EQ(::prlimit(run.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
-        for (int i = 0; i < 600 && !run.wait(10); ++i) drain();
+        // Until both prints failed (the status lines say so), then the stop.
+        run_until(run, [&] {
+            drain();
+            return has(console, "LOG.P_ERROR=1") && has(console, "LOGR.P_ERROR=1");
+        });
         drain();
         EXPECT_EQ(run.exit_code, 0) << console;
     }

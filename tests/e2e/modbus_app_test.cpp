@@ -198,9 +198,24 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
                             "QX_MODBUS_TCP_PORT=" + std::to_string(scan_port)});
     ASSERT_TRUE(app_run.await_output("host-controller: running", 60000)) << app_run.output();
 
+    // Where the controller's output from `from` on holds `text`, waiting for it at most
+    // `ms`; npos when it did not come. The answer time-outs are the host's time: on a
+    // busy host a late answer fails a link and the master puts the slave off for a
+    // while, so the states are awaited rather than given a fixed time.
+    auto await_from = [&](const std::string& text, size_t from, int ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const std::string now = app_run.output();
+            const size_t at = now.size() > from ? now.find(text, from) : std::string::npos;
+            if (at != std::string::npos || std::chrono::steady_clock::now() > deadline) return at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    const std::string all_links = " MM.L_ERR_1_1=0 MM.L_ERR_2_1=0 MM.L_ERR_1_2=1 MM.L_ERR_2_2=0";
     // mbpoll, an outside master, while the program runs: it writes the slave block's
     // first holding register and reads its input register and READ register.
     std::string written, read;
+    size_t stopped = 0;   // the output's length when the RTU server stopped
     std::thread outside([&] {
         const std::string common = "-m tcp -p " + std::to_string(scan_port) + " -a 1 -o 3 127.0.0.1";
         for (int i = 0; i < 60 && written.find("Written 1 references") == std::string::npos; ++i) {
@@ -208,12 +223,16 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
             written = run_mbpoll("-t 4 -r 1 " + common + " 77");
         }
         read = run_mbpoll("-t 3 -r 1 -c 1 -1 " + common) + run_mbpoll("-t 4 -r 2 -c 1 -1 " + common);
-        // The RTU server stops for a while, then comes back.
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        // Once every link is as it should be, the RTU server stops until its link
+        // failed, then comes back until the link is up again. A slave that did not
+        // answer waits 20 s in the master's queue, behind the other one that waits
+        // there: a returning server may wait about twice that.
+        await_from(all_links, 0, 45000);
+        stopped = app_run.output().size();
         rtu->stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        const size_t lost = await_from(" MM.L_ERR_1_1=1", stopped, 30000);
         rtu = std::make_unique<peer_process>(std::vector<std::string>{MODBUS_PEER, "rtu", pty_a, "1"}, dir + "/rtu2.out");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        if (lost != std::string::npos) await_from(" MM.L_ERR_1_1=0", lost, 60000);
     });
     outside.join();
     app_run.stop(SIGTERM);
@@ -221,8 +240,7 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     const std::string out = app_run.output();
     // Slave 1 answers on both ports: holding registers 0 and 1 (the second times 0.5),
     // discrete inputs 18 and 19; slave 2 only over Modbus/TCP.
-    EXPECT_NE(out.find(" MM.AR_V_1_1=2000 MM.AR_V_1_2=1000.5 MM.AR_V_2_1=2000 MM.BR_V_1_1=1 MM.BR_V_1_2=0"
-                       " MM.L_ERR_1_1=0 MM.L_ERR_2_1=0 MM.L_ERR_1_2=1 MM.L_ERR_2_2=0"),
+    EXPECT_NE(out.find(" MM.AR_V_1_1=2000 MM.AR_V_1_2=1000.5 MM.AR_V_2_1=2000 MM.BR_V_1_1=1 MM.BR_V_1_2=0" + all_links),
               std::string::npos)
         << out;
     // The server holds what the master wrote: coils 0 and 1, register 10 (REG rounded).
@@ -235,7 +253,8 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     EXPECT_NE(read.find("[2]: \t32"), std::string::npos) << read;
     // The stopped RTU server: slave 1's link on port 1 fails after the retries, and
     // recovers once it is back.
-    const size_t lost = out.find(" MM.L_ERR_1_1=1");
+    ASSERT_GT(stopped, 0u);
+    const size_t lost = out.find(" MM.L_ERR_1_1=1", stopped);
     ASSERT_NE(lost, std::string::npos) << out;
     EXPECT_NE(out.find(" MM.L_ERR_1_1=0", lost), std::string::npos) << out;
     std::filesystem::remove_all(dir);

@@ -2,8 +2,9 @@
 // by the host controller on the CPU board's first serial port, a pseudo-terminal
 // whose master side the test reads: a two-stage ring of delays in the 160 ms group
 // raises the blocks' control and reset inputs once every four passes, so the lines
-// come once per 640 ms. The second port names a host device that is not there: it is
-// reported and the application runs on.
+// come once per 640 ms; a counter of the group's passes, printed with them, says on
+// which pass each print was taken. The second port names a host device that is not
+// there: it is reported and the application runs on.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,13 +36,15 @@ struct line_at {
     double seconds;
 };
 
-// The lines the master side receives during `ms` milliseconds.
-std::vector<line_at> read_lines(int fd, int ms) {
+// The lines the master side receives until `enough` lines end with `last`, at most
+// `ms` milliseconds.
+std::vector<line_at> read_lines(int fd, int ms, const std::string& last, int enough) {
     std::vector<line_at> lines;
     std::string pending;
+    int seen = 0;
     const auto start = clock_type::now();
     const auto deadline = start + std::chrono::milliseconds(ms);
-    while (clock_type::now() < deadline) {
+    while (clock_type::now() < deadline && seen < enough) {
         struct pollfd p = {fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0) continue;
         char buf[512];
@@ -53,6 +57,8 @@ std::vector<line_at> read_lines(int fd, int ms) {
                 continue;
             }
             lines.push_back({pending, at});
+            if (pending.size() >= last.size() && pending.compare(pending.size() - last.size(), last.size(), last) == 0)
+                ++seen;
             pending.clear();
         }
     }
@@ -86,10 +92,14 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
         .block("NOT", "NB", 6, {{"RATEGRP", "\"160\""}, {"IN", "B.ZMINUS1_B"}})
         .block("ZMINUS1_B", "B", 7, {{"RATEGRP", "\"160\""}, {"FEEDBACK", "A.ZMINUS1_B"}})
         .block("NOT", "NA", 8, {{"RATEGRP", "\"160\""}, {"IN", "A.ZMINUS1_B"}})
+        // PASS counts the group's passes: 1 on the first.
+        .block("ADD", "PASS", 12, {{"RATEGRP", "\"160\""}}, {{"RPT", {{{"IN_", "PZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}})
+        .block("ZMINUS1", "PZ", 13, {{"RATEGRP", "\"160\""}, {"FEEDBACK", "PASS.ADD"}})
         .block("DATA_OUT", "D1", 9,
                {{"RATEGRP", "\"160\""}, {"CTRL", "B.ZMINUS1_B"}, {"RST", "NA.NOT"}, {"F_PORT", "S1.SIO232PORT"}},
                {cdr_group{"RPTa", {{{"A_IN_", "2.5"}, {"A_STR_", "\"Speed=\""}},
-                                   {{"A_IN_", "-12.25"}, {"A_STR_", "\"Temp=\""}}}},
+                                   {{"A_IN_", "-12.25"}, {"A_STR_", "\"Temp=\""}},
+                                   {{"A_IN_", "PASS.ADD"}, {"A_STR_", "\"Pass=\""}}}},
                 cdr_group{"RPTb", {{{"B_IN_", "TRUE"}, {"B_STR_", "\"Run=\""}},
                                    {{"B_IN_", "FALSE"}, {"B_STR_", "\"Trip=\""}}}}})
         // The same print on the port whose host device is missing.
@@ -110,18 +120,24 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
 
     controller_run run(d, {"APP.out"}, {"QX_TTYCO_0=" + line.slave, "QX_TTYCO_2=" + d.file("no-such-device")});
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
-    // The tasks wait a second after the start-up before they poll.
-    const std::vector<line_at> lines = read_lines(line.master, 5000);
+    // The tasks wait a second after the start-up before they poll; six prints come
+    // within about 5 s of an idle host, later where a busy host delays the ticks.
+    const std::vector<line_at> lines = read_lines(line.master, 30000, "Trip=FALSE", 6);
     run.stop(SIGTERM);
     EXPECT_EQ(run.exit_code, 0) << run.output();
     EXPECT_NE(run.output().find("Serial port /tyCo/2 (device 2): cannot open " + d.file("no-such-device") +
                                 " (setting QX_TTYCO_2)"),
               std::string::npos)
         << run.output();
+    // The controller's own count of the ticks it delivered: the passes of the group.
+    long long ticks = -1;
+    const size_t stopped = run.output().rfind("host-controller: stopped: ticks ");
+    ASSERT_NE(stopped, std::string::npos) << run.output();
+    ASSERT_EQ(std::sscanf(run.output().c_str() + stopped, "host-controller: stopped: ticks %lld", &ticks), 1);
 
     // The message has no line end of its own: it stands before the next line.
-    const std::vector<std::string> print = {"Speed=2.500000", "Temp=-12.250000", "Run= TRUE", "Trip=FALSE"};
-    std::vector<double> printed;
+    const std::vector<std::string> print = {"Speed=2.500000", "Temp=-12.250000", "Pass=", "Run= TRUE", "Trip=FALSE"};
+    std::vector<long> passes;
     int messages = 0;
     std::string all;
     for (const line_at& l : lines) all += l.text + "\n";
@@ -136,25 +152,34 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
             continue;
         }
         if (i + print.size() > lines.size()) break;  // the window ended within a print
-        for (size_t k = 1; k < print.size(); ++k) EXPECT_EQ(lines[i + k].text, print[k]) << all;
-        printed.push_back(lines[i].seconds);
+        double pass = -1.0;
+        char rest = 0;
+        EXPECT_EQ(std::sscanf(lines[i + 2].text.c_str(), "Pass=%lf%c", &pass, &rest), 1) << all;
+        for (size_t k = 1; k < print.size(); ++k) {
+            if (k == 2) continue;
+            EXPECT_EQ(lines[i + k].text, print[k]) << all;
+        }
+        passes.push_back(static_cast<long>(pass));
         i += print.size() - 1;
     }
     EXPECT_EQ(all.find("Never"), std::string::npos) << all;
-    // About 4.4 s of prints at one per 640 ms; a busy host may lose a pulse or two.
-    ASSERT_GE(printed.size(), 4u) << all;
-    EXPECT_LE(printed.size(), 8u) << all;
+    ASSERT_GE(passes.size(), 6u) << all;
     // The message is armed by its task, which starts polling a second after the
     // start-up, and the last one may wait for a line end that the window does not see.
-    EXPECT_GE(messages, std::max(2, static_cast<int>(printed.size()) - 3)) << all;
-    EXPECT_LE(messages, static_cast<int>(printed.size()) + 1) << all;
-    // Never faster than the block's period of four passes; the task polls every
-    // 100 ms, so one interval may be up to that much shorter than the period.
-    std::vector<double> gaps;
-    for (size_t k = 1; k < printed.size(); ++k) gaps.push_back(printed[k] - printed[k - 1]);
+    EXPECT_GE(messages, std::max(2, static_cast<int>(passes.size()) - 3)) << all;
+    EXPECT_LE(messages, static_cast<int>(passes.size()) + 1) << all;
+    // One print per reset pulse, taken on the pass that raises the control input:
+    // the prints stand a whole number of pulses (four passes) apart, never less. A
+    // print task that a busy host holds up past the next pulse prints that pulse's
+    // values once; most prints follow their pulse. The group passes once in 32 ticks.
+    std::vector<long> gaps;
+    for (size_t k = 1; k < passes.size(); ++k) {
+        gaps.push_back(passes[k] - passes[k - 1]);
+        EXPECT_TRUE(gaps.back() >= 4 && gaps.back() % 4 == 0) << "passes " << passes[k - 1] << " and " << passes[k] << "\n" << all;
+    }
     std::sort(gaps.begin(), gaps.end());
-    EXPECT_GE(gaps.front(), 0.50) << all;
-    EXPECT_NEAR(gaps[gaps.size() / 2], 0.64, 0.15) << all;
+    EXPECT_EQ(gaps[gaps.size() / 2], 4) << all;
+    EXPECT_LE(passes.back(), ticks / 32 + 1) << run.output();
 }
 
 }  // namespace
