@@ -605,6 +605,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     FILE* f = block_stream();
     const node_networks nets = find_networks(node);
     const char L = nets.l1;
+    // Inputs the node code tests every pass: one left open without a default would
+    // leave the comparison without its left side.
+    for (int pos : {lay.nf.enable, lay.nf.node_init, lay.nf.comm_rst, lay.nf.node_t_en})
+        if (gen_text(node, pos).empty()) refuse_field(node, gen_field(node, pos), "has no value");
     const int S = ((node.work[fx_work::node_port_word] >> 24) & 0x7F) + 1;
     const std::string& id = block_cname(node);
     const char* I = id.c_str();
@@ -1500,16 +1504,16 @@ void gen_fx_tc(block_rec& p) {
     float fv = fail[row][(units == "mV" ? 2 : 0) + (high ? 1 : 0)];
     if (units == "F" || units == "f") fv = fv * 1.8f + 32.0f;
     if (node.work[fx_work::node_ntw_count] == 2)
-        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.comm_alm_2),
-             N(lay.nf.active));
+        emit(f, "   if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(lay.nf.comm_alm_1),
+             N(lay.nf.comm_alm_2), N(lay.nf.active));
     else
-        emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.active));
-    emit(f, "{\n");
-    emit(f, "   %s = TRUE;\n", F(22));
-    emit(f, "   %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
-    emit(f, "}\n");
-    emit(f, "if (%s == TRUE)\n", N(lay.nf.node_flt));
-    emit(f, "   %s = TRUE;\n", F(22));
+        emit(f, "   if ((%s == TRUE) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.active));
+    emit(f, "   {\n");
+    emit(f, "      %s = TRUE;\n", F(22));
+    emit(f, "      %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
+    emit(f, "   }\n");
+    emit(f, "   if (%s == TRUE)\n", N(lay.nf.node_flt));
+    emit(f, "      %s = TRUE;\n", F(22));
 
     // Latching limit alarms: RST constant TRUE makes them follow the value, RST
     // connected resets them while it is TRUE, RST constant FALSE holds them; OVRD
