@@ -1000,7 +1000,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
         emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
         emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
-        if (lay.type_code == 5)
+        if (lay.type_code == 5 || lay.thermocouple)
             emit(s, "         if (%s > ti1)\n", F(m.ot1));
         else if (m.m == 3)
             emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
