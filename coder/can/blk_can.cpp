@@ -517,6 +517,10 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
         gen_fx_bi_16c(*block);
         return true;
     }
+    if (std::strcmp(type, "FX_TC_8C") == 0) {
+        gen_fx_tc_8c(*block);
+        return true;
+    }
     return dispatch_can_msg_blocks(type, block);
 }
 

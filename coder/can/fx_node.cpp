@@ -1,5 +1,6 @@
 #include "can/fx_node.h"
 
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -40,13 +41,14 @@ void framed(const char* frame, std::initializer_list<std::string> lines) {
 
 // ---- The family's layouts -------------------------------------------------------------
 
-// Field positions every node type shares.
-namespace nf {
-constexpr int enable = 0, op_tmp_1 = 1, op_tmp_2 = 2, pre_tmp_1 = 3, enabled_ok = 5, node_id = 6, init_perm = 7,
-              node_init = 8, init_tmp = 9, comm_rst = 10, comm_rst_t = 11, ht_scan_rt = 12, scan_tmp = 13, active = 14,
-              comm_alm_1 = 15, comm_flt_1 = 16, comm_alm_2 = 17, comm_flt_2 = 18, this_port = 20, node_flt = 21,
-              node_t_alm = 22, diag_timer = 23, node_temp = 24, node_t_en = 25, n_t_timer = 26;
-}
+// Positions of the fields every node type has; the types with a parameter at 14
+// (fail mode, read-back enable) have the fields after it one further on.
+struct fx_positions {
+    int enable = 0, op_tmp_1 = 1, op_tmp_2 = 2, pre_tmp_1 = 3, enabled_ok = 5, node_id = 6, init_perm = 7, node_init = 8,
+        init_tmp = 9, comm_rst = 10, comm_rst_t = 11, ht_scan_rt = 12, scan_tmp = 13, active = 14, comm_alm_1 = 15,
+        comm_flt_1 = 16, comm_alm_2 = 17, comm_flt_2 = 18, this_port = 20, node_flt = 21, node_t_alm = 22,
+        diag_timer = 23, node_temp = 24, node_t_en = 25, n_t_timer = 26;
+};
 
 // One data message the node sends to the controller.
 struct fx_message {
@@ -74,6 +76,9 @@ struct fx_layout {
     std::vector<int> t_data;                           // cleared by the node's initialisation
     std::vector<std::pair<int, const char*>> dbs;      // slip debug outputs of network 1
     const char* rx_comment;                            // the node's name in the message comments
+    fx_positions nf = {};
+    bool thermocouple = false;  // cold-junction reads, fail-mode type code, three configuration SDOs
+    const char* chan_comment = "chan";
 };
 
 const fx_layout k_rtd_8c = {
@@ -93,8 +98,42 @@ const fx_layout k_bi_16c = {
     {{54, "1_1"}},
     "FX_BI_16C"};
 
+// The thermocouple node: a fail-mode parameter at 14 and a cold-junction timer at 25
+// move the shared fields after them.
+fx_positions tc_positions() {
+    fx_positions p;
+    p.active = 15, p.comm_alm_1 = 16, p.comm_flt_1 = 17, p.comm_alm_2 = 18, p.comm_flt_2 = 19, p.this_port = 21;
+    p.node_flt = 22, p.node_t_alm = 23, p.diag_timer = 24, p.node_temp = 26, p.node_t_en = 27, p.n_t_timer = 28;
+    return p;
+}
+namespace tc8 {
+constexpr int fail_mode = 14, cj_timer = 25;
+}
+// The row of a thermocouple type (either case) in the node's type numbers and the
+// fail-to table; anything else is type K.
+int tc_row(const std::string& type) {
+    static const char k_types[] = "KJTBENRS";
+    if (type.size() == 1)
+        for (int i = 0; i < 8; ++i)
+            if (std::toupper(static_cast<unsigned char>(type[0])) == k_types[i]) return i;
+    return 0;
+}
+
+const fx_layout k_tc_8c = {
+    "FX_TC_8C", "FX_TC", 2, "FX_TC_8C_NUM_CHAN", "CO_FX_TC_CHAN_CONFIG_NUM_SDO", 8, 83, 3,
+    {{2, 1, 1, 4, 37, 38, 39, 40, 41, 42, 43, 44, 53, 54, 55, 70, 71, "   //NEW_MSG21"},
+     {3, 2, 5, 8, 45, 46, 47, 48, 49, 50, 51, 52, 56, 57, 58, 72, 73, ""}},
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 74, 75, 76, 77, 78,
+    {68, 69, 70, 71, 72, 73},
+    {{79, "2_1"}, {80, "3_1"}},
+    "FX_TC_8C",
+    tc_positions(),
+    true,
+    "TC chan"};
+
 const fx_layout* layout_of(const block_rec& b) {
     if (is(b, "FX_RTD_8C")) return &k_rtd_8c;
+    if (is(b, "FX_TC_8C")) return &k_tc_8c;
     if (is(b, "FX_BI_16C")) return &k_bi_16c;
     return nullptr;
 }
@@ -144,6 +183,7 @@ bool is_fx_node_type(const char* type) {
 
 void link_fx_rtd_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_rtd_8c, node, point_name); }
 void link_fx_bin_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_bi_16c, node, point_name); }
+void link_fx_tc_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_tc_8c, node, point_name); }
 
 block_rec* fx_point_node(const block_rec& point) {
     auto it = g_point_node.find(&point);
@@ -185,6 +225,7 @@ void assign_node_rate_group(const fx_layout& lay, block_rec* node) {
 
 void assign_fx_rtd_8c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_rtd_8c, b); }
 void assign_fx_bi_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bi_16c, b); }
+void assign_fx_tc_8c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_tc_8c, b); }
 
 bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
     if (type == nullptr || block == nullptr) return false;
@@ -194,6 +235,10 @@ bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "FX_BIN") == 0) {
         gen_fx_bin(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_TC") == 0) {
+        gen_fx_tc(*block);
         return true;
     }
     return false;
@@ -260,7 +305,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     const int word = node.work[count == 2 ? fx_work::node_port_word_2 : fx_work::node_port_word];
     const int R = word & 0xFFF;
     const std::string& id = block_cname(node);
-    const std::string& ID = gen_text(node, nf::node_id);
+    const std::string& ID = gen_text(node, lay.nf.node_id);
     emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", n, L, n, L, c(ID));
     emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", n, L, n, L, c(ID));
     emit(r, "      cSdo%d%c.NodeID = %s;\n", n, L, c(ID));
@@ -273,7 +318,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     if (kind == 1) emit(r, "      ((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Ntw_Init= TRUE;\n", c(id));
 
     // A node id that is not a constant must stay within 1..127.
-    const field_rec& idf = gen_field(node, nf::node_id);
+    const field_rec& idf = gen_field(node, lay.nf.node_id);
     if (is_connected(idf)) {
         block_rec* tune = find_tune_block(idf.refname);
         if (tune != nullptr) {
@@ -323,7 +368,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         emit(s.f, "   disable(&ps);\n");
         emit(s.f, "   if ((RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG\n", L, b);
         emit(s.f, "   {\n");
-        if (lay.type_code == 1)
+        if (lay.type_code == 1 || (lay.thermocouple && m.m == 2))
             emit(s.f, "      %s = TRUE; //NEW_MSG%d%d\n", c(flag), m.m, count == 2 ? 2 : 1);
         else
             emit(s.f, "      %s = TRUE;\n", c(flag));
@@ -360,10 +405,12 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
                 opened = true;
             }
             const std::string& raw = gen_text(*pt, lay.type_code == 5 ? 2 : 1);
+            // The eight-channel nodes carry two channels in each data word.
+            const bool two_per_word = lay.type_code == 1 || lay.thermocouple;
             int data = lay.msgs[0].data_lo;
-            if (lay.type_code == 1) data = 60 + (k - 1) / 2;
-            emit(s.f, "      %s = %s;  //chan %d\n", c(raw), c(gen_text(node, data)), k);
-            if (lay.type_code == 1) {
+            if (two_per_word) data = lay.msgs[0].data_lo + (k - 1) / 2;
+            emit(s.f, "      %s = %s;  //%s %d\n", c(raw), c(gen_text(node, data)), lay.chan_comment, k);
+            if (two_per_word) {
                 if (k % 2 == 1)
                     emit(s.f, "   %s = (%s & 0xFFFF);\n", c(raw), c(raw));
                 else
@@ -424,8 +471,9 @@ void check_fx_node_ids(const std::vector<block_rec*>& listed) {
     };
     std::vector<seen> ids;
     for (block_rec* b : listed) {
-        if (layout_of(*b) == nullptr || nf::node_id >= b->field_count()) continue;
-        const field_rec& f = b->fields[nf::node_id];
+        const fx_layout* lay = layout_of(*b);
+        if (lay == nullptr || lay->nf.node_id >= b->field_count()) continue;
+        const field_rec& f = b->fields[lay->nf.node_id];
         // The id a node has at generation: its constant, or the value a tunable
         // starts with; an id fed by another block is not known here.
         std::string text;
@@ -499,6 +547,56 @@ node_networks find_networks(block_rec& node) {
     return n;
 }
 
+// The cold-junction reads of a thermocouple node: the answer for the channel the
+// runtime read goes to that channel's point (in deg C, deg F for a point in F),
+// and an active, configured node asks for the next channel once a second.
+void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int P) {
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_CJ_COMPLETE)\n", I);
+    emit(s, "      {\n");
+    emit(s, "         %s = 0;\n", c(gen_text(node, tc8::cj_timer)));
+    emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(s, "         switch(*CO_FX_PLUS_%s.Chan_Count_)\n", I);
+    emit(s, "         {\n");
+    for (int k = 1; k <= lay.channels; ++k) {
+        emit(s, "         case %d:\n", k);
+        if (block_rec* p = channel_point(node, lay, k)) {
+            const std::string& cj = gen_text(*p, 3);
+            if (unquote(gen_field(*p, 7).value) == "REMOTE")
+                emit(s, "            %s = %s;\n", c(cj), c(gen_text(*p, 8)));
+            else
+                emit(s, "            %s = REAL_DIV(REAL_FLOAT(%s), %s);\n", c(cj), c(gen_text(*p, 4)), c(rc(128.0)));
+            const std::string units = unquote(gen_field(*p, 6).value);
+            if (units == "F" || units == "f")
+                emit(s, "            %s = REAL_ADD(%s,REAL_MUL(%s,%s));\n", c(cj), c(rc(32.0)), c(cj), c(rc(1.8)));
+        }
+        emit(s, "            break;\n");
+    }
+    emit(s, "         default:\n");
+    emit(s, "            break;\n");
+    emit(s, "         }\n");
+    emit(s, "         (*CO_FX_PLUS_%s.Chan_Count_)++;\n", I);
+    emit(s, "      }\n");
+    emit(s, "      if (%s == TRUE)\n", c(gen_text(node, lay.nf.active)));
+    emit(s, "      {\n");
+    emit(s, "         if ((((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Sdo_Config_Complete == TRUE) && "
+            "(*CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_NODE_CJ) && (*CO_FX_PLUS_%s.Current_SDO_ != "
+            "CO_FX_PLUS_NODE_DIAG) && (*CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_NODE_TEMP) && (%s == FALSE) && "
+            "(%s == FALSE))\n",
+         I, I, I, I, c(gen_text(node, lay.cfg_fault)), c(gen_text(node, lay.id_fault)));
+    emit(s, "         {\n");
+    emit(s, "            %s += %d;\n", c(gen_text(node, tc8::cj_timer)), P);
+    emit(s, "            if (%s >= %d)\n", c(gen_text(node, tc8::cj_timer)), 1000);
+    emit(s, "            {\n");
+    emit(s, "               if (*CO_FX_PLUS_%s.Chan_Count_ > %d)\n", I, lay.channels);
+    emit(s, "                  *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", I);
+    emit(s, "               *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_CJ;\n", I);
+    emit(s, "            }\n");
+    emit(s, "         }\n");
+    emit(s, "      }\n");
+}
+
 void gen_fx_node(const fx_layout& lay, block_rec& node) {
     output_streams_t& o = output_streams;
     FILE* hdr = o.tmp_hdr;
@@ -507,6 +605,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     FILE* f = block_stream();
     const node_networks nets = find_networks(node);
     const char L = nets.l1;
+    // Inputs the node code tests every pass: one left open without a default would
+    // leave the comparison without its left side.
+    for (int pos : {lay.nf.enable, lay.nf.node_init, lay.nf.comm_rst, lay.nf.node_t_en})
+        if (gen_text(node, pos).empty()) refuse_field(node, gen_field(node, pos), "has no value");
     const int S = ((node.work[fx_work::node_port_word] >> 24) & 0x7F) + 1;
     const std::string& id = block_cname(node);
     const char* I = id.c_str();
@@ -557,7 +659,41 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
 
     // The channel tables the record points to.
     emit(hdr, "extern const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s];\n", I, lay.num_chan);
-    if (lay.type_code == 1) {
+    if (lay.thermocouple) {
+        // Per channel: its cold-junction word, its configuration status and its fault
+        // flag, and the three values the node is configured with.
+        emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", I, lay.num_chan);
+        emit(ram, "{\n");
+        for (int k = 1; k <= lay.channels; ++k) {
+            block_rec* p = channel_point(node, lay, k);
+            if (p == nullptr) {
+                emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
+                continue;
+            }
+            for (int pos : {4, 21, 22}) require_storage(*p, pos);
+            emit(ram, "   {");
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, 4)));
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, 21)));
+            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, 22)));
+            emit(ram, "},\n");
+        }
+        emit(ram, "};\n");
+        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s];\n", I, lay.num_chan, lay.cfg_sdo);
+        emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s] = \n", I, lay.num_chan, lay.cfg_sdo);
+        emit(ram, "{\n");
+        emit(ram, "// {DeviceType, Units, CJ} \n");
+        for (int k = 1; k <= lay.channels; ++k) {
+            block_rec* p = channel_point(node, lay, k);
+            if (p == nullptr) {
+                emit(ram, "   {0,0,0},\n");
+                continue;
+            }
+            emit(ram, "   {0x%X,0x%X,0x%X},\n", static_cast<unsigned>(tc_row(unquote(gen_field(*p, 5).value))),
+                 unquote(gen_field(*p, 6).value) == "mV" ? 0x260000u : 0x2D0000u,
+                 unquote(gen_field(*p, 7).value) == "ON_DEVICE" ? 1u : 0u);
+        }
+        emit(ram, "};\n");
+    } else if (lay.type_code == 1) {
         emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s];\n", I, lay.num_chan, lay.cfg_sdo);
         emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s] = \n", I, lay.num_chan, lay.cfg_sdo);
         emit(ram, "{\n");
@@ -639,7 +775,9 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ram, "   (STRNG*)&%s,\n", F(lay.device_nm));
     emit(ram, "   (QXBOOLEAN*)&%s,\n", F(lay.cfg_fault));
     emit(ram, "   (QXBOOLEAN*)&%s,\n", F(lay.id_fault));
-    emit(ram, "   (%s_REAL_TIME << 31) + (%d << 12) + 1, // set Node Type\n", I, lay.type_code);
+    int type_code = lay.type_code;
+    if (lay.thermocouple && unquote(gen_field(node, tc8::fail_mode).value) == "HIGH") type_code = 3;
+    emit(ram, "   (%s_REAL_TIME << 31) + (%d << 12) + 1, // set Node Type\n", I, type_code);
     emit(ram, "   %s, //set Num_Channels_\n", lay.num_chan);
     for (const char* m : {"Chan_Count", "Chan_Cnfg_Sdo_Count", "This_Port", "Node_Diag", "Current_SDO", "Node_Temp"})
         emit(ram, "   (uint8*)&%s_%s,\n", I, m);
@@ -660,28 +798,29 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
 
     // A. The SDO time-out timer and the communication reset.
     emit(f, "   %s=%s+%d;//timeout timer for sdos\n", F(lay.timer_t), F(lay.timer_t), P);
-    emit(f, "   if ((%s == TRUE) && (%s == FALSE) &&\n", F(nf::comm_rst), F(nf::comm_rst_t));
+    emit(f, "   if ((%s == TRUE) && (%s == FALSE) &&\n", F(lay.nf.comm_rst), F(lay.nf.comm_rst_t));
     emit(f, "       (%sSdo_Config_Complete == TRUE))\n", S_);
     emit(f, "   {\n");
-    emit(f, "      %s = TRUE;\n", F(nf::comm_rst_t));
-    emit(f, "      %s = FALSE;\n", F(nf::op_tmp_1));
-    emit(f, "      %s = FALSE;\n", F(nf::op_tmp_2));
+    emit(f, "      %s = TRUE;\n", F(lay.nf.comm_rst_t));
+    emit(f, "      %s = FALSE;\n", F(lay.nf.op_tmp_1));
+    emit(f, "      %s = FALSE;\n", F(lay.nf.op_tmp_2));
     for (const fx_message& m : lay.msgs) emit(f, "      %s = %s;\n", F(m.drate1), c(RC0));
     for (const fx_message& m : lay.msgs) emit(f, "      %s = MAX_REAL_VALUE;\n", F(m.drate2));
     for (const fx_message& m : lay.msgs) {
         emit(f, "      %s = 0;\n", F(m.ot1));
         emit(f, "      %s = 0;\n", F(m.ot2));
     }
-    for (int pos : {nf::comm_alm_1, nf::comm_alm_2, nf::comm_flt_1, nf::comm_flt_2}) emit(f, "      %s = FALSE;\n", F(pos));
+    for (int pos : {lay.nf.comm_alm_1, lay.nf.comm_alm_2, lay.nf.comm_flt_1, lay.nf.comm_flt_2}) emit(f, "      %s = FALSE;\n", F(pos));
     for (const std::string& s : pdo_slips) emit(f, "      %s = 0;\n", c(s));
     emit(f, "      %s = 0;\n", c(sdo_slip));
     emit(f, "         %sComm_Error = FALSE;\n", S_);
-    emit(f, "      %s = 0;\n", F(nf::diag_timer));
-    emit(f, "      %s = 0;\n", F(nf::n_t_timer));
+    emit(f, "      %s = 0;\n", F(lay.nf.diag_timer));
+    emit(f, "      %s = 0;\n", F(lay.nf.n_t_timer));
+    if (lay.thermocouple) emit(f, "      %s = 0;\n", F(tc8::cj_timer));
     emit(f, "   }\n");
-    emit(f, "   if (%s == FALSE)\n", F(nf::comm_rst));
+    emit(f, "   if (%s == FALSE)\n", F(lay.nf.comm_rst));
     emit(f, "   {\n");
-    emit(f, "      %s = FALSE;\n", F(nf::comm_rst_t));
+    emit(f, "      %s = FALSE;\n", F(lay.nf.comm_rst_t));
     emit(f, "      %s_Comm_Rst_1 = FALSE;\n", I);
     emit(f, "      %s_Comm_Rst_2 = FALSE;\n", I);
     emit(f, "   }\n");
@@ -694,7 +833,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ini, "   *CO_FX_PLUS_%s.This_Port_ = 0;\n", I);
     emit(ini, "   *CO_FX_PLUS_%s.Node_Diag_ = 0;\n", I);
     emit(ini, "   *CO_FX_PLUS_%s.Serial_Num_Tmp_ = 0;\n", I);
-    emit(ini, "   %s_NODE_ID = %s;\n", I, F(nf::node_id));
+    emit(ini, "   %s_NODE_ID = %s;\n", I, F(lay.nf.node_id));
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", F(m.drate1), c(RC0));
     emit(ini, "   %s = 0;\n", F(lay.init_flag));
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = MAX_REAL_VALUE;\n", F(m.drate2));
@@ -703,24 +842,24 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ini, "  %sSdo_Config_Complete = TRUE;\n", S_);
 
     // B. A node without permission to start forgets the network's request.
-    emit(f, "   if (%s == FALSE)\n", F(nf::init_perm));
+    emit(f, "   if (%s == FALSE)\n", F(lay.nf.init_perm));
     emit(f, "     %sNtw_Init = FALSE;\n", S_);
 
     // D. The node's (re)initialisation while its network is up.
     block_rec& C = *nets.copen;
     emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
     emit(f, "{\n");
-    emit(f, "      if (%s == TRUE)\n", F(nf::init_perm));
+    emit(f, "      if (%s == TRUE)\n", F(lay.nf.init_perm));
     emit(f, "      {\n");
-    emit(f, "         if (((%s == TRUE) && (%s == FALSE)) ||\n", F(nf::node_init), F(nf::init_tmp));
+    emit(f, "         if (((%s == TRUE) && (%s == FALSE)) ||\n", F(lay.nf.node_init), F(lay.nf.init_tmp));
     emit(f, "            (%sNtw_Init== TRUE))\n", S_);
     emit(f, "         {\n");
-    emit(f, "            if (%s == TRUE)\n", F(nf::node_init));
-    emit(f, "               %s = TRUE;\n", F(nf::init_tmp));
-    emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(nf::ht_scan_rt));
-    emit(f, "            %s = %s_scan_rate;\n", F(nf::scan_tmp), I);
+    emit(f, "            if (%s == TRUE)\n", F(lay.nf.node_init));
+    emit(f, "               %s = TRUE;\n", F(lay.nf.init_tmp));
+    emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(lay.nf.ht_scan_rt));
+    emit(f, "            %s = %s_scan_rate;\n", F(lay.nf.scan_tmp), I);
     emit(f, "            if (%sNtw_Init== TRUE)\n", S_);
-    emit(f, "               %s_NODE_ID = %s;\n", I, F(nf::node_id));
+    emit(f, "               %s_NODE_ID = %s;\n", I, F(lay.nf.node_id));
     emit(f, "            %sNtw_Init= FALSE;\n", S_);
     for (const char* m : {"This_Port_", "Node_Diag_", "Serial_Num_Tmp_"}) emit(f, "            *CO_FX_PLUS_%s.%s = 0;\n", I, m);
     emit(f, "            *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", I);
@@ -733,7 +872,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "            *CO_FX_PLUS_%s.Id_Fault_ = FALSE;\n", I);
     emit(f, "            %sSdo_Config_Complete = FALSE;\n", S_);
     emit(f, "            %s = TRUE;\n", F(lay.cfg_fault));
-    for (int pos : {nf::enabled_ok, nf::op_tmp_1, nf::op_tmp_2}) emit(f, "            %s = FALSE;\n", F(pos));
+    for (int pos : {lay.nf.enabled_ok, lay.nf.op_tmp_1, lay.nf.op_tmp_2}) emit(f, "            %s = FALSE;\n", F(pos));
     for (const fx_message& m : lay.msgs) {
         emit(f, "            %s = FALSE;\n", F(m.new2));
         emit(f, "            %s = FALSE;\n", F(m.new1));
@@ -742,14 +881,15 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(f, "            %s = MAXINT;\n", F(m.odata1));
         emit(f, "            %s = MAXINT;\n", F(m.odata2));
     }
-    for (int pos : {lay.init_flag, nf::diag_timer, nf::n_t_timer, nf::node_temp}) emit(f, "            %s = 0;\n", F(pos));
+    for (int pos : {lay.init_flag, lay.nf.diag_timer, lay.nf.n_t_timer, lay.nf.node_temp}) emit(f, "            %s = 0;\n", F(pos));
+    if (lay.thermocouple) emit(f, "            %s = 0;\n", F(tc8::cj_timer));
     for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate1), c(RC0));
     for (const fx_message& m : lay.msgs) emit(f, "            %s = MAX_REAL_VALUE;\n", F(m.drate2));
     for (const fx_message& m : lay.msgs) {
         emit(f, "            %s = 0;\n", F(m.ot1));
         emit(f, "            %s = 0;\n", F(m.ot2));
     }
-    for (int pos : {nf::comm_alm_1, nf::comm_alm_2, nf::comm_flt_1, nf::comm_flt_2})
+    for (int pos : {lay.nf.comm_alm_1, lay.nf.comm_alm_2, lay.nf.comm_flt_1, lay.nf.comm_flt_2})
         emit(f, "            %s = FALSE;\n", F(pos));
     for (int pos : lay.t_data) emit(f, "            %s = 0;\n", F(pos));
     for (const std::string& s : pdo_slips) emit(f, "            %s = 0;\n", c(s));
@@ -766,8 +906,8 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "            %sSdo_Config_Trg_l= TRUE;\n", S_);
     emit(f, "      }\n");
     emit(f, "   }\n");
-    emit(f, "   if (%s == FALSE)\n", F(nf::node_init));
-    emit(f, "      %s = FALSE;\n", F(nf::init_tmp));
+    emit(f, "   if (%s == FALSE)\n", F(lay.nf.node_init));
+    emit(f, "      %s = FALSE;\n", F(lay.nf.init_tmp));
     emit(f, "}\n");
 
     // F. New-message outputs over both networks.
@@ -781,45 +921,47 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         coder_exit(2);
     }
     FILE* s = g.f;
+    const std::string cj_step = lay.thermocouple ? "(*CO_FX_PLUS_" + id + ".Current_SDO_ != CO_FX_PLUS_NODE_CJ) && " : "";
     const std::string polls = "(" + st + "Sdo_Config_Complete == TRUE) && (*CO_FX_PLUS_" + id +
-                              ".Current_SDO_ != CO_FX_PLUS_NODE_DIAG) && (*CO_FX_PLUS_" + id +
+                              ".Current_SDO_ != CO_FX_PLUS_NODE_DIAG) && " + cj_step + "(*CO_FX_PLUS_" + id +
                               ".Current_SDO_ != CO_FX_PLUS_NODE_TEMP) && (" + gen_text(node, lay.cfg_fault) +
                               " == FALSE) && (" + gen_text(node, lay.id_fault) + " == FALSE)";
-    emit(s, "   if (%s == FALSE) //comm flt \n", F(nf::comm_flt_1));
+    emit(s, "   if (%s == FALSE) //comm flt \n", F(lay.nf.comm_flt_1));
     emit(s, "   {\n");
     emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_DIAG_COMPLETE)\n", I);
     emit(s, "      {\n");
-    emit(s, "         %s = 0;\n", F(nf::diag_timer));
+    emit(s, "         %s = 0;\n", F(lay.nf.diag_timer));
     emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
     emit(s, "      }\n");
     emit(s, "      if (%s)\n", c(polls));
     emit(s, "      {\n");
-    emit(s, "         %s += %d;\n", F(nf::diag_timer), P);
-    emit(s, "         if (%s >= %d)\n", F(nf::diag_timer), 1000);
+    emit(s, "         %s += %d;\n", F(lay.nf.diag_timer), P);
+    emit(s, "         if (%s >= %d)\n", F(lay.nf.diag_timer), 1000);
     emit(s, "         {\n");
     emit(s, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_DIAG;\n", I);
     emit(s, "         }\n");
     emit(s, "      }\n");
-    emit(s, "      %s = ((*(uint8*)CO_FX_PLUS_%s.Node_Diag_)  & 0x1) ? TRUE : FALSE;\n", F(nf::node_flt), I);
-    emit(s, "      %s = ((*(uint8*)CO_FX_PLUS_%s.Node_Diag_)  & 0x8) ? TRUE : FALSE;\n", F(nf::node_t_alm), I);
+    emit(s, "      %s = ((*(uint8*)CO_FX_PLUS_%s.Node_Diag_)  & 0x1) ? TRUE : FALSE;\n", F(lay.nf.node_flt), I);
+    emit(s, "      %s = ((*(uint8*)CO_FX_PLUS_%s.Node_Diag_)  & 0x8) ? TRUE : FALSE;\n", F(lay.nf.node_t_alm), I);
     emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_TEMP_COMPLETE)\n", I);
     emit(s, "      {\n");
-    emit(s, "         %s = 0;\n", F(nf::n_t_timer));
+    emit(s, "         %s = 0;\n", F(lay.nf.n_t_timer));
     emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
     emit(s, "         ti1 = (*(uint8*)CO_FX_PLUS_%s.Node_Temp_);\n", I);
-    emit(s, "         %s = ti1 - 40;\n", F(nf::node_temp));
+    emit(s, "         %s = ti1 - 40;\n", F(lay.nf.node_temp));
     emit(s, "      }\n");
-    emit(s, "      if (%s == TRUE)\n", F(nf::node_t_en));
+    emit(s, "      if (%s == TRUE)\n", F(lay.nf.node_t_en));
     emit(s, "      {\n");
     emit(s, "         if (%s)\n", c(polls));
     emit(s, "         {\n");
-    emit(s, "            %s += %d;\n", F(nf::n_t_timer), P);
-    emit(s, "            if (%s >= %d)\n", F(nf::n_t_timer), 1000);
+    emit(s, "            %s += %d;\n", F(lay.nf.n_t_timer), P);
+    emit(s, "            if (%s >= %d)\n", F(lay.nf.n_t_timer), 1000);
     emit(s, "            {\n");
     emit(s, "               *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_TEMP;\n", I);
     emit(s, "            }\n");
     emit(s, "         }\n");
     emit(s, "      }\n");
+    if (lay.thermocouple) gen_cold_junction_reads(lay, node, s, P);
     emit(s, "   }\n");
     for (size_t i = 0; i < lay.msgs.size(); ++i) {
         if (!present[i]) continue;
@@ -851,14 +993,14 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(s, "      {\n");
         emit(s, "         %s += %d;//MSG%dODATA1\n", F(m.odata1), P, m.m);
         emit(s, "      }\n");
-        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(nf::enabled_ok), F(nf::comm_alm_1),
+        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(lay.nf.enabled_ok), F(lay.nf.comm_alm_1),
              F(lay.cfg_fault));
         emit(s, "      {\n");
         emit(s, "         %s += %d;\n", F(m.ot1), P);
         emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
         emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
         emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
-        if (lay.type_code == 5)
+        if (lay.type_code == 5 || lay.thermocouple)
             emit(s, "         if (%s > ti1)\n", F(m.ot1));
         else if (m.m == 3)
             emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
@@ -870,7 +1012,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(s, "         }\n");
         emit(s, "         if (%s > MSG_SLIP_THRESH)\n", Sl);
         emit(s, "         {\n");
-        emit(s, "            %s = TRUE;\n", F(nf::comm_alm_1));
+        emit(s, "            %s = TRUE;\n", F(lay.nf.comm_alm_1));
         emit(s, "         }\n");
         emit(s, "      }\n");
         emit(s, "      else\n");
@@ -886,15 +1028,15 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
          "(*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM_COMPLETE))\n",
          S_, I, I);
     emit(s, "   {\n");
-    emit(s, "      if (%s == TRUE)\n", F(nf::comm_alm_1));
+    emit(s, "      if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
     emit(s, "      {\n");
     emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x10) || (%s == 0x00))\n", c(tp), c(tp), c(tp), c(tp));
     emit(s, "         {\n");
-    emit(s, "            %s = TRUE;\n", F(nf::comm_flt_1));
+    emit(s, "            %s = TRUE;\n", F(lay.nf.comm_flt_1));
     emit(s, "         }\n");
     emit(s, "         else\n");
     emit(s, "         {\n");
-    emit(s, "            %s = TRUE;\n", F(nf::comm_flt_2));
+    emit(s, "            %s = TRUE;\n", F(lay.nf.comm_flt_2));
     emit(s, "         }\n");
     emit(s, "      }\n");
     emit(s, "   }\n");
@@ -903,11 +1045,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     close_tmpfile(g);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
-    emit(f, "         if (%s == TRUE)\n", F(nf::comm_alm_1));
+    emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
     emit(f, "         {\n");
     for (const fx_message& m : lay.msgs) emit(f, "            %s = REAL_ADD(%s, %s);\n", F(m.drate1), F(m.drate2), c(RC100));
     emit(f, "         }\n");
-    emit(f, "         if (%s == TRUE)\n", F(nf::comm_alm_2));
+    emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_2));
     emit(f, "         {\n");
     for (const fx_message& m : lay.msgs) emit(f, "            %s = REAL_ADD(%s, %s);\n", F(m.drate2), F(m.drate1), c(RC100));
     emit(f, "         }\n");
@@ -919,14 +1061,14 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     if (first >= 0) {
         const fx_message& m = lay.msgs[static_cast<size_t>(first)];
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, m.pdo);
-        emit(f, "   if ((%s == FALSE) &&", F(nf::comm_alm_1));
-        emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(nf::enabled_ok), F(m.last_out));
-        emit(f, "      %s = TRUE;\n", F(nf::active));
+        emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+        emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(lay.nf.enabled_ok), F(m.last_out));
+        emit(f, "      %s = TRUE;\n", F(lay.nf.active));
         emit(f, "   else\n");
-        emit(f, "      %s = FALSE;\n", F(nf::active));
+        emit(f, "      %s = FALSE;\n", F(lay.nf.active));
     } else {
         emit(f, "   ti1 = 1000;\n");
-        emit(f, "   %s = FALSE;\n", F(nf::active));
+        emit(f, "   %s = FALSE;\n", F(lay.nf.active));
     }
     // A start-up announcement of a configured node: the node was reset or replaced.
     emit(f, "   if (%sSdo_Config_Complete == TRUE)\n", S_);
@@ -960,7 +1102,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         }\n");
     emit(f, "         else if (%s.InitFlag == 0)\n", nb);
     emit(f, "         {\n");
-    emit(f, "            %s = TRUE;\n", F(nf::comm_alm_1));
+    emit(f, "            %s = TRUE;\n", F(lay.nf.comm_alm_1));
     fault_end("            ");
     emit(f, "         }\n");
     emit(f, "         else\n");
@@ -979,7 +1121,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         }\n");
     emit(f, "         else if (%s.InitFlag == 0)\n", nb);
     emit(f, "         {\n");
-    emit(f, "            %s = TRUE;\n", F(nf::comm_alm_1));
+    emit(f, "            %s = TRUE;\n", F(lay.nf.comm_alm_1));
     fault_end("            ");
     emit(f, "         }\n");
     emit(f, "         else\n");
@@ -1001,7 +1143,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "      }\n");
     emit(f, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_PORT_NUM_COMPLETE)\n", I);
     emit(f, "      {\n");
-    emit(f, "         if (%s == TRUE)\n", F(nf::comm_alm_1));
+    emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
     emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_FUNC;\n", I);
     emit(f, "         else if (*CO_FX_PLUS_%s.This_Port_ != 1)\n", I);
     emit(f, "         {\n");
@@ -1016,7 +1158,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
          I, I);
     emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) & 0x0F;\n", I, I);
     emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) | 0x10;\n", I, I);
-    emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(nf::this_port), I);
+    emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(lay.nf.this_port), I);
     emit(f, "         }\n");
     emit(f, "      }\n");
     emit(f, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NUM_PORTS_COMPLETE)\n", I);
@@ -1026,7 +1168,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
     emit(f, "         %sSdo_Config_Complete = TRUE;\n", S_);
     emit(f, "      }\n");
-    emit(f, "      %s |= %sComm_Error;\n", F(nf::comm_alm_1), S_);
+    emit(f, "      %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
     emit(f, "   }\n");
 }
 
@@ -1034,6 +1176,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
 
 void gen_fx_rtd_8c(block_rec& node) { gen_fx_node(k_rtd_8c, node); }
 void gen_fx_bi_16c(block_rec& node) { gen_fx_node(k_bi_16c, node); }
+void gen_fx_tc_8c(block_rec& node) { gen_fx_node(k_tc_8c, node); }
 
 // ---- Chassis CAN-check pieces ----------------------------------------------------------------
 
@@ -1068,7 +1211,7 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     emit(t, "      Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, NULL);\n", I);
     emit(t, "      if (%sSdo_Config_Complete == FALSE)\n", S_);
     emit(t, "      {\n");
-    emit(t, "         %s |= %sComm_Error;\n", F(nf::comm_alm_1), S_);
+    emit(t, "         %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
     emit(t, "      }\n");
     emit(t, "   }\n");
 
@@ -1083,35 +1226,35 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     emit(t, "      else if (CoFXPlusSDOSlipCount%s_1_1 > 0)\n", I);
     emit(t, "         CoFXPlusSDOSlipCount%s_1_1--;\n", I);
     emit(t, "      if (CoFXPlusSDOSlipCount%s_1_1 > MSG_SLIP_THRESH)\n", I);
-    emit(t, "         %s = TRUE;\n", F(nf::comm_alm_1));
+    emit(t, "         %s = TRUE;\n", F(lay.nf.comm_alm_1));
     emit(t, "   }\n");
 
     emit(t, "   if (%s == 0x5)\n", c(gen_text(*parent, copen_ntw::nmt_status)));
     emit(t, "   {\n");
-    emit(t, "      if ((%s == TRUE) && (%s == FALSE))\n", F(nf::enable), F(nf::op_tmp_1));
+    emit(t, "      if ((%s == TRUE) && (%s == FALSE))\n", F(lay.nf.enable), F(lay.nf.op_tmp_1));
     emit(t, "      {\n");
-    emit(t, "         %s = TRUE;\n", F(nf::pre_tmp_1));
+    emit(t, "         %s = TRUE;\n", F(lay.nf.pre_tmp_1));
     emit(t, "         if (%sSdo_Config_Complete == TRUE)\n", S_);
     emit(t, "         {\n");
     emit(t, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", F(lay.cfg_fault), F(lay.id_fault));
     emit(t, "            {\n");
-    emit(t, "               if (%s == FALSE)\n", F(nf::comm_flt_1));
+    emit(t, "               if (%s == FALSE)\n", F(lay.nf.comm_flt_1));
     emit(t, "               {\n");
     emit(t, "                  CanOpenNodeGoOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
-    emit(t, "                  %s = TRUE;\n", F(nf::enabled_ok));
+    emit(t, "                  %s = TRUE;\n", F(lay.nf.enabled_ok));
     emit(t, "               }\n");
     emit(t, "            }\n");
-    emit(t, "            %s = TRUE;\n", F(nf::op_tmp_1));
+    emit(t, "            %s = TRUE;\n", F(lay.nf.op_tmp_1));
     emit(t, "         }\n");
     emit(t, "      }\n");
-    emit(t, "      if (%s == FALSE)\n", F(nf::enable));
-    emit(t, "         %s = FALSE;\n", F(nf::op_tmp_1));
-    emit(t, "      if (((%s == FALSE) || (%s == TRUE)) && (%s == TRUE))\n", F(nf::enable), F(nf::comm_flt_1),
-         F(nf::pre_tmp_1));
+    emit(t, "      if (%s == FALSE)\n", F(lay.nf.enable));
+    emit(t, "         %s = FALSE;\n", F(lay.nf.op_tmp_1));
+    emit(t, "      if (((%s == FALSE) || (%s == TRUE)) && (%s == TRUE))\n", F(lay.nf.enable), F(lay.nf.comm_flt_1),
+         F(lay.nf.pre_tmp_1));
     emit(t, "      {\n");
     emit(t, "            CanOpenNodeGoPreOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
-    emit(t, "            %s = FALSE;\n", F(nf::enabled_ok));
-    emit(t, "            %s = FALSE;\n", F(nf::pre_tmp_1));
+    emit(t, "            %s = FALSE;\n", F(lay.nf.enabled_ok));
+    emit(t, "            %s = FALSE;\n", F(lay.nf.pre_tmp_1));
     emit(t, "      }\n");
     emit(t, "   }\n");
 }
@@ -1124,10 +1267,14 @@ void gen_fx_rtd_8c_chassis_task(const char*, block_rec* node, void* out) {
 void gen_fx_bi_16c_chassis_task(const char*, block_rec* node, void* out) {
     fx_chassis_task(k_bi_16c, node, static_cast<FILE*>(out));
 }
+void gen_fx_tc_8c_chassis_task(const char*, block_rec* node, void* out) {
+    fx_chassis_task(k_tc_8c, node, static_cast<FILE*>(out));
+}
 
 void gen_fx_node_chassis_tasks(FILE* out) {
     walk_blocks_of_type(block_tree_root, "FX_RTD_8C", gen_fx_rtd_8c_chassis_task, out);
     walk_blocks_of_type(block_tree_root, "FX_BI_16C", gen_fx_bi_16c_chassis_task, out);
+    walk_blocks_of_type(block_tree_root, "FX_TC_8C", gen_fx_tc_8c_chassis_task, out);
 }
 
 // ---- Point blocks -----------------------------------------------------------------------------
@@ -1154,6 +1301,7 @@ const std::string& value_or_refuse(block_rec& b, int pos) {
 
 void gen_fx_rtd(block_rec& p) {
     block_rec& node = point_node_or_refuse(p, link_fx_rtd_point_cb, "FX_RTD_8C");
+    const fx_layout& lay = k_rtd_8c;
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
@@ -1178,15 +1326,15 @@ void gen_fx_rtd(block_rec& p) {
     float fv = fail[row][in_ohms ? 1 : 0];
     if (units == "F" || units == "f") fv = fv * 1.8f + 32.0f;
     if (node.work[fx_work::node_ntw_count] == 2)
-        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(nf::comm_alm_1), N(nf::comm_alm_2),
-             N(nf::active));
+        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.comm_alm_2),
+             N(lay.nf.active));
     else
-        emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(nf::comm_alm_1), N(nf::active));
+        emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.active));
     emit(f, "{\n");
     emit(f, "   %s = TRUE;\n", F(23));
     emit(f, "   %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
     emit(f, "}\n");
-    emit(f, "if (%s == TRUE)\n", N(nf::node_flt));
+    emit(f, "if (%s == TRUE)\n", N(lay.nf.node_flt));
     emit(f, "   %s = TRUE;\n", F(23));
 
     auto set = [&](int pos, double neutral) {
@@ -1284,12 +1432,138 @@ void gen_fx_rtd(block_rec& p) {
 
 void gen_fx_bin(block_rec& p) {
     block_rec& node = point_node_or_refuse(p, link_fx_bin_point_cb, "FX_BI_16C");
+    const fx_layout& lay = k_bi_16c;
     FILE* f = block_stream();
     const int ch = p.work[can_port_channel];
     if (ch >= 9 && ch <= 16)
         emit(f, "   %s = ((%s >> 8) & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 9));
     else if (ch >= 1 && ch <= 8)
         emit(f, "   %s = (%s & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 1));
-    emit(f, "if (%s == FALSE)\n", c(gen_text(node, nf::active)));
+    emit(f, "if (%s == FALSE)\n", c(gen_text(node, lay.nf.active)));
     emit(f, "   %s = FALSE;   //fail to value\n", c(gen_text(p, 1)));
+}
+
+void gen_fx_tc(block_rec& p) {
+    block_rec& node = point_node_or_refuse(p, link_fx_tc_point_cb, "FX_TC_8C");
+    const fx_layout& lay = k_tc_8c;
+    FILE* f = block_stream();
+    auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
+    auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const std::string units = unquote(gen_field(p, 6).value), type_word = unquote(gen_field(p, 5).value);
+    const int row = tc_row(type_word);
+    const char type = "KJTBENRS"[row];
+    const double T = rategroup_table[rategrp_index(gen_field(p, 0).value)].frame_count * base_tick_ms / 1000.0;
+
+    // Bit 15 of the channel word is the channel fault, bits 0..14 a signed value.
+    emit(f, "   tus1 = %s;\n", F(1));
+    emit(f, "   ts1 = (short)(tus1<<1);\n");
+    emit(f, "   ts1 = ts1>>1;\n");
+    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(22), F(1));
+    emit(f, "   %s = ts1;\n", F(1));
+    if (units != "mV") {
+        // Degrees C in 1/16 (types E and T) or 1/8 degree.
+        emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), %s);\n", F(2), c(rc(type == 'E' || type == 'T' ? 16.0 : 8.0)));
+        if (units == "F" || units == "f") {
+            emit(f, "   %s = REAL_ADD(%s,", F(2), c(rc(32.0)));
+            emit(f, "   REAL_MUL(%s,%s));\n", F(2), c(rc(1.8)));
+        }
+    } else {
+        // Volts in steps of 2^-20 V (type B) to 2^-17 V (types E and J); the node scales
+        // by the type it was configured with, whichever case the letter is written in.
+        int shift = 19;
+        if (type == 'B') shift = 20;
+        else if (type == 'E' || type == 'J') shift = 17;
+        else if (type == 'K' || type == 'N') shift = 18;
+        emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), (1<<%d));\n", F(2), shift);
+        emit(f, "   %s = REAL_MUL(%s,%s);\n", F(2), F(2), c(rc(1000.0)));
+    }
+
+    auto set = [&](int pos, double neutral) {
+        const field_rec& x = gen_field(p, pos);
+        return is_connected(x) || (!x.value.empty() && rc_number(x.value) != neutral);
+    };
+    const bool off = set(9, 0.0), gain = set(10, 1.0);
+    if (off && gain) {
+        emit(f, "   %s = \n", F(2));
+        emit(f, "          REAL_ADD(%s,\n", F(9));
+        emit(f, "          REAL_MUL(%s,%s));\n\n", F(10), F(2));
+    } else if (off) {
+        emit(f, "   %s = \n", F(2));
+        emit(f, "          REAL_ADD(%s,%s);\n\n", F(9), F(2));
+    } else if (gain) {
+        emit(f, "   %s = \n", F(2));
+        emit(f, "          REAL_MUL(%s,%s);\n\n", F(10), F(2));
+    }
+
+    // The ends of the type's range, in the point's units: the value of a failed node.
+    static const float fail[8][4] = {{-270.0f, 1372.0f, -6.458f, 54.886f}, {-210.0f, 1200.0f, -8.095f, 69.553f},
+                                     {-270.0f, 400.0f, -6.258f, 20.872f},  {100.0f, 1820.0f, 0.033f, 13.820f},
+                                     {-270.0f, 1000.0f, -9.835f, 76.373f}, {-270.0f, 1300.0f, -4.345f, 47.513f},
+                                     {-50.0f, 1768.0f, -0.226f, 21.101f},  {-50.0f, 1768.0f, -0.236f, 18.693f}};
+    const bool high = unquote(gen_field(node, tc8::fail_mode).value) == "HIGH";
+    float fv = fail[row][(units == "mV" ? 2 : 0) + (high ? 1 : 0)];
+    if (units == "F" || units == "f") fv = fv * 1.8f + 32.0f;
+    if (node.work[fx_work::node_ntw_count] == 2)
+        emit(f, "   if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(lay.nf.comm_alm_1),
+             N(lay.nf.comm_alm_2), N(lay.nf.active));
+    else
+        emit(f, "   if ((%s == TRUE) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.active));
+    emit(f, "   {\n");
+    emit(f, "      %s = TRUE;\n", F(22));
+    emit(f, "      %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
+    emit(f, "   }\n");
+    emit(f, "   if (%s == TRUE)\n", N(lay.nf.node_flt));
+    emit(f, "      %s = TRUE;\n", F(22));
+
+    // Latching limit alarms: RST constant TRUE makes them follow the value, RST
+    // connected resets them while it is TRUE, RST constant FALSE holds them; OVRD
+    // suppresses the low one.
+    const field_rec& rst = gen_field(p, 18);
+    const field_rec& ovrd = gen_field(p, 17);
+    const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
+    const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
+    if (rst_true && ovrd_true) return;
+    const bool rst_active = is_connected(rst) || rst_true;
+    const field_rec& dly = gen_field(p, 11);
+    const bool delay = is_connected(dly) || (!dly.value.empty() && rc_number(dly.value) != 0.0);
+    auto body = [&](int timer, int latch, const char* set_ind, const char* rst_ind) {
+        if (delay) {
+            emit(f, "   {\n");
+            emit(f, "      if (REAL_GEQ(%s,%s))\n", F(timer), F(11));
+            emit(f, "         %s = TRUE;\n", F(latch));
+            emit(f, "      else\n");
+            emit(f, "         %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(T * 1000.0)));
+            emit(f, "   }\n");
+        } else {
+            emit(f, "%s%s = TRUE;\n", set_ind, F(latch));
+        }
+        if (rst_active) {
+            emit(f, "   else\n");
+            emit(f, "   {\n");
+            emit(f, "      %s = %s;\n", F(timer), c(rc(0.0)));
+        }
+        if (is_connected(rst)) emit(f, "%sif(%s)\n", rst_ind, F(18));
+        if (rst_active) {
+            emit(f, "%s   %s = FALSE;\n", rst_ind, F(latch));
+            emit(f, "   }\n");
+        }
+    };
+    emit(f, "   /* CHECK THE HIGH LATCH */\n");
+    emit(f, "   if (REAL_GEQ(%s, %s))\n", F(2), c(value_or_refuse(p, 14)));
+    body(20, 15, "    ", "   ");
+    emit(f, "   /* CHECK THE LOW LATCH */\n");
+    if (!ovrd_true) {
+        if (is_connected(ovrd)) {
+            emit(f, "   if (!%s &&\n", F(17));
+            emit(f, "      REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 12)));
+        } else {
+            emit(f, "   if (REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 12)));
+        }
+        body(19, 13, "      ", "      ");
+    }
+    emit(f, "\n   /* Check the Latch Or Output */\n");
+    emit(f, "   if (%s || %s || %s)\n", F(15), F(13), F(22));
+    emit(f, "      %s = TRUE;\n", F(16));
+    emit(f, "   else\n");
+    emit(f, "      %s = FALSE;\n", F(16));
 }

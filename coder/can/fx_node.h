@@ -1,4 +1,5 @@
-// CANopen I/O nodes (FX_RTD_8C, FX_BI_16C and their point blocks FX_RTD and FX_BIN):
+// CANopen I/O nodes (FX_RTD_8C, FX_TC_8C, FX_BI_16C and their point blocks FX_RTD, FX_TC
+// and FX_BIN):
 // the node blocks with their supervision, the network channel pieces that the CANopen
 // network set-up calls for every node it lists, the chassis CAN-check pieces, the
 // point blocks, and the table of node messages that a real-time network schedules.
@@ -49,15 +50,18 @@ void check_fx_node_ids(const std::vector<block_rec*>& listed);
 // The node block generators (dispatch_can_blocks calls them).
 void gen_fx_rtd_8c(block_rec& node);
 void gen_fx_bi_16c(block_rec& node);
+void gen_fx_tc_8c(block_rec& node);
 
 // The point block generators (dispatch_fx_point_blocks calls them).
 void gen_fx_rtd(block_rec& point);
 void gen_fx_bin(block_rec& point);
+void gen_fx_tc(block_rec& point);
 
 // Point links: walk callbacks over the nodes of one type with the point's name as
 // the user pointer; the node whose channel names the point becomes its node.
 void link_fx_rtd_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bin_point_cb(const char* type, block_rec* node, void* point_name);
+void link_fx_tc_point_cb(const char* type, block_rec* node, void* point_name);
 // The node a point was linked to, or null.
 block_rec* fx_point_node(const block_rec& point);
 // Marks the node named by `node_name` when the CANopen network `ntw` lists it.
@@ -68,6 +72,7 @@ void mark_node_on_copen_ntw_cb(const char* type, block_rec* ntw, void* node_name
 void gen_fx_node_chassis_tasks(FILE* out);
 void gen_fx_rtd_8c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_bi_16c_chassis_task(const char* type, block_rec* node, void* out);
+void gen_fx_tc_8c_chassis_task(const char* type, block_rec* node, void* out);
 
 // ---- Node message timer table ---------------------------------------------------
 struct node_msg_timer_entry {

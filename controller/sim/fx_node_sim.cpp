@@ -2,6 +2,8 @@
 
 #include "fx_node_sim.h"
 
+#include "BzTempTables.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -270,6 +272,39 @@ void Node::set_input(int channel, double value) {
     if (channel >= 1 && channel <= static_cast<int>(inputs_.size())) inputs_[static_cast<size_t>(channel - 1)] = value;
 }
 
+// A thermocouple channel's word as the node's configuration asks (0x2269 the type:
+// 0 K, 1 J, 2 T, 3 B, 4 E, 5 N, 6 R, 7 S; 0x6430 the units): unit byte 0x26 the EMF
+// at the terminals in steps of 2^-17 V (E, J), 2^-18 V (K, N), 2^-20 V (B) or
+// 2^-19 V (others); else degrees C in 1/16 (E, T) or 1/8 degree, compensated by the
+// channel's cold junction (0x2268, 1/128 degree) through the controller's own
+// thermocouple segment tables. A type the tables lack (B) in degrees, or an open
+// thermocouple, reports the channel fault.
+uint16_t Node::tc_word(int channel) const {
+    if (channel < 1 || channel > static_cast<int>(inputs_.size())) return 0;
+    const double mv = inputs_[static_cast<size_t>(channel - 1)];
+    if (std::isnan(mv)) return 0x8000u;
+    const uint32_t type = value_u32(0x2269, static_cast<uint8_t>(channel)) & 7u;
+    const uint32_t units = (value_u32(0x6430, static_cast<uint8_t>(channel)) >> 16) & 0xFFu;
+    if (units == 0x26) {
+        static const int shift[8] = {18, 17, 19, 20, 17, 18, 19, 19};
+        return word_of(mv / 1000.0 * static_cast<double>(1u << shift[type]));
+    }
+    // Rows of the segment tables: E, J, K, N, R, S, T.
+    static const int row[8] = {2, 1, 6, -1, 0, 3, 4, 5};
+    const int r = row[type];
+    if (r < 0) return 0x8000u;
+    const float cj = static_cast<float>(value_u32(0x2268, static_cast<uint8_t>(channel))) / 128.0f;
+    int ci = static_cast<int>(std::lround((cj + 40.0f) / 1.953126f));
+    ci = ci < 0 ? 0 : ci > 63 ? 63 : ci;
+    const float cj_counts = cj * CJgain[r][ci] + CJoffset[r][ci];
+    const int counts = static_cast<int>(std::lround(8192.0 + 500.0 * mv + static_cast<double>(cj_counts)));
+    const float q = static_cast<float>(counts - TCindexOffset[r]) / TCindexGain[r];
+    int i = static_cast<int>(q < 0.0f ? q - 0.5f : q + 0.5f);
+    i = i < 0 ? 0 : i > 63 ? 63 : i;
+    const double t = static_cast<double>(static_cast<float>(counts) * TCgain[r][i] + TCoffset[r][i]);
+    return word_of(t * ((type == 2 || type == 4) ? 16.0 : 8.0));
+}
+
 uint16_t Node::rtd_word(int channel) const {
     if (channel < 1 || channel > static_cast<int>(inputs_.size())) return 0;
     const double ohms = inputs_[static_cast<size_t>(channel - 1)];
@@ -294,6 +329,13 @@ void Node::send_data(uint32_t now) {
         } else if (kind_ == Kind::Rtd && (k == 1 || k == 2)) {
             for (int i = 0; i < 4; ++i) {
                 const uint16_t w = rtd_word(4 * (k - 1) + i + 1);
+                d[2 * i] = static_cast<uint8_t>(w);
+                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+            }
+            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
+        } else if ((kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh) && (k == 1 || k == 2)) {
+            for (int i = 0; i < 4; ++i) {
+                const uint16_t w = tc_word(4 * (k - 1) + i + 1);
                 d[2 * i] = static_cast<uint8_t>(w);
                 d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
             }
@@ -530,13 +572,16 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
     out.id = static_cast<uint8_t>(id);
     bool kind_given = false;
     for (const auto &kv : values) {
-        if (kv.first == "kind" && (kv.second == "rtd" || kv.second == "bi")) {
-            out.kind = kv.second == "rtd" ? Kind::Rtd : Kind::BinaryIn;
-            kind_given = true;
-        }
+        if (kv.first != "kind") continue;
+        if (kv.second == "rtd") out.kind = Kind::Rtd;
+        else if (kv.second == "bi") out.kind = Kind::BinaryIn;
+        else if (kv.second == "tc") out.kind = Kind::Thermocouple;
+        else if (kv.second == "tc_high") out.kind = Kind::ThermocoupleHigh;
+        else continue;
+        kind_given = true;
     }
     if (!kind_given) {
-        why = "an I/O node needs kind=rtd or kind=bi";
+        why = "an I/O node needs kind=rtd, tc, tc_high or bi";
         return false;
     }
     const int n = channels(out.kind);
@@ -559,12 +604,19 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
             out.off_file = value;
         } else if (name.size() >= 3 && name.compare(0, 2, "ch") == 0 && whole_number(name.substr(2), 1, n, v)) {
             const bool rtd = out.kind == Kind::Rtd;
-            if (rtd && value == "open") x = -1.0;
+            const bool tc = out.kind == Kind::Thermocouple || out.kind == Kind::ThermocoupleHigh;
+            if (tc) {
+                // The EMF at the terminals in mV, or an open thermocouple.
+                if (value == "open") x = std::nan("");
+                else if (!real_number(value, -100.0, 100.0, x)) {
+                    why = "bad value for " + name + " of an I/O node";
+                    return false;
+                }
+            } else if (rtd && value == "open") x = -1.0;
             else if (!(rtd ? real_number(value, 1.0, 1000.0, x) : (value == "0" || value == "1"))) {
                 why = "bad value for " + name + " of an I/O node";
                 return false;
-            }
-            if (!rtd) x = value == "1" ? 1.0 : 0.0;
+            } else if (!rtd) x = value == "1" ? 1.0 : 0.0;
             out.inputs.push_back({static_cast<int>(v), x});
         } else {
             why = "an I/O node has no starting value \"" + name + "\" of that form";

@@ -102,6 +102,7 @@ public:
     void set_input(int channel, double value);
     // The data word an RTD channel sends with its present configuration.
     uint16_t rtd_word(int channel) const;
+    uint16_t tc_word(int channel) const;
 
     // The value of an object (little-endian bytes; empty when absent).
     std::vector<uint8_t> value(uint16_t index, uint8_t sub) const;
@@ -164,10 +165,11 @@ private:
 };
 
 // ---- Nodes of the hardware settings file ---------------------------------------------
-// A line "fxnode <id> kind=rtd|bi [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
+// A line "fxnode <id> kind=rtd|tc|tc_high|bi [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
 // [off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
 // answer to the port-number request (default 1: reached on its port 1), the
-// starting inputs (RTD: ohms or "open", binary: 0 or 1), and a file while which
+// starting inputs (RTD: ohms or "open", thermocouple: the EMF at the terminals in mV
+// or "open", binary: 0 or 1), and a file while which
 // exists the node is off the bus (it powers up again when the file goes).
 struct Setup {
     uint8_t id = 0;
