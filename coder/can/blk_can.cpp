@@ -9,6 +9,7 @@
 #include "blocks/gen_util.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
+#include "can/co_device.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -488,6 +489,7 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
         gen_copen_ntw(*block);
         return true;
     }
+    if (dispatch_co_device_blocks(type, block)) return true;
     return dispatch_can_msg_blocks(type, block);
 }
 

@@ -9,6 +9,7 @@
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
 #include "can/can_setup.h"
+#include "can/co_device.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -319,6 +320,10 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
         const bool read = is(*b, "CAN_READ");
         if (!read && !is(*b, "CAN_WRITE")) {
             // A device takes its PDOs in list order; its own generator programs them.
+            if (is_co_device_type(type_of(*b))) {
+                gen_co_device_channel(ntw, *b, p, o, r);
+                continue;
+            }
             for (const device_pdos& d : k_device_pdos) {
                 if (!is(*b, d.type)) continue;
                 o.rx += d.rx;

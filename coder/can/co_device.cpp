@@ -1,0 +1,737 @@
+#include "can/co_device.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blocks/gen_util.h"
+#include "can/blk_can.h"
+#include "can/can_msg.h"
+#include "can/can_setup.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/sections.h"
+#include "core/vorev.h"
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
+bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) == 0; }
+char letter(int port) { return static_cast<char>('A' + port); }
+std::string rc(double v) { return rclookup(v); }
+
+// Field positions of CO_KSV.
+namespace ksvf {
+constexpr int rategrp = 0, enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, product_id = 6,
+              rev_num = 7, ser_num = 8, timeout1 = 9, msg_to1 = 10, new_msg1 = 11, timeout2 = 15, msg_to2 = 16,
+              new_msg2 = 17, msg7idout = 37, demand = 40, ksv = 41, sd = 42, reset = 43, res_chk = 44,
+              analog_pd = 45, use_a_bkup = 46, trk_mx_dif = 47, trk_time = 48, res_mx_df1 = 49, res_mx_df2 = 50,
+              diff_er_md = 51, pos_fdbk = 52, pos_rdbk_1 = 53, pos_rdbk_2 = 54, ksv_al = 55, in_volt = 60,
+              elec_temp = 61, eficiency = 62, analog_dmd = 63, cur_fdbk = 64, cur_fdbk_f = 65, ee_w_flt = 66,
+              temp_i_flg = 95, actpos_t = 96, status_t = 97, involt_t = 98, sterr1_t = 106, sdo_rd_t = 109,
+              sdo_1shot = 110, temp1_t = 111;
+// NEW_MSGk of message k; MSGkDRATE, MSGkODATA and MSGkIDOUT follow it.
+int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
+}  // namespace ksvf
+
+struct dev_ctx;
+
+// What one device type gives the shared skeleton.
+struct device_kind {
+    const char* type;  // block type
+    const char* tag;   // the type's part of the process names
+    int rx, tx;        // PDOs received from and sent to the device
+    int enable, node_id, rd_id_trg, rd_id_stat, sdo_rd_t, sdo_1shot, temp1;
+    std::vector<std::pair<int, const char*>> identity;  // outputs of sub-index 1, 2, ...
+    std::vector<const char*> identity_comments;
+    std::function<int(int)> rx_id_out, tx_id_out;        // MSGnIDOUT of message n
+    std::vector<int> rx_bytes, tx_bytes;                 // data bytes of each message
+    void (*body)(dev_ctx&);                              // received and sent messages
+};
+
+// One device block being generated.
+struct dev_ctx {
+    block_rec& b;
+    block_rec& ntw;
+    const device_kind& k;
+    char l;
+    int p, s, r0, t0, P;
+    FILE* f;     // block code
+    FILE* slow;  // the port's slow-message process
+    std::string T(int pos) { return gen_text(b, pos); }
+};
+
+// ---- Per-port state of each device type -----------------------------------------
+
+struct port_state {
+    int count = 0;       // blocks of the type on the port's network
+    int left = 0;        // blocks still to be generated
+    int state = 0;       // 0 no processes, 1 sections open, 2 complete
+    section_stream slow, ident;
+};
+std::map<std::string, port_state[k_can_port_count]>& port_states() {
+    static std::map<std::string, port_state[k_can_port_count]> m;
+    return m;
+}
+// The network that set a device up.
+std::map<const block_rec*, block_rec*>& parents() {
+    static std::map<const block_rec*, block_rec*> m;
+    return m;
+}
+
+// The blocks that the members of a network's list name, in order.
+std::vector<block_rec*> named_blocks(block_rec& b, int pos) {
+    std::vector<block_rec*> out;
+    if (pos >= b.field_count()) return out;
+    for (const field_rec& f : b.fields[pos].instances)
+        if (block_rec* x = block_named_by(f)) out.push_back(x);
+    return out;
+}
+
+void count_pdo_in_group(block_rec& b) {
+    const int g = rategrp_index(gen_field(b, 0).value);
+    if (g >= 0 && g < k_rategroup_rows) ++rategroup_table[g].io_gather_count;
+}
+
+// ---- CO_KSV ----------------------------------------------------------------------
+
+// A boolean output set from one bit of tusl1.
+void bit_output(FILE* f, unsigned mask, bool high, const std::string& out, const char* name) {
+    if (high)
+        emit(f, "     if ((tusl1 & 0x%04X) == 0x%04X) {  // Set %s boolean\n", mask, mask, name);
+    else
+        emit(f, "     if ((tusl1 & 0x%02X) == 0x%X) {  // Set %s boolean\n", mask, mask, name);
+    emit(f, "       %s  = TRUE;\n     }\n     else {\n       %s  = FALSE;\n     }\n", c(out), c(out));
+}
+
+// A 32-bit float of a received message into a computed field.
+void float_read(dev_ctx& d, int r, int first, const std::string& into) {
+    FILE* f = d.f;
+    emit(f, "     disable(&ps);\n");
+    emit(f, "     tusl1  = RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n", d.l, r, first);
+    for (int j = 1; j < 4; ++j)
+        emit(f, "     tusl1 += (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << %d);\n", d.l, r, first + j, 8 * j);
+    emit(f, "     restore(ps);\n");
+    emit(f, "     tptr1 = (REAL*)&tusl1;\n");
+    emit(f, "     %s = *tptr1;\n", c(into));
+}
+
+// A 16-bit status word of a received message into tusl1 and its computed field. The
+// receive side writes the buffer while the word is taken: it is read under the lock,
+// so that its two bytes come from one frame.
+void status_word(dev_ctx& d, int r, int first, const std::string& into) {
+    FILE* f = d.f;
+    emit(f, "     tusl1  = 0;\n");
+    emit(f, "     disable(&ps);\n");
+    emit(f, "     tusl1  = (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n", d.l, r,
+         first + 1, d.l, r, first);
+    emit(f, "     restore(ps);\n");
+    emit(f, "     %s = tusl1;\n", c(into));
+    emit(f, "     tusl1  = %s;\n", c(into));
+}
+
+// Message k of the device in receive buffer r: the new-data latch, the decoding, the
+// data rate, the age and the time-out. `timeout_bit` 0 is the fast message (MSG_TO1).
+void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>& decode,
+                const std::function<void()>& fallback, int timeout_bit, int new_pos, int msg_to, int timeout,
+                int flags) {
+    FILE* f = d.f;
+    const int r = d.r0 + k - 1;
+    const std::string nm = d.T(new_pos), dr = d.T(new_pos + 1), od = d.T(new_pos + 2);
+    FILE* init = output_streams.tmp_init;
+    emit(init, "   RxPdoBuffer%c[%d].PdoReceived = FALSE;  // Drive NEW_MSG%d\n", d.l, r, k);
+    emit(init, "   %s = 0; // MSG%dODATA\n", c(od), k);
+    emit(init, "   %s = 0; // MSG%dDRATE\n", c(dr), k);
+    if (k == 1) emit(init, "   %s = FALSE; // MSG_TO1\n", c(d.T(msg_to)));
+    if (k == 2) {
+        emit(init, "   %s = 0; // MSG_TO2\n", c(d.T(msg_to)));
+        emit(init, "   %s = 0; // TEMP_I_FLG\n", c(d.T(flags)));
+    }
+    emit(f, "\n// TxPD0%d -- Message received from the %s\n", k, who);
+    emit(f, "//           This is a message sent from the %s (hence the TxPDO) and\n", who);
+    emit(f, "//           received by the controller (this application, hence the Rx buffers)\n");
+    emit(f, "//------------------------------------------------------------------------------\n");
+    emit(f, "   disable(&ps);\n");
+    emit(f, "   if ((%s = RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG%d\n", c(nm), d.l, r, k);
+    emit(f, "   {\n      RxPdoBuffer%c[%d].PdoReceived = FALSE;\n   }\n", d.l, r);
+    emit(f, "   restore(ps);\n");
+    emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nm));
+    decode();
+    emit(f, "     %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE\n", c(dr), c(dr),
+         c(rc(9.0)), c(od), d.P, c(rc(10.0)), k);
+    if (timeout_bit == 0) {
+        emit(f, "     %s = 0;     // MSG1ODATA\n", c(od));
+        emit(f, "     %s = FALSE; // MSG_TO1\n", c(d.T(msg_to)));
+    } else {
+        emit(f, "     %s = 0; // MSG%dODATA\n", c(od), k);
+        emit(f, "     %s &= ~(0x%X); // TEMP_I_FLG (TxPDO%d)\n", c(d.T(flags)), timeout_bit, k);
+    }
+    emit(f, "   } // end of if(NEW_DATA == TRUE)\n   else\n   { // NEW_DATA == FALSE\n");
+    emit(f, "     %s += %d;//MSG%dODATA\n", c(od), d.P, k);
+    if (timeout_bit == 0) {
+        emit(f, "     if (%s == FALSE)  // MSG_TO1\n     {\n", c(d.T(msg_to)));
+        emit(f, "       if (%s >= %s)  // MSG1ODATA >= TIMEOUT1\n       {\n", c(od), c(d.T(timeout)));
+        emit(f, "         %s = TRUE;//MSG_TO1\n", c(d.T(msg_to)));
+        fallback();
+        emit(f, "       }\n     }\n");
+    } else {
+        emit(f, "     if ((%s & 0x%X) != 0x%X)  // TEMP_I_FLG\n     {\n", c(d.T(flags)), timeout_bit, timeout_bit);
+        emit(f, "       if (%s >= %s)  // MSG%dODATA >= TIMEOUT2\n       {\n", c(od), c(d.T(timeout)), k);
+        emit(f, "         %s |= (0x%X); //TEMP_I_FLG\n", c(d.T(flags)), timeout_bit);
+        fallback();
+        emit(f, "       }\n     }\n");
+    }
+    emit(f, "   } // end of if(NEW_DATA == FALSE)\n");
+}
+
+// A value sent as a fraction (percent / 100) in four bytes of a slow message.
+void slow_fraction(dev_ctx& d, int row, int first, int pos, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tr1   = %s;  // get IEEE format %s input value\n", c(d.T(pos)), name);
+    emit(s, "       tr2   = REAL_DIV(tr1,%s);  // Scaling -> (0..1=0%%..100%%)\n", c(rc(100.0)));
+    emit(s, "       tpti1 = (INTEGER*)&tr2;\n");
+    emit(s, "       tusl1 = *tpti1;\n");
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x00FF0000) >> 16);\n", d.l, row, first + 2);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0xFF000000) >> 24);\n", d.l, row, first + 3);
+}
+void slow_word(dev_ctx& d, int row, int first, int pos, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tusl1 = %s;  // get integer %s input value\n", c(d.T(pos)), name);
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+}
+void slow_head(FILE* s, int n, const char* who) {
+    emit(s, "\n//        RxPD0%d -- Message sent to the %s\n", n, who);
+    emit(s, "//                  This is a message sent to the %s (hence the RxPDO)\n", who);
+    emit(s, "//                  by the controller (this application, hence the Tx buffers)\n");
+    emit(s, "//----------------------------------------------------------------------------\n");
+}
+
+void ksv_body(dev_ctx& d) {
+    using namespace ksvf;
+    FILE* f = d.f;
+    FILE* init = output_streams.tmp_init;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto real_init = [&](int pos, const char* name) { emit(init, "   %s  = %s;  // %s\n", c(T(pos)), c(zero), name); };
+    auto bool_init = [&](int pos, const char* name) { emit(init, "   %s  = FALSE;    // %s\n", c(T(pos)), name); };
+    static const char* const status1[5] = {"KSV_AL", "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD", "M_R_T_I_P"};
+    // Message 6 bits: (word, mask, output position, name), in the order of the words.
+    struct bit {
+        int word;
+        unsigned mask;
+        int pos;
+        const char* name;
+    };
+    static const bit err_bits[] = {
+        {0, 0x01, 66, "EE_W_FLT"},     {0, 0x02, 67, "EE_R_FLT"},    {0, 0x04, 68, "PAR_ERR"},
+        {0, 0x08, 69, "PAR_V_ERR"},    {0, 0x10, 70, "ADC_5_ERR"},   {0, 0x20, 71, "ADC_R_ERR"},
+        {0, 0x40, 72, "PLS_15_ER"},    {0, 0x80, 73, "MIN_15_ER"},   {0, 0x0100, 74, "ADC_ERR"},
+        {0, 0x0200, 75, "SPI_ADC_E"},  {0, 0x0400, 76, "FAC_CAL_E"}, {1, 0x01, 77, "S_POS_S1_E"},
+        {1, 0x02, 82, "POS_S_ERR1"},   {1, 0x04, 81, "POS_ERROR"},   {1, 0x08, 84, "CUR_C_ERR"},
+        {1, 0x10, 85, "INIT_FLG"},     {1, 0x20, 86, "AN_IN_H_E"},   {1, 0x40, 87, "AN_IN_L_E"},
+        {1, 0x80, 88, "POWUP_RST"},    {1, 0x0100, 89, "WD_RST"},    {1, 0x0200, 90, "SD_IN_ACT"},
+        {1, 0x0400, 91, "COMM_ERR"},   {1, 0x1000, 92, "COMM_AN_E"}, {1, 0x2000, 93, "IN_V_LW_E"},
+        {1, 0x4000, 94, "IN_V_HI_E"},  {1, 0x8000, 83, "POS_S_ERR2"}, {2, 0x01, 79, "FB_DIF_1"},
+        {2, 0x02, 78, "S_POS_S2_E"},   {2, 0x04, 80, "FB_DIF_2"},
+    };
+
+    emit(init, "// CO_KSV block's output fields initial values\n");
+    real_init(pos_fdbk, "POS_FDBK");
+    for (int i = 0; i < 5; ++i) bool_init(ksv_al + i, status1[i]);
+    real_init(in_volt, "IN_VOLT");
+    real_init(elec_temp, "ELEC_TEMP");
+    real_init(eficiency, "EFICIENCY");
+    real_init(analog_dmd, "ANALOG_DMD");
+    real_init(cur_fdbk, "CUR_FDBK");
+    real_init(cur_fdbk_f, "CUR_FDBK_F");
+    real_init(pos_rdbk_1, "POS_RDBK_1");
+    real_init(pos_rdbk_2, "POS_RDBK_2");
+    for (const bit& e : err_bits) bool_init(e.pos, e.name);
+
+    emit(f, "\n// CO_KSV Process RX Messages\n");
+    const int r1 = d.r0;
+    rx_message(
+        d, 1, "KSV",
+        [&] {
+            emit(f, "\n// TxPD01 - ActualPosition -- Integer Read of 16 bits\n");
+            emit(f, "     disable(&ps);\n");
+            emit(f, "     %s = (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
+                 c(T(actpos_t)), d.l, r1, d.l, r1);
+            emit(f, "     restore(ps);\n");
+            emit(f, "     // TxPD01 - ActualPosition -- scaling calculation \n");
+            emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+            emit(f, "     tr1   = REAL_FLOAT(%s);     // convert input bits from integer format into IEEE format\n",
+                 c(T(actpos_t)));
+            emit(f, "     tr2   = %s;  // slope  100 / 60000\n", c(rc(0.001666666666666)));
+            emit(f, "     tr3   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(2500.0)));
+            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pos_fdbk)));
+            emit(f, "\n// TxPD01 - status -- Unsigned Read of 8 bits\n");
+            emit(f, "     tusl1  = 0;\n     disable(&ps);\n");
+            emit(f, "     tusl1  = RxPdoBuffer%c[%d].RxPdoBuffer[2];\n", d.l, r1);
+            emit(f, "     restore(ps);\n");
+            emit(f, "     %s = tusl1;\n     tusl1  = %s;\n", c(T(status_t)), c(T(status_t)));
+            for (int i = 0; i < 5; ++i) bit_output(f, 1u << i, false, T(ksv_al + i), status1[i]);
+        },
+        [&] {
+            emit(f, "         %s  = %s;\n", c(T(actpos_t)), c(zero));
+            emit(f, "         %s  = %s;\n", c(T(pos_fdbk)), c(zero));
+            for (int i = 0; i < 5; ++i) emit(f, "         %s  = FALSE;\n", c(T(ksv_al + i)));
+        },
+        0, new_msg(1), msg_to1, timeout1, temp_i_flg);
+
+    // Messages 2 to 5: two floats each, into their raw fields and outputs.
+    struct pair_msg {
+        const char* item[2];
+        int raw[2], out[2];
+        bool percent[2];
+    };
+    const pair_msg floats[4] = {
+        {{"InputVoltage(Volts)", "ElecTemperature(Kelvin)"}, {98, 99}, {in_volt, elec_temp}, {false, false}},
+        {{"Efficiency(none)", "AnalogPositionIn(percent)"}, {100, 101}, {eficiency, analog_dmd}, {false, true}},
+        {{"ActualCurrent(Amp)", "ActualCurrentFiltered(Amp)"}, {102, 103}, {cur_fdbk, cur_fdbk_f}, {false, false}},
+        {{"ActualPosition1(percent)", "ActualPosition2(percent)"}, {104, 105}, {pos_rdbk_1, pos_rdbk_2}, {true, true}},
+    };
+    for (int k = 2; k <= 5; ++k) {
+        const pair_msg& m = floats[k - 2];
+        const int r = d.r0 + k - 1;
+        rx_message(
+            d, k, "KSV",
+            [&] {
+                for (int h = 0; h < 2; ++h) {
+                    emit(f, "\n// TxPD0%d - %s -- Float Read IEEE-754 32 single precision\n", k, m.item[h]);
+                    emit(f, "//   Analog Read 32 bits - Little Endian\n");
+                    float_read(d, r, 4 * h, T(m.raw[h]));
+                    if (m.percent[h]) {
+                        emit(f, "     tr1 = %s;\n", c(T(m.raw[h])));
+                        emit(f, "     %s = REAL_MUL(tr1,%s);\n", c(T(m.out[h])), c(rc(100.0)));
+                    } else {
+                        emit(f, "     %s = %s;\n", c(T(m.out[h])), c(T(m.raw[h])));
+                    }
+                }
+            },
+            [] {}, 1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg);
+    }
+    const int r6 = d.r0 + 5;
+    rx_message(
+        d, 6, "KSV",
+        [&] {
+            for (int w = 0; w < 3; ++w) {
+                emit(f, "\n// TxPD06 - StErrStatus[%d] -- Unsigned Read of 16 bits\n", w + 1);
+                status_word(d, r6, 2 * w, T(sterr1_t + w));
+                for (const bit& e : err_bits) {
+                    if (e.word != w) continue;
+                    if (w == 1 && e.mask == 0x1000) emit(f, "//   NOTE: Bit11 is skiped. NO 0x08 used.\n");
+                    bit_output(f, e.mask, e.mask > 0xFF, T(e.pos), e.name);
+                }
+            }
+        },
+        [] {}, 1 << 5, new_msg(6), msg_to2, timeout2, temp_i_flg);
+    emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
+    emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
+    emit(f, "//--------------------------------------------------------\n");
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
+         c(T(msg_to2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+
+    // Sent messages: the fast one in the block code, the two slow ones in the process.
+    emit(f, "\n// CO_KSV Process TX Messages\n");
+    for (int t = d.t0; t < d.t0 + 3; ++t)
+        for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, t, j);
+    emit(f, "\n// RxPD01 -- Message sent to the KSV\n");
+    emit(f, "//           This is a message sent to the KSV (hence the RxPDO)\n");
+    emit(f, "//           by the controller (this application, hence the Tx buffers)\n");
+    emit(f, "//---------------------------------------------------------------------\n");
+    emit(f, "\n// RxPD01 - PositionDemand -- scaling calculation \n");
+    emit(f, "//     Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+    emit(f, "\n     // convert input from IEEE format into integer format with scaling.\n");
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(T(demand)));
+    emit(f, "     %s = %s;\n", c(T(ksv)), c(T(demand)));
+    emit(f, "     if (REAL_GTR(tr1,%s))\n        tusl1 = 65535;\n", c(rc(105.0)));
+    emit(f, "     else if (REAL_LES(tr1,%s))\n        tusl1 = 0;\n", c(rc(-4.16)));
+    emit(f, "     else {\n");
+    emit(f, "        tr2   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(4.16666666666666)));
+    emit(f, "        tr3   = %s;  // slope  60000 / 100\n", c(rc(600.0)));
+    emit(f, "        tr4   = REAL_MUL(REAL_ADD(tr1,tr2),tr3);\n");
+    emit(f, "        tusl1 = REAL_TRUNC(tr4);\n     }\n");
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
+    emit(f, "\n// RxPD01 - Command -- Unsigned Write of 8 bits\n");
+    emit(f, "     if (%s == TRUE) {  // Set SD boolean\n       tusl1  = 1;\n     }\n", c(T(sd)));
+    emit(f, "     else {\n       tusl1  = 0;\n     }\n");
+    const std::pair<int, const char*> cmd[4] = {
+        {reset, "RESET"}, {res_chk, "RES_CHK"}, {analog_pd, "ANALOG_PD"}, {use_a_bkup, "USE_A_BKUP"}};
+    for (int i = 0; i < 4; ++i)
+        emit(f, "     if (%s == TRUE) {  // Set %s boolean\n       tusl1  |= 0x%X;\n     }\n", c(T(cmd[i].first)),
+             cmd[i].second, 2u << i);
+    emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", d.l, d.t0 + 1);
+
+    slow_head(d.slow, 2, "KSV");
+    emit(d.slow, "\n//        RxPD02 - TrackingMaxDiff(percent) -- Float Read IEEE-754 32 single precision\n");
+    slow_fraction(d, d.t0 + 1, 0, trk_mx_dif, "TRK_MX_DIF");
+    emit(d.slow, "\n//        RxPD02 - TrackingTime -- Integer Write of 16 bits\n");
+    emit(d.slow, "//                   Units -> mSec, Scaling -> none\n");
+    slow_word(d, d.t0 + 1, 4, trk_time, "TRK_TIME");
+    emit(d.slow, "\n//        RxPD02 - DualResolverDiffErrMode -- Integer Write of 16 bits\n");
+    slow_word(d, d.t0 + 1, 6, diff_er_md, "DIFF_ER_MD");
+    emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 2);
+    slow_head(d.slow, 3, "KSV");
+    emit(d.slow, "\n//        RxPD03 - DualResolverMaxDiff1(percent) -- Float Read IEEE-754 32 single precision\n");
+    slow_fraction(d, d.t0 + 2, 0, res_mx_df1, "RES_MX_DF1");
+    emit(d.slow, "\n//        RxPD03 - DualResolverMaxDiff2(percent) -- Float Read IEEE-754 32 single precision\n");
+    slow_fraction(d, d.t0 + 2, 4, res_mx_df2, "RES_MX_DF2");
+    emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 3);
+}
+
+const device_kind k_kinds[] = {
+    {"CO_KSV",
+     "KSV",
+     6,
+     3,
+     ksvf::enable,
+     ksvf::node_id,
+     ksvf::rd_id_trg,
+     ksvf::rd_id_stat,
+     ksvf::sdo_rd_t,
+     ksvf::sdo_1shot,
+     ksvf::temp1_t,
+     {{ksvf::vendor_id, "VENDOR_ID"}, {ksvf::product_id, "PRODUCT_ID"}, {ksvf::rev_num, "REV_NUM"},
+      {ksvf::ser_num, "SER_NUM"}},
+     {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
+      "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
+     [](int n) { return ksvf::new_msg(n) + 3; },
+     [](int n) { return ksvf::msg7idout + n - 1; },
+     {3, 8, 8, 8, 8, 6},
+     {3, 8, 8},
+     ksv_body},
+};
+
+const device_kind* kind_of(const block_rec& b) {
+    for (const device_kind& k : k_kinds)
+        if (is(b, k.type)) return &k;
+    return nullptr;
+}
+
+// ---- The skeleton ----------------------------------------------------------------
+
+// The network whose device list names the block; the "Not found in Parent" refusal
+// when none does.
+block_rec* device_network(block_rec& b) {
+    auto it = parents().find(&b);
+    if (it != parents().end()) return it->second;
+    size_t n = 0;
+    for (block_rec* ntw : can_network_list) {
+        if (ntw == nullptr || ++n > 100) break;
+        if (!is(*ntw, "COPEN_NTW")) continue;
+        for (block_rec* x : named_blocks(*ntw, copen_ntw::rpt_pdo))
+            if (x == &b) return ntw;
+    }
+    // A network disabled by a constant has no set-up and is in no list: it is found
+    // by its own device list, and its devices then get no code.
+    struct ctx {
+        block_rec* block;
+        block_rec* found;
+    } x{&b, nullptr};
+    walk_blocks_of_type(
+        block_tree_root, "COPEN_NTW",
+        [](const char*, block_rec* ntw, void* user) {
+            auto* x = static_cast<ctx*>(user);
+            if (x->found != nullptr) return;
+            for (block_rec* d : named_blocks(*ntw, copen_ntw::rpt_pdo))
+                if (d == x->block) x->found = ntw;
+        },
+        &x);
+    if (x.found != nullptr && !network_enabled(*x.found)) return x.found;
+    con_printf("\n\n\n\n\n\n\n");
+    con_printf("ERROR:%s Not found in Parent.\n", c(b.name));
+    con_printf("Make sure Image is defined in CAN_PORT\n");
+    con_printf("and CAN_PORT is defined in CHASSIS\n");
+    con_printf("\n\n\n\n\n\n\n");
+    coder_exit(2);
+}
+
+// An enable that is a constant other than TRUE.
+bool disabled_by_constant(const field_rec& f) { return !is_connected(f) && !f.value.empty() && !text_is_true(f.value); }
+std::string enable_text(block_rec& b, int pos) {
+    const field_rec& f = gen_field(b, pos);
+    return f.value.empty() ? std::string("TRUE") : gen_text(b, pos);
+}
+
+void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) {
+    output_streams_t& o = output_streams;
+    const char* t = k.tag;
+    ps.state = 1;
+    emit(o.tmp_hdr, "extern QXOS_PROCESSID _CANOPEN_%sSlowMsgPid%1d;\n", t, p);
+    emit(o.tmp_hdr, "extern QXOS_PROCESS   CANOPEN_%sSlowMsg%1d(void *pParam);\n", t, p);
+    emit(o.tmp_ram, "QXOS_PROCESSID _CANOPEN_%sSlowMsgPid%1d;\n", t, p);
+    emit(f_kill.f, "   if (_CANOPEN_%sSlowMsgPid%1d > 0)\n", t, p);
+    emit(f_kill.f, "      QXOS_KillProcess(_CANOPEN_%sSlowMsgPid%1d);\n", t, p);
+    emit(o.tmp_hdr, "extern QXOS_PROCESSID _%s_Tx_Rcv_IdentityPid%1d;\n", t, p);
+    emit(o.tmp_hdr, "extern QXOS_PROCESS   %s_Tx_Rcv_Identity%1d(void *pParam);\n", t, p);
+    emit(o.tmp_ram, "QXOS_PROCESSID _%s_Tx_Rcv_IdentityPid%1d;\n", t, p);
+    emit(f_kill.f, "   if (_%s_Tx_Rcv_IdentityPid%1d > 0)\n", t, p);
+    emit(f_kill.f, "      QXOS_KillProcess(_%s_Tx_Rcv_IdentityPid%1d);\n", t, p);
+
+    FILE* s1 = open_tmpfile(ps.slow);
+    if (s1 == nullptr) {
+        con_printf("Error In Open of Can Open %s1 Tmpfile", t);
+        coder_exit(2);
+    }
+    emit(s1, "\n/*      ****Transmit of Valve's CANOpen Slow Messages PROCESS****       */\n");
+    emit(s1, "QXOS_PROCESS CANOPEN_%sSlowMsg%1d(void *pParam)\n", t, p);
+    emit(s1, " {\n\n REAL  tr1,tr2; /* Temporaries */\n");
+    emit(s1, " unsigned int tusl1, tusl2; /* Temps for blocks within a rategroup */\n\n");
+    emit(s1, " REAL * tptr1;\n INTEGER * tpti1;\n");
+    emit(s1, "   (void)pParam; (void)tr1; (void)tr2; (void)tusl1; (void)tusl2; (void)tptr1; (void)tpti1;\n");
+    emit(s1, "   QXOS_SleepMillisec(2000);\n   while(1)\n   {\n");
+
+    FILE* s2 = open_tmpfile(ps.ident);
+    if (s2 == nullptr) {
+        con_printf("Error In Open of Can Open %sc1 Tmpfile", t);
+        coder_exit(2);
+    }
+    emit(s2, "\n/*      ****Transmit/Receive of Valve's Identity Message PROCESS****       */\n");
+    emit(s2, "QXOS_PROCESS %s_Tx_Rcv_Identity%1d(void *pParam)\n", t, p);
+    emit(s2, " {\n\n REAL  tr1,tr2; /* Temporaries */\n");
+    emit(s2, " unsigned int tusl1, tusl2; /* Temps for blocks within a rategroup */\n");
+    emit(s2, "   (void)pParam; (void)tr1; (void)tr2; (void)tusl2;\n");
+    emit(s2, "   QXOS_SleepMillisec(2000);\n");
+    // The request frame of the stack's layout: identifier, eight data bytes, length.
+    emit(s2, "   ClientSDOMessageBuffer%d%c.Identifier = 0;\n", s, l);
+    emit(s2, "   for (tusl1 = 0; tusl1 < 8; tusl1++)\n   {\n");
+    emit(s2, "     ClientSDOMessageBuffer%d%c.DataByte[tusl1] = 0;\n   }\n", s, l);
+    emit(s2, "   ClientSDOMessageBuffer%d%c.DataLength = 0;\n", s, l);
+    emit(s2, "\n");
+    emit(s2, "   while(1)\n   {\n     QXOS_SleepMillisec(200);\n");
+}
+
+void close_processes(const device_kind& k, port_state& ps, int p) {
+    output_streams_t& o = output_streams;
+    const char* t = k.tag;
+    emit(o.tmp_init, "   QXOS_ResumeProcess(_CANOPEN_%sSlowMsgPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
+    emit(o.tmp_init, "CANOPEN_%sSlowMsg%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_CANOPEN_%sSlowMsg\",0));\n", t, p, t);
+    emit(o.tmp_init, "   QXOS_ResumeProcess(_%s_Tx_Rcv_IdentityPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
+    emit(o.tmp_init, "%s_Tx_Rcv_Identity%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_%s_Tx_Rcv_Identity\",0));\n", t, p, t);
+    append_file(o.tmp_qxsp, ps.slow.f);
+    close_tmpfile(ps.slow);
+    emit(o.tmp_qxsp, "   }\n }\n\n");
+    append_file(o.tmp_qxsp, ps.ident.f);
+    close_tmpfile(ps.ident);
+    emit(o.tmp_qxsp, "   }\n }  // END SDO Client\n\n");
+    ps.state = 2;
+}
+
+// The identity read of one block: on a request while the port is open, one
+// expedited upload of each identity sub-index through the block's SDO client.
+void identity_read(dev_ctx& d, FILE* q, const std::string& state) {
+    const device_kind& k = d.k;
+    const int n = static_cast<int>(k.identity.size());
+    const std::string trg = d.T(k.rd_id_trg), rd = d.T(k.sdo_rd_t), one = d.T(k.sdo_1shot), tmp = d.T(k.temp1),
+                      st = d.T(k.rd_id_stat);
+    const int s = d.s;
+    const char l = d.l;
+    emit(q, "       if ((%s == TRUE) && (%s == 2))  // RD_ID_TRG\n       {\n", c(trg), c(state));
+    emit(q, "         %s = TRUE;  // SDO_RD_T\n       }\n\n", c(rd));
+    emit(q, "       if ((%s == TRUE) && (%s == 2))  // SDO_RD_T\n       {\n", c(rd), c(state));
+    emit(q, "         if (%s == FALSE)  // SDO_1SHOT\n         {\n", c(one));
+    emit(q, "           %s = TRUE;  // SDO_1SHOT\n\n", c(one));
+    for (int j = 1; j <= n; ++j) {
+        const int shift = 4 * (n - j);
+        const unsigned all = (1u << (4 * n)) - 1u;
+        const unsigned mask = all & ~(0xFu << shift);
+        const std::string out = d.T(k.identity[j - 1].first);
+        const char* name = k.identity[j - 1].second;
+        auto code = [&](const char* c_) {
+            if (shift == 0)
+                emit(q, "%s = (%s & 0x0%X) | (%s);  // RD_ID_STAT\n", c(st), c(st), mask, c_);
+            else
+                emit(q, "%s = (%s & 0x0%X) | (%s << %d);  // RD_ID_STAT\n", c(st), c(st), mask, c_, shift);
+        };
+        emit(q, "           // Request %s (Object 0x1018 SubIndex %d).\n", k.identity_comments[j - 1], j);
+        emit(q, "           // ----------------------------------------------------------------\n");
+        emit(q, "           ResponseDataSdo%d%c.ReceiveFlag  = 0;\n", s, l);
+        emit(q, "           tusl1 = cSdo%d%c.cCobId;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[0] = 0x40;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[1] = 0x18;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[2] = 0x10;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[3] = 0x%02X;\n", s, l, j);
+        emit(q, "           CanOpenSendNmtNow(CANPORT_%c,tusl1,&ClientSDOMessageBuffer%d%c,8);\n", l, s, l);
+        emit(q, "           QXOS_SleepMillisec(50);\n           tusl1  = 1;\n");
+        emit(q, "           while ((ResponseDataSdo%d%c.ReceiveFlag == 0) && (tusl1 < 40))\n", s, l);
+        emit(q, "           {\n             QXOS_SleepMillisec(50);\n             tusl1++;\n           }\n\n");
+        emit(q, "           // SdoResponse received or a timeout.\n           // ----------------------------------\n");
+        emit(q, "           if (ResponseDataSdo%d%c.ReceiveFlag != 0)\n           {\n", s, l);
+        emit(q, "             if ((ResponseDataSdo%d%c.ReceiveData[0] == 0x43) &&\n", s, l);
+        emit(q, "                 (ResponseDataSdo%d%c.ReceiveData[1] == 0x18) &&\n", s, l);
+        emit(q, "                 (ResponseDataSdo%d%c.ReceiveData[2] == 0x10) &&\n", s, l);
+        emit(q, "                 (ResponseDataSdo%d%c.ReceiveData[3] == 0x%02X))\n             {\n", s, l, j);
+        emit(q, "               %s  = ResponseDataSdo%d%c.ReceiveData[4];\n", c(tmp), s, l);
+        emit(q, "               %s  |= (ResponseDataSdo%d%c.ReceiveData[5] << 8);\n", c(tmp), s, l);
+        emit(q, "               %s  |= (ResponseDataSdo%d%c.ReceiveData[6] << 16);\n", c(tmp), s, l);
+        emit(q, "               %s  |= ((unsigned int)ResponseDataSdo%d%c.ReceiveData[7] << 24);\n", c(tmp), s, l);
+        emit(q, "               %s  = %s;  // %s\n               ", c(out), c(tmp), name);
+        code("IDREQSDOOK");
+        emit(q, "             }\n             else\n             {\n");
+        emit(q, "               %s = 0;  // %s\n               ", c(out), name);
+        code("IDREQSDOABORT");
+        emit(q, "             }\n           }\n           else\n           {\n");
+        emit(q, "             %s = 0;  // %s\n             ", c(out), name);
+        code("IDREQSDOTIMEOUT");
+        emit(q, "           }\n\n");
+    }
+    emit(q, "         }\n         else\n         {\n           %s = FALSE;  // SDO_RD_T\n         }\n       }\n", c(rd));
+    emit(q, "       else if(%s == FALSE)  // SDO_RD_T\n       {\n         %s = FALSE;  // SDO_1SHOT\n       }\n",
+         c(rd), c(one));
+}
+
+void gen_co_device(block_rec& b, const device_kind& k) {
+    block_rec* ntw = device_network(b);
+    const int p = b.work[can_port_index];
+    port_state* ps = (p >= 0 && p < k_can_port_count) ? &port_states()[k.type][p] : nullptr;
+    // A block or network disabled by a constant writes nothing; it still counts down,
+    // so that the port's processes are completed with its last block.
+    const bool off = !network_enabled(*ntw) || disabled_by_constant(gen_field(b, k.enable));
+    if (off || ps == nullptr) {
+        if (ps != nullptr && ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
+        return;
+    }
+    output_streams_t& o = output_streams;
+    const char l = letter(p);
+    const uint32_t slot = static_cast<uint32_t>(b.work[can_msg_slot]);
+    const int s = static_cast<int>((slot >> 24) & 0x7F) + 1;
+    dev_ctx d{b, *ntw, k, l, p, s, static_cast<int>(slot & 0xFFF), static_cast<int>((slot >> 12) & 0xFFF),
+              static_cast<int>(rg_period_ms(b)), block_stream(), nullptr};
+    const std::string st = d.T(k.rd_id_stat);
+    emit(o.tmp_init, "   %s  = (IDREQSDOINITIAL << 12)|(IDREQSDOINITIAL << 8)|(IDREQSDOINITIAL << 4)|(IDREQSDOINITIAL); "
+                     "// RD_ID_STAT\n",
+         c(st));
+    for (const auto& id : k.identity) emit(o.tmp_init, "   %s  = 0;    // %s\n", c(d.T(id.first)), id.second);
+    if (ps->state == 0 && ps->count > 0) open_processes(k, *ps, p, s, l);
+    emit(o.tmp_ram, " CanOpenMessageSt ClientSDOMessageBuffer%d%c;\n\n", s, l);
+    emit(o.tmp_hdr, " extern CanOpenMessageSt ClientSDOMessageBuffer%d%c;\n\n", s, l);
+    emit(o.tmp_init, "   ResponseDataSdo%d%c.ReceiveFlag  = 0;\n", s, l);
+
+    const std::string active = gen_text(*ntw, copen_ntw::active), nen = enable_text(*ntw, copen_ntw::enable),
+                      ben = enable_text(b, k.enable);
+    d.slow = ps->slow.f;
+    FILE* q = ps->ident.f;
+    emit(d.slow, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n     {", c(active), c(nen),
+         c(ben));
+    emit(q, "\n//      Test Network Active and Network Enabled and Valve block enabled.\n");
+    emit(q, "\n//             for block name %s\n", c(b.name));
+    emit(q, "//      ----------------------------------------------------------------\n");
+    if (platform_flags.cpu_5200_family)
+        emit(q, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE) && (VmeMasterController == TRUE)) // enable\n",
+             c(active), c(nen), c(ben));
+    else
+        emit(q, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n", c(active), c(nen), c(ben));
+    emit(q, "     {\n");
+    emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(active), c(nen), c(ben));
+
+    k.body(d);
+
+    const int pause = 750 / (ps->count > 0 ? ps->count : 1);
+    emit(d.slow, "       QXOS_SleepMillisec(%d);\n", pause > 50 ? pause : 50);
+    identity_read(d, q, gen_text(*ntw, copen_ntw::state));
+    emit(q, "     }  // End if(NTW=active and NTW=Enable and %sblock=Enable)\n", k.tag);
+    emit(d.f, "} // Image enable CO\n");
+    emit(d.slow, "     }\n     else\n     {\n       QXOS_SleepMillisec(10);\n     }\n");
+    if (ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
+}
+
+// The device's node id feeds its COB-ids: a tunable one is bounded by its tuning
+// block's upper limit, one fed by another block can only be warned about.
+void check_device_node_id(block_rec& b, int pos) {
+    const field_rec& f = gen_field(b, pos);
+    if (!is_connected(f)) return;
+    block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
+    if (tune != nullptr && tune->field_count() > 1) {
+        if (static_cast<int>(rc_number(tune->fields[1].value.empty() ? "0" : tune->fields[1].value)) <= 31) return;
+        con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
+        con_printf("WARNING:  for NODE_ID is above the 31 limit \n");
+        coder_exit(2);
+    }
+    con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 31 limit\n", c(b.name));
+    con_printf("WARNING:  The input comes from another block and should be limited to 31\n\n\n");
+}
+
+}  // namespace
+
+bool is_co_device_type(const char* type) {
+    for (const device_kind& k : k_kinds)
+        if (std::strcmp(k.type, type) == 0) return true;
+    return false;
+}
+
+void gen_co_device_channel(block_rec& ntw, block_rec& b, int p, copen_msg_ordinals& o, FILE* r) {
+    const device_kind* kp = kind_of(b);
+    if (kp == nullptr) return;
+    const device_kind& k = *kp;
+    const char l = letter(p);
+    b.work[can_port_index] = p;
+    b.work[can_port_chassis] = ntw.work[can_port_chassis];
+    b.work[can_msg_slot] = (o.sdo << 24) | (o.tx << 12) | o.rx;
+    parents()[&b] = &ntw;
+    if (p >= 0 && p < k_can_port_count) {
+        port_state& ps = port_states()[k.type][p];
+        ++ps.count;
+        ++ps.left;
+    }
+    const int s = ++o.sdo;
+    o.sdo_clients.push_back(s);
+    const std::string node = gen_text(b, k.node_id), ntw_node = gen_text(ntw, copen_ntw::node_id);
+    emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", s, l, s, l, c(node));
+    emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", s, l, s, l, c(node));
+    emit(r, "      cSdo%d%c.NodeID = %s;\n", s, l, c(node));
+    emit(r, "      %s = TRUE;  // SDO_RD_T Generate SDO read of valve's Identity object\n", c(gen_text(b, k.sdo_rd_t)));
+    emit(r, "      %s  = (IDREQSDOINITIAL << 12)|(IDREQSDOINITIAL << 8)|(IDREQSDOINITIAL << 4)|(IDREQSDOINITIAL); "
+            "// RD_ID_STAT\n",
+         c(gen_text(b, k.rd_id_stat)));
+    for (const auto& id : k.identity) emit(r, "      %s  = 0;    // %s\n", c(gen_text(b, id.first)), id.second);
+    check_device_node_id(b, k.node_id);
+    for (int dir = 0; dir < 2; ++dir) {
+        const bool rx = dir == 0;
+        const int count = rx ? k.rx : k.tx;
+        for (int j = 1; j <= count; ++j) {
+            int& ord = rx ? o.rx : o.tx;
+            const int i = ord++;
+            emit(r, rx ? "\n//    %s %s READs\n" : "\n//    %s %s WRITEs\n", c(b.name), k.type);
+            emit(r, "// -----------------------------------\n");
+            count_pdo_in_group(b);
+            const unsigned base = rx ? (j <= 4 ? 0x0080u : 0x00E0u) : (j <= 4 ? 0x0100u : 0x0160u);
+            emit(r, "        ti1 = (%d<<8) + 0x%04X + %s;\n", j <= 4 ? j : j - 4, base, c(node));
+            emit(r, "        %s = ti1; // MSG%dIDOUT\n", c(gen_text(b, rx ? k.rx_id_out(j) : k.tx_id_out(j))),
+                 rx ? j : k.rx + j);
+            const char* dn = rx ? "Rx" : "Tx";
+            emit(r, "      %sPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", dn, l, i);
+            emit(r, "      %sPdoCommunicationTable%c%d.CobId = ti1;\n", dn, l, i);
+            emit(r, "      %sPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", dn, l, i);
+            // The record takes the message's bytes: a device's frame is as long as its layout.
+            emit(r, "      %sPdoMappingParms%c%d.NumMappedVariables = %d;\n", dn, l, i,
+                 (rx ? k.rx_bytes : k.tx_bytes)[static_cast<size_t>(j - 1)]);
+            emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,%s,ti1);\n", l, c(ntw_node), i + 1,
+                 rx ? "CAN_MSG_FLAG_RX" : "CAN_MSG_FLAG_TX");
+        }
+    }
+}
+
+bool dispatch_co_device_blocks(const char* type, block_rec* block) {
+    if (type == nullptr || block == nullptr) return false;
+    for (const device_kind& k : k_kinds) {
+        if (std::strcmp(k.type, type) != 0) continue;
+        gen_co_device(*block, k);
+        return true;
+    }
+    return false;
+}
