@@ -18,6 +18,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/sections.h"
+#include "core/storage.h"
 #include "core/vorev.h"
 
 namespace {
@@ -41,6 +42,21 @@ constexpr int rategrp = 0, enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 
 // NEW_MSGk of message k; MSGkDRATE, MSGkODATA and MSGkIDOUT follow it.
 int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
 }  // namespace ksvf
+
+
+// Field positions of CO_PXW.
+namespace pxwf {
+constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 12, msg_to1 = 13,
+              new_msg1 = 14, timeout2 = 18, msg_to2 = 19, new_msg2 = 20, msg9idout = 48, demand = 56, pxw = 57,
+              sd = 58, trk_alm_lm = 63, trk_alm_tm = 64, trk_sd_lim = 65, trk_sd_tm = 66, update_trk = 67,
+              res_mx_df1 = 68, res_mx_df2 = 69, res_er_md = 70, update_res = 71, pe_m_allim = 72, pe_m_altm = 73,
+              pe_m_sdlim = 74, pe_m_sdtm = 75, pe_s_allim = 76, pe_s_altm = 77, pe_s_sdlim = 78, pe_s_sdtm = 79,
+              update_pe = 80, autodet_rq = 81, pos_fdbk = 82, cur_fdbk = 83, pxw_sd = 84, drvr_temp = 90,
+              input_cur = 91, inpt1_volt = 92, inpt2_volt = 93, pos_rdbk_1 = 94, pos_rdbk_2 = 95, cur_fdbk_f = 96,
+              sterr0 = 97, temp1_t = 108, t_data_1a = 112, t_data_1b = 120, sdo_rd_t = 128, sdo_1shot = 129,
+              temp_i_flg = 130;
+int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
+}  // namespace pxwf
 
 struct dev_ctx;
 
@@ -118,7 +134,7 @@ void float_read(dev_ctx& d, int r, int first, const std::string& into) {
     emit(f, "     disable(&ps);\n");
     emit(f, "     tusl1  = RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n", d.l, r, first);
     for (int j = 1; j < 4; ++j)
-        emit(f, "     tusl1 += (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << %d);\n", d.l, r, first + j, 8 * j);
+        emit(f, "     tusl1 += ((unsigned int)RxPdoBuffer%c[%d].RxPdoBuffer[%d] << %d);\n", d.l, r, first + j, 8 * j);
     emit(f, "     restore(ps);\n");
     emit(f, "     tptr1 = (REAL*)&tusl1;\n");
     emit(f, "     %s = *tptr1;\n", c(into));
@@ -140,9 +156,16 @@ void status_word(dev_ctx& d, int r, int first, const std::string& into) {
 
 // Message k of the device in receive buffer r: the new-data latch, the decoding, the
 // data rate, the age and the time-out. `timeout_bit` 0 is the fast message (MSG_TO1).
+// With `words` the latch copies the eight bytes into the two 32-bit words (bytes 0
+// to 3, 4 to 7) that the decoding then reads; with `clears_to1` new data of the fast
+// message clears MSG_TO1 (otherwise the decoding sets it).
+struct rx_words {
+    int a = -1, b = -1;
+    bool clears_to1 = true;
+};
 void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>& decode,
                 const std::function<void()>& fallback, int timeout_bit, int new_pos, int msg_to, int timeout,
-                int flags) {
+                int flags, const rx_words& words = {}) {
     FILE* f = d.f;
     const int r = d.r0 + k - 1;
     const std::string nm = d.T(new_pos), dr = d.T(new_pos + 1), od = d.T(new_pos + 2);
@@ -161,7 +184,15 @@ void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>&
     emit(f, "//------------------------------------------------------------------------------\n");
     emit(f, "   disable(&ps);\n");
     emit(f, "   if ((%s = RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG%d\n", c(nm), d.l, r, k);
-    emit(f, "   {\n      RxPdoBuffer%c[%d].PdoReceived = FALSE;\n   }\n", d.l, r);
+    emit(f, "   {\n      RxPdoBuffer%c[%d].PdoReceived = FALSE;\n", d.l, r);
+    for (int h = 0; h < 2 && words.a >= 0; ++h) {
+        const int b0 = 4 * h;
+        emit(f,
+             "      %s = ((unsigned int)RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 24) | (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << "
+             "16) | (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n",
+             c(d.T(h == 0 ? words.a : words.b)), d.l, r, b0 + 3, d.l, r, b0 + 2, d.l, r, b0 + 1, d.l, r, b0);
+    }
+    emit(f, "   }\n");
     emit(f, "   restore(ps);\n");
     emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nm));
     decode();
@@ -169,7 +200,7 @@ void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>&
          c(rc(9.0)), c(od), d.P, c(rc(10.0)), k);
     if (timeout_bit == 0) {
         emit(f, "     %s = 0;     // MSG1ODATA\n", c(od));
-        emit(f, "     %s = FALSE; // MSG_TO1\n", c(d.T(msg_to)));
+        if (words.clears_to1) emit(f, "     %s = FALSE; // MSG_TO1\n", c(d.T(msg_to)));
     } else {
         emit(f, "     %s = 0; // MSG%dODATA\n", c(od), k);
         emit(f, "     %s &= ~(0x%X); // TEMP_I_FLG (TxPDO%d)\n", c(d.T(flags)), timeout_bit, k);
@@ -394,6 +425,212 @@ void ksv_body(dev_ctx& d) {
     emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 3);
 }
 
+
+// The text of an input, or `otherwise` when it is empty and unconnected.
+std::string text_or(dev_ctx& d, int pos, const std::string& otherwise) {
+    const field_rec& f = gen_field(d.b, pos);
+    return !is_connected(f) && f.value.empty() ? otherwise : d.T(pos);
+}
+
+// A REAL input sent as its bit pattern in four bytes of a slow message.
+void slow_real(dev_ctx& d, int row, int first, const std::string& value, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tr1 = %s;  // get IEEE format %s input value\n", c(value), name);
+    emit(s, "       tpti1 = (INTEGER*)&tr1; \n");
+    emit(s, "       tusl1 = *tpti1;\n");
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x00FF0000) >> 16);\n", d.l, row, first + 2);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0xFF000000) >> 24);\n", d.l, row, first + 3);
+}
+// A delay in seconds sent as whole milliseconds in 16 bits: bounded to 0 .. 65535 ms,
+// so that a delay above 65.535 s is sent as the longest one the word holds instead of
+// wrapping to a short one.
+void slow_delay(dev_ctx& d, int row, int first, const std::string& value, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tr1 = REAL_MUL(%s,%s);  // get IEEE format %s input value\n", c(value), c(rc(1000.0)), name);
+    emit(s, "       if (REAL_GTR(tr1,%s))\n         tusl1 = 65535;\n", c(rc(65535.0)));
+    emit(s, "       else if (REAL_LES(tr1,%s))\n         tusl1 = 0;\n", c(rc(0.0)));
+    emit(s, "       else\n         tusl1 = REAL_TRUNC(tr1);\n");
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+}
+
+void pxw_body(dev_ctx& d) {
+    using namespace pxwf;
+    FILE* f = d.f;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto A = [&](int k) { return T(t_data_1a + k - 1); };
+    auto B = [&](int k) { return T(t_data_1b + k - 1); };
+    auto words = [&](int k, bool clears) { return rx_words{t_data_1a + k - 1, t_data_1b + k - 1, clears}; };
+    auto zero_real = [&](int pos) { emit(f, "         %s = %s;\n", c(T(pos)), c(zero)); };
+    auto zero_int = [&](int pos) { emit(f, "         %s = 0;\n", c(T(pos))); };
+    static const char* const status1[6] = {"PXW_SD", "PXW_SD_POS", "PXW_SD_SYS", "PXW_SD_INT", "PXW_AL", "PWRUPRST"};
+
+    emit(f, "\n// CO_PXW Process RX Messages\n");
+    rx_message(
+        d, 1, "PXW",
+        [&] {
+            emit(f, "\n// TxPD01 - Integer Read of 16 bits\n");
+            emit(f, "     // TxPD01 - xxxx -- scaling calculation \n");
+            emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+            emit(f, "     tr1   = REAL_FLOAT(%s&0xffff);     // convert input bits from integer 16 format into IEEE "
+                    "format\n",
+                 c(A(1)));
+            emit(f, "     tr2   = %s;  // slope  100 / 60000\n", c(rc(0.001666666666666)));
+            emit(f, "     tr3   = %s;  // offset 0 - (2500 * (100 / 60000))\n", c(rc(2500.0)));
+            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pos_fdbk)));
+            emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=-40 / 62500bits=+40\n");
+            emit(f, "     tr1   = REAL_FLOAT(((unsigned int)%s&0xffff0000)>>16); // convert input bits from integer 16 "
+                    "format into IEEE format\n",
+                 c(A(1)));
+            emit(f, "     tr2   = %s;  // slope  80 / 60000\n", c(rc(0.001333333333333)));
+            emit(f, "     tr3   = %s;  // offset -40 - (2500 * (80 / 60000))\n", c(rc(-43.3333333333)));
+            emit(f, "     %s  = REAL_ADD(REAL_MUL(tr1,tr2),tr3);  // CUR_FDBK\n", c(T(cur_fdbk)));
+            emit(f, "\n// TxPD01 - status -- Unsigned Read of 8 bits\n");
+            emit(f, "     tusl1  = (%s & 0x00ff);\n", c(B(1)));
+            for (int i = 0; i < 6; ++i) bit_output(f, 1u << i, false, T(pxw_sd + i), status1[i]);
+            emit(f, "     if ((tusl1 & 0x40) == 0x40) {  // Set MSG_TO1\n       %s  = TRUE;\n     }\n", c(T(msg_to1)));
+            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(msg_to1)));
+            emit(f, "     if ((tusl1 & 0x80) == 0x80) {  // Set MSG_TO2\n       %s  = TRUE;\n     }\n", c(T(msg_to2)));
+            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(msg_to2)));
+        },
+        [&] {
+            emit(f, "          %s  = %s;  // POS_FDBK\n", c(T(pos_fdbk)), c(zero));
+            emit(f, "          %s  = %s;  // CUR_FDBK\n", c(T(cur_fdbk)), c(zero));
+            for (int i = 0; i < 6; ++i) emit(f, "          %s  = FALSE;\n", c(T(pxw_sd + i)));
+        },
+        0, new_msg(1), msg_to1, timeout1, temp_i_flg, words(1, false));
+    struct float_msg {
+        const char* comment;
+        int a, b;  // outputs from bytes 0 to 3 and 4 to 7; -1 none
+    };
+    const float_msg floats[4] = {{"DriverTemp / Input Current", drvr_temp, input_cur},
+                                 {"Input 1(2) Voltage", inpt1_volt, inpt2_volt},
+                                 {"Position 1(2) readback", pos_rdbk_1, pos_rdbk_2},
+                                 {"Current Feedback Filtered", cur_fdbk_f, -1}};
+    for (int k = 2; k <= 5; ++k) {
+        const float_msg& m = floats[k - 2];
+        rx_message(
+            d, k, "PXW",
+            [&] {
+                emit(f, "\n// TxPD0%d - %s -- Float Read IEEE-754 32 single precision\n", k, m.comment);
+                emit(f, "//   Analog Read 32 bits - Little Endian\n");
+                emit(f, "     %s = *(REAL*)&%s;\n", c(T(m.a)), c(A(k)));
+                if (m.b >= 0) emit(f, "     %s = *(REAL*)&%s;\n", c(T(m.b)), c(B(k)));
+            },
+            [&] {
+                zero_real(m.a);
+                if (m.b >= 0) zero_real(m.b);
+            },
+            1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg, words(k, true));
+    }
+    for (int k = 6; k <= 8; ++k) {
+        const int first = sterr0 + 4 * (k - 6), n = k == 8 ? 3 : 4;
+        rx_message(
+            d, k, "PXW",
+            [&] {
+                emit(f, "\n// TxPD0%d - Status Reg -- Unsigned Read of 16 bits\n", k);
+                for (int w = 0; w < n; ++w) {
+                    const std::string src = w < 2 ? A(k) : B(k);
+                    if (w % 2 == 0)
+                        emit(f, "     %s  = %s&0x0000ffff;\n", c(T(first + w)), c(src));
+                    else
+                        emit(f, "     %s  = ((unsigned int)%s&0xffff0000)>>16;\n", c(T(first + w)), c(src));
+                }
+            },
+            [&] {
+                for (int w = 0; w < n; ++w) zero_int(first + w);
+            },
+            1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg, words(k, true));
+    }
+    emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
+    emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
+    emit(f, "//--------------------------------------------------------\n");
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
+         c(T(msg_to2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+
+    // The slow messages, RPDO2 to RPDO8 (RPDO5 carries what the block code puts there).
+    static const int lengths[9] = {0, 4, 8, 8, 4, 2, 8, 8, 8};
+    auto send = [&](int n) {
+        emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x%X);\n", d.l, d.t0 + n, lengths[n]);
+    };
+    auto R = [&](int pos) { return text_or(d, pos, zero); };
+    slow_head(d.slow, 2, "PXW");
+    slow_real(d, d.t0 + 1, 0, R(trk_alm_lm), "TRK_ALM_LM");
+    slow_real(d, d.t0 + 1, 4, R(trk_sd_lim), "TRK_SD_LIM");
+    send(2);
+    slow_head(d.slow, 3, "PXW");
+    slow_real(d, d.t0 + 2, 0, R(res_mx_df1), "RES_MX_DF1");
+    slow_real(d, d.t0 + 2, 4, R(res_mx_df2), "RES_MX_DF2");
+    send(3);
+    slow_head(d.slow, 4, "PXW");
+    slow_delay(d, d.t0 + 3, 0, R(trk_alm_tm), "TRK_ALM_TM");
+    slow_delay(d, d.t0 + 3, 2, R(trk_sd_tm), "TRK_SD_TM");
+    send(4);
+    slow_head(d.slow, 5, "PXW");
+    send(5);
+    slow_head(d.slow, 6, "PXW");
+    slow_real(d, d.t0 + 5, 0, R(pe_m_allim), "PE_M_ALLIM");
+    slow_real(d, d.t0 + 5, 4, R(pe_m_sdlim), "PE_M_SDLIM");
+    send(6);
+    slow_head(d.slow, 7, "PXW");
+    slow_real(d, d.t0 + 6, 0, R(pe_s_allim), "PE_S_ALLIM");
+    slow_real(d, d.t0 + 6, 4, R(pe_s_sdlim), "PE_S_SDLIM");
+    send(7);
+    slow_head(d.slow, 8, "PXW");
+    slow_delay(d, d.t0 + 7, 0, R(pe_m_altm), "PE_M_ALMTM");
+    slow_delay(d, d.t0 + 7, 2, R(pe_m_sdtm), "PE_M_SDTM");
+    slow_delay(d, d.t0 + 7, 4, R(pe_s_altm), "PE_S_ALMTM");
+    slow_delay(d, d.t0 + 7, 6, R(pe_s_sdtm), "PE_S_SDTM");
+    send(8);
+
+    // RPDO1 on every pass, and the data of RPDO5.
+    emit(f, "\n// CO_PXW Process TX Messages\n");
+    emit(f, "\n// RxPD01 -- Message sent to the PXW\n");
+    emit(f, "//           This is a message sent to the PXW (hence the RxPDO)\n");
+    emit(f, "//           by the controller (this application, hence the Tx buffers)\n");
+    emit(f, "//---------------------------------------------------------------------\n");
+    emit(f, "\n// RxPD01 - PositionDemand -- scaling calculation \n");
+    emit(f, "//     Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+    emit(f, "\n     // convert input from IEEE format into integer format with scaling.\n");
+    const std::string dmd = text_or(d, demand, zero);
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(dmd));
+    emit(f, "     if (REAL_GTR(tr1,%s))\n        tusl1 = 65535;\n", c(rc(105.0)));
+    emit(f, "     else if (REAL_LES(tr1,%s))\n        tusl1 = 0;\n", c(rc(-4.16)));
+    emit(f, "     else {\n");
+    emit(f, "        tr2   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(4.16666666666666)));
+    emit(f, "        tr3   = %s;  // slope  60000 / 100\n", c(rc(600.0)));
+    emit(f, "        tr4   = REAL_MUL(REAL_ADD(tr1,tr2),tr3);\n");
+    emit(f, "        tusl1 = REAL_TRUNC(tr4);\n     }\n");
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
+    emit(f, "     %s = %s;\n", c(T(pxw)), c(dmd));
+    emit(f, "\n// RxPD01 - Command -- Unsigned Write of 8 bits\n");
+    emit(f, "     tusl1  = 0;\n");
+    static const char* const cmd[8] = {"SD",        "SD_POS",     "RESET",      "ANALOG_PD",
+                                       "USE_A_BKUP", "UPDATE_TRK", "UPDATE_RES", "UPDATE_PE"};
+    const int cmd_pos[8] = {sd, sd + 1, sd + 2, sd + 3, sd + 4, update_trk, update_res, update_pe};
+    for (int i = 0; i < 8; ++i) {
+        emit(f, "     if (%s == TRUE) {  // Set %s boolean\n", c(text_or(d, cmd_pos[i], "FALSE")), cmd[i]);
+        if (i == 0)
+            emit(f, "       tusl1  = 1;\n     }\n");
+        else
+            emit(f, "       tusl1  |= 0x%X;\n     }\n", 1u << i);
+    }
+    emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     tusl1  = 0;\n");
+    emit(f, "     if (%s == TRUE) {  // Auto Detection Request\n       tusl1  = 1;\n     }\n",
+         c(text_or(d, autodet_rq, "FALSE")));
+    emit(f, "     CO%cFifoTx[%d][3] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x4);\n", d.l, d.t0 + 1);
+    emit(f, "     tusl1 = %s;\n", c(text_or(d, res_er_md, "2")));
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0 + 4);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0 + 4);
+}
+
 const device_kind k_kinds[] = {
     {"CO_KSV",
      "KSV",
@@ -415,6 +652,33 @@ const device_kind k_kinds[] = {
      {3, 8, 8, 8, 8, 6},
      {3, 8, 8},
      ksv_body},
+    {"CO_PXW",
+     "PXW",
+     8,
+     8,
+     pxwf::enable,
+     pxwf::node_id,
+     pxwf::rd_id_trg,
+     pxwf::rd_id_stat,
+     pxwf::sdo_rd_t,
+     pxwf::sdo_1shot,
+     pxwf::temp1_t,
+     {{pxwf::vendor_id, "VENDOR_ID"},
+      {pxwf::vendor_id + 1, "PXW_PRODCD"},
+      {pxwf::vendor_id + 2, "PXW_REV"},
+      {pxwf::vendor_id + 3, "PXW_SER"},
+      {pxwf::vendor_id + 4, "VLV_PRODCD"},
+      {pxwf::vendor_id + 5, "VLV_REV"},
+      {pxwf::vendor_id + 6, "VLV_SER"}},
+     {"Valve's Identity Object's Vendor value", "Driver's Identity Object's Product code value",
+      "Driver's Identity Object's Revision number value", "Driver's Identity Object's Serial number value",
+      "Valve's Identity Object's ProductCode value", "Valve's Identity Object's Revision number value",
+      "Valve's Identity Object's Serial number value"},
+     [](int n) { return pxwf::new_msg(n) + 3; },
+     [](int n) { return pxwf::msg9idout + n - 1; },
+     {5, 8, 8, 8, 4, 8, 8, 6},
+     {4, 8, 8, 4, 2, 8, 8, 8},
+     pxw_body},
 };
 
 const device_kind* kind_of(const block_rec& b) {
@@ -461,8 +725,11 @@ block_rec* device_network(block_rec& b) {
     coder_exit(2);
 }
 
-// An enable that is a constant other than TRUE.
-bool disabled_by_constant(const field_rec& f) { return !is_connected(f) && !f.value.empty() && !text_is_true(f.value); }
+// An enable that is a constant other than TRUE. A wired or tunable enable is tested
+// at run time, so the device's code is written whatever its starting value.
+bool disabled_by_constant(const field_rec& f) {
+    return !is_connected(f) && !field_is_tunable(f) && !f.value.empty() && !text_is_true(f.value);
+}
 std::string enable_text(block_rec& b, int pos) {
     const field_rec& f = gen_field(b, pos);
     return f.value.empty() ? std::string("TRUE") : gen_text(b, pos);
@@ -537,7 +804,7 @@ void close_processes(const device_kind& k, port_state& ps, int p) {
 void identity_read(dev_ctx& d, FILE* q, const std::string& state) {
     const device_kind& k = d.k;
     const int n = static_cast<int>(k.identity.size());
-    const std::string trg = d.T(k.rd_id_trg), rd = d.T(k.sdo_rd_t), one = d.T(k.sdo_1shot), tmp = d.T(k.temp1),
+    const std::string trg = text_or(d, k.rd_id_trg, "FALSE"), rd = d.T(k.sdo_rd_t), one = d.T(k.sdo_1shot), tmp = d.T(k.temp1),
                       st = d.T(k.rd_id_stat);
     const int s = d.s;
     const char l = d.l;

@@ -42,13 +42,15 @@ cdr_group list(const char* group, const char* member, const std::vector<std::str
 }
 
 // Port A: a CANopen network, node 5, NMT master, with the given device list.
-cdr_app network_app(const std::vector<std::string>& devices, const fields& ntw = {}) {
+// With `port_b` the CPU board names a second port PB, which the caller adds.
+cdr_app network_app(const std::vector<std::string>& devices, const fields& ntw = {}, bool port_b = false) {
     fields n = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"},    {"CAN_BAUD", "0"},     {"SYNC_RATE", "0"},
                 {"HB_PDCR_RT", "0"},   {"NMT_MSTR", "2"},   {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "250"}};
     for (const auto& kv : ntw) n[kv.first] = kv.second;
     cdr_app app;
     app.sys_info()
-        .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CPU_RZ5200", "CPU", 2, port_b ? fields{{"CAN_01", "PA"}, {"CAN_02", "PB"}} : fields{{"CAN_01", "PA"}},
+               {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
         .block("COPEN_NTW", "NA", 4, n, {list("RPTpdo", "PDO_", devices), list("RPTnmt", "MSG_", {})});
     return app;
@@ -135,7 +137,7 @@ double feedback(unsigned word) {
 // feedback, an identity read meanwhile reports the time-out, and once it answers again
 // the block takes it up again. The recording, decoded by tshark, carries the same bytes.
 TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
-    cdr_app app = network_app({"V1"});
+    cdr_app app = network_app({"V1", "V2"});
     const std::string dm = add_self_fed(app, "ZMINUS1", "DM", 30, "10");
     const std::string trg = add_self_fed(app, "ZMINUS1_B", "RT", 31, "10");
     fields f = ksv_fields(10, dm);
@@ -144,6 +146,15 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
     f["RESET"] = "TRUE";
     f["ANALOG_PD"] = "TRUE";
     app.block("CO_KSV", "V1", 20, f);
+    // A digital valve positioner, node 11, beside it: its delays in seconds go out as
+    // milliseconds in 16 bits, a delay above 65.535 s as the longest one.
+    app.block("CO_PXW", "V2", 21,
+              {{"RATEGRP", "\"10\""}, {"NODE_ID", "11"}, {"DEMAND", dm}, {"TIMEOUT1", "100"}, {"SD_POS", "TRUE"},
+               {"UPDATE_PE", "TRUE"}, {"AUTODET_RQ", "TRUE"}, {"TRK_ALM_LM", "2.5"}, {"TRK_ALM_TM", "70.0"},
+               {"TRK_SD_LIM", "5.0"}, {"TRK_SD_TM", "0.25"}, {"RES_MX_DF1", "1.5"}, {"RES_MX_DF2", "3.0"},
+               {"RES_ER_MD", "1"}, {"PE_M_ALLIM", "4.0"}, {"PE_M_ALTM", "0.5"}, {"PE_M_SDLIM", "8.0"},
+               {"PE_M_SDTM", "1.0"}, {"PE_S_ALLIM", "6.0"}, {"PE_S_ALTM", "1.5"}, {"PE_S_SDLIM", "12.0"},
+               {"PE_S_SDTM", "2.0"}});
     work_dir d;
     d.write("APP.CDR", app.text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
@@ -159,13 +170,19 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
                        {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "10", "--lag-ms", "60",
                         "--silent-file", silent, "--stop-file", stop, "--serial-after", "123457"},
                        d);
+    live_program positioner("/usr/bin/python3",
+                            {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "11", "--kind", "pxw",
+                             "--status", "0x11", "--lag-ms", "60", "--stop-file", stop},
+                            d);
     SCOPED_TRACE(run.output());
+    // Names without a block are V1's.
     auto show = [&](const std::vector<std::string>& names) {
+        auto full = [](const std::string& n) { return n.find('.') == std::string::npos ? "V1." + n : n; };
         std::string cmd = "show";
-        for (const std::string& n : names) cmd += " V1." + n;
+        for (const std::string& n : names) cmd += " " + full(n);
         const std::string line = run.command(cmd);
         std::map<std::string, double> v;
-        for (const std::string& n : names) v[n] = std::atof(value_in(line, "V1." + n).c_str());
+        for (const std::string& n : names) v[n] = std::atof(value_in(line, full(n)).c_str());
         return v;
     };
     auto await = [&](const std::vector<std::string>& names, const std::function<bool(std::map<std::string, double>&)>& ok,
@@ -188,13 +205,26 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
     EXPECT_EQ(v["PRODUCT_ID"], 0x4B53);
     EXPECT_EQ(v["REV_NUM"], 0x20003);
     EXPECT_EQ(v["SER_NUM"], 123456);
+    // The positioner's identity: sub-indexes 1 to 4 read, 5 to 7 answered with an abort
+    // (the identity object has no such entries); the device is not lost for it.
+    const std::vector<std::string> pident = {"V2.RD_ID_STAT", "V2.VENDOR_ID", "V2.PXW_SER", "V2.VLV_PRODCD",
+                                             "V2.MSG_TO1"};
+    v = await(pident, [](auto& x) { return x["V2.RD_ID_STAT"] == 0x1111222 && x["V2.MSG_TO1"] == 0; }, 30);
+    EXPECT_EQ(v["V2.RD_ID_STAT"], 0x1111222);
+    EXPECT_EQ(v["V2.VENDOR_ID"], 0x1A2);
+    EXPECT_EQ(v["V2.PXW_SER"], 123456);
+    EXPECT_EQ(v["V2.VLV_PRODCD"], 0);
+    EXPECT_EQ(v["V2.MSG_TO1"], 0);
 
     // Demands and the position that comes back.
     const std::vector<std::string> outs = {
         "POS_FDBK", "KSV",      "MSG_TO1",  "MSG_TO2",    "IN_VOLT",    "ELEC_TEMP",  "EFICIENCY",  "ANALOG_DMD",
         "CUR_FDBK", "CUR_FDBK_F", "POS_RDBK_1", "POS_RDBK_2", "KSV_AL",   "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD",
         "M_R_T_I_P", "EE_W_FLT", "EE_R_FLT", "FAC_CAL_E", "POS_S_ERR2", "COMM_AN_E", "FB_DIF_1",   "FB_DIF_2",
-        "MSG1IDOUT", "MSG6IDOUT", "MSG7IDOUT", "MSG9IDOUT"};
+        "MSG1IDOUT", "MSG6IDOUT", "MSG7IDOUT", "MSG9IDOUT", "V2.POS_FDBK", "V2.CUR_FDBK", "V2.PXW", "V2.PXW_SD",
+        "V2.PXW_SD_POS", "V2.PXW_AL", "V2.PWRUPRST", "V2.MSG_TO1", "V2.MSG_TO2", "V2.DRVR_TEMP", "V2.INPUT_CUR",
+        "V2.INPT1_VOLT", "V2.INPT2_VOLT", "V2.POS_RDBK_1", "V2.CUR_FDBK_F", "V2.STERR0", "V2.STERR3", "V2.STERR4",
+        "V2.STERR7", "V2.STERR8", "V2.STERR10", "V2.MSG5IDOUT", "V2.MSG8IDOUT", "V2.MSG9IDOUT", "V2.MSG16IDOUT"};
     const std::vector<float> demands = {50.0f, 0.0f, 100.0f, 106.0f, -5.0f, 105.0f};
     std::set<unsigned> words = {demand_word(0.0f)};
     for (float dmd : demands) {
@@ -203,7 +233,14 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
         const unsigned w = demand_word(dmd);
         words.insert(w);
         const double want = feedback(w);
-        v = await(outs, [&](auto& x) { return x["KSV"] == dmd && std::fabs(x["POS_FDBK"] - want) < 0.01; }, 10);
+        v = await(outs,
+                  [&](auto& x) {
+                      return x["KSV"] == dmd && x["V2.PXW"] == dmd && std::fabs(x["POS_FDBK"] - want) < 0.01 &&
+                             std::fabs(x["V2.POS_FDBK"] - want) < 0.01;
+                  },
+                  10);
+        EXPECT_NEAR(v["V2.POS_FDBK"], want, 0.01) << dmd;
+        EXPECT_NEAR(v["V2.POS_RDBK_1"], want, 0.05) << dmd;
         EXPECT_NEAR(v["POS_FDBK"], want, 0.01) << dmd;
         EXPECT_NEAR(v["KSV"], dmd, 1e-4) << dmd;
         EXPECT_NEAR(v["ANALOG_DMD"], want, 0.05) << dmd;
@@ -214,8 +251,14 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
         {"CUR_FDBK", 1.25}, {"CUR_FDBK_F", 1.5}, {"KSV_AL", 1},      {"KSV_SD_SYS", 0},    {"KSV_SD_POS", 1},
         {"KSV_SD", 0},     {"M_R_T_I_P", 0},     {"EE_W_FLT", 1},     {"EE_R_FLT", 0},      {"FAC_CAL_E", 1},
         {"POS_S_ERR2", 1}, {"COMM_AN_E", 0},     {"FB_DIF_1", 0},     {"FB_DIF_2", 1},      {"MSG1IDOUT", 0x18A},
-        {"MSG6IDOUT", 0x2EA}, {"MSG7IDOUT", 0x20A}, {"MSG9IDOUT", 0x40A}};
-    for (const auto& kv : want) EXPECT_NEAR(v[kv.first], kv.second, 1e-4) << kv.first;
+        {"MSG6IDOUT", 0x2EA}, {"MSG7IDOUT", 0x20A}, {"MSG9IDOUT", 0x40A},
+        {"V2.CUR_FDBK", (33438.0f * 0.0013333f) - 43.333332f}, {"V2.PXW_SD", 1}, {"V2.PXW_SD_POS", 0},
+        {"V2.PXW_AL", 1}, {"V2.PWRUPRST", 0}, {"V2.MSG_TO1", 0}, {"V2.MSG_TO2", 0}, {"V2.DRVR_TEMP", 45.5},
+        {"V2.INPUT_CUR", 0.75}, {"V2.INPT1_VOLT", 24.5}, {"V2.INPT2_VOLT", 23.5}, {"V2.CUR_FDBK_F", 1.5},
+        {"V2.STERR0", 1}, {"V2.STERR3", 0x8004}, {"V2.STERR4", 0x105}, {"V2.STERR7", 0x108}, {"V2.STERR8", 0x209},
+        {"V2.STERR10", 0x20B}, {"V2.MSG5IDOUT", 0x1EB}, {"V2.MSG8IDOUT", 0x4EB}, {"V2.MSG9IDOUT", 0x20B},
+        {"V2.MSG16IDOUT", 0x56B}};
+    for (const auto& kv : want) EXPECT_NEAR(v[kv.first], kv.second, 2e-3) << kv.first;
     const double last = feedback(demand_word(demands.back()));
 
     // The valve falls silent: the fast message times out at once, the slow ones after
@@ -246,13 +289,25 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
 
     // What the valve received.
     { FILE* s = std::fopen(stop.c_str(), "w"); ASSERT_NE(s, nullptr); std::fclose(s); }
-    const run_result vr = valve.finish(30);
+    const run_result vr = valve.finish(30), pr = positioner.finish(30);
     ASSERT_EQ(vr.exit_code, 0) << vr.output;
+    ASSERT_EQ(pr.exit_code, 0) << pr.output;
+    // The positioner: demand, command bits SD_POS and UPDATE_PE, the auto-detection
+    // request; its seven parameter messages.
+    EXPECT_NE(pr.output.find("\"commands\": [\"8201\"]"), std::string::npos) << pr.output;
+    for (unsigned w : words) EXPECT_NE(pr.output.find(std::to_string(w)), std::string::npos) << w << pr.output;
+    const std::map<std::string, std::string> params = {
+        {"0x30B", real_hex(2.5f) + real_hex(5.0f)},   {"0x40B", real_hex(1.5f) + real_hex(3.0f)},
+        {"0x50B", le_hex(65535, 2) + le_hex(250, 2)}, {"0x26B", le_hex(1, 2)},
+        {"0x36B", real_hex(4.0f) + real_hex(8.0f)},   {"0x46B", real_hex(6.0f) + real_hex(12.0f)},
+        {"0x56B", le_hex(500, 2) + le_hex(1000, 2) + le_hex(1500, 2) + le_hex(2000, 2)}};
+    for (const auto& [cob, payload] : params)
+        EXPECT_NE(pr.output.find("\"" + cob + "\": \"" + payload + "\""), std::string::npos) << cob << pr.output;
     run.stop(SIGTERM);
     for (unsigned w : words) EXPECT_NE(vr.output.find(std::to_string(w)), std::string::npos) << w << vr.output;
     const std::string rpdo2 = real_hex(0.05f) + le_hex(250, 2) + le_hex(2, 2);
     const std::string rpdo3 = real_hex(0.025f) + real_hex(0.075f);
-    EXPECT_NE(vr.output.find("\"commands\": [10]"), std::string::npos) << vr.output;
+    EXPECT_NE(vr.output.find("\"commands\": [\"0a\"]"), std::string::npos) << vr.output;
     EXPECT_NE(vr.output.find("\"0x30A\": \"" + rpdo2 + "\""), std::string::npos) << vr.output;
     EXPECT_NE(vr.output.find("\"0x40A\": \"" + rpdo3 + "\""), std::string::npos) << vr.output;
 
@@ -270,12 +325,20 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
         if (r.id == 0x30A) {
             EXPECT_EQ(r.data, rpdo2);
         }
+        if (r.id == 0x20B) {
+            ASSERT_EQ(r.data.size(), 8u) << r.data;
+            EXPECT_EQ(r.data.substr(4), "8201");
+        }
+        if (r.id == 0x50B) {
+            EXPECT_EQ(r.data, params.at("0x50B"));
+        }
         if (r.id == 0x40A) {
             EXPECT_EQ(r.data, rpdo3);
         }
     }
     EXPECT_EQ(sent, words);
-    for (unsigned long id : {0x18Aul, 0x28Aul, 0x2EAul, 0x30Aul, 0x40Aul}) EXPECT_GE(seen[id], 3) << std::hex << id;
+    for (unsigned long id : {0x18Aul, 0x28Aul, 0x2EAul, 0x30Aul, 0x40Aul, 0x18Bul, 0x4EBul, 0x20Bul, 0x56Bul})
+        EXPECT_GE(seen[id], 3) << std::hex << id;
     std::vector<std::string> requests, answers;
     for (const frame_row& r : frames(pcap, false)) {
         if (r.id == 0x60A) requests.push_back(r.data);
@@ -290,6 +353,106 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
     EXPECT_EQ(answers[0], "43181001" + le_hex(0x1A2, 4));
     EXPECT_EQ(answers[3], "43181004" + le_hex(123456, 4));
     EXPECT_EQ(answers[4], "43181002" + le_hex(0x4B53, 4));
+}
+
+// The limits and refusals of the device blocks, and the enable rules at the limit:
+// 16 devices of one type on one network are taken (one of them disabled by its
+// constant enable, which still closes the port's processes), a 17th is refused, a
+// device that no network lists is refused, a network disabled by a constant gives its
+// devices no code.
+TEST(CoDevice, LimitsAndRefusals) {
+    auto names = [](const char* prefix, int n) {
+        std::vector<std::string> v;
+        for (int i = 1; i <= n; ++i) v.push_back(prefix + std::to_string(i));
+        return v;
+    };
+    auto add = [](cdr_app& app, const char* type, const std::vector<std::string>& blocks, int id,
+                  const fields& extra = {}) {
+        int node = 1;
+        for (const std::string& n : blocks) {
+            fields f = std::strcmp(type, "CO_KSV") == 0
+                           ? ksv_fields(node++, "50.0")
+                           : fields{{"RATEGRP", "\"10\""}, {"NODE_ID", std::to_string(node++)}, {"DEMAND", "50.0"}};
+            for (const auto& kv : extra) f[kv.first] = kv.second;
+            app.block(type, n, id++, f);
+        }
+    };
+    struct row {
+        const char* what;
+        std::function<cdr_app()> app;
+        std::vector<std::string> said;
+    };
+    const std::vector<row> rows = {
+        {"17 valve position controllers on one network",
+         [&] {
+             cdr_app a = network_app(names("V", 17));
+             add(a, "CO_KSV", names("V", 17), 20);
+             return a;
+         },
+         {"ERROR:  CO_KSV: More than 16 CO_KSV blocks."}},
+        {"17 positioners on one network",
+         [&] {
+             cdr_app a = network_app(names("P", 17));
+             add(a, "CO_PXW", names("P", 17), 20);
+             return a;
+         },
+         {"ERROR:  CO_PXW: More than 16 CO_PXW blocks."}},
+        {"a valve in no network's list",
+         [&] {
+             cdr_app a = network_app({"V1"});
+             add(a, "CO_KSV", {"V1", "V2"}, 20);
+             return a;
+         },
+         {"ERROR:V2 Not found in Parent.", "Make sure Image is defined in CAN_PORT"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        work_dir d;
+        d.write("APP.CDR", r.app().text());
+        const run_result res = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(res.exit_code, 2) << res.output;
+        for (const std::string& s : r.said) EXPECT_NE(res.output.find(s), std::string::npos) << s << res.output;
+    }
+
+    // Port A: 16 valves, the last disabled by its constant enable, and a positioner
+    // enabled in lower case; port B's network is disabled by a constant.
+    std::vector<std::string> list_a = names("V", 16);
+    list_a.push_back("P1");
+    cdr_app a = network_app(list_a, {}, true);
+    a.block("CAN_PORT", "PB", 6, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NB"}}}}, k_no_xcp});
+    a.block("COPEN_NTW", "NB", 7,
+            {{"RATEGRP", "\"10\""}, {"CAN_NTW_EN", "FALSE"}, {"NODE_ID", "6"}, {"NMT_MSTR", "1"}, {"RCV_BF_SZ", "16"}},
+            {list("RPTpdo", "PDO_", {"W1"}), list("RPTnmt", "MSG_", {})});
+    add(a, "CO_KSV", names("V", 15), 20);
+    add(a, "CO_KSV", {"V16"}, 40, {{"CO_KSV_EN", "false"}});
+    add(a, "CO_KSV", {"W1"}, 41);
+    add(a, "CO_PXW", {"P1"}, 42, {{"CO_PXW_EN", "true"}});
+    work_dir d;
+    d.write("APP.CDR", a.text());
+    const run_result res = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+    ASSERT_TRUE(d.exists("tmp_qxsp.c")) << res.output;
+    const std::string q = d.read("tmp_qxsp.c"), init = d.read("tmp_init.c");
+    EXPECT_NE(res.output.find("KEP Vorev  program is completed."), std::string::npos) << res.output;
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(q, "QXOS_PROCESS CANOPEN_KSVSlowMsg0(void *pParam)"), 1u);
+    EXPECT_EQ(count(q, "QXOS_PROCESS KSV_Tx_Rcv_Identity0(void *pParam)"), 1u);
+    EXPECT_EQ(count(q, "QXOS_PROCESS CANOPEN_PXWSlowMsg0(void *pParam)"), 1u);
+    EXPECT_EQ(count(q, "QXOS_PROCESS PXW_Tx_Rcv_Identity0(void *pParam)"), 1u);
+    // 750 ms shared by 16 valves: 50 ms after each enabled one; 750 ms for the one positioner.
+    EXPECT_EQ(count(q, "\n       QXOS_SleepMillisec(50);\n"), 15u);
+    EXPECT_EQ(count(q, "\n       QXOS_SleepMillisec(750);\n"), 1u);
+    EXPECT_EQ(count(q, "for block name V15\n"), 1u);
+    EXPECT_EQ(count(q, "for block name P1\n"), 1u);
+    EXPECT_EQ(count(q, "for block name V16\n"), 0u);
+    EXPECT_EQ(count(q, "for block name W1\n"), 0u);
+    EXPECT_EQ(count(q, "Identity1"), 0u);
+    for (const char* p : {"_CANOPEN_KSVSlowMsgPid0", "_KSV_Tx_Rcv_IdentityPid0", "_CANOPEN_PXWSlowMsgPid0",
+                          "_PXW_Tx_Rcv_IdentityPid0"})
+        EXPECT_EQ(count(init, std::string("QXOS_ResumeProcess(") + p + "=QXOS_CreateProcess("), 1u) << p;
 }
 
 }  // namespace

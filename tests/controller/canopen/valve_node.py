@@ -3,7 +3,8 @@
 loopback UDP (one 16-byte struct can_frame per datagram, the identifier word most
 significant byte first; an empty datagram joins).
 
-The valve (node id --node) answers as the device of --kind describes it:
+The valve (node id --node) answers as the device of --kind describes it (ksv a
+valve position controller, pxw a digital valve positioner):
 - it takes the position demand from its first receive PDO (0x200 + node) and moves
   its position towards it with a first-order lag (--lag-ms), within its stroke
   (0 to 100 %);
@@ -81,6 +82,9 @@ class Valve:
         return int(round(2500 + self.pos * 600.0))
 
     def tpdos(self, fast):
+        if self.a.kind == "pxw":
+            self.pxw_tpdos(fast)
+            return
         n = self.n
         if fast:
             self.send(0x180 + n, struct.pack("<H", self.word()) + bytes([self.a.status]))
@@ -92,16 +96,33 @@ class Valve:
         self.send(0x1E0 + n, f32(frac) + f32(frac))
         self.send(0x2E0 + n, struct.pack("<HHH", 0x0401, 0x8800, 0x0004))
 
+    # The positioner: position and current words in one message with its status byte,
+    # temperatures, voltages, readbacks and eleven status words in the others.
+    def pxw_tpdos(self, fast):
+        n = self.n
+        if fast:
+            cur = int(round((1.25 + 43.3333333333) / 0.001333333333333))
+            self.send(0x180 + n, struct.pack("<HH", self.word(), cur) + bytes([self.a.status]))
+            return
+        self.send(0x280 + n, f32(45.5) + f32(0.75))
+        self.send(0x380 + n, f32(24.5) + f32(23.5))
+        self.send(0x480 + n, f32(self.pos) + f32(self.pos))
+        self.send(0x1E0 + n, f32(1.5))
+        self.send(0x2E0 + n, struct.pack("<HHHH", 0x0001, 0x0002, 0x0003, 0x8004))
+        self.send(0x3E0 + n, struct.pack("<HHHH", 0x0105, 0x0106, 0x0107, 0x0108))
+        self.send(0x4E0 + n, struct.pack("<HHH", 0x0209, 0x020A, 0x020B))
+
     def received(self, cob, data):
         n = self.n
         if cob == 0x200 + n and len(data) >= 2:
             w = data[0] | (data[1] << 8)
             if w not in self.demands:
                 self.demands.append(w)
-            if len(data) >= 3 and data[2] not in self.commands:
-                self.commands.append(data[2])
+            command = data[2:].hex()
+            if command not in self.commands:
+                self.commands.append(command)
             self.target = min(100.0, max(0.0, (w - 2500) / 600.0))
-        elif cob in (0x300 + n, 0x400 + n):
+        elif cob in [b + n for b in (0x300, 0x400, 0x500, 0x260, 0x360, 0x460, 0x560)]:
             self.slow["0x%X" % cob] = data.hex()
         elif cob == 0x600 + n and len(data) == 8:
             self.sdo.append(data.hex())
@@ -153,7 +174,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--node", type=int, required=True)
-    p.add_argument("--kind", default="ksv", choices=["ksv"])
+    p.add_argument("--kind", default="ksv", choices=["ksv", "pxw"])
     p.add_argument("--status", type=lambda s: int(s, 0), default=0x05)
     p.add_argument("--lag-ms", type=float, default=100.0)
     p.add_argument("--duration", type=float, default=60.0)
