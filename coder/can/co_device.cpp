@@ -58,6 +58,29 @@ constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id 
 int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
 }  // namespace pxwf
 
+// Field positions of CO_MZL.
+namespace mzlf {
+constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 9, msg_to1 = 10,
+              new_msg1 = 11, timeout2 = 15, msg_to2 = 16, new_msg2 = 17, msg9idout = 45, demand = 50, sd = 51,
+              alm_rst = 52, ct_enable = 53, poserr_ovr = 54, fbdiff_ovr = 55, kp = 56, ki = 57, null_i = 58,
+              null_i_off = 59, cal_stat_r = 60, cal_mode_e = 61, at_min_pos = 62, at_max_pos = 63, save_cal = 64,
+              e_m_stroke = 65, manual_in = 66, ma_min_pos = 67, ma_max_pos = 68, mzl = 71, pos_rdbk = 72,
+              curent_dmd = 73, mzl_cal_st = 100, op_status = 102, temp_i_flg = 115, posrdbk_t = 116,
+              currdmd_t = 117, status_t = 118, sterr1_t = 133, sterr2_t = 134, sdo_rd_t = 135, sdo_1shot = 136,
+              temp1_t = 137;
+int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
+}  // namespace mzlf
+
+// Field positions of CO_ULVAR.
+namespace ulvf {
+constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, msg4idout = 27, demand = 28,
+              spec_grvty = 29, spec_heats = 30, sd = 31, co_ulvar = 32, actual_pos = 33, des_pos = 34,
+              abs_fgp_in = 35, delta_fgp = 36, fuel_temp = 37, des_flow = 38, calc_flow = 39, status_ok = 40,
+              temp1_t = 67, temp2_t = 68, t_data_1 = 69, sdo_rd_t = 75, sdo_1shot = 76;
+// TIMEOUTk, MSG_TOk, NEW_MSGk, MSGkDRATE, MSGkODATA and MSGkIDOUT of message k from 9 on.
+int timeout(int k) { return 9 + 6 * (k - 1); }
+}  // namespace ulvf
+
 struct dev_ctx;
 
 // What one device type gives the shared skeleton.
@@ -71,6 +94,9 @@ struct device_kind {
     std::function<int(int)> rx_id_out, tx_id_out;        // MSGnIDOUT of message n
     std::vector<int> rx_bytes, tx_bytes;                 // data bytes of each message
     void (*body)(dev_ctx&);                              // received and sent messages
+    bool slow_process = true;     // a slow-message process per port
+    bool enable_gate = true;      // a constant enable other than TRUE suppresses the block
+    const char* family = nullptr; // the tag of the messages it shares with its family
 };
 
 // One device block being generated.
@@ -173,8 +199,8 @@ void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>&
     emit(init, "   RxPdoBuffer%c[%d].PdoReceived = FALSE;  // Drive NEW_MSG%d\n", d.l, r, k);
     emit(init, "   %s = 0; // MSG%dODATA\n", c(od), k);
     emit(init, "   %s = 0; // MSG%dDRATE\n", c(dr), k);
-    if (k == 1) emit(init, "   %s = FALSE; // MSG_TO1\n", c(d.T(msg_to)));
-    if (k == 2) {
+    if (timeout_bit == 0) emit(init, "   %s = FALSE; // MSG_TO%d\n", c(d.T(msg_to)), k);
+    if (k == 2 && timeout_bit != 0) {
         emit(init, "   %s = 0; // MSG_TO2\n", c(d.T(msg_to)));
         emit(init, "   %s = 0; // TEMP_I_FLG\n", c(d.T(flags)));
     }
@@ -199,8 +225,8 @@ void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>&
     emit(f, "     %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE\n", c(dr), c(dr),
          c(rc(9.0)), c(od), d.P, c(rc(10.0)), k);
     if (timeout_bit == 0) {
-        emit(f, "     %s = 0;     // MSG1ODATA\n", c(od));
-        if (words.clears_to1) emit(f, "     %s = FALSE; // MSG_TO1\n", c(d.T(msg_to)));
+        emit(f, "     %s = 0;     // MSG%dODATA\n", c(od), k);
+        if (words.clears_to1) emit(f, "     %s = FALSE; // MSG_TO%d\n", c(d.T(msg_to)), k);
     } else {
         emit(f, "     %s = 0; // MSG%dODATA\n", c(od), k);
         emit(f, "     %s &= ~(0x%X); // TEMP_I_FLG (TxPDO%d)\n", c(d.T(flags)), timeout_bit, k);
@@ -208,9 +234,9 @@ void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>&
     emit(f, "   } // end of if(NEW_DATA == TRUE)\n   else\n   { // NEW_DATA == FALSE\n");
     emit(f, "     %s += %d;//MSG%dODATA\n", c(od), d.P, k);
     if (timeout_bit == 0) {
-        emit(f, "     if (%s == FALSE)  // MSG_TO1\n     {\n", c(d.T(msg_to)));
-        emit(f, "       if (%s >= %s)  // MSG1ODATA >= TIMEOUT1\n       {\n", c(od), c(d.T(timeout)));
-        emit(f, "         %s = TRUE;//MSG_TO1\n", c(d.T(msg_to)));
+        emit(f, "     if (%s == FALSE)  // MSG_TO%d\n     {\n", c(d.T(msg_to)), k);
+        emit(f, "       if (%s >= %s)  // MSG%dODATA >= TIMEOUT%d\n       {\n", c(od), c(d.T(timeout)), k, k);
+        emit(f, "         %s = TRUE;//MSG_TO%d\n", c(d.T(msg_to)), k);
         fallback();
         emit(f, "       }\n     }\n");
     } else {
@@ -631,6 +657,300 @@ void pxw_body(dev_ctx& d) {
     emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0 + 4);
 }
 
+void mzl_body(dev_ctx& d) {
+    using namespace mzlf;
+    FILE* f = d.f;
+    FILE* init = output_streams.tmp_init;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto B = [&](int pos) { return text_or(d, pos, "FALSE"); };
+    auto R = [&](int pos) { return text_or(d, pos, zero); };
+    struct bit {
+        unsigned mask;
+        int pos;
+    };
+    // Status word of message 1, and the two words of message 8 (FB_RNG_1 86 ... EXTERN_SD 114).
+    static const bit status1[9] = {{0x0002, 99}, {0x0004, 98}, {0x0008, 97}, {0x0020, 96}, {0x0080, 95},
+                                   {0x0100, 94}, {0x0200, 93}, {0x0400, 92}, {0x0800, 91}};
+    static const bit err1[12] = {{0x0001, 114}, {0x0002, 113}, {0x0010, 112}, {0x0020, 111},
+                                 {0x0040, 110}, {0x0200, 109}, {0x0400, 108}, {0x0800, 107},
+                                 {0x1000, 106}, {0x2000, 105}, {0x4000, 104}, {0x8000, 103}};
+    static const bit err2[5] = {{0x0001, 87}, {0x0002, 86}, {0x0004, 89}, {0x0008, 88}, {0x0040, 90}};
+    auto bits = [&](const bit* b, int n) {
+        for (int i = 0; i < n; ++i) emit(f, "   %s=((tusl1 & 0x%08X) != 0);\n", c(T(b[i].pos)), b[i].mask);
+    };
+    auto word16 = [&](int r, int first, int into) {
+        emit(f, "     disable(&ps);\n");
+        emit(f, "     %s = (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n",
+             c(T(into)), d.l, r, first + 1, d.l, r, first);
+        emit(f, "     restore(ps);\n");
+    };
+
+    emit(init, "// CO_MZL block's output fields initial values\n");
+    emit(init, "   %s  = %s;  // POS_RDBK\n", c(T(pos_rdbk)), c(zero));
+    emit(init, "   %s  = %s;  // CURENT_DMD\n", c(T(curent_dmd)), c(zero));
+    for (const bit& b : status1) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
+    for (int pos = 74; pos <= 84; ++pos)
+        if (pos != 77) emit(init, "   %s  = %s;\n", c(T(pos)), c(zero));
+    for (int pos : {85, 100, 102, 77}) emit(init, "   %s  = 0;\n", c(T(pos)));
+    for (const bit& b : err1) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
+    for (const bit& b : err2) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
+
+    emit(f, "\n// CO_MZL Process RX Messages\n");
+    const int r1 = d.r0;
+    rx_message(
+        d, 1, "MZL",
+        [&] {
+            word16(r1, 0, posrdbk_t);
+            word16(r1, 2, currdmd_t);
+            emit(f, "     tusl1  = 0;\n");
+            status_word(d, r1, 4, T(status_t));
+            emit(f, "      %s = REAL_ADD(REAL_MUL(REAL_FLOAT (%s), %s),%s);\n", c(T(pos_rdbk)), c(T(posrdbk_t)),
+                 c(rc(0.001831055)), c(rc(-10.0)));
+            emit(f, "      %s = REAL_SUB(REAL_MUL(REAL_FLOAT (%s),%s),%s);\n", c(T(curent_dmd)), c(T(currdmd_t)),
+                 c(rc(0.00762951)), c(rc(250.0)));
+            bits(status1, 9);
+        },
+        [&] {
+            emit(f, "         %s= %s;  // POS_RDBK\n", c(T(pos_rdbk)), c(zero));
+            emit(f, "         %s= %s;  // CURENT_DMD\n", c(T(curent_dmd)), c(zero));
+            for (const bit& b : status1) emit(f, "         %s=FALSE;\n", c(T(b.pos)));
+        },
+        0, new_msg(1), msg_to1, timeout1, temp_i_flg);
+    // Messages 2 to 6: two floats each (raw field, output).
+    const int floats[5][4] = {{119, 74, 120, 75}, {121, 76, 122, 84}, {123, 78, 124, 79},
+                              {125, 80, 127, 81}, {126, 82, 128, 83}};
+    for (int k = 2; k <= 6; ++k) {
+        const int* m = floats[k - 2];
+        const int r = d.r0 + k - 1;
+        rx_message(
+            d, k, "MZL",
+            [&] {
+                for (int h = 0; h < 2; ++h) {
+                    float_read(d, r, 4 * h, T(m[2 * h]));
+                    emit(f, "     %s = %s;\n", c(T(m[2 * h + 1])), c(T(m[2 * h])));
+                }
+            },
+            [] {}, 1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg);
+    }
+    const int r7 = d.r0 + 6, r8 = d.r0 + 7;
+    rx_message(
+        d, 7, "MZL",
+        [&] {
+            const int raw[4] = {129, 130, 131, 132}, out[4] = {85, 100, 102, 77};
+            for (int i = 0; i < 4; ++i) {
+                word16(r7, 2 * i, raw[i]);
+                emit(f, "      %s = %s;\n", c(T(out[i])), c(T(raw[i])));
+            }
+        },
+        [] {}, 1 << 6, new_msg(7), msg_to2, timeout2, temp_i_flg);
+    rx_message(
+        d, 8, "MZL",
+        [&] {
+            status_word(d, r8, 0, T(sterr1_t));
+            bits(err1, 12);
+            status_word(d, r8, 2, T(sterr2_t));
+            bits(err2, 5);
+        },
+        [] {}, 1 << 7, new_msg(8), msg_to2, timeout2, temp_i_flg);
+    emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
+    emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
+    emit(f, "//--------------------------------------------------------\n");
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
+         c(T(msg_to2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+
+    // Sent messages: demand and command on every pass; gains, currents, span, manual
+    // position and the calibration request in the port's process.
+    emit(f, "\n// CO_MZL Process TX Messages\n");
+    for (int t = d.t0; t < d.t0 + 5; ++t)
+        for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, t, j);
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(R(demand)));
+    emit(f, "     %s = %s;\n", c(T(mzl)), c(R(demand)));
+    emit(f, "   if(tr1 < -10)\n     tusl1 = 0;\n");
+    emit(f, "   else if(tr1 > 110)\n     tusl1 = REAL_TRUNC(%s);\n", c(rc(65535.0)));
+    emit(f, "   else\n     tusl1 = REAL_ROUND(REAL_MUL (REAL_ADD(tr1,%s),%s));\n", c(rc(10.0)), c(rc(546.125)));
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
+    emit(f, "     if (%s == TRUE) {\n       tusl1  = 1;\n     }\n     else {\n       tusl1  = 0;\n     }\n", c(B(sd)));
+    const std::pair<int, unsigned> cmd[4] = {{alm_rst, 0x2}, {fbdiff_ovr, 0x4}, {poserr_ovr, 0x8}, {ct_enable, 0x10}};
+    for (const auto& cb : cmd) emit(f, "     if (%s == TRUE) {\n       tusl1  |= 0x%X;\n     }\n", c(B(cb.first)), cb.second);
+    emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", d.l, d.t0 + 1);
+
+    const std::pair<int, const char*> pairs[3][2] = {{{kp, "KP"}, {ki, "KI"}},
+                                                     {{null_i, "NULL_I"}, {null_i_off, "NULL_I_OFF"}},
+                                                     {{ma_min_pos, "MA_MIN_POS"}, {ma_max_pos, "MA_MAX_POS"}}};
+    for (int k = 2; k <= 4; ++k) {
+        slow_head(d.slow, k, "MZL");
+        for (int h = 0; h < 2; ++h)
+            slow_real(d, d.t0 + k - 1, 4 * h, R(pairs[k - 2][h].first), pairs[k - 2][h].second);
+        emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + k);
+    }
+    FILE* s = d.slow;
+    const int row = d.t0 + 4;
+    const std::string st = T(cal_stat_r), mode = B(cal_mode_e), mn = B(at_min_pos), mx = B(at_max_pos),
+                      sv = B(save_cal), ms = B(e_m_stroke);
+    slow_head(s, 5, "MZL");
+    slow_real(d, row, 0, R(manual_in), "MANUAL_IN");
+    // The calibration request: 0 mode entered, 1 at the minimum, 2 at the maximum,
+    // 3 saved, 4 done; 5 a manual stroke; a contradictory input falls back to 0.
+    emit(s, "       if ((%s == TRUE) && (%s == FALSE))\n       {\n", c(mode), c(ms));
+    emit(s, "        switch(%s)\n        {\n", c(st));
+    emit(s, "        case 0:\n          if ((%s == FALSE) && (%s == FALSE) && (%s == FALSE))\n            %s = 1;\n"
+            "          break;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "        case 1:\n          if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n            %s = 2;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "          else if ((%s == TRUE) || (%s == TRUE))\n            %s = 0;\n          break;\n", c(sv), c(mx),
+         c(st));
+    emit(s, "        case 2:\n          if ((%s == FALSE) && (%s == TRUE) && (%s == FALSE))\n            %s = 3;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "          else if (((%s == TRUE) && (%s == TRUE)) || (%s == TRUE))\n            %s = 0;\n          break;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "        case 3:\n          if ((%s == FALSE) && (%s == FALSE) && (%s == TRUE))\n            %s = 4;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "          else if (((%s == TRUE) && (%s == TRUE)) || (%s == TRUE))\n            %s = 0;\n          break;\n",
+         c(mx), c(sv), c(mn), c(st));
+    emit(s, "        case 4:\n          break;\n        default:\n          %s = 0;\n          break;\n        }\n       }\n",
+         c(st));
+    emit(s, "       else if ((%s == FALSE) && (%s == TRUE))\n         %s = 5;\n", c(mode), c(ms), c(st));
+    emit(s, "       else\n         %s = 0;\n", c(st));
+    emit(s, "     tusl1 = %s;\n", c(st));
+    emit(s, "       CO%cFifoTx[%d][4] = (tusl1 & 0x0FF);\n", d.l, row);
+    emit(s, "       CO%cFifoTx[%d][5] = ((tusl1 & 0xFF00) >> 8);\n", d.l, row);
+    emit(s, "       if (%s == TRUE)\n         tusl1 = TRUE;\n       else if (%s == 5)\n         tusl1 = TRUE;\n"
+            "       else\n         tusl1 = FALSE;\n",
+         c(mode), c(st));
+    emit(s, "       CO%cFifoTx[%d][6] = (tusl1 & 0x0FF);\n", d.l, row);
+    emit(s, "       CO%cFifoTx[%d][7] = 0;\n", d.l, row);
+    emit(s, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 5);
+}
+
+void ulvar_body(dev_ctx& d) {
+    using namespace ulvf;
+    FILE* f = d.f;
+    FILE* init = output_streams.tmp_init;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto R = [&](int pos) { return text_or(d, pos, zero); };
+    auto W = [&](int n) { return T(t_data_1 + n - 1); };
+    auto msg = [&](int k, const std::function<void()>& decode, const std::function<void()>& fallback) {
+        const int to = timeout(k);
+        rx_message(d, k, "CO_ULVAR", decode, fallback, 0, to + 2, to + 1, to, -1,
+                   rx_words{t_data_1 + 2 * (k - 1), t_data_1 + 2 * k - 1, true});
+    };
+    emit(init, "// CO_ULVAR block's output fields initial values\n");
+    emit(init, "   %s  = %s;  // CO_ULVAR\n", c(T(co_ulvar)), c(zero));
+    for (const auto& o : {std::make_pair(actual_pos, "ACTUAL_POS"), std::make_pair(des_pos, "DES_POS"),
+                          std::make_pair(abs_fgp_in, "ABS_FGP_IN"), std::make_pair(fuel_temp, "FUEL_TEMP")})
+        emit(init, "   %s  = FALSE;    // %s\n", c(T(o.first)), o.second);
+    emit(f, "\n// CO_ULVAR Process RX Messages\n");
+    msg(
+        1,
+        [&] {
+            emit(f, "      ti1 = (%s & 0x000000ff);       //byte 1\n", c(W(1)));
+            emit(f, "      ti2 = ((%s & 0x0000ff00) >> 8);       //byte 2\n", c(W(1)));
+            emit(f, "      ti3 = (((unsigned int)%s & 0xffff0000) >> 16);       //byte 3,4\n", c(W(1)));
+            emit(f, "      ti4 = (%s & 0x0000ffff);       //byte 5,6\n", c(W(2)));
+            emit(f, "      ti5 = ((%s & 0x00ff0000) >> 16);       //byte 7\n", c(W(2)));
+            emit(f, "      ti6 = (((unsigned int)%s & 0xff000000) >> 24);       //byte 8\n", c(W(2)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti1),%s);\n", c(T(actual_pos)), c(rc(0.4)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti2),%s);\n", c(T(des_pos)), c(rc(0.4)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti3),%s);\n", c(T(abs_fgp_in)), c(rc(0.1)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti4),%s);\n", c(T(delta_fgp)), c(rc(0.1)));
+            emit(f, "      %s = REAL_SUB(REAL_FLOAT(ti5),%s);\n", c(T(fuel_temp)), c(rc(40.0)));
+            emit(f, "      (void)ti6;\n");
+        },
+        [&] {
+            for (int pos = actual_pos; pos <= fuel_temp; ++pos) emit(f, "         %s = %s;\n", c(T(pos)), c(zero));
+        });
+    msg(
+        2,
+        [&] {
+            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(des_flow)), c(W(3)), c(rc(3600.0)));
+            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(calc_flow)), c(W(4)), c(rc(3600.0)));
+        },
+        [&] {
+            emit(f, "         %s = %s;\n", c(T(des_flow)), c(zero));
+            emit(f, "         %s = %s;\n", c(T(calc_flow)), c(zero));
+        });
+    // Status bits of message 3: (byte, mask, output); byte 1 and 2 bits are "either byte".
+    const std::string to3 = T(timeout(3) + 1);
+    auto one = [&](unsigned mask, int pos) {
+        emit(f, "      %s = ((ti1&0x%02X) == 0x%02X);\n", c(T(pos)), mask, mask);
+    };
+    msg(
+        3,
+        [&] {
+            emit(f, "      ti1 = (%s & 0x000000ff);\n", c(W(5)));
+            emit(f, "      if ((ti1&0x01) == 0x00) \n         %s = FALSE; //bit0=0 \n      else\n         %s = TRUE;\n",
+                 c(T(status_ok)), c(T(status_ok)));
+            // A position hold reported while the message was missing is not taken.
+            emit(f, "      if (((ti1&0x02) == 0x00) || (%s == TRUE))\n         %s = FALSE;\n      else\n         %s = TRUE;\n",
+                 c(to3), c(T(41)), c(T(41)));
+            one(0x04, 42);
+            one(0x08, 43);
+            one(0x10, 44);
+            one(0x20, 45);
+            one(0x40, 46);
+            emit(f, "      ti1 = ((%s & 0x0000ff00) >> 8);\n", c(W(5)));
+            emit(f, "      ti2 = ((%s & 0x00ff0000) >> 16);\n", c(W(5)));
+            const std::pair<unsigned, int> either[6] = {{0x01, 47}, {0x02, 48}, {0x04, 49},
+                                                        {0x08, 50}, {0x10, 51}, {0x80, 52}};
+            for (const auto& e : either)
+                emit(f, "      %s = ( ((ti1&0x%02X) == 0x%02X) || ((ti2&0x%02X) == 0x%02X) );\n", c(T(e.second)), e.first,
+                     e.first, e.first, e.first);
+            emit(f, "      ti1 = (((unsigned int)%s & 0xff000000) >> 24);\n", c(W(5)));
+            emit(f, "      %s = ( ((ti1&0x10) == 0x10) || ((ti1&0x20) == 0x20) );\n", c(T(64)));
+            emit(f, "      %s = ( ((ti1&0x40) == 0x40) || ((ti1&0x80) == 0x80) );\n", c(T(65)));
+            emit(f, "      ti1 = (%s & 0x000000ff);\n", c(W(6)));
+            const std::pair<unsigned, int> byte4[8] = {{0x01, 53}, {0x02, 55}, {0x04, 57}, {0x08, 59},
+                                                       {0x10, 54}, {0x20, 56}, {0x40, 58}, {0x80, 60}};
+            for (const auto& e : byte4) one(e.first, e.second);
+            emit(f, "      ti1 = ((%s & 0x0000ff00) >> 8);\n", c(W(6)));
+            one(0x10, 63);
+            one(0x40, 62);
+            emit(f, "      %s = ((ti1&0x82) != 0);  //bit 1 or 7\n", c(T(61)));
+            emit(f, "      ti1 = ((%s & 0x00ff0000) >> 16);\n", c(W(6)));
+            one(0x02, 66);
+            emit(f, "      //byte 8 is not used\n");
+        },
+        [&] {
+            static const int order[27] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 64,
+                                          65, 53, 55, 57, 59, 54, 56, 58, 60, 63, 62, 61, 66};
+            for (int pos : order) emit(f, "         %s = FALSE;\n", c(T(pos)));
+        });
+
+    emit(f, "\n// CO_ULVAR Process TX Messages\n");
+    for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, d.t0, j);
+    emit(f, "\n// RxPD01 -- Message sent to the CO_ULVAR\n");
+    emit(f, "//           gas properties and the flow demand in litres per hour\n");
+    const std::string t1 = T(temp1_t), t2 = T(temp2_t), dmd = R(demand);
+    emit(f, "  %s = %s;\n", c(T(co_ulvar)), c(dmd));
+    emit(f, "   %s = %s = 0;\n", c(t1), c(t2));
+    emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(t1), c(R(spec_grvty)), c(rc(10000.0)));
+    emit(f, "   %s |= ((unsigned int)REAL_TRUNC(REAL_MUL(%s,%s)) << 16);\n", c(t1), c(R(spec_heats)),
+         c(rc(10000.0)));
+    emit(f, "   if (%s == TRUE)\n      %s = %s;\n", c(text_or(d, sd, "FALSE")), c(t2), c(zero));
+    // The flow goes out as an unsigned 32-bit number of litres per hour: a negative (or
+    // not a number) demand asks for none, one beyond the field for its largest value.
+    emit(f, "   else\n   {\n      tr1 = REAL_MUL(%s,%s);\n", c(dmd), c(rc(3600.0)));
+    emit(f, "      if (!(tr1 > %s))\n         tusl1 = 0;\n", c(zero));
+    emit(f, "      else if (tr1 >= %s)\n         tusl1 = 0xFFFFFFFFu;\n", c(rc(4294967040.0)));
+    emit(f, "      else\n         tusl1 = (unsigned int)tr1;\n");
+    emit(f, "      %s = (INTEGER)tusl1;\n   }\n", c(t2));
+    for (int h = 0; h < 2; ++h) {
+        const std::string& w = h == 0 ? t1 : t2;
+        const int b0 = 4 * h;
+        emit(f, "       CO%cFifoTx[%d][%d] = (%s & 0x000000FF);\n", d.l, d.t0, b0, c(w));
+        emit(f, "       CO%cFifoTx[%d][%d] = ((%s & 0x0000FF00) >> 8);\n", d.l, d.t0, b0 + 1, c(w));
+        emit(f, "       CO%cFifoTx[%d][%d] = ((%s & 0x00FF0000) >> 16);\n", d.l, d.t0, b0 + 2, c(w));
+        emit(f, "       CO%cFifoTx[%d][%d] = (((unsigned int)%s & 0xFF000000) >> 24);\n", d.l, d.t0, b0 + 3, c(w));
+    }
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 1);
+}
+
 const device_kind k_kinds[] = {
     {"CO_KSV",
      "KSV",
@@ -679,6 +999,49 @@ const device_kind k_kinds[] = {
      {5, 8, 8, 8, 4, 8, 8, 6},
      {4, 8, 8, 4, 2, 8, 8, 8},
      pxw_body},
+    {"CO_MZL",
+     "MZL",
+     8,
+     5,
+     mzlf::enable,
+     mzlf::node_id,
+     mzlf::rd_id_trg,
+     mzlf::rd_id_stat,
+     mzlf::sdo_rd_t,
+     mzlf::sdo_1shot,
+     mzlf::temp1_t,
+     {{mzlf::vendor_id, "VENDOR_ID"}, {mzlf::vendor_id + 1, "PRODUCT_ID"}, {mzlf::vendor_id + 2, "REV_NUM"},
+      {mzlf::vendor_id + 3, "SER_NUM"}},
+     {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
+      "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
+     [](int n) { return mzlf::new_msg(n) + 3; },
+     [](int n) { return mzlf::msg9idout + n - 1; },
+     {6, 8, 8, 8, 8, 8, 8, 4},
+     {3, 8, 8, 8, 8},
+     mzl_body},
+    {"CO_ULVAR",
+     "CO_ULVAR",
+     3,
+     1,
+     ulvf::enable,
+     ulvf::node_id,
+     ulvf::rd_id_trg,
+     ulvf::rd_id_stat,
+     ulvf::sdo_rd_t,
+     ulvf::sdo_1shot,
+     ulvf::temp1_t,
+     {{ulvf::vendor_id, "VENDOR_ID"}, {ulvf::vendor_id + 1, "PRODUCT_ID"}, {ulvf::vendor_id + 2, "REV_NUM"},
+      {ulvf::vendor_id + 3, "SER_NUM"}},
+     {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
+      "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
+     [](int n) { return ulvf::timeout(n) + 5; },
+     [](int) { return ulvf::msg4idout; },
+     {8, 8, 8},
+     {8},
+     ulvar_body,
+     false,
+     false,
+     "MZL"},
 };
 
 const device_kind* kind_of(const block_rec& b) {
@@ -739,17 +1102,20 @@ void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) 
     output_streams_t& o = output_streams;
     const char* t = k.tag;
     ps.state = 1;
+    if (k.slow_process) {
     emit(o.tmp_hdr, "extern QXOS_PROCESSID _CANOPEN_%sSlowMsgPid%1d;\n", t, p);
     emit(o.tmp_hdr, "extern QXOS_PROCESS   CANOPEN_%sSlowMsg%1d(void *pParam);\n", t, p);
     emit(o.tmp_ram, "QXOS_PROCESSID _CANOPEN_%sSlowMsgPid%1d;\n", t, p);
     emit(f_kill.f, "   if (_CANOPEN_%sSlowMsgPid%1d > 0)\n", t, p);
     emit(f_kill.f, "      QXOS_KillProcess(_CANOPEN_%sSlowMsgPid%1d);\n", t, p);
+    }
     emit(o.tmp_hdr, "extern QXOS_PROCESSID _%s_Tx_Rcv_IdentityPid%1d;\n", t, p);
     emit(o.tmp_hdr, "extern QXOS_PROCESS   %s_Tx_Rcv_Identity%1d(void *pParam);\n", t, p);
     emit(o.tmp_ram, "QXOS_PROCESSID _%s_Tx_Rcv_IdentityPid%1d;\n", t, p);
     emit(f_kill.f, "   if (_%s_Tx_Rcv_IdentityPid%1d > 0)\n", t, p);
     emit(f_kill.f, "      QXOS_KillProcess(_%s_Tx_Rcv_IdentityPid%1d);\n", t, p);
 
+    if (k.slow_process) {
     FILE* s1 = open_tmpfile(ps.slow);
     if (s1 == nullptr) {
         con_printf("Error In Open of Can Open %s1 Tmpfile", t);
@@ -762,10 +1128,11 @@ void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) 
     emit(s1, " REAL * tptr1;\n INTEGER * tpti1;\n");
     emit(s1, "   (void)pParam; (void)tr1; (void)tr2; (void)tusl1; (void)tusl2; (void)tptr1; (void)tpti1;\n");
     emit(s1, "   QXOS_SleepMillisec(2000);\n   while(1)\n   {\n");
+    }
 
     FILE* s2 = open_tmpfile(ps.ident);
     if (s2 == nullptr) {
-        con_printf("Error In Open of Can Open %sc1 Tmpfile", t);
+        con_printf("Error In Open of Can Open %sc1 Tmpfile", k.family != nullptr ? k.family : t);
         coder_exit(2);
     }
     emit(s2, "\n/*      ****Transmit/Receive of Valve's Identity Message PROCESS****       */\n");
@@ -786,13 +1153,18 @@ void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) 
 void close_processes(const device_kind& k, port_state& ps, int p) {
     output_streams_t& o = output_streams;
     const char* t = k.tag;
-    emit(o.tmp_init, "   QXOS_ResumeProcess(_CANOPEN_%sSlowMsgPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
-    emit(o.tmp_init, "CANOPEN_%sSlowMsg%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_CANOPEN_%sSlowMsg\",0));\n", t, p, t);
+    if (k.slow_process) {
+        emit(o.tmp_init, "   QXOS_ResumeProcess(_CANOPEN_%sSlowMsgPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
+        emit(o.tmp_init, "CANOPEN_%sSlowMsg%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_CANOPEN_%sSlowMsg\",0));\n", t, p,
+             t);
+    }
     emit(o.tmp_init, "   QXOS_ResumeProcess(_%s_Tx_Rcv_IdentityPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
     emit(o.tmp_init, "%s_Tx_Rcv_Identity%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_%s_Tx_Rcv_Identity\",0));\n", t, p, t);
-    append_file(o.tmp_qxsp, ps.slow.f);
-    close_tmpfile(ps.slow);
-    emit(o.tmp_qxsp, "   }\n }\n\n");
+    if (k.slow_process) {
+        append_file(o.tmp_qxsp, ps.slow.f);
+        close_tmpfile(ps.slow);
+        emit(o.tmp_qxsp, "   }\n }\n\n");
+    }
     append_file(o.tmp_qxsp, ps.ident.f);
     close_tmpfile(ps.ident);
     emit(o.tmp_qxsp, "   }\n }  // END SDO Client\n\n");
@@ -863,12 +1235,17 @@ void identity_read(dev_ctx& d, FILE* q, const std::string& state) {
 }
 
 void gen_co_device(block_rec& b, const device_kind& k) {
+    if (std::strcmp(k.type, "CO_MZL") == 0) {
+        con_printf("\n\nWARNING:  CO_MZL block has not been tested by Brennick\n");
+        con_printf("          design assurance.\n\n\n\n");
+        continue_prompt();
+    }
     block_rec* ntw = device_network(b);
     const int p = b.work[can_port_index];
     port_state* ps = (p >= 0 && p < k_can_port_count) ? &port_states()[k.type][p] : nullptr;
     // A block or network disabled by a constant writes nothing; it still counts down,
     // so that the port's processes are completed with its last block.
-    const bool off = !network_enabled(*ntw) || disabled_by_constant(gen_field(b, k.enable));
+    const bool off = !network_enabled(*ntw) || (k.enable_gate && disabled_by_constant(gen_field(b, k.enable)));
     if (off || ps == nullptr) {
         if (ps != nullptr && ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
         return;
@@ -893,8 +1270,9 @@ void gen_co_device(block_rec& b, const device_kind& k) {
                       ben = enable_text(b, k.enable);
     d.slow = ps->slow.f;
     FILE* q = ps->ident.f;
-    emit(d.slow, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n     {", c(active), c(nen),
-         c(ben));
+    if (k.slow_process)
+        emit(d.slow, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n     {", c(active), c(nen),
+             c(ben));
     emit(q, "\n//      Test Network Active and Network Enabled and Valve block enabled.\n");
     emit(q, "\n//             for block name %s\n", c(b.name));
     emit(q, "//      ----------------------------------------------------------------\n");
@@ -904,16 +1282,23 @@ void gen_co_device(block_rec& b, const device_kind& k) {
     else
         emit(q, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n", c(active), c(nen), c(ben));
     emit(q, "     {\n");
-    emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(active), c(nen), c(ben));
+    if (k.slow_process)
+        emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(active), c(nen), c(ben));
+    else
+        emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n{\n", c(active), c(nen), c(ben));
 
     k.body(d);
 
-    const int pause = 750 / (ps->count > 0 ? ps->count : 1);
-    emit(d.slow, "       QXOS_SleepMillisec(%d);\n", pause > 50 ? pause : 50);
+    if (k.slow_process) {
+        const int pause = 750 / (ps->count > 0 ? ps->count : 1);
+        emit(d.slow, "       QXOS_SleepMillisec(%d);\n", pause > 50 ? pause : 50);
+        emit(d.f, "} // Image enable CO\n");
+    } else {
+        emit(d.f, "}\n");
+    }
     identity_read(d, q, gen_text(*ntw, copen_ntw::state));
-    emit(q, "     }  // End if(NTW=active and NTW=Enable and %sblock=Enable)\n", k.tag);
-    emit(d.f, "} // Image enable CO\n");
-    emit(d.slow, "     }\n     else\n     {\n       QXOS_SleepMillisec(10);\n     }\n");
+    emit(q, "     }  // End if(NTW=active and NTW=Enable and %sblock=Enable)\n", k.family != nullptr ? k.family : k.tag);
+    if (k.slow_process) emit(d.slow, "     }\n     else\n     {\n       QXOS_SleepMillisec(10);\n     }\n");
     if (ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
 }
 

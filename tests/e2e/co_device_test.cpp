@@ -381,6 +381,13 @@ TEST(CoDevice, LimitsAndRefusals) {
         const char* what;
         std::function<cdr_app()> app;
         std::vector<std::string> said;
+        int exit_code = 2;
+        const char* input = nullptr;  // without AUTORUN, this standard input
+    };
+    auto servo = [&] {
+        cdr_app a = network_app({"M1"});
+        a.block("CO_MZL", "M1", 20, {{"RATEGRP", "\"10\""}, {"NODE_ID", "3"}, {"DEMAND", "50.0"}});
+        return a;
     };
     const std::vector<row> rows = {
         {"17 valve position controllers on one network",
@@ -404,13 +411,18 @@ TEST(CoDevice, LimitsAndRefusals) {
              return a;
          },
          {"ERROR:V2 Not found in Parent.", "Make sure Image is defined in CAN_PORT"}},
+        {"a servo under AUTORUN", servo,
+         {"WARNING:  CO_MZL block has not been tested by Brennick\n          design assurance.", "Type Y to continue"},
+         4},
+        {"a servo, the warning declined", servo, {"Type Y to continue"}, 3, "n\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         work_dir d;
         d.write("APP.CDR", r.app().text());
-        const run_result res = run_coder_without_build({"APP", "AUTORUN"}, "", d);
-        EXPECT_EQ(res.exit_code, 2) << res.output;
+        const run_result res = r.input != nullptr ? run_coder_without_build({"APP"}, r.input, d)
+                                                  : run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(res.exit_code, r.exit_code) << res.output;
         for (const std::string& s : r.said) EXPECT_NE(res.output.find(s), std::string::npos) << s << res.output;
     }
 
@@ -453,6 +465,162 @@ TEST(CoDevice, LimitsAndRefusals) {
     for (const char* p : {"_CANOPEN_KSVSlowMsgPid0", "_KSV_Tx_Rcv_IdentityPid0", "_CANOPEN_PXWSlowMsgPid0",
                           "_PXW_Tx_Rcv_IdentityPid0"})
         EXPECT_EQ(count(init, std::string("QXOS_ResumeProcess(") + p + "=QXOS_CreateProcess("), 1u) << p;
+}
+
+// A servo position controller (node 12) and a gas metering valve (node 13) on one
+// network against their simulated devices: the servo's demand in its 16-bit scaling,
+// position and current demand, status and error words, feedback voltages and the
+// calibration request; the gas valve's command message with the gas properties and the
+// flow in litres per hour (negative and too large flows bounded to the unsigned
+// field), its position, pressures, flows and status bits; both
+// identities. When the devices stop, every message times out on its own outputs.
+// The servo's warning is answered with Y (under AUTORUN the run would end with exit 4).
+TEST(CoDeviceRun, LongServoAndGasValveOnTheBus) {
+    cdr_app app = network_app({"M1", "U1"});
+    const std::string dm = add_self_fed(app, "ZMINUS1", "DM", 30, "10");
+    app.block("CO_MZL", "M1", 20,
+              {{"RATEGRP", "\"10\""}, {"NODE_ID", "12"}, {"DEMAND", dm}, {"TIMEOUT1", "100"}, {"ALM_RST", "TRUE"},
+               {"CT_ENABLE", "TRUE"}, {"KP", "1.0"}, {"KI", "2.5"}, {"NULL_I", "0.5"}, {"NULL_I_OFF", "-0.25"},
+               {"MA_MIN_POS", "4.0"}, {"MA_MAX_POS", "20.0"}, {"MANUAL_IN", "25.0"}, {"E_M_STROKE", "TRUE"}});
+    app.block("CO_ULVAR", "U1", 21,
+              {{"RATEGRP", "\"10\""}, {"NODE_ID", "13"}, {"DEMAND", dm}, {"SPEC_GRVTY", "0.5"}, {"SPEC_HEATS", "1.25"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP"}, "Y\n\n", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    EXPECT_NE(gen.output.find("WARNING:  CO_MZL block has not been tested by Brennick"), std::string::npos);
+
+    const int bus = free_udp_port();
+    const std::string stop = d.file("stop");
+    controller_run run(d, {"--commands", "APP.out"},
+                       {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus),
+                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    live_program servo("/usr/bin/python3",
+                       {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "12", "--kind", "mzl", "--lag-ms",
+                        "60", "--stop-file", stop},
+                       d);
+    live_program gas("/usr/bin/python3",
+                     {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "13", "--kind", "ulvar", "--lag-ms",
+                      "60", "--stop-file", stop},
+                     d);
+    SCOPED_TRACE(run.output());
+    auto show = [&](const std::vector<std::string>& names) {
+        std::string cmd = "show";
+        for (const std::string& n : names) cmd += " " + n;
+        const std::string line = run.command(cmd);
+        std::map<std::string, double> v;
+        for (const std::string& n : names) v[n] = std::atof(value_in(line, n).c_str());
+        return v;
+    };
+    auto await = [&](const std::vector<std::string>& names, const std::function<bool(std::map<std::string, double>&)>& ok,
+                     int seconds) {
+        std::map<std::string, double> v;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        do {
+            v = show(names);
+            if (ok(v)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } while (std::chrono::steady_clock::now() < until);
+        return v;
+    };
+    run.command("set DM.ZMINUS1 50");
+    // The servo's demand word (0 counts -10 %, 65535 counts 110 %, rounded) and what it
+    // reports back: its position and its current demand in their own scalings.
+    const unsigned word = static_cast<unsigned>(std::lround((50.0f + 10.0f) * 546.125f));
+    const double target = word / 546.125 - 10.0;
+    const double pos_rdbk = std::lround((target + 10.0) / 0.001831055) * 0.0018311f - 10.0f;
+    const double cur = std::lround(262.5 / 0.00762951) * 0.0076295f - 250.0f;
+    const std::vector<std::string> names = {
+        "M1.RD_ID_STAT", "M1.VENDOR_ID", "M1.POS_RDBK", "M1.CURENT_DMD", "M1.MZL_SD",    "M1.MZL_AL",
+        "M1.DEMAND_SD",  "M1.EXTERN_SD", "M1.POS_RNG_1", "M1.CO_SD",      "M1.FB_RNG_2",  "M1.DRV_OVRCT",
+        "M1.FB_RNG_1",   "M1.ACT_OHMS",  "M1.OP_STATUS", "M1.ACTIVE_DMD", "M1.MZL_CAL_ST", "M1.MA_OUT",
+        "M1.FDBK_V_1A",  "M1.FDBK_V_2B", "M1.COPEN_DMD", "M1.CAL_STAT_R", "M1.MSG_TO1",   "M1.MSG_TO2",
+        "M1.MSG1IDOUT",  "M1.MSG5IDOUT", "M1.MSG9IDOUT", "M1.MSG13IDOUT", "M1.MZL",       "U1.RD_ID_STAT",
+        "U1.SER_NUM",    "U1.ACTUAL_POS", "U1.DES_POS",  "U1.ABS_FGP_IN", "U1.DELTA_FGP", "U1.FUEL_TEMP",
+        "U1.DES_FLOW",   "U1.CALC_FLOW", "U1.STATUS_OK", "U1.HOLD_POS",   "U1.NO_PRESS",  "U1.CT_SNR_FLT",
+        "U1.GT_SNR_FLT", "U1.PS_SNR_FLT", "U1.AN_DMD_FLT", "U1.PWMDMD_FLT", "U1.BATT_LO", "U1.BATT_HI",
+        "U1.FGT_LO_ERR", "U1.UV_INT_FLT", "U1.UV_SHUTDN", "U1.DEMAND_FLT", "U1.KEY_STATE", "U1.MSG_TO1",
+        "U1.MSG_TO2",    "U1.MSG_TO3",   "U1.MSG1IDOUT", "U1.MSG3IDOUT",  "U1.MSG4IDOUT", "U1.CO_ULVAR"};
+    std::map<std::string, double> v = await(
+        names,
+        [&](auto& x) {
+            return x["M1.RD_ID_STAT"] == 0x1111 && x["U1.RD_ID_STAT"] == 0x1111 &&
+                   std::fabs(x["M1.POS_RDBK"] - pos_rdbk) < 0.01 && std::fabs(x["U1.ACTUAL_POS"] - 50.0) < 0.01 &&
+                   x["U1.HOLD_POS"] == 1 && x["M1.MSG_TO2"] == 0;
+        },
+        30);
+    const std::map<std::string, double> want = {
+        {"M1.RD_ID_STAT", 0x1111}, {"M1.VENDOR_ID", 0x1A2}, {"M1.POS_RDBK", pos_rdbk}, {"M1.CURENT_DMD", cur},
+        {"M1.MZL_SD", 1},          {"M1.MZL_AL", 1},        {"M1.DEMAND_SD", 0},      {"M1.EXTERN_SD", 1},
+        {"M1.POS_RNG_1", 1},       {"M1.CO_SD", 0},         {"M1.FB_RNG_2", 1},       {"M1.DRV_OVRCT", 1},
+        {"M1.FB_RNG_1", 0},        {"M1.ACT_OHMS", 120},    {"M1.OP_STATUS", 3},      {"M1.ACTIVE_DMD", 1},
+        {"M1.MZL_CAL_ST", 0},      {"M1.MA_OUT", 12.0},     {"M1.FDBK_V_1A", 3.5},    {"M1.FDBK_V_2B", 2.75},
+        {"M1.COPEN_DMD", target},  {"M1.CAL_STAT_R", 5},    {"M1.MSG_TO1", 0},        {"M1.MSG_TO2", 0},
+        {"M1.MSG1IDOUT", 0x18C},   {"M1.MSG5IDOUT", 0x1EC}, {"M1.MSG9IDOUT", 0x20C},  {"M1.MSG13IDOUT", 0x26C},
+        {"M1.MZL", 50.0},          {"U1.RD_ID_STAT", 0x1111}, {"U1.SER_NUM", 123456}, {"U1.ACTUAL_POS", 50.0},
+        {"U1.DES_POS", 50.0},      {"U1.ABS_FGP_IN", 101.3}, {"U1.DELTA_FGP", 5.5},   {"U1.FUEL_TEMP", 25.0},
+        {"U1.DES_FLOW", 50.0},     {"U1.CALC_FLOW", 4294967296.0f / 3600.0f}, {"U1.STATUS_OK", 1}, {"U1.HOLD_POS", 1},
+        {"U1.NO_PRESS", 0},        {"U1.CT_SNR_FLT", 1},    {"U1.GT_SNR_FLT", 0},     {"U1.PS_SNR_FLT", 1},
+        {"U1.AN_DMD_FLT", 1},      {"U1.PWMDMD_FLT", 0},    {"U1.BATT_LO", 1},        {"U1.BATT_HI", 1},
+        {"U1.FGT_LO_ERR", 0},      {"U1.UV_INT_FLT", 1},    {"U1.UV_SHUTDN", 0},      {"U1.DEMAND_FLT", 0},
+        {"U1.KEY_STATE", 1},       {"U1.MSG_TO1", 0},       {"U1.MSG_TO2", 0},        {"U1.MSG_TO3", 0},
+        {"U1.MSG1IDOUT", 0x18D},   {"U1.MSG3IDOUT", 0x38D}, {"U1.MSG4IDOUT", 0x20D},  {"U1.CO_ULVAR", 50.0}};
+    // Values are shown with six significant digits.
+    for (const auto& kv : want)
+        EXPECT_NEAR(v[kv.first], kv.second, std::max(0.01, std::fabs(kv.second) * 1e-5)) << kv.first;
+
+    // Flow demands outside the command's unsigned field: a negative one asks for no
+    // flow, one beyond 2^32 l/h for the largest; the gas valve echoes the flow it got.
+    const struct {
+        const char* demand;
+        double flow;  // l/s the valve reports back
+    } flows[] = {{"-5", 0.0}, {"1000000", 3600000000.0f / 3600.0f}, {"2000000", 4294967295.0f / 3600.0f}};
+    for (const auto& fl : flows) {
+        run.command(std::string("set DM.ZMINUS1 ") + fl.demand);
+        const double tol = std::max(0.01, fl.flow * 1e-5);  // six significant digits shown
+        v = await({"U1.DES_FLOW"}, [&](auto& x) { return std::fabs(x["U1.DES_FLOW"] - fl.flow) < tol; }, 5);
+        EXPECT_NEAR(v["U1.DES_FLOW"], fl.flow, tol) << fl.demand;
+    }
+
+    // The devices stop: each message times out on its own outputs.
+    { FILE* s = std::fopen(stop.c_str(), "w"); ASSERT_NE(s, nullptr); std::fclose(s); }
+    const run_result sr = servo.finish(30), gr = gas.finish(30);
+    ASSERT_EQ(sr.exit_code, 0) << sr.output;
+    ASSERT_EQ(gr.exit_code, 0) << gr.output;
+    v = await(names,
+              [](auto& x) {
+                  return x["M1.MSG_TO1"] == 1 && x["M1.MSG_TO2"] == 1 && x["U1.MSG_TO1"] == 1 && x["U1.MSG_TO2"] == 1 &&
+                         x["U1.MSG_TO3"] == 1;
+              },
+              10);
+    for (const char* n : {"M1.MSG_TO1", "M1.MSG_TO2", "U1.MSG_TO1", "U1.MSG_TO2", "U1.MSG_TO3"}) EXPECT_EQ(v[n], 1) << n;
+    for (const char* n : {"M1.POS_RDBK", "M1.CURENT_DMD", "M1.MZL_SD", "U1.ACTUAL_POS", "U1.FUEL_TEMP", "U1.DES_FLOW",
+                          "U1.STATUS_OK", "U1.HOLD_POS", "U1.KEY_STATE"})
+        EXPECT_EQ(v[n], 0) << n;
+    EXPECT_EQ(v["M1.ACT_OHMS"], 120);  // the slow messages' outputs keep their values
+    run.stop(SIGTERM);
+
+    // What the devices received: the servo's demand word and command byte (alarm reset
+    // and the current-trim enable), its gains, null currents, span and the manual
+    // stroke request; the gas valve's gas properties and flow.
+    const unsigned low = static_cast<unsigned>(std::lround((-5.0f + 10.0f) * 546.125f));
+    EXPECT_NE(sr.output.find("\"demands\": [" + std::to_string(word) + ", " + std::to_string(low) + ", 65535]"),
+              std::string::npos)
+        << sr.output;
+    EXPECT_NE(sr.output.find("\"commands\": [\"12\"]"), std::string::npos) << sr.output;
+    const std::map<std::string, std::string> params = {{"0x30C", real_hex(1.0f) + real_hex(2.5f)},
+                                                       {"0x40C", real_hex(0.5f) + real_hex(-0.25f)},
+                                                       {"0x50C", real_hex(4.0f) + real_hex(20.0f)},
+                                                       {"0x26C", real_hex(25.0f) + "05000100"}};
+    for (const auto& [cob, payload] : params)
+        EXPECT_NE(sr.output.find("\"" + cob + "\": \"" + payload + "\""), std::string::npos) << cob << sr.output;
+    const std::string gas_props = le_hex(5000u | (12500u << 16), 4);
+    std::string gas_cmds = "\"commands\": [";
+    for (uint32_t flow : {180000u, 0u, 3600000000u, 0xFFFFFFFFu})
+        gas_cmds += std::string(flow == 180000u ? "" : ", ") + "\"" + gas_props + le_hex(flow, 4) + "\"";
+    gas_cmds += "]";
+    EXPECT_NE(gr.output.find(gas_cmds), std::string::npos) << gr.output;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Fuzz target of the device block code of a generated application: the program that
 // coder writes for co_device_app/APP.CDR (port A a CANopen network with a valve
-// position controller, node 10, and a digital valve positioner, node 11) takes frames
+// position controller, node 10, a digital valve positioner, node 11, and a gas
+// metering valve, node 13) takes frames
 // of any identifier, length and content, and its 10 ms rate group, which holds the
 // device blocks, runs after each batch. Every 12 bytes are one frame: flags (bit 0
-// the identifier is one of the devices' fourteen messages, chosen by the identifier's
+// the identifier is one of the devices' seventeen messages, chosen by the identifier's
 // low byte; bit 1 handed to the port's receive
 // handler as a controller buffer image with the length byte as it comes, otherwise
 // sent over the simulated bus; bit 2 a pass of the rate group after it), the
@@ -27,8 +28,8 @@ extern RxPdoBufferType RxPdoBufferA[];
 namespace {
 
 int g_tap = -1;
-const uint32_t k_device_ids[14] = {0x18A, 0x28A, 0x38A, 0x48A, 0x1EA, 0x2EA, 0x18B,
-                                   0x28B, 0x38B, 0x48B, 0x1EB, 0x2EB, 0x3EB, 0x4EB};
+const uint32_t k_device_ids[17] = {0x18A, 0x28A, 0x38A, 0x48A, 0x1EA, 0x2EA, 0x18B, 0x28B, 0x38B,
+                                   0x48B, 0x1EB, 0x2EB, 0x3EB, 0x4EB, 0x18D, 0x28D, 0x38D};
 
 void start_once() {
     static bool started = false;
@@ -43,7 +44,7 @@ void start_once() {
 void pass() {
     (void)CanOpenProcessRx(0);
     _R10_TASK_1();
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 17; ++i)
         if (RxPdoBufferA[i].PdoReceived) std::abort();
 }
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t at = 0; at + 12 <= size; at += 12) {
         const uint8_t *p = data + at;
         uint32_t id = static_cast<uint32_t>(p[1] << 8 | p[2]) & 0x7FFu;
-        if (p[0] & 1) id = k_device_ids[p[2] % 14];
+        if (p[0] & 1) id = k_device_ids[p[2] % 17];
         if (p[0] & 2) {
             uint8_t b[MSCAN_BUFFER_BYTES] = {};
             b[0] = static_cast<uint8_t>(id >> 3);

@@ -4,7 +4,8 @@ loopback UDP (one 16-byte struct can_frame per datagram, the identifier word mos
 significant byte first; an empty datagram joins).
 
 The valve (node id --node) answers as the device of --kind describes it (ksv a
-valve position controller, pxw a digital valve positioner):
+valve position controller, pxw a digital valve positioner, mzl a servo position
+controller, ulvar a gas metering valve):
 - it takes the position demand from its first receive PDO (0x200 + node) and moves
   its position towards it with a first-order lag (--lag-ms), within its stroke
   (0 to 100 %);
@@ -65,6 +66,7 @@ class Valve:
         self.sdo = []
         self.identity = dict(IDENTITY)
         self.was_silent = False
+        self.flow = 0
 
     def send(self, cob, data):
         self.sock.sendto(frame(cob, data), self.bus)
@@ -82,8 +84,8 @@ class Valve:
         return int(round(2500 + self.pos * 600.0))
 
     def tpdos(self, fast):
-        if self.a.kind == "pxw":
-            self.pxw_tpdos(fast)
+        if self.a.kind != "ksv":
+            getattr(self, self.a.kind + "_tpdos")(fast)
             return
         n = self.n
         if fast:
@@ -112,8 +114,52 @@ class Valve:
         self.send(0x3E0 + n, struct.pack("<HHHH", 0x0105, 0x0106, 0x0107, 0x0108))
         self.send(0x4E0 + n, struct.pack("<HHH", 0x0209, 0x020A, 0x020B))
 
+    # The servo: position and current demand words with a status word; demands,
+    # feedback voltages, the calibration state and two error words.
+    def mzl_tpdos(self, fast):
+        n = self.n
+        if fast:
+            pos = int(round((self.pos + 10.0) / 0.001831055))
+            cur = int(round((12.5 + 250.0) / 0.00762951))
+            self.send(0x180 + n, struct.pack("<HHH", pos, cur, 0x0006))
+            return
+        self.send(0x280 + n, f32(self.pos) + f32(self.target))
+        self.send(0x380 + n, f32(self.target) + f32(12.0))
+        self.send(0x480 + n, f32(self.pos) + f32(self.pos))
+        self.send(0x1E0 + n, f32(3.5) + f32(3.25))
+        self.send(0x2E0 + n, f32(3.0) + f32(2.75))
+        self.send(0x3E0 + n, struct.pack("<HHHH", 120, 0, 3, 1))
+        self.send(0x4E0 + n, struct.pack("<HH", 0x8001, 0x0041))
+
+    # The gas valve: position, pressures and temperature; desired and calculated flow
+    # in litres per hour; status and fault bytes.
+    def ulvar_tpdos(self, fast):
+        n = self.n
+        if not fast:
+            return
+        p = int(round(self.pos / 0.4))
+        self.send(0x180 + n, bytes([p, p]) + struct.pack("<HH", 1013, 55) + bytes([65, 0]))
+        self.send(0x280 + n, struct.pack("<II", self.flow, 0xFFFFFFFF))
+        self.send(0x380 + n, bytes([0x03, 0x01, 0x80, 0x20, 0x11, 0x02, 0x02, 0x00]))
+
     def received(self, cob, data):
         n = self.n
+        if self.a.kind == "ulvar" and cob == 0x200 + n and len(data) == 8:
+            command = data.hex()
+            if command not in self.commands:
+                self.commands.append(command)
+            self.flow = struct.unpack("<I", data[4:8])[0]
+            self.target = min(100.0, self.flow / 3600.0)
+            return
+        if self.a.kind == "mzl" and cob == 0x200 + n and len(data) >= 2:
+            w = data[0] | (data[1] << 8)
+            if w not in self.demands:
+                self.demands.append(w)
+            command = data[2:].hex()
+            if command not in self.commands:
+                self.commands.append(command)
+            self.target = min(100.0, max(0.0, w / 546.125 - 10.0))
+            return
         if cob == 0x200 + n and len(data) >= 2:
             w = data[0] | (data[1] << 8)
             if w not in self.demands:
@@ -174,7 +220,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--node", type=int, required=True)
-    p.add_argument("--kind", default="ksv", choices=["ksv", "pxw"])
+    p.add_argument("--kind", default="ksv", choices=["ksv", "pxw", "mzl", "ulvar"])
     p.add_argument("--status", type=lambda s: int(s, 0), default=0x05)
     p.add_argument("--lag-ms", type=float, default=100.0)
     p.add_argument("--duration", type=float, default=60.0)
