@@ -115,11 +115,23 @@ void count_in_group(block_rec& b, int rategrp, bool custom_service) {
 
 int period_ms(block_rec& b) { return static_cast<int>(rg_period_ms(b)); }
 
-// The destination node of a CANopen message: a tunable node id is bounded by its
-// tuning block's upper limit; one fed by another block can only be warned about.
-void check_node_id(block_rec& b, int pos) {
+// The destination node of a CANopen message: a constant must not exceed 127, a
+// tunable node id is bounded by its tuning block's upper limit; one fed by another
+// block can only be warned about.
+void check_node_id(block_rec& b, int pos, bool constant_counts) {
     const field_rec& f = gen_field(b, pos);
-    if (!is_connected(f)) return;
+    if (!is_connected(f)) {
+        if (!constant_counts) return;
+        // A constant is held to the same range: above 127 the identifier leaves the node's
+        // own function codes and lands on those of another message.
+        if (f.value.empty()) return;
+        const double n = rc_number(f.value);
+        if (!(n > 127.0)) return;   // the field's range already keeps it from going negative
+        if (n == 255.0 && is(b, "CAN_READ")) return;   // the read message's default: any node
+        con_printf("\n\n\nWARNING:  Your NODE_ID in %s\n", c(b.name));
+        con_printf("WARNING:  is above the 127 limit \n\n\n");
+        coder_exit(2);
+    }
     block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
     if (tune != nullptr && tune->field_count() > 1) {
         if (static_cast<int>(rc_number(tune->fields[1].value.empty() ? "0" : tune->fields[1].value)) <= 127) return;
@@ -157,9 +169,10 @@ struct id_fields {
 };
 
 void copen_identifier(block_rec& b, const id_fields& f, bool write, FILE* r) {
-    check_node_id(b, f.node);
-    if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::msg_to)));
     const field_rec& en = gen_field(b, f.id_en);
+    // A constant node id only counts where the identifier can come from the message number.
+    check_node_id(b, f.node, is_connected(en) || !text_is_true(en.value));
+    if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::msg_to)));
     const std::string out = gen_text(b, f.out), id = gen_field(b, f.id).value.empty() ? "0" : gen_text(b, f.id);
     const std::string node = gen_field(b, f.node).value.empty() ? "0" : gen_text(b, f.node);
     const std::string number = gen_field(b, f.number).value.empty() ? "1" : gen_text(b, f.number);

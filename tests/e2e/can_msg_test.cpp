@@ -220,7 +220,6 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     d.write("APP.CDR", a.app.text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    if (std::getenv("I47KEEP")) (void)std::system(("rm -rf /tmp/i47keep; cp -r " + d.file("") + " /tmp/i47keep").c_str());
 
     const int bus_a = free_udp_port(), bus_b = free_udp_port();
     const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
@@ -231,11 +230,11 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     live_program node_a("/usr/bin/python3",
                         {CANOPEN_NODE_PY, "--port", std::to_string(bus_a), "--node", "32", "--peer", "5", "--slave",
-                         "6", "--echo", "0x185=0x1A0,0x285=0x2A0"},
+                         "120", "--stop-file", d.file("stop_a"), "--echo", "0x185=0x1A0,0x285=0x2A0"},
                         d);
     live_program node_b("/usr/bin/python3",
                         {CANOPEN_NODE_PY, "--port", std::to_string(bus_b), "--node", "33", "--peer", "5", "--slave",
-                         "3", "--echo", "0x300=0x301", "--echo-always"},
+                         "120", "--stop-file", d.file("stop_b"), "--echo", "0x300=0x301", "--echo-always"},
                         d);
     const std::vector<std::string> names = {
         "RB1.BOUT",  "RB1.ERROR", "RB1.NOT_SUP", "RI1.IOUT",  "RI2.IOUT",  "RI3.IOUT",  "RA1.AOUT",  "RY1.BIT_7",
@@ -271,24 +270,29 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     // SDO: a download confirmed (STATUS 0 while the trigger is held), then the uploads,
     // one after the other: the value written comes back; the segmented answer is a
     // data error, the abort status 3, the missing node leaves the reply awaited.
-    auto status = [&](const char* b) { return value_in(run.command(std::string("show ") + b + ".STATUS"), std::string(b) + ".STATUS"); };
     auto await = [&](const std::function<bool()>& ok) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!ok() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return ok();
+        for (;;) {
+            if (ok()) return true;
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    // The trigger's latch is read first: once it is seen set, the status read after it
+    // belongs to this transfer (the pass that sets the latch sets the status to 1).
+    auto answered = [&](const std::string& b, const std::string& want) {
+        const std::string line = run.command("show " + b + ".TRIG_T " + b + ".STATUS");
+        return value_in(line, b + ".TRIG_T") == "1" && value_in(line, b + ".STATUS") == want;
     };
     EXPECT_EQ(run.command("set DT.ZMINUS1_B 1"), "set DT.ZMINUS1_B=1");
-    EXPECT_TRUE(await([&] { return status("S1") == "0" && value_in(run.command("show S1.TRIG_T"), "S1.TRIG_T") == "1"; }));
+    EXPECT_TRUE(await([&] { return answered("S1", "0"); }));
     EXPECT_EQ(run.command("set DT.ZMINUS1_B 0"), "set DT.ZMINUS1_B=0");
     EXPECT_TRUE(await([&] { return value_in(run.command("show S1.TRIG_T"), "S1.TRIG_T") == "0"; }));
     for (const auto& [block, want_status] : std::vector<std::pair<std::string, std::string>>{
              {"S4", "1"}, {"S1", "0"}, {"S2", "2"}, {"S3", "3"}, {"S5", "0"}}) {
         const std::string trigger = "US" + block.substr(1) + ".ZMINUS1_B";
         EXPECT_EQ(run.command("set " + trigger + " 1"), "set " + trigger + "=1");
-        EXPECT_TRUE(await([&] {
-            return status(block.c_str()) == want_status &&
-                   value_in(run.command("show " + block + ".TRIG_T"), block + ".TRIG_T") == "1";
-        })) << block;
+        EXPECT_TRUE(await([&] { return answered(block, want_status); })) << block << ": " << run.command("show " + block + ".STATUS " + block + ".TRIG_T " + block + ".NEW_DATA");
     }
     const std::string sdo_line = run.command("show S1R.IOUT S5R.IOUT S4.STATUS S1.CAN_ID_OUT S4.CAN_ID_OUT");
     EXPECT_EQ(value_in(sdo_line, "S1R.IOUT"), "305419896") << sdo_line;
@@ -298,6 +302,8 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     EXPECT_EQ(value_in(sdo_line, "S4.CAN_ID_OUT"), "1635") << sdo_line;
 
     // The echoes stop with the nodes: 600 ms later R1 times out and takes its defaults.
+    d.write("stop_a", "");
+    d.write("stop_b", "");
     const run_result ra = node_a.finish(30), rb = node_b.finish(30);
     ASSERT_EQ(ra.exit_code, 0) << ra.output;
     ASSERT_EQ(rb.exit_code, 0) << rb.output;
@@ -320,10 +326,12 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     const std::string p1 = "b5bc9a" + real_hex(-1234.5f, false) + "a6";
     const std::string p2 = "123455bc" + real_hex(3.25f, true);
     std::map<unsigned long, int> seen;
+    std::vector<double> times_a;   // W1, sent by the 40 ms group
     for (const frame_row& f : frames(pcap_a, true)) {
         if (f.id == 0x185 || f.id == 0x1A0) {
             EXPECT_EQ(f.data, p1) << std::hex << f.id;
             ++seen[f.id];
+            if (f.id == 0x185) times_a.push_back(f.t);
         } else if (f.id == 0x285 || f.id == 0x2A0) {
             EXPECT_EQ(f.data, p2) << std::hex << f.id;
             ++seen[f.id];
@@ -346,7 +354,8 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "43002100"), 1);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "80003000"), 1);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "4b171000"), 1);
-    // Port B: most significant bits first; sent every 40 ms by the 20 ms group alone.
+    // Port B: most significant bits first; sent every 40 ms by the 20 ms group alone,
+    // measured against W1 of the 40 ms group (both slow down alike on a loaded machine).
     const std::string p3 = "6af2f5a6" + real_hex(-0.5f, true);
     std::vector<double> times;
     int echoes = 0;
@@ -361,11 +370,16 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     }
     ASSERT_GE(times.size(), 10u);
     EXPECT_GE(echoes, 5);
-    std::vector<double> gaps;
-    for (size_t k = 1; k < times.size(); ++k) gaps.push_back(times[k] - times[k - 1]);
-    std::sort(gaps.begin(), gaps.end());
-    EXPECT_GE(gaps[gaps.size() / 2], 0.035);
-    EXPECT_LE(gaps[gaps.size() / 2], 0.150) << "gaps: " << ::testing::PrintToString(gaps);
+    auto median_gap = [](const std::vector<double>& t) {
+        std::vector<double> gaps;
+        for (size_t k = 1; k < t.size(); ++k) gaps.push_back(t[k] - t[k - 1]);
+        std::sort(gaps.begin(), gaps.end());
+        return gaps[gaps.size() / 2];
+    };
+    ASSERT_GE(times_a.size(), 10u);
+    const double ratio = median_gap(times) / median_gap(times_a);
+    EXPECT_GE(ratio, 0.75) << median_gap(times) << " s against " << median_gap(times_a) << " s";
+    EXPECT_LE(ratio, 1.5) << median_gap(times) << " s against " << median_gap(times_a) << " s";
 }
 
 }  // namespace
@@ -393,7 +407,7 @@ cdr_app one_network(const std::vector<std::string>& pdo, const std::function<voi
 // triggered messages over four passes, recorded on the bus: one frame per rising
 // edge of the trigger. The message number, the integer sent and the trigger come
 // from unit delays that the driver sets.
-TEST(CanMsg, IdentifiersPackingAndTriggeredMessages) {
+TEST(CanMsg, LongIdentifiersPackingAndTriggeredMessages) {
     cdr_app app = one_network({"W1", "R1", "R2"}, [](cdr_app& a) {
         int id = 30;
         const std::string number = add_self_fed(a, "ZMINUS1_I", "MN", id++, "10");
@@ -541,11 +555,12 @@ TEST(CanMsg, LongRefusals) {
             int id = 31;
             for (const chan_list* l : {&w, &r})
                 for (const auto& ch : *l) {
-                    const size_t colon = ch.second.find(':');
+                    const size_t colon = std::min(ch.second.find(':'), ch.second.size());
+                    const std::string type(ch.second, 0, colon);
                     fields f;
-                    if (colon != std::string::npos) f["BITS"] = ch.second.substr(colon + 1);
-                    if (ch.second.rfind("WRITE_I", 0) == 0) f["IIN"] = "7";
-                    a.block(ch.second.substr(0, colon), ch.first, id++, f);
+                    if (colon < ch.second.size()) f.emplace("BITS", std::string(ch.second, colon + 1));
+                    if (type == "WRITE_I") f.emplace("IIN", "7");
+                    a.block(type, ch.first, id++, f);
                 }
         }, {}, {"S1"});
     };
@@ -567,7 +582,7 @@ TEST(CanMsg, LongRefusals) {
         {"nine bytes to write",
          [&] {
              std::vector<std::pair<std::string, fields>> ch;
-             for (int k = 1; k <= 9; ++k) ch.push_back({"Y" + std::to_string(k), byte});
+             for (char k = '1'; k <= '9'; ++k) ch.push_back({std::string{'Y', k}, byte});
              return write(ch);
          },
          2, "ERROR:invalid CAN_WRITE size in block W1.\n"},
@@ -586,7 +601,7 @@ TEST(CanMsg, LongRefusals) {
         {"nine bytes to read",
          [&] {
              std::vector<std::pair<std::string, std::string>> ch;
-             for (int k = 1; k <= 9; ++k) ch.push_back({"Y" + std::to_string(k), "READ_BYTE"});
+             for (char k = '1'; k <= '9'; ++k) ch.push_back({std::string{'Y', k}, "READ_BYTE"});
              return read(ch);
          },
          2, "ERROR:invalid CAN_READ size in block R1.\n"},
@@ -634,6 +649,14 @@ TEST(CanMsg, LongRefusals) {
              });
          },
          255, "WARNING:", false},
+        {"a constant node id above 127",
+         [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}}); }, 2,
+         "\n\n\nWARNING:  Your NODE_ID in W1\nWARNING:  is above the 127 limit \n"},
+        {"a constant node id above 127 with the identifier from CAN_ID passes (the build then stops: no compiler)",
+         [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "291"}}); }, 255,
+         "NODE_ID", false},
+        {"a read message keeps its default node id 255 (the build then stops: no compiler)",
+         [&] { return read({{"Y1", "READ_BYTE"}}); }, 255, "NODE_ID", false},
         {"a node id from another block is only warned about",
          [&] {
              return one_network({"R1"}, [](cdr_app& a) {

@@ -15,6 +15,7 @@ Only the Python standard library is used.
 """
 import argparse
 import json
+import os
 import select
 import socket
 import struct
@@ -311,7 +312,8 @@ def slave(n, args):
     and reads a few entries of the peer's dictionary; the report says what it saw."""
     n.join()
     n.boot()
-    started = n.wait_for(lambda: n.state == OPERATIONAL, args.slave)
+    stopped = lambda: bool(args.stop_file) and os.path.exists(args.stop_file)  # noqa: E731
+    started = n.wait_for(lambda: n.state == OPERATIONAL or stopped(), args.slave) and n.state == OPERATIONAL
     started_at = time.monotonic()
     entries = {}
     for name, index, sub in (("vendor", 0x1018, 1), ("heartbeat", 0x1017, 0), ("rpdo1_cobid", 0x1400, 1),
@@ -320,7 +322,10 @@ def slave(n, args):
             entries[name] = struct.unpack("<I", n.upload(index, sub).ljust(4, b"\0"))[0]
         except Exception as e:  # noqa: BLE001
             entries[name] = repr(e)
-    n.poll(max(0.0, args.slave - (time.monotonic() - started_at)))
+    while time.monotonic() - started_at < args.slave:
+        if stopped():
+            break
+        n.poll(min(0.05, max(0.0, args.slave - (time.monotonic() - started_at))))
     syncs = sum(1 for r in n.received if r["cob"] == SYNC)
     nmt = [r["data"] for r in n.received if r["cob"] == NMT]
     print(json.dumps({"started": started, "state": n.state, "peer_states": n.peer_states[-5:],
@@ -338,6 +343,7 @@ def main():
     ap.add_argument("--syncs", type=int, default=6)
     ap.add_argument("--slave", type=float, default=0.0,
                     help="only be a slave of the peer (its NMT master) for this many seconds")
+    ap.add_argument("--stop-file", help="with --slave: stop early once this file exists")
     ap.add_argument("--echo", default="",
                     help="FROM=TO,...: while operational, send every frame of COB-ID FROM back as TO")
     ap.add_argument("--echo-always", action="store_true", help="echo in every NMT state")
