@@ -179,7 +179,7 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
     auto show = [&](const std::vector<std::string>& names) {
         auto full = [](const std::string& n) { return n.find('.') == std::string::npos ? "V1." + n : n; };
         std::string cmd = "show";
-        for (const std::string& n : names) cmd += " " + full(n);
+        for (const std::string& n : names) cmd.append(1, ' ').append(full(n));
         const std::string line = run.command(cmd);
         std::map<std::string, double> v;
         for (const std::string& n : names) v[n] = std::atof(value_in(line, full(n)).c_str());
@@ -507,7 +507,7 @@ TEST(CoDeviceRun, LongServoAndGasValveOnTheBus) {
     SCOPED_TRACE(run.output());
     auto show = [&](const std::vector<std::string>& names) {
         std::string cmd = "show";
-        for (const std::string& n : names) cmd += " " + n;
+        for (const std::string& n : names) cmd.append(1, ' ').append(n);
         const std::string line = run.command(cmd);
         std::map<std::string, double> v;
         for (const std::string& n : names) v[n] = std::atof(value_in(line, n).c_str());
