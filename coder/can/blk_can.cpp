@@ -10,6 +10,7 @@
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
+#include "can/co_device.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -521,6 +522,7 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
         gen_fx_tc_8c(*block);
         return true;
     }
+    if (dispatch_co_device_blocks(type, block)) return true;
     return dispatch_can_msg_blocks(type, block);
 }
 

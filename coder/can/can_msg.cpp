@@ -10,6 +10,7 @@
 #include "can/blk_can.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
+#include "can/co_device.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -341,6 +342,10 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
         }
         if (!read && !is(*b, "CAN_WRITE")) {
             // A device takes its PDOs in list order; its own generator programs them.
+            if (is_co_device_type(type_of(*b))) {
+                gen_co_device_channel(ntw, *b, p, o, r);
+                continue;
+            }
             for (const device_pdos& d : k_device_pdos) {
                 if (!is(*b, d.type)) continue;
                 o.rx += d.rx;

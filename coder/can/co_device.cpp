@@ -1,0 +1,1389 @@
+#include "can/co_device.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blocks/gen_util.h"
+#include "can/blk_can.h"
+#include "can/can_msg.h"
+#include "can/can_setup.h"
+#include "core/blocktree.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/sections.h"
+#include "core/storage.h"
+#include "core/vorev.h"
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
+bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) == 0; }
+char letter(int port) { return static_cast<char>('A' + port); }
+std::string rc(double v) { return rclookup(v); }
+
+// Field positions of CO_KSV.
+namespace ksvf {
+constexpr int rategrp = 0, enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, product_id = 6,
+              rev_num = 7, ser_num = 8, timeout1 = 9, msg_to1 = 10, new_msg1 = 11, timeout2 = 15, msg_to2 = 16,
+              new_msg2 = 17, msg7idout = 37, demand = 40, ksv = 41, sd = 42, reset = 43, res_chk = 44,
+              analog_pd = 45, use_a_bkup = 46, trk_mx_dif = 47, trk_time = 48, res_mx_df1 = 49, res_mx_df2 = 50,
+              diff_er_md = 51, pos_fdbk = 52, pos_rdbk_1 = 53, pos_rdbk_2 = 54, ksv_al = 55, in_volt = 60,
+              elec_temp = 61, eficiency = 62, analog_dmd = 63, cur_fdbk = 64, cur_fdbk_f = 65, ee_w_flt = 66,
+              temp_i_flg = 95, actpos_t = 96, status_t = 97, involt_t = 98, sterr1_t = 106, sdo_rd_t = 109,
+              sdo_1shot = 110, temp1_t = 111;
+// NEW_MSGk of message k; MSGkDRATE, MSGkODATA and MSGkIDOUT follow it.
+int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
+}  // namespace ksvf
+
+
+// Field positions of CO_PXW.
+namespace pxwf {
+constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 12, msg_to1 = 13,
+              new_msg1 = 14, timeout2 = 18, msg_to2 = 19, new_msg2 = 20, msg9idout = 48, demand = 56, pxw = 57,
+              sd = 58, trk_alm_lm = 63, trk_alm_tm = 64, trk_sd_lim = 65, trk_sd_tm = 66, update_trk = 67,
+              res_mx_df1 = 68, res_mx_df2 = 69, res_er_md = 70, update_res = 71, pe_m_allim = 72, pe_m_altm = 73,
+              pe_m_sdlim = 74, pe_m_sdtm = 75, pe_s_allim = 76, pe_s_altm = 77, pe_s_sdlim = 78, pe_s_sdtm = 79,
+              update_pe = 80, autodet_rq = 81, pos_fdbk = 82, cur_fdbk = 83, pxw_sd = 84, drvr_temp = 90,
+              input_cur = 91, inpt1_volt = 92, inpt2_volt = 93, pos_rdbk_1 = 94, pos_rdbk_2 = 95, cur_fdbk_f = 96,
+              sterr0 = 97, temp1_t = 108, t_data_1a = 112, t_data_1b = 120, sdo_rd_t = 128, sdo_1shot = 129,
+              temp_i_flg = 130;
+int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
+}  // namespace pxwf
+
+// Field positions of CO_MZL.
+namespace mzlf {
+constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 9, msg_to1 = 10,
+              new_msg1 = 11, timeout2 = 15, msg_to2 = 16, new_msg2 = 17, msg9idout = 45, demand = 50, sd = 51,
+              alm_rst = 52, ct_enable = 53, poserr_ovr = 54, fbdiff_ovr = 55, kp = 56, ki = 57, null_i = 58,
+              null_i_off = 59, cal_stat_r = 60, cal_mode_e = 61, at_min_pos = 62, at_max_pos = 63, save_cal = 64,
+              e_m_stroke = 65, manual_in = 66, ma_min_pos = 67, ma_max_pos = 68, mzl = 71, pos_rdbk = 72,
+              curent_dmd = 73, mzl_cal_st = 100, op_status = 102, temp_i_flg = 115, posrdbk_t = 116,
+              currdmd_t = 117, status_t = 118, sterr1_t = 133, sterr2_t = 134, sdo_rd_t = 135, sdo_1shot = 136,
+              temp1_t = 137;
+int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
+}  // namespace mzlf
+
+// Field positions of CO_ULVAR.
+namespace ulvf {
+constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, msg4idout = 27, demand = 28,
+              spec_grvty = 29, spec_heats = 30, sd = 31, co_ulvar = 32, actual_pos = 33, des_pos = 34,
+              abs_fgp_in = 35, delta_fgp = 36, fuel_temp = 37, des_flow = 38, calc_flow = 39, status_ok = 40,
+              temp1_t = 67, temp2_t = 68, t_data_1 = 69, sdo_rd_t = 75, sdo_1shot = 76;
+// TIMEOUTk, MSG_TOk, NEW_MSGk, MSGkDRATE, MSGkODATA and MSGkIDOUT of message k from 9 on.
+int timeout(int k) { return 9 + 6 * (k - 1); }
+}  // namespace ulvf
+
+struct dev_ctx;
+
+// What one device type gives the shared skeleton.
+struct device_kind {
+    const char* type;  // block type
+    const char* tag;   // the type's part of the process names
+    int rx, tx;        // PDOs received from and sent to the device
+    int enable, node_id, rd_id_trg, rd_id_stat, sdo_rd_t, sdo_1shot, temp1;
+    std::vector<std::pair<int, const char*>> identity;  // outputs of sub-index 1, 2, ...
+    std::vector<const char*> identity_comments;
+    std::function<int(int)> rx_id_out, tx_id_out;        // MSGnIDOUT of message n
+    std::vector<int> rx_bytes, tx_bytes;                 // data bytes of each message
+    void (*body)(dev_ctx&);                              // received and sent messages
+    bool slow_process = true;     // a slow-message process per port
+    bool enable_gate = true;      // a constant enable other than TRUE suppresses the block
+    const char* family = nullptr; // the tag of the messages it shares with its family
+};
+
+// One device block being generated.
+struct dev_ctx {
+    block_rec& b;
+    block_rec& ntw;
+    const device_kind& k;
+    char l;
+    int p, s, r0, t0, P;
+    FILE* f;     // block code
+    FILE* slow;  // the port's slow-message process
+    std::string T(int pos) { return gen_text(b, pos); }
+};
+
+// ---- Per-port state of each device type -----------------------------------------
+
+struct port_state {
+    int count = 0;       // blocks of the type on the port's network
+    int left = 0;        // blocks still to be generated
+    int state = 0;       // 0 no processes, 1 sections open, 2 complete
+    section_stream slow, ident;
+};
+std::map<std::string, port_state[k_can_port_count]>& port_states() {
+    static std::map<std::string, port_state[k_can_port_count]> m;
+    return m;
+}
+// The network that set a device up.
+std::map<const block_rec*, block_rec*>& parents() {
+    static std::map<const block_rec*, block_rec*> m;
+    return m;
+}
+
+// The blocks that the members of a network's list name, in order.
+std::vector<block_rec*> named_blocks(block_rec& b, int pos) {
+    std::vector<block_rec*> out;
+    if (pos >= b.field_count()) return out;
+    for (const field_rec& f : b.fields[pos].instances)
+        if (block_rec* x = block_named_by(f)) out.push_back(x);
+    return out;
+}
+
+void count_pdo_in_group(block_rec& b) {
+    const int g = rategrp_index(gen_field(b, 0).value);
+    if (g >= 0 && g < k_rategroup_rows) ++rategroup_table[g].io_gather_count;
+}
+
+// ---- CO_KSV ----------------------------------------------------------------------
+
+// A boolean output set from one bit of tusl1.
+void bit_output(FILE* f, unsigned mask, bool high, const std::string& out, const char* name) {
+    if (high)
+        emit(f, "     if ((tusl1 & 0x%04X) == 0x%04X) {  // Set %s boolean\n", mask, mask, name);
+    else
+        emit(f, "     if ((tusl1 & 0x%02X) == 0x%X) {  // Set %s boolean\n", mask, mask, name);
+    emit(f, "       %s  = TRUE;\n     }\n     else {\n       %s  = FALSE;\n     }\n", c(out), c(out));
+}
+
+// A 32-bit float of a received message into a computed field.
+void float_read(dev_ctx& d, int r, int first, const std::string& into) {
+    FILE* f = d.f;
+    emit(f, "     disable(&ps);\n");
+    emit(f, "     tusl1  = RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n", d.l, r, first);
+    for (int j = 1; j < 4; ++j)
+        emit(f, "     tusl1 += ((unsigned int)RxPdoBuffer%c[%d].RxPdoBuffer[%d] << %d);\n", d.l, r, first + j, 8 * j);
+    emit(f, "     restore(ps);\n");
+    emit(f, "     tptr1 = (REAL*)&tusl1;\n");
+    emit(f, "     %s = *tptr1;\n", c(into));
+}
+
+// A 16-bit status word of a received message into tusl1 and its computed field. The
+// receive side writes the buffer while the word is taken: it is read under the lock,
+// so that its two bytes come from one frame.
+void status_word(dev_ctx& d, int r, int first, const std::string& into) {
+    FILE* f = d.f;
+    emit(f, "     tusl1  = 0;\n");
+    emit(f, "     disable(&ps);\n");
+    emit(f, "     tusl1  = (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n", d.l, r,
+         first + 1, d.l, r, first);
+    emit(f, "     restore(ps);\n");
+    emit(f, "     %s = tusl1;\n", c(into));
+    emit(f, "     tusl1  = %s;\n", c(into));
+}
+
+// Message k of the device in receive buffer r: the new-data latch, the decoding, the
+// data rate, the age and the time-out. `timeout_bit` 0 is the fast message (MSG_TO1).
+// With `words` the latch copies the eight bytes into the two 32-bit words (bytes 0
+// to 3, 4 to 7) that the decoding then reads; with `clears_to1` new data of the fast
+// message clears MSG_TO1 (otherwise the decoding sets it).
+struct rx_words {
+    int a = -1, b = -1;
+    bool clears_to1 = true;
+};
+void rx_message(dev_ctx& d, int k, const char* who, const std::function<void()>& decode,
+                const std::function<void()>& fallback, int timeout_bit, int new_pos, int msg_to, int timeout,
+                int flags, const rx_words& words = {}) {
+    FILE* f = d.f;
+    const int r = d.r0 + k - 1;
+    const std::string nm = d.T(new_pos), dr = d.T(new_pos + 1), od = d.T(new_pos + 2);
+    FILE* init = output_streams.tmp_init;
+    emit(init, "   RxPdoBuffer%c[%d].PdoReceived = FALSE;  // Drive NEW_MSG%d\n", d.l, r, k);
+    emit(init, "   %s = 0; // MSG%dODATA\n", c(od), k);
+    emit(init, "   %s = 0; // MSG%dDRATE\n", c(dr), k);
+    if (timeout_bit == 0) emit(init, "   %s = FALSE; // MSG_TO%d\n", c(d.T(msg_to)), k);
+    if (k == 2 && timeout_bit != 0) {
+        emit(init, "   %s = 0; // MSG_TO2\n", c(d.T(msg_to)));
+        emit(init, "   %s = 0; // TEMP_I_FLG\n", c(d.T(flags)));
+    }
+    emit(f, "\n// TxPD0%d -- Message received from the %s\n", k, who);
+    emit(f, "//           This is a message sent from the %s (hence the TxPDO) and\n", who);
+    emit(f, "//           received by the controller (this application, hence the Rx buffers)\n");
+    emit(f, "//------------------------------------------------------------------------------\n");
+    emit(f, "   disable(&ps);\n");
+    emit(f, "   if ((%s = RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG%d\n", c(nm), d.l, r, k);
+    emit(f, "   {\n      RxPdoBuffer%c[%d].PdoReceived = FALSE;\n", d.l, r);
+    for (int h = 0; h < 2 && words.a >= 0; ++h) {
+        const int b0 = 4 * h;
+        emit(f,
+             "      %s = ((unsigned int)RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 24) | (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << "
+             "16) | (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n",
+             c(d.T(h == 0 ? words.a : words.b)), d.l, r, b0 + 3, d.l, r, b0 + 2, d.l, r, b0 + 1, d.l, r, b0);
+    }
+    emit(f, "   }\n");
+    emit(f, "   restore(ps);\n");
+    emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nm));
+    decode();
+    emit(f, "     %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE\n", c(dr), c(dr),
+         c(rc(9.0)), c(od), d.P, c(rc(10.0)), k);
+    if (timeout_bit == 0) {
+        emit(f, "     %s = 0;     // MSG%dODATA\n", c(od), k);
+        if (words.clears_to1) emit(f, "     %s = FALSE; // MSG_TO%d\n", c(d.T(msg_to)), k);
+    } else {
+        emit(f, "     %s = 0; // MSG%dODATA\n", c(od), k);
+        emit(f, "     %s &= ~(0x%X); // TEMP_I_FLG (TxPDO%d)\n", c(d.T(flags)), timeout_bit, k);
+    }
+    emit(f, "   } // end of if(NEW_DATA == TRUE)\n   else\n   { // NEW_DATA == FALSE\n");
+    emit(f, "     %s += %d;//MSG%dODATA\n", c(od), d.P, k);
+    if (timeout_bit == 0) {
+        emit(f, "     if (%s == FALSE)  // MSG_TO%d\n     {\n", c(d.T(msg_to)), k);
+        emit(f, "       if (%s >= %s)  // MSG%dODATA >= TIMEOUT%d\n       {\n", c(od), c(d.T(timeout)), k, k);
+        emit(f, "         %s = TRUE;//MSG_TO%d\n", c(d.T(msg_to)), k);
+        fallback();
+        emit(f, "       }\n     }\n");
+    } else {
+        emit(f, "     if ((%s & 0x%X) != 0x%X)  // TEMP_I_FLG\n     {\n", c(d.T(flags)), timeout_bit, timeout_bit);
+        emit(f, "       if (%s >= %s)  // MSG%dODATA >= TIMEOUT2\n       {\n", c(od), c(d.T(timeout)), k);
+        emit(f, "         %s |= (0x%X); //TEMP_I_FLG\n", c(d.T(flags)), timeout_bit);
+        fallback();
+        emit(f, "       }\n     }\n");
+    }
+    emit(f, "   } // end of if(NEW_DATA == FALSE)\n");
+}
+
+// A value sent as a fraction (percent / 100) in four bytes of a slow message.
+void slow_fraction(dev_ctx& d, int row, int first, int pos, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tr1   = %s;  // get IEEE format %s input value\n", c(d.T(pos)), name);
+    emit(s, "       tr2   = REAL_DIV(tr1,%s);  // Scaling -> (0..1=0%%..100%%)\n", c(rc(100.0)));
+    emit(s, "       tpti1 = (INTEGER*)&tr2;\n");
+    emit(s, "       tusl1 = *tpti1;\n");
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x00FF0000) >> 16);\n", d.l, row, first + 2);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0xFF000000) >> 24);\n", d.l, row, first + 3);
+}
+void slow_word(dev_ctx& d, int row, int first, int pos, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tusl1 = %s;  // get integer %s input value\n", c(d.T(pos)), name);
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+}
+void slow_head(FILE* s, int n, const char* who) {
+    emit(s, "\n//        RxPD0%d -- Message sent to the %s\n", n, who);
+    emit(s, "//                  This is a message sent to the %s (hence the RxPDO)\n", who);
+    emit(s, "//                  by the controller (this application, hence the Tx buffers)\n");
+    emit(s, "//----------------------------------------------------------------------------\n");
+}
+
+void ksv_body(dev_ctx& d) {
+    using namespace ksvf;
+    FILE* f = d.f;
+    FILE* init = output_streams.tmp_init;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto real_init = [&](int pos, const char* name) { emit(init, "   %s  = %s;  // %s\n", c(T(pos)), c(zero), name); };
+    auto bool_init = [&](int pos, const char* name) { emit(init, "   %s  = FALSE;    // %s\n", c(T(pos)), name); };
+    static const char* const status1[5] = {"KSV_AL", "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD", "M_R_T_I_P"};
+    // Message 6 bits: (word, mask, output position, name), in the order of the words.
+    struct bit {
+        int word;
+        unsigned mask;
+        int pos;
+        const char* name;
+    };
+    static const bit err_bits[] = {
+        {0, 0x01, 66, "EE_W_FLT"},     {0, 0x02, 67, "EE_R_FLT"},    {0, 0x04, 68, "PAR_ERR"},
+        {0, 0x08, 69, "PAR_V_ERR"},    {0, 0x10, 70, "ADC_5_ERR"},   {0, 0x20, 71, "ADC_R_ERR"},
+        {0, 0x40, 72, "PLS_15_ER"},    {0, 0x80, 73, "MIN_15_ER"},   {0, 0x0100, 74, "ADC_ERR"},
+        {0, 0x0200, 75, "SPI_ADC_E"},  {0, 0x0400, 76, "FAC_CAL_E"}, {1, 0x01, 77, "S_POS_S1_E"},
+        {1, 0x02, 82, "POS_S_ERR1"},   {1, 0x04, 81, "POS_ERROR"},   {1, 0x08, 84, "CUR_C_ERR"},
+        {1, 0x10, 85, "INIT_FLG"},     {1, 0x20, 86, "AN_IN_H_E"},   {1, 0x40, 87, "AN_IN_L_E"},
+        {1, 0x80, 88, "POWUP_RST"},    {1, 0x0100, 89, "WD_RST"},    {1, 0x0200, 90, "SD_IN_ACT"},
+        {1, 0x0400, 91, "COMM_ERR"},   {1, 0x1000, 92, "COMM_AN_E"}, {1, 0x2000, 93, "IN_V_LW_E"},
+        {1, 0x4000, 94, "IN_V_HI_E"},  {1, 0x8000, 83, "POS_S_ERR2"}, {2, 0x01, 79, "FB_DIF_1"},
+        {2, 0x02, 78, "S_POS_S2_E"},   {2, 0x04, 80, "FB_DIF_2"},
+    };
+
+    emit(init, "// CO_KSV block's output fields initial values\n");
+    real_init(pos_fdbk, "POS_FDBK");
+    for (int i = 0; i < 5; ++i) bool_init(ksv_al + i, status1[i]);
+    real_init(in_volt, "IN_VOLT");
+    real_init(elec_temp, "ELEC_TEMP");
+    real_init(eficiency, "EFICIENCY");
+    real_init(analog_dmd, "ANALOG_DMD");
+    real_init(cur_fdbk, "CUR_FDBK");
+    real_init(cur_fdbk_f, "CUR_FDBK_F");
+    real_init(pos_rdbk_1, "POS_RDBK_1");
+    real_init(pos_rdbk_2, "POS_RDBK_2");
+    for (const bit& e : err_bits) bool_init(e.pos, e.name);
+
+    emit(f, "\n// CO_KSV Process RX Messages\n");
+    const int r1 = d.r0;
+    rx_message(
+        d, 1, "KSV",
+        [&] {
+            emit(f, "\n// TxPD01 - ActualPosition -- Integer Read of 16 bits\n");
+            emit(f, "     disable(&ps);\n");
+            emit(f, "     %s = (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
+                 c(T(actpos_t)), d.l, r1, d.l, r1);
+            emit(f, "     restore(ps);\n");
+            emit(f, "     // TxPD01 - ActualPosition -- scaling calculation \n");
+            emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+            emit(f, "     tr1   = REAL_FLOAT(%s);     // convert input bits from integer format into IEEE format\n",
+                 c(T(actpos_t)));
+            emit(f, "     tr2   = %s;  // slope  100 / 60000\n", c(rc(0.001666666666666)));
+            emit(f, "     tr3   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(2500.0)));
+            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pos_fdbk)));
+            emit(f, "\n// TxPD01 - status -- Unsigned Read of 8 bits\n");
+            emit(f, "     tusl1  = 0;\n     disable(&ps);\n");
+            emit(f, "     tusl1  = RxPdoBuffer%c[%d].RxPdoBuffer[2];\n", d.l, r1);
+            emit(f, "     restore(ps);\n");
+            emit(f, "     %s = tusl1;\n     tusl1  = %s;\n", c(T(status_t)), c(T(status_t)));
+            for (int i = 0; i < 5; ++i) bit_output(f, 1u << i, false, T(ksv_al + i), status1[i]);
+        },
+        [&] {
+            emit(f, "         %s  = %s;\n", c(T(actpos_t)), c(zero));
+            emit(f, "         %s  = %s;\n", c(T(pos_fdbk)), c(zero));
+            for (int i = 0; i < 5; ++i) emit(f, "         %s  = FALSE;\n", c(T(ksv_al + i)));
+        },
+        0, new_msg(1), msg_to1, timeout1, temp_i_flg);
+
+    // Messages 2 to 5: two floats each, into their raw fields and outputs.
+    struct pair_msg {
+        const char* item[2];
+        int raw[2], out[2];
+        bool percent[2];
+    };
+    const pair_msg floats[4] = {
+        {{"InputVoltage(Volts)", "ElecTemperature(Kelvin)"}, {98, 99}, {in_volt, elec_temp}, {false, false}},
+        {{"Efficiency(none)", "AnalogPositionIn(percent)"}, {100, 101}, {eficiency, analog_dmd}, {false, true}},
+        {{"ActualCurrent(Amp)", "ActualCurrentFiltered(Amp)"}, {102, 103}, {cur_fdbk, cur_fdbk_f}, {false, false}},
+        {{"ActualPosition1(percent)", "ActualPosition2(percent)"}, {104, 105}, {pos_rdbk_1, pos_rdbk_2}, {true, true}},
+    };
+    for (int k = 2; k <= 5; ++k) {
+        const pair_msg& m = floats[k - 2];
+        const int r = d.r0 + k - 1;
+        rx_message(
+            d, k, "KSV",
+            [&] {
+                for (int h = 0; h < 2; ++h) {
+                    emit(f, "\n// TxPD0%d - %s -- Float Read IEEE-754 32 single precision\n", k, m.item[h]);
+                    emit(f, "//   Analog Read 32 bits - Little Endian\n");
+                    float_read(d, r, 4 * h, T(m.raw[h]));
+                    if (m.percent[h]) {
+                        emit(f, "     tr1 = %s;\n", c(T(m.raw[h])));
+                        emit(f, "     %s = REAL_MUL(tr1,%s);\n", c(T(m.out[h])), c(rc(100.0)));
+                    } else {
+                        emit(f, "     %s = %s;\n", c(T(m.out[h])), c(T(m.raw[h])));
+                    }
+                }
+            },
+            [] {}, 1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg);
+    }
+    const int r6 = d.r0 + 5;
+    rx_message(
+        d, 6, "KSV",
+        [&] {
+            for (int w = 0; w < 3; ++w) {
+                emit(f, "\n// TxPD06 - StErrStatus[%d] -- Unsigned Read of 16 bits\n", w + 1);
+                status_word(d, r6, 2 * w, T(sterr1_t + w));
+                for (const bit& e : err_bits) {
+                    if (e.word != w) continue;
+                    if (w == 1 && e.mask == 0x1000) emit(f, "//   NOTE: Bit11 is skiped. NO 0x08 used.\n");
+                    bit_output(f, e.mask, e.mask > 0xFF, T(e.pos), e.name);
+                }
+            }
+        },
+        [] {}, 1 << 5, new_msg(6), msg_to2, timeout2, temp_i_flg);
+    emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
+    emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
+    emit(f, "//--------------------------------------------------------\n");
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
+         c(T(msg_to2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+
+    // Sent messages: the fast one in the block code, the two slow ones in the process.
+    emit(f, "\n// CO_KSV Process TX Messages\n");
+    for (int t = d.t0; t < d.t0 + 3; ++t)
+        for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, t, j);
+    emit(f, "\n// RxPD01 -- Message sent to the KSV\n");
+    emit(f, "//           This is a message sent to the KSV (hence the RxPDO)\n");
+    emit(f, "//           by the controller (this application, hence the Tx buffers)\n");
+    emit(f, "//---------------------------------------------------------------------\n");
+    emit(f, "\n// RxPD01 - PositionDemand -- scaling calculation \n");
+    emit(f, "//     Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+    emit(f, "\n     // convert input from IEEE format into integer format with scaling.\n");
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(T(demand)));
+    emit(f, "     %s = %s;\n", c(T(ksv)), c(T(demand)));
+    emit(f, "     if (REAL_GTR(tr1,%s))\n        tusl1 = 65535;\n", c(rc(105.0)));
+    emit(f, "     else if (REAL_LES(tr1,%s))\n        tusl1 = 0;\n", c(rc(-4.16)));
+    emit(f, "     else {\n");
+    emit(f, "        tr2   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(4.16666666666666)));
+    emit(f, "        tr3   = %s;  // slope  60000 / 100\n", c(rc(600.0)));
+    emit(f, "        tr4   = REAL_MUL(REAL_ADD(tr1,tr2),tr3);\n");
+    emit(f, "        tusl1 = REAL_TRUNC(tr4);\n     }\n");
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
+    emit(f, "\n// RxPD01 - Command -- Unsigned Write of 8 bits\n");
+    emit(f, "     if (%s == TRUE) {  // Set SD boolean\n       tusl1  = 1;\n     }\n", c(T(sd)));
+    emit(f, "     else {\n       tusl1  = 0;\n     }\n");
+    const std::pair<int, const char*> cmd[4] = {
+        {reset, "RESET"}, {res_chk, "RES_CHK"}, {analog_pd, "ANALOG_PD"}, {use_a_bkup, "USE_A_BKUP"}};
+    for (int i = 0; i < 4; ++i)
+        emit(f, "     if (%s == TRUE) {  // Set %s boolean\n       tusl1  |= 0x%X;\n     }\n", c(T(cmd[i].first)),
+             cmd[i].second, 2u << i);
+    emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", d.l, d.t0 + 1);
+
+    slow_head(d.slow, 2, "KSV");
+    emit(d.slow, "\n//        RxPD02 - TrackingMaxDiff(percent) -- Float Read IEEE-754 32 single precision\n");
+    slow_fraction(d, d.t0 + 1, 0, trk_mx_dif, "TRK_MX_DIF");
+    emit(d.slow, "\n//        RxPD02 - TrackingTime -- Integer Write of 16 bits\n");
+    emit(d.slow, "//                   Units -> mSec, Scaling -> none\n");
+    slow_word(d, d.t0 + 1, 4, trk_time, "TRK_TIME");
+    emit(d.slow, "\n//        RxPD02 - DualResolverDiffErrMode -- Integer Write of 16 bits\n");
+    slow_word(d, d.t0 + 1, 6, diff_er_md, "DIFF_ER_MD");
+    emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 2);
+    slow_head(d.slow, 3, "KSV");
+    emit(d.slow, "\n//        RxPD03 - DualResolverMaxDiff1(percent) -- Float Read IEEE-754 32 single precision\n");
+    slow_fraction(d, d.t0 + 2, 0, res_mx_df1, "RES_MX_DF1");
+    emit(d.slow, "\n//        RxPD03 - DualResolverMaxDiff2(percent) -- Float Read IEEE-754 32 single precision\n");
+    slow_fraction(d, d.t0 + 2, 4, res_mx_df2, "RES_MX_DF2");
+    emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 3);
+}
+
+
+// The text of an input, or `otherwise` when it is empty and unconnected.
+std::string text_or(dev_ctx& d, int pos, const std::string& otherwise) {
+    const field_rec& f = gen_field(d.b, pos);
+    return !is_connected(f) && f.value.empty() ? otherwise : d.T(pos);
+}
+
+// A REAL input sent as its bit pattern in four bytes of a slow message.
+void slow_real(dev_ctx& d, int row, int first, const std::string& value, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tr1 = %s;  // get IEEE format %s input value\n", c(value), name);
+    emit(s, "       tpti1 = (INTEGER*)&tr1; \n");
+    emit(s, "       tusl1 = *tpti1;\n");
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x00FF0000) >> 16);\n", d.l, row, first + 2);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0xFF000000) >> 24);\n", d.l, row, first + 3);
+}
+// A delay in seconds sent as whole milliseconds in 16 bits: bounded to 0 .. 65535 ms,
+// so that a delay above 65.535 s is sent as the longest one the word holds instead of
+// wrapping to a short one.
+void slow_delay(dev_ctx& d, int row, int first, const std::string& value, const char* name) {
+    FILE* s = d.slow;
+    emit(s, "       tr1 = REAL_MUL(%s,%s);  // get IEEE format %s input value\n", c(value), c(rc(1000.0)), name);
+    emit(s, "       if (REAL_GTR(tr1,%s))\n         tusl1 = 65535;\n", c(rc(65535.0)));
+    emit(s, "       else if (REAL_LES(tr1,%s))\n         tusl1 = 0;\n", c(rc(0.0)));
+    emit(s, "       else\n         tusl1 = REAL_TRUNC(tr1);\n");
+    emit(s, "       CO%cFifoTx[%d][%d] = (tusl1  & 0x000000FF);\n", d.l, row, first);
+    emit(s, "       CO%cFifoTx[%d][%d] = ((tusl1 & 0x0000FF00) >> 8);\n", d.l, row, first + 1);
+}
+
+void pxw_body(dev_ctx& d) {
+    using namespace pxwf;
+    FILE* f = d.f;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto A = [&](int k) { return T(t_data_1a + k - 1); };
+    auto B = [&](int k) { return T(t_data_1b + k - 1); };
+    auto words = [&](int k, bool clears) { return rx_words{t_data_1a + k - 1, t_data_1b + k - 1, clears}; };
+    auto zero_real = [&](int pos) { emit(f, "         %s = %s;\n", c(T(pos)), c(zero)); };
+    auto zero_int = [&](int pos) { emit(f, "         %s = 0;\n", c(T(pos))); };
+    static const char* const status1[6] = {"PXW_SD", "PXW_SD_POS", "PXW_SD_SYS", "PXW_SD_INT", "PXW_AL", "PWRUPRST"};
+
+    emit(f, "\n// CO_PXW Process RX Messages\n");
+    rx_message(
+        d, 1, "PXW",
+        [&] {
+            emit(f, "\n// TxPD01 - Integer Read of 16 bits\n");
+            emit(f, "     // TxPD01 - xxxx -- scaling calculation \n");
+            emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+            emit(f, "     tr1   = REAL_FLOAT(%s&0xffff);     // convert input bits from integer 16 format into IEEE "
+                    "format\n",
+                 c(A(1)));
+            emit(f, "     tr2   = %s;  // slope  100 / 60000\n", c(rc(0.001666666666666)));
+            emit(f, "     tr3   = %s;  // offset 0 - (2500 * (100 / 60000))\n", c(rc(2500.0)));
+            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pos_fdbk)));
+            emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=-40 / 62500bits=+40\n");
+            emit(f, "     tr1   = REAL_FLOAT(((unsigned int)%s&0xffff0000)>>16); // convert input bits from integer 16 "
+                    "format into IEEE format\n",
+                 c(A(1)));
+            emit(f, "     tr2   = %s;  // slope  80 / 60000\n", c(rc(0.001333333333333)));
+            emit(f, "     tr3   = %s;  // offset -40 - (2500 * (80 / 60000))\n", c(rc(-43.3333333333)));
+            emit(f, "     %s  = REAL_ADD(REAL_MUL(tr1,tr2),tr3);  // CUR_FDBK\n", c(T(cur_fdbk)));
+            emit(f, "\n// TxPD01 - status -- Unsigned Read of 8 bits\n");
+            emit(f, "     tusl1  = (%s & 0x00ff);\n", c(B(1)));
+            for (int i = 0; i < 6; ++i) bit_output(f, 1u << i, false, T(pxw_sd + i), status1[i]);
+            emit(f, "     if ((tusl1 & 0x40) == 0x40) {  // Set MSG_TO1\n       %s  = TRUE;\n     }\n", c(T(msg_to1)));
+            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(msg_to1)));
+            emit(f, "     if ((tusl1 & 0x80) == 0x80) {  // Set MSG_TO2\n       %s  = TRUE;\n     }\n", c(T(msg_to2)));
+            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(msg_to2)));
+        },
+        [&] {
+            emit(f, "          %s  = %s;  // POS_FDBK\n", c(T(pos_fdbk)), c(zero));
+            emit(f, "          %s  = %s;  // CUR_FDBK\n", c(T(cur_fdbk)), c(zero));
+            for (int i = 0; i < 6; ++i) emit(f, "          %s  = FALSE;\n", c(T(pxw_sd + i)));
+        },
+        0, new_msg(1), msg_to1, timeout1, temp_i_flg, words(1, false));
+    struct float_msg {
+        const char* comment;
+        int a, b;  // outputs from bytes 0 to 3 and 4 to 7; -1 none
+    };
+    const float_msg floats[4] = {{"DriverTemp / Input Current", drvr_temp, input_cur},
+                                 {"Input 1(2) Voltage", inpt1_volt, inpt2_volt},
+                                 {"Position 1(2) readback", pos_rdbk_1, pos_rdbk_2},
+                                 {"Current Feedback Filtered", cur_fdbk_f, -1}};
+    for (int k = 2; k <= 5; ++k) {
+        const float_msg& m = floats[k - 2];
+        rx_message(
+            d, k, "PXW",
+            [&] {
+                emit(f, "\n// TxPD0%d - %s -- Float Read IEEE-754 32 single precision\n", k, m.comment);
+                emit(f, "//   Analog Read 32 bits - Little Endian\n");
+                emit(f, "     %s = *(REAL*)&%s;\n", c(T(m.a)), c(A(k)));
+                if (m.b >= 0) emit(f, "     %s = *(REAL*)&%s;\n", c(T(m.b)), c(B(k)));
+            },
+            [&] {
+                zero_real(m.a);
+                if (m.b >= 0) zero_real(m.b);
+            },
+            1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg, words(k, true));
+    }
+    for (int k = 6; k <= 8; ++k) {
+        const int first = sterr0 + 4 * (k - 6), n = k == 8 ? 3 : 4;
+        rx_message(
+            d, k, "PXW",
+            [&] {
+                emit(f, "\n// TxPD0%d - Status Reg -- Unsigned Read of 16 bits\n", k);
+                for (int w = 0; w < n; ++w) {
+                    const std::string src = w < 2 ? A(k) : B(k);
+                    if (w % 2 == 0)
+                        emit(f, "     %s  = %s&0x0000ffff;\n", c(T(first + w)), c(src));
+                    else
+                        emit(f, "     %s  = ((unsigned int)%s&0xffff0000)>>16;\n", c(T(first + w)), c(src));
+                }
+            },
+            [&] {
+                for (int w = 0; w < n; ++w) zero_int(first + w);
+            },
+            1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg, words(k, true));
+    }
+    emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
+    emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
+    emit(f, "//--------------------------------------------------------\n");
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
+         c(T(msg_to2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+
+    // The slow messages, RPDO2 to RPDO8 (RPDO5 carries what the block code puts there).
+    static const int lengths[9] = {0, 4, 8, 8, 4, 2, 8, 8, 8};
+    auto send = [&](int n) {
+        emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x%X);\n", d.l, d.t0 + n, lengths[n]);
+    };
+    auto R = [&](int pos) { return text_or(d, pos, zero); };
+    slow_head(d.slow, 2, "PXW");
+    slow_real(d, d.t0 + 1, 0, R(trk_alm_lm), "TRK_ALM_LM");
+    slow_real(d, d.t0 + 1, 4, R(trk_sd_lim), "TRK_SD_LIM");
+    send(2);
+    slow_head(d.slow, 3, "PXW");
+    slow_real(d, d.t0 + 2, 0, R(res_mx_df1), "RES_MX_DF1");
+    slow_real(d, d.t0 + 2, 4, R(res_mx_df2), "RES_MX_DF2");
+    send(3);
+    slow_head(d.slow, 4, "PXW");
+    slow_delay(d, d.t0 + 3, 0, R(trk_alm_tm), "TRK_ALM_TM");
+    slow_delay(d, d.t0 + 3, 2, R(trk_sd_tm), "TRK_SD_TM");
+    send(4);
+    slow_head(d.slow, 5, "PXW");
+    send(5);
+    slow_head(d.slow, 6, "PXW");
+    slow_real(d, d.t0 + 5, 0, R(pe_m_allim), "PE_M_ALLIM");
+    slow_real(d, d.t0 + 5, 4, R(pe_m_sdlim), "PE_M_SDLIM");
+    send(6);
+    slow_head(d.slow, 7, "PXW");
+    slow_real(d, d.t0 + 6, 0, R(pe_s_allim), "PE_S_ALLIM");
+    slow_real(d, d.t0 + 6, 4, R(pe_s_sdlim), "PE_S_SDLIM");
+    send(7);
+    slow_head(d.slow, 8, "PXW");
+    slow_delay(d, d.t0 + 7, 0, R(pe_m_altm), "PE_M_ALMTM");
+    slow_delay(d, d.t0 + 7, 2, R(pe_m_sdtm), "PE_M_SDTM");
+    slow_delay(d, d.t0 + 7, 4, R(pe_s_altm), "PE_S_ALMTM");
+    slow_delay(d, d.t0 + 7, 6, R(pe_s_sdtm), "PE_S_SDTM");
+    send(8);
+
+    // RPDO1 on every pass, and the data of RPDO5.
+    emit(f, "\n// CO_PXW Process TX Messages\n");
+    emit(f, "\n// RxPD01 -- Message sent to the PXW\n");
+    emit(f, "//           This is a message sent to the PXW (hence the RxPDO)\n");
+    emit(f, "//           by the controller (this application, hence the Tx buffers)\n");
+    emit(f, "//---------------------------------------------------------------------\n");
+    emit(f, "\n// RxPD01 - PositionDemand -- scaling calculation \n");
+    emit(f, "//     Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
+    emit(f, "\n     // convert input from IEEE format into integer format with scaling.\n");
+    const std::string dmd = text_or(d, demand, zero);
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(dmd));
+    emit(f, "     if (REAL_GTR(tr1,%s))\n        tusl1 = 65535;\n", c(rc(105.0)));
+    emit(f, "     else if (REAL_LES(tr1,%s))\n        tusl1 = 0;\n", c(rc(-4.16)));
+    emit(f, "     else {\n");
+    emit(f, "        tr2   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(4.16666666666666)));
+    emit(f, "        tr3   = %s;  // slope  60000 / 100\n", c(rc(600.0)));
+    emit(f, "        tr4   = REAL_MUL(REAL_ADD(tr1,tr2),tr3);\n");
+    emit(f, "        tusl1 = REAL_TRUNC(tr4);\n     }\n");
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
+    emit(f, "     %s = %s;\n", c(T(pxw)), c(dmd));
+    emit(f, "\n// RxPD01 - Command -- Unsigned Write of 8 bits\n");
+    emit(f, "     tusl1  = 0;\n");
+    static const char* const cmd[8] = {"SD",        "SD_POS",     "RESET",      "ANALOG_PD",
+                                       "USE_A_BKUP", "UPDATE_TRK", "UPDATE_RES", "UPDATE_PE"};
+    const int cmd_pos[8] = {sd, sd + 1, sd + 2, sd + 3, sd + 4, update_trk, update_res, update_pe};
+    for (int i = 0; i < 8; ++i) {
+        emit(f, "     if (%s == TRUE) {  // Set %s boolean\n", c(text_or(d, cmd_pos[i], "FALSE")), cmd[i]);
+        if (i == 0)
+            emit(f, "       tusl1  = 1;\n     }\n");
+        else
+            emit(f, "       tusl1  |= 0x%X;\n     }\n", 1u << i);
+    }
+    emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     tusl1  = 0;\n");
+    emit(f, "     if (%s == TRUE) {  // Auto Detection Request\n       tusl1  = 1;\n     }\n",
+         c(text_or(d, autodet_rq, "FALSE")));
+    emit(f, "     CO%cFifoTx[%d][3] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x4);\n", d.l, d.t0 + 1);
+    emit(f, "     tusl1 = %s;\n", c(text_or(d, res_er_md, "2")));
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0 + 4);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0 + 4);
+}
+
+void mzl_body(dev_ctx& d) {
+    using namespace mzlf;
+    FILE* f = d.f;
+    FILE* init = output_streams.tmp_init;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto B = [&](int pos) { return text_or(d, pos, "FALSE"); };
+    auto R = [&](int pos) { return text_or(d, pos, zero); };
+    struct bit {
+        unsigned mask;
+        int pos;
+    };
+    // Status word of message 1, and the two words of message 8 (FB_RNG_1 86 ... EXTERN_SD 114).
+    static const bit status1[9] = {{0x0002, 99}, {0x0004, 98}, {0x0008, 97}, {0x0020, 96}, {0x0080, 95},
+                                   {0x0100, 94}, {0x0200, 93}, {0x0400, 92}, {0x0800, 91}};
+    static const bit err1[12] = {{0x0001, 114}, {0x0002, 113}, {0x0010, 112}, {0x0020, 111},
+                                 {0x0040, 110}, {0x0200, 109}, {0x0400, 108}, {0x0800, 107},
+                                 {0x1000, 106}, {0x2000, 105}, {0x4000, 104}, {0x8000, 103}};
+    static const bit err2[5] = {{0x0001, 87}, {0x0002, 86}, {0x0004, 89}, {0x0008, 88}, {0x0040, 90}};
+    auto bits = [&](const bit* b, int n) {
+        for (int i = 0; i < n; ++i) emit(f, "   %s=((tusl1 & 0x%08X) != 0);\n", c(T(b[i].pos)), b[i].mask);
+    };
+    auto word16 = [&](int r, int first, int into) {
+        emit(f, "     disable(&ps);\n");
+        emit(f, "     %s = (RxPdoBuffer%c[%d].RxPdoBuffer[%d] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[%d];\n",
+             c(T(into)), d.l, r, first + 1, d.l, r, first);
+        emit(f, "     restore(ps);\n");
+    };
+
+    emit(init, "// CO_MZL block's output fields initial values\n");
+    emit(init, "   %s  = %s;  // POS_RDBK\n", c(T(pos_rdbk)), c(zero));
+    emit(init, "   %s  = %s;  // CURENT_DMD\n", c(T(curent_dmd)), c(zero));
+    for (const bit& b : status1) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
+    for (int pos = 74; pos <= 84; ++pos)
+        if (pos != 77) emit(init, "   %s  = %s;\n", c(T(pos)), c(zero));
+    for (int pos : {85, 100, 102, 77}) emit(init, "   %s  = 0;\n", c(T(pos)));
+    for (const bit& b : err1) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
+    for (const bit& b : err2) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
+
+    emit(f, "\n// CO_MZL Process RX Messages\n");
+    const int r1 = d.r0;
+    rx_message(
+        d, 1, "MZL",
+        [&] {
+            word16(r1, 0, posrdbk_t);
+            word16(r1, 2, currdmd_t);
+            emit(f, "     tusl1  = 0;\n");
+            status_word(d, r1, 4, T(status_t));
+            emit(f, "      %s = REAL_ADD(REAL_MUL(REAL_FLOAT (%s), %s),%s);\n", c(T(pos_rdbk)), c(T(posrdbk_t)),
+                 c(rc(0.001831055)), c(rc(-10.0)));
+            emit(f, "      %s = REAL_SUB(REAL_MUL(REAL_FLOAT (%s),%s),%s);\n", c(T(curent_dmd)), c(T(currdmd_t)),
+                 c(rc(0.00762951)), c(rc(250.0)));
+            bits(status1, 9);
+        },
+        [&] {
+            emit(f, "         %s= %s;  // POS_RDBK\n", c(T(pos_rdbk)), c(zero));
+            emit(f, "         %s= %s;  // CURENT_DMD\n", c(T(curent_dmd)), c(zero));
+            for (const bit& b : status1) emit(f, "         %s=FALSE;\n", c(T(b.pos)));
+        },
+        0, new_msg(1), msg_to1, timeout1, temp_i_flg);
+    // Messages 2 to 6: two floats each (raw field, output).
+    const int floats[5][4] = {{119, 74, 120, 75}, {121, 76, 122, 84}, {123, 78, 124, 79},
+                              {125, 80, 127, 81}, {126, 82, 128, 83}};
+    for (int k = 2; k <= 6; ++k) {
+        const int* m = floats[k - 2];
+        const int r = d.r0 + k - 1;
+        rx_message(
+            d, k, "MZL",
+            [&] {
+                for (int h = 0; h < 2; ++h) {
+                    float_read(d, r, 4 * h, T(m[2 * h]));
+                    emit(f, "     %s = %s;\n", c(T(m[2 * h + 1])), c(T(m[2 * h])));
+                }
+            },
+            [] {}, 1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg);
+    }
+    const int r7 = d.r0 + 6, r8 = d.r0 + 7;
+    rx_message(
+        d, 7, "MZL",
+        [&] {
+            const int raw[4] = {129, 130, 131, 132}, out[4] = {85, 100, 102, 77};
+            for (int i = 0; i < 4; ++i) {
+                word16(r7, 2 * i, raw[i]);
+                emit(f, "      %s = %s;\n", c(T(out[i])), c(T(raw[i])));
+            }
+        },
+        [] {}, 1 << 6, new_msg(7), msg_to2, timeout2, temp_i_flg);
+    rx_message(
+        d, 8, "MZL",
+        [&] {
+            status_word(d, r8, 0, T(sterr1_t));
+            bits(err1, 12);
+            status_word(d, r8, 2, T(sterr2_t));
+            bits(err2, 5);
+        },
+        [] {}, 1 << 7, new_msg(8), msg_to2, timeout2, temp_i_flg);
+    emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
+    emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
+    emit(f, "//--------------------------------------------------------\n");
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
+         c(T(msg_to2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+
+    // Sent messages: demand and command on every pass; gains, currents, span, manual
+    // position and the calibration request in the port's process.
+    emit(f, "\n// CO_MZL Process TX Messages\n");
+    for (int t = d.t0; t < d.t0 + 5; ++t)
+        for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, t, j);
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(R(demand)));
+    emit(f, "     %s = %s;\n", c(T(mzl)), c(R(demand)));
+    emit(f, "   if(tr1 < -10)\n     tusl1 = 0;\n");
+    emit(f, "   else if(tr1 > 110)\n     tusl1 = REAL_TRUNC(%s);\n", c(rc(65535.0)));
+    emit(f, "   else\n     tusl1 = REAL_ROUND(REAL_MUL (REAL_ADD(tr1,%s),%s));\n", c(rc(10.0)), c(rc(546.125)));
+    emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
+    emit(f, "     if (%s == TRUE) {\n       tusl1  = 1;\n     }\n     else {\n       tusl1  = 0;\n     }\n", c(B(sd)));
+    const std::pair<int, unsigned> cmd[4] = {{alm_rst, 0x2}, {fbdiff_ovr, 0x4}, {poserr_ovr, 0x8}, {ct_enable, 0x10}};
+    for (const auto& cb : cmd) emit(f, "     if (%s == TRUE) {\n       tusl1  |= 0x%X;\n     }\n", c(B(cb.first)), cb.second);
+    emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", d.l, d.t0 + 1);
+
+    const std::pair<int, const char*> pairs[3][2] = {{{kp, "KP"}, {ki, "KI"}},
+                                                     {{null_i, "NULL_I"}, {null_i_off, "NULL_I_OFF"}},
+                                                     {{ma_min_pos, "MA_MIN_POS"}, {ma_max_pos, "MA_MAX_POS"}}};
+    for (int k = 2; k <= 4; ++k) {
+        slow_head(d.slow, k, "MZL");
+        for (int h = 0; h < 2; ++h)
+            slow_real(d, d.t0 + k - 1, 4 * h, R(pairs[k - 2][h].first), pairs[k - 2][h].second);
+        emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + k);
+    }
+    FILE* s = d.slow;
+    const int row = d.t0 + 4;
+    const std::string st = T(cal_stat_r), mode = B(cal_mode_e), mn = B(at_min_pos), mx = B(at_max_pos),
+                      sv = B(save_cal), ms = B(e_m_stroke);
+    slow_head(s, 5, "MZL");
+    slow_real(d, row, 0, R(manual_in), "MANUAL_IN");
+    // The calibration request: 0 mode entered, 1 at the minimum, 2 at the maximum,
+    // 3 saved, 4 done; 5 a manual stroke; a contradictory input falls back to 0.
+    emit(s, "       if ((%s == TRUE) && (%s == FALSE))\n       {\n", c(mode), c(ms));
+    emit(s, "        switch(%s)\n        {\n", c(st));
+    emit(s, "        case 0:\n          if ((%s == FALSE) && (%s == FALSE) && (%s == FALSE))\n            %s = 1;\n"
+            "          break;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "        case 1:\n          if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n            %s = 2;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "          else if ((%s == TRUE) || (%s == TRUE))\n            %s = 0;\n          break;\n", c(sv), c(mx),
+         c(st));
+    emit(s, "        case 2:\n          if ((%s == FALSE) && (%s == TRUE) && (%s == FALSE))\n            %s = 3;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "          else if (((%s == TRUE) && (%s == TRUE)) || (%s == TRUE))\n            %s = 0;\n          break;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "        case 3:\n          if ((%s == FALSE) && (%s == FALSE) && (%s == TRUE))\n            %s = 4;\n",
+         c(mn), c(mx), c(sv), c(st));
+    emit(s, "          else if (((%s == TRUE) && (%s == TRUE)) || (%s == TRUE))\n            %s = 0;\n          break;\n",
+         c(mx), c(sv), c(mn), c(st));
+    emit(s, "        case 4:\n          break;\n        default:\n          %s = 0;\n          break;\n        }\n       }\n",
+         c(st));
+    emit(s, "       else if ((%s == FALSE) && (%s == TRUE))\n         %s = 5;\n", c(mode), c(ms), c(st));
+    emit(s, "       else\n         %s = 0;\n", c(st));
+    emit(s, "     tusl1 = %s;\n", c(st));
+    emit(s, "       CO%cFifoTx[%d][4] = (tusl1 & 0x0FF);\n", d.l, row);
+    emit(s, "       CO%cFifoTx[%d][5] = ((tusl1 & 0xFF00) >> 8);\n", d.l, row);
+    emit(s, "       if (%s == TRUE)\n         tusl1 = TRUE;\n       else if (%s == 5)\n         tusl1 = TRUE;\n"
+            "       else\n         tusl1 = FALSE;\n",
+         c(mode), c(st));
+    emit(s, "       CO%cFifoTx[%d][6] = (tusl1 & 0x0FF);\n", d.l, row);
+    emit(s, "       CO%cFifoTx[%d][7] = 0;\n", d.l, row);
+    emit(s, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 5);
+}
+
+void ulvar_body(dev_ctx& d) {
+    using namespace ulvf;
+    FILE* f = d.f;
+    FILE* init = output_streams.tmp_init;
+    const std::string zero = rc(0.0);
+    auto T = [&](int pos) { return d.T(pos); };
+    auto R = [&](int pos) { return text_or(d, pos, zero); };
+    auto W = [&](int n) { return T(t_data_1 + n - 1); };
+    auto msg = [&](int k, const std::function<void()>& decode, const std::function<void()>& fallback) {
+        const int to = timeout(k);
+        rx_message(d, k, "CO_ULVAR", decode, fallback, 0, to + 2, to + 1, to, -1,
+                   rx_words{t_data_1 + 2 * (k - 1), t_data_1 + 2 * k - 1, true});
+    };
+    emit(init, "// CO_ULVAR block's output fields initial values\n");
+    emit(init, "   %s  = %s;  // CO_ULVAR\n", c(T(co_ulvar)), c(zero));
+    for (const auto& o : {std::make_pair(actual_pos, "ACTUAL_POS"), std::make_pair(des_pos, "DES_POS"),
+                          std::make_pair(abs_fgp_in, "ABS_FGP_IN"), std::make_pair(fuel_temp, "FUEL_TEMP")})
+        emit(init, "   %s  = FALSE;    // %s\n", c(T(o.first)), o.second);
+    emit(f, "\n// CO_ULVAR Process RX Messages\n");
+    msg(
+        1,
+        [&] {
+            emit(f, "      ti1 = (%s & 0x000000ff);       //byte 1\n", c(W(1)));
+            emit(f, "      ti2 = ((%s & 0x0000ff00) >> 8);       //byte 2\n", c(W(1)));
+            emit(f, "      ti3 = (((unsigned int)%s & 0xffff0000) >> 16);       //byte 3,4\n", c(W(1)));
+            emit(f, "      ti4 = (%s & 0x0000ffff);       //byte 5,6\n", c(W(2)));
+            emit(f, "      ti5 = ((%s & 0x00ff0000) >> 16);       //byte 7\n", c(W(2)));
+            emit(f, "      ti6 = (((unsigned int)%s & 0xff000000) >> 24);       //byte 8\n", c(W(2)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti1),%s);\n", c(T(actual_pos)), c(rc(0.4)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti2),%s);\n", c(T(des_pos)), c(rc(0.4)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti3),%s);\n", c(T(abs_fgp_in)), c(rc(0.1)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti4),%s);\n", c(T(delta_fgp)), c(rc(0.1)));
+            emit(f, "      %s = REAL_SUB(REAL_FLOAT(ti5),%s);\n", c(T(fuel_temp)), c(rc(40.0)));
+            emit(f, "      (void)ti6;\n");
+        },
+        [&] {
+            for (int pos = actual_pos; pos <= fuel_temp; ++pos) emit(f, "         %s = %s;\n", c(T(pos)), c(zero));
+        });
+    msg(
+        2,
+        [&] {
+            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(des_flow)), c(W(3)), c(rc(3600.0)));
+            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(calc_flow)), c(W(4)), c(rc(3600.0)));
+        },
+        [&] {
+            emit(f, "         %s = %s;\n", c(T(des_flow)), c(zero));
+            emit(f, "         %s = %s;\n", c(T(calc_flow)), c(zero));
+        });
+    // Status bits of message 3: (byte, mask, output); byte 1 and 2 bits are "either byte".
+    const std::string to3 = T(timeout(3) + 1);
+    auto one = [&](unsigned mask, int pos) {
+        emit(f, "      %s = ((ti1&0x%02X) == 0x%02X);\n", c(T(pos)), mask, mask);
+    };
+    msg(
+        3,
+        [&] {
+            emit(f, "      ti1 = (%s & 0x000000ff);\n", c(W(5)));
+            emit(f, "      if ((ti1&0x01) == 0x00) \n         %s = FALSE; //bit0=0 \n      else\n         %s = TRUE;\n",
+                 c(T(status_ok)), c(T(status_ok)));
+            // A position hold reported while the message was missing is not taken.
+            emit(f, "      if (((ti1&0x02) == 0x00) || (%s == TRUE))\n         %s = FALSE;\n      else\n         %s = TRUE;\n",
+                 c(to3), c(T(41)), c(T(41)));
+            one(0x04, 42);
+            one(0x08, 43);
+            one(0x10, 44);
+            one(0x20, 45);
+            one(0x40, 46);
+            emit(f, "      ti1 = ((%s & 0x0000ff00) >> 8);\n", c(W(5)));
+            emit(f, "      ti2 = ((%s & 0x00ff0000) >> 16);\n", c(W(5)));
+            const std::pair<unsigned, int> either[6] = {{0x01, 47}, {0x02, 48}, {0x04, 49},
+                                                        {0x08, 50}, {0x10, 51}, {0x80, 52}};
+            for (const auto& e : either)
+                emit(f, "      %s = ( ((ti1&0x%02X) == 0x%02X) || ((ti2&0x%02X) == 0x%02X) );\n", c(T(e.second)), e.first,
+                     e.first, e.first, e.first);
+            emit(f, "      ti1 = (((unsigned int)%s & 0xff000000) >> 24);\n", c(W(5)));
+            emit(f, "      %s = ( ((ti1&0x10) == 0x10) || ((ti1&0x20) == 0x20) );\n", c(T(64)));
+            emit(f, "      %s = ( ((ti1&0x40) == 0x40) || ((ti1&0x80) == 0x80) );\n", c(T(65)));
+            emit(f, "      ti1 = (%s & 0x000000ff);\n", c(W(6)));
+            const std::pair<unsigned, int> byte4[8] = {{0x01, 53}, {0x02, 55}, {0x04, 57}, {0x08, 59},
+                                                       {0x10, 54}, {0x20, 56}, {0x40, 58}, {0x80, 60}};
+            for (const auto& e : byte4) one(e.first, e.second);
+            emit(f, "      ti1 = ((%s & 0x0000ff00) >> 8);\n", c(W(6)));
+            one(0x10, 63);
+            one(0x40, 62);
+            emit(f, "      %s = ((ti1&0x82) != 0);  //bit 1 or 7\n", c(T(61)));
+            emit(f, "      ti1 = ((%s & 0x00ff0000) >> 16);\n", c(W(6)));
+            one(0x02, 66);
+            emit(f, "      //byte 8 is not used\n");
+        },
+        [&] {
+            static const int order[27] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 64,
+                                          65, 53, 55, 57, 59, 54, 56, 58, 60, 63, 62, 61, 66};
+            for (int pos : order) emit(f, "         %s = FALSE;\n", c(T(pos)));
+        });
+
+    emit(f, "\n// CO_ULVAR Process TX Messages\n");
+    for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, d.t0, j);
+    emit(f, "\n// RxPD01 -- Message sent to the CO_ULVAR\n");
+    emit(f, "//           gas properties and the flow demand in litres per hour\n");
+    const std::string t1 = T(temp1_t), t2 = T(temp2_t), dmd = R(demand);
+    emit(f, "  %s = %s;\n", c(T(co_ulvar)), c(dmd));
+    emit(f, "   %s = %s = 0;\n", c(t1), c(t2));
+    emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(t1), c(R(spec_grvty)), c(rc(10000.0)));
+    emit(f, "   %s |= ((unsigned int)REAL_TRUNC(REAL_MUL(%s,%s)) << 16);\n", c(t1), c(R(spec_heats)),
+         c(rc(10000.0)));
+    emit(f, "   if (%s == TRUE)\n      %s = %s;\n", c(text_or(d, sd, "FALSE")), c(t2), c(zero));
+    // The flow goes out as an unsigned 32-bit number of litres per hour: a negative (or
+    // not a number) demand asks for none, one beyond the field for its largest value.
+    emit(f, "   else\n   {\n      tr1 = REAL_MUL(%s,%s);\n", c(dmd), c(rc(3600.0)));
+    emit(f, "      if (!(tr1 > %s))\n         tusl1 = 0;\n", c(zero));
+    emit(f, "      else if (tr1 >= %s)\n         tusl1 = 0xFFFFFFFFu;\n", c(rc(4294967040.0)));
+    emit(f, "      else\n         tusl1 = (unsigned int)tr1;\n");
+    emit(f, "      %s = (INTEGER)tusl1;\n   }\n", c(t2));
+    for (int h = 0; h < 2; ++h) {
+        const std::string& w = h == 0 ? t1 : t2;
+        const int b0 = 4 * h;
+        emit(f, "       CO%cFifoTx[%d][%d] = (%s & 0x000000FF);\n", d.l, d.t0, b0, c(w));
+        emit(f, "       CO%cFifoTx[%d][%d] = ((%s & 0x0000FF00) >> 8);\n", d.l, d.t0, b0 + 1, c(w));
+        emit(f, "       CO%cFifoTx[%d][%d] = ((%s & 0x00FF0000) >> 16);\n", d.l, d.t0, b0 + 2, c(w));
+        emit(f, "       CO%cFifoTx[%d][%d] = (((unsigned int)%s & 0xFF000000) >> 24);\n", d.l, d.t0, b0 + 3, c(w));
+    }
+    emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 1);
+}
+
+const device_kind k_kinds[] = {
+    {"CO_KSV",
+     "KSV",
+     6,
+     3,
+     ksvf::enable,
+     ksvf::node_id,
+     ksvf::rd_id_trg,
+     ksvf::rd_id_stat,
+     ksvf::sdo_rd_t,
+     ksvf::sdo_1shot,
+     ksvf::temp1_t,
+     {{ksvf::vendor_id, "VENDOR_ID"}, {ksvf::product_id, "PRODUCT_ID"}, {ksvf::rev_num, "REV_NUM"},
+      {ksvf::ser_num, "SER_NUM"}},
+     {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
+      "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
+     [](int n) { return ksvf::new_msg(n) + 3; },
+     [](int n) { return ksvf::msg7idout + n - 1; },
+     {3, 8, 8, 8, 8, 6},
+     {3, 8, 8},
+     ksv_body},
+    {"CO_PXW",
+     "PXW",
+     8,
+     8,
+     pxwf::enable,
+     pxwf::node_id,
+     pxwf::rd_id_trg,
+     pxwf::rd_id_stat,
+     pxwf::sdo_rd_t,
+     pxwf::sdo_1shot,
+     pxwf::temp1_t,
+     {{pxwf::vendor_id, "VENDOR_ID"},
+      {pxwf::vendor_id + 1, "PXW_PRODCD"},
+      {pxwf::vendor_id + 2, "PXW_REV"},
+      {pxwf::vendor_id + 3, "PXW_SER"},
+      {pxwf::vendor_id + 4, "VLV_PRODCD"},
+      {pxwf::vendor_id + 5, "VLV_REV"},
+      {pxwf::vendor_id + 6, "VLV_SER"}},
+     {"Valve's Identity Object's Vendor value", "Driver's Identity Object's Product code value",
+      "Driver's Identity Object's Revision number value", "Driver's Identity Object's Serial number value",
+      "Valve's Identity Object's ProductCode value", "Valve's Identity Object's Revision number value",
+      "Valve's Identity Object's Serial number value"},
+     [](int n) { return pxwf::new_msg(n) + 3; },
+     [](int n) { return pxwf::msg9idout + n - 1; },
+     {5, 8, 8, 8, 4, 8, 8, 6},
+     {4, 8, 8, 4, 2, 8, 8, 8},
+     pxw_body},
+    {"CO_MZL",
+     "MZL",
+     8,
+     5,
+     mzlf::enable,
+     mzlf::node_id,
+     mzlf::rd_id_trg,
+     mzlf::rd_id_stat,
+     mzlf::sdo_rd_t,
+     mzlf::sdo_1shot,
+     mzlf::temp1_t,
+     {{mzlf::vendor_id, "VENDOR_ID"}, {mzlf::vendor_id + 1, "PRODUCT_ID"}, {mzlf::vendor_id + 2, "REV_NUM"},
+      {mzlf::vendor_id + 3, "SER_NUM"}},
+     {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
+      "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
+     [](int n) { return mzlf::new_msg(n) + 3; },
+     [](int n) { return mzlf::msg9idout + n - 1; },
+     {6, 8, 8, 8, 8, 8, 8, 4},
+     {3, 8, 8, 8, 8},
+     mzl_body},
+    {"CO_ULVAR",
+     "CO_ULVAR",
+     3,
+     1,
+     ulvf::enable,
+     ulvf::node_id,
+     ulvf::rd_id_trg,
+     ulvf::rd_id_stat,
+     ulvf::sdo_rd_t,
+     ulvf::sdo_1shot,
+     ulvf::temp1_t,
+     {{ulvf::vendor_id, "VENDOR_ID"}, {ulvf::vendor_id + 1, "PRODUCT_ID"}, {ulvf::vendor_id + 2, "REV_NUM"},
+      {ulvf::vendor_id + 3, "SER_NUM"}},
+     {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
+      "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
+     [](int n) { return ulvf::timeout(n) + 5; },
+     [](int) { return ulvf::msg4idout; },
+     {8, 8, 8},
+     {8},
+     ulvar_body,
+     false,
+     false,
+     "MZL"},
+};
+
+const device_kind* kind_of(const block_rec& b) {
+    for (const device_kind& k : k_kinds)
+        if (is(b, k.type)) return &k;
+    return nullptr;
+}
+
+// ---- The skeleton ----------------------------------------------------------------
+
+// The network whose device list names the block; the "Not found in Parent" refusal
+// when none does.
+block_rec* device_network(block_rec& b) {
+    auto it = parents().find(&b);
+    if (it != parents().end()) return it->second;
+    size_t n = 0;
+    for (block_rec* ntw : can_network_list) {
+        if (ntw == nullptr || ++n > 100) break;
+        if (!is(*ntw, "COPEN_NTW")) continue;
+        for (block_rec* x : named_blocks(*ntw, copen_ntw::rpt_pdo))
+            if (x == &b) return ntw;
+    }
+    // A network disabled by a constant has no set-up and is in no list: it is found
+    // by its own device list, and its devices then get no code.
+    struct ctx {
+        block_rec* block;
+        block_rec* found;
+    } x{&b, nullptr};
+    walk_blocks_of_type(
+        block_tree_root, "COPEN_NTW",
+        [](const char*, block_rec* ntw, void* user) {
+            auto* x = static_cast<ctx*>(user);
+            if (x->found != nullptr) return;
+            for (block_rec* d : named_blocks(*ntw, copen_ntw::rpt_pdo))
+                if (d == x->block) x->found = ntw;
+        },
+        &x);
+    if (x.found != nullptr && !network_enabled(*x.found)) return x.found;
+    con_printf("\n\n\n\n\n\n\n");
+    con_printf("ERROR:%s Not found in Parent.\n", c(b.name));
+    con_printf("Make sure Image is defined in CAN_PORT\n");
+    con_printf("and CAN_PORT is defined in CHASSIS\n");
+    con_printf("\n\n\n\n\n\n\n");
+    coder_exit(2);
+}
+
+// An enable that is a constant other than TRUE. A wired or tunable enable is tested
+// at run time, so the device's code is written whatever its starting value.
+bool disabled_by_constant(const field_rec& f) {
+    return !is_connected(f) && !field_is_tunable(f) && !f.value.empty() && !text_is_true(f.value);
+}
+std::string enable_text(block_rec& b, int pos) {
+    const field_rec& f = gen_field(b, pos);
+    return f.value.empty() ? std::string("TRUE") : gen_text(b, pos);
+}
+
+void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) {
+    output_streams_t& o = output_streams;
+    const char* t = k.tag;
+    ps.state = 1;
+    if (k.slow_process) {
+    emit(o.tmp_hdr, "extern QXOS_PROCESSID _CANOPEN_%sSlowMsgPid%1d;\n", t, p);
+    emit(o.tmp_hdr, "extern QXOS_PROCESS   CANOPEN_%sSlowMsg%1d(void *pParam);\n", t, p);
+    emit(o.tmp_ram, "QXOS_PROCESSID _CANOPEN_%sSlowMsgPid%1d;\n", t, p);
+    emit(f_kill.f, "   if (_CANOPEN_%sSlowMsgPid%1d > 0)\n", t, p);
+    emit(f_kill.f, "      QXOS_KillProcess(_CANOPEN_%sSlowMsgPid%1d);\n", t, p);
+    }
+    emit(o.tmp_hdr, "extern QXOS_PROCESSID _%s_Tx_Rcv_IdentityPid%1d;\n", t, p);
+    emit(o.tmp_hdr, "extern QXOS_PROCESS   %s_Tx_Rcv_Identity%1d(void *pParam);\n", t, p);
+    emit(o.tmp_ram, "QXOS_PROCESSID _%s_Tx_Rcv_IdentityPid%1d;\n", t, p);
+    emit(f_kill.f, "   if (_%s_Tx_Rcv_IdentityPid%1d > 0)\n", t, p);
+    emit(f_kill.f, "      QXOS_KillProcess(_%s_Tx_Rcv_IdentityPid%1d);\n", t, p);
+
+    if (k.slow_process) {
+    FILE* s1 = open_tmpfile(ps.slow);
+    if (s1 == nullptr) {
+        con_printf("Error In Open of Can Open %s1 Tmpfile", t);
+        coder_exit(2);
+    }
+    emit(s1, "\n/*      ****Transmit of Valve's CANOpen Slow Messages PROCESS****       */\n");
+    emit(s1, "QXOS_PROCESS CANOPEN_%sSlowMsg%1d(void *pParam)\n", t, p);
+    emit(s1, " {\n\n REAL  tr1,tr2; /* Temporaries */\n");
+    emit(s1, " unsigned int tusl1, tusl2; /* Temps for blocks within a rategroup */\n\n");
+    emit(s1, " REAL * tptr1;\n INTEGER * tpti1;\n");
+    emit(s1, "   (void)pParam; (void)tr1; (void)tr2; (void)tusl1; (void)tusl2; (void)tptr1; (void)tpti1;\n");
+    emit(s1, "   QXOS_SleepMillisec(2000);\n   while(1)\n   {\n");
+    }
+
+    FILE* s2 = open_tmpfile(ps.ident);
+    if (s2 == nullptr) {
+        con_printf("Error In Open of Can Open %sc1 Tmpfile", k.family != nullptr ? k.family : t);
+        coder_exit(2);
+    }
+    emit(s2, "\n/*      ****Transmit/Receive of Valve's Identity Message PROCESS****       */\n");
+    emit(s2, "QXOS_PROCESS %s_Tx_Rcv_Identity%1d(void *pParam)\n", t, p);
+    emit(s2, " {\n\n REAL  tr1,tr2; /* Temporaries */\n");
+    emit(s2, " unsigned int tusl1, tusl2; /* Temps for blocks within a rategroup */\n");
+    emit(s2, "   (void)pParam; (void)tr1; (void)tr2; (void)tusl2;\n");
+    emit(s2, "   QXOS_SleepMillisec(2000);\n");
+    // The request frame of the stack's layout: identifier, eight data bytes, length.
+    emit(s2, "   ClientSDOMessageBuffer%d%c.Identifier = 0;\n", s, l);
+    emit(s2, "   for (tusl1 = 0; tusl1 < 8; tusl1++)\n   {\n");
+    emit(s2, "     ClientSDOMessageBuffer%d%c.DataByte[tusl1] = 0;\n   }\n", s, l);
+    emit(s2, "   ClientSDOMessageBuffer%d%c.DataLength = 0;\n", s, l);
+    emit(s2, "\n");
+    emit(s2, "   while(1)\n   {\n     QXOS_SleepMillisec(200);\n");
+}
+
+void close_processes(const device_kind& k, port_state& ps, int p) {
+    output_streams_t& o = output_streams;
+    const char* t = k.tag;
+    if (k.slow_process) {
+        emit(o.tmp_init, "   QXOS_ResumeProcess(_CANOPEN_%sSlowMsgPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
+        emit(o.tmp_init, "CANOPEN_%sSlowMsg%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_CANOPEN_%sSlowMsg\",0));\n", t, p,
+             t);
+    }
+    emit(o.tmp_init, "   QXOS_ResumeProcess(_%s_Tx_Rcv_IdentityPid%1d=QXOS_CreateProcess((QXOS_PROCESS)", t, p);
+    emit(o.tmp_init, "%s_Tx_Rcv_Identity%1d,REGIONSIZE,prio_COMMUNICATIONS,\"_%s_Tx_Rcv_Identity\",0));\n", t, p, t);
+    if (k.slow_process) {
+        append_file(o.tmp_qxsp, ps.slow.f);
+        close_tmpfile(ps.slow);
+        emit(o.tmp_qxsp, "   }\n }\n\n");
+    }
+    append_file(o.tmp_qxsp, ps.ident.f);
+    close_tmpfile(ps.ident);
+    emit(o.tmp_qxsp, "   }\n }  // END SDO Client\n\n");
+    ps.state = 2;
+}
+
+// The identity read of one block: on a request while the port is open, one
+// expedited upload of each identity sub-index through the block's SDO client.
+void identity_read(dev_ctx& d, FILE* q, const std::string& state) {
+    const device_kind& k = d.k;
+    const int n = static_cast<int>(k.identity.size());
+    const std::string trg = text_or(d, k.rd_id_trg, "FALSE"), rd = d.T(k.sdo_rd_t), one = d.T(k.sdo_1shot), tmp = d.T(k.temp1),
+                      st = d.T(k.rd_id_stat);
+    const int s = d.s;
+    const char l = d.l;
+    emit(q, "       if ((%s == TRUE) && (%s == 2))  // RD_ID_TRG\n       {\n", c(trg), c(state));
+    emit(q, "         %s = TRUE;  // SDO_RD_T\n       }\n\n", c(rd));
+    emit(q, "       if ((%s == TRUE) && (%s == 2))  // SDO_RD_T\n       {\n", c(rd), c(state));
+    emit(q, "         if (%s == FALSE)  // SDO_1SHOT\n         {\n", c(one));
+    emit(q, "           %s = TRUE;  // SDO_1SHOT\n\n", c(one));
+    for (int j = 1; j <= n; ++j) {
+        const int shift = 4 * (n - j);
+        const unsigned all = (1u << (4 * n)) - 1u;
+        const unsigned mask = all & ~(0xFu << shift);
+        const std::string out = d.T(k.identity[j - 1].first);
+        const char* name = k.identity[j - 1].second;
+        auto code = [&](const char* c_) {
+            if (shift == 0)
+                emit(q, "%s = (%s & 0x0%X) | (%s);  // RD_ID_STAT\n", c(st), c(st), mask, c_);
+            else
+                emit(q, "%s = (%s & 0x0%X) | (%s << %d);  // RD_ID_STAT\n", c(st), c(st), mask, c_, shift);
+        };
+        emit(q, "           // Request %s (Object 0x1018 SubIndex %d).\n", k.identity_comments[j - 1], j);
+        emit(q, "           // ----------------------------------------------------------------\n");
+        emit(q, "           ResponseDataSdo%d%c.ReceiveFlag  = 0;\n", s, l);
+        emit(q, "           tusl1 = cSdo%d%c.cCobId;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[0] = 0x40;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[1] = 0x18;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[2] = 0x10;\n", s, l);
+        emit(q, "           ClientSDOMessageBuffer%d%c.DataByte[3] = 0x%02X;\n", s, l, j);
+        emit(q, "           CanOpenSendNmtNow(CANPORT_%c,tusl1,&ClientSDOMessageBuffer%d%c,8);\n", l, s, l);
+        emit(q, "           QXOS_SleepMillisec(50);\n           tusl1  = 1;\n");
+        emit(q, "           while ((ResponseDataSdo%d%c.ReceiveFlag == 0) && (tusl1 < 40))\n", s, l);
+        emit(q, "           {\n             QXOS_SleepMillisec(50);\n             tusl1++;\n           }\n\n");
+        emit(q, "           // SdoResponse received or a timeout.\n           // ----------------------------------\n");
+        emit(q, "           if (ResponseDataSdo%d%c.ReceiveFlag != 0)\n           {\n", s, l);
+        emit(q, "             if ((ResponseDataSdo%d%c.ReceiveData[0] == 0x43) &&\n", s, l);
+        emit(q, "                 (ResponseDataSdo%d%c.ReceiveData[1] == 0x18) &&\n", s, l);
+        emit(q, "                 (ResponseDataSdo%d%c.ReceiveData[2] == 0x10) &&\n", s, l);
+        emit(q, "                 (ResponseDataSdo%d%c.ReceiveData[3] == 0x%02X))\n             {\n", s, l, j);
+        emit(q, "               %s  = ResponseDataSdo%d%c.ReceiveData[4];\n", c(tmp), s, l);
+        emit(q, "               %s  |= (ResponseDataSdo%d%c.ReceiveData[5] << 8);\n", c(tmp), s, l);
+        emit(q, "               %s  |= (ResponseDataSdo%d%c.ReceiveData[6] << 16);\n", c(tmp), s, l);
+        emit(q, "               %s  |= ((unsigned int)ResponseDataSdo%d%c.ReceiveData[7] << 24);\n", c(tmp), s, l);
+        emit(q, "               %s  = %s;  // %s\n               ", c(out), c(tmp), name);
+        code("IDREQSDOOK");
+        emit(q, "             }\n             else\n             {\n");
+        emit(q, "               %s = 0;  // %s\n               ", c(out), name);
+        code("IDREQSDOABORT");
+        emit(q, "             }\n           }\n           else\n           {\n");
+        emit(q, "             %s = 0;  // %s\n             ", c(out), name);
+        code("IDREQSDOTIMEOUT");
+        emit(q, "           }\n\n");
+    }
+    emit(q, "         }\n         else\n         {\n           %s = FALSE;  // SDO_RD_T\n         }\n       }\n", c(rd));
+    emit(q, "       else if(%s == FALSE)  // SDO_RD_T\n       {\n         %s = FALSE;  // SDO_1SHOT\n       }\n",
+         c(rd), c(one));
+}
+
+void gen_co_device(block_rec& b, const device_kind& k) {
+    if (std::strcmp(k.type, "CO_MZL") == 0) {
+        con_printf("\n\nWARNING:  CO_MZL block has not been tested by Brennick\n");
+        con_printf("          design assurance.\n\n\n\n");
+        continue_prompt();
+    }
+    block_rec* ntw = device_network(b);
+    const int p = b.work[can_port_index];
+    port_state* ps = (p >= 0 && p < k_can_port_count) ? &port_states()[k.type][p] : nullptr;
+    // A block or network disabled by a constant writes nothing; it still counts down,
+    // so that the port's processes are completed with its last block.
+    const bool off = !network_enabled(*ntw) || (k.enable_gate && disabled_by_constant(gen_field(b, k.enable)));
+    if (off || ps == nullptr) {
+        if (ps != nullptr && ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
+        return;
+    }
+    output_streams_t& o = output_streams;
+    const char l = letter(p);
+    const uint32_t slot = static_cast<uint32_t>(b.work[can_msg_slot]);
+    const int s = static_cast<int>((slot >> 24) & 0x7F) + 1;
+    dev_ctx d{b, *ntw, k, l, p, s, static_cast<int>(slot & 0xFFF), static_cast<int>((slot >> 12) & 0xFFF),
+              static_cast<int>(rg_period_ms(b)), block_stream(), nullptr};
+    const std::string st = d.T(k.rd_id_stat);
+    emit(o.tmp_init, "   %s  = (IDREQSDOINITIAL << 12)|(IDREQSDOINITIAL << 8)|(IDREQSDOINITIAL << 4)|(IDREQSDOINITIAL); "
+                     "// RD_ID_STAT\n",
+         c(st));
+    for (const auto& id : k.identity) emit(o.tmp_init, "   %s  = 0;    // %s\n", c(d.T(id.first)), id.second);
+    if (ps->state == 0 && ps->count > 0) open_processes(k, *ps, p, s, l);
+    emit(o.tmp_ram, " CanOpenMessageSt ClientSDOMessageBuffer%d%c;\n\n", s, l);
+    emit(o.tmp_hdr, " extern CanOpenMessageSt ClientSDOMessageBuffer%d%c;\n\n", s, l);
+    emit(o.tmp_init, "   ResponseDataSdo%d%c.ReceiveFlag  = 0;\n", s, l);
+
+    const std::string active = gen_text(*ntw, copen_ntw::active), nen = enable_text(*ntw, copen_ntw::enable),
+                      ben = enable_text(b, k.enable);
+    d.slow = ps->slow.f;
+    FILE* q = ps->ident.f;
+    if (k.slow_process)
+        emit(d.slow, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n     {", c(active), c(nen),
+             c(ben));
+    emit(q, "\n//      Test Network Active and Network Enabled and Valve block enabled.\n");
+    emit(q, "\n//             for block name %s\n", c(b.name));
+    emit(q, "//      ----------------------------------------------------------------\n");
+    if (platform_flags.cpu_5200_family)
+        emit(q, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE) && (VmeMasterController == TRUE)) // enable\n",
+             c(active), c(nen), c(ben));
+    else
+        emit(q, "     if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n", c(active), c(nen), c(ben));
+    emit(q, "     {\n");
+    if (k.slow_process)
+        emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(active), c(nen), c(ben));
+    else
+        emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n{\n", c(active), c(nen), c(ben));
+
+    k.body(d);
+
+    if (k.slow_process) {
+        const int pause = 750 / (ps->count > 0 ? ps->count : 1);
+        emit(d.slow, "       QXOS_SleepMillisec(%d);\n", pause > 50 ? pause : 50);
+        emit(d.f, "} // Image enable CO\n");
+    } else {
+        emit(d.f, "}\n");
+    }
+    identity_read(d, q, gen_text(*ntw, copen_ntw::state));
+    emit(q, "     }  // End if(NTW=active and NTW=Enable and %sblock=Enable)\n", k.family != nullptr ? k.family : k.tag);
+    if (k.slow_process) emit(d.slow, "     }\n     else\n     {\n       QXOS_SleepMillisec(10);\n     }\n");
+    if (ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
+}
+
+// The device's node id feeds its COB-ids: a tunable one is bounded by its tuning
+// block's upper limit, one fed by another block can only be warned about.
+void check_device_node_id(block_rec& b, int pos) {
+    const field_rec& f = gen_field(b, pos);
+    if (!is_connected(f)) return;
+    block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
+    if (tune != nullptr && tune->field_count() > 1) {
+        if (static_cast<int>(rc_number(tune->fields[1].value.empty() ? "0" : tune->fields[1].value)) <= 31) return;
+        con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
+        con_printf("WARNING:  for NODE_ID is above the 31 limit \n");
+        coder_exit(2);
+    }
+    con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 31 limit\n", c(b.name));
+    con_printf("WARNING:  The input comes from another block and should be limited to 31\n\n\n");
+}
+
+}  // namespace
+
+bool is_co_device_type(const char* type) {
+    for (const device_kind& k : k_kinds)
+        if (std::strcmp(k.type, type) == 0) return true;
+    return false;
+}
+
+void gen_co_device_channel(block_rec& ntw, block_rec& b, int p, copen_msg_ordinals& o, FILE* r) {
+    const device_kind* kp = kind_of(b);
+    if (kp == nullptr) return;
+    const device_kind& k = *kp;
+    const char l = letter(p);
+    b.work[can_port_index] = p;
+    b.work[can_port_chassis] = ntw.work[can_port_chassis];
+    b.work[can_msg_slot] = (o.sdo << 24) | (o.tx << 12) | o.rx;
+    parents()[&b] = &ntw;
+    if (p >= 0 && p < k_can_port_count) {
+        port_state& ps = port_states()[k.type][p];
+        ++ps.count;
+        ++ps.left;
+    }
+    const int s = ++o.sdo;
+    o.sdo_clients.push_back(s);
+    const std::string node = gen_text(b, k.node_id), ntw_node = gen_text(ntw, copen_ntw::node_id);
+    emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", s, l, s, l, c(node));
+    emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", s, l, s, l, c(node));
+    emit(r, "      cSdo%d%c.NodeID = %s;\n", s, l, c(node));
+    emit(r, "      %s = TRUE;  // SDO_RD_T Generate SDO read of valve's Identity object\n", c(gen_text(b, k.sdo_rd_t)));
+    emit(r, "      %s  = (IDREQSDOINITIAL << 12)|(IDREQSDOINITIAL << 8)|(IDREQSDOINITIAL << 4)|(IDREQSDOINITIAL); "
+            "// RD_ID_STAT\n",
+         c(gen_text(b, k.rd_id_stat)));
+    for (const auto& id : k.identity) emit(r, "      %s  = 0;    // %s\n", c(gen_text(b, id.first)), id.second);
+    check_device_node_id(b, k.node_id);
+    for (int dir = 0; dir < 2; ++dir) {
+        const bool rx = dir == 0;
+        const int count = rx ? k.rx : k.tx;
+        for (int j = 1; j <= count; ++j) {
+            int& ord = rx ? o.rx : o.tx;
+            const int i = ord++;
+            emit(r, rx ? "\n//    %s %s READs\n" : "\n//    %s %s WRITEs\n", c(b.name), k.type);
+            emit(r, "// -----------------------------------\n");
+            count_pdo_in_group(b);
+            const unsigned base = rx ? (j <= 4 ? 0x0080u : 0x00E0u) : (j <= 4 ? 0x0100u : 0x0160u);
+            emit(r, "        ti1 = (%d<<8) + 0x%04X + %s;\n", j <= 4 ? j : j - 4, base, c(node));
+            emit(r, "        %s = ti1; // MSG%dIDOUT\n", c(gen_text(b, rx ? k.rx_id_out(j) : k.tx_id_out(j))),
+                 rx ? j : k.rx + j);
+            const char* dn = rx ? "Rx" : "Tx";
+            emit(r, "      %sPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", dn, l, i);
+            emit(r, "      %sPdoCommunicationTable%c%d.CobId = ti1;\n", dn, l, i);
+            emit(r, "      %sPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", dn, l, i);
+            // The record takes the message's bytes: a device's frame is as long as its layout.
+            emit(r, "      %sPdoMappingParms%c%d.NumMappedVariables = %d;\n", dn, l, i,
+                 (rx ? k.rx_bytes : k.tx_bytes)[static_cast<size_t>(j - 1)]);
+            emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,%s,ti1);\n", l, c(ntw_node), i + 1,
+                 rx ? "CAN_MSG_FLAG_RX" : "CAN_MSG_FLAG_TX");
+        }
+    }
+}
+
+bool dispatch_co_device_blocks(const char* type, block_rec* block) {
+    if (type == nullptr || block == nullptr) return false;
+    for (const device_kind& k : k_kinds) {
+        if (std::strcmp(k.type, type) != 0) continue;
+        gen_co_device(*block, k);
+        return true;
+    }
+    return false;
+}
