@@ -1302,11 +1302,19 @@ void gen_co_device(block_rec& b, const device_kind& k) {
     if (ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
 }
 
-// The device's node id feeds its COB-ids: a tunable one is bounded by its tuning
-// block's upper limit, one fed by another block can only be warned about.
+// The device's node id feeds its COB-ids: a constant or a tunable one is bounded (the
+// tunable by its tuning block's upper limit), one fed by another block can only be
+// warned about.
 void check_device_node_id(block_rec& b, int pos) {
     const field_rec& f = gen_field(b, pos);
-    if (!is_connected(f)) return;
+    if (!is_connected(f)) {
+        // A constant is held to the same range: above 31 the device's own message
+        // identifiers land on the predefined ones of node N + 96.
+        if (f.value.empty() || !(rc_number(f.value) > 31.0)) return;
+        con_printf("\n\n\nWARNING:  Your NODE_ID in %s\n", c(b.name));
+        con_printf("WARNING:  is above the 31 limit \n\n\n");
+        coder_exit(2);
+    }
     block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
     if (tune != nullptr && tune->field_count() > 1) {
         if (static_cast<int>(rc_number(tune->fields[1].value.empty() ? "0" : tune->fields[1].value)) <= 31) return;

@@ -413,6 +413,13 @@ TEST(CoDevice, LimitsAndRefusals) {
              return a;
          },
          {"ERROR:V2 Not found in Parent.", "Make sure Image is defined in CAN_PORT"}},
+        {"a constant node id above 31",
+         [&] {
+             cdr_app a = network_app({"V1"});
+             a.block("CO_KSV", "V1", 20, ksv_fields(40, "50.0"));
+             return a;
+         },
+         {"WARNING:  Your NODE_ID in V1\nWARNING:  is above the 31 limit"}},
         {"a servo under AUTORUN", servo,
          {"WARNING:  CO_MZL block has not been tested by Brennick\n          design assurance.", "Type Y to continue"},
          4},
