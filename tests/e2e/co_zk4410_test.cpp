@@ -77,7 +77,8 @@ std::string between(const std::string& text, const std::string& from, const std:
     return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
 }
 
-// Every configuration that reaches the block's generator is refused with exit code 2;
+// On each configuration this system builds (the chassis, the CPU board alone, no
+// platform block; each also as a simulation build) a device ends the run with exit code 2;
 // the errors of the network set-up and of the chassis task come first.
 TEST(CoZk4410, Refusals) {
     struct row {
@@ -87,17 +88,30 @@ TEST(CoZk4410, Refusals) {
         std::string message;
         bool refused_for_platform;  // the run reaches the block's generator
     };
-    const std::vector<std::string> run = {"APP", "AUTORUN"};
+    const std::vector<std::string> run = {"APP", "AUTORUN"}, simulate = {"APP", "AUTORUN", "SIMULATE"};
+    // A device with a coil configuration beside the CPU board outside a chassis, or
+    // beside no platform block at all.
+    auto alone = [](bool cpu) {
+        cdr_app a;
+        a.sys_info();
+        if (cpu) a.block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", ""}}}}});
+        a.block("CO_ZK4410", "Z", 20, {{"RATEGRP", "\"20\""}, {"NODE_ID", "5"}}, {coil_list({"C1"})});
+        a.block("COIL_CNFG", "C1", 21);
+        return a;
+    };
     const std::vector<row> rows = {
         {"a device on a CANopen network", [] { return coil_app({{"Z", {}}}, {"Z"}); }, run, k_refusal, true},
         {"a device disabled by a constant",
          [] { return coil_app({{"Z", {{"ENABLE", "false"}}}}, {"Z"}); }, run, k_refusal, true},
         {"a disabled device that no network lists",
          [] { return coil_app({{"Z", {{"ENABLE", "FALSE"}}}}, {}); }, run, k_refusal, true},
-        {"an application without CAN ports", [] { return coil_app({{"Z", {}}}, {}, {}, false); }, run, k_refusal,
-         true},
-        {"a simulation build without CAN ports", [] { return coil_app({{"Z", {}}}, {}, {}, false); },
-         {"APP", "AUTORUN", "SIMULATE"}, k_refusal, true},
+        {"the chassis without CAN ports", [] { return coil_app({{"Z", {}}}, {}, {}, false); }, run, k_refusal, true},
+        {"the simulation build of the chassis", [] { return coil_app({{"Z", {}}}, {}, {}, false); }, simulate,
+         k_refusal, true},
+        {"the CPU board alone", [&] { return alone(true); }, run, k_refusal, true},
+        {"the simulation build of the CPU board", [&] { return alone(true); }, simulate, k_refusal, true},
+        {"no platform block", [&] { return alone(false); }, run, k_refusal, true},
+        {"the simulation build without a platform block", [&] { return alone(false); }, simulate, k_refusal, true},
         {"one node id on the two ports", [] { return coil_app({{"Z", {}}, {"Y", {}}}, {"Z"}, {"Y"}); }, run,
          k_refusal, true},
         {"a device no network lists", [] { return coil_app({{"Z", {}}, {"Y", {{"NODE_ID", "6"}}}}, {"Z"}); }, run,
