@@ -341,7 +341,7 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
             continue;
         }
         if (is(*b, "CO_ZK4410")) {
-            // The ignition-coil controller: its SDO client and PDOs, programmed by its channel piece.
+            // The ignition-coil controller: its SDO client and PDOs, programmed by its network set-up code.
             take(*b);
             b->work[can_port_channel] = p;
             b->work[can_msg_slot] = (o.sdo << 24) | ((o.tx & 0xFFF) << 12) | (o.rx & 0xFFF);

@@ -180,7 +180,7 @@ TEST(CoZk4410, Refusals) {
 // indexes, but the next SDO structure), an enabled one its SDO client, its start
 // values and its four COB-ids; the chassis CAN-check task calls the SDO routine of
 // each enabled device.
-TEST(CoZk4410, NetworkPiece) {
+TEST(CoZk4410, NetworkSetUp) {
     work_dir d;
     cdr_app app = coil_app({{"X", {{"ENABLE", "FALSE"}, {"NODE_ID", "7"}}},
                             {"Z", {{"SYNC_SKIP", "10"}}, {"C1", "NOBODY", "IDS", "C2"}},
