@@ -156,9 +156,10 @@ TEST(CoZk4410, Refusals) {
          [] {
              std::vector<device> d;
              std::vector<std::string> a, b;
-             for (int k = 1; k <= 17; ++k) {
-                 d.push_back({"Z" + std::to_string(k), {{"NODE_ID", std::to_string(k)}}});
-                 (k <= 9 ? a : b).push_back(d.back().name);
+             // Devices A to Q with node ids 1 to 17, nine on port A, eight on port B.
+             for (char k = 'A'; k <= 'Q'; ++k) {
+                 d.push_back({std::string{'Z', k}, {{"NODE_ID", std::to_string(k - 'A' + 1)}}});
+                 (k <= 'I' ? a : b).push_back(d.back().name);
              }
              return coil_app(d, a, b);
          },
