@@ -9,6 +9,7 @@
 #include "blocks/gen_util.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
+#include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
 #include "core/blocktree.h"
@@ -508,6 +509,10 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "COPEN_NTW") == 0) {
         gen_copen_ntw(*block);
+        return true;
+    }
+    if (std::strcmp(type, "CO_ZK4410") == 0) {
+        gen_co_zk4410(*block);
         return true;
     }
     if (std::strcmp(type, "FX_RTD_8C") == 0) {

@@ -9,6 +9,7 @@
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
 #include "can/can_setup.h"
+#include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
 #include "core/blocktree.h"
@@ -338,6 +339,15 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
             gen_fx_node_copen_channel(*b, l, &o.sdo, &o.rx, &o.tx, node, static_cast<int>(rg_period_ms(ntw)), r);
             o.sdo_clients.push_back(o.sdo);
             ++o.fx_nodes;
+            continue;
+        }
+        if (is(*b, "CO_ZK4410")) {
+            // The ignition-coil controller: its SDO client and PDOs, programmed by its network set-up code.
+            take(*b);
+            b->work[can_port_channel] = p;
+            b->work[can_msg_slot] = (o.sdo << 24) | ((o.tx & 0xFFF) << 12) | (o.rx & 0xFFF);
+            ++o.sdo;
+            gen_zk4410_copen_channel(*b, o.sdo, l, &o.rx, &o.tx, ntw, p, r);
             continue;
         }
         if (!read && !is(*b, "CAN_WRITE")) {
