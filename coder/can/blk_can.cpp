@@ -10,6 +10,7 @@
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -507,6 +508,10 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "COPEN_NTW") == 0) {
         gen_copen_ntw(*block);
+        return true;
+    }
+    if (std::strcmp(type, "RT_CAN_NTW") == 0) {
+        gen_rt_can_ntw(*block);
         return true;
     }
     if (std::strcmp(type, "FX_RTD_8C") == 0) {

@@ -156,7 +156,7 @@ TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
     };
     const std::vector<node> unclaimed = {
         {"FX_TC_8C", "TC8", {}},   {"FX_AIO_10C", "AIO10", {}}, {"FX_BO_16C", "BO16", {}},
-        {"RT_CAN_NTW", "NTW", {{"RPT_RT_DEV", {{}}}}},      {"COIL_CNFG", "COIL", {}},
+        {"COIL_CNFG", "COIL", {}},
     };
     cdr_app app = app_for(nullptr);
     int id = 10;

@@ -1,0 +1,126 @@
+// A real-time CAN network on the CPU board's first CAN port: coder writes its image,
+// identifier table and message spacing, and the host controller sends its SYNC and
+// time-stamp message once per network period on the simulated bus, as the recording
+// (read by tshark) shows.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_run.h"
+#include "can_recording.h"
+#include "cdr_builder.h"
+#include "harness.h"
+#include "../common/free_port.h"
+
+namespace {
+
+// Port A carries a real-time network without nodes at 500 kbit/s (code 2); it runs
+// in the 20 ms group, the slowest a real-time network takes.
+cdr_app rt_app(const std::string& node = "") {
+    cdr_app app;
+    app.sys_info().block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
+    app.block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"20\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+        .block("RT_CAN_NTW", "NA", 4, {{"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"INIT_PERM", "TRUE"}},
+               {{"RPT_RT_DEV", {{{"RT_DEV_", node}}}}});
+    app.block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
+    return app;
+}
+
+// Refused: a real-time network on a controller without a 5200-family CPU, and a node
+// on it (the nodes have no real-time pieces yet, so none is dropped silently).
+TEST(RtCanNtw, Refusals) {
+    cdr_app plain;
+    plain.sys_info().block("RT_CAN_NTW", "NA", 4, {{"NODE_ID", "5"}}, {{"RPT_RT_DEV", {{{"RT_DEV_", ""}}}}});
+    cdr_app with_node = rt_app("RT");
+    with_node.block("FX_RTD_8C", "RT", 10, {{"NODE_ID", "10"}, {"INIT_PERM", "TRUE"}});
+    const struct {
+        const char* what;
+        std::string cdr;
+        const char* message;
+    } cases[] = {
+        {"plain controller", plain.text(), "RT_CAN_NTW is only allowed with the Direz CPU (CPU_QV5200) or PELION chassis.\n"},
+        {"node", with_node.text(), "ERROR: RT is listed by a real-time CAN network (RT_CAN_NTW)"},
+    };
+    for (const auto& k : cases) {
+        work_dir d;
+        d.write("APP.CDR", k.cdr);
+        const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(r.exit_code, 2) << k.what << r.output;
+        EXPECT_NE(r.output.find(k.message), std::string::npos) << k.what << r.output;
+        EXPECT_FALSE(d.exists("APP.out")) << k.what;
+    }
+}
+
+TEST(RtCanNtw, LongSyncAndTimeStampEveryPeriod) {
+    work_dir d;
+    d.write("APP.CDR", rt_app().text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    const std::string hdr = d.read("tmp_hdr.h");
+    // No node messages: the whole 20 ms frame is spare, 20000 us / 250 us = 80 empty
+    // slots, halved.
+    EXPECT_NE(hdr.find("_MSG_GAP_DIV_2  40\n"), std::string::npos) << hdr;
+    EXPECT_EQ(hdr.find("_MSG_OFFSET_"), std::string::npos);
+    EXPECT_NE(hdr.find("(0x200)"), std::string::npos);
+    // The identifier table: SYNC, the SDO server, four receive and four transmit PDOs
+    // and the terminator, sorted as eleven entries.
+    std::string reset;
+    for (const char* f : {"tmp_init.c", "tmp_ram.c", "tmp_qxsp.c", "tmp_rt.c"}) reset += d.read(f);
+    EXPECT_NE(reset.find("can_sort(11, IdTableA);"), std::string::npos);
+    EXPECT_NE(reset.find("IdTableA[10].CobId = 0xFFFFFFFF;"), std::string::npos);
+    EXPECT_NE(reset.find("IdTableA[6].CobId = TxPdoCommunicationTableA0.CobId;"), std::string::npos);
+    EXPECT_NE(reset.find("SendCanOpenRtSyncObject(CANPORT_A);"), std::string::npos);
+
+    const std::string pcap = d.file("bus.pcap");
+    controller_run run(d, {"--commands", "--show", "NA.NMT_STATUS", "APP.out"},
+                       {"QX_CAN_MSCAN0_PCAP=" + pcap, "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
+                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    // Operational, then a second and a half of periods.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string line;
+    while (std::chrono::steady_clock::now() < until) {
+        line = run.command("show", 5000);
+        if (value_in(line, "NA.NMT_STATUS") == "5") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(value_in(line, "NA.NMT_STATUS"), "5") << line;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.stop(SIGTERM);
+
+    const std::vector<can_recording::can_row> rows = can_recording::decode(pcap);
+    std::vector<double> sync, ts;
+    for (const can_recording::can_row& r : rows) {
+        if (r.id == 0x80) sync.push_back(r.t);
+        if (r.id == 0x200) ts.push_back(r.t);
+    }
+    ASSERT_GE(sync.size(), 40u) << rows.size() << " frames";
+    // One time-stamp message right behind each SYNC once the port is operational
+    // (the SYNCs before that go alone).
+    ASSERT_GE(ts.size(), 40u);
+    size_t k = 0;
+    for (double t : ts) {
+        while (k < sync.size() && sync[k] <= t) ++k;
+        ASSERT_GT(k, 0u);
+        EXPECT_LT(t - sync[k - 1], 0.005) << "time stamp at " << t;
+    }
+    // The SYNC period is the network's 20 ms: the middle interval, and the mean one
+    // over the whole run (a late frame under load is followed by an early one).
+    std::vector<double> gaps;
+    for (size_t i = 1; i < sync.size(); ++i) gaps.push_back(sync[i] - sync[i - 1]);
+    std::vector<double> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NEAR(sorted[sorted.size() / 2], 0.020, 0.002);
+    EXPECT_NEAR((sync.back() - sync.front()) / static_cast<double>(gaps.size()), 0.020, 0.002);
+    EXPECT_GT(sorted.front(), 0.005) << "two SYNCs in one period";
+}
+
+}  // namespace
