@@ -309,18 +309,23 @@ void gen_rt_can_ntw(block_rec& b) {
     if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
     const char l = letter(p);
     const int P = network_period(b);
-    // Only the CPU board's ports carry a real-time network here: the module ports'
-    // gather and write sections have no node pieces to run.
-    if (p > 1 || b.work[can_port_chassis] != 0) {
+    // A network on port A or B of the CPU board runs from the master clock
+    // scheduler; one on a CAN module port of the main chassis from the real-time
+    // write routines at the end of the rate-group tasks.
+    const bool cpu_route = p <= 1;
+    if (!cpu_route && (b.work[can_port_kind] != 3 || b.work[can_port_chassis] != 0)) {
         con_printf("\n\n\n\n\n");
-        con_printf("ERROR:  %s: a real-time CAN network must be on CAN port A or B of the CPU board.\n", c(b.name));
+        con_printf("ERROR:  %s: a real-time CAN network must be on a CAN port of the CPU board or of a CAN module "
+                   "of the main chassis.\n",
+                   c(b.name));
         con_printf("\n\n\n\n");
         coder_exit(2);
     }
     check_routine(b, l);
     if (pf.cpu_5200_family) {
         emit(f_kill.f, "   CanOpenClosePort(CANPORT_%c);\n", l);
-        emit(f_kill.f, "   QXCanLed%dOff();\n", p + 1);
+        if (cpu_route) emit(f_kill.f, "   QXCanLed%dOff();\n", p + 1);
+        if (b.work[can_port_kind] == 3) emit(f_kill.f, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
     }
 
     emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
@@ -391,14 +396,18 @@ void gen_rt_can_ntw(block_rec& b) {
     emit(f, "   %s = FALSE;// RED LED\n", c(red));
     emit(f, "   }\n");
 
-    // The real-time SYNC and the time-stamp message, from the master clock scheduler
-    // at the start of every frame of the network's group.
+    // The real-time SYNC and the time-stamp message, once per network period: from
+    // the master clock scheduler at the start of the group's frame, or from the
+    // group's real-time write routine at the end of its task.
     section_stream s;
     if (open_tmpfile(s) == nullptr) {
         con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
         coder_exit(2);
     }
-    emit(s.f, "   if (%s == 0)\n", c(T(num_intrps)));
+    if (cpu_route)
+        emit(s.f, "   if (%s == 0)\n", c(T(num_intrps)));
+    else
+        emit(s.f, "            if ((sKey == _R%d_KEY) && (%s == 0))\n", P, c(T(num_intrps)));
     emit(s.f, "      {\n");
     emit(s.f, "      %s = 1;\n", c(T(num_intrps)));
     emit(s.f, "      SendCanOpenRtSyncObject(CANPORT_%c);\n", l);
@@ -409,9 +418,13 @@ void gen_rt_can_ntw(block_rec& b) {
     emit(s.f, "      }\n");
     const int g = b.rategroup;
     if (g >= k_first_section_rg && g <= k_last_section_rg) {
-        append_file(f_Co_FX_Plus_iogather[g].f, s.f);
-        if (pf.orvant_ii_platform) rt_can_rg_flags[g] = 1;
-        rt_can_port_used = 1;
+        if (cpu_route) {
+            append_file(f_Co_FX_Plus_iogather[g].f, s.f);
+            if (pf.orvant_ii_platform) rt_can_rg_flags[g] = 1;
+            rt_can_port_used = 1;
+        } else {
+            append_file(f_Co_FX_Plus_RTN_ws[g].f, s.f);
+        }
     }
     close_tmpfile(s);
 }
@@ -424,12 +437,24 @@ void reset_rt_can_ntw_init_done(const char*, block_rec* ntw, void*) {
 
 void gen_rt_can_ntw_check(const char*, block_rec* ntw, void*) {
     const int p = ntw->work[can_port_index];
-    if (p < 0 || p > 1) return;  // refused by the block generator
+    if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
     FILE* t = output_streams.tmp_qxsp;
     const char l = letter(p);
     emit(t, "      COpenNtwCheck%s();\n", c(block_cname(*ntw)));
     if (!platform_flags.cpu_5200_family) return;
     const std::string &red = gen_text(*ntw, red_led), &grn = gen_text(*ntw, grn_led);
+    if (p > 1) {
+        if (ntw->work[can_port_kind] != 3) return;  // refused by the block generator
+        const int ch = ntw->work[can_port_channel];
+        emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2))\n", l, c(red), c(grn));
+        emit(t, "      {\n");
+        emit(t, "        if(%s)\n        {\n           BoardCanLed(%d, LED_RED);\n        }\n", c(red), ch);
+        emit(t, "        else if(%s)\n        {\n           BoardCanLed(%d, LED_GRN);\n        }\n", c(grn), ch);
+        emit(t, "        else\n        {\n           BoardCanLed(%d, LED_OFF);\n        }\n", ch);
+        emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
+        emit(t, "      }\n");
+        return;
+    }
     emit(output_streams.tmp_hdr, "extern void QXCanLed%dRed(void);\n", p + 1);
     emit(output_streams.tmp_hdr, "extern void QXCanLed%dGreen(void);\n", p + 1);
     emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2)){\n", l, c(red), c(grn));
