@@ -401,6 +401,13 @@ void CanOpen(uint8 port, int ms);
 #define CAN_MSG_FLAG_TX 2
 int CanOpenSendPdoNow(uint8 port, uint16 pdo, uint16 length);
 int CanOpenChangeCobId(uint8 port, uint16 node, uint16 pdo, uint8 flag, uint32 cobid);
+/* Real-time networks: sends the SYNC of one network period at once (the COB-ID of
+ * 0x1005, 0x80 without it); 0, or -1 when the port is not open. The kinds of the
+ * entries of a real-time network's identifier table. */
+int SendCanOpenRtSyncObject(uint8 port);
+#define OTHER_TYPE 1
+#define RX_PDO_TYPE 2
+#define TX_PDO_TYPE 3
 /* Version of the CAN library. */
 uint16 CanVersion(void);
 /* Shuts down and starts the CPU's CAN controllers; `count` entries of `memory`. */

@@ -17,6 +17,10 @@ extern "C" {
 /* Interrupt masking around short critical sections: disable(&ps) ... restore(ps). */
 void disable(PSW *ps);
 void restore(PSW ps);
+/* Suspends and resumes the voting of a triple-redundant controller around a short
+ * section (a single controller has none: 0). */
+int disableTMR(PSW *ps);
+void restoreTMR(PSW ps);
 
 /* FPGA registers of the CPU board. */
 #define SR_SLOT_ADDR   0x0004

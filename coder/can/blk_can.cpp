@@ -12,6 +12,7 @@
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -513,6 +514,10 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "CO_ZK4410") == 0) {
         gen_co_zk4410(*block);
+        return true;
+    }
+    if (std::strcmp(type, "RT_CAN_NTW") == 0) {
+        gen_rt_can_ntw(*block);
         return true;
     }
     if (std::strcmp(type, "FX_RTD_8C") == 0) {

@@ -7,6 +7,7 @@
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/fx_node.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -115,6 +116,15 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
         n.rx = static_cast<int>(named_blocks(ntw, custom_ntw::rpt_rcv).size());
         n.tx = static_cast<int>(named_blocks(ntw, custom_ntw::rpt_tx).size()) + 1;
         n.max_in = int_text(gen_field(ntw, custom_ntw::rcv_bf_sz).value);
+        check_message_limit(n, ntw);
+        return n;
+    }
+    if (is(ntw, "RT_CAN_NTW")) {
+        // The time-stamp message and the PDOs of the nodes, at least four each way;
+        // the receive FIFO takes every node answer of one cycle.
+        n.rx = 4;
+        n.tx = 4;
+        n.max_in = 32;
         check_message_limit(n, ntw);
         return n;
     }
@@ -317,9 +327,10 @@ void copen_port_objects(block_rec& ntw, int p) {
     const char l = letter(p);
     const char* align = simulate_mode ? "" : " __attribute__ ((aligned(4)))";
     // The NMT message buffer: an NMT master sends SYNC through it.
-    const field_rec& nmt = gen_field(ntw, copen_ntw::nmt_mstr);
-    bool buffer = is_connected(nmt) || int_text(nmt.value) != 1;
-    if (!buffer) {
+    const bool copen = is(ntw, "COPEN_NTW");
+    const field_rec& nmt = gen_field(ntw, copen ? copen_ntw::nmt_mstr : 0);
+    bool buffer = copen && (is_connected(nmt) || int_text(nmt.value) != 1);
+    if (copen && !buffer) {
         for (block_rec* b : named_blocks(ntw, copen_ntw::rpt_nmt)) {
             if (is(*b, "CAN_MSG")) {
                 buffer = true;
@@ -522,9 +533,10 @@ void gen_can_port_objects(const char*, block_rec* port, void*) {
         custom_port_objects(*ntw, l);
         return;
     }
-    // A real-time CAN network has no generator yet: its block is reported as one
-    // that no generator takes.
-    if (is(*ntw, "RT_CAN_NTW")) return;
+    if (is(*ntw, "RT_CAN_NTW")) {
+        copen_port_objects(*ntw, p);
+        return;
+    }
     undefined_network(*ntw);
 }
 
@@ -535,7 +547,7 @@ void size_can_port_buffers(const char*, block_rec* port, void*) {
     if (p < 0 || p >= k_can_port_count) return;
     const char l = letter(p);
     FILE* i = output_streams.tmp_init;
-    if (is(*ntw, "COPEN_NTW")) {
+    if (is(*ntw, "COPEN_NTW") || is(*ntw, "RT_CAN_NTW")) {
         ntw->work[ntw_image_index] = g_co_next;
         if (!network_enabled(*ntw)) return;
         const can_msg_counts& n = g_port_counts[p];
@@ -705,6 +717,12 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         gen_copen_ntw_channels(*ntw, p, n, r);
         emit(r, "}\n");
         can_port_tables.canopen_group[p] = rategrp_index(gen_field(*ntw, copen_ntw::rategrp).value);
+    } else if (is(*ntw, "RT_CAN_NTW")) {
+        emit(o.tmp_init, "   ");
+        emit(o.tmp_hdr, "extern void %s_InitForCopenReset();\n", c(id));
+        write_lines(r, {("void " + id + "_InitForCopenReset()\n").c_str(), "{\n", "   uint32 ti1,ti2,ti3;\n"});
+        gen_copen_ntw_image_init(*ntw, p, n, r);
+        emit(r, "}\n");
     } else if (is(*ntw, "CUSTOM_NTW")) {
         using namespace custom_ntw;
         emit(o.tmp_init, "   ");

@@ -12,6 +12,7 @@
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
+#include "can/rt_can_ntw.h"
 #include "comm/blk_modbus.h"
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"
@@ -975,10 +976,12 @@ void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
                 emit(o.tmp_qxsp, "%s", line);
             walk_blocks_of_type(block_tree_root, "COPEN_NTW", reset_copen_ntw_init_done, nullptr);
             walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", reset_custom_ntw_init_done, nullptr);
+            walk_blocks_of_type(block_tree_root, "RT_CAN_NTW", reset_rt_can_ntw_init_done, nullptr);
             for (const char* line : {"   while(1)\n", "   {\n", "      QXOS_SleepMillisec(20);\n"})
                 emit(o.tmp_qxsp, "%s", line);
             walk_blocks_of_type(block_tree_root, "COPEN_NTW", gen_copen_ntw_check, nullptr);
             walk_blocks_of_type(block_tree_root, "CUSTOM_NTW", gen_custom_ntw_check, nullptr);
+            walk_blocks_of_type(block_tree_root, "RT_CAN_NTW", gen_rt_can_ntw_check, nullptr);
             walk_blocks_of_type(block_tree_root, "CO_ZK4410", gen_co_zk4410_chassis_task, nullptr);
             gen_fx_node_chassis_tasks(o.tmp_qxsp);
             for (const char* line : {"   }\n", "   }\n", "\n", "\n"}) emit(o.tmp_qxsp, "%s", line);

@@ -617,3 +617,18 @@ TEST(CanBus, SettingsDatagramsAndRecording) {
     std::remove(pcap.c_str());
     canbus::reset();
 }
+
+// The real-time SYNC goes at once on the identifier of 0x1005 without its flag bits,
+// and only on an open port.
+TEST_F(CanOpenStack, RealTimeSyncOnItsIdentifier) {
+    CoFixture fx;
+    fx.sync_cobid = 0x40000081u;
+    Tap tap("MSCAN0");
+    EXPECT_EQ(SendCanOpenRtSyncObject(0), -1);
+    start(fx, tap, false);
+    EXPECT_EQ(SendCanOpenRtSyncObject(0), 0);
+    ASSERT_EQ(tap.of(0x081).size(), 1u);
+    EXPECT_TRUE(data_of(tap.of(0x081)[0]).empty());
+    EXPECT_EQ(tap.frames.size(), 1u);
+    EXPECT_EQ(SendCanOpenRtSyncObject(1), -1);
+}

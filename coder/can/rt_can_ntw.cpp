@@ -1,0 +1,469 @@
+// The real-time CAN network: a CANopen network of I/O nodes whose messages are
+// scheduled by the controller's clock. Once per network period the controller sends
+// the real-time SYNC and its time-stamp message; every node message has its own slot
+// in the cycle, worked out here when the application is generated.
+
+#include "can/rt_can_ntw.h"
+
+#include <cstring>
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "can/blk_can.h"
+#include "can/can_setup.h"
+#include "can/fx_node.h"
+#include "can/rtn_slots.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/realconst.h"
+#include "core/sections.h"
+#include "core/vorev.h"
+
+namespace {
+
+using namespace rt_ntw;
+
+const char* c(const std::string& s) { return s.c_str(); }
+char letter(int port) { return static_cast<char>('A' + port); }
+std::string rc(double v) { return rclookup(v); }
+
+// Nominal period in ms of a rate-group index 3..9.
+int nominal_period(int g) {
+    static const int periods[10] = {0, 0, 0, 160, 80, 40, 20, 10, 5, 1};
+    return g >= 3 && g <= 9 ? periods[g] : 20;
+}
+
+int network_period(const block_rec& ntw) { return nominal_period(ntw.rategroup); }
+
+int baud_code(block_rec& ntw) {
+    const std::string& v = gen_field(ntw, can_baud).value;
+    return static_cast<int>(rc_number(v.empty() ? "0" : v));
+}
+
+// The time-stamp message is the port's first transmit PDO record (0x1800); the
+// stack numbers transmit PDOs from 1, so it is PDO 1 for CanOpenSendPdoNow and
+// CanOpenChangeCobId, and CO<L>FifoTx[0] holds its data.
+constexpr int k_ts_record = 0;
+constexpr int k_ts_pdo = 1;
+
+}  // namespace
+
+void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
+    output_streams_t& o = output_streams;
+    FILE* init = o.tmp_init;
+    const char l = letter(p);
+    const std::string& node = gen_text(ntw, node_id);
+    const std::string& net = block_cname(ntw);
+    const int P = network_period(ntw);
+
+    emit(init, "COImagesApp[%d].ControllerId            = 255;\n", i);
+    emit(init, "COImagesApp[%d].NodeId                  = 255;\n", i);
+    emit(init, "      COisused[%d] = TRUE;\n", p);
+    emit(init, "      %s = TRUE;\n", c(gen_text(ntw, active)));
+    emit(r, "      Sdo1%c.cCobId = ((Sdo1%c.cCobId & 0x780) | (%s & 0x7F));\n", l, l, c(node));
+    emit(r, "      Sdo1%c.sCobId = ((Sdo1%c.sCobId & 0x780) | (%s & 0x7F));\n", l, l, c(node));
+    emit(r, "      %s = 0;\n", c(gen_text(ntw, rcv_mask)));
+    emit(r, "      COImagesApp[%d].ControllerId            = CANPORT_%c;\n", i, l);
+    emit(o.tmp_hdr, "extern MSCANControllerSt CANControllerMemory[];\n");
+    emit(init, "      COImagesApp[%d].CANController           = &CANControllerMemory[%d];\n", i, p);
+    // The network period is kept by the network block itself: the stack's image has
+    // no place for it.
+    emit(r, "      // network period %d ms\n", P);
+    const field_rec& baud_f = gen_field(ntw, can_baud);
+    static const int rates[4] = {125, 250, 500, 1000};
+    if (is_connected(baud_f)) {
+        for (int k = 0; k < 4; ++k) {
+            emit(r, k == 0 ? "      if(%s == %d)\n" : "      else if(%s == %d)\n", c(baud_f.value), k);
+            emit(r, "         COImagesApp[%d].BaudRate = %d;\n", i, rates[k]);
+        }
+    } else {
+        const int k = baud_code(ntw);
+        if (k >= 0 && k <= 3) emit(r, "         COImagesApp[%d].BaudRate = %d;\n", i, rates[k]);
+    }
+    emit(r, "      COImagesApp[%d].NmtState                = INITIALIZING;\n", i);
+    emit(r, "      COImagesApp[%d].NodeId                  = %s;\n", i, c(node));
+    emit(init, "      COImagesApp[%d].Timers                  = &TimersStruct%c;\n", i, l);
+    emit(init, "      COImagesApp[%d].RxPdoBufferArray        = &RxPdoBufferArray%c;\n", i, l);
+    emit(init, "      COImagesApp[%d].ObjectDictionary        = CANOpen%cCommProfileArea;\n", i, l);
+    emit(init,
+         "      COImagesApp[%d].NumElementsInOd         = "
+         "(sizeof(CANOpen%cCommProfileArea)/sizeof(CANOpen%cCommProfileArea[0]));\n",
+         i, l, l);
+    emit(init, "      COImagesApp[%d].PdoCobIdRefTable        = IdTable%c;\n", i, l);
+    emit(init, "      COImagesApp[%d].CallBackFunction        = &CallBack%cHandler;\n", i, l);
+    emit(init, "      COImagesApp[%d].RemotePort              = %d;\n", i, ntw.work[can_port_chassis] == 0 ? 0 : 1);
+    const int kind = ntw.work[can_port_kind];
+    if (kind >= 0 && kind <= 3) emit(init, "      COImagesApp[%d].PortType = %i;\n", i, kind);
+    if (kind == 3) emit(init, "      COImagesApp[%d].LocalPc104PortNum = %i;\n", i, ntw.work[can_port_channel]);
+    // The FIFO elements are the sizes of the port's buffers: whole received frames
+    // and controller transmit buffers.
+    for (const char* dir : {"Rx", "Tx"}) {
+        const bool rx = dir[0] == 'R';
+        emit(init, "      COImagesApp[%d].FifoParams%s.pFifo      = &%c%s[0][0];\n", i, dir, l, rx ? "FifoRx" : "FifoTx");
+        emit(init, "      COImagesApp[%d].FifoParams%s.ppFifo     = &p%c%s[0];\n", i, dir, l, rx ? "FifoRx" : "FifoTx");
+        emit(init, "      COImagesApp[%d].FifoParams%s.FifoSize   = CAN%c_MAX_%s;\n", i, dir, l, rx ? "IN" : "TX");
+        emit(init, "      COImagesApp[%d].FifoParams%s.ElementSize= %s;\n", i, dir,
+             rx ? "sizeof(CanOpenRxFrameSt)" : "MSCAN_BUFFER_BYTES");
+        emit(init, "      COImagesApp[%d].FifoParams%s.Head       = 0;\n", i, dir);
+        emit(init, "      COImagesApp[%d].FifoParams%s.Tail       = 0;\n", i, dir);
+        emit(init, "      COImagesApp[%d].FifoParams%s.Open       = FALSE;\n", i, dir);
+    }
+    emit(r, "      COImagesApp[%d].Errors                  = 0; // Errors\n", i);
+    emit(r, "      COImagesApp[%d].BusOff                  = FALSE;\n", i);
+
+    // The time-stamp message, sent after every real-time SYNC.
+    emit(o.tmp_hdr, "#define MSGTSIDOUT_ID_%s (0x200) \n", c(net));
+    emit(r, "         TxPdoCommunicationTable%c%d.CobId = MSGTSIDOUT_ID_%s;\n", l, k_ts_record, c(net));
+    emit(r, "         TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", l, k_ts_record);
+    emit(r, "         CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_TX,MSGTSIDOUT_ID_%s);//TS\n", l,
+         c(node), k_ts_pdo, c(net));
+    emit(r, "         TxPdoMappingParms%c%d.NumMappedVariables = %d;//TS\n", l, k_ts_record, 4);
+    emit(r, "          TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;//TS\n", l, k_ts_record);
+    emit(f_Co_FX_Plus_Rt_Ntw.f, "   CanOpenNodeGoPreOperational(CANPORT_%c, 00);\n", l);
+
+    // The node messages. The I/O nodes of a real-time network have no channel pieces
+    // yet (their generators refuse such a node), so the cycle holds no node messages.
+    clear_node_msg_timer_table();
+    int R = 0, T = 1;
+    const int n = 0;
+    const int S = rtn_slot_time_us(baud_code(ntw));
+    const rtn_slot_plan plan =
+        allocate_rtn_slots(node_msg_timer_table, node_msg_timer_count, rt_tx_msg_counts, S, describe_rtn_network(ntw));
+    for (int g = 0; g < 10; ++g)
+        if (plan.group_flags[g]) rt_can_rg_flags[g] = 1;
+    con_printf("%s", c(plan.messages));
+    emit(o.tmp_hdr, "%s", c(rtn_slot_definitions(plan, net)));
+    if (plan.violation) {
+        con_printf("\n\nReal Time Network Violation");
+        coder_exit(2);
+    }
+    if (R < 4) R = 4;
+    if (T < 4) T = 4;
+
+    // The identifier table: SYNC, the SDO server, the SDO clients, the receive and
+    // the transmit PDOs, and the terminator.
+    auto entry = [&](int k, const std::string& cobid, int index, const char* type) {
+        emit(r, "      IdTable%c[%d].CobId = %s;\n", l, k, c(cobid));
+        emit(r, "      IdTable%c[%d].Index = %d;\n", l, k, index);
+        emit(r, "      IdTable%c[%d].CobIdType = %s;\n", l, k, type);
+    };
+    const std::string L(1, l);
+    entry(0, "SyncCobId" + L, 6, "OTHER_TYPE");
+    entry(1, "Sdo1" + L + ".cCobId", 11, "OTHER_TYPE");
+    for (int k = 0; k < n; ++k)
+        entry(2 + k, "cSdo" + std::to_string(k + 1) + L + ".sCobId", 12 + k, "OTHER_TYPE");
+    for (int k = 0; k < R; ++k)
+        entry(2 + n + k, "RxPdoCommunicationTable" + L + std::to_string(k) + ".CobId", 12 + n + k, "RX_PDO_TYPE");
+    for (int k = 0; k < T; ++k)
+        entry(2 + n + R + k, "TxPdoCommunicationTable" + L + std::to_string(k) + ".CobId", 12 + n + 2 * R + k,
+              "TX_PDO_TYPE");
+    const int last = 2 + n + R + T;
+    emit(r, "      IdTable%c[%d].CobId = 0xFFFFFFFF;\n", l, last);
+    emit(r, "      IdTable%c[%d].Index = 0xFF;\n", l, last);
+    emit(r, "      IdTable%c[%d].CobIdType = 0xFF;\n", l, last);
+    emit(r, "      can_sort(%d, IdTable%c);\n", n + R + T + 3, l);
+    emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = %d;\n", i, n + R + T + 3);
+    emit(r, "      %s = %d;\n", c(gen_text(ntw, rcv_mask)), -1);
+    emit(r, "      (void)ti1; (void)ti2; (void)ti3;\n");
+}
+
+namespace {
+
+void open_sequence(FILE* t, block_rec& b, char l) {
+    emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
+    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, hb_pdcr_rt)));
+    emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
+    emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
+    emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
+    emit(t, "            break;\n");
+    emit(t, "      }\n");
+    emit(t, "      if (ti2 == CO_PORTS)\n");
+    emit(t, "         return;\n");
+    emit(t, "      COImagesApp[ti2].BusOff = FALSE;\n");
+    emit(t, "      COImagesApp[ti2].Errors = 0;\n");
+    emit(t, "      Identity%c.ProductCode = QXGetCanOpenPartNumber();\n", l);
+    emit(t, "      Identity%c.SerialNumber = QXGetCanOpenSerialNumber();\n", l);
+    emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
+    if (b.work[can_port_kind] == 3) {
+        emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(gen_text(b, nmt_status)), l,
+             b.work[can_port_channel]);
+        emit(t, "         QXOS_SleepMillisec(100);\n");
+        emit(t, "         %s |= CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, nmt_status)), l);
+        return;
+    }
+    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, nmt_status)), l);
+}
+
+void check_routine(block_rec& b, char l) {
+    output_streams_t& o = output_streams;
+    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
+    const std::string& id = block_cname(b);
+    emit(o.tmp_hdr, "extern void COpenNtwCheck%s();\n", c(id));
+    FILE* t = o.tmp_qxsp;
+    emit(t, "void COpenNtwCheck%s() {\n", c(id));
+    emit(t, "int ti2;\n");
+    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
+    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
+    emit(t, "      %s = 1;\n", c(T(state)));
+    open_sequence(t, b, l);
+    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = 2;\n", c(T(state)));
+    emit(t, "      }\n");
+    emit(t, "   else if((%s == TRUE) && (%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(ntw_init)),
+         c(T(init_perm)));
+    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(init_done)));
+    emit(t, "      %s = 1;\n", c(T(state)));
+    open_sequence(t, b, l);
+    emit(t, "      %s = 0;\n", c(T(sdo_in_use)));
+    emit(t, "      %s = TRUE;\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(go_op_tmp)));
+    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = 2;\n", c(T(state)));
+    emit(t, "      }\n");
+    emit(t, "      }\n");
+    emit(t, "   else {\n");
+    emit(t, "      %s = FALSE;\n", c(T(reset_os)));
+    emit(t, "      }\n");
+    emit(t, "   }\n");
+    emit(t, "    if ((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s != 1))\n", c(T(init_perm)), c(T(ntw_init)),
+         c(T(init_tmp)), c(T(state)));
+    emit(t, "       %s = TRUE;\n", c(T(init_tmp)));
+    emit(t, "    if (%s == FALSE)\n", c(T(ntw_init)));
+    emit(t, "       %s = FALSE;\n", c(T(init_tmp)));
+    emit(t, "}\n\n");
+}
+
+void error_outputs(FILE* f, block_rec& b) {
+    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
+    emit(f, "   %s = COImagesApp[ti2].Errors;\n", c(T(rxtxerrs)));
+    emit(f, "   %s = COImagesApp[ti2].RxOverFlowCounter;\n", c(T(rxovrflow)));
+    emit(f, "   %s = COImagesApp[ti2].TxOverFlowCounter;\n", c(T(txovrflow)));
+    emit(f, "   if (COImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T(bus_off)),
+         c(T(bus_off)));
+    const struct {
+        const char* flags;
+        int warn, err;
+    } dirs[] = {{"TxStatusFlags", tx_warn, tx_err}, {"RxStatusFlags", rx_warn, rx_err}};
+    for (const auto& d : dirs) {
+        const std::string &w = T(d.warn), &e = T(d.err);
+        emit(f, "   if (COImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n", d.flags,
+             c(w), c(e));
+        emit(f, "   else if (COImagesApp[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n",
+             d.flags, c(w), c(e));
+        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(w), c(e));
+    }
+}
+
+// The bus load over the network period, the counters read and cleared in one go.
+void bus_load(FILE* f, block_rec& b, int period_ms) {
+    const std::string& load = gen_text(b, can_load);
+    emit(f, "   /* Bus load in %% = wire time of the frames of one period / period x 100: a standard\n");
+    emit(f, "      frame takes 51 bits without data, an extended one 69, each data byte 8. */\n");
+    emit(f, "   disable(&ps);\n");
+    emit(f, "   tr4 = REAL_FLOAT(COImagesApp[ti2].NumBytes);\n");
+    emit(f, "   tr5 = REAL_FLOAT(COImagesApp[ti2].NumIrq);\n");
+    emit(f, "   tr3 = REAL_FLOAT(COImagesApp[ti2].NumIrqe);\n");
+    emit(f, "   COImagesApp[ti2].NumBytes = 0;\n   COImagesApp[ti2].NumIrq = 0;\n   COImagesApp[ti2].NumIrqe = 0;\n");
+    emit(f, "   restore(ps);\n");
+    emit(f,
+         "   tr1 = REAL_DIV(REAL_ADD(REAL_MUL(%s, tr5), REAL_ADD(REAL_MUL(%s, tr3), REAL_MUL(%s, tr4))), "
+         "REAL_MUL(REAL_FLOAT(COImagesApp[ti2].BaudRate), %s));\n",
+         c(rc(51)), c(rc(69)), c(rc(8)), c(rc(1000)));
+    emit(f, "   tr2 = REAL_DIV(%s, %s);\n", c(rc(period_ms)), c(rc(1000)));
+    emit(f, "   tr3 = REAL_ADD(REAL_MUL(REAL_MUL(REAL_DIV(tr1, tr2), %s), %s), REAL_MUL(%s, %s));\n", c(rc(100)),
+         c(rc(0.1)), c(load), c(rc(0.9)));
+    emit(f, "   if (_finite(tr3) == FALSE)\n");
+    emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
+    emit(f, "   else\n");
+    emit(f, "      %s = tr3;\n", c(load));
+}
+
+}  // namespace
+
+void gen_rt_can_ntw(block_rec& b) {
+    output_streams_t& o = output_streams;
+    const platform_flags_t& pf = platform_flags;
+    if (pf.cpu_kind == 0 && !pf.orvant_ii_platform) {
+        con_printf("\n\n\nRT_CAN_NTW is only allowed with the Direz CPU (CPU_QV5200) or PELION chassis.\n");
+        coder_exit(2);
+    }
+    FILE* f = block_stream();
+    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
+    const std::string& id = block_cname(b);
+    const std::string &grn = T(grn_led), &red = T(red_led), &state_ = T(state);
+    for (int pos : {grn_led, red_led}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = TRUE;\n", c(T(bus_off)));
+    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = 0;\n", c(state_));
+    emit(o.tmp_ram, "int  Num_Rt_Sync_Sent_%s = 0;\n", c(id));
+    emit(o.tmp_ram, "int  Num_Rt_Sync_Sent_Tmp_%s = 0;\n", c(id));
+    emit(o.tmp_hdr, "extern int  Num_Rt_Sync_Sent_%s;\n", c(id));
+    emit(o.tmp_hdr, "extern int  Num_Rt_Sync_Sent_Tmp_%s;\n", c(id));
+    const int p = b.work[can_port_index];
+    if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
+    const char l = letter(p);
+    const int P = network_period(b);
+    // A network on port A or B of the CPU board runs from the master clock
+    // scheduler; one on a CAN module port of the main chassis from the real-time
+    // write routines at the end of the rate-group tasks.
+    const bool cpu_route = p <= 1;
+    if (!cpu_route && (b.work[can_port_kind] != 3 || b.work[can_port_chassis] != 0)) {
+        con_printf("\n\n\n\n\n");
+        con_printf("ERROR:  %s: a real-time CAN network must be on a CAN port of the CPU board or of a CAN module "
+                   "of the main chassis.\n",
+                   c(b.name));
+        con_printf("\n\n\n\n");
+        coder_exit(2);
+    }
+    check_routine(b, l);
+    if (pf.cpu_5200_family) {
+        emit(f_kill.f, "   CanOpenClosePort(CANPORT_%c);\n", l);
+        if (cpu_route) emit(f_kill.f, "   QXCanLed%dOff();\n", p + 1);
+        if (b.work[can_port_kind] == 3) emit(f_kill.f, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
+    }
+
+    emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
+         c(T(init_done)), c(T(active)));
+    emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
+    emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
+    emit(f, "         break;\n");
+    emit(f, "   }\n");
+    emit(f, "   if (ti2 == CO_PORTS)\n");
+    emit(f, "      ti2 = 0;  //some protection if this fails\n");
+    const field_rec& ago = gen_field(b, autogo2op);
+    const int every = 1000 / P;
+    bool go = true;
+    if (is_connected(ago))
+        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(r_led_cnt)), every);
+    else if (text_is_true(ago.value))
+        emit(f, "   if (++%s >= %d) {\n", c(T(r_led_cnt)), every);
+    else
+        go = false;
+    if (go) {
+        emit(f, "      CanOpenGoOperational(CANPORT_%c);\n", l);
+        emit(f, "      %s = 0;\n", c(T(r_led_cnt)));
+        emit(f, "   }\n");
+    }
+    const std::string &nop = T(node_op), &tmp = T(go_op_tmp);
+    emit(f, "   if ((%s == TRUE) && (%s == FALSE)) {\n", c(nop), c(tmp));
+    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(node_id)));
+    emit(f, "      %s = TRUE;\n", c(tmp));
+    emit(f, "   }\n");
+    emit(f, "   if (%s == FALSE)\n      %s = FALSE;\n", c(nop), c(tmp));
+    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(nmt_status)));
+    emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
+    bus_load(f, b, P);
+    error_outputs(f, b);
+    // The SYNC of the next period may go: the scheduler sends one SYNC per period,
+    // and none while this group's task does not run.
+    emit(f, "   %s = 0;\n", c(T(num_intrps)));
+    const std::string& cnt = T(g_led_cnt);
+    const std::string warn = "((" + T(tx_warn) + " == TRUE) || (" + T(rx_warn) + " == TRUE))";
+    auto red_rule = [&] {
+        emit(f, "      if %s\n         %s = ((%s * %d) >= 1000) ? TRUE : FALSE;\n      else\n         %s = FALSE;\n",
+             c(warn), c(red), c(cnt), P, c(red));
+    };
+    emit(f, "   if (%s == TRUE)\n      {\n      %s = FALSE;\n      %s = TRUE;\n      }\n", c(T(bus_off)), c(grn), c(red));
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x04)\n      {\n");
+    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) >= 200)\n         %s = FALSE;\n", c(cnt),
+         c(grn), c(cnt), P, c(grn));
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x7F)\n      {\n");
+    emit(f, "      if (((%s * %d) / 100) & 0x02)\n         %s = FALSE;\n      else\n         %s = TRUE;\n", c(cnt), P,
+         c(grn), c(grn));
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x05)\n      {\n      %s = TRUE;\n", c(grn));
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   %s = %s + 1;\n", c(cnt), c(cnt));
+    emit(f, "   if ((%s * %d) > 1199)\n      %s = 0;\n", c(cnt), P, c(cnt));
+    emit(f, "   }\n");
+    emit(f, "else {// This Image is Inactive\n");
+    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(f, "   %s = 0;\n", c(T(pos)));
+    emit(f, "   %s = TRUE;\n", c(T(bus_off)));
+    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(f, "   %s = FALSE;\n", c(T(pos)));
+    emit(f, "   %s = -1;\n", c(state_));
+    emit(f, "   %s = -1;\n", c(T(nmt_status)));
+    emit(f, "   %s = FALSE;//GRN LED\n", c(grn));
+    emit(f, "   %s = FALSE;// RED LED\n", c(red));
+    emit(f, "   }\n");
+
+    // The real-time SYNC and the time-stamp message, once per network period: from
+    // the master clock scheduler at the start of the group's frame, or from the
+    // group's real-time write routine at the end of its task.
+    section_stream s;
+    if (open_tmpfile(s) == nullptr) {
+        con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+        coder_exit(2);
+    }
+    if (cpu_route)
+        emit(s.f, "   if (%s == 0)\n", c(T(num_intrps)));
+    else
+        emit(s.f, "            if ((sKey == _R%d_KEY) && (%s == 0))\n", P, c(T(num_intrps)));
+    emit(s.f, "      {\n");
+    emit(s.f, "      %s = 1;\n", c(T(num_intrps)));
+    emit(s.f, "      SendCanOpenRtSyncObject(CANPORT_%c);\n", l);
+    emit(s.f, "      CO%cFifoTx[%d][0] = 0;\n", l, k_ts_record);
+    emit(s.f, "      CO%cFifoTx[%d][1] = 0;\n", l, k_ts_record);
+    emit(s.f, "      CanOpenSendPdoNow(CANPORT_%c,%d,0x4);\n", l, k_ts_pdo);
+    emit(s.f, "      Num_Rt_Sync_Sent_%s++;\n", c(id));
+    emit(s.f, "      }\n");
+    const int g = b.rategroup;
+    if (g >= k_first_section_rg && g <= k_last_section_rg) {
+        if (cpu_route) {
+            append_file(f_Co_FX_Plus_iogather[g].f, s.f);
+            if (pf.orvant_ii_platform) rt_can_rg_flags[g] = 1;
+            rt_can_port_used = 1;
+        } else {
+            append_file(f_Co_FX_Plus_RTN_ws[g].f, s.f);
+        }
+    }
+    close_tmpfile(s);
+}
+
+void reset_rt_can_ntw_init_done(const char*, block_rec* ntw, void*) {
+    if (ntw->work[can_port_index] < 0) return;
+    emit(output_streams.tmp_qxsp, "   %s = FALSE;/* Set the %s->INIT_DONE to FALSE */\n",
+         c(gen_text(*ntw, init_done)), c(block_cname(*ntw)));
+}
+
+void gen_rt_can_ntw_check(const char*, block_rec* ntw, void*) {
+    const int p = ntw->work[can_port_index];
+    if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
+    FILE* t = output_streams.tmp_qxsp;
+    const char l = letter(p);
+    emit(t, "      COpenNtwCheck%s();\n", c(block_cname(*ntw)));
+    if (!platform_flags.cpu_5200_family) return;
+    const std::string &red = gen_text(*ntw, red_led), &grn = gen_text(*ntw, grn_led);
+    if (p > 1) {
+        if (ntw->work[can_port_kind] != 3) return;  // refused by the block generator
+        const int ch = ntw->work[can_port_channel];
+        emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2))\n", l, c(red), c(grn));
+        emit(t, "      {\n");
+        emit(t, "        if(%s)\n        {\n           BoardCanLed(%d, LED_RED);\n        }\n", c(red), ch);
+        emit(t, "        else if(%s)\n        {\n           BoardCanLed(%d, LED_GRN);\n        }\n", c(grn), ch);
+        emit(t, "        else\n        {\n           BoardCanLed(%d, LED_OFF);\n        }\n", ch);
+        emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
+        emit(t, "      }\n");
+        return;
+    }
+    emit(output_streams.tmp_hdr, "extern void QXCanLed%dRed(void);\n", p + 1);
+    emit(output_streams.tmp_hdr, "extern void QXCanLed%dGreen(void);\n", p + 1);
+    emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2)){\n", l, c(red), c(grn));
+    emit(t, "        if(%s)\n", c(red));
+    emit(t, "           QXCanLed%dRed();\n", p + 1);
+    emit(t, "        else if(%s)\n", c(grn));
+    emit(t, "           QXCanLed%dGreen();\n", p + 1);
+    emit(t, "        else\n");
+    emit(t, "           QXCanLed%dOff();\n", p + 1);
+    emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
+    emit(t, "      }\n");
+}
