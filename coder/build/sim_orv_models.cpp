@@ -2,7 +2,9 @@
 // fault variable and watchdog word of each module, and per channel block the
 // registers its I/O code uses, the host points and the model routine call that
 // converts between them each step.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "blocks/gen_util.h"
 #include "build/sim_lib.h"
@@ -238,6 +240,103 @@ void gen_sim_watchdog_point(unsigned long a, block_rec& module) {
     emit(sim_input_stream(), "      WatchDog(%s,(uint16 *)wx%1lX);\n", "in1", a);
 }
 
+// ---- Channels of the power-sensing module ---------------------------------------
+// A bias output sends its percentage of the output range as a 16.16 word: the
+// model takes it back to the block's input.
+void gen_sim_bias_output(block_rec& b, const char* routine, unsigned long first, const std::string& fault) {
+    const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), lo = arg(b, "VAL_MIN"), hi = arg(b, "VAL_MAX"),
+                      type = arg(b, "OUT_TYPE");
+    const unsigned long r = word(b, io_address) + first;
+    declare_sim_reg16(r, 2);
+    declare_sim_reg16(r + 2, 2);
+    emit(sim_output_stream(), "   %s(&%s, %s, %s, %s, %s, %s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, *%s);\n", routine, "out1",
+         gain.c_str(), offset.c_str(), lo.c_str(), hi.c_str(), type.c_str(), r, r + 2, fault_arg(fault));
+    add_sim_io_point("out1", 2, r, 0, b, "", "", 0, "", 0);
+}
+
+void gen_sim_Ao_Sb_Orv(block_rec& b, const std::string& fault) { gen_sim_bias_output(b, "Ao_Sb_Orv", 32ul, fault); }
+void gen_sim_Ao_Vb_Orv(block_rec& b, const std::string& fault) { gen_sim_bias_output(b, "Ao_Vb_Orv", 48ul, fault); }
+
+// A PT/CT channel (0 or 1): the measurement bank the channel code reads (H, read)
+// and the configuration the application writes (L, written), in the model call's
+// order, each pair high word first.
+struct ptct_model_reg {
+    bool high_bank;
+    unsigned long offset;
+};
+
+std::vector<ptct_model_reg> ptct_call_registers() {
+    std::vector<ptct_model_reg> r;
+    auto pairs = [&](bool h, unsigned long from, unsigned long to) {
+        for (unsigned long o = from; o <= to; o += 4) {
+            r.push_back({h, o});
+            r.push_back({h, o + 2});
+        }
+    };
+    for (unsigned long o = 0x1BA; o <= 0x1BE; ++o) r.push_back({true, o});
+    pairs(true, 0xA4, 0xB4);
+    pairs(true, 0xC4, 0xD0);
+    pairs(true, 0xDC, 0x10C);
+    pairs(true, 0x114, 0x114);
+    pairs(true, 0x11C, 0x11C);
+    pairs(true, 0x124, 0x130);
+    pairs(false, 0x40, 0x50);
+    r.push_back({false, 0x1B6});
+    pairs(false, 0x58, 0x58);
+    pairs(false, 0x60, 0x60);
+    pairs(false, 0x68, 0x68);
+    pairs(false, 0x70, 0x70);
+    pairs(true, 0x134, 0x140);
+    for (unsigned long o : {0x1B4ul, 0x1B5ul, 0x1B7ul, 0x1B8ul, 0x1B9ul}) r.push_back({false, o});
+    return r;
+}
+
+void gen_sim_PtCt(block_rec& b, int channel, const std::string& fault) {
+    const unsigned long base = word(b, io_address) & ~0xFFFul;
+    const unsigned long l = base + 0x180ul * static_cast<unsigned long>(channel), h = l + 0x1000ul;
+    const std::vector<ptct_model_reg> regs = ptct_call_registers();
+    std::vector<unsigned long> addr;
+    for (const ptct_model_reg& r : regs) addr.push_back((r.high_bank ? h : l) + r.offset);
+    // The unit, dead-bus and counter bytes first, then the rest of the measurement
+    // bank in ascending order, then the configuration words.
+    std::vector<unsigned long> high;
+    for (const ptct_model_reg& r : regs)
+        if (r.high_bank && r.offset < 0x1BA) high.push_back(h + r.offset);
+    std::sort(high.begin(), high.end());
+    for (unsigned long o = 0x1BA; o <= 0x1BE; ++o) declare_sim_reg16(h + o, 1);
+    for (unsigned long a : high) declare_sim_reg16(a, 1);
+    for (const ptct_model_reg& r : regs)
+        if (!r.high_bank) declare_sim_reg16(l + r.offset, 2);
+
+    const struct {
+        unsigned long offset;
+        const char* description;
+        const char* suffix;
+        int boolean;
+    } points[] = {{0xA4, "Frequency (hz)", "FREQUENCY", 0},         {0x1BD, "Deadbus", "DEAD_BUS", 1},
+                  {0x128, "Phase (rads", "PHASE", 0},               {0xB4, "Volts (Vrms)", "PT_AVG", 0},
+                  {0xD0, "Current (Arms)", "CT_AVG", 0},            {0x10C, "Power (Wrms)", "W_TOTAL", 0},
+                  {0x114, "VA (VArms)", "VA_TOTAL", 0},             {0x11C, "VAR (VArms)", "VAR_TOTAL", 0},
+                  {0x124, "Power Factor", "PF_TOTAL", 0},           {0x134, "Negative Phase Voltage", "NEGPH_VOLT", 0},
+                  {0x138, "Negative Phase Current", "NEGPH_CURR", 0}, {0x13C, "THD Current", "THD_CURR", 0},
+                  {0x140, "THD Voltage", "THD_VOLT", 0}};
+    int n = 1;
+    for (const auto& p : points)
+        add_sim_io_point(format_text("in%d", n++), 1, h + p.offset, 0, b, "", p.description, 0, p.suffix, p.boolean);
+
+    FILE* in = sim_input_stream();
+    emit(in, "   PtCt(%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %d,\n", "in1", "in2", "in3", "in4", "in5", "in6",
+         "in7", "in8", "in9", "in10", "in11", "in12", "in13", channel);
+    size_t i = 0;
+    for (int line = 0; line < 9; ++line) {
+        emit(in, "   \t\t");
+        for (int k = 0; k < (line < 8 ? 10 : 8); ++k) emit(in, "(uint16 *)wx%1lX,", addr[i++]);
+        emit(in, "\n");
+    }
+    emit(in, "   \t\t(uint16 *)wx%1lX,(uint16 *)wx%1lX,(uint16 *)wx%1lX,(uint16 *)wx%1lX,(uint16 *)wx%1lX, *%s);\n",
+         addr[i], addr[i + 1], addr[i + 2], addr[i + 3], addr[i + 4], fault_arg(fault));
+}
+
 std::string declare_module_fault(block_rec& module) { return declare_sim_int(module.cname, "modFault"); }
 
 unsigned long module_base_of(block_rec& module) {
@@ -308,10 +407,9 @@ void gen_sim_cpu_rz5200(block_rec& module) {
     }
 }
 
-// The power-sensing module: its fault variable, its watchdog word and its fault
-// block's point. Its measuring and analog output channels have no block code in
-// this system (the run ends earlier naming them), so nothing reaches a model; the
-// load-sharing blocks it carries have none.
+// The power-sensing module: its fault variable, its watchdog word, its PT/CT
+// channels, bias outputs and fault block; the load-sharing blocks it carries have
+// no model.
 void gen_sim_orv_ostrl(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
@@ -323,8 +421,12 @@ void gen_sim_orv_ostrl(block_rec& module) {
         const std::string type = tname(*b);
         if (type == "MODFLT_ORV") {
             gen_sim_modflt_point(*b, fault);
-        } else if (type == "PTCT_ORV" || type == "AO_SB_ORV" || type == "AO_VB_ORV") {
-            refuse_channel(*b);
+        } else if (type == "PTCT_ORV") {
+            gen_sim_PtCt(*b, static_cast<int>(i), fault);
+        } else if (type == "AO_SB_ORV") {
+            gen_sim_Ao_Sb_Orv(*b, fault);
+        } else if (type == "AO_VB_ORV") {
+            gen_sim_Ao_Vb_Orv(*b, fault);
         } else if (type != "PMN_VORB" && type != "PMN_GEN" && type != "PMN_UTIL") {
             con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type.c_str());
             con_printf("\n\n\n\n");
