@@ -166,6 +166,22 @@ void gen_sim_tss_orv_cpu(block_rec& b, unsigned long w, int c) {
          gear.c_str());
 }
 
+// An engine speed input (DSS_1, DSS_2 at W = 0xF00000 + 0x100 k): the host's speed
+// and derivative in the block's units and whether this step brings a new sample.
+void gen_sim_Ai_Mpu_Eng(unsigned long w, block_rec& b, const std::string& fault) {
+    const std::string teeth = arg(b, "NUM_TEETH");
+    const field_rec* unit = field_named(b, "HZ_RPM");
+    const bool rpm = unit != nullptr && (unit->value == "\"RPM\"" || unit->value == "RPM");
+    for (unsigned long off : {0ul, 2ul, 4ul, 6ul, 8ul}) declare_sim_reg16(w + off, 1);
+    add_sim_io_point("in1", 1, w, 0, b, "", "rpm", 0, "", 0);
+    add_sim_io_point("in2", 1, w + 4, 0, b, "", "derivative", 0, "DERIV", 0);
+    add_sim_io_point("in3", 1, w + 8, 0, b, "1", "New Speed? (0=no)", 0, "NEW_SAMPLE", 1);
+    emit(sim_input_stream(),
+         "   Ai_Mpu_Eng(%s, %s, %s, %s, %s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, "
+         "(uint16 *)wx%1lX, *%s);\n",
+         "in1", "in2", "in3", teeth.c_str(), rpm ? "1" : "0", w, w + 2, w + 4, w + 6, w + 8, fault_arg(fault));
+}
+
 // Contact input n (1 to 24) of the CPU board: bit n - 1 of the bank word 0xF00E00
 // for inputs 1 to 8, bit n - 9 of 0xF01600 for 9 to 24. The first input of a bank in
 // the run declares its word and clears it each step; each input then adds its bit,
@@ -376,11 +392,11 @@ void gen_sim_orv_combo(block_rec& module) {
 }
 
 // The CPU board reports no module fault. Its 4-20 mA inputs and outputs, contact
-// inputs, speed inputs and relay board are modelled: the simulation library's board
-// routines work on the models' registers and records. Its actuator outputs and the
-// engine speed input are driven by the CPU library's board routines, which have no
-// model registers to work on in the simulation library: such a channel stops the
-// build. The serial and Modbus ports have no model; the CAN ports are refused by
+// inputs, speed and engine speed inputs and relay board are modelled: the
+// simulation library's board routines work on the models' registers and records.
+// Its actuator outputs are driven by the CPU library's actuator routines, which
+// have no model registers to work on in the simulation library: such a channel
+// stops the build. The serial and Modbus ports have no model; the CAN ports are refused by
 // their own pass.
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
@@ -402,7 +418,9 @@ void gen_sim_cpu_rz5200(block_rec& module) {
             gen_sim_bi_orv(*b, w, k - 1);
         else if (type == "ORV_PS_RLY")
             gen_sim_orv_ps_rly(*b, fault);
-        else if (type == "AI_MPU_ENG" || type == "ACT_ORV")
+        else if (type == "AI_MPU_ENG")
+            gen_sim_Ai_Mpu_Eng(w, *b, fault);
+        else if (type == "ACT_ORV")
             refuse_channel(*b);
     }
 }

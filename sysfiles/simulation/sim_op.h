@@ -40,6 +40,12 @@ void TSS_Orv(float *spd_in, float *deriv_in, float max_speed, float gear_ratio, 
              sim_word *SpdDeriv_Lo, sim_word *Status, int modFault);
 void Ao_420_Orv(float *out, float gain, float offset, float val_4, float val_20, sim_word *outAddr, int modFault);
 
+/* Engine speed input of the CPU board: speed and derivative in the block's units
+ * (Hz_Rpm 1: RPM of Num_Teeth teeth) and the new-sample flag. */
+void Ai_Mpu_Eng(float *in1, float *in2, float *in3, int Num_Teeth, int Hz_Rpm, sim_word *FreqAddrHi,
+                sim_word *FreqAddrLo, sim_word *DerivAddrHi, sim_word *DerivAddrLo, sim_word *NewSpeedAddr,
+                int modFault);
+
 /* Power-sensing module: the bias outputs' 16.16 percentage back to the block's
  * input, and a PT/CT channel's measurement bank from the host's values
  * (tools/simulation/orv_models.c). */

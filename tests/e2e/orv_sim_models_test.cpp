@@ -39,7 +39,7 @@ cdr_app combo_app(bool with_actuator) {
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
-    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"AO_1", "CO1"}, {"AO_2", "CO2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
+    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"AO_1", "CO1"}, {"AO_2", "CO2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}, {"DSS_1", "MPU"}};
     if (with_actuator) cpu["ACT_1"] = "AC1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_2", "P2"}, {"SLOT_3", "C3"}})
@@ -122,6 +122,12 @@ cdr_app combo_app(bool with_actuator) {
     app.block("AO_VB_ORV", "VB1", id++,
               rg10({{"IN", "10.0"}, {"OUT_TYPE", "3"}, {"GAIN", "2.0"}, {"OFFSET", "5.0"}, {"VAL_MIN", "-10.0"},
                     {"VAL_MAX", "90.0"}}));
+    // The board's engine speed input: 60 teeth, in RPM.
+    app.block("AI_MPU_ENG", "MPU", id++,
+              rg10({{"HZ_RPM", "\"RPM\""}, {"FUNC_TYPE", "1"}, {"NUM_TEETH", "60"}, {"MIN_SPD_SP", "50"}}));
+    for (const char* out : {"AI_MPU", "DERIV"})
+        app.block("ASIM_OUT", std::string("YMPU") + out, id++, rg10({{"IN", std::string("MPU.") + out}}));
+    app.block("BSIM_OUT", "YMPUMIN", id++, rg10({{"IN", "MPU.MIN_SPEED"}}));
     app.block("BSIM_OUT", "YF2", id++, rg10({{"IN", "F2.MODFLT_ORV"}}));
     return app;
 }
@@ -185,7 +191,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
     // Contact inputs 1 and 24 closed, 9 open.
-    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152 ao2=open\n"
+    host.write("hardware.txt", "cpu 0 dss1=600 ai1=16mA inputs=0x800001 power_monitor=152 ao2=open\n"
                                    // The PT/CT channel: 100 V and 10 A a phase at 60 Hz, each
                                    // current lagging by 30 degrees.
                                    "power 2 v1=100,100,100 i1=10,10,10 ang1=30,30,30 hz1=60\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
@@ -197,6 +203,10 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                           "R12.AI_RTD_ORV", "R13.AI_RTD_ORV", "CA1.AI_420_ORV", "CA1.FAULT", "BI1.BI_ORV", "BI9.BI_ORV",
                           "BI24.BI_ORV", "BO1.DISPLAY", "BO12.DISPLAY", "PS.PS_BAT_ORV", "F2.MODFLT_ORV", "CO1.READBACK", "CO1.RB_FAULT",
                           "CO2.READBACK", "CO2.RB_FAULT"}) {
+        args.push_back("--show");
+        args.push_back(s);
+    }
+    for (const char* s : {"MPU.AI_MPU", "MPU.DERIV", "MPU.MIN_SPEED"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -220,6 +230,9 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     // Rows in the order of the host's buffers: the module's watchdog, its channels in
     // the order of the module's fields, the module fault, then the ASIM blocks.
     const std::vector<std::string> in_rows = {
+        "\"\",\"AI_MPU_ENG\",\"\",\"wxF00000\",\"\",\"MPU\",\"oA\",\"AI_DEFAULT\",\"MPU rpm\",\"\",\"\",\"\"",
+        "\"\",\"AI_MPU_ENG_DERIV\",\"\",\"wxF00004\",\"\",\"MPU\",\"oA\",\"AI_DEFAULT\",\"MPU derivative\",\"\",\"\",\"\"",
+        "\"\",\"AI_MPU_ENG_NEW_SAMPLE\",\"1\",\"wxF00008\",\"\",\"MPU\",\"xB\",\"AI_DEFAULT\",\"MPU New Speed? (0=no)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF00100\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF00104\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
@@ -275,6 +288,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                              "   Ao_420_Orv(&out1, 1, 0, 0, 100, (uint16 *)wxF30178, *C3_",
                              "   Ai_420_Orv_R5200(in1, 1, 0, 0, 100, (uint16 *)wxF00200, (uint16 *)wxF00202, *CPU_",
                              "   *CPU_",
+                             "   Ai_Mpu_Eng(in1, in2, in3, 60, 1, (uint16 *)wxF00000, (uint16 *)wxF00002, (uint16 *)wxF00004, "
+                             "(uint16 *)wxF00006, (uint16 *)wxF00008, *CPU_",
                              "   Ao_Sb_Orv(&out1, 1, 0, 0, 100, 1, (uint16 *)wxF20020, (uint16 *)wxF20022, *P2_",
                              "   Ao_Vb_Orv(&out1, 2, 5, -10, 90, 3, (uint16 *)wxF20030, (uint16 *)wxF20032, *P2_",
 })
@@ -304,7 +319,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
          "PT1:PTCT_ORV_PHASE=" + num(k_lag_rad), "--set", "PT1:PTCT_ORV_PT_AVG=100", "--set", "PT1:PTCT_ORV_CT_AVG=10",
          "--set", "PT1:PTCT_ORV_W_TOTAL=" + num(3000.0 * std::cos(k_lag_rad)), "--set", "PT1:PTCT_ORV_VA_TOTAL=3000",
          "--set", "PT1:PTCT_ORV_VAR_TOTAL=" + num(3000.0 * std::sin(k_lag_rad)), "--set",
-         "PT1:PTCT_ORV_PF_TOTAL=" + num(std::cos(k_lag_rad)), "debug/APP.dll"},
+         "PT1:PTCT_ORV_PF_TOTAL=" + num(std::cos(k_lag_rad)), "--set", "MPU=600", "--set",
+         "MPU:AI_MPU_ENG_DERIV=0", "--set", "MPU:AI_MPU_ENG_NEW_SAMPLE=1", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
     std::map<std::string, double> sv = simhost_values(sr.output);
@@ -359,7 +375,11 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"PT1.NEGPH_VOLT", "YPT1NEGPH_VOLT", 0.0, 1e-4},
                 {"PT1.THD_VOLT", "YPT1THD_VOLT", 0.0, 0.0},
                 {"PT1.PT_UNITS", "YPT1PT_UNITS", 1.0, 0.0},
-                {"PT1.PWR_UNITS", "YPT1PWR_UNITS", 1.0, 0.0}};
+                {"PT1.PWR_UNITS", "YPT1PWR_UNITS", 1.0, 0.0},
+                // The engine speed input: 600 teeth a second of a 60-tooth wheel.
+                {"MPU.AI_MPU", "YMPUAI_MPU", 600.0, 0.01},
+                {"MPU.DERIV", "YMPUDERIV", 0.0, 0.01},
+                {"MPU.MIN_SPEED", "YMPUMIN", 0.0, 0.0}};
     for (const auto& s : same) {
         ASSERT_TRUE(hv.count(s.host_name)) << s.host_name << ran.output;
         ASSERT_TRUE(sv.count(s.sim_name)) << s.sim_name << sr.output;
@@ -391,10 +411,18 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
 
     // The host sets the module's fault status: the fault block reports it.
     const run_result faulted =
-        run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "F3=1", "debug/APP.dll"}, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+        run_program(SIMHOST_EXE,
+                    {"--ticks", "20", "--set", "F3=1", "--set", "MPU=1200", "--set", "MPU:AI_MPU_ENG_DERIV=35",
+                     "--set", "MPU:AI_MPU_ENG_NEW_SAMPLE=1", "debug/APP.dll"},
+                    "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(faulted.exit_code, 0) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YF2 = 0\nYF3 = 1\n")) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YCS2 = 72\nYCS2MIN = 1\n")) << faulted.output;
+    // The engine speed and its derivative as the host gives them, in RPM.
+    const std::map<std::string, double> fv = simhost_values(faulted.output);
+    ASSERT_TRUE(fv.count("YMPUAI_MPU") && fv.count("YMPUDERIV")) << faulted.output;
+    EXPECT_NEAR(fv.at("YMPUAI_MPU"), 1200.0, 0.01);
+    EXPECT_NEAR(fv.at("YMPUDERIV"), 35.0, 0.001);
 }
 
 TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {

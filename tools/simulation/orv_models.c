@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "BzAnalogIns.h"
+#include "BzEngineSpeed.h"
 #include "BzTempTables.h"
 #include "BzTurbineSpeed.h"
 #include "hardware.h"
@@ -430,4 +431,50 @@ void PtCt(float *val1, float *val2, float *val3, float *val4, float *val5, float
     put1616(NegPHCurrAddrHi, NegPHCurrAddrLo, *val11 / is);
     put1616(THDCurrAddrHi, THDCurrAddrLo, *val12);
     put1616(THDVoltAddrHi, THDVoltAddrLo, *val13);
+}
+
+/* ---- The CPU board's engine speed inputs ----------------------------------------- */
+
+static void put_real(sim_word *hi, sim_word *lo, float v) {
+    unsigned int bits;
+    memcpy(&bits, &v, sizeof bits);
+    *hi = (sim_word)(bits >> 16);
+    *lo = (sim_word)(bits & 0xFFFFu);
+}
+
+/* The host's speed and derivative in the block's units (RPM with the block's teeth,
+ * or Hz) as the tooth frequency and its rate of change, REALs over two registers
+ * each (high half first), and whether this step closes a new sample. */
+void Ai_Mpu_Eng(float *in1, float *in2, float *in3, int Num_Teeth, int Hz_Rpm, sim_word *FreqAddrHi,
+                sim_word *FreqAddrLo, sim_word *DerivAddrHi, sim_word *DerivAddrLo, sim_word *NewSpeedAddr,
+                int modFault) {
+    (void)modFault;
+    const double hz_per_unit = Hz_Rpm != 0 ? (Num_Teeth > 0 ? Num_Teeth : 1) / 60.0 : 1.0;
+    put_real(FreqAddrHi, FreqAddrLo, (float)(*in1 * hz_per_unit));
+    put_real(DerivAddrHi, DerivAddrLo, (float)(*in2 * hz_per_unit));
+    *NewSpeedAddr = (sim_word)(*in3 != 0.0f);
+}
+
+/* The engine speed routines of the simulation library over the models' registers
+ * (channel c at 0xF00000 + 0x100 c): no speed is a lost signal, as a wheel without
+ * teeth is on the board. */
+static unsigned mpu_register(int channel) { return 0xF00000u + 0x100u * (unsigned)channel; }
+
+int IsSpeedNew(int channel) {
+    if (channel != 0 && channel != 1) return SS_SPEED_ERROR;
+    if (!(QXIO_vmeRdReal(mpu_register(channel)) > 0.0f)) return SS_SPEED_ERROR;
+    return QXIO_vmeRdUint16(mpu_register(channel) + 8u) != 0 ? SS_SPEED_NEW : SS_SPEED_OLD;
+}
+
+REAL ReadSpeedInput(int channel) {
+    if (channel != 0 && channel != 1) return 0.0f;
+    const REAL v = QXIO_vmeRdReal(mpu_register(channel));
+    return v > 0.0f ? v : 0.0f;
+}
+
+REAL ReadDerivativeInput(int channel) {
+    if (channel != 0 && channel != 1) return 0.0f;
+    if (!(QXIO_vmeRdReal(mpu_register(channel)) > 0.0f)) return 0.0f;
+    const REAL d = QXIO_vmeRdReal(mpu_register(channel) + 4u);
+    return isfinite(d) ? d : 0.0f;
 }
