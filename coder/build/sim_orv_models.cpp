@@ -35,14 +35,6 @@ std::string arg(block_rec& b, const char* name) {
 
 unsigned long word(const block_rec& b, int w) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[w])); }
 
-// A channel that has no model in the simulation library: a simulated run could
-// neither feed it nor take its value, so the build stops naming the block.
-void refuse_channel(const block_rec& channel) {
-    con_printf("ERROR: The simulation build has no model of the channel %s (type %s); it cannot be simulated.\n",
-               channel.name.c_str(), tname(channel).c_str());
-    coder_exit(2);
-}
-
 const char* fault_arg(const std::string& fault) { return fault.c_str(); }
 
 // ---- Channels of the analog combo module -------------------------------------------
@@ -164,6 +156,23 @@ void gen_sim_tss_orv_cpu(block_rec& b, unsigned long w, int c) {
          gear.c_str());
     emit(sim_input_stream(), "   stBzTssData[%d].Deriv = *%s * %s * %s / 60.0;\n", c - 1, "in2", teeth.c_str(),
          gear.c_str());
+}
+
+// An actuator output (ACT_1, ACT_2: c 11, 12): the demand in mA that the channel
+// code computed, and the host's read-back faults, which the simulation library's
+// board turns into a read-back of no current on that side.
+void gen_sim_act_orv(block_rec& b, unsigned long w, int c) {
+    declare_sim_reg16(w + 4, 1);
+    declare_sim_reg16(w + 2, 1);
+    declare_sim_reg16(w, 2);
+    const std::string src = declare_sim_int(b.cname, "rb_src_fault"), ret = declare_sim_int(b.cname, "rb_ret_fault");
+    add_sim_io_point(src, 1, w + 4, 0, b, "0", "source readback fault (1=true)", c - 10, "RB_SRC_FLT", 1);
+    add_sim_io_point(ret, 1, w + 2, 0, b, "0", "return readback fault (1=true)", c - 10, "RB_RET_FLT", 1);
+    FILE* o = sim_output_stream();
+    emit(o, "   %s = stBzActData[%d].MaDemand;\n", "out1", c - 11);
+    emit(o, "   *(uint16 *)wx%1lX = *%s;\n", w + 2, ret.c_str());
+    emit(o, "   *(uint16 *)wx%1lX = *%s;\n", w + 4, src.c_str());
+    add_sim_io_point("out1", 2, w, 0, b, "", "", c - 10, "", 0);
 }
 
 // An engine speed input (DSS_1, DSS_2 at W = 0xF00000 + 0x100 k): the host's speed
@@ -391,12 +400,10 @@ void gen_sim_orv_combo(block_rec& module) {
     }
 }
 
-// The CPU board reports no module fault. Its 4-20 mA inputs and outputs, contact
-// inputs, speed and engine speed inputs and relay board are modelled: the
-// simulation library's board routines work on the models' registers and records.
-// Its actuator outputs are driven by the CPU library's actuator routines, which
-// have no model registers to work on in the simulation library: such a channel
-// stops the build. The serial and Modbus ports have no model; the CAN ports are refused by
+// The CPU board reports no module fault. Its 4-20 mA inputs and outputs, actuator
+// outputs, contact inputs, speed and engine speed inputs and relay board are
+// modelled: the simulation library's board routines work on the models' registers
+// and records. The serial and Modbus ports have no model; the CAN ports are refused by
 // their own pass.
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
@@ -421,7 +428,7 @@ void gen_sim_cpu_rz5200(block_rec& module) {
         else if (type == "AI_MPU_ENG")
             gen_sim_Ai_Mpu_Eng(w, *b, fault);
         else if (type == "ACT_ORV")
-            refuse_channel(*b);
+            gen_sim_act_orv(*b, w, k - 1);
     }
 }
 

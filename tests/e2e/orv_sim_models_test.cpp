@@ -1,6 +1,8 @@
-// The analog combo module in a simulation build: one application with a chassis
-// (CPU board, combo module with 4-20 mA inputs, the cold-junction sensor, both
-// outputs and the module fault block) is built twice. The controller build runs on
+// The chassis modules in a simulation build: one application with a chassis (CPU
+// board with its inputs, outputs, engine speed input and actuator; the
+// power-sensing module with a PT/CT channel and both bias outputs; the combo module
+// with 4-20 mA inputs, the cold-junction sensor, both outputs and the module fault
+// block) is built twice. The controller build runs on
 // the host controller with the simulated module carrying loop currents; the
 // simulation build runs under simhost, fed with the engineering values those
 // currents stand for. The blocks' outputs agree both ways and with the values
@@ -34,13 +36,13 @@ const char* const k_ptct_outputs[] = {"FREQUENCY", "PT_A", "PT_AVG", "CT_C", "CT
 // M1: 0..100 over 4..20 mA; M2 the same with GAIN 2 and OFFSET 10; CJ16 in Celsius;
 // MO1 asks for 50 % (12 mA), MO2 for 150 % (held at 20 mA). Each value leaves the
 // application through an ASIM_OUT block, which the controller build leaves alone.
-cdr_app combo_app(bool with_actuator) {
+cdr_app combo_app() {
     cdr_app app;
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
     fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"AO_1", "CO1"}, {"AO_2", "CO2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}, {"DSS_1", "MPU"}};
-    if (with_actuator) cpu["ACT_1"] = "AC1";
+    cpu["ACT_1"] = "AC1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_2", "P2"}, {"SLOT_3", "C3"}})
         .block("ORV_OSTRL", "P2", 91,
@@ -85,8 +87,12 @@ cdr_app combo_app(bool with_actuator) {
     app.block("ASIM_OUT", "YPS", id++, rg10({{"IN", "PS.PS_BAT_ORV"}}));
     for (const char* n : {"BI1", "BI9", "BI24"})
         app.block("BSIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".BI_ORV"}}));
-    if (with_actuator)
-        app.block("ACT_ORV", "AC1", id++, rg10({{"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}}));
+    // The board's first actuator output at 50 % of 0..200 mA: 100 mA in the 200 mA range.
+    app.block("ACT_ORV", "AC1", id++, rg10({{"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}}));
+    for (const char* out : {"RDBK_SRC", "RDBK_RET"})
+        app.block("ASIM_OUT", std::string("YAC1") + out, id++, rg10({{"IN", std::string("AC1.") + out}}));
+    for (const char* out : {"ACT_FAULT", "RB_SRC_FLT", "RB_RET_FLT"})
+        app.block("BSIM_OUT", std::string("YAC1") + out, id++, rg10({{"IN", std::string("AC1.") + out}}));
     // A type K thermocouple compensated with the module's sensor; RTDs of 100 ohm
     // (alpha 0.00385) in Celsius and of 200 ohm (alpha 0.00392) in Fahrenheit.
     app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
@@ -186,7 +192,7 @@ double m2_value() { return 10.0 + 2.0 * (k_m2_ma - 4.0) / 16.0 * 100.0; }
 TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost) {
     // The controller build against the simulated module.
     work_dir host;
-    host.write("APP.CDR", combo_app(false).text());
+    host.write("APP.CDR", combo_app().text());
     const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
@@ -206,7 +212,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         args.push_back("--show");
         args.push_back(s);
     }
-    for (const char* s : {"MPU.AI_MPU", "MPU.DERIV", "MPU.MIN_SPEED"}) {
+    for (const char* s : {"MPU.AI_MPU", "MPU.DERIV", "MPU.MIN_SPEED", "AC1.RDBK_SRC", "AC1.RDBK_RET", "AC1.ACT_FAULT",
+                          "AC1.RB_SRC_FLT", "AC1.RB_RET_FLT"}) {
         args.push_back("--show");
         args.push_back(s);
     }
@@ -223,7 +230,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
 
     // The simulation build of the same application.
     work_dir sim;
-    sim.write("APP.CDR", combo_app(false).text());
+    sim.write("APP.CDR", combo_app().text());
     const run_result sbuilt = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
     ASSERT_EQ(sbuilt.exit_code, 0) << sbuilt.output;
     const std::string itab = sim.read("tmp_itab.txt"), otab = sim.read("tmp_otab.txt");
@@ -237,6 +244,8 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF00104\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
         "\"\",\"AO_420_ORV\",\"0\",\"wxF00808\",\"\",\"CO1\",\"xB\",\"AI_DEFAULT\",\"1 - CO1 fault (1=true)\",\"\",\"\",\"\"",
+        "\"\",\"ACT_ORV_RB_SRC_FLT\",\"0\",\"wxF00C04\",\"\",\"AC1\",\"xB\",\"AI_DEFAULT\",\"1 - AC1 source readback fault (1=true)\",\"\",\"\",\"\"",
+        "\"\",\"ACT_ORV_RB_RET_FLT\",\"0\",\"wxF00C02\",\"\",\"AC1\",\"xB\",\"AI_DEFAULT\",\"1 - AC1 return readback fault (1=true)\",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF00E00\",\"\",\"BI1\",\"oB\",\"AI_DEFAULT\",\"1 - BI1 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF02500\",\"\",\"BI24\",\"oB\",\"AI_DEFAULT\",\"24 - BI24 \",\"\",\"\",\"\"",
@@ -273,6 +282,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     }
     for (const std::string row :
          {"\"\",\"AO_420_ORV\",\"\",\"wxF00800\",\"\",\"CO1\",\"A\",\"AO_DEFAULT\",\"1 - CO1 \",\"\",\"\",\"\"\n",
+          "\"\",\"ACT_ORV\",\"\",\"wxF00C00\",\"\",\"AC1\",\"A\",\"AO_DEFAULT\",\"1 - AC1 \",\"\",\"\",\"\"\n",
           "\"\",\"BO_ORV\",\"\",\"wxF02802\",\"\",\"BO1\",\"B\",\"AO_DEFAULT\",\"1 - BO1 \",\"\",\"\",\"\"\n",
           "\"\",\"BO_ORV\",\"\",\"wxF02818\",\"\",\"BO12\",\"B\",\"AO_DEFAULT\",\"12 - BO12 \",\"\",\"\",\"\"\n",
           "\"\",\"AO_SB_ORV\",\"\",\"wxF20020\",\"\",\"SB1\",\"A\",\"AO_DEFAULT\",\"SB1 \",\"\",\"\",\"\"\n",
@@ -379,7 +389,14 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 // The engine speed input: 600 teeth a second of a 60-tooth wheel.
                 {"MPU.AI_MPU", "YMPUAI_MPU", 600.0, 0.01},
                 {"MPU.DERIV", "YMPUDERIV", 0.0, 0.01},
-                {"MPU.MIN_SPEED", "YMPUMIN", 0.0, 0.0}};
+                {"MPU.MIN_SPEED", "YMPUMIN", 0.0, 0.0},
+                // The actuator's read-backs of 100 mA: source steps of 0.120528 mA,
+                // return steps of 0.06105 mA.
+                {"AC1.RDBK_SRC", "YAC1RDBK_SRC", 100.0, 0.13},
+                {"AC1.RDBK_RET", "YAC1RDBK_RET", 100.0, 0.07},
+                {"AC1.ACT_FAULT", "YAC1ACT_FAULT", 0.0, 0.0},
+                {"AC1.RB_SRC_FLT", "YAC1RB_SRC_FLT", 0.0, 0.0},
+                {"AC1.RB_RET_FLT", "YAC1RB_RET_FLT", 0.0, 0.0}};
     for (const auto& s : same) {
         ASSERT_TRUE(hv.count(s.host_name)) << s.host_name << ran.output;
         ASSERT_TRUE(sv.count(s.sim_name)) << s.sim_name << sr.output;
@@ -405,7 +422,9 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     EXPECT_NEAR(sv["CO2"], (std::trunc(16.0 * 1706.68) / 1706.68 - 4.0) / 16.0 * 100.0, 1e-3);
     // The bias outputs' percentages (48 % of the speed bias, 45 % of the voltage
     // bias) back to the blocks' inputs.
-    ASSERT_TRUE(sv.count("SB1") && sv.count("VB1")) << sr.output;
+    ASSERT_TRUE(sv.count("SB1") && sv.count("VB1") && sv.count("AC1")) << sr.output;
+    // The actuator's demand in mA.
+    EXPECT_NEAR(sv["AC1"], 100.0, 1e-3);
     EXPECT_NEAR(sv["SB1"], 50.0, 1e-3);
     EXPECT_NEAR(sv["VB1"], 10.0, 1e-3);
 
@@ -413,7 +432,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     const run_result faulted =
         run_program(SIMHOST_EXE,
                     {"--ticks", "20", "--set", "F3=1", "--set", "MPU=1200", "--set", "MPU:AI_MPU_ENG_DERIV=35",
-                     "--set", "MPU:AI_MPU_ENG_NEW_SAMPLE=1", "debug/APP.dll"},
+                     "--set", "MPU:AI_MPU_ENG_NEW_SAMPLE=1", "--set", "AC1:ACT_ORV_RB_SRC_FLT=1", "debug/APP.dll"},
                     "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(faulted.exit_code, 0) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YF2 = 0\nYF3 = 1\n")) << faulted.output;
@@ -423,16 +442,13 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     ASSERT_TRUE(fv.count("YMPUAI_MPU") && fv.count("YMPUDERIV")) << faulted.output;
     EXPECT_NEAR(fv.at("YMPUAI_MPU"), 1200.0, 0.01);
     EXPECT_NEAR(fv.at("YMPUDERIV"), 35.0, 0.001);
-}
-
-TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
-    // A channel without a model in the simulation library stops the build by name.
-    work_dir refused;
-    refused.write("APP.CDR", combo_app(true).text());
-    const run_result r = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", refused);
-    EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel AC1 (type ACT_ORV); it cannot be "
-                              "simulated.")) << r.output;
+    // The host's source read-back fault: no current read on that side, which the
+    // channel code reports; the return side still reads 100 mA.
+    EXPECT_EQ(fv.at("YAC1RDBK_SRC"), 0.0) << faulted.output;
+    EXPECT_NEAR(fv.at("YAC1RDBK_RET"), 100.0, 0.07) << faulted.output;
+    EXPECT_EQ(fv.at("YAC1RB_SRC_FLT"), 1.0) << faulted.output;
+    EXPECT_EQ(fv.at("YAC1RB_RET_FLT"), 0.0) << faulted.output;
+    EXPECT_EQ(fv.at("YAC1ACT_FAULT"), 1.0) << faulted.output;
 }
 
 }  // namespace
