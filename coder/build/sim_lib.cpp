@@ -102,7 +102,8 @@ struct ptct_reg {
     bool single;
 };
 const ptct_reg k_ptct_regs[] = {
-    {"PtUnits", false},   {"CtUnits", false},  {"PwrUnits", false}, {"DeadBus", false},  {"InputSwapAddr", true},
+    {"PtUnitsAddr", true}, {"CtUnitsAddr", true}, {"PwrUnitsAddr", true}, {"DeadBusAddr", true},
+    {"InputSwapAddr", true},
     {"Freq", false},      {"PTA", false},      {"PTB", false},      {"PTC", false},      {"VAve", false},
     {"CTA", false},       {"CTB", false},      {"CTC", false},      {"IAve", false},     {"WA", false},
     {"WB", false},        {"WC", false},       {"VAA", false},      {"VAB", false},      {"VAC", false},

@@ -2,7 +2,9 @@
 // fault variable and watchdog word of each module, and per channel block the
 // registers its I/O code uses, the host points and the model routine call that
 // converts between them each step.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "blocks/gen_util.h"
 #include "build/sim_lib.h"
@@ -32,14 +34,6 @@ std::string arg(block_rec& b, const char* name) {
 }
 
 unsigned long word(const block_rec& b, int w) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[w])); }
-
-// A channel that has no model in the simulation library: a simulated run could
-// neither feed it nor take its value, so the build stops naming the block.
-void refuse_channel(const block_rec& channel) {
-    con_printf("ERROR: The simulation build has no model of the channel %s (type %s); it cannot be simulated.\n",
-               channel.name.c_str(), tname(channel).c_str());
-    coder_exit(2);
-}
 
 const char* fault_arg(const std::string& fault) { return fault.c_str(); }
 
@@ -164,6 +158,39 @@ void gen_sim_tss_orv_cpu(block_rec& b, unsigned long w, int c) {
          gear.c_str());
 }
 
+// An actuator output (ACT_1, ACT_2: c 11, 12): the demand in mA that the channel
+// code computed, and the host's read-back faults, which the simulation library's
+// board turns into a read-back of no current on that side.
+void gen_sim_act_orv(block_rec& b, unsigned long w, int c) {
+    declare_sim_reg16(w + 4, 1);
+    declare_sim_reg16(w + 2, 1);
+    declare_sim_reg16(w, 2);
+    const std::string src = declare_sim_int(b.cname, "rb_src_fault"), ret = declare_sim_int(b.cname, "rb_ret_fault");
+    add_sim_io_point(src, 1, w + 4, 0, b, "0", "source readback fault (1=true)", c - 10, "RB_SRC_FLT", 1);
+    add_sim_io_point(ret, 1, w + 2, 0, b, "0", "return readback fault (1=true)", c - 10, "RB_RET_FLT", 1);
+    FILE* o = sim_output_stream();
+    emit(o, "   %s = stBzActData[%d].MaDemand;\n", "out1", c - 11);
+    emit(o, "   *(uint16 *)wx%1lX = *%s;\n", w + 2, ret.c_str());
+    emit(o, "   *(uint16 *)wx%1lX = *%s;\n", w + 4, src.c_str());
+    add_sim_io_point("out1", 2, w, 0, b, "", "", c - 10, "", 0);
+}
+
+// An engine speed input (DSS_1, DSS_2 at W = 0xF00000 + 0x100 k): the host's speed
+// and derivative in the block's units and whether this step brings a new sample.
+void gen_sim_Ai_Mpu_Eng(unsigned long w, block_rec& b, const std::string& fault) {
+    const std::string teeth = arg(b, "NUM_TEETH");
+    const field_rec* unit = field_named(b, "HZ_RPM");
+    const bool rpm = unit != nullptr && (unit->value == "\"RPM\"" || unit->value == "RPM");
+    for (unsigned long off : {0ul, 2ul, 4ul, 6ul, 8ul}) declare_sim_reg16(w + off, 1);
+    add_sim_io_point("in1", 1, w, 0, b, "", "rpm", 0, "", 0);
+    add_sim_io_point("in2", 1, w + 4, 0, b, "", "derivative", 0, "DERIV", 0);
+    add_sim_io_point("in3", 1, w + 8, 0, b, "1", "New Speed? (0=no)", 0, "NEW_SAMPLE", 1);
+    emit(sim_input_stream(),
+         "   Ai_Mpu_Eng(%s, %s, %s, %s, %s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX, "
+         "(uint16 *)wx%1lX, *%s);\n",
+         "in1", "in2", "in3", teeth.c_str(), rpm ? "1" : "0", w, w + 2, w + 4, w + 6, w + 8, fault_arg(fault));
+}
+
 // Contact input n (1 to 24) of the CPU board: bit n - 1 of the bank word 0xF00E00
 // for inputs 1 to 8, bit n - 9 of 0xF01600 for 9 to 24. The first input of a bank in
 // the run declares its word and clears it each step; each input then adds its bit,
@@ -238,6 +265,103 @@ void gen_sim_watchdog_point(unsigned long a, block_rec& module) {
     emit(sim_input_stream(), "      WatchDog(%s,(uint16 *)wx%1lX);\n", "in1", a);
 }
 
+// ---- Channels of the power-sensing module ---------------------------------------
+// A bias output sends its percentage of the output range as a 16.16 word: the
+// model takes it back to the block's input.
+void gen_sim_bias_output(block_rec& b, const char* routine, unsigned long first, const std::string& fault) {
+    const std::string gain = arg(b, "GAIN"), offset = arg(b, "OFFSET"), lo = arg(b, "VAL_MIN"), hi = arg(b, "VAL_MAX"),
+                      type = arg(b, "OUT_TYPE");
+    const unsigned long r = word(b, io_address) + first;
+    declare_sim_reg16(r, 2);
+    declare_sim_reg16(r + 2, 2);
+    emit(sim_output_stream(), "   %s(&%s, %s, %s, %s, %s, %s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, *%s);\n", routine, "out1",
+         gain.c_str(), offset.c_str(), lo.c_str(), hi.c_str(), type.c_str(), r, r + 2, fault_arg(fault));
+    add_sim_io_point("out1", 2, r, 0, b, "", "", 0, "", 0);
+}
+
+void gen_sim_Ao_Sb_Orv(block_rec& b, const std::string& fault) { gen_sim_bias_output(b, "Ao_Sb_Orv", 32ul, fault); }
+void gen_sim_Ao_Vb_Orv(block_rec& b, const std::string& fault) { gen_sim_bias_output(b, "Ao_Vb_Orv", 48ul, fault); }
+
+// A PT/CT channel (0 or 1): the measurement bank the channel code reads (H, read)
+// and the configuration the application writes (L, written), in the model call's
+// order, each pair high word first.
+struct ptct_model_reg {
+    bool high_bank;
+    unsigned long offset;
+};
+
+std::vector<ptct_model_reg> ptct_call_registers() {
+    std::vector<ptct_model_reg> r;
+    auto pairs = [&](bool h, unsigned long from, unsigned long to) {
+        for (unsigned long o = from; o <= to; o += 4) {
+            r.push_back({h, o});
+            r.push_back({h, o + 2});
+        }
+    };
+    for (unsigned long o = 0x1BA; o <= 0x1BE; ++o) r.push_back({true, o});
+    pairs(true, 0xA4, 0xB4);
+    pairs(true, 0xC4, 0xD0);
+    pairs(true, 0xDC, 0x10C);
+    pairs(true, 0x114, 0x114);
+    pairs(true, 0x11C, 0x11C);
+    pairs(true, 0x124, 0x130);
+    pairs(false, 0x40, 0x50);
+    r.push_back({false, 0x1B6});
+    pairs(false, 0x58, 0x58);
+    pairs(false, 0x60, 0x60);
+    pairs(false, 0x68, 0x68);
+    pairs(false, 0x70, 0x70);
+    pairs(true, 0x134, 0x140);
+    for (unsigned long o : {0x1B4ul, 0x1B5ul, 0x1B7ul, 0x1B8ul, 0x1B9ul}) r.push_back({false, o});
+    return r;
+}
+
+void gen_sim_PtCt(block_rec& b, int channel, const std::string& fault) {
+    const unsigned long base = word(b, io_address) & ~0xFFFul;
+    const unsigned long l = base + 0x180ul * static_cast<unsigned long>(channel), h = l + 0x1000ul;
+    const std::vector<ptct_model_reg> regs = ptct_call_registers();
+    std::vector<unsigned long> addr;
+    for (const ptct_model_reg& r : regs) addr.push_back((r.high_bank ? h : l) + r.offset);
+    // The unit, dead-bus and counter bytes first, then the rest of the measurement
+    // bank in ascending order, then the configuration words.
+    std::vector<unsigned long> high;
+    for (const ptct_model_reg& r : regs)
+        if (r.high_bank && r.offset < 0x1BA) high.push_back(h + r.offset);
+    std::sort(high.begin(), high.end());
+    for (unsigned long o = 0x1BA; o <= 0x1BE; ++o) declare_sim_reg16(h + o, 1);
+    for (unsigned long a : high) declare_sim_reg16(a, 1);
+    for (const ptct_model_reg& r : regs)
+        if (!r.high_bank) declare_sim_reg16(l + r.offset, 2);
+
+    const struct {
+        unsigned long offset;
+        const char* description;
+        const char* suffix;
+        int boolean;
+    } points[] = {{0xA4, "Frequency (hz)", "FREQUENCY", 0},         {0x1BD, "Deadbus", "DEAD_BUS", 1},
+                  {0x128, "Phase (rads", "PHASE", 0},               {0xB4, "Volts (Vrms)", "PT_AVG", 0},
+                  {0xD0, "Current (Arms)", "CT_AVG", 0},            {0x10C, "Power (Wrms)", "W_TOTAL", 0},
+                  {0x114, "VA (VArms)", "VA_TOTAL", 0},             {0x11C, "VAR (VArms)", "VAR_TOTAL", 0},
+                  {0x124, "Power Factor", "PF_TOTAL", 0},           {0x134, "Negative Phase Voltage", "NEGPH_VOLT", 0},
+                  {0x138, "Negative Phase Current", "NEGPH_CURR", 0}, {0x13C, "THD Current", "THD_CURR", 0},
+                  {0x140, "THD Voltage", "THD_VOLT", 0}};
+    int n = 1;
+    for (const auto& p : points)
+        add_sim_io_point(format_text("in%d", n++), 1, h + p.offset, 0, b, "", p.description, 0, p.suffix, p.boolean);
+
+    FILE* in = sim_input_stream();
+    emit(in, "   PtCt(%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %d,\n", "in1", "in2", "in3", "in4", "in5", "in6",
+         "in7", "in8", "in9", "in10", "in11", "in12", "in13", channel);
+    size_t i = 0;
+    for (int line = 0; line < 9; ++line) {
+        emit(in, "   \t\t");
+        for (int k = 0; k < (line < 8 ? 10 : 8); ++k) emit(in, "(uint16 *)wx%1lX,", addr[i++]);
+        emit(in, "\n");
+    }
+    emit(in, "   \t\t(uint16 *)wx%1lX,(uint16 *)wx%1lX,(uint16 *)wx%1lX,(uint16 *)wx%1lX,(uint16 *)wx%1lX, *%s);\n",
+         addr[i], addr[i + 1], addr[i + 2], addr[i + 3], addr[i + 4], fault_arg(fault));
+}
+
 std::string declare_module_fault(block_rec& module) { return declare_sim_int(module.cname, "modFault"); }
 
 unsigned long module_base_of(block_rec& module) {
@@ -276,12 +400,10 @@ void gen_sim_orv_combo(block_rec& module) {
     }
 }
 
-// The CPU board reports no module fault. Its 4-20 mA inputs and outputs, contact
-// inputs, speed inputs and relay board are modelled: the simulation library's board
-// routines work on the models' registers and records. Its actuator outputs and the
-// engine speed input are driven by the CPU library's board routines, which have no
-// model registers to work on in the simulation library: such a channel stops the
-// build. The serial and Modbus ports have no model; the CAN ports are refused by
+// The CPU board reports no module fault. Its 4-20 mA inputs and outputs, actuator
+// outputs, contact inputs, speed and engine speed inputs and relay board are
+// modelled: the simulation library's board routines work on the models' registers
+// and records. The serial and Modbus ports have no model; the CAN ports are refused by
 // their own pass.
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
@@ -303,15 +425,16 @@ void gen_sim_cpu_rz5200(block_rec& module) {
             gen_sim_bi_orv(*b, w, k - 1);
         else if (type == "ORV_PS_RLY")
             gen_sim_orv_ps_rly(*b, fault);
-        else if (type == "AI_MPU_ENG" || type == "ACT_ORV")
-            refuse_channel(*b);
+        else if (type == "AI_MPU_ENG")
+            gen_sim_Ai_Mpu_Eng(w, *b, fault);
+        else if (type == "ACT_ORV")
+            gen_sim_act_orv(*b, w, k - 1);
     }
 }
 
-// The power-sensing module: its fault variable, its watchdog word and its fault
-// block's point. Its measuring and analog output channels have no block code in
-// this system (the run ends earlier naming them), so nothing reaches a model; the
-// load-sharing blocks it carries have none.
+// The power-sensing module: its fault variable, its watchdog word, its PT/CT
+// channels, bias outputs and fault block; the load-sharing blocks it carries have
+// no model.
 void gen_sim_orv_ostrl(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
@@ -323,8 +446,12 @@ void gen_sim_orv_ostrl(block_rec& module) {
         const std::string type = tname(*b);
         if (type == "MODFLT_ORV") {
             gen_sim_modflt_point(*b, fault);
-        } else if (type == "PTCT_ORV" || type == "AO_SB_ORV" || type == "AO_VB_ORV") {
-            refuse_channel(*b);
+        } else if (type == "PTCT_ORV") {
+            gen_sim_PtCt(*b, static_cast<int>(i), fault);
+        } else if (type == "AO_SB_ORV") {
+            gen_sim_Ao_Sb_Orv(*b, fault);
+        } else if (type == "AO_VB_ORV") {
+            gen_sim_Ao_Vb_Orv(*b, fault);
         } else if (type != "PMN_VORB" && type != "PMN_GEN" && type != "PMN_UTIL") {
             con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type.c_str());
             con_printf("\n\n\n\n");

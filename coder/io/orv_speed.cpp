@@ -280,8 +280,7 @@ int gen_ai_mpu_eng(block_rec& b) {
     const bool orvant = platform_flags.orvant_ii_platform != 0;
     auto f = [&](int pos) { return orv_text(b, pos); };
 
-    // The CPU board has no model in a simulation build, which refuses it: the block
-    // is only ever generated for the controller.
+    // In a simulation build the sample and its readings come from the input's model.
     if (!mpu_header_written) {
         mpu_header_written = true;
         emit(hdr, "extern void TriggerMisfireActivation(uint16 TeethPerCycle, uint16 CylCount, float TPUTimerFreq, "

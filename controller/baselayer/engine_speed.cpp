@@ -60,6 +60,8 @@ void restart(Channel &c) {
 
 extern "C" {
 
+// The sample and its readings are weak: the simulation library answers them from
+// the engine speed input's model registers.
 void InitSpeedInput(short channel, int teeth, int revs, int probe, int samples, int depth, int /*period_ms*/,
                     int adaptive) {
     if (!channel_ok(channel)) return;
@@ -84,7 +86,7 @@ void InitSpeedInput(short channel, int teeth, int revs, int probe, int samples, 
     c.configured = true;
 }
 
-int IsSpeedNew(int channel) {
+__attribute__((weak)) int IsSpeedNew(int channel) {
     if (!channel_ok(channel) || !channels[channel].configured) return SS_SPEED_ERROR;
     Channel &c = channels[channel];
     const uint16 captures = QXIO_fpgaRdUint16(reg(channel, kCaptures));
@@ -126,13 +128,13 @@ int IsSpeedNew(int channel) {
     return SS_SPEED_NEW;
 }
 
-REAL ReadSpeedInput(int channel) {
+__attribute__((weak)) REAL ReadSpeedInput(int channel) {
     if (!channel_ok(channel)) return 0.0f;
     const Channel &c = channels[channel];
     return c.have_speed && !c.lost ? static_cast<REAL>(c.speed) : 0.0f;
 }
 
-REAL ReadDerivativeInput(int channel) {
+__attribute__((weak)) REAL ReadDerivativeInput(int channel) {
     if (!channel_ok(channel)) return 0.0f;
     const Channel &c = channels[channel];
     return c.have_speed && !c.lost && std::isfinite(c.deriv) ? static_cast<REAL>(c.deriv) : 0.0f;

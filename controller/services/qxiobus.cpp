@@ -34,18 +34,20 @@ extern "C" {
 int bAcceptXfer = 0;
 
 // ---- I/O bus ---------------------------------------------------------------
-// The byte read, word and REAL accesses are weak: the simulation library answers
+// The byte, word, REAL and 16.16 accesses are weak: the simulation library answers
 // them from its own simulated registers.
 __attribute__((weak)) uint8 QXIO_vmeRdUint8(unsigned int address) { return PC104RdUint8(address); }
 __attribute__((weak)) uint16 QXIO_vmeRdUint16(unsigned int address) { return PC104RdUint16(address); }
-int QXIO_vmeWrUint8(unsigned int address, uint8 value) { return PC104WrUint8(address, value); }
+__attribute__((weak)) int QXIO_vmeWrUint8(unsigned int address, uint8 value) { return PC104WrUint8(address, value); }
 __attribute__((weak)) int QXIO_vmeWrUint16(unsigned int address, uint16 value) {
     return PC104WrUint16(address, value);
 }
 __attribute__((weak)) REAL QXIO_vmeRdReal(unsigned int address) { return PC104RdReal(address); }
 __attribute__((weak)) int QXIO_vmeWrReal(unsigned int address, REAL value) { return PC104WrReal(address, value); }
-REAL QXIO_vmeRdReal1616(unsigned int address) { return PC104RdReal1616(address); }
-int QXIO_vmeWrReal1616(unsigned int address, REAL value) { return PC104WrReal1616(address, value); }
+__attribute__((weak)) REAL QXIO_vmeRdReal1616(unsigned int address) { return PC104RdReal1616(address); }
+__attribute__((weak)) int QXIO_vmeWrReal1616(unsigned int address, REAL value) {
+    return PC104WrReal1616(address, value);
+}
 
 int QXIO_vmeRead(unsigned int address, void *buffer, int bytes, int access) {
     (void)PC104Read(address, buffer, bytes, access);

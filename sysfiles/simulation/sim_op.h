@@ -40,6 +40,43 @@ void TSS_Orv(float *spd_in, float *deriv_in, float max_speed, float gear_ratio, 
              sim_word *SpdDeriv_Lo, sim_word *Status, int modFault);
 void Ao_420_Orv(float *out, float gain, float offset, float val_4, float val_20, sim_word *outAddr, int modFault);
 
+/* Engine speed input of the CPU board: speed and derivative in the block's units
+ * (Hz_Rpm 1: RPM of Num_Teeth teeth) and the new-sample flag. */
+void Ai_Mpu_Eng(float *in1, float *in2, float *in3, int Num_Teeth, int Hz_Rpm, sim_word *FreqAddrHi,
+                sim_word *FreqAddrLo, sim_word *DerivAddrHi, sim_word *DerivAddrLo, sim_word *NewSpeedAddr,
+                int modFault);
+
+/* Power-sensing module: the bias outputs' 16.16 percentage back to the block's
+ * input, and a PT/CT channel's measurement bank from the host's values
+ * (tools/simulation/orv_models.c). */
+void Ao_Sb_Orv(float *out, float gain, float offset, float val_min, float val_max, int type, sim_word *outAddrHi,
+               sim_word *outAddrLo, int modFault);
+void Ao_Vb_Orv(float *out, float gain, float offset, float val_min, float val_max, int type, sim_word *outAddrHi,
+               sim_word *outAddrLo, int modFault);
+void PtCt(float *val1, float *val2, float *val3, float *val4, float *val5, float *val6, float *val7, float *val8, float *val9, float *val10, float *val11, float *val12, float *val13, int chan,
+          sim_word *PtUnitsAddr, sim_word *CtUnitsAddr, sim_word *PwrUnitsAddr, sim_word *DeadBusAddr,
+          sim_word *InputSwapAddr, sim_word *FreqAddrHi, sim_word *FreqAddrLo, sim_word *PTAAddrHi,
+          sim_word *PTAAddrLo, sim_word *PTBAddrHi, sim_word *PTBAddrLo, sim_word *PTCAddrHi, sim_word *PTCAddrLo,
+          sim_word *VAveAddrHi, sim_word *VAveAddrLo, sim_word *CTAAddrHi, sim_word *CTAAddrLo, sim_word *CTBAddrHi,
+          sim_word *CTBAddrLo, sim_word *CTCAddrHi, sim_word *CTCAddrLo, sim_word *IAveAddrHi, sim_word *IAveAddrLo,
+          sim_word *WAAddrHi, sim_word *WAAddrLo, sim_word *WBAddrHi, sim_word *WBAddrLo, sim_word *WCAddrHi,
+          sim_word *WCAddrLo, sim_word *VAAAddrHi, sim_word *VAAAddrLo, sim_word *VABAddrHi, sim_word *VABAddrLo,
+          sim_word *VACAddrHi, sim_word *VACAddrLo, sim_word *VARAAddrHi, sim_word *VARAAddrLo, sim_word *VARBAddrHi,
+          sim_word *VARBAddrLo, sim_word *VARCAddrHi, sim_word *VARCAddrLo, sim_word *PFAAddrHi, sim_word *PFAAddrLo,
+          sim_word *PFBAddrHi, sim_word *PFBAddrLo, sim_word *PFCAddrHi, sim_word *PFCAddrLo, sim_word *WTotalAddrHi,
+          sim_word *WTotalAddrLo, sim_word *VATotalAddrHi, sim_word *VATotalAddrLo, sim_word *VARTotalAddrHi,
+          sim_word *VARTotalAddrLo, sim_word *PFTotalAddrHi, sim_word *PFTotalAddrLo, sim_word *PhaseAAddrHi,
+          sim_word *PhaseAAddrLo, sim_word *PhaseBAddrHi, sim_word *PhaseBAddrLo, sim_word *PhaseCAddrHi,
+          sim_word *PhaseCAddrLo, sim_word *LCK0AddrHi, sim_word *LCK0AddrLo, sim_word *PTAGainAddrHi,
+          sim_word *PTAGainAddrLo, sim_word *PTBGainAddrHi, sim_word *PTBGainAddrLo, sim_word *PTCGainAddrHi,
+          sim_word *PTCGainAddrLo, sim_word *PTRatioAddrHi, sim_word *PTRatioAddrLo, sim_word *PTHwRangeAddr,
+          sim_word *CTAGainAddrHi, sim_word *CTAGainAddrLo, sim_word *CTBGainAddrHi, sim_word *CTBGainAddrLo,
+          sim_word *CTCGainAddrHi, sim_word *CTCGainAddrLo, sim_word *CTRatioAddrHi, sim_word *CTRatioAddrLo,
+          sim_word *NegPHVoltAddrHi, sim_word *NegPHVoltAddrLo, sim_word *NegPHCurrAddrHi, sim_word *NegPHCurrAddrLo,
+          sim_word *THDCurrAddrHi, sim_word *THDCurrAddrLo, sim_word *THDVoltAddrHi, sim_word *THDVoltAddrLo,
+          sim_word *LineCfgAddr, sim_word *Phase3Addr, sim_word *SmplTypeAddr, sim_word *RotTypeAddr,
+          sim_word *SysFreqAddr, int modFault);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,8 @@
-// The analog combo module in a simulation build: one application with a chassis
-// (CPU board, combo module with 4-20 mA inputs, the cold-junction sensor, both
-// outputs and the module fault block) is built twice. The controller build runs on
+// The chassis modules in a simulation build: one application with a chassis (CPU
+// board with its inputs, outputs, engine speed input and actuator; the
+// power-sensing module with a PT/CT channel and both bias outputs; the combo module
+// with 4-20 mA inputs, the cold-junction sensor, both outputs and the module fault
+// block) is built twice. The controller build runs on
 // the host controller with the simulated module carrying loop currents; the
 // simulation build runs under simhost, fed with the engineering values those
 // currents stand for. The blocks' outputs agree both ways and with the values
@@ -26,19 +28,25 @@ fields rg10(fields v) {
     return v;
 }
 
+// The PT/CT channel's outputs that both runs show.
+const char* const k_ptct_outputs[] = {"FREQUENCY", "PT_A", "PT_AVG", "CT_C", "CT_AVG", "W_B", "W_TOTAL",
+                                      "VA_TOTAL", "VAR_A", "VAR_TOTAL", "PF_TOTAL", "PHASE_A", "DEAD_BUS",
+                                      "NEGPH_VOLT", "THD_VOLT", "PT_UNITS", "PWR_UNITS"};
+
 // M1: 0..100 over 4..20 mA; M2 the same with GAIN 2 and OFFSET 10; CJ16 in Celsius;
 // MO1 asks for 50 % (12 mA), MO2 for 150 % (held at 20 mA). Each value leaves the
 // application through an ASIM_OUT block, which the controller build leaves alone.
-cdr_app combo_app(bool with_actuator) {
+cdr_app combo_app() {
     cdr_app app;
     fields combo = {{"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_1", "M1"}, {"AI_2", "M2"}, {"AI_16", "CJ16"},
                     {"AO_1", "MO1"}, {"AO_2", "MO2"}, {"DSS_1", "S1"}, {"DSS_2", "S2"},
                     {"AI_5", "T5"},  {"AI_12", "R12"}, {"AI_13", "R13"}};
-    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"AO_1", "CO1"}, {"AO_2", "CO2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}};
-    if (with_actuator) cpu["ACT_1"] = "AC1";
+    fields cpu = {{"AI_1", "CA1"}, {"DSS_2", "CS2"}, {"AO_1", "CO1"}, {"AO_2", "CO2"}, {"BI_1", "BI1"}, {"BI_9", "BI9"}, {"BI_24", "BI24"}, {"PB_MOD_1", "RLY"}, {"DSS_1", "MPU"}};
+    cpu["ACT_1"] = "AC1";
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_2", "P2"}, {"SLOT_3", "C3"}})
-        .block("ORV_OSTRL", "P2", 91, {{"MOD_ADDR", "2"}, {"FAULT", "F2"}})
+        .block("ORV_OSTRL", "P2", 91,
+               {{"MOD_ADDR", "2"}, {"PT_CT_1", "PT1"}, {"AO_1", "SB1"}, {"AO_2", "VB1"}, {"FAULT", "F2"}})
         .block("MODFLT_ORV", "F2", 92, rg10({}))
         .block("CPU_RZ5200", "CPU", 3, cpu, {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("ORV_PS_RLY", "RLY", 90, {{"AI_1", "PS"}, {"BO_1", "BO1"}, {"BO_12", "BO12"}})
@@ -79,8 +87,12 @@ cdr_app combo_app(bool with_actuator) {
     app.block("ASIM_OUT", "YPS", id++, rg10({{"IN", "PS.PS_BAT_ORV"}}));
     for (const char* n : {"BI1", "BI9", "BI24"})
         app.block("BSIM_OUT", std::string("Y") + n, id++, rg10({{"IN", std::string(n) + ".BI_ORV"}}));
-    if (with_actuator)
-        app.block("ACT_ORV", "AC1", id++, rg10({{"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}}));
+    // The board's first actuator output at 50 % of 0..200 mA: 100 mA in the 200 mA range.
+    app.block("ACT_ORV", "AC1", id++, rg10({{"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}}));
+    for (const char* out : {"RDBK_SRC", "RDBK_RET"})
+        app.block("ASIM_OUT", std::string("YAC1") + out, id++, rg10({{"IN", std::string("AC1.") + out}}));
+    for (const char* out : {"ACT_FAULT", "RB_SRC_FLT", "RB_RET_FLT"})
+        app.block("BSIM_OUT", std::string("YAC1") + out, id++, rg10({{"IN", std::string("AC1.") + out}}));
     // A type K thermocouple compensated with the module's sensor; RTDs of 100 ohm
     // (alpha 0.00385) in Celsius and of 200 ohm (alpha 0.00392) in Fahrenheit.
     app.block("AI_TC_ORV", "T5", id++, rg10({{"TC_TYPE", "3"}, {"TEMP_UNITS", "2"}, {"CJ", "CJ16.AI_CJ_ORV"}, {"OPEN_WIRE", "1"},
@@ -101,6 +113,27 @@ cdr_app combo_app(bool with_actuator) {
         app.block("BSIM_OUT", std::string("Y") + n + "MIN", id++, rg10({{"IN", std::string(n) + ".MIN_SPEED"}}));
     }
     app.block("BSIM_OUT", "YF3", id++, rg10({{"IN", "F3.MODFLT_ORV"}}));
+    // The power-sensing module's first PT/CT channel (ratios and gains 1) and its
+    // bias outputs: speed bias 4-20 mA over 0..100, voltage bias +-3 V over -10..90
+    // after a gain of 2 and an offset of 5.
+    app.block("PTCT_ORV", "PT1", id++,
+              rg10({{"LINE_CFIG", "1"}, {"PHASE_3", "1"}, {"SMPL_TYPE", "FALSE"}, {"PT_RATIO", "1.0"},
+                    {"CT_RATIO", "1.0"}, {"PT_HW_RNG", "1"}, {"LC_K0", "0.5"}, {"PTA_F_TMP", "0.5"},
+                    {"PTB_F_TMP", "0.5"}, {"PTC_F_TMP", "0.5"}, {"PF_F_TMP", "0.5"}, {"ROT_TYPE", "1"},
+                    {"SYS_FREQ", "60"}, {"TRAN_TIME", "0.2"}}));
+    for (const char* out : k_ptct_outputs)
+        app.block("ASIM_OUT", std::string("YPT1") + out, id++, rg10({{"IN", std::string("PT1.") + out}}));
+    app.block("AO_SB_ORV", "SB1", id++,
+              rg10({{"IN", "50.0"}, {"OUT_TYPE", "1"}, {"VAL_MIN", "0.0"}, {"VAL_MAX", "100.0"}}));
+    app.block("AO_VB_ORV", "VB1", id++,
+              rg10({{"IN", "10.0"}, {"OUT_TYPE", "3"}, {"GAIN", "2.0"}, {"OFFSET", "5.0"}, {"VAL_MIN", "-10.0"},
+                    {"VAL_MAX", "90.0"}}));
+    // The board's engine speed input: 60 teeth, in RPM.
+    app.block("AI_MPU_ENG", "MPU", id++,
+              rg10({{"HZ_RPM", "\"RPM\""}, {"FUNC_TYPE", "1"}, {"NUM_TEETH", "60"}, {"MIN_SPD_SP", "50"}}));
+    for (const char* out : {"AI_MPU", "DERIV"})
+        app.block("ASIM_OUT", std::string("YMPU") + out, id++, rg10({{"IN", std::string("MPU.") + out}}));
+    app.block("BSIM_OUT", "YMPUMIN", id++, rg10({{"IN", "MPU.MIN_SPEED"}}));
     app.block("BSIM_OUT", "YF2", id++, rg10({{"IN", "F2.MODFLT_ORV"}}));
     return app;
 }
@@ -151,6 +184,7 @@ std::string num(double v) {
 
 // Loop currents, the block values they stand for (0..100 over 4..20 mA, then the
 // trim), and the cold junction.
+constexpr double k_lag_rad = 30.0 * 3.14159265358979323846 / 180.0;
 constexpr double k_m1_ma = 12.0, k_m2_ma = 7.0, k_cj_c = 25.0;
 double m1_value() { return (k_m1_ma - 4.0) / 16.0 * 100.0; }
 double m2_value() { return 10.0 + 2.0 * (k_m2_ma - 4.0) / 16.0 * 100.0; }
@@ -158,12 +192,15 @@ double m2_value() { return 10.0 + 2.0 * (k_m2_ma - 4.0) / 16.0 * 100.0; }
 TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost) {
     // The controller build against the simulated module.
     work_dir host;
-    host.write("APP.CDR", combo_app(false).text());
+    host.write("APP.CDR", combo_app().text());
     const run_result built = run_coder({"APP", "AUTORUN"}, "", host);
     ASSERT_EQ(built.exit_code, 0) << built.output;
     EXPECT_NEAR(emf_k_mv(400.0), 16.397, 0.0006);
     // Contact inputs 1 and 24 closed, 9 open.
-    host.write("hardware.txt", "cpu 0 ai1=16mA inputs=0x800001 power_monitor=152 ao2=open\npower 2\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
+    host.write("hardware.txt", "cpu 0 dss1=600 ai1=16mA inputs=0x800001 power_monitor=152 ao2=open\n"
+                                   // The PT/CT channel: 100 V and 10 A a phase at 60 Hz, each
+                                   // current lagging by 30 degrees.
+                                   "power 2 v1=100,100,100 i1=10,10,10 ang1=30,30,30 hz1=60\ncombo 3 ai1=12mA ai2=7mA ai16=25C dss1=2500 dss2=0 ai5=" +
                                    num(emf_k_mv(400.0) - emf_k_mv(k_cj_c)) + "mV ai12=" + num(rtd_ohm(100.0, true, 100.0)) +
                                    "ohm ai13=" + num(rtd_ohm(200.0, false, 250.0)) + "ohm\n");
     std::vector<std::string> args = {"--ticks", "60"};
@@ -175,6 +212,15 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         args.push_back("--show");
         args.push_back(s);
     }
+    for (const char* s : {"MPU.AI_MPU", "MPU.DERIV", "MPU.MIN_SPEED", "AC1.RDBK_SRC", "AC1.RDBK_RET", "AC1.ACT_FAULT",
+                          "AC1.RB_SRC_FLT", "AC1.RB_RET_FLT"}) {
+        args.push_back("--show");
+        args.push_back(s);
+    }
+    for (const char* out : k_ptct_outputs) {
+        args.push_back("--show");
+        args.push_back(std::string("PT1.") + out);
+    }
     args.push_back("APP.out");
     const run_result ran = run_program(HOST_CONTROLLER, args, "", host,
                                        {"QX_HARDWARE=" + host.file("hardware.txt"), "QX_FILE_ROOT=" + host.file("fs")});
@@ -184,22 +230,32 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
 
     // The simulation build of the same application.
     work_dir sim;
-    sim.write("APP.CDR", combo_app(false).text());
+    sim.write("APP.CDR", combo_app().text());
     const run_result sbuilt = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
     ASSERT_EQ(sbuilt.exit_code, 0) << sbuilt.output;
     const std::string itab = sim.read("tmp_itab.txt"), otab = sim.read("tmp_otab.txt");
     // Rows in the order of the host's buffers: the module's watchdog, its channels in
     // the order of the module's fields, the module fault, then the ASIM blocks.
     const std::vector<std::string> in_rows = {
+        "\"\",\"AI_MPU_ENG\",\"\",\"wxF00000\",\"\",\"MPU\",\"oA\",\"AI_DEFAULT\",\"MPU rpm\",\"\",\"\",\"\"",
+        "\"\",\"AI_MPU_ENG_DERIV\",\"\",\"wxF00004\",\"\",\"MPU\",\"oA\",\"AI_DEFAULT\",\"MPU derivative\",\"\",\"\",\"\"",
+        "\"\",\"AI_MPU_ENG_NEW_SAMPLE\",\"1\",\"wxF00008\",\"\",\"MPU\",\"xB\",\"AI_DEFAULT\",\"MPU New Speed? (0=no)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF00100\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Speed\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV_DERIV\",\"\",\"wxF00104\",\"\",\"CS2\",\"oA\",\"AI_DEFAULT\",\"2 - CS2 Derivative\",\"\",\"\",\"\"",
         "\"\",\"AI_420_ORV\",\"\",\"wxF00200\",\"\",\"CA1\",\"oA\",\"AI_DEFAULT\",\"1 - CA1 \",\"\",\"\",\"\"",
         "\"\",\"AO_420_ORV\",\"0\",\"wxF00808\",\"\",\"CO1\",\"xB\",\"AI_DEFAULT\",\"1 - CO1 fault (1=true)\",\"\",\"\",\"\"",
+        "\"\",\"ACT_ORV_RB_SRC_FLT\",\"0\",\"wxF00C04\",\"\",\"AC1\",\"xB\",\"AI_DEFAULT\",\"1 - AC1 source readback fault (1=true)\",\"\",\"\",\"\"",
+        "\"\",\"ACT_ORV_RB_RET_FLT\",\"0\",\"wxF00C02\",\"\",\"AC1\",\"xB\",\"AI_DEFAULT\",\"1 - AC1 return readback fault (1=true)\",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF00E00\",\"\",\"BI1\",\"oB\",\"AI_DEFAULT\",\"1 - BI1 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF01600\",\"\",\"BI9\",\"oB\",\"AI_DEFAULT\",\"9 - BI9 \",\"\",\"\",\"\"",
         "\"\",\"BI_ORV\",\"\",\"wxF02500\",\"\",\"BI24\",\"oB\",\"AI_DEFAULT\",\"24 - BI24 \",\"\",\"\",\"\"",
         "\"\",\"PS_BAT_ORV\",\"24\",\"wxF02800\",\"\",\"PS\",\"xA\",\"AI_DEFAULT\",\"PS \",\"\",\"\",\"\"",
         "\"\",\"ORV_OSTRL_WD\",\"0\",\"wxF20002\",\"\",\"P2\",\"xB\",\"AI_DEFAULT\",\"P2 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
+        "\"\",\"PTCT_ORV_FREQUENCY\",\"\",\"wxF210A4\",\"\",\"PT1\",\"oA\",\"AI_DEFAULT\",\"PT1 Frequency (hz)\",\"\",\"\",\"\"",
+        "\"\",\"PTCT_ORV_DEAD_BUS\",\"\",\"wxF211BD\",\"\",\"PT1\",\"oB\",\"AI_DEFAULT\",\"PT1 Deadbus\",\"\",\"\",\"\"",
+        "\"\",\"PTCT_ORV_PHASE\",\"\",\"wxF21128\",\"\",\"PT1\",\"oA\",\"AI_DEFAULT\",\"PT1 Phase (rads\",\"\",\"\",\"\"",
+        "\"\",\"PTCT_ORV_PT_AVG\",\"\",\"wxF210B4\",\"\",\"PT1\",\"oA\",\"AI_DEFAULT\",\"PT1 Volts (Vrms)\",\"\",\"\",\"\"",
+        "\"\",\"PTCT_ORV_THD_VOLT\",\"\",\"wxF21140\",\"\",\"PT1\",\"oA\",\"AI_DEFAULT\",\"PT1 THD Voltage\",\"\",\"\",\"\"",
         "\"\",\"MODFLT_ORV\",\"0\",\"wxF20006\",\"\",\"F2\",\"xB\",\"AI_DEFAULT\",\"F2 MODFLT_ORV (0=no fault)\",\"\",\"\",\"\"",
         "\"\",\"ORV_COMBO_WD\",\"0\",\"wxF30002\",\"\",\"C3\",\"xB\",\"AI_DEFAULT\",\"C3 Watchdog Status (0=OK)\",\"\",\"\",\"\"",
         "\"\",\"TSS_ORV\",\"\",\"wxF3125E\",\"\",\"S1\",\"oA\",\"AI_DEFAULT\",\"1 - S1 Speed\",\"\",\"\",\"\"",
@@ -226,8 +282,11 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     }
     for (const std::string row :
          {"\"\",\"AO_420_ORV\",\"\",\"wxF00800\",\"\",\"CO1\",\"A\",\"AO_DEFAULT\",\"1 - CO1 \",\"\",\"\",\"\"\n",
+          "\"\",\"ACT_ORV\",\"\",\"wxF00C00\",\"\",\"AC1\",\"A\",\"AO_DEFAULT\",\"1 - AC1 \",\"\",\"\",\"\"\n",
           "\"\",\"BO_ORV\",\"\",\"wxF02802\",\"\",\"BO1\",\"B\",\"AO_DEFAULT\",\"1 - BO1 \",\"\",\"\",\"\"\n",
           "\"\",\"BO_ORV\",\"\",\"wxF02818\",\"\",\"BO12\",\"B\",\"AO_DEFAULT\",\"12 - BO12 \",\"\",\"\",\"\"\n",
+          "\"\",\"AO_SB_ORV\",\"\",\"wxF20020\",\"\",\"SB1\",\"A\",\"AO_DEFAULT\",\"SB1 \",\"\",\"\",\"\"\n",
+          "\"\",\"AO_VB_ORV\",\"\",\"wxF20030\",\"\",\"VB1\",\"A\",\"AO_DEFAULT\",\"VB1 \",\"\",\"\",\"\"\n",
           "\"\",\"AO_420_ORV\",\"\",\"wxF30176\",\"\",\"MO1\",\"A\",\"AO_DEFAULT\",\"1 - MO1 \",\"\",\"\",\"\"\n",
           "\"\",\"AO_420_ORV\",\"\",\"wxF30178\",\"\",\"MO2\",\"A\",\"AO_DEFAULT\",\"2 - MO2 \",\"\",\"\",\"\"\n"})
         EXPECT_TRUE(has(otab, row)) << row << otab;
@@ -238,8 +297,25 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     for (const char* call : {"   Ai_420_Orv(in1, 2, 10, 0, 100, (uint16 *)wxF3118C, *C3_",
                              "   Ao_420_Orv(&out1, 1, 0, 0, 100, (uint16 *)wxF30178, *C3_",
                              "   Ai_420_Orv_R5200(in1, 1, 0, 0, 100, (uint16 *)wxF00200, (uint16 *)wxF00202, *CPU_",
-                             "   *CPU_"})
+                             "   *CPU_",
+                             "   Ai_Mpu_Eng(in1, in2, in3, 60, 1, (uint16 *)wxF00000, (uint16 *)wxF00002, (uint16 *)wxF00004, "
+                             "(uint16 *)wxF00006, (uint16 *)wxF00008, *CPU_",
+                             "   Ao_Sb_Orv(&out1, 1, 0, 0, 100, 1, (uint16 *)wxF20020, (uint16 *)wxF20022, *P2_",
+                             "   Ao_Vb_Orv(&out1, 2, 5, -10, 90, 3, (uint16 *)wxF20030, (uint16 *)wxF20032, *P2_",
+})
         EXPECT_TRUE(has(calls, call)) << call << "\n" << calls;
+    // The PT/CT call: the values, the channel, and its measurement and configuration
+    // registers in the call's order, ten a line.
+    for (const char* call :
+         {"   PtCt(in1, in2, in3, in4, in5, in6, in7, in8, in9, in10, in11, in12, in13, 0,\n   \t\t(uint16 *)wxF211BA,"
+          "(uint16 *)wxF211BB,(uint16 *)wxF211BC,(uint16 *)wxF211BD,(uint16 *)wxF211BE,(uint16 *)wxF210A4,"
+          "(uint16 *)wxF210A6,(uint16 *)wxF210A8,(uint16 *)wxF210AA,(uint16 *)wxF210AC,\n",
+          "\n   \t\t(uint16 *)wxF21132,(uint16 *)wxF20040,",
+          "(uint16 *)wxF20050,\n   \t\t(uint16 *)wxF20052,(uint16 *)wxF201B6,(uint16 *)wxF20058,",
+          "   \t\t(uint16 *)wxF21134,(uint16 *)wxF21136,(uint16 *)wxF21138,(uint16 *)wxF2113A,(uint16 *)wxF2113C,"
+          "(uint16 *)wxF2113E,(uint16 *)wxF21140,(uint16 *)wxF21142,\n   \t\t(uint16 *)wxF201B4,(uint16 *)wxF201B5,"
+          "(uint16 *)wxF201B7,(uint16 *)wxF201B8,(uint16 *)wxF201B9, *P2_"})
+        EXPECT_TRUE(has(copy, call)) << call << "\n" << lines_with(copy, "wxF21");
 
     // simhost feeds the values the loop currents stand for, in the same rate group
     // frames; the cold junction in Celsius through its units point.
@@ -247,7 +323,14 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
         SIMHOST_EXE,
         {"--ticks", "60", "--set", "M1=" + std::to_string(m1_value()), "--set", "M2=" + std::to_string(m2_value()),
          "--set", "CJ16=25", "--set", "CJ16:AI_CJ_ORV_UNITS=0", "--set", "S1=2500", "--set", "CA1=75", "--set", "CS2=1800", "--set", "CO2=1", "--set", "PS=" + std::to_string(1.3536 + 0.14881 * 152.5), "--set", "BI1=1", "--set", "BI24=1", "--set", "BI9=0", "--set", "T5=400", "--set", "T5:AI_TC_ORV_UNITS=0", "--set", "R12=100",
-         "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0", "debug/APP.dll"},
+         "--set", "R12:AI_RTD_ORV_UNITS=0", "--set", "R13=250", "--set", "R13:AI_RTD_ORV_UNITS=0",
+         // The PT/CT channel's readings as the hardware file's terminals give them.
+         "--set", "PT1:PTCT_ORV_FREQUENCY=60", "--set", "PT1:PTCT_ORV_DEAD_BUS=0", "--set",
+         "PT1:PTCT_ORV_PHASE=" + num(k_lag_rad), "--set", "PT1:PTCT_ORV_PT_AVG=100", "--set", "PT1:PTCT_ORV_CT_AVG=10",
+         "--set", "PT1:PTCT_ORV_W_TOTAL=" + num(3000.0 * std::cos(k_lag_rad)), "--set", "PT1:PTCT_ORV_VA_TOTAL=3000",
+         "--set", "PT1:PTCT_ORV_VAR_TOTAL=" + num(3000.0 * std::sin(k_lag_rad)), "--set",
+         "PT1:PTCT_ORV_PF_TOTAL=" + num(std::cos(k_lag_rad)), "--set", "MPU=600", "--set",
+         "MPU:AI_MPU_ENG_DERIV=0", "--set", "MPU:AI_MPU_ENG_NEW_SAMPLE=1", "debug/APP.dll"},
         "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(sr.exit_code, 0) << sr.output;
     std::map<std::string, double> sv = simhost_values(sr.output);
@@ -284,7 +367,36 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
                 {"BO12.DISPLAY", "BO12", 0.0, 0.0},
                 {"T5.AI_TC_ORV", "YT5", 400.0, 0.2},
                 {"R12.AI_RTD_ORV", "YR12", 100.0, 0.1},
-                {"R13.AI_RTD_ORV", "YR13", 250.0 * 1.8 + 32.0, 0.18}};
+                {"R13.AI_RTD_ORV", "YR13", 250.0 * 1.8 + 32.0, 0.18},
+                // The PT/CT channel: each phase 100 V, 10 A, 1000 VA at a lag of 30 degrees.
+                {"PT1.FREQUENCY", "YPT1FREQUENCY", 60.0, 1e-4},
+                {"PT1.PT_A", "YPT1PT_A", 100.0, 1e-4},
+                {"PT1.PT_AVG", "YPT1PT_AVG", 100.0, 1e-4},
+                {"PT1.CT_C", "YPT1CT_C", 10.0, 1e-4},
+                {"PT1.CT_AVG", "YPT1CT_AVG", 10.0, 1e-4},
+                {"PT1.W_B", "YPT1W_B", 1000.0 * std::cos(k_lag_rad), 0.01},
+                {"PT1.W_TOTAL", "YPT1W_TOTAL", 3000.0 * std::cos(k_lag_rad), 0.01},
+                {"PT1.VA_TOTAL", "YPT1VA_TOTAL", 3000.0, 0.01},
+                {"PT1.VAR_A", "YPT1VAR_A", 500.0, 1e-3},
+                {"PT1.VAR_TOTAL", "YPT1VAR_TOTAL", 1500.0, 0.01},
+                {"PT1.PF_TOTAL", "YPT1PF_TOTAL", std::cos(k_lag_rad), 1e-4},
+                {"PT1.PHASE_A", "YPT1PHASE_A", k_lag_rad, 1e-4},
+                {"PT1.DEAD_BUS", "YPT1DEAD_BUS", 0.0, 0.0},
+                {"PT1.NEGPH_VOLT", "YPT1NEGPH_VOLT", 0.0, 1e-4},
+                {"PT1.THD_VOLT", "YPT1THD_VOLT", 0.0, 0.0},
+                {"PT1.PT_UNITS", "YPT1PT_UNITS", 1.0, 0.0},
+                {"PT1.PWR_UNITS", "YPT1PWR_UNITS", 1.0, 0.0},
+                // The engine speed input: 600 teeth a second of a 60-tooth wheel.
+                {"MPU.AI_MPU", "YMPUAI_MPU", 600.0, 0.01},
+                {"MPU.DERIV", "YMPUDERIV", 0.0, 0.01},
+                {"MPU.MIN_SPEED", "YMPUMIN", 0.0, 0.0},
+                // The actuator's read-backs of 100 mA: source steps of 0.120528 mA,
+                // return steps of 0.06105 mA.
+                {"AC1.RDBK_SRC", "YAC1RDBK_SRC", 100.0, 0.13},
+                {"AC1.RDBK_RET", "YAC1RDBK_RET", 100.0, 0.07},
+                {"AC1.ACT_FAULT", "YAC1ACT_FAULT", 0.0, 0.0},
+                {"AC1.RB_SRC_FLT", "YAC1RB_SRC_FLT", 0.0, 0.0},
+                {"AC1.RB_RET_FLT", "YAC1RB_RET_FLT", 0.0, 0.0}};
     for (const auto& s : same) {
         ASSERT_TRUE(hv.count(s.host_name)) << s.host_name << ran.output;
         ASSERT_TRUE(sv.count(s.sim_name)) << s.sim_name << sr.output;
@@ -308,23 +420,35 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     // The board's outputs: 1706.68 counts per mA, truncated.
     EXPECT_NEAR(sv["CO1"], (std::trunc(8.0 * 1706.68) / 1706.68 - 4.0) / 16.0 * 100.0, 1e-3);
     EXPECT_NEAR(sv["CO2"], (std::trunc(16.0 * 1706.68) / 1706.68 - 4.0) / 16.0 * 100.0, 1e-3);
+    // The bias outputs' percentages (48 % of the speed bias, 45 % of the voltage
+    // bias) back to the blocks' inputs.
+    ASSERT_TRUE(sv.count("SB1") && sv.count("VB1") && sv.count("AC1")) << sr.output;
+    // The actuator's demand in mA.
+    EXPECT_NEAR(sv["AC1"], 100.0, 1e-3);
+    EXPECT_NEAR(sv["SB1"], 50.0, 1e-3);
+    EXPECT_NEAR(sv["VB1"], 10.0, 1e-3);
 
     // The host sets the module's fault status: the fault block reports it.
     const run_result faulted =
-        run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "F3=1", "debug/APP.dll"}, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+        run_program(SIMHOST_EXE,
+                    {"--ticks", "20", "--set", "F3=1", "--set", "MPU=1200", "--set", "MPU:AI_MPU_ENG_DERIV=35",
+                     "--set", "MPU:AI_MPU_ENG_NEW_SAMPLE=1", "--set", "AC1:ACT_ORV_RB_SRC_FLT=1", "debug/APP.dll"},
+                    "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
     ASSERT_EQ(faulted.exit_code, 0) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YF2 = 0\nYF3 = 1\n")) << faulted.output;
     EXPECT_TRUE(has(faulted.output, "YCS2 = 72\nYCS2MIN = 1\n")) << faulted.output;
-}
-
-TEST(OrvSimModels, ChannelWithoutModelStopsTheSimulationBuild) {
-    // A channel without a model in the simulation library stops the build by name.
-    work_dir refused;
-    refused.write("APP.CDR", combo_app(true).text());
-    const run_result r = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", refused);
-    EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(has(r.output, "ERROR: The simulation build has no model of the channel AC1 (type ACT_ORV); it cannot be "
-                              "simulated.")) << r.output;
+    // The engine speed and its derivative as the host gives them, in RPM.
+    const std::map<std::string, double> fv = simhost_values(faulted.output);
+    ASSERT_TRUE(fv.count("YMPUAI_MPU") && fv.count("YMPUDERIV")) << faulted.output;
+    EXPECT_NEAR(fv.at("YMPUAI_MPU"), 1200.0, 0.01);
+    EXPECT_NEAR(fv.at("YMPUDERIV"), 35.0, 0.001);
+    // The host's source read-back fault: no current read on that side, which the
+    // channel code reports; the return side still reads 100 mA.
+    EXPECT_EQ(fv.at("YAC1RDBK_SRC"), 0.0) << faulted.output;
+    EXPECT_NEAR(fv.at("YAC1RDBK_RET"), 100.0, 0.07) << faulted.output;
+    EXPECT_EQ(fv.at("YAC1RB_SRC_FLT"), 1.0) << faulted.output;
+    EXPECT_EQ(fv.at("YAC1RB_RET_FLT"), 0.0) << faulted.output;
+    EXPECT_EQ(fv.at("YAC1ACT_FAULT"), 1.0) << faulted.output;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // 0xF00000 + 0x100 (n + 7), read-back at + 4); every write of the relay word is
 // mirrored into the relay outputs' registers (relay n at 0xF02800 + 2n) and every
 // write of an output word into its output's register, where the models take them. Every other board access goes to
-// the simulated board as in the CPU library.
+// the simulated board as in the CPU library, except the actuator outputs' read-backs,
+// which read no current on a side whose fault the host sets (actuator n at
+// 0xF00000 + 0x100 (n + 11): return side at + 2, source side at + 4).
 #include "board_sim.h"
 
 extern "C" {
@@ -14,6 +16,11 @@ extern "C" {
 }
 
 namespace {
+constexpr unsigned kActSourceReadback[2] = {0x8080F130u, 0x8080F132u};
+constexpr unsigned kActReturnReadback[2] = {0x8080F138u, 0x8080F13Au};
+
+unsigned actuator_register(int index) { return 0xF00000u + 0x100u * static_cast<unsigned>(index + 12); }
+
 // The model register of the 4-20 mA output whose word lies `offset` bytes into the
 // board's output (or read-back) words.
 unsigned analog_out_register(unsigned offset) { return 0xF00000u + 0x100u * (offset / 2u + 8u); }
@@ -27,6 +34,10 @@ extern "C" uint16 QXIO_fpgaRdUint16(unsigned int address) {
         return QXIO_vmeRdUint16(analog_out_register(address - board::kAnalogOutReadback) + 4u);
     uint16_t v = 0;
     board::read16(board::Space::Fpga, address, &v);
+    for (int i = 0; i < 2; ++i) {
+        if (address == kActSourceReadback[i] && QXIO_vmeRdUint16(actuator_register(i) + 4u) != 0) return 0;
+        if (address == kActReturnReadback[i] && QXIO_vmeRdUint16(actuator_register(i) + 2u) != 0) return 0;
+    }
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "BzAnalogIns.h"
+#include "BzEngineSpeed.h"
 #include "BzTempTables.h"
 #include "BzTurbineSpeed.h"
 #include "hardware.h"
@@ -251,4 +252,229 @@ void Ao_420_Orv(float *out, float gain, float offset, float val_4, float val_20,
     const double ma = *outAddr / 163.8;
     const double x = val_4 + (ma - 4.0) / 16.0 * ((double)val_20 - val_4);
     *out = (float)untrim(x, gain, offset);
+}
+
+/* ---- The power-sensing module --------------------------------------------------- */
+
+/* A 16.16 word of the module as its high and low registers. */
+static double get1616(const sim_word *hi, const sim_word *lo) {
+    const unsigned int bits = ((unsigned int)*hi << 16) | *lo;
+    int v;
+    memcpy(&v, &bits, sizeof v);
+    return v / 65536.0;
+}
+
+static void put1616(sim_word *hi, sim_word *lo, double v) {
+    double scaled = v * 65536.0;
+    if (!(scaled == scaled)) scaled = 0.0;
+    if (scaled > 2147483647.0) scaled = 2147483647.0;
+    if (scaled < -2147483648.0) scaled = -2147483648.0;
+    const int fixed = (int)(scaled < 0.0 ? scaled - 0.5 : scaled + 0.5);
+    unsigned int bits;
+    memcpy(&bits, &fixed, sizeof bits);
+    *hi = (sim_word)(bits >> 16);
+    *lo = (sim_word)(bits & 0xFFFFu);
+}
+
+/* A bias output's percentage of its range back to the block's input: the channel
+ * code sends top + span x (x - VAL_MAX) / (VAL_MAX - VAL_MIN) percent, held to 0..100. */
+static void bias_output(float *out, float gain, float offset, float val_min, float val_max, double span, double top,
+                        const sim_word *hi, const sim_word *lo) {
+    if (val_max == val_min) {
+        *out = (float)untrim(val_min, gain, offset);
+        return;
+    }
+    const double pct = get1616(hi, lo);
+    const double x = val_max + (pct - top) * ((double)val_max - val_min) / span;
+    *out = (float)untrim(x, gain, offset);
+}
+
+/* Speed bias output: type 1 is 4-20 mA (16 to 80 % of the range), any other the
+ * full range. */
+void Ao_Sb_Orv(float *out, float gain, float offset, float val_min, float val_max, int type, sim_word *outAddrHi,
+               sim_word *outAddrLo, int modFault) {
+    (void)modFault;
+    if (type == 1)
+        bias_output(out, gain, offset, val_min, val_max, 64.0, 80.0, outAddrHi, outAddrLo);
+    else
+        bias_output(out, gain, offset, val_min, val_max, 100.0, 100.0, outAddrHi, outAddrLo);
+}
+
+/* Voltage bias output: 1 4-20 mA, 2 0-5 V, 3 +-3 V, otherwise 500 Hz PWM. */
+void Ao_Vb_Orv(float *out, float gain, float offset, float val_min, float val_max, int type, sim_word *outAddrHi,
+               sim_word *outAddrLo, int modFault) {
+    (void)modFault;
+    static const double span[] = {64.0, 100.0, 33.333333, 11.111111}, top[] = {80.0, 100.0, 66.666666, 55.555555};
+    const int k = type >= 1 && type <= 3 ? type - 1 : 3;
+    bias_output(out, gain, offset, val_min, val_max, span[k], top[k], outAddrHi, outAddrLo);
+}
+
+/* Unit code of a kind of value: 1 (V, A, W) up to 4 (giga), the smallest in which
+ * the largest value of the kind stays below 32767. */
+static unsigned unit_code(double largest, double *scale) {
+    unsigned code = 1;
+    *scale = 1.0;
+    while (code < 4 && fabs(largest) / *scale >= 32767.0) {
+        ++code;
+        *scale *= 1000.0;
+    }
+    return code;
+}
+
+/* A PT/CT channel: the host's frequency, dead bus, phase angle (radians), average
+ * voltage and current, three-phase watts, volt-amperes, vars and power factor,
+ * negative-sequence voltage and current and the current's and voltage's harmonic
+ * distortion become the measurement bank the channel code reads, each phase
+ * carrying the average (a third of a total). Voltages, currents and powers are put
+ * in the units the module would report them in; the data counter advances every
+ * eighth step, as the module's does every 40 ms, so the channel code takes new
+ * readings. The configuration the application writes is not needed. */
+void PtCt(float *val1, float *val2, float *val3, float *val4, float *val5, float *val6, float *val7, float *val8, float *val9, float *val10, float *val11, float *val12, float *val13, int chan,
+          sim_word *PtUnitsAddr, sim_word *CtUnitsAddr, sim_word *PwrUnitsAddr, sim_word *DeadBusAddr,
+          sim_word *InputSwapAddr, sim_word *FreqAddrHi, sim_word *FreqAddrLo, sim_word *PTAAddrHi,
+          sim_word *PTAAddrLo, sim_word *PTBAddrHi, sim_word *PTBAddrLo, sim_word *PTCAddrHi, sim_word *PTCAddrLo,
+          sim_word *VAveAddrHi, sim_word *VAveAddrLo, sim_word *CTAAddrHi, sim_word *CTAAddrLo, sim_word *CTBAddrHi,
+          sim_word *CTBAddrLo, sim_word *CTCAddrHi, sim_word *CTCAddrLo, sim_word *IAveAddrHi, sim_word *IAveAddrLo,
+          sim_word *WAAddrHi, sim_word *WAAddrLo, sim_word *WBAddrHi, sim_word *WBAddrLo, sim_word *WCAddrHi,
+          sim_word *WCAddrLo, sim_word *VAAAddrHi, sim_word *VAAAddrLo, sim_word *VABAddrHi, sim_word *VABAddrLo,
+          sim_word *VACAddrHi, sim_word *VACAddrLo, sim_word *VARAAddrHi, sim_word *VARAAddrLo, sim_word *VARBAddrHi,
+          sim_word *VARBAddrLo, sim_word *VARCAddrHi, sim_word *VARCAddrLo, sim_word *PFAAddrHi, sim_word *PFAAddrLo,
+          sim_word *PFBAddrHi, sim_word *PFBAddrLo, sim_word *PFCAddrHi, sim_word *PFCAddrLo, sim_word *WTotalAddrHi,
+          sim_word *WTotalAddrLo, sim_word *VATotalAddrHi, sim_word *VATotalAddrLo, sim_word *VARTotalAddrHi,
+          sim_word *VARTotalAddrLo, sim_word *PFTotalAddrHi, sim_word *PFTotalAddrLo, sim_word *PhaseAAddrHi,
+          sim_word *PhaseAAddrLo, sim_word *PhaseBAddrHi, sim_word *PhaseBAddrLo, sim_word *PhaseCAddrHi,
+          sim_word *PhaseCAddrLo, sim_word *LCK0AddrHi, sim_word *LCK0AddrLo, sim_word *PTAGainAddrHi,
+          sim_word *PTAGainAddrLo, sim_word *PTBGainAddrHi, sim_word *PTBGainAddrLo, sim_word *PTCGainAddrHi,
+          sim_word *PTCGainAddrLo, sim_word *PTRatioAddrHi, sim_word *PTRatioAddrLo, sim_word *PTHwRangeAddr,
+          sim_word *CTAGainAddrHi, sim_word *CTAGainAddrLo, sim_word *CTBGainAddrHi, sim_word *CTBGainAddrLo,
+          sim_word *CTCGainAddrHi, sim_word *CTCGainAddrLo, sim_word *CTRatioAddrHi, sim_word *CTRatioAddrLo,
+          sim_word *NegPHVoltAddrHi, sim_word *NegPHVoltAddrLo, sim_word *NegPHCurrAddrHi, sim_word *NegPHCurrAddrLo,
+          sim_word *THDCurrAddrHi, sim_word *THDCurrAddrLo, sim_word *THDVoltAddrHi, sim_word *THDVoltAddrLo,
+          sim_word *LineCfgAddr, sim_word *Phase3Addr, sim_word *SmplTypeAddr, sim_word *RotTypeAddr,
+          sim_word *SysFreqAddr, int modFault) {
+    (void)chan;
+    (void)modFault;
+    (void)LCK0AddrHi;
+    (void)LCK0AddrLo;
+    (void)PTAGainAddrHi;
+    (void)PTAGainAddrLo;
+    (void)PTBGainAddrHi;
+    (void)PTBGainAddrLo;
+    (void)PTCGainAddrHi;
+    (void)PTCGainAddrLo;
+    (void)PTRatioAddrHi;
+    (void)PTRatioAddrLo;
+    (void)PTHwRangeAddr;
+    (void)CTAGainAddrHi;
+    (void)CTAGainAddrLo;
+    (void)CTBGainAddrHi;
+    (void)CTBGainAddrLo;
+    (void)CTCGainAddrHi;
+    (void)CTCGainAddrLo;
+    (void)CTRatioAddrHi;
+    (void)CTRatioAddrLo;
+    (void)LineCfgAddr;
+    (void)Phase3Addr;
+    (void)SmplTypeAddr;
+    (void)RotTypeAddr;
+    (void)SysFreqAddr;
+    double vs, is, ps;
+    const double volts = *val4, amps = *val5, watts = *val6, va = *val7, vars = *val8;
+    const unsigned pt = unit_code(volts, &vs), ct = unit_code(amps, &is);
+    double largest = fabs(watts);
+    if (fabs(va) > largest) largest = fabs(va);
+    if (fabs(vars) > largest) largest = fabs(vars);
+    const unsigned pwr = unit_code(largest, &ps);
+    const unsigned dead = *val2 != 0.0f ? 1u : 0u;
+    /* A byte at an even address is the high byte of its word, at an odd one the low. */
+    *PtUnitsAddr = (sim_word)((pt << 8) | ct);
+    *CtUnitsAddr = (sim_word)ct;
+    *PwrUnitsAddr = (sim_word)((pwr << 8) | dead);
+    *DeadBusAddr = (sim_word)dead;
+    /* The counter in the high byte, the steps since it last advanced in the low. */
+    unsigned counter = (unsigned)(*InputSwapAddr >> 8), steps = (unsigned)(*InputSwapAddr & 0xFFu) + 1u;
+    if (steps >= 8u) {
+        steps = 0;
+        counter = (counter + 1u) & 0xFFu;
+    }
+    *InputSwapAddr = (sim_word)((counter << 8) | steps);
+
+    put1616(FreqAddrHi, FreqAddrLo, *val1);
+    put1616(PTAAddrHi, PTAAddrLo, volts / vs);
+    put1616(PTBAddrHi, PTBAddrLo, volts / vs);
+    put1616(PTCAddrHi, PTCAddrLo, volts / vs);
+    put1616(VAveAddrHi, VAveAddrLo, volts / vs);
+    put1616(CTAAddrHi, CTAAddrLo, amps / is);
+    put1616(CTBAddrHi, CTBAddrLo, amps / is);
+    put1616(CTCAddrHi, CTCAddrLo, amps / is);
+    put1616(IAveAddrHi, IAveAddrLo, amps / is);
+    put1616(WAAddrHi, WAAddrLo, watts / 3.0 / ps);
+    put1616(WBAddrHi, WBAddrLo, watts / 3.0 / ps);
+    put1616(WCAddrHi, WCAddrLo, watts / 3.0 / ps);
+    put1616(VAAAddrHi, VAAAddrLo, va / 3.0 / ps);
+    put1616(VABAddrHi, VABAddrLo, va / 3.0 / ps);
+    put1616(VACAddrHi, VACAddrLo, va / 3.0 / ps);
+    put1616(VARAAddrHi, VARAAddrLo, vars / 3.0 / ps);
+    put1616(VARBAddrHi, VARBAddrLo, vars / 3.0 / ps);
+    put1616(VARCAddrHi, VARCAddrLo, vars / 3.0 / ps);
+    put1616(PFAAddrHi, PFAAddrLo, *val9);
+    put1616(PFBAddrHi, PFBAddrLo, *val9);
+    put1616(PFCAddrHi, PFCAddrLo, *val9);
+    put1616(WTotalAddrHi, WTotalAddrLo, watts / ps);
+    put1616(VATotalAddrHi, VATotalAddrLo, va / ps);
+    put1616(VARTotalAddrHi, VARTotalAddrLo, vars / ps);
+    put1616(PFTotalAddrHi, PFTotalAddrLo, *val9);
+    put1616(PhaseAAddrHi, PhaseAAddrLo, *val3);
+    put1616(PhaseBAddrHi, PhaseBAddrLo, *val3);
+    put1616(PhaseCAddrHi, PhaseCAddrLo, *val3);
+    put1616(NegPHVoltAddrHi, NegPHVoltAddrLo, *val10 / vs);
+    put1616(NegPHCurrAddrHi, NegPHCurrAddrLo, *val11 / is);
+    put1616(THDCurrAddrHi, THDCurrAddrLo, *val12);
+    put1616(THDVoltAddrHi, THDVoltAddrLo, *val13);
+}
+
+/* ---- The CPU board's engine speed inputs ----------------------------------------- */
+
+static void put_real(sim_word *hi, sim_word *lo, float v) {
+    unsigned int bits;
+    memcpy(&bits, &v, sizeof bits);
+    *hi = (sim_word)(bits >> 16);
+    *lo = (sim_word)(bits & 0xFFFFu);
+}
+
+/* The host's speed and derivative in the block's units (RPM with the block's teeth,
+ * or Hz) as the tooth frequency and its rate of change, REALs over two registers
+ * each (high half first), and whether this step closes a new sample. */
+void Ai_Mpu_Eng(float *in1, float *in2, float *in3, int Num_Teeth, int Hz_Rpm, sim_word *FreqAddrHi,
+                sim_word *FreqAddrLo, sim_word *DerivAddrHi, sim_word *DerivAddrLo, sim_word *NewSpeedAddr,
+                int modFault) {
+    (void)modFault;
+    const double hz_per_unit = Hz_Rpm != 0 ? (Num_Teeth > 0 ? Num_Teeth : 1) / 60.0 : 1.0;
+    put_real(FreqAddrHi, FreqAddrLo, (float)(*in1 * hz_per_unit));
+    put_real(DerivAddrHi, DerivAddrLo, (float)(*in2 * hz_per_unit));
+    *NewSpeedAddr = (sim_word)(*in3 != 0.0f);
+}
+
+/* The engine speed routines of the simulation library over the models' registers
+ * (channel c at 0xF00000 + 0x100 c): no speed is a lost signal, as a wheel without
+ * teeth is on the board. */
+static unsigned mpu_register(int channel) { return 0xF00000u + 0x100u * (unsigned)channel; }
+
+int IsSpeedNew(int channel) {
+    if (channel != 0 && channel != 1) return SS_SPEED_ERROR;
+    if (!(QXIO_vmeRdReal(mpu_register(channel)) > 0.0f)) return SS_SPEED_ERROR;
+    return QXIO_vmeRdUint16(mpu_register(channel) + 8u) != 0 ? SS_SPEED_NEW : SS_SPEED_OLD;
+}
+
+REAL ReadSpeedInput(int channel) {
+    if (channel != 0 && channel != 1) return 0.0f;
+    const REAL v = QXIO_vmeRdReal(mpu_register(channel));
+    return v > 0.0f ? v : 0.0f;
+}
+
+REAL ReadDerivativeInput(int channel) {
+    if (channel != 0 && channel != 1) return 0.0f;
+    if (!(QXIO_vmeRdReal(mpu_register(channel)) > 0.0f)) return 0.0f;
+    const REAL d = QXIO_vmeRdReal(mpu_register(channel) + 4u);
+    return isfinite(d) ? d : 0.0f;
 }

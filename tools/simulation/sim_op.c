@@ -60,3 +60,32 @@ int QXIO_vmeWrReal(unsigned int address, REAL value) {
     QXIO_vmeWrUint16(address + 2, (uint16)(bits & 0xFFFF));
     return 0;
 }
+
+/* A byte written to a module register lands in the simulated register of its own
+ * address, where the models declare each byte register the application writes. */
+int QXIO_vmeWrUint8(unsigned int address, uint8 value) {
+    QXIO_vmeWrUint16(address, value);
+    return 0;
+}
+
+/* A signed 16.16 word on the bus: its high 16 bits at the address, the low at + 2. */
+REAL QXIO_vmeRdReal1616(unsigned int address) {
+    const unsigned int bits = ((unsigned int)QXIO_vmeRdUint16(address) << 16) | QXIO_vmeRdUint16(address + 2);
+    int v;
+    memcpy(&v, &bits, sizeof v);
+    return (REAL)(v / 65536.0);
+}
+
+int QXIO_vmeWrReal1616(unsigned int address, REAL value) {
+    double scaled = (double)value * 65536.0;
+    /* Values outside the 16.16 range saturate; NaN gives 0. */
+    if (!(scaled == scaled)) scaled = 0.0;
+    if (scaled > 2147483647.0) scaled = 2147483647.0;
+    if (scaled < -2147483648.0) scaled = -2147483648.0;
+    const int fixed = (int)scaled;
+    unsigned int bits;
+    memcpy(&bits, &fixed, sizeof bits);
+    QXIO_vmeWrUint16(address, (uint16)(bits >> 16));
+    QXIO_vmeWrUint16(address + 2, (uint16)(bits & 0xFFFF));
+    return 0;
+}
