@@ -25,6 +25,7 @@
 #include "harness.h"
 #include "stepped_app.h"
 #include "../common/free_port.h"
+#include "can_recording.h"
 
 namespace {
 
@@ -158,16 +159,7 @@ msg_app round_trip_app(const fields& w1_extra = {}) {
     return a;
 }
 
-std::string run_capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using can_recording::run_capture;
 
 // The frames of a recording as tshark reads them: identifier and data bytes (hex),
 // through the CANopen dissector for port A.

@@ -25,6 +25,7 @@
 #include "harness.h"
 #include "stepped_app.h"
 #include "../common/free_port.h"
+#include "can_recording.h"
 
 namespace {
 
@@ -64,16 +65,7 @@ fields ksv_fields(int node, const std::string& demand) {
             {"RES_MX_DF2", "7.5"}, {"DIFF_ER_MD", "2"}};
 }
 
-std::string run_capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using can_recording::run_capture;
 
 // The frames of a recording as tshark reads them: identifier and data bytes (hex),
 // with the PDOs' bytes as the CANopen dissector gives them.

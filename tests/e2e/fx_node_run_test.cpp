@@ -25,6 +25,7 @@
 #include "cdr_builder.h"
 #include "harness.h"
 #include "../common/free_port.h"
+#include "can_recording.h"
 
 namespace {
 
@@ -246,16 +247,7 @@ double cvd_celsius(double w, bool iec) {
     return t;
 }
 
-std::string run_capture(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using can_recording::run_capture;
 
 // The two nodes on the simulated bus MSCAN0 under the host controller: both are
 // reset, identified and configured over SDO by the controller and started; their

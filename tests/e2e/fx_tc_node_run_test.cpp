@@ -24,6 +24,7 @@
 #include "harness.h"
 #include "its90_reference.h"
 #include "../common/free_port.h"
+#include "can_recording.h"
 
 namespace {
 
@@ -98,16 +99,7 @@ cdr_app tc_app(const fields& tc_node = {}, const std::vector<std::string>& pdo =
     return app;
 }
 
-std::string run_capture(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using can_recording::run_capture;
 
 // What coder refuses for a thermocouple node and its points.
 TEST(FxTcNodeCode, Refusals) {
