@@ -5,6 +5,7 @@
 #include <string>
 
 #include "blocks/gen_util.h"
+#include "build/sim_can_models.h"
 #include "build/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -281,8 +282,8 @@ void gen_sim_orv_combo(block_rec& module) {
 // routines work on the models' registers and records. Its actuator outputs and the
 // engine speed input are driven by the CPU library's board routines, which have no
 // model registers to work on in the simulation library: such a channel stops the
-// build. The serial and Modbus ports have no model; the CAN ports are refused by
-// their own pass.
+// build. The serial and Modbus ports have no model; the CAN ports have the models
+// of their networks.
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     emit(sim_input_stream(), "   *%s = 0;\n", fault.c_str());
@@ -305,6 +306,12 @@ void gen_sim_cpu_rz5200(block_rec& module) {
             gen_sim_orv_ps_rly(*b, fault);
         else if (type == "AI_MPU_ENG" || type == "ACT_ORV")
             refuse_channel(*b);
+    }
+    // The board's two CAN ports, after its other channels.
+    for (const char* port : {"CAN_01", "CAN_02"}) {
+        const field_rec* f = field_named(module, port);
+        block_rec* b = f != nullptr ? sim_named_block(f->value) : nullptr;
+        if (b != nullptr && tname(*b) == "CAN_PORT") gen_sim_can_networks(*b);
     }
 }
 
