@@ -507,6 +507,7 @@ struct unpacker {
     std::string U(int k) const { return "(unsigned int)" + B(k); }
 };
 
+// The register base of a message or data item in a simulation build (work word 0).
 unsigned long base_word(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
 
 // The stream of an item's decoding: in a simulation build its temporary is first
@@ -514,7 +515,7 @@ unsigned long base_word(const block_rec& b) { return static_cast<unsigned long>(
 // it: the high half in W, the low half in W + 2).
 FILE* decode_stream(unpacker& u, block_rec& ch, const std::string& T, unsigned mask, bool wide) {
     if (u.out == nullptr) return u.f;
-    const unsigned long w = static_cast<unsigned long>(static_cast<unsigned int>(ch.work[0]));
+    const unsigned long w = base_word(ch);
     if (wide)
         emit(u.out, "      %s = ((unsigned int)QXIO_vmeRdUint16(0x%lX) << 16) | QXIO_vmeRdUint16(0x%lX);\n", c(T), w,
              w + 2);
@@ -789,8 +790,7 @@ void gen_can_read(block_rec& b) {
         // each item's value lie in simulated registers.
         allot_can_sim_registers(b);
         for (block_rec* ch : chans) allot_can_sim_registers(*ch);
-        emit(f, "   %s = (QXIO_vmeRdUint16(0x%lX) != 0) ? TRUE : FALSE; // NEW_DATA\n", c(nd),
-             static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])));
+        emit(f, "   %s = (QXIO_vmeRdUint16(0x%lX) != 0) ? TRUE : FALSE; // NEW_DATA\n", c(nd), base_word(b));
         u.f = can_sim_sink();
         u.out = f;
     } else {
@@ -849,7 +849,7 @@ struct packer {
 // it (a 32-bit value with its high half in W + 2, its low half in W).
 void sim_item_registers(packer& k, block_rec& ch, const std::string& T, uint32_t mask, bool wide) {
     if (!k.sim) return;
-    const unsigned long w = static_cast<unsigned long>(static_cast<unsigned int>(ch.work[0]));
+    const unsigned long w = base_word(ch);
     if (!wide) {
         emit(k.f, "   QXIO_vmeWrUint16(0x%lX,(uint16)(%s & %s));\n", w, c(T), c(hex_upper(mask)));
         return;
