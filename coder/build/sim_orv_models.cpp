@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "build/sim_can_models.h"
 #include "build/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -403,8 +404,8 @@ void gen_sim_orv_combo(block_rec& module) {
 // The CPU board reports no module fault. Its 4-20 mA inputs and outputs, actuator
 // outputs, contact inputs, speed and engine speed inputs and relay board are
 // modelled: the simulation library's board routines work on the models' registers
-// and records. The serial and Modbus ports have no model; the CAN ports are refused by
-// their own pass.
+// and records. The serial and Modbus ports have no model; the CAN ports have the
+// models of their networks.
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     emit(sim_input_stream(), "   *%s = 0;\n", fault.c_str());
@@ -429,6 +430,12 @@ void gen_sim_cpu_rz5200(block_rec& module) {
             gen_sim_Ai_Mpu_Eng(w, *b, fault);
         else if (type == "ACT_ORV")
             gen_sim_act_orv(*b, w, k - 1);
+    }
+    // The board's two CAN ports, after its other channels.
+    for (const char* port : {"CAN_01", "CAN_02"}) {
+        const field_rec* f = field_named(module, port);
+        block_rec* b = f != nullptr ? sim_named_block(f->value) : nullptr;
+        if (b != nullptr && tname(*b) == "CAN_PORT") gen_sim_can_networks(*b);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
+#include "build/sim_can_models.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -514,9 +515,29 @@ struct unpacker {
     std::string data;  // the data array: data + "[k]" is byte k
     bool big = false, msb = false;
     int h = 0, g = 0;
+    // In a simulation build the unpacking text goes to `f`, a sink, and each item's
+    // value is taken from its simulated registers into `out` instead.
+    FILE* out = nullptr;
     std::string B(int k) const { return data + "[" + num(k) + "]"; }
     std::string U(int k) const { return "(unsigned int)" + B(k); }
 };
+
+// The register base of a message or data item in a simulation build (work word 0).
+unsigned long base_word(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
+
+// The stream of an item's decoding: in a simulation build its temporary is first
+// loaded from the item's registers (a 32-bit value as the host's read models leave
+// it: the high half in W, the low half in W + 2).
+FILE* decode_stream(unpacker& u, block_rec& ch, const std::string& T, unsigned mask, bool wide) {
+    if (u.out == nullptr) return u.f;
+    const unsigned long w = base_word(ch);
+    if (wide)
+        emit(u.out, "      %s = ((unsigned int)QXIO_vmeRdUint16(0x%lX) << 16) | QXIO_vmeRdUint16(0x%lX);\n", c(T), w,
+             w + 2);
+    else
+        emit(u.out, "      %s = (QXIO_vmeRdUint16(0x%lX) & 0x%X);\n", c(T), w, mask);
+    return u.out;
+}
 
 void read_b(unpacker& u, block_rec& ch, const std::string& T) {
     FILE* f = u.f;
@@ -524,6 +545,7 @@ void read_b(unpacker& u, block_rec& ch, const std::string& T) {
     emit(f, "      disable(&ps);\n");
     emit(f, "      %s = ((%s >> %d) & 0x03);\n", c(T), c(u.B(u.h)), u.msb ? 6 - u.g : u.g);
     emit(f, "      restore(ps);\n");
+    f = decode_stream(u, ch, T, 0x3, false);
     const std::string bout = gen_text(ch, 0), err = gen_text(ch, 2), ns = gen_text(ch, 3);
     emit(f, "      if (%s == 3) { // Not Supported\n", c(T));
     emit(f, "         %s = TRUE;\n         %s = TRUE;\n         }\n", c(ns), c(bout));
@@ -550,6 +572,7 @@ void read_byte(unpacker& u, block_rec& ch, const std::string& T) {
     emit(f, "   disable(&ps);\n");
     emit(f, "   %s = %s;\n", c(T), c(u.B(u.h)));
     emit(f, "   restore(ps);\n");
+    f = decode_stream(u, ch, T, 0xFF, false);
     for (int k = 0; k < 8; ++k) {
         const std::string bit = gen_text(ch, 2 * (7 - k));
         emit(f, "   if (%s & 0x%02X)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T), 1u << k, c(bit), c(bit));
@@ -577,6 +600,7 @@ void read_a(unpacker& u, block_rec& ch, const std::string& T) {
     }
     emit(f, "      restore(ps);\n");
     u.h += 4;
+    f = decode_stream(u, ch, T, 0, true);
     const std::string aout = gen_text(ch, 0);
     // Not-a-number, infinity and denormal patterns give 0.
     emit(f, "      tptr1 = (REAL*)&%s;\n", c(T));
@@ -672,6 +696,7 @@ void read_i(unpacker& u, block_rec& ch, const std::string& T) {
         if (u.g != 0) --u.h;
     }
     emit(f, "   restore(ps);\n");
+    f = decode_stream(u, ch, T, 0, true);
     // The two highest codes of the field say "not supported" and "error".
     const std::string iout = gen_text(ch, 1), err = gen_text(ch, 3), ns = gen_text(ch, 4);
     if (n == 1) {
@@ -773,14 +798,24 @@ void gen_can_read(block_rec& b) {
     emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
          c(ntw_enable_text(*ntw)), c(en));
     const std::string nd = gen_text(b, rd::new_data);
-    emit(f, "   disable(&ps);\n");
-    emit(f, "   if ((%s = %s) == TRUE) // NEW_DATA\n   {\n      %s = FALSE;\n   }\n", c(nd), c(flag), c(flag));
-    emit(f, "   restore(ps);\n");
-    emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nd));
+    const std::vector<block_rec*> chans = channels(b, rd::rpt);
     unpacker u{f, row + (copen ? ".RxPdoBuffer" : ".Data")};
+    if (simulate_mode) {
+        // The simulator host plays the received frame: the message's NEW_DATA and
+        // each item's value lie in simulated registers.
+        allot_can_sim_registers(b);
+        for (block_rec* ch : chans) allot_can_sim_registers(*ch);
+        emit(f, "   %s = (QXIO_vmeRdUint16(0x%lX) != 0) ? TRUE : FALSE; // NEW_DATA\n", c(nd), base_word(b));
+        u.f = can_sim_sink();
+        u.out = f;
+    } else {
+        emit(f, "   disable(&ps);\n");
+        emit(f, "   if ((%s = %s) == TRUE) // NEW_DATA\n   {\n      %s = FALSE;\n   }\n", c(nd), c(flag), c(flag));
+        emit(f, "   restore(ps);\n");
+    }
+    emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nd));
     u.big = text_is_true(gen_field(b, rd::endian).value);
     u.msb = msb_first(*ntw, b, rd::endian);
-    const std::vector<block_rec*> chans = channels(b, rd::rpt);
     for (block_rec* ch : chans) {
         const std::string T = temporary(*ch);
         if (is(*ch, "READ_B"))
@@ -820,8 +855,23 @@ struct packer {
     std::string data;  // data + "[k]" is byte k
     bool big = false, msb = false;
     int p = 0, q = 0;
+    bool sim = false;  // a simulation build: each item's value also goes to its registers
     std::string B(int k) const { return data + "[" + num(k) + "]"; }
 };
+
+// In a simulation build the simulator host takes a transmitted item's value from its
+// registers: the code or field in T as the item packs it, before the packing shifts
+// it (a 32-bit value with its high half in W + 2, its low half in W).
+void sim_item_registers(packer& k, block_rec& ch, const std::string& T, uint32_t mask, bool wide) {
+    if (!k.sim) return;
+    const unsigned long w = base_word(ch);
+    if (!wide) {
+        emit(k.f, "   QXIO_vmeWrUint16(0x%lX,(uint16)(%s & %s));\n", w, c(T), c(hex_upper(mask)));
+        return;
+    }
+    emit(k.f, "   QXIO_vmeWrUint16(0x%lX,(uint16)((%s & %s) >> 16));\n", w + 2, c(T), c(hex_upper(mask)));
+    emit(k.f, "   QXIO_vmeWrUint16(0x%lX,(uint16)(%s & 0xFFFF));\n", w, c(T));
+}
 
 void close_byte(packer& k) {
     if (k.q == 8) {
@@ -860,6 +910,7 @@ void write_b(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     const char* t = T.c_str();
     write_b_value(k, ch, T);
+    sim_item_registers(k, ch, T, 0x3, false);
     if (k.msb) {
         emit(f, "   %s = (%s << 2);\n", c(k.B(k.p)), c(k.B(k.p)));
         emit(f, "   %s += %s;\n", c(k.B(k.p)), t);
@@ -902,6 +953,7 @@ void write_a(packer& k, block_rec& ch, const std::string& T) {
         emit(f, "            tpti1 = (INTEGER*)&tr1;\n");
     }
     emit(f, "            %s = *tpti1; // TEMP_I\n", t);
+    sim_item_registers(k, ch, T, 0xFFFFFFFFu, true);
     const bool big = k.big || k.msb;
     emit(f, big ? "//    Analog Write 32 bits - Big Endian\n" : "//    Analog Write 32 bits - Little Endian\n");
     static const char* const masks[4] = {"0x000000FF", "0x0000FF00", "0x00FF0000", "0xFF000000"};
@@ -966,6 +1018,7 @@ void write_i(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     const char* t = T.c_str();
     const int n = write_i_value(k, ch, T, !k.msb);
+    sim_item_registers(k, ch, T, low_mask(n), true);
     if (k.msb) {
         if (k.q == 0) {
             int u = n;
@@ -1104,7 +1157,13 @@ void gen_can_write(block_rec& b) {
     if (k.msb) emit(f, "// KVCAN data order\n");
     for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
     const std::string T = temporary(b);
+    if (simulate_mode) {
+        k.sim = true;
+        allot_can_sim_registers(b);
+        for (block_rec* ch : channels(b, wr::rpt)) allot_can_sim_registers(*ch);
+    }
     for (block_rec* ch : channels(b, wr::rpt)) {
+        const int byte = k.p;
         if (is(*ch, "WRITE_B"))
             write_b(k, *ch, T);
         else if (is(*ch, "WR_BYTE"))
@@ -1115,6 +1174,9 @@ void gen_can_write(block_rec& b) {
             write_i(k, *ch, T);
         else
             undefined_channel(*ch);
+        // The byte of a WR_BYTE, complete once its item is packed.
+        if (k.sim && is(*ch, "WR_BYTE"))
+            emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(*ch), c(k.B(byte)));
     }
     if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_WRITE size in block %s.\n", c(b.name)));
     const int N = k.p, P = period_ms(b);
@@ -1575,4 +1637,10 @@ bool dispatch_can_msg_blocks(const char* type, block_rec* block) {
     for (const char* t : {"READ_A", "READ_I", "READ_B", "READ_BYTE", "WRITE_A", "WRITE_I", "WRITE_B", "WR_BYTE"})
         if (std::strcmp(type, t) == 0) return true;
     return false;
+}
+
+std::vector<block_rec*> can_message_items(block_rec& b) {
+    if (is(b, "CAN_READ")) return channels(b, rd::rpt);
+    if (is(b, "CAN_WRITE")) return channels(b, wr::rpt);
+    return {};
 }

@@ -46,3 +46,6 @@ void assign_can_msg_channel_rate_group(const char* type, block_rec* block, void*
 
 // The message and channel blocks; true when it claimed the block.
 bool dispatch_can_msg_blocks(const char* type, block_rec* block);
+
+// The data item blocks of a CAN_READ or CAN_WRITE block, in the order of its list.
+std::vector<block_rec*> can_message_items(block_rec& b);

@@ -214,11 +214,7 @@ bool g_ports_present = false;
 int g_co_next = 0, g_custom_next = 0;
 section_stream g_copen_reset, g_custom_reset;
 
-block_rec* g_first_port = nullptr;
-void note_can_port_present(const char*, block_rec* port, void*) {
-    if (!g_ports_present) g_first_port = port;
-    g_ports_present = true;
-}
+void note_can_port_present(const char*, block_rec*, void*) { g_ports_present = true; }
 
 void count_can_networks(const char*, block_rec* port, void*) {
     for (block_rec* ntw : named_blocks(*port, can_port_f::rpt)) {
@@ -263,7 +259,9 @@ void gen_can_image_tables() {
                      "            ChangeFlag = FALSE;\n", "         }\n", "      }\n", "   }\n",
                      "   }//void can_sort\n\n"});
     }
-    if (platform_flags.cpu_5200_family) {
+    // The simulation build links the same CAN library: it keeps the message buffers
+    // and the controllers' memory.
+    if (platform_flags.cpu_5200_family || simulate_mode) {
         emit(o.tmp_hdr, "#define MAX_RX_FIFO_BYTES          %d\n", 14);
         emit(o.tmp_hdr, "#define MAX_TX_FIFO_BYTES          %d\n", 28);
         emit(o.tmp_init, "MSCANControllerSt CANControllerMemory[%d];\n", g_counts.highest + 1);
@@ -813,13 +811,6 @@ void gen_init_can_protocols(block_rec* root) {
     g_ports_present = false;
     walk_blocks_of_type(root, "CAN_PORT", note_can_port_present, nullptr);
     if (!g_ports_present) return;
-    // The simulation library has no model of the CAN controllers and their buses.
-    if (simulate_mode) {
-        con_printf("ERROR: The simulation build has no model of the CAN port %s (type CAN_PORT); it cannot be "
-                   "simulated.\n",
-                   c(g_first_port->name));
-        coder_exit(2);
-    }
     walk_blocks_of_type(root, "CAN_PORT", count_can_networks, nullptr);
     gen_can_image_tables();
     walk_blocks_of_type(root, "CAN_PORT", gen_can_port_objects, nullptr);

@@ -21,6 +21,12 @@ void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, fl
             sim_word *vmeAddr);
 /* Watchdog status word: the host's override value, 0 = OK. */
 void WatchDog(float *wd_ovrd, sim_word *Wd);
+/* CAN data items (tools/simulation/can_models.c): a received item's host value into
+ * its register pair, a transmitted item's register pair into the host's value. */
+void CanReadA(float *in, sim_word *ValAddrLo, sim_word *ValAddrHi);
+void CanReadI(float *in, sim_word *ValAddrLo, sim_word *ValAddrHi);
+void CanWriteA(float *out1, sim_word *ValAddrHi, sim_word *ValAddrLo);
+void CanWriteI(float *out1, sim_word *ValAddrHi, sim_word *ValAddrLo);
 
 /* Analog combo module channels (tools/simulation/orv_models.c). The host's value is
  * the block's output in its units; kep_units is the block's TEMP_UNITS (1 F), units

@@ -325,8 +325,8 @@ TEST(CanSetup, LimitsAndRefusals) {
              return b;
          },
          2, "Too many CAN read messages (300) for this network: NA\n"},
-        {"a simulation build", [&] { return two_networks({}, {}); }, 2,
-         "ERROR: The simulation build has no model of the CAN port ", true, true},
+        // generated with the models of its networks, then the build stops: this tree has no compiler
+        {"a simulation build", [&] { return two_networks({}, {}); }, 1, "no model of the CAN", false, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -1,0 +1,142 @@
+// Models of the CAN networks in the simulation library. In a simulation build the
+// CAN message blocks take their received data from simulated registers and put their
+// transmitted data into them (the CAN message generator gives each message and data
+// item its registers); these models give the simulator host one point per register
+// value and write the conversion between the host's value and the registers.
+#include "build/sim_can_models.h"
+
+#include <string>
+
+#include "blocks/gen_util.h"
+#include "build/sim_lib.h"
+#include "can/can_msg.h"
+#include "can/can_setup.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/vorev.h"
+
+namespace {
+// Four address units (two words) for each message and data item, from a range that
+// no other model uses.
+constexpr unsigned long k_can_sim_base = 0x90000000ul;
+unsigned long can_sim_blocks = 0;
+
+std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
+unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
+
+// A block of a CAN network that the simulation library cannot feed or read: the
+// build stops naming it, as it does for I/O channels without a model.
+void refuse_can_block(block_rec& b) {
+    con_printf("ERROR: The simulation build has no model of the CAN block %s (type %s); it cannot be simulated.\n",
+               b.name.c_str(), tname(b).c_str());
+    coder_exit(2);
+}
+
+void gen_sim_can_read_msg(block_rec& msg) {
+    // A message whose block code was not written (disabled network or message) has
+    // no registers and no points.
+    if (msg.work[0] == 0) return;
+    FILE* in = sim_input_stream();
+    const unsigned long w = base_of(msg);
+    declare_sim_reg16(w, 1);
+    add_sim_io_point("in1", 1, w, 0, msg, "1", "NEW_DATA (1 = NEW)", 0, "NEW_DATA", 1);
+    emit(in, "   *wx%1lX = (uint16)*%s;\n", w, "in1");
+    for (block_rec* item : can_message_items(msg)) {
+        const std::string type = tname(*item);
+        const unsigned long r = base_of(*item);
+        if (type == "READ_B" || type == "READ_BYTE") {
+            declare_sim_reg16(r, 1);
+            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", type == "READ_B" ? 1 : 0);
+            emit(in, "   *wx%1lX = (uint16)*%s;\n", r, "in1");
+        } else if (type == "READ_A" || type == "READ_I") {
+            declare_sim_reg16(r + 2, 1);
+            declare_sim_reg16(r, 1);
+            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", 0);
+            emit(in, type == "READ_A" ? "   CanReadA(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
+                                      : "   CanReadI(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
+                 "in1", r + 2, r);
+        }
+    }
+}
+
+void gen_sim_can_write_msg(block_rec& msg) {
+    if (msg.work[0] == 0) return;
+    FILE* out = sim_output_stream();
+    for (block_rec* item : can_message_items(msg)) {
+        const std::string type = tname(*item);
+        const unsigned long r = base_of(*item);
+        if (type == "WRITE_B" || type == "WR_BYTE") {
+            declare_sim_reg16(r, 3);
+            emit(out, "   %s = (float)*(uint16 *)wx%1lX;\n", "out1", r);
+            add_sim_io_point("out1", 2, r, 0, *item, "", "", 0, "", type == "WRITE_B" ? 1 : 0);
+        } else if (type == "WRITE_A" || type == "WRITE_I") {
+            declare_sim_reg16(r + 2, 2);
+            declare_sim_reg16(r, 2);
+            emit(out, type == "WRITE_A" ? "   CanWriteA(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
+                                        : "   CanWriteI(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
+                 "out1", r + 2, r);
+            add_sim_io_point("out1", 2, r, 0, *item, "", "", 0, "", 0);
+        }
+    }
+}
+
+void each_named(block_rec& b, int pos, void (*model)(block_rec&)) {
+    if (pos >= b.field_count()) return;
+    for (const field_rec& f : b.fields[pos].instances)
+        if (block_rec* x = block_named_by(f)) model(*x);
+}
+
+void copen_device(block_rec& b) {
+    const std::string type = tname(b);
+    if (type == "CAN_READ")
+        gen_sim_can_read_msg(b);
+    else if (type == "CAN_WRITE")
+        gen_sim_can_write_msg(b);
+    else
+        refuse_can_block(b);
+}
+
+void gen_sim_copen_ntw(block_rec& ntw) {
+    each_named(ntw, copen_ntw::rpt_pdo, copen_device);
+    each_named(ntw, copen_ntw::rpt_nmt, refuse_can_block);
+}
+
+void gen_sim_custom_ntw(block_rec& ntw) {
+    each_named(ntw, custom_ntw::rpt_tx, [](block_rec& b) {
+        if (tname(b) == "CAN_WRITE") gen_sim_can_write_msg(b);
+    });
+    each_named(ntw, custom_ntw::rpt_msg, refuse_can_block);
+    each_named(ntw, custom_ntw::rpt_rcv, [](block_rec& b) {
+        if (tname(b) == "CAN_READ") gen_sim_can_read_msg(b);
+    });
+}
+
+void port_network(block_rec& ntw) {
+    const std::string type = tname(ntw);
+    if (type == "COPEN_NTW")
+        gen_sim_copen_ntw(ntw);
+    else if (type == "CUSTOM_NTW")
+        gen_sim_custom_ntw(ntw);
+    else if (type == "RT_CAN_NTW")
+        refuse_can_block(ntw);
+}
+}  // namespace
+
+unsigned long allot_can_sim_registers(block_rec& b) {
+    if (b.work[0] == 0) b.work[0] = static_cast<int>(static_cast<unsigned int>(k_can_sim_base + 4ul * can_sim_blocks++));
+    return base_of(b);
+}
+
+FILE* can_sim_sink() {
+    static FILE* sink = std::fopen("/dev/null", "w");
+    if (sink == nullptr) {
+        con_printf("ERROR: cannot open /dev/null\n");
+        coder_exit(2);
+    }
+    return sink;
+}
+
+void gen_sim_can_networks(block_rec& port) { each_named(port, can_port_f::rpt, port_network); }
+
+void reset_sim_can_models() { can_sim_blocks = 0; }
