@@ -68,6 +68,9 @@ unsigned short modbus_crc(const unsigned char *bytes, int count);
 // failed, or there is none), so that a read would never give a byte; 0 otherwise.
 // Nothing is taken from the socket.
 int modbus_tcp_peer_closed(int sock);
+// Drops whatever a socket row of this CPU has received and not yet read (replies
+// that came after their request was given up), without waiting; the bytes dropped.
+int modbus_socket_discard_input(int port);
 
 // ---- Data packing and delay queue --------------------------------------------
 extern const unsigned short crctab[256];

@@ -88,6 +88,21 @@ int modbus_tcp_peer_closed(int sock) {
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ? 1 : 0;
 }
 
+int modbus_socket_discard_input(int port) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr || other_cpu(row) || b->sock < 0) return 0;
+    int dropped = 0;
+    unsigned char junk[512];
+    // Bounded: a peer that keeps sending cannot hold the master here.
+    for (int pass = 0; pass < 64; ++pass) {
+        const ssize_t n = ::recv(b->sock, junk, sizeof junk, MSG_DONTWAIT);
+        if (n <= 0) break;
+        dropped += static_cast<int>(n);
+    }
+    return dropped;
+}
+
 int QXtcp_client_modwrite(int port, ModbusMessage *m) {
     const struct devsw *row = row_of(port);
     sock_port_block *b = block_of(row);

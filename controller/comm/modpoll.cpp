@@ -88,9 +88,24 @@ struct poller {
         }
     }
 
+    // A reply that came after its request was given up still waits in the port's
+    // input; read after the next request it would be taken for that request's answer
+    // (or run together with the right answer into a frame that fails its check). So
+    // what waits is dropped before every request goes out.
+    void discard_input() {
+        if (t == k_tcp || t == k_udp) {
+            modbus_socket_discard_input(port);
+            return;
+        }
+        char junk[600];
+        for (int reads = 0; reads < 8 && QXIO_devControl(port, TCNREAD, 0, 0) > 0; ++reads)
+            QXIO_devRead(port, junk, sizeof junk);
+    }
+
     // One request and its reply: the check result.
     int exchange(const struct modtable &r) {
         if (t == k_udp) ModPoll_SetIp(&r, &request);
+        discard_input();
         const int sent = write(&request);
         if (sent == QXIO_OTHERCPU) return MB_STATUS_OTHER_CPU;
         if (sent == QXIO_FAIL && t == k_tcp) return MB_STATUS_NO_ANSWER;
@@ -98,7 +113,17 @@ struct poller {
         reply.length = 0;
         read(&reply);
         int r2 = ckmoderr(&reply, &request);
-        if (r2 == MB_STATUS_FUNCTION) read(&reply);   // drains the stray frame
+        if (r2 == MB_STATUS_FUNCTION || r2 == MB_STATUS_UNIT) {
+            // A stray frame (another unit's or another request's): the answer may
+            // still follow it. Without one the stray frame's result stands.
+            ModbusMessage next{};
+            next.status = MB_STATUS_NO_ANSWER;
+            read(&next);
+            if (ckmoderr(&next, &request) == 0) {
+                reply = next;
+                r2 = 0;
+            }
+        }
         if (r2 == MB_STATUS_OTHER_CPU) skip = true;
         return r2;
     }
@@ -201,6 +226,18 @@ struct poller {
             QXIO_devControl(dev, 16, 0, 0);
             QXIO_devControl(dev, 1, 2, 0);
             QXIO_devControl(dev, 15, 2, 0);
+        }
+        if (t == k_rtu || t == k_ascii) take_abort(dev);
+    }
+
+    // The abort given at set-up stays with the line until a read takes it: left
+    // there, it would end the first request's read at once, the retry would follow
+    // at once, and the two answers would run together into one frame that fails its
+    // check. A read with a short time-out takes it (and whatever waits) here.
+    static void take_abort(int dev) {
+        QXIO_devControl(dev, TCTIMEOUT, 10, 0);
+        char junk[600];
+        for (int reads = 0; reads < 8 && QXIO_devRead(dev, junk, sizeof junk) > 0; ++reads) {
         }
     }
 
@@ -358,14 +395,15 @@ int modbus_store_read_reply(const ModbusMessage *reply, int code, int chunk, QXB
 int ckmoderr(const ModbusMessage *reply, const ModbusMessage *request) {
     if (reply->status != 0) return reply->status;
     if (reply->length < 2) return MB_STATUS_NO_ANSWER;
+    // An exception reply too belongs to the request only with its unit and function.
+    if (reply->frame[0] != request->frame[0]) return MB_STATUS_UNIT;
+    if ((reply->frame[1] & 0x7F) != request->frame[1]) return MB_STATUS_FUNCTION;
     if ((reply->frame[1] & 0x80) != 0) {
         // An exception reply carries a code from 1 up; a code of 0 or above 15 is no answer.
         if (reply->length < 3) return MB_STATUS_NO_ANSWER;
         const int code = reply->frame[2];
         return code >= 1 && code <= 15 ? code : MB_STATUS_NO_ANSWER;
     }
-    if (reply->frame[0] != request->frame[0]) return MB_STATUS_UNIT;
-    if (reply->frame[1] != request->frame[1]) return MB_STATUS_FUNCTION;
     return 0;
 }
 

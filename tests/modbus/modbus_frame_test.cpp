@@ -140,7 +140,9 @@ TEST(ModbusReplies, CheckResults) {
     for (const row& r : {row{message({5, 3, 2, 0, 1}), 0}, row{message({5, 0x83, 2}), 2},
                          row{message({5, 0x83, 15}), 15}, row{message({5, 0x83, 16}), 23},
                          row{message({5, 0x83, 0}), 23}, row{message({6, 3, 2, 0, 1}), 22},
-                         row{message({5, 4, 2, 0, 1}), 21}, row{message({5}), 23}, row{failed, 25}})
+                         row{message({5, 4, 2, 0, 1}), 21}, row{message({5}), 23}, row{failed, 25},
+                         // exceptions of another unit or another function are not this request's
+                         row{message({6, 0x83, 2}), 22}, row{message({5, 0x84, 2}), 21}})
         EXPECT_EQ(ckmoderr(&r.reply, &request), r.result) << r.reply.frame[0] << " " << r.reply.frame[1];
 
     // A reply whose byte count is more than the bytes received stores nothing.

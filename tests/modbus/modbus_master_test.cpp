@@ -9,13 +9,17 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +274,179 @@ TEST_F(Master, TcpRowsReadAndWriteAnIndependentServer) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(b.din[i], i % 3 == 0 ? 1u : 0u) << i;
     EXPECT_TRUE(poll_until([&] { return b.ain[300] == 4242 && b.ain[301] == 4343; }, 10000));
     EXPECT_EQ(tcp_client_state, 10) << "connected";
+}
+
+}  // namespace
+
+namespace {
+
+// A slave written in the test on a pseudo-terminal: it takes request frames (ended
+// by a silence), answers reads of registers with 1000 + the register number, and
+// does what the test's script says with each request in the order they come.
+struct scripted_rtu_slave {
+    int fd = -1;
+    std::string path;
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    std::atomic<int> requests{0};
+    // For the n-th request (from 0): -1 none, 0 at once, else after that many ms
+    // (the requests that come meanwhile wait).
+    std::function<int(int n, int address)> delay_of;
+    // A frame sent at once before the reply (none: empty), as a stray frame on the line.
+    std::function<std::vector<unsigned char>(const unsigned char* request)> stray_before =
+        [](const unsigned char*) { return std::vector<unsigned char>{}; };
+
+    scripted_rtu_slave() {
+        fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0) return;
+        path = ::ptsname(fd);
+        struct termios t;
+        ::tcgetattr(fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+    ~scripted_rtu_slave() {
+        stop = true;
+        if (worker.joinable()) worker.join();
+        if (fd >= 0) ::close(fd);
+    }
+    static std::vector<unsigned char> with_crc(std::vector<unsigned char> r) {
+        const unsigned short crc = modbus_crc(r.data(), static_cast<int>(r.size()));
+        r.push_back(static_cast<unsigned char>(crc & 0xFF));
+        r.push_back(static_cast<unsigned char>(crc >> 8));
+        return r;
+    }
+    static std::vector<unsigned char> reply_to(const unsigned char* q) {
+        const int address = q[2] * 256 + q[3], count = q[4] * 256 + q[5];
+        std::vector<unsigned char> r = {q[0], q[1], static_cast<unsigned char>(2 * count)};
+        for (int i = 0; i < count; ++i) {
+            r.push_back(static_cast<unsigned char>((1000 + address + i) >> 8));
+            r.push_back(static_cast<unsigned char>(1000 + address + i));
+        }
+        return with_crc(r);
+    }
+    void run() {
+        worker = std::thread([this] {
+            std::vector<unsigned char> frame;
+            // Replies due: the time to send and the bytes.
+            std::vector<std::pair<std::chrono::steady_clock::time_point, std::vector<unsigned char>>> due;
+            while (!stop) {
+                struct pollfd f = {fd, POLLIN, 0};
+                const int ready = ::poll(&f, 1, 3);
+                if (ready > 0) {
+                    unsigned char buf[512];
+                    const ssize_t n = ::read(fd, buf, sizeof buf);
+                    if (n > 0) frame.insert(frame.end(), buf, buf + n);
+                } else if (frame.size() >= 8) {   // a silence ends the request
+                    const int n = requests++;
+                    const int delay = delay_of(n, frame[2] * 256 + frame[3]);
+                    const std::vector<unsigned char> stray = stray_before(frame.data());
+                    if (!stray.empty()) (void)!::write(fd, stray.data(), stray.size());
+                    if (delay >= 0 && frame[1] == 3)
+                        due.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(delay),
+                                         reply_to(frame.data()));
+                    frame.clear();
+                } else {
+                    frame.clear();
+                }
+                const auto now = std::chrono::steady_clock::now();
+                for (auto it = due.begin(); it != due.end();) {
+                    if (it->first <= now) {
+                        (void)!::write(fd, it->second.data(), it->second.size());
+                        it = due.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+        });
+    }
+};
+
+// A reply that comes after the master gave up on its request waits on the line; the
+// master's next request must be answered by its own reply: the late one is neither
+// taken as its answer nor run together with it into a frame that fails its check.
+// A stray frame of another unit before the answer is passed over, and the answer taken.
+TEST_F(Master, RtuLateReplyIsNotTakenForTheNextRequest) {
+    scripted_rtu_slave slave;
+    ASSERT_FALSE(slave.path.empty());
+    // Row A reads registers 0, 1 of unit 1 into ain[0..1], row B registers 10, 11 of
+    // unit 2 into ain[10..11]. Row A is answered 20 ms after each request (within its
+    // time-out); row B's first request is not answered and its retry 250 ms late, when
+    // the master has given up and sleeps to the pass's end. Unit 2 is then put off, and
+    // row A is asked once a pass. Row C reads registers 20, 21 of unit 3 into
+    // ain[20..21]; each of its requests is followed at once by an exception reply of
+    // unit 4, then 30 ms later by its answer.
+    using clock = std::chrono::steady_clock;
+    std::atomic<int> b_requests{0};
+    std::mutex lock;
+    std::vector<clock::time_point> a_times;
+    size_t a_after_late = 0;
+    slave.delay_of = [&](int, int address) {
+        if (address == 0) {
+            std::lock_guard<std::mutex> hold(lock);
+            a_times.push_back(clock::now());
+            if (b_requests >= 2) ++a_after_late;
+            return 20;
+        }
+        if (address == 20) return 30;
+        return ++b_requests == 1 ? -1 : 250;
+    };
+    slave.stray_before = [](const unsigned char* q) {
+        return q[0] == 3 ? scripted_rtu_slave::with_crc({4, 0x83, 2}) : std::vector<unsigned char>{};
+    };
+    slave.run();
+    qxhost::set_tty_path("/tyCo/0", slave.path);
+    ASSERT_EQ(QXIO_devInit(MB_SERIAL), 0);
+    start_socket_rows();
+    t.timeout = 100;
+    INTEGER unit_b = 2;
+    unsigned int status_b[2] = {99, 99};
+    t.add(3, 0, 0, 2);
+    t.add(3, 10, 10, 2);
+    t.rows[1].unit = &unit_b;
+    t.rows[1].status = status_b;
+    INTEGER unit_c = 3;
+    unsigned int status_c[2] = {99, 99};
+    t.add(3, 20, 20, 2);
+    t.rows[2].unit = &unit_c;
+    t.rows[2].status = status_c;
+    b.port = MB_SERIAL;
+    b.format = 2;
+    b.pass_time = 500;   // the block's time is left at 0: each pass ends with this sleep
+    start(t.finish(), 3);
+
+    // Every value the block holds in ain[0] until row A has been asked three times
+    // after the late reply.
+    std::vector<unsigned short> seen_a;
+    const auto until = clock::now() + std::chrono::seconds(15);
+    auto asked = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return a_after_late;
+    };
+    while (clock::now() < until && asked() < 3) {
+        if (seen_a.empty() || seen_a.back() != b.ain[0]) seen_a.push_back(b.ain[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the last answer is taken
+    if (seen_a.back() != b.ain[0]) seen_a.push_back(b.ain[0]);
+    ASSERT_GE(asked(), 3u) << "row A asked again after the late reply; row B asked " << b_requests;
+    std::string history;
+    for (unsigned short v : seen_a) history += std::to_string(v) + " ";
+    EXPECT_EQ(std::count(seen_a.begin(), seen_a.end(), 1010), 0) << "row B's late reply taken for row A: " << history;
+    EXPECT_EQ(b.ain[0], 1000);
+    EXPECT_EQ(b.ain[1], 1001);
+    EXPECT_EQ(t.status[0], 0u) << "unit 1 answered every request in time";
+    // A retry follows its failed try at once; a new pass comes after the pass's sleep.
+    // The first request after start-up is no exception.
+    std::lock_guard<std::mutex> hold(lock);
+    for (size_t i = 1; i < a_times.size(); ++i)
+        EXPECT_GT(a_times[i] - a_times[i - 1], std::chrono::milliseconds(250)) << "row A retried, request " << i;
+    EXPECT_EQ(b.ain[10], 0) << "row B was never answered in time";
+    EXPECT_EQ(status_b[0], 23u);
+    EXPECT_EQ(b.ain[20], 1020);
+    EXPECT_EQ(b.ain[21], 1021);
+    EXPECT_EQ(status_c[0], 0u) << "unit 4's exception is not unit 3's answer";
 }
 
 }  // namespace
