@@ -73,6 +73,12 @@ int main(int argc, char **argv) {
     modbus_t *ctx = modbus_new_rtu(argv[2], 9600, 'N', 8, 1);
     if (ctx == NULL) return 1;
     modbus_set_slave(ctx, unit);
+    /* After a request for another unit the server takes the next frame on the line for
+     * that unit's answer and ignores it, waiting up to its response time-out for it.
+     * No other unit answers on the test's line, so that wait must end well before the
+     * master's next request (at least its 250 ms answer time-out later), or the server
+     * swallows a request meant for it. */
+    modbus_set_response_timeout(ctx, 0, 50000);
     if (modbus_connect(ctx) != 0) return 1;
     printf("ready 0\n");
     fflush(stdout);
