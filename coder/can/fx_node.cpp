@@ -79,6 +79,7 @@ struct fx_layout {
     fx_positions nf = {};
     bool thermocouple = false;  // cold-junction reads, fail-mode type code, three configuration SDOs
     const char* chan_comment = "chan";
+    bool outputs = false;  // sends the channels' commands and takes their read-back
 };
 
 const fx_layout k_rtd_8c = {
@@ -131,10 +132,43 @@ const fx_layout k_tc_8c = {
     true,
     "TC chan"};
 
+// The binary-output node: a read-back enable at 14 moves the shared fields after it,
+// as the thermocouple node's fail mode does; it has no cold-junction timer.
+fx_positions bo_positions() {
+    fx_positions p = tc_positions();
+    p.node_temp = 25, p.node_t_en = 26, p.n_t_timer = 27;
+    return p;
+}
+namespace bo16 {
+constexpr int rdbk_en = 14, msg2d_dly = 36, t_data_1 = 49, t_data_2 = 50;
+constexpr int in = 1, display = 2, rdbk = 3, rdbk_raw = 4;  // point fields
+}  // namespace bo16
+
+// Its one receive message is the read-back of the outputs; T_DATA_2 holds the outputs.
+const fx_layout k_bo_16c = {
+    "FX_BO_16C", "FX_BOUT", 4, "FX_BO_16C_NUM_CHAN", "CO_FX_BO_CHAN_CONFIG_NUM_SDO", 16, 58, 1,
+    {{1, 0, 1, 16, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 49, -1, ""}},
+    40, 41, 42, 43, 44, 45, 46, 47, 48, 51, 52, 53, 54, 55,
+    {},
+    {{56, "1_1"}},
+    "FX_BO_16C",
+    bo_positions(),
+    false,
+    "chan",
+    true};
+
+// The read-back enable of a binary-output node, in either case.
+bool readback_enabled(block_rec& node) {
+    std::string v = unquote(gen_field(node, bo16::rdbk_en).value);
+    for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return v == "TRUE";
+}
+
 const fx_layout* layout_of(const block_rec& b) {
     if (is(b, "FX_RTD_8C")) return &k_rtd_8c;
     if (is(b, "FX_TC_8C")) return &k_tc_8c;
     if (is(b, "FX_BI_16C")) return &k_bi_16c;
+    if (is(b, "FX_BO_16C")) return &k_bo_16c;
     return nullptr;
 }
 
@@ -184,6 +218,7 @@ bool is_fx_node_type(const char* type) {
 void link_fx_rtd_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_rtd_8c, node, point_name); }
 void link_fx_bin_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_bi_16c, node, point_name); }
 void link_fx_tc_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_tc_8c, node, point_name); }
+void link_fx_bout_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_bo_16c, node, point_name); }
 
 block_rec* fx_point_node(const block_rec& point) {
     auto it = g_point_node.find(&point);
@@ -226,6 +261,7 @@ void assign_node_rate_group(const fx_layout& lay, block_rec* node) {
 void assign_fx_rtd_8c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_rtd_8c, b); }
 void assign_fx_bi_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bi_16c, b); }
 void assign_fx_tc_8c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_tc_8c, b); }
+void assign_fx_bo_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bo_16c, b); }
 
 bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
     if (type == nullptr || block == nullptr) return false;
@@ -239,6 +275,10 @@ bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
     }
     if (std::strcmp(type, "FX_TC") == 0) {
         gen_fx_tc(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_BOUT") == 0) {
+        gen_fx_bout(*block);
         return true;
     }
     return false;
@@ -297,7 +337,7 @@ void count_node_rate_group(int period_ms) {
 
 namespace {
 
-void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int* rx, int*,
+void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int* rx, int* tx,
                       const std::string& ntw_node_id, int kind, int ntw_period_ms, FILE* r) {
     output_streams_t& o = output_streams;
     int& count = node.work[fx_work::node_ntw_count];
@@ -337,6 +377,8 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
 
     // Message periods on a real-time network; on a CANopen network every message is there.
     std::vector<int> period(lay.msgs.size(), 1);
+    // On a CANopen network the output node's read-back is there when it is enabled.
+    if (lay.outputs && !readback_enabled(node)) period[0] = 0;
     if (kind == 2) {
         for (size_t i = 0; i < lay.msgs.size(); ++i) {
             const fx_message& m = lay.msgs[i];
@@ -366,13 +408,19 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         const int b = R + m.pdo;
         const std::string& flag = gen_text(node, count == 2 ? m.new2 : m.new1);
         emit(s.f, "   disable(&ps);\n");
-        emit(s.f, "   if ((RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG\n", L, b);
+        if (lay.outputs)
+            emit(s.f, "   if ((RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG BO %s \n", L, b, c(node.name));
+        else
+            emit(s.f, "   if ((RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG\n", L, b);
         emit(s.f, "   {\n");
         if (lay.type_code == 1 || (lay.thermocouple && m.m == 2))
             emit(s.f, "      %s = TRUE; //NEW_MSG%d%d\n", c(flag), m.m, count == 2 ? 2 : 1);
         else
             emit(s.f, "      %s = TRUE;\n", c(flag));
-        if (m.data_hi < 0) {
+        if (lay.outputs) {
+            emit(s.f, "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
+                 c(gen_text(node, m.data_lo)), L, b, L, b);
+        } else if (m.data_hi < 0) {
             emit(s.f,
                  "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[2] << 16) | (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | "
                  "RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
@@ -399,10 +447,17 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
             block_rec* pt = channel_point(node, lay, k);
             if (pt == nullptr || rategrp_index(gen_field(*pt, 0).value) != j) continue;
             if (!opened) {
-                emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))\n", gp, frames, gp,
-                     frames - ntw_period_ms / 5);
+                emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))%s\n", gp, frames, gp,
+                     frames - ntw_period_ms / 5, lay.outputs ? " //BO RDBK" : "");
                 emit(s.f, "   {\n");
                 opened = true;
+            }
+            if (lay.outputs) {
+                // The read-back bit of each channel into its point.
+                const std::string& raw = gen_text(*pt, bo16::rdbk_raw);
+                emit(s.f, "      if (%s & 0x%X) %s = TRUE; else  %s = FALSE;  /* ch%d*/\n",
+                     c(gen_text(node, bo16::t_data_1)), 1u << (k - 1), c(raw), c(raw), k);
+                continue;
             }
             const std::string& raw = gen_text(*pt, lay.type_code == 5 ? 2 : 1);
             // The eight-channel nodes carry two channels in each data word.
@@ -417,7 +472,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
                     emit(s.f, "   %s = (%s & 0xFFFF0000) >> 16;\n", c(raw), c(raw));
             }
         }
-        if (opened) emit(s.f, "   }\n");
+        if (opened) emit(s.f, lay.outputs ? "   }//BO RDBK\n" : "   }\n");
     }
     const int g = rategrp_index_ms(ntw_period_ms);
     if (g >= 3 && g <= 8 &&
@@ -430,6 +485,20 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     // count the port is given for the node, so that no entry of another node is touched.
     emit(r, "\n//    %s %s WRITEs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
+    if (lay.outputs) {
+        // The outputs go to the node's first receive PDO (0x200 + its node id); the
+        // identifier is bound to the node's own id.
+        const int T = (word >> 12) & 0xFFF;
+        emit(o.tmp_hdr, "#define MSG4IDOUT_ID_%s ((%d<<8) + 0x0100 + %s) \n", c(id), 1, c(ID));
+        emit(r, "      TxPdoCommunicationTable%c%d.CobId = MSG4IDOUT_ID_%s;\n", L, T, c(id));
+        emit(r, "      TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", L, T);
+        emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_TX,MSG4IDOUT_ID_%s);\n", L, c(ID),
+             T + 1, c(id));
+        // Three bytes mapped: the outputs and the watchdog byte.
+        emit(r, "      TxPdoMappingParms%c%d.NumMappedVariables = %d;\n", L, T, 3);
+        emit(r, "       TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, T);
+        *tx += 1;
+    }
     emit(r, "\n//    %s %s READs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
     for (int k = 0; k < lay.rx_count; ++k) {
@@ -444,9 +513,10 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
             emit(r, "      RxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", L, R + k);
             emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_RX,MSG%dIDOUT_ID_%s);\n", L,
                  c(ntw_node_id), R + k + 1, digit, c(id));
-            // The binary node's message carries three bytes: the port takes it whole
-            // only when its mapping is that long.
-            if (m->data_hi < 0) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 3;\n", L, R + k);
+            // The binary node's message carries three bytes, the output node's read-back
+            // two: the port takes it whole only when its mapping is that long.
+            if (lay.outputs) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 2;\n", L, R + k);
+            else if (m->data_hi < 0) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 3;\n", L, R + k);
         }
         emit(r, "      RxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, R + k);
     }
@@ -597,6 +667,50 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
     emit(s, "      }\n");
 }
 
+// The output node's commands: the packing of the points' displayed states into
+// T_DATA_2 and, each transmit period, their send with the rate group's watchdog byte
+// while the node is configured, free of alarm and enabled.
+void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P) {
+    FILE* f = block_stream();
+    auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const std::string& id = block_cname(node);
+    const char* out = F(bo16::t_data_2);
+    for (int k = 1; k <= lay.channels; ++k) {
+        block_rec* p = channel_point(node, lay, k);
+        if (p == nullptr || !is(*p, lay.point_type)) continue;
+        // The bit of the channel the point was numbered with, its slot while unnumbered.
+        const int ch = p->work[can_port_channel];
+        const int b = (ch >= 1 && ch <= lay.channels ? ch : k) - 1;
+        emit(f, "      %s &= ~(1 << %d);  //chan %d\n", out, b, k);
+        emit(f, "      %s |= ((%s& 0x1) << %d);  //chan %d\n", out, c(gen_text(*p, bo16::display)), b, k);
+    }
+    if (!outputs_used) return;
+    const char* dly = F(bo16::msg2d_dly);
+    emit(f, "\n   // FX_BO_16C Process TX Messages\n");
+    emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L, T1, out);
+    emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L, T1, out);
+    emit(f, "   \n   // TxPD01 -- Message sent to the FX_PLUS\n");
+    emit(f, "   //           This is a message sent to the Node (hence the TxPDO)\n");
+    emit(f, "   //           by the controller (this application, hence the Tx buffers)\n");
+    emit(f, "//------------------------------------------------------------------------------\n");
+    emit(f, "   if (%s >= *CO_FX_PLUS_%s_Node_Msg_Info[%d])\n", dly, c(id), 1);
+    emit(f, "   {\n");
+    emit(f, "      %s = 0;\n", dly);
+    emit(f, "      if (%s == FALSE) //no CFG fault \n", F(lay.cfg_fault));
+    emit(f, "      {\n");
+    emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", F(lay.nf.comm_alm_1));
+    emit(f, "         {\n");
+    emit(f, "            if ((%s == TRUE) && (%s == TRUE))   //enable\n", F(lay.nf.enable), F(lay.nf.enabled_ok));
+    emit(f, "            {\n");
+    emit(f, "               CO%cFifoTx[%d][2] = fx%s_watchdog;\n", L, T1, rategroup_table[node.rategroup].name);
+    emit(f, "               CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", L, T1 + 1);
+    emit(f, "            }\n");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+    emit(f, "   %s += %d;\n", dly, P);
+}
+
 void gen_fx_node(const fx_layout& lay, block_rec& node) {
     output_streams_t& o = output_streams;
     FILE* hdr = o.tmp_hdr;
@@ -621,6 +735,14 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     // Which messages the node sends: one whose channels name a point.
     std::vector<bool> present;
     for (const fx_message& m : lay.msgs) present.push_back(message_connected(node, lay, m));
+    // An output node: its read-back is there when enabled, its outputs when a slot
+    // names a point.
+    bool outputs_used = false;
+    if (lay.outputs) {
+        present[0] = readback_enabled(node);
+        for (int k = 1; k <= lay.channels; ++k)
+            if (channel_point(node, lay, k) != nullptr) outputs_used = true;
+    }
 
     // Declarations: the message table, the node's variables and its record.
     emit(hdr, "#define %s_REAL_TIME 0\n", I);
@@ -635,11 +757,17 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         bool sends = false;
         for (size_t k = 0; k < lay.msgs.size(); ++k)
             if (lay.msgs[k].pdo == i && present[k]) sends = true;
+        if (lay.outputs && i == 1) sends = outputs_used;
         emit(ram, sends ? "(int*)&%s_scan_rate%s" : "(int*)&%s_scan_rate_0%s", I, i == 2 ? "\n" : ", ");
     }
     emit(ram, "};\n");
     emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
-    emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+    if (lay.outputs)
+        emit(ram, outputs_used ? "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = (int*)&%s_scan_rate;\n"
+                               : "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = (int*)&%s_scan_rate_0;\n",
+             I, I);
+    else
+        emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
     emit(ram, "uint32 CO_FX_PLUS_%s_Msg_Sdo_Stat = 0;\n", I);
     emit(ram, "uint32 CO_FX_PLUS_%s_Sync_Rate = %d;\n", I, group_period_ms(slowest_active_rg) * 1000);
     emit(ram, "int   %s_Serial_Num_Tmp = 0;\n", I);
@@ -735,7 +863,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1];\n", I, lay.num_chan, lay.cfg_sdo);
         emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1] = \n", I, lay.num_chan, lay.cfg_sdo);
         emit(ram, "{\n");
-        emit(ram, "/* {DeviceType, Units} */\n");
+        emit(ram, lay.outputs ? "/* {DeviceType, Failmode, Units} */\n" : "/* {DeviceType, Units} */\n");
         for (int k = 1; k <= lay.channels; ++k) emit(ram, "   {0},\n");
         emit(ram, "};\n");
         emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", I, lay.num_chan);
@@ -839,6 +967,13 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = MAX_REAL_VALUE;\n", F(m.drate2));
     emit(ini, "      %sRedun_Port = 0;\n", S_);
     emit(ini, "  %sNum_Chan_Cnfg_Sdo = %s;\n", S_, lay.cfg_sdo);
+    // The output node's transmit delay starts at its period; its transmit buffer is clear.
+    const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
+    if (lay.outputs) {
+        emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
+        if (outputs_used)
+            for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L, T1, i);
+    }
     emit(ini, "  %sSdo_Config_Complete = TRUE;\n", S_);
 
     // B. A node without permission to start forgets the network's request.
@@ -892,6 +1027,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int pos : {lay.nf.comm_alm_1, lay.nf.comm_alm_2, lay.nf.comm_flt_1, lay.nf.comm_flt_2})
         emit(f, "            %s = FALSE;\n", F(pos));
     for (int pos : lay.t_data) emit(f, "            %s = 0;\n", F(pos));
+    if (lay.outputs) {
+        // No read-back yet: all ones, the mark of a read-back word that is not valid.
+        emit(f, "            %s = 0xFFFF;\n", F(bo16::t_data_1));
+        emit(f, "            %s = 0;\n", F(bo16::t_data_2));
+    }
     for (const std::string& s : pdo_slips) emit(f, "            %s = 0;\n", c(s));
     emit(f, "            %s = 0;\n", c(sdo_slip));
     emit(f, "            NmtErrCntrlSt%d%c.InitFlag = 0;\n", S, L);
@@ -1043,6 +1183,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (const auto& d : lay.dbs) emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first), I, d.second);
     append_file(f, s);
     close_tmpfile(g);
+    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
     emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
@@ -1058,7 +1199,23 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     int first = -1;
     for (size_t i = 0; i < lay.msgs.size(); ++i)
         if (present[i] && first < 0) first = static_cast<int>(i);
-    if (first >= 0) {
+    if (lay.outputs && (outputs_used || present[0])) {
+        // An output node is active while enabled and free of alarm, and, with its
+        // read-back enabled, while the read-back keeps coming; otherwise its read-back
+        // word is marked not valid.
+        emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, 0);
+        emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+        if (present[0])
+            emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(lay.nf.enabled_ok), F(lay.msgs[0].last_out));
+        else
+            emit(f, " (%s == TRUE))//ACTIVE\n", F(lay.nf.enabled_ok));
+        emit(f, "      %s = TRUE;\n", F(lay.nf.active));
+        emit(f, "   else\n");
+        emit(f, "   {\n");
+        emit(f, "      %s = 0xFFFF;\n", F(bo16::t_data_1));
+        emit(f, "      %s = FALSE;\n", F(lay.nf.active));
+        emit(f, "   }\n");
+    } else if (first >= 0 && !lay.outputs) {
         const fx_message& m = lay.msgs[static_cast<size_t>(first)];
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, m.pdo);
         emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
@@ -1177,6 +1334,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
 void gen_fx_rtd_8c(block_rec& node) { gen_fx_node(k_rtd_8c, node); }
 void gen_fx_bi_16c(block_rec& node) { gen_fx_node(k_bi_16c, node); }
 void gen_fx_tc_8c(block_rec& node) { gen_fx_node(k_tc_8c, node); }
+void gen_fx_bo_16c(block_rec& node) { gen_fx_node(k_bo_16c, node); }
 
 // ---- Chassis CAN-check pieces ----------------------------------------------------------------
 
@@ -1270,11 +1428,15 @@ void gen_fx_bi_16c_chassis_task(const char*, block_rec* node, void* out) {
 void gen_fx_tc_8c_chassis_task(const char*, block_rec* node, void* out) {
     fx_chassis_task(k_tc_8c, node, static_cast<FILE*>(out));
 }
+void gen_fx_bo_16c_chassis_task(const char*, block_rec* node, void* out) {
+    fx_chassis_task(k_bo_16c, node, static_cast<FILE*>(out));
+}
 
 void gen_fx_node_chassis_tasks(FILE* out) {
     walk_blocks_of_type(block_tree_root, "FX_RTD_8C", gen_fx_rtd_8c_chassis_task, out);
     walk_blocks_of_type(block_tree_root, "FX_BI_16C", gen_fx_bi_16c_chassis_task, out);
     walk_blocks_of_type(block_tree_root, "FX_TC_8C", gen_fx_tc_8c_chassis_task, out);
+    walk_blocks_of_type(block_tree_root, "FX_BO_16C", gen_fx_bo_16c_chassis_task, out);
 }
 
 // ---- Point blocks -----------------------------------------------------------------------------
@@ -1441,6 +1603,18 @@ void gen_fx_bin(block_rec& p) {
         emit(f, "   %s = (%s & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 1));
     emit(f, "if (%s == FALSE)\n", c(gen_text(node, lay.nf.active)));
     emit(f, "   %s = FALSE;   //fail to value\n", c(gen_text(p, 1)));
+}
+
+// A binary output: the command is displayed, and forced off while the I/O lock is
+// set; the read-back bit of the node is active low.
+void gen_fx_bout(block_rec& p) {
+    point_node_or_refuse(p, link_fx_bout_point_cb, "FX_BO_16C");
+    FILE* f = block_stream();
+    const std::string& display = gen_text(p, bo16::display);
+    emit(f, "   %s = %s;\n", c(display), c(value_or_refuse(p, bo16::in)));
+    emit(f, "    if (IsIOLockSet() == TRUE)\n");
+    emit(f, "      %s = FALSE;\n", c(display));
+    emit(f, "   %s = !%s;\n", c(gen_text(p, bo16::rdbk)), c(gen_text(p, bo16::rdbk_raw)));
 }
 
 void gen_fx_tc(block_rec& p) {

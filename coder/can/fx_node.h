@@ -51,17 +51,20 @@ void check_fx_node_ids(const std::vector<block_rec*>& listed);
 void gen_fx_rtd_8c(block_rec& node);
 void gen_fx_bi_16c(block_rec& node);
 void gen_fx_tc_8c(block_rec& node);
+void gen_fx_bo_16c(block_rec& node);
 
 // The point block generators (dispatch_fx_point_blocks calls them).
 void gen_fx_rtd(block_rec& point);
 void gen_fx_bin(block_rec& point);
 void gen_fx_tc(block_rec& point);
+void gen_fx_bout(block_rec& point);
 
 // Point links: walk callbacks over the nodes of one type with the point's name as
 // the user pointer; the node whose channel names the point becomes its node.
 void link_fx_rtd_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bin_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_tc_point_cb(const char* type, block_rec* node, void* point_name);
+void link_fx_bout_point_cb(const char* type, block_rec* node, void* point_name);
 // The node a point was linked to, or null.
 block_rec* fx_point_node(const block_rec& point);
 // Marks the node named by `node_name` when the CANopen network `ntw` lists it.
@@ -73,6 +76,7 @@ void gen_fx_node_chassis_tasks(FILE* out);
 void gen_fx_rtd_8c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_bi_16c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_tc_8c_chassis_task(const char* type, block_rec* node, void* out);
+void gen_fx_bo_16c_chassis_task(const char* type, block_rec* node, void* out);
 
 // ---- Node message timer table ---------------------------------------------------
 struct node_msg_timer_entry {

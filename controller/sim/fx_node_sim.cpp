@@ -68,6 +68,7 @@ Node::~Node() { canbus::detach(member_); }
 
 void Node::defaults() {
     od_.clear();
+    outputs_ = 0;
     auto ro = [&](uint16_t i, uint8_t s, std::vector<uint8_t> v) { od_[{i, s}] = {std::move(v), false, false}; };
     auto rw = [&](uint16_t i, uint8_t s, std::vector<uint8_t> v) { od_[{i, s}] = {std::move(v), true, false}; };
     auto text = [&](uint16_t i, const char *t) {
@@ -340,6 +341,12 @@ void Node::send_data(uint32_t now) {
                 d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
             }
             send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
+        } else if (kind_ == Kind::BinaryOut && k == 0) {
+            // The read-back of the outputs, active low: a channel that is on reads 0.
+            const uint16_t w = static_cast<uint16_t>(~outputs_);
+            d[0] = static_cast<uint8_t>(w);
+            d[1] = static_cast<uint8_t>(w >> 8);
+            send(static_cast<uint16_t>(0x180 + id_), d, 2);
         }
     }
 }
@@ -365,6 +372,10 @@ void Node::handle(const canbus::Frame &f, uint32_t now) {
         return;
     }
     if (cob == 0x600u + id_ && f.len == 8 && state_ != kBoot && state_ != kStopped) sdo(f.data, now);
+    // A binary output node takes its 16 outputs in its first receive PDO while
+    // operational (a third byte, the sender's watchdog, is not kept).
+    if (kind_ == Kind::BinaryOut && cob == 0x200u + id_ && f.len >= 2 && state_ == kOperational)
+        outputs_ = static_cast<uint16_t>(f.data[0] | (f.data[1] << 8));
 }
 
 const Rule *Node::rule_for(uint16_t index, uint8_t sub) {
@@ -575,13 +586,14 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
         if (kv.first != "kind") continue;
         if (kv.second == "rtd") out.kind = Kind::Rtd;
         else if (kv.second == "bi") out.kind = Kind::BinaryIn;
+        else if (kv.second == "bo") out.kind = Kind::BinaryOut;
         else if (kv.second == "tc") out.kind = Kind::Thermocouple;
         else if (kv.second == "tc_high") out.kind = Kind::ThermocoupleHigh;
         else continue;
         kind_given = true;
     }
     if (!kind_given) {
-        why = "an I/O node needs kind=rtd, tc, tc_high or bi";
+        why = "an I/O node needs kind=rtd, tc, tc_high, bi or bo";
         return false;
     }
     const int n = channels(out.kind);

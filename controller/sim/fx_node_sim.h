@@ -22,7 +22,9 @@
 //   0x2264 sub 1 number of ports (UNSIGNED8, rw), sub 2 port the node is reached on (ro)
 // Operational, the node sends its data messages (transmit PDOs) at the event timers
 // of 0x1800..0x1803 sub 5 (none while a timer is 0): a binary input node its input
-// levels in TPDO 1 (3 bytes: channels 1..8, 9..16, 0), an RTD node channels 1..4 in
+// levels in TPDO 1 (3 bytes: channels 1..8, 9..16, 0), a binary output node the
+// read-back of its outputs in TPDO 1 (2 bytes, a channel that is on reads 0; the
+// outputs arrive in RPDO 1: 2 bytes and the sender's watchdog byte), an RTD node channels 1..4 in
 // TPDO 2 and 5..8 in TPDO 3 (a 16-bit word per channel, little-endian): the
 // measured resistance of the channel as its configuration asks, 0x2269 the sensor
 // (0: 100 ohm alpha 0.00392, 1: 100 ohm alpha 0.00385 (IEC 60751), 2 and 3 the
@@ -160,12 +162,13 @@ private:
     // Inputs by channel and the next due time of each transmit PDO.
     std::vector<double> inputs_;
     uint32_t next_pdo_[4] = {};
+    uint16_t outputs_ = 0;   // a binary output node's outputs, bit c-1 channel c
     // Overrides that survive a power-up.
     std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> overrides_;
 };
 
 // ---- Nodes of the hardware settings file ---------------------------------------------
-// A line "fxnode <id> kind=rtd|tc|tc_high|bi [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
+// A line "fxnode <id> kind=rtd|tc|tc_high|bi|bo [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
 // [off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
 // answer to the port-number request (default 1: reached on its port 1), the
 // starting inputs (RTD: ohms or "open", thermocouple: the EMF at the terminals in mV

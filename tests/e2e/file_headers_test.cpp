@@ -155,7 +155,7 @@ TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
         std::vector<cdr_group> groups;
     };
     const std::vector<node> unclaimed = {
-        {"FX_AIO_10C", "AIO10", {}}, {"FX_BO_16C", "BO16", {}}, {"COIL_CNFG", "COIL", {}},
+        {"FX_AIO_10C", "AIO10", {}}, {"COIL_CNFG", "COIL", {}},
     };
     cdr_app app = app_for(nullptr);
     int id = 10;
