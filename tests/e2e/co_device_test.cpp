@@ -229,8 +229,11 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
         const double want = feedback(w);
         v = await(outs,
                   [&](auto& x) {
+                      // The read-backs come in messages of their own, a pass or more after the
+                      // feedback: every one of them is awaited.
                       return x["KSV"] == dmd && x["V2.PXW"] == dmd && std::fabs(x["POS_FDBK"] - want) < 0.01 &&
-                             std::fabs(x["V2.POS_FDBK"] - want) < 0.01;
+                             std::fabs(x["V2.POS_FDBK"] - want) < 0.01 && std::fabs(x["V2.POS_RDBK_1"] - want) < 0.05 &&
+                             std::fabs(x["ANALOG_DMD"] - want) < 0.05 && std::fabs(x["POS_RDBK_1"] - want) < 0.05;
                   },
                   10);
         EXPECT_NEAR(v["V2.POS_FDBK"], want, 0.01) << dmd;
