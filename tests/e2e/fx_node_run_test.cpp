@@ -410,12 +410,23 @@ TEST(FxNodeRun, LongNodesConfiguredReadAndTakenUpAgain) {
     std::string line;
     while (std::getline(lines, line)) ++seen[line];
     auto count_of_line = [&](const std::string& l) { return seen.count(l) ? seen[l] : 0; };
-    // The controller resets each node (NMT 0x81) when the network opens, and the RTD
-    // node once more when it came back; it starts each configured node (0x01), and
-    // puts the RTD node back into pre-operational (0x80) on its port fault.
+    // The controller resets each node (NMT 0x81) when the network opens (how often
+    // depends on how the start-up passes fall), puts the RTD node back into
+    // pre-operational (0x80) on its port fault and resets it once more when it came
+    // back; it starts each configured node (0x01).
     const int resets_rtd = count_of_line("0|0x81|0x0a|"), resets_bin = count_of_line("0|0x81|0x0b|");
     EXPECT_GE(resets_bin, 1) << out.substr(0, 4000);
-    EXPECT_EQ(resets_rtd, resets_bin + 1);
+    EXPECT_GE(resets_rtd, 2);
+    bool fault_seen = false, reset_after_fault = false;
+    {
+        std::istringstream in(out);
+        std::string l;
+        while (std::getline(in, l)) {
+            if (l == "0|0x80|0x0a|") fault_seen = true;
+            if (fault_seen && l == "0|0x81|0x0a|") reset_after_fault = true;
+        }
+    }
+    EXPECT_TRUE(reset_after_fault) << "no reset of the RTD node after its port fault";
     EXPECT_EQ(count_of_line("0|0x01|0x0a|"), 2);
     EXPECT_EQ(count_of_line("0|0x01|0x0b|"), 1);
     EXPECT_EQ(count_of_line("0|0x80|0x0a|"), 1);
