@@ -190,6 +190,38 @@ void gen_error_outputs(FILE* f, const char* image, const ErrorPins& p) {
     }
 }
 
+}  // namespace
+
+// The network block's two LEDs, stepped by its flash counter in the image's NMT state:
+// red on bus-off, on warnings after a second; green steady when operational, flashing
+// when pre-operational, blinking once after a stop.
+void gen_network_leds(FILE* f, const NetworkLeds& n, int P) {
+    const char *cnt = n.count.c_str(), *grn = n.green.c_str(), *red = n.red.c_str();
+    const std::string warn = "((" + n.tx_warn + " == TRUE) || (" + n.rx_warn + " == TRUE))";
+    auto red_rule = [&] {
+        emit(f, "      if %s\n         %s = ((%s * %d) >= 1000) ? TRUE : FALSE;\n      else\n         %s = FALSE;\n",
+             warn.c_str(), red, cnt, P, red);
+    };
+    emit(f, "   if (%s == TRUE)\n      {\n      %s = FALSE;\n      %s = TRUE;\n      }\n", n.bus_off.c_str(), grn, red);
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x04)\n      {\n");
+    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) >= 200)\n         %s = FALSE;\n", cnt, grn,
+         cnt, P, grn);
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x7F)\n      {\n");
+    emit(f, "      if (((%s * %d) / 100) & 0x02)\n         %s = FALSE;\n      else\n         %s = TRUE;\n", cnt, P, grn,
+         grn);
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x05)\n      {\n      %s = TRUE;\n", grn);
+    red_rule();
+    emit(f, "      }\n");
+    emit(f, "   %s = %s + 1;\n", cnt, cnt);
+    emit(f, "   if ((%s * %d) > 1199)\n      %s = 0;\n", cnt, P, cnt);
+}
+
+namespace {
+
 void find_image(FILE* f, char l, const char* on_missing) {
     emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
@@ -326,28 +358,7 @@ void gen_copen_ntw(block_rec& b) {
     emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
     gen_bus_load_free_running(f, b, "COImagesApp", P);
     gen_error_outputs(f, "COImagesApp", {T(rxtxerrs), T(rxovrflow), T(txovrflow), T(bus_off), T(tx_warn), T(tx_err), T(rx_warn), T(rx_err)});
-    const std::string& cnt = T(g_led_cnt);
-    const std::string warn = "((" + T(tx_warn) + " == TRUE) || (" + T(rx_warn) + " == TRUE))";
-    auto red_rule = [&] {
-        emit(f, "      if %s\n         %s = ((%s * %d) >= 1000) ? TRUE : FALSE;\n      else\n         %s = FALSE;\n",
-             c(warn), c(red), c(cnt), P, c(red));
-    };
-    emit(f, "   if (%s == TRUE)\n      {\n      %s = FALSE;\n      %s = TRUE;\n      }\n", c(T(bus_off)), c(grn), c(red));
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x04)\n      {\n");
-    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) >= 200)\n         %s = FALSE;\n", c(cnt),
-         c(grn), c(cnt), P, c(grn));
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x7F)\n      {\n");
-    emit(f, "      if (((%s * %d) / 100) & 0x02)\n         %s = FALSE;\n      else\n         %s = TRUE;\n", c(cnt), P,
-         c(grn), c(grn));
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x05)\n      {\n      %s = TRUE;\n", c(grn));
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   %s = %s + 1;\n", c(cnt), c(cnt));
-    emit(f, "   if ((%s * %d) > 1199)\n      %s = 0;\n", c(cnt), P, c(cnt));
+    gen_network_leds(f, {T(g_led_cnt), T(tx_warn), T(rx_warn), T(bus_off), grn, red}, P);
     emit(f, "   }\n");
     emit(f, "else {// This Image is Inactive\n");
     inactive(f);

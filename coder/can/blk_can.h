@@ -1,6 +1,9 @@
 // CAN ports, networks and CAN blocks.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 struct block_rec;
 
 // CAN and field-bus block types; true when it claimed the block.
@@ -29,3 +32,11 @@ extern unsigned char special_case_opened;
 extern int rt_can_port_used;
 // Per rate-group index: the group's real-time CAN section (f_Co_FX_Plus_iogather) is used.
 extern unsigned char rt_can_rg_flags[10];
+
+// The C references of a network block's LED outputs and what steps them.
+struct NetworkLeds {
+    std::string count, tx_warn, rx_warn, bus_off, green, red;
+};
+// The LED code of a CANopen or real-time network block (its image at COImagesApp[ti2]),
+// whose rate group's period is P ms.
+void gen_network_leds(FILE* f, const NetworkLeds& leds, int P);

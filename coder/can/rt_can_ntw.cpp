@@ -363,28 +363,7 @@ void gen_rt_can_ntw(block_rec& b) {
     // The SYNC of the next period may go: the scheduler sends one SYNC per period,
     // and none while this group's task does not run.
     emit(f, "   %s = 0;\n", c(T(num_intrps)));
-    const std::string& cnt = T(g_led_cnt);
-    const std::string warn = "((" + T(tx_warn) + " == TRUE) || (" + T(rx_warn) + " == TRUE))";
-    auto red_rule = [&] {
-        emit(f, "      if %s\n         %s = ((%s * %d) >= 1000) ? TRUE : FALSE;\n      else\n         %s = FALSE;\n",
-             c(warn), c(red), c(cnt), P, c(red));
-    };
-    emit(f, "   if (%s == TRUE)\n      {\n      %s = FALSE;\n      %s = TRUE;\n      }\n", c(T(bus_off)), c(grn), c(red));
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x04)\n      {\n");
-    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) >= 200)\n         %s = FALSE;\n", c(cnt),
-         c(grn), c(cnt), P, c(grn));
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x7F)\n      {\n");
-    emit(f, "      if (((%s * %d) / 100) & 0x02)\n         %s = FALSE;\n      else\n         %s = TRUE;\n", c(cnt), P,
-         c(grn), c(grn));
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x05)\n      {\n      %s = TRUE;\n", c(grn));
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   %s = %s + 1;\n", c(cnt), c(cnt));
-    emit(f, "   if ((%s * %d) > 1199)\n      %s = 0;\n", c(cnt), P, c(cnt));
+    gen_network_leds(f, {T(g_led_cnt), T(tx_warn), T(rx_warn), T(bus_off), grn, red}, P);
     emit(f, "   }\n");
     emit(f, "else {// This Image is Inactive\n");
     for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(f, "   %s = 0;\n", c(T(pos)));
