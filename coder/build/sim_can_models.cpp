@@ -8,9 +8,11 @@
 #include <string>
 
 #include "blocks/gen_util.h"
+#include "build/sim_fx_models.h"
 #include "build/sim_lib.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -93,6 +95,8 @@ void copen_device(block_rec& b) {
         gen_sim_can_read_msg(b);
     else if (type == "CAN_WRITE")
         gen_sim_can_write_msg(b);
+    else if (gen_fx_node_sim_points(b))
+        return;
     else
         refuse_can_block(b);
 }
@@ -100,6 +104,14 @@ void copen_device(block_rec& b) {
 void gen_sim_copen_ntw(block_rec& ntw) {
     each_named(ntw, copen_ntw::rpt_pdo, copen_device);
     each_named(ntw, copen_ntw::rpt_nmt, refuse_can_block);
+}
+
+// The I/O nodes of a real-time network: a node on two networks is mapped by the
+// listing that meets it last.
+void gen_sim_rt_can_ntw(block_rec& ntw) {
+    each_named(ntw, rt_ntw::rt_dev, [](block_rec& b) {
+        if (!gen_fx_node_rt_sim_points(b)) refuse_can_block(b);
+    });
 }
 
 void gen_sim_custom_ntw(block_rec& ntw) {
@@ -140,3 +152,5 @@ FILE* can_sim_sink() {
 void gen_sim_can_networks(block_rec& port) { each_named(port, can_port_f::rpt, port_network); }
 
 void reset_sim_can_models() { can_sim_blocks = 0; }
+
+void gen_sim_rt_can_ntw_nodes(block_rec& ntw) { gen_sim_rt_can_ntw(ntw); }

@@ -17,3 +17,5 @@ FILE* can_sim_sink();
 void gen_sim_can_networks(block_rec& port);
 // Back to the state of a new run.
 void reset_sim_can_models();
+// The models of the I/O nodes a real-time network lists.
+void gen_sim_rt_can_ntw_nodes(block_rec& ntw);

@@ -2,6 +2,7 @@
 // and host points, and the simulation I/O blocks.
 #include "build/sim_lib.h"
 #include "build/sim_can_models.h"
+#include "build/sim_fx_models.h"
 
 #include <initializer_list>
 
@@ -589,6 +590,7 @@ void reset_sim_state() {
     sim_output_count = 0;
     reset_sim_orv_models();
     reset_sim_can_models();
+    reset_sim_fx_models();
     for (section_stream* s : {&f_sim1, &f_sim2, &f_simR, &f_simT, &f_simH1, &f_simH2, &f_simC1, &f_simC2, &f_simC3,
                               &f_simC4})
         remove_section(*s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "build/sim_fx_models.h"
 #include "can/can_setup.h"
 #include "can/fx_nodes.h"
 #include "core/blocktree.h"
@@ -225,6 +226,11 @@ block_rec* fx_point_node(const block_rec& point) {
     return it == g_point_node.end() ? nullptr : it->second;
 }
 
+block_rec* fx_node_channel_block(block_rec& node, int k) {
+    const fx_layout* lay = layout_of(node);
+    return lay == nullptr || k < 1 || k > lay->channels ? nullptr : channel_point(node, *lay, k);
+}
+
 void mark_node_on_copen_ntw_cb(const char*, block_rec* ntw, void* node_name) {
     const std::string& name = *static_cast<const std::string*>(node_name);
     if (copen_ntw::rpt_pdo >= ntw->field_count()) return;
@@ -407,6 +413,10 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         const fx_message& m = lay.msgs[i];
         const int b = R + m.pdo;
         const std::string& flag = gen_text(node, count == 2 ? m.new2 : m.new1);
+        // In a simulation build no frame arrives: the node's first message counts as
+        // received every pass (its points and status values come from registers).
+        if (simulate_mode && lay.type_code == 1 && i == 0)
+            emit(s.f, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", L, b);
         emit(s.f, "   disable(&ps);\n");
         if (lay.outputs)
             emit(s.f, "   if ((RxPdoBuffer%c[%d].PdoReceived) == TRUE) // NEW_MSG BO %s \n", L, b, c(node.name));
@@ -709,6 +719,45 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     emit(f, "      }\n");
     emit(f, "   }\n");
     emit(f, "   %s += %d;\n", dly, P);
+}
+
+// The position of a node field by its name.
+int field_pos(const block_rec& b, const char* name) {
+    for (int i = 0; i < b.field_count(); ++i)
+        if (b.fields[static_cast<size_t>(i)].name == name) return i;
+    con_printf("ERROR: %s has no field %s.\n", c(b.name), name);
+    coder_exit(2);
+    return -1;
+}
+
+// A simulation build: the node's status words as a completed configuration leaves
+// them, then every status output from the next simulated register, in the order
+// the simulation library's node model declares them.
+void gen_sim_status_reads(const fx_layout& lay, block_rec& node, FILE* f) {
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    emit(f, "   %s = FALSE;\n", c(gen_text(node, lay.cfg_fault)));
+    emit(f, "   *CO_FX_PLUS_%s.Sdo_Stat_ = 0x88880088;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Read_ID_Stat_ = 0x88888888;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Msg_Sdo_Stat_ = 0x88888888;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(f, "   ((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Sdo_Config_Complete = TRUE;\n", I);
+    std::vector<std::string> names = {"ACTIVE", "COMM_FLT_1", "COMM_FLT_2", "NODE_FLT", "NODE_T_ALM", "NODE_TEMP"};
+    const int M = static_cast<int>(lay.msgs.size());
+    for (int m = 1; m <= M; ++m) {
+        const std::string k = std::to_string(m);
+        for (const std::string& v : {"NEW_MSG_" + k, "MSG_" + k + "_RATE", "LAST_MSG_" + k}) names.push_back(v);
+    }
+    for (const char* v : {"CFG_FAULT", "ID_FAULT", "VENDOR_ID", "PART_NUM", "REV_NUM", "SERIAL_NUM", "NODE_FUNC"})
+        names.push_back(v);
+    for (int p = 1; p <= 2; ++p)
+        for (int m = 1; m <= M; ++m) names.push_back("DBS_M" + std::to_string(m) + "_P" + std::to_string(p));
+    for (const std::string& n : names) {
+        const bool rate = n.size() > 5 && n.compare(n.size() - 5, 5, "_RATE") == 0;
+        const unsigned long a = next_sim_register(node, false);
+        emit(f, rate ? "  %s = QXIO_vmeRdReal(0x%8lX);\n" : "  %s = QXIO_vmeRdUint16(0x%8lX);\n",
+             c(gen_text(node, field_pos(node, n.c_str()))), a);
+    }
 }
 
 void gen_fx_node(const fx_layout& lay, block_rec& node) {
@@ -1108,6 +1157,9 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         const fx_message& m = lay.msgs[i];
         const std::string& slip = pdo_slips[i];
         const char* Sl = slip.c_str();
+        if (simulate_mode && (lay.outputs || (lay.thermocouple && m.m == 2)))
+            emit(s, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", L,
+                 (node.work[fx_work::node_port_word] & 0xFFF) + (lay.outputs ? 0 : 1));
         emit(s, "\n// RxPD0%d -- Message received from the %s\n", m.m, lay.rx_comment);
         emit(s, "//           This is a message sent from the %s (hence the RxPDO) and\n", lay.rx_comment);
         emit(s, "//           received by the controller (this application, hence the Rx buffers)\n");
@@ -1236,6 +1288,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         %s = TRUE;\n", F(lay.id_fault));
     emit(f, "      }\n");
     emit(f, "   }\n");
+
+    if (simulate_mode) {
+        gen_sim_status_reads(lay, node, f);
+        return;
+    }
 
     // The SDO sequence supervision of a node on one network.
     char nb[64], qb[64];
@@ -1472,6 +1529,11 @@ void gen_fx_rtd(block_rec& p) {
     const bool in_ohms = units == "ohms";
     const double T = rategroup_table[rategrp_index(gen_field(p, 0).value)].frame_count * base_tick_ms / 1000.0;
 
+    if (simulate_mode) {
+        // The raw word and the fault from the simulation library's registers.
+        emit(f, "   // FX_RTD\n");
+        for (int pos : {1, 23}) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos), next_sim_register(p, false));
+    }
     emit(f, "   tus1 = %s;\n", F(1));
     emit(f, "   ts1 = (short)(tus1<<1);\n");
     emit(f, "   ts1 = ts1>>1;\n");
@@ -1597,6 +1659,8 @@ void gen_fx_bin(block_rec& p) {
     const fx_layout& lay = k_bi_16c;
     FILE* f = block_stream();
     const int ch = p.work[can_port_channel];
+    if (simulate_mode)
+        emit(f, "  %s = QXIO_vmeRdUint16(0x%8lX);\n", c(gen_text(p, 2)), next_sim_register(p, false));
     if (ch >= 9 && ch <= 16)
         emit(f, "   %s = ((%s >> 8) & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 9));
     else if (ch >= 1 && ch <= 8)
@@ -1611,6 +1675,11 @@ void gen_fx_bout(block_rec& p) {
     point_node_or_refuse(p, link_fx_bout_point_cb, "FX_BO_16C");
     FILE* f = block_stream();
     const std::string& display = gen_text(p, bo16::display);
+    if (simulate_mode) {
+        // The command to the simulation library's register, the read-back from the next.
+        emit(f, "   QXIO_vmeWrUint16(0x%8lX,%s);\n", next_sim_register(p, true), c(value_or_refuse(p, bo16::in)));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(gen_text(p, bo16::rdbk_raw)), next_sim_register(p, false));
+    }
     emit(f, "   %s = %s;\n", c(display), c(value_or_refuse(p, bo16::in)));
     emit(f, "    if (IsIOLockSet() == TRUE)\n");
     emit(f, "      %s = FALSE;\n", c(display));
@@ -1628,6 +1697,13 @@ void gen_fx_tc(block_rec& p) {
     const char type = "KJTBENRS"[row];
     const double T = rategroup_table[rategrp_index(gen_field(p, 0).value)].frame_count * base_tick_ms / 1000.0;
 
+    if (simulate_mode) {
+        // The raw word, the cold junction (1/128 degree C) and the fault from the
+        // simulation library's registers.
+        emit(f, "   // FX_TC\n");
+        for (int pos : {1, 4, 22}) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos), next_sim_register(p, false));
+        emit(f, "   %s = REAL_DIV(REAL_FLOAT(%s), %s);\n", F(3), F(4), c(rc(128.0)));
+    }
     // Bit 15 of the channel word is the channel fault, bits 0..14 a signed value.
     emit(f, "   tus1 = %s;\n", F(1));
     emit(f, "   ts1 = (short)(tus1<<1);\n");

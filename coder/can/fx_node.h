@@ -67,6 +67,8 @@ void link_fx_tc_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bout_point_cb(const char* type, block_rec* node, void* point_name);
 // The node a point was linked to, or null.
 block_rec* fx_point_node(const block_rec& point);
+// The block that channel k (from 1) of a node of the family names, or null.
+block_rec* fx_node_channel_block(block_rec& node, int k);
 // Marks the node named by `node_name` when the CANopen network `ntw` lists it.
 void mark_node_on_copen_ntw_cb(const char* type, block_rec* ntw, void* node_name);
 

@@ -28,6 +28,16 @@ void CanReadI(float *in, sim_word *ValAddrLo, sim_word *ValAddrHi);
 void CanWriteA(float *out1, sim_word *ValAddrHi, sim_word *ValAddrLo);
 void CanWriteI(float *out1, sim_word *ValAddrHi, sim_word *ValAddrLo);
 
+/* CANopen I/O node channels (tools/simulation/fx_models.c): an RTD or thermocouple
+ * value (kep_units the point's units, tempType the host's: 0 C, 1 F, 2 ohms or the
+ * EMF), a binary input's bit, a binary output's command and read-back. */
+void FX_RTD(float *in, float *in3, float gain, float offset, int kep_units, int tempType, int ohms, int curve,
+            sim_word *Val, sim_word *FaultAddr);
+void FX_TC(float *in, float *in4, float *in3, float gain, float offset, int kep_units, int tcType, int tempType,
+           sim_word *Val, sim_word *FaultAddr, sim_word *CJAddr);
+void FX_BI(float *out, int chan, sim_word *ReadBack);
+void FX_BO(float *out, sim_word *outAddr, sim_word *ReadBack, sim_word ReadBackError);
+
 /* Analog combo module channels (tools/simulation/orv_models.c). The host's value is
  * the block's output in its units; kep_units is the block's TEMP_UNITS (1 F), units
  * the host's (0 C, 1 F). */

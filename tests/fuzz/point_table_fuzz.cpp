@@ -16,5 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rows.size() != names.size()) __builtin_trap();
     for (size_t k = 0; k < rows.size(); ++k)
         if (!point_named(rows, k, rows[k].block + ":" + rows[k].type)) __builtin_trap();
+    // And by its block and register.
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (!rows[k].reg.empty() && !point_named(rows, k, rows[k].block + ":" + rows[k].reg)) __builtin_trap();
     return 0;
 }

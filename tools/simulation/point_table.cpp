@@ -30,6 +30,7 @@ bool point_named(const std::vector<point_row>& rows, size_t k, const std::string
     if (k >= rows.size()) return false;
     const point_row& r = rows[k];
     if (key == r.block + ":" + r.type) return true;
+    if (!r.reg.empty() && key == r.block + ":" + r.reg) return true;
     if (key != r.block) return false;
     for (const point_row& first : rows)
         if (first.block == r.block) return first.type == r.type;
@@ -44,7 +45,7 @@ std::vector<point_row> point_rows(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> fields;
         if (!quoted_fields(line, fields) || fields.size() != 12) continue;
-        names.push_back({fields[5], fields[1]});
+        names.push_back({fields[5], fields[1], fields[3]});
     }
     return names;
 }

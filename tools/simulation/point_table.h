@@ -14,10 +14,13 @@ std::vector<std::string> point_names(const std::string& text);
 // block's further points "_" and the point's suffix) of every point row.
 struct point_row {
     std::string block, type;
+    std::string reg;  // register name (fourth field)
 };
 std::vector<point_row> point_rows(const std::string& text);
 
 // Whether `key` names the row `k` of `rows`: "<block>:<point type>" names the rows
 // of that block and type; "<block>" the rows of that block that have the type of its
-// first row (its main value, not a further point such as a units selector).
+// first row (its main value, not a further point such as a units selector);
+// "<block>:<register name>" the rows of that block on that register (two points of
+// one block and type, such as a thermocouple's value and its cold junction).
 bool point_named(const std::vector<point_row>& rows, size_t k, const std::string& key);
