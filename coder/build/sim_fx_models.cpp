@@ -60,6 +60,7 @@ void input_rate(block_rec& b, unsigned long a, const std::string& description, c
 void node_status(block_rec& node, int M) {
     const int R = 13 + 5 * M;
     const unsigned long last = last_register(node);
+    if (last == 0) return;  // a node whose code was not written has no registers
     int k = 0;
     auto next = [&] { return last - 16ul * static_cast<unsigned long>(R - 1 - k++); };
     input16(node, next(), "1", "ACTIVE (1=true)", "ACTIVE", 1);
@@ -82,11 +83,14 @@ void node_status(block_rec& node, int M) {
         }
 }
 
-// Each channel field of a node that names a block, with its index from 0; an empty
-// field keeps its index.
-void each_channel(block_rec& node, int channels, void (*point)(int, block_rec&)) {
-    for (int k = 1; k <= channels; ++k)
-        if (block_rec* p = fx_node_channel_block(node, k)) point(k - 1, *p);
+// Each channel field of a node that names a point block of the node's point type,
+// with its index from 0; an empty field keeps its index. A block of another type (or
+// one whose generator took no registers) has no registers of this node's kind.
+void each_channel(block_rec& node, int channels, const char* point_type, void (*point)(int, block_rec&)) {
+    for (int k = 1; k <= channels; ++k) {
+        block_rec* p = fx_node_channel_block(node, k);
+        if (p != nullptr && tname(*p) == point_type && p->work[fx_sim::sim_reg_base] != 0) point(k - 1, *p);
+    }
 }
 }  // namespace
 
@@ -158,19 +162,19 @@ void gen_fx_bout_sim_point(int i, block_rec& p) {
 }
 
 void gen_fx_rtd_8c_sim_points(block_rec& node) {
-    each_channel(node, 8, gen_fx_rtd_sim_point);
+    each_channel(node, 8, "FX_RTD", gen_fx_rtd_sim_point);
     gen_fx_node_status_sim(node);
 }
 void gen_fx_bi_16c_sim_points(block_rec& node) {
-    each_channel(node, 16, gen_fx_bin_sim_point);
+    each_channel(node, 16, "FX_BIN", gen_fx_bin_sim_point);
     gen_fx_node_status_sim_bin(node);
 }
 void gen_fx_tc_8c_sim_points(block_rec& node) {
-    each_channel(node, 8, gen_fx_tc_sim_point);
+    each_channel(node, 8, "FX_TC", gen_fx_tc_sim_point);
     gen_fx_node_status_sim(node);
 }
 void gen_fx_bo_16c_sim_points(block_rec& node) {
-    each_channel(node, 16, gen_fx_bout_sim_point);
+    each_channel(node, 16, "FX_BOUT", gen_fx_bout_sim_point);
     gen_fx_node_status_sim_bin(node);
 }
 

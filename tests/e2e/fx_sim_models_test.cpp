@@ -337,6 +337,17 @@ TEST(FxSimModels, LongNodesRunTheSameOnTheHostControllerAndUnderSimhost) {
         std::snprintf(wr, sizeof wr, "   QXIO_vmeWrUint16(0x%8lX,", cmd);
         EXPECT_TRUE(has(code, wr)) << wr;
     }
+    // The model routines as the generated sources declare them are those of the model
+    // library: the two declarations compile together (a C++ compiler refuses two C
+    // functions of one name with other parameters).
+    {
+        const size_t from = copy.find("//Functions in sim_op.lib"), to = copy.find("\n", copy.find("void WatchDog("));
+        ASSERT_NE(from, std::string::npos);
+        ASSERT_NE(to, std::string::npos);
+        sim.write("protos.cpp", "typedef unsigned short uint16;\n#include \"sim_op.h\"\n" + copy.substr(from, to - from + 1));
+        const run_result cc = run_program(HOST_CXX, {"-fsyntax-only", "-Werror", "-I" + simfiles_dir(), "protos.cpp"}, "", sim);
+        EXPECT_EQ(cc.exit_code, 0) << cc.output;
+    }
     // Node status: 23 rows of the eight-channel nodes, 18 of the sixteen-channel ones,
     // the rates as the real's two halves.
     const struct {
