@@ -400,12 +400,12 @@ TEST(FxSimModels, LongNodesRunTheSameOnTheHostControllerAndUnderSimhost) {
     std::map<std::string, double> sv = run_simhost(sets);
     ASSERT_FALSE(sv.empty());
 
-    // Faults: the RTD node not active (its points at the top of their ranges), the
-    // thermocouple node's configuration fault and a channel fault, a binary node
+    // Faults: the RTD and thermocouple nodes not active (their points at the top of
+    // their ranges), the thermocouple node's configuration fault and a channel fault, a binary node
     // not active (its inputs FALSE), a read-back error of O1.
     std::vector<std::pair<std::string, double>> faulty = sets;
     for (auto& [k, v] : faulty)
-        if (k == "RT" || k == "BI") v = 0;
+        if (k == "RT" || k == "BI" || k == "TC") v = 0;
     faulty.push_back({"TC:FX_TC_8C_CFG_FAULT", 1});
     faulty.push_back({"K1:FX_TC_FAULT", 1});
     faulty.push_back({"O1:FX_BOUT_READBACK ERROR", 1});
@@ -419,6 +419,10 @@ TEST(FxSimModels, LongNodesRunTheSameOnTheHostControllerAndUnderSimhost) {
     EXPECT_EQ(fv["YT1F"], 1);
     EXPECT_EQ(fv["YTCCF"], 1);
     EXPECT_EQ(fv["YK1F"], 1);
+    // The thermocouple node fails HIGH: the top of each type's range, in the point's units.
+    EXPECT_NEAR(fv["YK1"], 1372.0, 1e-3);
+    EXPECT_NEAR(fv["YT3"], 20.872, 1e-3);
+    EXPECT_NEAR(fv["YE6"], 1000.0, 1e-3);
     EXPECT_EQ(fv["YBIID"], 1);
     for (const char* b : {"YB1", "YB2", "YB12", "YB16"}) EXPECT_EQ(fv[b], 0) << b;
     // The outputs follow the failed inputs; O1's read-back reads the opposite.
