@@ -52,6 +52,7 @@ void gen_fx_rtd_8c(block_rec& node);
 void gen_fx_bi_16c(block_rec& node);
 void gen_fx_tc_8c(block_rec& node);
 void gen_fx_bo_16c(block_rec& node);
+void gen_fx_aio_10c(block_rec& node);
 
 // The point block generators (dispatch_fx_point_blocks calls them).
 void gen_fx_rtd(block_rec& point);
@@ -65,6 +66,7 @@ void link_fx_rtd_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bin_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_tc_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bout_point_cb(const char* type, block_rec* node, void* point_name);
+void link_fx_aio_point_cb(const char* type, block_rec* node, void* point_name);
 // The node a point was linked to, or null.
 block_rec* fx_point_node(const block_rec& point);
 // Marks the node named by `node_name` when the CANopen network `ntw` lists it.
@@ -77,6 +79,7 @@ void gen_fx_rtd_8c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_bi_16c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_tc_8c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_bo_16c_chassis_task(const char* type, block_rec* node, void* out);
+void gen_fx_aio_10c_chassis_task(const char* type, block_rec* node, void* out);
 
 // ---- Node message timer table ---------------------------------------------------
 struct node_msg_timer_entry {
