@@ -7,6 +7,7 @@
 #include "blocks/gen_util.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -424,4 +425,257 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "{\n");
     emit(f, "   %s = %s;   //fail to value\n", F(ao_rdbk_ma), Z);
     emit(f, "}\n");
+}
+
+// ---- Pieces of a real-time CAN network ----------------------------------------------------
+//
+// The controller has no redundant CPU pair here: the I/O-master guards and the
+// master-only transmission type of the pair are not written.
+
+namespace {
+
+constexpr int rtn_sdo_avail = 39;
+
+bool names_node(block_rec& ntw, const block_rec& node) {
+    const char* t = ntw.tmpl != nullptr ? ntw.tmpl->name : "";
+    int pos = -1;
+    if (std::strcmp(t, "COPEN_NTW") == 0) pos = copen_ntw::rpt_pdo;
+    else if (std::strcmp(t, "RT_CAN_NTW") == 0) pos = rt_ntw::rt_dev;
+    if (pos < 0 || pos >= ntw.field_count()) return false;
+    for (const field_rec& f : ntw.fields[pos].instances)
+        if (block_named_by(f) == &node) return true;
+    return false;
+}
+bool is_rt(const block_rec& ntw) { return ntw.tmpl != nullptr && std::strcmp(ntw.tmpl->name, "RT_CAN_NTW") == 0; }
+
+// The node's networks and the one of this call: its port (1 or 2), letter, SDO
+// structure number and transmit PDO base.
+struct rtn_call {
+    block_rec* ntw = nullptr;
+    char l1 = 127, l2 = 127;
+    int port = 1;
+    int sdo = 1, tx = 0;
+};
+
+rtn_call find_call(block_rec& node, char L) {
+    rtn_call c;
+    for (block_rec* ntw : can_network_list) {
+        if (!names_node(*ntw, node)) continue;
+        const char l = static_cast<char>('A' + ntw->work[can_port_index]);
+        if (c.l1 == 127) c.l1 = l;
+        else if (c.l2 == 127) c.l2 = l;
+    }
+    bool skip_rt = L == c.l2 && c.l2 != 127;
+    for (block_rec* ntw : can_network_list) {
+        if (!names_node(*ntw, node)) continue;
+        if (skip_rt && is_rt(*ntw)) {
+            skip_rt = false;
+            continue;
+        }
+        c.ntw = ntw;
+        break;
+    }
+    if (c.ntw == nullptr) {
+        const bool full = can_network_list.size() >= 100;
+        const char* frame = full ? "\n\n\n\n\n\n\n\n" : "\n\n\n\n\n\n\n";
+        con_printf("%s", frame);
+        if (full) {
+            con_printf("ERROR 4:%s Not found in Parent.\n", node.name.c_str());
+            con_printf("Make sure Image is defined in CAN_PORT\n");
+            con_printf("and CAN_PORT is defined in CHASSIS\n");
+        } else {
+            con_printf("ERROR 3:%s Not found in Parent.\n", node.name.c_str());
+            con_printf("aa Make sure Image is defined in CHASSIS\n");
+        }
+        con_printf("%s", frame);
+        coder_exit(2);
+    }
+    c.port = (L == c.l2 && c.l2 != 127) ? 2 : 1;
+    const int word = node.work[c.port == 2 ? fx_work::node_port_word_2 : fx_work::node_port_word];
+    c.sdo = ((word >> 24) & 0x7F) + 1;
+    c.tx = (word >> 12) & 0xFFF;
+    return c;
+}
+
+// The port condition under which a port runs the node's SDO traffic: port 2 while
+// port 1 alone is in alarm, port 1 while free of alarm or without a second port.
+void port_condition(FILE* f, block_rec& node, int port, const char* ind) {
+    auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    if (port == 2)
+        emit(f, "%sif ((%s == FALSE) && (%s == TRUE))//comm alm 2 false, comm alm 1 true\n", ind, N(aio10::comm_alm_2),
+             N(aio10::comm_alm_1));
+    else
+        emit(f,
+             "%sif ((%s == FALSE) || (((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Redun_Port == 0)) //comm alm 1 "
+             "false\n",
+             ind, N(aio10::comm_alm_1), block_cname(node).c_str());
+}
+
+}  // namespace
+
+void gen_fx_aio_10c_rtn_port_select(block_rec& node, FILE* f, char L) {
+    const rtn_call call = find_call(node, L);
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
+    const char* S_ = st.c_str();
+    auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const int alm = call.port == 2 ? aio10::comm_alm_2 : aio10::comm_alm_1;
+    const int other = call.port == 2 ? aio10::comm_alm_1 : aio10::comm_alm_2;
+    if (is_rt(*call.ntw)) {
+        block_rec& ntw = *call.ntw;
+        const std::string& in_use = gen_text(ntw, rt_ntw::sdo_in_use);
+        emit(f, "      if ((%sSdo_Config_Complete == FALSE) ||\n", S_);
+        for (const char* s : {"CO_FX_PLUS_NODE_DIAG", "CO_FX_PLUS_NODE_TEMP", "CO_FX_PLUS_RESET_ALM"})
+            emit(f, "          (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == %s) ||\n", I, s);
+        emit(f, "          (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_SERIAL_NUM))\n", I);
+        emit(f, "      {\n");
+        port_condition(f, node, call.port, "         ");
+        emit(f, "         {\n");
+        emit(f, "            %sCanPort = CANPORT_%c;\n", S_, L);
+        emit(f, "            (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, call.sdo, L);
+        emit(f, "            (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, call.sdo, L);
+        emit(f, "            if (%s == TRUE)\n", c(gen_text(ntw, rt_ntw::init_done)));
+        emit(f, "            {\n");
+        emit(f, "               if ((%s < %s) || (%sSdo_In_Process == TRUE))\n", c(in_use),
+             c(gen_text(ntw, rtn_sdo_avail)), S_);
+        emit(f, "               {\n");
+        emit(f, "                  Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, &%s);\n", I, c(in_use));
+        emit(f, "                  if (%sSdo_Config_Complete == FALSE)\n", S_);
+        emit(f, "                  {\n");
+        emit(f, "                     %s |= %sComm_Error;\n", N(alm), S_);
+        emit(f, "                     if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ >= CO_FX_PLUS_NODE_FUNC)\n", I);
+        emit(f, "                     {\n");
+        emit(f, "                        if (%s == TRUE)\n", N(alm));
+        emit(f, "                           %s = FALSE;\n", N(other));
+        emit(f, "                     }\n");
+        emit(f, "                  }\n");
+        emit(f, "               }\n");
+        emit(f, "            }\n");
+        emit(f, "         }\n");
+        emit(f, "      }\n");
+    }
+    // The port's SDO slip count after the periodic diagnostic and temperature reads.
+    const std::string slip = "CoFXPlusSDOSlipCount" + id + (call.port == 2 ? "_1_2" : "_1_1");
+    emit(f, "    if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
+    emit(f, "        (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
+    emit(f, "    {\n");
+    port_condition(f, node, call.port, "      ");
+    emit(f, "      {\n");
+    emit(f, "         if (%sComm_Error)\n", S_);
+    emit(f, "         {\n");
+    emit(f, "            %sComm_Error = FALSE;\n", S_);
+    emit(f, "            %s+= SDO_SLIP_INCREMENT;\n", c(slip));
+    emit(f, "         }\n");
+    emit(f, "         else if (%s > 0)\n", c(slip));
+    emit(f, "            %s--;\n", c(slip));
+    emit(f, "         if (%s > MSG_SLIP_THRESH)\n", c(slip));
+    emit(f, "            %s = TRUE;\n", N(alm));
+    emit(f, "      }\n");
+    emit(f, "      }\n");
+}
+
+void gen_fx_aio_10c_rtn_comm_reset(block_rec& node, FILE* f, char L) {
+    const rtn_call call = find_call(node, L);
+    if (!is_rt(*call.ntw)) return;
+    block_rec& ntw = *call.ntw;
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
+    const char* S_ = st.c_str();
+    auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const int p = call.port;
+    const int op_tmp = p == 2 ? aio10::op_tmp_2 : aio10::op_tmp_1;
+    const int pre_tmp = p == 2 ? aio10::pre_tmp_2 : aio10::pre_tmp_1;
+    const bool two = call.l2 != 127;
+    // A node of the slowest group may start a transfer whatever the network's budget.
+    const bool budget = node.rategroup != slowest_active_rg;
+    const std::string& in_use = gen_text(ntw, rt_ntw::sdo_in_use);
+    const std::string& avail = gen_text(ntw, rtn_sdo_avail);
+
+    emit(f, "   if ((%s == TRUE) && ", N(aio10::comm_rst));
+    emit(f, "(%s_Comm_Rst_%d == FALSE))\n", I, p);
+    emit(f, "   {\n");
+    if (budget) emit(f, "      if (%s < %s) //sdo available\n", c(in_use), c(avail));
+    emit(f, "      {\n");
+    emit(f, "         if (%sSdo_Config_Complete == TRUE)\n", S_);
+    emit(f, "         {\n");
+    emit(f, "            NmtCanMessageBuffer%c.DataByte[0] = 0x83;\n", L);
+    emit(f, "            NmtCanMessageBuffer%c.DataByte[1] = (uint8)%s_NODE_ID;\n", L, I);
+    emit(f, "            CanOpenSendNmtNow(CANPORT_%c,0x0,&NmtCanMessageBuffer%c,2);\n", L, L);
+    emit(f, "            %s_Comm_Rst_%d = TRUE;\n", I, p);
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+
+    emit(f, "   if ((%s == TRUE) && ", N(aio10::enable));
+    emit(f, "(%s == FALSE))\n", N(op_tmp));
+    emit(f, "   {\n");
+    emit(f, "      %s = TRUE;\n", N(pre_tmp));
+    if (budget) emit(f, "      if (%s < %s) //sdo available\n", c(in_use), c(avail));
+    emit(f, "      {\n");
+    emit(f, "         if (%sSdo_Config_Complete == TRUE)\n", S_);
+    emit(f, "         {\n");
+    emit(f, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", N(aio10::cfg_fault),
+         N(aio10::id_fault));
+    emit(f, "            {\n");
+    if (two)
+        emit(f, "               if ((%s == FALSE) || (%s == FALSE)) //comm flt\n", N(aio10::comm_flt_1),
+             N(aio10::comm_flt_2));
+    else
+        emit(f, "               if (%s == FALSE) //comm flt \n", N(aio10::comm_flt_1));
+    emit(f, "               {\n");
+    emit(f, "                  CanOpenNodeGoOperational(CANPORT_%c, (uint8)%s_NODE_ID);//AIO\n", L, I);
+    emit(f, "                  %s = TRUE;\n", N(aio10::enabled_ok));
+    emit(f, "               }\n");
+    emit(f, "            }\n");
+    emit(f, "            %s = TRUE;\n", N(op_tmp));
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+    emit(f, "   if (%s == FALSE)\n", N(aio10::enable));
+    emit(f, "      %s = FALSE;\n", N(op_tmp));
+
+    emit(f, "   if ((%s == FALSE) || ", N(aio10::enable));
+    if (two)
+        emit(f, "((%s == TRUE) && (%s == TRUE)))\n", N(aio10::comm_flt_1), N(aio10::comm_flt_2));
+    else
+        emit(f, "(%s == TRUE))\n", N(aio10::comm_flt_1));
+    emit(f, "   {\n");
+    if (budget) emit(f, "      if (%s < %s)  //sdo avail\n", c(in_use), c(avail));
+    emit(f, "      {\n");
+    emit(f, "         if (%s == TRUE)\n", N(pre_tmp));
+    emit(f, "         {\n");
+    emit(f, "            CanOpenNodeGoPreOperational(CANPORT_%c, (uint8)%s_NODE_ID);//AIO\n", L, I);
+    emit(f, "            %s = FALSE;\n", N(aio10::enabled_ok));
+    emit(f, "            %s = FALSE;\n", N(pre_tmp));
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+}
+
+void gen_fx_aio_10c_rtn_watchdog(block_rec& node, FILE* f, char L) {
+    const rtn_call call = find_call(node, L);
+    auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    // The watchdog byte of the fastest output point's rate group.
+    int g = -1;
+    for (int k = 9; k <= 10; ++k)
+        if (block_rec* p = aio_channel(node, k)) {
+            const int pg = rategrp_index(gen_field(*p, 0).value);
+            if (pg > g) g = pg;
+        }
+    const char* group = g >= 0 && g < k_rategroup_rows ? rategroup_table[g].name : "_R160";
+    if (call.port == 2)
+        emit(f, "            if (%s == FALSE) //comm alm 2\n", N(aio10::comm_alm_2));
+    else
+        emit(f, "            if (%s == FALSE) //comm alm 1\n", N(aio10::comm_alm_1));
+    emit(f, "            {\n");
+    emit(f, "               if((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s == TRUE)) //port active, enable, "
+            "cfg_fault\n",
+         c(gen_text(*call.ntw, rt_ntw::active)), N(aio10::enable), N(aio10::cfg_fault), N(aio10::enabled_ok));
+    emit(f, "               {\n");
+    emit(f, "                  CO%cFifoTx[%d][4] =  fx%s_watchdog;\n", L, call.tx, group);
+    emit(f, "                  CanOpenSendPdoNow(CANPORT_%c,%d,0x5);//AIO %s\n", L, call.tx + 1, node.name.c_str());
+    emit(f, "               }\n");
+    emit(f, "            }\n");
 }
