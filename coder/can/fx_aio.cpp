@@ -83,6 +83,41 @@ void comm_loss_test(FILE* f, block_rec& node) {
 
 }  // namespace
 
+unsigned long take_sim_register(block_rec& b) {
+    const unsigned long a = k_sim_reg_read + 16ul * static_cast<unsigned long>(sim_reg_counter++);
+    b.work[fx_work::sim_reg_base] = static_cast<int>(static_cast<unsigned int>(a));
+    return a;
+}
+unsigned long sim_reg_base_of(const block_rec& b) {
+    return static_cast<unsigned long>(static_cast<unsigned int>(b.work[fx_work::sim_reg_base]));
+}
+
+// ---- The node's status in a simulation build ------------------------------------------
+
+void gen_fx_aio_10c_sim_status(block_rec& node) {
+    FILE* f = block_stream();
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    emit(f, "   %s = FALSE;\n", F(aio10::cfg_fault));
+    emit(f, "   *CO_FX_PLUS_%s.Sdo_Stat_ = 0x88880088;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Read_ID_Stat_ = 0x88888888;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Msg_Sdo_Stat_ = 0x88888888;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
+    emit(f, "   ((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Sdo_Config_Complete = TRUE;\n", I);
+    // ACTIVE, COMM_FLT_1, COMM_FLT_2, NODE_FLT, NODE_T_ALM, NODE_TEMP, each message's
+    // new-message flag, rate (a real) and age, CFG_FAULT, ID_FAULT, the identity and
+    // the six slip counters.
+    static const int order[] = {15, 17, 19, 22, 23, 25, 53, 54, 55, 56, 57, 58, 59, 60,
+                                61, 62, 63, 64, 65, 66, 67, 70, 80, 81, 82, 83, 84, 85};
+    for (int pos : order) {
+        const bool rate = pos == 54 || pos == 57 || pos == 60;
+        require_storage(node, pos);
+        emit(f, rate ? "  %s = QXIO_vmeRdReal(0x%8lX);\n" : "  %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos),
+             take_sim_register(node));
+    }
+}
+
 // ---- The node's transmit section ------------------------------------------------------
 
 void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P) {
@@ -134,6 +169,12 @@ void gen_fx_ai(block_rec& p) {
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
     const int P = period_of(p);
 
+    if (simulate_mode) {
+        // The simulator's word and fault flag.
+        emit(f, "   // FX_AI\n");
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ai_raw), take_sim_register(p));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ai_fault), take_sim_register(p));
+    }
     // Bit 15 the channel fault, bits 0..14 the measured value: 1024 counts per mA
     // on the current range, 2048 per volt on the voltage range.
     const bool current = gen_field(p, ai_conf).value == "\"CURRENT\"";
@@ -330,10 +371,16 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "   else\n");
     emit(f, "      %s = REAL_DIV(REAL_SUB(tr1,%s), %s);   /* DISPLAY */\n", F(ao_display), F(ao_k_offset), F(ao_k_slope));
     emit(f, "   %s = (int)REAL_MUL(tr1, %s);\n", F(ao_raw), c(rc(1024.0)));
+    if (simulate_mode)
+        emit(f, "     QXIO_vmeWrUint16(0x%8lX,%s);\n", take_sim_register(p) + k_sim_reg_write_side, F(ao_raw));
 
     block_rec& node = owning_node(p);
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
 
+    if (simulate_mode) {
+        emit(f, "   // FX_AO\n");
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ao_raw_rb), take_sim_register(p));
+    }
     // The read-back current.
     emit(f, "   tus1 = %s;\n", F(ao_raw_rb));
     emit(f, "   tr2 = (REAL)tus1;\n");
@@ -425,6 +472,7 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "{\n");
     emit(f, "   %s = %s;   //fail to value\n", F(ao_rdbk_ma), Z);
     emit(f, "}\n");
+    if (simulate_mode) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ao_fault), take_sim_register(p));
 }
 
 // ---- Pieces of a real-time CAN network ----------------------------------------------------

@@ -35,6 +35,18 @@ constexpr int ao_in = 1, ao_raw = 2, ao_display = 3, ao_sd = 4, ao_offset = 5, a
 // the send with the rate group's watchdog byte.
 void gen_fx_aio_10c_transmit(block_rec& node, char port_letter, int tx_pdo, int period_ms);
 
+// Simulation build: the node's status lines and its 28 status outputs read from
+// simulated registers, in place of the SDO sequence supervision.
+void gen_fx_aio_10c_sim_status(block_rec& node);
+
+// The address of simulated register n on its read side, and the write side's offset.
+constexpr unsigned long k_sim_reg_read = 0xE0000000ul, k_sim_reg_write_side = 0x08000000ul;
+// Takes the next simulated register for the block: its read-side address, also left
+// in the block's sim_reg_base.
+unsigned long take_sim_register(block_rec& block);
+// The block's sim_reg_base.
+unsigned long sim_reg_base_of(const block_rec& block);
+
 // The point block generators (dispatch_fx_point_blocks calls them).
 void gen_fx_ai(block_rec& point);
 void gen_fx_ao_420(block_rec& point);

@@ -326,6 +326,8 @@ bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
 
 // ---- Node message timer table ------------------------------------------------------------
 
+int sim_reg_counter = 0;
+
 node_msg_timer_entry node_msg_timer_table[k_node_msg_timer_entries];
 int node_msg_timer_count = 0;
 int rt_tx_msg_counts[11] = {};
@@ -1379,6 +1381,12 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         %s = TRUE;\n", F(lay.id_fault));
     emit(f, "      }\n");
     emit(f, "   }\n");
+
+    // A simulation build reads the analog node's status from simulated registers.
+    if (lay.analog && simulate_mode) {
+        gen_fx_aio_10c_sim_status(node);
+        return;
+    }
 
     // The SDO sequence supervision of a node on one network.
     char nb[64], qb[64];

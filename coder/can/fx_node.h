@@ -22,7 +22,14 @@ constexpr int node_port_word = 9, node_port_word_2 = 10;
 constexpr int node_ntw_count = 11;
 // 1 when a COPEN_NTW names the node.
 constexpr int node_on_copen_ntw = 12;
+// Simulation build, node or point: the address of the last simulated register the
+// block's code took.
+constexpr int sim_reg_base = 13;
 }  // namespace fx_work
+
+// Simulation build: the simulated registers the node and point blocks have taken so
+// far in the run; register n lies at 0xE0000000 + 16 n (its write side 0x08000000 higher).
+extern int sim_reg_counter;
 
 // True for the node block types of the family.
 bool is_fx_node_type(const char* type);

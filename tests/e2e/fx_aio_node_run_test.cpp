@@ -80,7 +80,7 @@ std::string num(double v) {
 }
 
 // Network NA on port A lists AIO (id 12) and AN (id 14, read-back "false", an input on
-// channel 5 and an output on channel 9).
+// channel 5 and an output on channel 9, whose demand is A1's value).
 cdr_app aio_app(const fields& aio_node = {}, const std::vector<std::string>& pdo = {"AIO", "AN"}, bool outputs = true) {
     cdr_app app;
     app.sys_info().block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
@@ -119,7 +119,7 @@ cdr_app aio_app(const fields& aio_node = {}, const std::vector<std::string>& pdo
     app.block("FX_AIO_10C", "AN", 40, an);
     app.block("FX_AI", "N5", 41, {{"RATEGRP", "\"20\""}, {"VAL_MIN", "0.0"}, {"VAL_MAX", "16.0"}, {"HI_SP", "100.0"},
                                   {"LO_SP", "-100.0"}});
-    app.block("FX_AO_420", "M1", 42, {{"RATEGRP", "\"20\""}, {"IN", "8.0"}, {"VAL_4", "0.0"}, {"VAL_20", "16.0"}});
+    app.block("FX_AO_420", "M1", 42, {{"RATEGRP", "\"20\""}, {"IN", "A1.FX_AI"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}});
     app.block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
     return app;
 }
@@ -298,7 +298,9 @@ TEST(FxAioNodeRun, LongValuesBothWaysReadBackAndDroppedOff) {
         packed |= static_cast<unsigned>(raw) << (p.channel == 9 ? 0 : 16);
     }
     EXPECT_EQ(v(a, "AIO.T_DATA_7"), std::to_string(static_cast<int>(packed)));
-    EXPECT_EQ(v(a, "M1.RAW"), std::to_string(12 * 1024));
+    // M1 carries A1's value to node 14.
+    const ao_point m1 = {"M1", 9, 0.0, 100.0, engineering(ai_points()[0]), 0.0};
+    EXPECT_EQ(v(a, "M1.RAW"), std::to_string(static_cast<long>(current_ma(m1) * 1024.0)));
     EXPECT_EQ(v(a, "M1.FAULT"), "0");
     EXPECT_EQ(v(a, "AN.T_DATA_1"), "0");
 
@@ -352,6 +354,156 @@ TEST(FxAioNodeRun, LongValuesBothWaysReadBackAndDroppedOff) {
     for (const char* id : {"652", "908", "1164", "910"}) EXPECT_FALSE(by_id[id].empty()) << id;
     EXPECT_TRUE(by_id["1166"].empty());
     EXPECT_TRUE(by_id["654"].empty());
+}
+
+std::map<std::string, double> simhost_values(const std::string& output) {
+    std::map<std::string, double> v;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) v[line.substr(0, eq)] = std::atof(line.c_str() + eq + 3);
+    }
+    return v;
+}
+
+// The registers a block's code reads or writes, in the order of the code.
+std::vector<std::string> registers_in(const std::string& code, const std::string& from, const std::string& to) {
+    std::vector<std::string> regs;
+    const size_t end = code.find(to, code.find(from));
+    for (size_t at = code.find("QXIO_vme", code.find(from)); at < end; at = code.find("QXIO_vme", at + 1)) {
+        const size_t x = code.find("(0x", at);
+        if (x != std::string::npos) regs.push_back("wx" + code.substr(x + 3, 8));
+    }
+    return regs;
+}
+
+// The simulation build of the same application: the point-table rows of the node,
+// its points and its status values take the registers the generated code uses, in
+// its order; simhost, fed A1's value and the nodes' status, gives the outputs the
+// host controller gave for the same inputs, and a node fed inactive fails its inputs.
+TEST(FxAioNodeSim, PointTableAndValuesUnderSimhost) {
+    work_dir sim;
+    sim.write("APP.CDR", aio_app().text());
+    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    const std::string itab = sim.read("tmp_itab.txt"), otab = sim.read("tmp_otab.txt");
+    std::string code;
+    for (const std::string& f : sim.list())
+        if (f.size() > 2 && f.compare(f.size() - 2, 2, ".c") == 0) code += sim.read(f);
+    SCOPED_TRACE(itab + otab);
+
+    // The rows of one block, in table order, and their registers.
+    auto rows_of = [](const std::string& table, const std::string& block) {
+        std::vector<std::string> rows;
+        std::istringstream in(table);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("\",\"" + block + "\",\"") != std::string::npos) rows.push_back(line);
+        return rows;
+    };
+    auto reg_of = [](const std::string& row) {
+        const size_t at = row.find("\"wx");
+        return row.substr(at + 1, row.find('"', at + 1) - at - 1);
+    };
+    // A1: its word and its fault flag, the two registers its code reads first.
+    const std::vector<std::string> a1 = rows_of(itab, "A1");
+    ASSERT_EQ(a1.size(), 2u);
+    const std::vector<std::string> a1_regs = registers_in(code, "   // FX_AI\n", "tus1 = ");
+    ASSERT_GE(a1_regs.size(), 2u);
+    EXPECT_EQ(a1[0], "\"\",\"FX_AI\",\"\",\"" + a1_regs[0] + "\",\"\",\"A1\",\"oA\",\"AI_DEFAULT\",\"1 - A1 \",\"\",\"\",\"\"");
+    EXPECT_EQ(a1[1], "\"\",\"FX_AI_FAULT\",\"0\",\"" + a1_regs[1] +
+                         "\",\"\",\"A1\",\"xB\",\"AI_DEFAULT\",\"A1 FAULT (0=no fault)\",\"\",\"\",\"\"");
+    // A6 on channel 6; O2, the node's second output, shows channel 2.
+    EXPECT_EQ(rows_of(itab, "A6").front().find("\"6 - A6 \""), rows_of(itab, "A6").front().find("\"6 - A6"));
+    ASSERT_EQ(rows_of(itab, "O2").size(), 1u);
+    EXPECT_NE(rows_of(itab, "O2")[0].find(",\"xB\",\"AI_DEFAULT\",\"2 - O2 fault (1=true)\""), std::string::npos);
+    ASSERT_EQ(rows_of(otab, "O2").size(), 1u);
+    EXPECT_NE(rows_of(otab, "O2")[0].find("\"FX_AO_420\",\"\",\"wxE8"), std::string::npos) << rows_of(otab, "O2")[0];
+    EXPECT_NE(rows_of(otab, "O2")[0].find(",\"A\",\"AO_DEFAULT\",\"2 - O2 \""), std::string::npos);
+    // The node's 28 status values on the 28 registers its code reads, in order.
+    const std::vector<std::string> status = rows_of(itab, "AIO");
+    ASSERT_EQ(status.size(), 28u);
+    const size_t node_reads = code.find("   ((CO_FX_PLUS_Status*)CO_FX_PLUS_AIO_5.Status_)->Sdo_Config_Complete = TRUE;\n");
+    ASSERT_NE(node_reads, std::string::npos);
+    const std::vector<std::string> node_regs = registers_in(code.substr(node_reads), "Sdo_Config_Complete", "\n}\n");
+    ASSERT_GE(node_regs.size(), 28u);
+    const char* names[] = {"ACTIVE", "COMM_FLT_1", "COMM_FLT_2", "NODE_FLT", "NODE_T_ALM", "NODE_TEMP",
+                           "NEW_MSG_1", "MSG_1_RATE", "LAST_MSG_1", "NEW_MSG_2", "MSG_2_RATE", "LAST_MSG_2",
+                           "NEW_MSG_3", "MSG_3_RATE", "LAST_MSG_3", "CFG_FAULT", "ID_FAULT", "VENDOR_ID",
+                           "PART_NUM", "REV_NUM", "SERIAL_NUM", "NODE_FUNC", "DBS_M1_P1", "DBS_M2_P1",
+                           "DBS_M3_P1", "DBS_M1_P2", "DBS_M2_P2", "DBS_M3_P2"};
+    for (size_t k = 0; k < 28; ++k) {
+        EXPECT_NE(status[k].find("\"FX_AIO_10C_" + std::string(names[k]) + "\""), std::string::npos) << k << status[k];
+        EXPECT_EQ(reg_of(status[k]), node_regs[k]) << names[k];
+    }
+    EXPECT_EQ(status[0], "\"\",\"FX_AIO_10C_ACTIVE\",\"1\",\"" + node_regs[0] +
+                             "\",\"\",\"AIO\",\"xB\",\"AI_DEFAULT\",\"AIO ACTIVE (1=true)\",\"\",\"\",\"\"");
+    EXPECT_EQ(status[7], "\"\",\"FX_AIO_10C_MSG_1_RATE\",\"0\",\"" + node_regs[7] +
+                             "\",\"\",\"AIO\",\"xA\",\"AI_DEFAULT\",\"AIO MSG_1_RATE (mS)\",\"\",\"\",\"\"");
+    // The whole tables: the registers numbered in the order of the block code (A1, A2,
+    // A3, A6, AN's M1 and N5, O1, O2, then each node's status).
+    auto row = [](const std::string& type, const std::string& def, unsigned reg, const std::string& block,
+                  const std::string& kind, const std::string& text) {
+        char r[16];
+        std::snprintf(r, sizeof r, "wx%X", reg);
+        return "\"\",\"" + type + "\",\"" + def + "\",\"" + r + "\",\"\",\"" + block + "\",\"" + kind +
+               "\",\"" + (kind.size() == 2 ? "AI_DEFAULT" : "AO_DEFAULT") + "\",\"" + text + "\",\"\",\"\",\"\"\n";
+    };
+    auto status_rows = [&](const std::string& node, unsigned first) {
+        std::string t;
+        for (size_t k = 0; k < 28; ++k) {
+            const std::string n = names[k];
+            const bool flag = k <= 4 || n.rfind("NEW_MSG", 0) == 0 || n == "CFG_FAULT" || n == "ID_FAULT";
+            const std::string def = n == "ACTIVE" || n.rfind("NEW_MSG", 0) == 0 ? "1" : n == "NODE_TEMP" ? "25" : "0";
+            std::string text = node + " " + n;
+            if (flag) text += " (1=true)";
+            else if (n == "NODE_TEMP") text += " (Degree C)";
+            else if (n.find("MSG_") != std::string::npos) text += " (mS)";
+            t += row("FX_AIO_10C_" + n, def, first + 16u * static_cast<unsigned>(k), node, flag ? "xB" : "xA", text);
+        }
+        return t;
+    };
+    auto ai_rows = [&](const std::string& p, int ch, unsigned raw) {
+        return row("FX_AI", "", raw, p, "oA", std::to_string(ch) + " - " + p + " ") +
+               row("FX_AI_FAULT", "0", raw + 16u, p, "xB", p + " FAULT (0=no fault)");
+    };
+    const std::string want_itab =
+        "\"CONTROL START\"\n" + ai_rows("A1", 1, 0xE0000000u) + ai_rows("A2", 2, 0xE0000020u) +
+        ai_rows("A3", 3, 0xE0000040u) + ai_rows("A6", 6, 0xE0000060u) +
+        row("FX_AO_420", "0", 0xE00000F0u, "O1", "xB", "1 - O1 fault (1=true)") +
+        row("FX_AO_420", "0", 0xE0000120u, "O2", "xB", "2 - O2 fault (1=true)") + status_rows("AIO", 0xE0000130u) +
+        ai_rows("N5", 5, 0xE00000B0u) + row("FX_AO_420", "0", 0xE00000A0u, "M1", "xB", "1 - M1 fault (1=true)") +
+        status_rows("AN", 0xE00002F0u) + "\"END OF VARIABLES\"\n";
+    EXPECT_EQ(itab, want_itab);
+    EXPECT_EQ(otab, "\"CONTROL START\"\n" + row("FX_AO_420", "", 0xE80000D0u, "O1", "A", "1 - O1 ") +
+                        row("FX_AO_420", "", 0xE8000100u, "O2", "A", "2 - O2 ") +
+                        row("FX_AO_420", "", 0xE8000080u, "M1", "A", "1 - M1 ") + "\"END OF VARIABLES\"\n");
+    // O1's output register is the one its code writes.
+    EXPECT_NE(code.find("     QXIO_vmeWrUint16(0xE80000D0,"), std::string::npos);
+
+    const std::string copy = sim.read("tmp_copy.cpp");
+    EXPECT_NE(copy.find("   FX_AI(in1, in2, 1, 0, 1,0,100,(uint16 *)" + a1_regs[0] + ", (uint16 *)" + a1_regs[1] + ");\n"),
+              std::string::npos)
+        << copy;
+
+    // simhost: A1 at the value the host controller's node gave it; M1 carries it out.
+    const ai_point& p1 = ai_points()[0];
+    auto simhost = [&](const char* aio_active) {
+        std::vector<std::string> args = {"--ticks", "40", "--set", "A1=" + num(engineering(p1)), "--set",
+                                         std::string("AIO:FX_AIO_10C_ACTIVE=") + aio_active, "--set",
+                                         "AN:FX_AIO_10C_ACTIVE=1", "debug/APP.dll"};
+        const run_result r = run_program(SIMHOST_EXE, args, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        return simhost_values(r.output);
+    };
+    std::map<std::string, double> up = simhost("1");
+    SCOPED_TRACE(copy.substr(0, 2000));
+    EXPECT_NEAR(up["M1"], engineering(p1), 1e-3);
+    for (const ao_point& p : ao_points()) EXPECT_NEAR(up[p.name], p.in, 1e-3) << p.name;
+    // The node inactive: A1 fails to 0.0, which M1 carries.
+    std::map<std::string, double> down = simhost("0");
+    EXPECT_NEAR(down["M1"], 0.0, 1e-3);
 }
 
 }  // namespace
