@@ -652,6 +652,10 @@ void gen_fx_bi_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* t
                                  int kind, int period, FILE* r) {
     fx_copen_channel(k_bi_16c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
 }
+void gen_fx_aio_10c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                  int kind, int period, FILE* r) {
+    fx_copen_channel(k_aio_10c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
 
 void check_fx_node_ids(const std::vector<block_rec*>& listed) {
     struct seen {

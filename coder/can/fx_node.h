@@ -46,6 +46,9 @@ void gen_fx_rtd_8c_copen_channel(block_rec& node, int sdo_number, char port_lett
 void gen_fx_bi_16c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
                                  int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
                                  FILE* reset);
+void gen_fx_aio_10c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
+                                  int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
+                                  FILE* reset);
 // Dispatches a listed block of a CANopen network to its node type's channel piece
 // after packing its port word; false for a block that is no node of the family.
 bool gen_fx_node_copen_channel(block_rec& node, char port_letter, int* sdo_count, int* rx_pdo_count,

@@ -202,3 +202,77 @@ TEST_F(FxAioRtn, TwoPortsTheSlowestGroupAndACanOpenNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node's messages for the slot allocation of a real-time network: inputs 1-4 and
+// 5-8 (type 1) at their fastest point, the read-back (type 8) with the outputs when
+// enabled, else at the slowest group in use, none without outputs; the outputs
+// counted in their group; the receive entries 4 with the read-back, else 3.
+class FxAioRtChannel : public gen_fixture {
+protected:
+    FxAioRtChannel() : gen_fixture(gen_setup{s_hdr, true, true, false}) {}
+};
+
+TEST_F(FxAioRtChannel, MessagesRegisteredForTheSlots) {
+    struct row {
+        const char* what;
+        const char* rdbk_en;
+        bool outputs;
+        int readback_ms;  // 0: no read-back message
+        int rx;
+    };
+    const row rows[] = {{"read-back enabled", "TRUE", true, 10, 4},
+                        {"read-back disabled: the slowest group in use", "false", true, 160, 4},
+                        {"no outputs: no read-back, three receive entries", "TRUE", false, 0, 3}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        reset_block_tree();
+        reset_rategroup_table();
+        clear_node_msg_timer_table();
+        slowest_active_rg = 3;
+        field_rec producer;
+        const struct {
+            const char* name;
+            const char* type;
+            const char* rate;
+        } points[] = {{"I1", "FX_AI", "40"}, {"I6", "FX_AI", "20"}, {"Q1", "FX_AO_420", "80"}, {"Q2", "FX_AO_420", "10"}};
+        for (const auto& p : points)
+            add_named_fields(*insert_block(p.name), p.type, {{"RATEGRP", std::string("\"") + p.rate + "\""}}, 0, {},
+                             producer);
+        block_rec* b = insert_block("AIO");
+        field_values v = {{"NODE_ID", "12"}, {"AI_1", "\"I1\""}, {"AI_6", "\"I6\""}, {"RDBK_EN", r.rdbk_en}};
+        if (r.outputs) v["AO_1"] = "\"Q1\"", v["AO_2"] = "\"Q2\"";
+        add_named_fields(*b, "FX_AIO_10C", v, 0, {}, producer);
+        b->cname = "AIO_5";
+        b->work[fx_work::node_port_word] = (2 << 12) | 6;  // as the network packs it before the call
+        captured reset;
+        int rx = 6, tx = 2;
+        gen_fx_aio_10c_copen_channel(*b, 1, 'A', &rx, &tx, "5", 2, 20, reset.file());
+        const int want_entries = r.readback_ms != 0 ? 3 : 2;
+        ASSERT_EQ(node_msg_timer_count, want_entries);
+        EXPECT_EQ(node_msg_timer_table[0].period_ms, 40);
+        EXPECT_EQ(node_msg_timer_table[0].msg_type, 1);
+        EXPECT_EQ(node_msg_timer_table[0].msg_number, 1);
+        EXPECT_EQ(node_msg_timer_table[1].period_ms, 20);
+        EXPECT_EQ(node_msg_timer_table[1].msg_number, 2);
+        if (r.readback_ms != 0) {
+            EXPECT_EQ(node_msg_timer_table[2].period_ms, r.readback_ms);
+            EXPECT_EQ(node_msg_timer_table[2].msg_type, 8);
+            EXPECT_EQ(node_msg_timer_table[2].response_us, 250);
+            EXPECT_EQ(node_msg_timer_table[2].msg_number, 3);
+        }
+        EXPECT_EQ(rt_tx_msg_counts[7], r.outputs ? 1 : 0);
+        EXPECT_EQ(rx, 6 + r.rx);
+        EXPECT_EQ(tx, 2 + (r.outputs ? 1 : 0));
+        // The read-back's receive entry is configured only when it is counted.
+        EXPECT_EQ(has(reset.text(), "RxPdoCommunicationTableA9.CobId = MSG1IDOUT_ID_AIO_5;"), r.rx == 4) << reset.text();
+        EXPECT_EQ(has(reset.text(), "TxPdoCommunicationTableA2.CobId = MSG4IDOUT_ID_AIO_5; //AIO"), r.outputs);
+        // The points numbered by channel.
+        EXPECT_EQ(find_block(block_tree_root, "I6")->work[can_port_channel], 6);
+    }
+    clear_node_msg_timer_table();
+    reset_block_tree();
+}
+
+}  // namespace
