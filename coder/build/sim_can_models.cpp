@@ -8,6 +8,7 @@
 #include <string>
 
 #include "blocks/gen_util.h"
+#include "build/sim_fx_aio.h"
 #include "build/sim_fx_models.h"
 #include "build/sim_lib.h"
 #include "can/can_msg.h"
@@ -95,6 +96,8 @@ void copen_device(block_rec& b) {
         gen_sim_can_read_msg(b);
     else if (type == "CAN_WRITE")
         gen_sim_can_write_msg(b);
+    else if (type == "FX_AIO_10C")
+        gen_fx_aio_10c_sim_points(b);
     else if (gen_fx_node_sim_points(b))
         return;
     else

@@ -547,6 +547,10 @@ bool dispatch_can_blocks(const char* type, block_rec* block) {
         gen_fx_bo_16c(*block);
         return true;
     }
+    if (std::strcmp(type, "FX_AIO_10C") == 0) {
+        gen_fx_aio_10c(*block);
+        return true;
+    }
     if (dispatch_co_device_blocks(type, block)) return true;
     return dispatch_can_msg_blocks(type, block);
 }

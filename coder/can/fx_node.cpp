@@ -10,6 +10,7 @@
 #include "blocks/gen_util.h"
 #include "build/sim_fx_models.h"
 #include "can/can_setup.h"
+#include "can/fx_aio.h"
 #include "can/fx_nodes.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -81,6 +82,7 @@ struct fx_layout {
     bool thermocouple = false;  // cold-junction reads, fail-mode type code, three configuration SDOs
     const char* chan_comment = "chan";
     bool outputs = false;  // sends the channels' commands and takes their read-back
+    bool analog = false;   // the analog node: inputs, 4-20 mA outputs and their read-back
 };
 
 const fx_layout k_rtd_8c = {
@@ -165,11 +167,34 @@ bool readback_enabled(block_rec& node) {
     return v == "TRUE";
 }
 
+// The analog node: RDBK_EN at 14 as the binary-output node. Message 1 is the read-back
+// of the outputs (channels 9 and 10, its fourth receive PDO), messages 2 and 3 the
+// inputs of channels 1 to 4 and 5 to 8.
+const fx_layout k_aio_10c = {
+    "FX_AIO_10C", "FX_AI", 6, "FX_AIO_10C_NUM_CHAN", "CO_FX_AIO_CHAN_CONFIG_NUM_SDO", 10, 89, 4,
+    {{1, 3, 9, 10, 28, 29, 30, 31, 32, 33, 34, 35, 53, 54, 55, 71, -1, " //new message"},
+     {2, 1, 1, 4, 36, 37, 38, 39, 40, 41, 42, 43, 56, 57, 58, 73, 74, ""},
+     {3, 2, 5, 8, 44, 45, 46, 47, 48, 49, 50, 51, 59, 60, 61, 75, 76, ""}},
+    62, 63, 64, 65, 66, 67, 68, 69, 70, 78, 79, 86, 87, 88,
+    {71, 72, 73, 74, 75, 76},
+    {{80, "1_1"}, {81, "2_1"}, {82, "3_1"}},
+    "FX_AIO_10C",
+    bo_positions(),
+    false,
+    "chan",
+    false,
+    true};
+
+// The entry of a message in the node's message table: its receive PDO offset, but
+// for the analog node its number less one (the read-back, message 1, comes first).
+int info_of(const fx_layout& lay, const fx_message& m) { return lay.analog ? m.m - 1 : m.pdo; }
+
 const fx_layout* layout_of(const block_rec& b) {
     if (is(b, "FX_RTD_8C")) return &k_rtd_8c;
     if (is(b, "FX_TC_8C")) return &k_tc_8c;
     if (is(b, "FX_BI_16C")) return &k_bi_16c;
     if (is(b, "FX_BO_16C")) return &k_bo_16c;
+    if (is(b, "FX_AIO_10C")) return &k_aio_10c;
     return nullptr;
 }
 
@@ -178,6 +203,11 @@ block_rec* channel_point(block_rec& node, const fx_layout& lay, int k) {
     const int pos = lay.ch_field + 3 * (k - 1);
     if (pos >= node.field_count()) return nullptr;
     return block_named_by(node.fields[pos]);
+}
+
+// The analog node's outputs in use: AO_1 or AO_2 names a block.
+bool analog_outputs_used(block_rec& node, const fx_layout& lay) {
+    return channel_point(node, lay, 9) != nullptr || channel_point(node, lay, 10) != nullptr;
 }
 
 bool message_connected(block_rec& node, const fx_layout& lay, const fx_message& m) {
@@ -220,6 +250,7 @@ void link_fx_rtd_point_cb(const char*, block_rec* node, void* point_name) { link
 void link_fx_bin_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_bi_16c, node, point_name); }
 void link_fx_tc_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_tc_8c, node, point_name); }
 void link_fx_bout_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_bo_16c, node, point_name); }
+void link_fx_aio_point_cb(const char*, block_rec* node, void* point_name) { link_point(k_aio_10c, node, point_name); }
 
 block_rec* fx_point_node(const block_rec& point) {
     auto it = g_point_node.find(&point);
@@ -268,11 +299,20 @@ void assign_fx_rtd_8c_rate_group(const char*, block_rec* b, void*) { assign_node
 void assign_fx_bi_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bi_16c, b); }
 void assign_fx_tc_8c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_tc_8c, b); }
 void assign_fx_bo_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bo_16c, b); }
+void assign_fx_aio_10c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_aio_10c, b); }
 
 bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
     if (type == nullptr || block == nullptr) return false;
     if (std::strcmp(type, "FX_RTD") == 0) {
         gen_fx_rtd(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_AI") == 0) {
+        gen_fx_ai(*block);
+        return true;
+    }
+    if (std::strcmp(type, "FX_AO_420") == 0) {
+        gen_fx_ao_420(*block);
         return true;
     }
     if (std::strcmp(type, "FX_BIN") == 0) {
@@ -385,7 +425,38 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     std::vector<int> period(lay.msgs.size(), 1);
     // On a CANopen network the output node's read-back is there when it is enabled.
     if (lay.outputs && !readback_enabled(node)) period[0] = 0;
-    if (kind == 2) {
+    // The analog node's read-back needs an output as well; without one its receive
+    // entry is neither counted nor configured.
+    const bool ao_used = lay.analog && analog_outputs_used(node, lay);
+    if (lay.analog && !(ao_used && readback_enabled(node))) period[0] = 0;
+    int rx_entries = lay.rx_count;
+    if (lay.analog && !ao_used) rx_entries = 3;
+    if (kind == 2 && lay.analog) {
+        // Inputs at their fastest point; the outputs at their fastest point, their
+        // read-back with them when enabled, else at the slowest group in use.
+        int o = 0, r = 0;
+        for (int k = 1; k <= lay.channels; ++k) {
+            block_rec* pt = channel_point(node, lay, k);
+            if (pt == nullptr) continue;
+            const int pp = point_period_ms(*pt);
+            int& p = k <= 4 ? period[1] : k <= 8 ? period[2] : o;
+            if (p == 1) p = 0;
+            if (p == 0 || pp < p) p = pp;
+            if (k > 8) r = readback_enabled(node) ? o : group_period_ms(slowest_active_rg);
+        }
+        for (int i : {1, 2})
+            if (period[static_cast<size_t>(i)] == 1) period[static_cast<size_t>(i)] = 0;
+        period[0] = r;
+        if (o != 0) {
+            const int g = rategrp_index_ms(o);
+            if (g >= 0 && g < k_rategroup_rows) ++rategroup_table[g].io_gather_count;
+        }
+        register_node_msg_timer(period[1], 1, 1, node);
+        register_node_msg_timer(period[2], 1, 2, node);
+        register_node_msg_timer(period[0], 8, 3, node);
+        count_node_rate_group(o);
+        if (r == 0) rx_entries = 3;
+    } else if (kind == 2) {
         for (size_t i = 0; i < lay.msgs.size(); ++i) {
             const fx_message& m = lay.msgs[i];
             int p = 0;
@@ -430,6 +501,12 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         if (lay.outputs) {
             emit(s.f, "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
                  c(gen_text(node, m.data_lo)), L, b, L, b);
+        } else if (m.data_hi < 0 && lay.analog) {
+            // The read-back of both outputs: one word of four bytes.
+            emit(s.f,
+                 "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[3] << 24) | (RxPdoBuffer%c[%d].RxPdoBuffer[2] << 16) | "
+                 "(RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
+                 c(gen_text(node, m.data_lo)), L, b, L, b, L, b, L, b);
         } else if (m.data_hi < 0) {
             emit(s.f,
                  "      %s = (RxPdoBuffer%c[%d].RxPdoBuffer[2] << 16) | (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | "
@@ -456,6 +533,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         for (int k = 1; k <= lay.channels; ++k) {
             block_rec* pt = channel_point(node, lay, k);
             if (pt == nullptr || rategrp_index(gen_field(*pt, 0).value) != j) continue;
+            if (lay.analog && k > 8) continue;  // the outputs' read-back follows below
             if (!opened) {
                 emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))%s\n", gp, frames, gp,
                      frames - ntw_period_ms / 5, lay.outputs ? " //BO RDBK" : "");
@@ -469,11 +547,11 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
                      c(gen_text(node, bo16::t_data_1)), 1u << (k - 1), c(raw), c(raw), k);
                 continue;
             }
-            const std::string& raw = gen_text(*pt, lay.type_code == 5 ? 2 : 1);
+            const std::string& raw = gen_text(*pt, lay.type_code == 5 || lay.analog ? 2 : 1);
             // The eight-channel nodes carry two channels in each data word.
-            const bool two_per_word = lay.type_code == 1 || lay.thermocouple;
+            const bool two_per_word = lay.type_code == 1 || lay.thermocouple || lay.analog;
             int data = lay.msgs[0].data_lo;
-            if (two_per_word) data = lay.msgs[0].data_lo + (k - 1) / 2;
+            if (two_per_word) data = (lay.analog ? aio10::t_data_3 : lay.msgs[0].data_lo) + (k - 1) / 2;
             emit(s.f, "      %s = %s;  //%s %d\n", c(raw), c(gen_text(node, data)), lay.chan_comment, k);
             if (two_per_word) {
                 if (k % 2 == 1)
@@ -483,6 +561,29 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
             }
         }
         if (opened) emit(s.f, lay.outputs ? "   }//BO RDBK\n" : "   }\n");
+    }
+    // The analog node's read-back: channel 9 in the low half of T_DATA_1, channel 10
+    // in the high half.
+    for (int j = 3; j <= 8 && lay.analog; ++j) {
+        bool opened = false;
+        const int gp = group_period_ms(j), frames = rategroup_table[j].frame_count;
+        for (int k = 9; k <= 10; ++k) {
+            block_rec* pt = channel_point(node, lay, k);
+            if (pt == nullptr || rategrp_index(gen_field(*pt, 0).value) != j) continue;
+            if (!opened) {
+                emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))\n", gp, frames, gp,
+                     frames - ntw_period_ms / 5);
+                emit(s.f, "   {\n");
+                opened = true;
+            }
+            const std::string& raw = gen_text(*pt, aio10::ao_raw_rb);
+            emit(s.f, "      %s = %s;\n", c(raw), c(gen_text(node, aio10::t_data_1)));
+            if (k == 9)
+                emit(s.f, "   %s = (%s & 0xFFFF);\n", c(raw), c(raw));
+            else
+                emit(s.f, "   %s = (%s & 0xFFFF0000) >> 16;\n", c(raw), c(raw));
+        }
+        if (opened) emit(s.f, "   }//AO\n");
     }
     const int g = rategrp_index_ms(ntw_period_ms);
     if (g >= 3 && g <= 8 &&
@@ -509,28 +610,44 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         emit(r, "       TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, T);
         *tx += 1;
     }
+    if (ao_used) {
+        // The two outputs and the watchdog byte: five bytes to the node's fourth
+        // receive PDO (0x500 + its node id).
+        const int T = (word >> 12) & 0xFFF;
+        emit(o.tmp_hdr, "#define MSG4IDOUT_ID_%s ((%d<<8) + 0x0100 + %s) \n", c(id), 4, c(ID));
+        emit(r, "      TxPdoCommunicationTable%c%d.CobId = MSG4IDOUT_ID_%s; //AIO\n", L, T, c(id));
+        emit(r, "      TxPdoCommunicationTable%c%d.ChangeCobId = TRUE;//AIO\n", L, T);
+        emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_TX,MSG4IDOUT_ID_%s);//AIO\n", L,
+             c(ID), T + 1, c(id));
+        emit(r, "      TxPdoMappingParms%c%d.NumMappedVariables = %d;//AIO\n", L, T, 5);
+        emit(r, "      TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;//AIO\n", L, T);
+        *tx += 1;
+    }
     emit(r, "\n//    %s %s READs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
-    for (int k = 0; k < lay.rx_count; ++k) {
+    for (int k = 0; k < rx_entries; ++k) {
         // Which message a receive PDO carries: RxPDO k+1 at index R+k.
         const fx_message* m = nullptr;
         for (const fx_message& x : lay.msgs)
             if (x.pdo == k) m = &x;
         if (m != nullptr) {
             const int digit = k + 1;
-            emit(o.tmp_hdr, "#define MSG%dIDOUT_ID_%s ((%d<<8) + 0x0080 + %s) \n", digit, c(id), digit, c(ID));
-            emit(r, "      RxPdoCommunicationTable%c%d.CobId = MSG%dIDOUT_ID_%s;\n", L, R + k, digit, c(id));
+            // The analog node's read-back message is its message 1.
+            const int name = lay.analog ? m->m : digit;
+            emit(o.tmp_hdr, "#define MSG%dIDOUT_ID_%s ((%d<<8) + 0x0080 + %s) \n", name, c(id), digit, c(ID));
+            emit(r, "      RxPdoCommunicationTable%c%d.CobId = MSG%dIDOUT_ID_%s;\n", L, R + k, name, c(id));
             emit(r, "      RxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", L, R + k);
             emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_RX,MSG%dIDOUT_ID_%s);\n", L,
-                 c(ntw_node_id), R + k + 1, digit, c(id));
+                 c(ntw_node_id), R + k + 1, name, c(id));
             // The binary node's message carries three bytes, the output node's read-back
             // two: the port takes it whole only when its mapping is that long.
             if (lay.outputs) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 2;\n", L, R + k);
+            else if (lay.analog && m->m == 1) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 4;\n", L, R + k);
             else if (m->data_hi < 0) emit(r, "      RxPdoMappingParms%c%d.NumMappedVariables = 3;\n", L, R + k);
         }
         emit(r, "      RxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, R + k);
     }
-    *rx += lay.rx_count;
+    *rx += rx_entries;
 }
 
 }  // namespace
@@ -542,6 +659,10 @@ void gen_fx_rtd_8c_copen_channel(block_rec& node, int n, char L, int* rx, int* t
 void gen_fx_bi_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
                                  int kind, int period, FILE* r) {
     fx_copen_channel(k_bi_16c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+void gen_fx_aio_10c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                  int kind, int period, FILE* r) {
+    fx_copen_channel(k_aio_10c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
 }
 
 void check_fx_node_ids(const std::vector<block_rec*>& listed) {
@@ -792,6 +913,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         for (int k = 1; k <= lay.channels; ++k)
             if (channel_point(node, lay, k) != nullptr) outputs_used = true;
     }
+    // The analog node: its read-back with an output point and the read-back enabled.
+    if (lay.analog) {
+        outputs_used = analog_outputs_used(node, lay);
+        present[0] = outputs_used && readback_enabled(node);
+    }
 
     // Declarations: the message table, the node's variables and its record.
     emit(hdr, "#define %s_REAL_TIME 0\n", I);
@@ -805,13 +931,13 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int i = 0; i < 3; ++i) {
         bool sends = false;
         for (size_t k = 0; k < lay.msgs.size(); ++k)
-            if (lay.msgs[k].pdo == i && present[k]) sends = true;
+            if (info_of(lay, lay.msgs[k]) == i && present[k]) sends = true;
         if (lay.outputs && i == 1) sends = outputs_used;
         emit(ram, sends ? "(int*)&%s_scan_rate%s" : "(int*)&%s_scan_rate_0%s", I, i == 2 ? "\n" : ", ");
     }
     emit(ram, "};\n");
     emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
-    if (lay.outputs)
+    if (lay.outputs || lay.analog)
         emit(ram, outputs_used ? "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = (int*)&%s_scan_rate;\n"
                                : "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = (int*)&%s_scan_rate_0;\n",
              I, I);
@@ -913,7 +1039,8 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1] = \n", I, lay.num_chan, lay.cfg_sdo);
         emit(ram, "{\n");
         emit(ram, lay.outputs ? "/* {DeviceType, Failmode, Units} */\n" : "/* {DeviceType, Units} */\n");
-        for (int k = 1; k <= lay.channels; ++k) emit(ram, "   {0},\n");
+        // The analog node has a row for each input.
+        for (int k = 1; k <= (lay.analog ? 8 : lay.channels); ++k) emit(ram, "   {0},\n");
         emit(ram, "};\n");
         emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", I, lay.num_chan);
         emit(ram, "{\n");
@@ -1018,6 +1145,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ini, "  %sNum_Chan_Cnfg_Sdo = %s;\n", S_, lay.cfg_sdo);
     // The output node's transmit delay starts at its period; its transmit buffer is clear.
     const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
+    if (lay.analog) emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Tx_Msg_Info);\n", F(aio10::msg4d_dly), I);
     if (lay.outputs) {
         emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
         if (outputs_used)
@@ -1189,10 +1317,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
              F(lay.cfg_fault));
         emit(s, "      {\n");
         emit(s, "         %s += %d;\n", F(m.ot1), P);
-        emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
+        emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, info_of(lay, m));
         emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
         emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
-        if (lay.type_code == 5 || lay.thermocouple)
+        if (lay.type_code == 5 || lay.thermocouple || lay.analog)
             emit(s, "         if (%s > ti1)\n", F(m.ot1));
         else if (m.m == 3)
             emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
@@ -1236,6 +1364,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     append_file(f, s);
     close_tmpfile(g);
     if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P);
+    if (lay.analog) gen_fx_aio_10c_transmit(node, L, T1, P);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
     emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
@@ -1267,6 +1396,24 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(f, "      %s = 0xFFFF;\n", F(bo16::t_data_1));
         emit(f, "      %s = FALSE;\n", F(lay.nf.active));
         emit(f, "   }\n");
+    } else if (lay.analog && (first >= 0 || outputs_used)) {
+        // The analog node: the age of its inputs' first message, else of its read-back;
+        // with its outputs alone, no message age.
+        int pick = -1;
+        for (int i : {1, 2, 0})
+            if (pick < 0 && present[static_cast<size_t>(i)]) pick = i;
+        if (pick >= 0) {
+            const fx_message& m = lay.msgs[static_cast<size_t>(pick)];
+            emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, info_of(lay, m));
+            emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+            emit(f, " (%s == TRUE) && (%s < ti1))\n", F(lay.nf.enabled_ok), F(m.last_out));
+        } else {
+            emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+            emit(f, " (%s == TRUE))\n", F(lay.nf.enabled_ok));
+        }
+        emit(f, "      %s = TRUE;\n", F(lay.nf.active));
+        emit(f, "   else\n");
+        emit(f, "      %s = FALSE;\n", F(lay.nf.active));
     } else if (first >= 0 && !lay.outputs) {
         const fx_message& m = lay.msgs[static_cast<size_t>(first)];
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, m.pdo);
@@ -1289,8 +1436,12 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "      }\n");
     emit(f, "   }\n");
 
+    // A simulation build reads the node's status from simulated registers.
     if (simulate_mode) {
-        gen_sim_status_reads(lay, node, f);
+        if (lay.analog)
+            gen_fx_aio_10c_sim_status(node);
+        else
+            gen_sim_status_reads(lay, node, f);
         return;
     }
 
@@ -1392,6 +1543,7 @@ void gen_fx_rtd_8c(block_rec& node) { gen_fx_node(k_rtd_8c, node); }
 void gen_fx_bi_16c(block_rec& node) { gen_fx_node(k_bi_16c, node); }
 void gen_fx_tc_8c(block_rec& node) { gen_fx_node(k_tc_8c, node); }
 void gen_fx_bo_16c(block_rec& node) { gen_fx_node(k_bo_16c, node); }
+void gen_fx_aio_10c(block_rec& node) { gen_fx_node(k_aio_10c, node); }
 
 // ---- Chassis CAN-check pieces ----------------------------------------------------------------
 
@@ -1488,12 +1640,16 @@ void gen_fx_tc_8c_chassis_task(const char*, block_rec* node, void* out) {
 void gen_fx_bo_16c_chassis_task(const char*, block_rec* node, void* out) {
     fx_chassis_task(k_bo_16c, node, static_cast<FILE*>(out));
 }
+void gen_fx_aio_10c_chassis_task(const char*, block_rec* node, void* out) {
+    fx_chassis_task(k_aio_10c, node, static_cast<FILE*>(out));
+}
 
 void gen_fx_node_chassis_tasks(FILE* out) {
     walk_blocks_of_type(block_tree_root, "FX_RTD_8C", gen_fx_rtd_8c_chassis_task, out);
     walk_blocks_of_type(block_tree_root, "FX_BI_16C", gen_fx_bi_16c_chassis_task, out);
     walk_blocks_of_type(block_tree_root, "FX_TC_8C", gen_fx_tc_8c_chassis_task, out);
     walk_blocks_of_type(block_tree_root, "FX_BO_16C", gen_fx_bo_16c_chassis_task, out);
+    walk_blocks_of_type(block_tree_root, "FX_AIO_10C", gen_fx_aio_10c_chassis_task, out);
 }
 
 // ---- Point blocks -----------------------------------------------------------------------------

@@ -22,6 +22,9 @@ constexpr int node_port_word = 9, node_port_word_2 = 10;
 constexpr int node_ntw_count = 11;
 // 1 when a COPEN_NTW names the node.
 constexpr int node_on_copen_ntw = 12;
+// Simulation build, node or point: the address of the last simulated register the
+// block's code took.
+constexpr int sim_reg_base = 13;
 }  // namespace fx_work
 
 // True for the node block types of the family.
@@ -39,6 +42,9 @@ void gen_fx_rtd_8c_copen_channel(block_rec& node, int sdo_number, char port_lett
 void gen_fx_bi_16c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
                                  int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
                                  FILE* reset);
+void gen_fx_aio_10c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
+                                  int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
+                                  FILE* reset);
 // Dispatches a listed block of a CANopen network to its node type's channel piece
 // after packing its port word; false for a block that is no node of the family.
 bool gen_fx_node_copen_channel(block_rec& node, char port_letter, int* sdo_count, int* rx_pdo_count,
@@ -52,6 +58,7 @@ void gen_fx_rtd_8c(block_rec& node);
 void gen_fx_bi_16c(block_rec& node);
 void gen_fx_tc_8c(block_rec& node);
 void gen_fx_bo_16c(block_rec& node);
+void gen_fx_aio_10c(block_rec& node);
 
 // The point block generators (dispatch_fx_point_blocks calls them).
 void gen_fx_rtd(block_rec& point);
@@ -65,6 +72,7 @@ void link_fx_rtd_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bin_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_tc_point_cb(const char* type, block_rec* node, void* point_name);
 void link_fx_bout_point_cb(const char* type, block_rec* node, void* point_name);
+void link_fx_aio_point_cb(const char* type, block_rec* node, void* point_name);
 // The node a point was linked to, or null.
 block_rec* fx_point_node(const block_rec& point);
 // The block that channel k (from 1) of a node of the family names, or null.
@@ -79,6 +87,7 @@ void gen_fx_rtd_8c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_bi_16c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_tc_8c_chassis_task(const char* type, block_rec* node, void* out);
 void gen_fx_bo_16c_chassis_task(const char* type, block_rec* node, void* out);
+void gen_fx_aio_10c_chassis_task(const char* type, block_rec* node, void* out);
 
 // ---- Node message timer table ---------------------------------------------------
 struct node_msg_timer_entry {

@@ -3,9 +3,6 @@
 #include "can/can_setup.h"
 #include "core/blocktree.h"
 
-// Rate groups of the node types that have no generator yet; FX_RTD_8C, FX_TC_8C,
-// FX_BI_16C and FX_BO_16C are in fx_node.cpp.
-void assign_fx_aio_10c_rate_group(const char*, block_rec*, void*) {}
 // A real-time network runs with its fastest node, and never slower than 20 ms (its
 // nodes have their groups already: their callbacks are walked first).
 void assign_rt_can_ntw_rate_group(const char*, block_rec* ntw, void*) {

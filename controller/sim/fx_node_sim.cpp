@@ -69,6 +69,7 @@ Node::~Node() { canbus::detach(member_); }
 void Node::defaults() {
     od_.clear();
     outputs_ = 0;
+    currents_[0] = currents_[1] = 0;
     auto ro = [&](uint16_t i, uint8_t s, std::vector<uint8_t> v) { od_[{i, s}] = {std::move(v), false, false}; };
     auto rw = [&](uint16_t i, uint8_t s, std::vector<uint8_t> v) { od_[{i, s}] = {std::move(v), true, false}; };
     auto text = [&](uint16_t i, const char *t) {
@@ -306,6 +307,13 @@ uint16_t Node::tc_word(int channel) const {
     return word_of(t * ((type == 2 || type == 4) ? 16.0 : 8.0));
 }
 
+uint16_t Node::analog_word(int channel) const {
+    if (channel < 1 || channel > 8) return 0;
+    const double w = inputs_[static_cast<size_t>(channel - 1)];
+    if (w < 0.0) return 0x8000u;
+    return static_cast<uint16_t>(std::lround(w) & 0x7FFF);
+}
+
 uint16_t Node::rtd_word(int channel) const {
     if (channel < 1 || channel > static_cast<int>(inputs_.size())) return 0;
     const double ohms = inputs_[static_cast<size_t>(channel - 1)];
@@ -341,6 +349,25 @@ void Node::send_data(uint32_t now) {
                 d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
             }
             send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
+        } else if (kind_ == Kind::Analog && (k == 1 || k == 2)) {
+            // The inputs' words as set, channels 1..4 and 5..8.
+            for (int i = 0; i < 4; ++i) {
+                const uint16_t w = analog_word(4 * (k - 1) + i + 1);
+                d[2 * i] = static_cast<uint8_t>(w);
+                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+            }
+            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
+        } else if (kind_ == Kind::Analog && k == 3) {
+            // The currents of channels 9 and 10 as the node measures them: the outputs
+            // received, each shifted by its read-back offset (mA), in 1/1024 mA.
+            for (int i = 0; i < 2; ++i) {
+                long w = static_cast<long>(currents_[i]) +
+                         std::lround(inputs_[static_cast<size_t>(8 + i)] * 1024.0);
+                w = w < 0 ? 0 : w > 0xFFFF ? 0xFFFF : w;
+                d[2 * i] = static_cast<uint8_t>(w);
+                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+            }
+            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 4);
         } else if (kind_ == Kind::BinaryOut && k == 0) {
             // The read-back of the outputs, active low: a channel that is on reads 0.
             const uint16_t w = static_cast<uint16_t>(~outputs_);
@@ -376,6 +403,12 @@ void Node::handle(const canbus::Frame &f, uint32_t now) {
     // operational (a third byte, the sender's watchdog, is not kept).
     if (kind_ == Kind::BinaryOut && cob == 0x200u + id_ && f.len >= 2 && state_ == kOperational)
         outputs_ = static_cast<uint16_t>(f.data[0] | (f.data[1] << 8));
+    // An analog node takes its two output currents (1/1024 mA) in its fourth receive
+    // PDO, with the sender's watchdog byte after them.
+    if (kind_ == Kind::Analog && cob == 0x500u + id_ && f.len >= 4 && state_ == kOperational) {
+        currents_[0] = static_cast<uint16_t>(f.data[0] | (f.data[1] << 8));
+        currents_[1] = static_cast<uint16_t>(f.data[2] | (f.data[3] << 8));
+    }
 }
 
 const Rule *Node::rule_for(uint16_t index, uint8_t sub) {
@@ -589,11 +622,12 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
         else if (kv.second == "bo") out.kind = Kind::BinaryOut;
         else if (kv.second == "tc") out.kind = Kind::Thermocouple;
         else if (kv.second == "tc_high") out.kind = Kind::ThermocoupleHigh;
+        else if (kv.second == "aio") out.kind = Kind::Analog;
         else continue;
         kind_given = true;
     }
     if (!kind_given) {
-        why = "an I/O node needs kind=rtd, tc, tc_high, bi or bo";
+        why = "an I/O node needs kind=rtd, tc, tc_high, bi, bo or aio";
         return false;
     }
     const int n = channels(out.kind);
@@ -614,6 +648,29 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
             out.port = static_cast<uint8_t>(v);
         } else if (name == "off_while" && !value.empty()) {
             out.off_file = value;
+        } else if (out.kind == Kind::Analog && (name == "rb9" || name == "rb10")) {
+            // A read-back offset in mA.
+            if (!real_number(value, -25.0, 25.0, x)) {
+                why = "bad value for " + name + " of an I/O node";
+                return false;
+            }
+            out.inputs.push_back({name == "rb9" ? 9 : 10, x});
+        } else if (out.kind == Kind::Analog && name.size() >= 3 && name.compare(0, 2, "ch") == 0 &&
+                   whole_number(name.substr(2), 1, 8, v)) {
+            // An input in mA ("12.5mA", 1024 counts per mA) or V ("7.25V", 2048 counts
+            // per volt), or "open" (the channel fault).
+            const size_t unit = value.size() >= 2 && value.compare(value.size() - 2, 2, "mA") == 0 ? 2
+                                : !value.empty() && value.back() == 'V'                            ? 1
+                                                                                                   : 0;
+            const std::string number = value.substr(0, value.size() - unit);
+            if (value == "open") x = -1.0;
+            else if (unit == 2 && real_number(number, 0.0, 31.9, x)) x *= 1024.0;
+            else if (unit == 1 && real_number(number, 0.0, 15.9, x)) x *= 2048.0;
+            else {
+                why = "bad value for " + name + " of an I/O node";
+                return false;
+            }
+            out.inputs.push_back({static_cast<int>(v), x});
         } else if (name.size() >= 3 && name.compare(0, 2, "ch") == 0 && whole_number(name.substr(2), 1, n, v)) {
             const bool rtd = out.kind == Kind::Rtd;
             const bool tc = out.kind == Kind::Thermocouple || out.kind == Kind::ThermocoupleHigh;

@@ -31,7 +31,10 @@
 // same at 200 ohm) and 0x6430 the units (unit byte 0x28 ohm in 1/32 ohm at 100 ohm
 // or 1/16 ohm at 200 ohm, else degrees Celsius in 1/16 degree after the sensor's
 // Callendar-Van Dusen equation), the low 15 bits signed and bit 15 the channel
-// fault of an open sensor.
+// fault of an open sensor. An analog node sends its inputs' words as set, channels 1..4
+// in TPDO 2 and 5..8 in TPDO 3 (bit 15 the channel fault), and in TPDO 4 (4 bytes) the
+// currents of its outputs, channels 9 and 10, which it takes in RPDO 4 (two words in
+// 1/1024 mA and the sender's watchdog byte).
 // Real-time nodes also: 0x1006 communication cycle period (UNSIGNED32, rw),
 //   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw).
 // Thermocouple: per channel 1..8: 0x2266 (UNSIGNED8), 0x2269 (UNSIGNED8), 0x6430
@@ -105,6 +108,7 @@ public:
     // The data word an RTD channel sends with its present configuration.
     uint16_t rtd_word(int channel) const;
     uint16_t tc_word(int channel) const;
+    uint16_t analog_word(int channel) const;
 
     // The value of an object (little-endian bytes; empty when absent).
     std::vector<uint8_t> value(uint16_t index, uint8_t sub) const;
@@ -163,16 +167,18 @@ private:
     std::vector<double> inputs_;
     uint32_t next_pdo_[4] = {};
     uint16_t outputs_ = 0;   // a binary output node's outputs, bit c-1 channel c
+    uint16_t currents_[2] = {};   // an analog node's output currents, 1/1024 mA
     // Overrides that survive a power-up.
     std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> overrides_;
 };
 
 // ---- Nodes of the hardware settings file ---------------------------------------------
-// A line "fxnode <id> kind=rtd|tc|tc_high|bi|bo [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
+// A line "fxnode <id> kind=rtd|tc|tc_high|bi|bo|aio [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
 // [off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
 // answer to the port-number request (default 1: reached on its port 1), the
 // starting inputs (RTD: ohms or "open", thermocouple: the EMF at the terminals in mV
-// or "open", binary: 0 or 1), and a file while which
+// or "open", binary: 0 or 1, analog: "<mA>mA", "<V>V" or "open", and rb9=, rb10= the
+// read-back offsets of the outputs in mA), and a file while which
 // exists the node is off the bus (it powers up again when the file goes).
 struct Setup {
     uint8_t id = 0;

@@ -27,6 +27,13 @@ void CanReadA(float *in, sim_word *ValAddrLo, sim_word *ValAddrHi);
 void CanReadI(float *in, sim_word *ValAddrLo, sim_word *ValAddrHi);
 void CanWriteA(float *out1, sim_word *ValAddrHi, sim_word *ValAddrLo);
 void CanWriteI(float *out1, sim_word *ValAddrHi, sim_word *ValAddrLo);
+/* The analog I/O node's points (tools/simulation/fx_aio_models.c): an input's host
+ * value and fault into the node's word and fault register (conf 1 current, 2
+ * voltage), an output's word into the host's value, its read-back and fault. */
+void FX_AI(float *in, float *in3, float gain, float offset, int conf, float val_min, float val_max, sim_word *Val,
+           sim_word *FaultAddr);
+void FX_AO_420(float *out, float gain, float offset, float val_4, float val_20, int sd, float fault, sim_word *outAddr,
+               sim_word *ReadBack, sim_word *fltAddr);
 
 /* CANopen I/O node channels (tools/simulation/fx_models.c): an RTD or thermocouple
  * value (kep_units the point's units, tempType the host's: 0 C, 1 F, 2 ohms or the

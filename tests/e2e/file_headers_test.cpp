@@ -146,7 +146,7 @@ TEST(FileHeaders, ChassisModulesWithoutAGeneratorAreNamedAndNothingIsBuilt) {
 }
 
 TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
-    // Node, network and coil blocks outside any rate group, and ordinary blocks put in
+    // Coil blocks outside any rate group, and ordinary blocks put in
     // no group or in the ladder-logic group, have no code: each is named once and the
     // module is not built. Blocks that a pass of their own takes are not named.
     struct node {
@@ -155,7 +155,7 @@ TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
         std::vector<cdr_group> groups;
     };
     const std::vector<node> unclaimed = {
-        {"FX_AIO_10C", "AIO10", {}}, {"COIL_CNFG", "COIL", {}},
+        {"COIL_CNFG", "COIL", {}},
     };
     cdr_app app = app_for(nullptr);
     int id = 10;
