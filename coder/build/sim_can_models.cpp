@@ -11,6 +11,7 @@
 #include "build/sim_lib.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -21,6 +22,9 @@ namespace {
 // no other model uses.
 constexpr unsigned long k_can_sim_base = 0x90000000ul;
 unsigned long can_sim_blocks = 0;
+// The status registers of the port status and network blocks: 16 address units apart.
+constexpr unsigned long k_can_status_base = 0xE0000000ul;
+unsigned long can_sim_status_count = 0;
 
 std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
 unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
@@ -60,12 +64,13 @@ void gen_sim_can_read_msg(block_rec& msg) {
     }
 }
 
-void gen_sim_can_write_msg(block_rec& msg) {
-    if (msg.work[0] == 0) return;
+// The transmitted items of a message block: each item's value as the block packs it.
+void write_items(block_rec& msg) {
     FILE* out = sim_output_stream();
     for (block_rec* item : can_message_items(msg)) {
         const std::string type = tname(*item);
         const unsigned long r = base_of(*item);
+        if (r == 0) continue;
         if (type == "WRITE_B" || type == "WR_BYTE") {
             declare_sim_reg16(r, 3);
             emit(out, "   %s = (float)*(uint16 *)wx%1lX;\n", "out1", r);
@@ -78,6 +83,87 @@ void gen_sim_can_write_msg(block_rec& msg) {
                  "out1", r + 2, r);
             add_sim_io_point("out1", 2, r, 0, *item, "", "", 0, "", 0);
         }
+    }
+}
+
+// The received items of a message block: the host's value into the item's registers.
+void read_items(block_rec& msg) {
+    FILE* in = sim_input_stream();
+    for (block_rec* item : can_message_items(msg)) {
+        const std::string type = tname(*item);
+        const unsigned long r = base_of(*item);
+        if (r == 0) continue;
+        if (type == "READ_B" || type == "READ_BYTE") {
+            declare_sim_reg16(r, 1);
+            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", type == "READ_B" ? 1 : 0);
+            emit(in, "   *wx%1lX = (uint16)*%s;\n", r, "in1");
+        } else if (type == "READ_A" || type == "READ_I") {
+            declare_sim_reg16(r + 2, 1);
+            declare_sim_reg16(r, 1);
+            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", 0);
+            emit(in, type == "READ_A" ? "   CanReadA(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
+                                      : "   CanReadI(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
+                 "in1", r + 2, r);
+        }
+    }
+}
+
+void gen_sim_can_write_msg(block_rec& msg) {
+    if (msg.work[0] == 0) return;
+    write_items(msg);
+}
+
+// A triggered message: its items hold the values of the frame last sent.
+void gen_sim_can_msg(block_rec& msg) {
+    if (msg.work[0] == 0) return;
+    write_items(msg);
+}
+
+// An SDO transfer: the download's items as the block packs them, then the upload
+// reply's items, which the simulation build answers on every pass.
+void gen_sim_co_sdo(block_rec& sdo) {
+    if (sdo.work[0] == 0) return;
+    write_items(sdo);
+    read_items(sdo);
+}
+
+// The status values of a network or port status block, in the order of their
+// registers: default, description, suffix, boolean.
+struct status_point {
+    const char* def;
+    const char* text;
+    const char* suffix;
+    int boolean;
+};
+const status_point k_p_stat_points[] = {
+    {"0", "LNK_ERR", "LNK_ERR", 1}, {"0", "LNK_ALM", "LNK_ALM", 1}, {"0", "BKUP_ERR", "BKUP_ERR", 1}};
+const status_point k_copen_points[] = {
+    {"1.5", "CAN_LOAD", "CAN_LOAD", 0},
+    {"0", "RXTXERRS", "RXTXERRS", 0},
+    {"0", "BUS_OFF", "BUS_OFF", 1},
+    {"0", "TX Status (0=OK; 1=warn; 2=warn+error)", "TX_Status", 0},
+    {"0", "RX Status (0=OK; 1=warn; 2=warn+error)", "RX_Status", 0},
+    {"0", "TXOVRFLOW", "TXOVRFLOW", 0},
+    {"0", "RXOVRFLOW", "RXOVRFLOW", 0},
+    {"2", "STATE (0=pre-op; 1=init; 2=operational; 3=faulted)", "STATE", 0},
+    {"5", "NMT_STATUS (0=bootup; 4=stopped; 5=op; 127=pre-op)", "NMT_STATUS", 0}};
+const status_point k_rt_points[] = {{"0", "RXTXERRS", "RXTXERRS", 0},
+                                    {"0", "BUS_OFF", "BUS_OFF", 1},
+                                    {"0", "TXOVRFLOW", "TXOVRFLOW", 0},
+                                    {"0", "RXOVRFLOW", "RXOVRFLOW", 0},
+                                    {"5", "RX NMT_STATUS (0=bootup; 4=stopped; 5=op; 127=pre-op)", "NMT_STATUS", 0}};
+
+// A block whose code reads no status registers (a disabled network) has none.
+template <size_t N>
+void status_points(block_rec& b, const status_point (&points)[N]) {
+    const unsigned long w1 = static_cast<unsigned long>(static_cast<unsigned int>(b.work[can_sim_status_base]));
+    if (w1 == 0) return;
+    FILE* in = sim_input_stream();
+    for (size_t k = 0; k < N; ++k) {
+        const unsigned long r = w1 + 16ul * k;
+        declare_sim_reg16(r, 1);
+        add_sim_io_point("in1", 1, r, 0, b, points[k].def, points[k].text, 0, points[k].suffix, points[k].boolean);
+        emit(in, "   *wx%1lX = (uint16)*%s;\n", r, "in1");
     }
 }
 
@@ -97,16 +183,39 @@ void copen_device(block_rec& b) {
         refuse_can_block(b);
 }
 
-void gen_sim_copen_ntw(block_rec& ntw) {
-    each_named(ntw, copen_ntw::rpt_pdo, copen_device);
-    each_named(ntw, copen_ntw::rpt_nmt, refuse_can_block);
+void copen_message(block_rec& b) {
+    const std::string type = tname(b);
+    if (type == "CAN_MSG")
+        gen_sim_can_msg(b);
+    else if (type == "CO_SDO")
+        gen_sim_co_sdo(b);
+    else
+        refuse_can_block(b);
 }
+
+void gen_sim_copen_ntw(block_rec& ntw) {
+    status_points(ntw, k_copen_points);
+    each_named(ntw, copen_ntw::rpt_pdo, copen_device);
+    each_named(ntw, copen_ntw::rpt_nmt, copen_message);
+}
+
+// The nodes of a real-time network.
+void rt_node(block_rec& b) { refuse_can_block(b); }
+
+void gen_sim_rt_can_ntw(block_rec& ntw) {
+    status_points(ntw, k_rt_points);
+    each_named(ntw, rt_ntw::rt_dev, rt_node);
+}
+
+void gen_sim_can_p_stat(block_rec& stat) { status_points(stat, k_p_stat_points); }
 
 void gen_sim_custom_ntw(block_rec& ntw) {
     each_named(ntw, custom_ntw::rpt_tx, [](block_rec& b) {
         if (tname(b) == "CAN_WRITE") gen_sim_can_write_msg(b);
     });
-    each_named(ntw, custom_ntw::rpt_msg, refuse_can_block);
+    each_named(ntw, custom_ntw::rpt_msg, [](block_rec& b) {
+        if (tname(b) == "CAN_MSG") gen_sim_can_msg(b);
+    });
     each_named(ntw, custom_ntw::rpt_rcv, [](block_rec& b) {
         if (tname(b) == "CAN_READ") gen_sim_can_read_msg(b);
     });
@@ -119,7 +228,7 @@ void port_network(block_rec& ntw) {
     else if (type == "CUSTOM_NTW")
         gen_sim_custom_ntw(ntw);
     else if (type == "RT_CAN_NTW")
-        refuse_can_block(ntw);
+        gen_sim_rt_can_ntw(ntw);
 }
 }  // namespace
 
@@ -137,6 +246,22 @@ FILE* can_sim_sink() {
     return sink;
 }
 
-void gen_sim_can_networks(block_rec& port) { each_named(port, can_port_f::rpt, port_network); }
+unsigned long allot_can_sim_status_registers(block_rec& b, int count) {
+    if (b.work[can_sim_status_base] == 0) {
+        b.work[can_sim_status_base] =
+            static_cast<int>(static_cast<unsigned int>(k_can_status_base + 16ul * can_sim_status_count));
+        can_sim_status_count += static_cast<unsigned long>(count);
+    }
+    return static_cast<unsigned long>(static_cast<unsigned int>(b.work[can_sim_status_base]));
+}
 
-void reset_sim_can_models() { can_sim_blocks = 0; }
+void gen_sim_can_networks(block_rec& port) {
+    each_named(port, can_port_f::rpt, port_network);
+    if (block_rec* stat = block_named_by(gen_field(port, can_port_f::p_stat)))
+        if (tname(*stat) == "CAN_P_STAT") gen_sim_can_p_stat(*stat);
+}
+
+void reset_sim_can_models() {
+    can_sim_blocks = 0;
+    can_sim_status_count = 0;
+}

@@ -10,6 +10,11 @@ struct block_rec;
 // The simulated registers of a CAN message or data item block (work word 0), given
 // once a run from the CAN register range; the block's base.
 unsigned long allot_can_sim_registers(block_rec& block);
+// The simulated status registers of a CAN_P_STAT, COPEN_NTW or RT_CAN_NTW block,
+// `count` of them 16 address units apart, given once a run; the first one's address,
+// which the block keeps in work word `can_sim_status_base`.
+constexpr int can_sim_status_base = 13;
+unsigned long allot_can_sim_status_registers(block_rec& block, int count);
 // A stream that takes text no file keeps (the frame unpacking that a simulation
 // build replaces by register reads).
 FILE* can_sim_sink();

@@ -1,0 +1,307 @@
+// The status values of CAN ports and networks, SDO transfers, triggered messages and
+// the CAN module in a simulation build. The CPU board's port A carries a CANopen
+// network with a port status block, an SDO transfer and a triggered message; port B
+// a real-time network without nodes. The chassis CAN module's first sub-module
+// carries a CANopen network with a port status block on its first port, a custom
+// network with a triggered message on its second, and its fault block. simhost
+// feeds the status values and the SDO reply by block name; CAN_WRITE and CAN_MSG
+// items carry the blocks' outputs back as output points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+using fields = std::map<std::string, std::string>;
+
+const cdr_group k_no_xcp{"RPTxcp", {{{"XCP_DEF_", ""}}}};
+
+cdr_group list(const char* group, const char* member, const std::vector<std::string>& names) {
+    cdr_group g{group, {}};
+    for (const std::string& n : names) g.instances.push_back({{member, n}});
+    if (names.empty()) g.instances.push_back({{member, ""}});
+    return g;
+}
+cdr_group items(const char* group, const char* first, const char* second, const std::vector<std::string>& names) {
+    cdr_group g{group, {}};
+    for (const std::string& n : names) g.instances.push_back({{first, ""}, {second, n}});
+    return g;
+}
+cdr_group chans(const std::vector<std::string>& names) { return items("RPT", "DATA_C_", "DATA_", names); }
+
+fields rg10(fields v) {
+    v["RATEGRP"] = "\"10\"";
+    return v;
+}
+
+fields copen(const char* node) {
+    return rg10({{"NODE_ID", node}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "50"}, {"HB_PDCR_RT", "100"}, {"NMT_MSTR", "2"},
+                 {"RCV_BF_SZ", "16"}, {"VENDOR_ID", "368"}});
+}
+
+cdr_app status_app() {
+    cdr_app app;
+    int id = 30;
+    auto add = [&](const std::string& type, const std::string& name, const fields& f,
+                   const std::vector<cdr_group>& g = {}) { app.block(type, name, id++, f, g); };
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_2", "CANM"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 4, rg10({{"CAN_P_STAT", "SA"}}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("CAN_P_STAT", "SA", 5, rg10({{"E_TIMEOUT", "500"}, {"A_TIMEOUT", "200"}}))
+        .block("COPEN_NTW", "NA", 6, copen("5"),
+               {list("RPTpdo", "PDO_", {"W1", "W2", "W3"}), list("RPTnmt", "MSG_", {"S1", "M1"})})
+        .block("CAN_PORT", "PB", 7, {{"RATEGRP", "\"20\""}}, {{"RPT", {{{"CAN_NTW_", "NB"}}}}, k_no_xcp})
+        .block("RT_CAN_NTW", "NB", 8, {{"NODE_ID", "6"}, {"CAN_BAUD", "2"}, {"INIT_PERM", "TRUE"}},
+               {{"RPT_RT_DEV", {{{"RT_DEV_", ""}}}}})
+        .block("ORV_CAN", "CANM", 9, {{"MOD_ADDR", "2"}, {"CAN_MOD1", "CM1"}})
+        .block("ORV_CANMOD", "CM1", 10, {{"CAN_01", "PC"}, {"CAN_02", "PD"}, {"FLT", "F2"}})
+        .block("MODFLT_ORV", "F2", 11, rg10({}))
+        .block("CAN_PORT", "PC", 12, rg10({{"CAN_P_STAT", "SC"}}), {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+        .block("CAN_P_STAT", "SC", 13, rg10({{"E_TIMEOUT", "500"}, {"A_TIMEOUT", "200"}}))
+        .block("COPEN_NTW", "NC", 14, copen("7"), {list("RPTpdo", "PDO_", {"W4"}), list("RPTnmt", "MSG_", {})})
+        .block("CAN_PORT", "PD", 15, rg10({}), {{"RPT", {{{"CAN_NTW_", "ND"}}}}, k_no_xcp})
+        .block("CUSTOM_NTW", "ND", 16, rg10({{"CAN_BAUD", "1"}, {"ID_SIZE", "0"}, {"CUSTOM_ID", "0"}, {"RCV_BF_SZ", "8"}}),
+               {list("RPTtx", "Tx_", {}), list("RPTmsg", "MSG_", {"M3"}), list("RPTrcv", "Rcv_", {})});
+    // A trigger that rises every second pass.
+    add("ZMINUS1_B", "TZ", rg10({{"FEEDBACK", "TN.NOT"}}));
+    add("NOT", "TN", rg10({{"IN", "TZ.ZMINUS1_B"}}));
+    // Port A's network status and its port status.
+    add("CAN_WRITE", "W1", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "1"}}), {chans({"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"})});
+    add("WRITE_I", "A1", {{"BITS", "16"}, {"IIN", "NA.NMT_STATUS"}});
+    add("WRITE_A", "A2", {{"AIN", "NA.CAN_LOAD"}});
+    add("WRITE_B", "A3", {{"BIN", "NA.BUS_OFF"}});
+    add("WRITE_B", "A4", {{"BIN", "SA.LNK_ERR"}});
+    add("WRITE_B", "A5", {{"BIN", "SA.LNK_ALM"}});
+    add("WRITE_B", "A6", {{"BIN", "SA.BKUP_ERR"}});
+    add("WRITE_I", "A7", {{"BITS", "4"}, {"IIN", "NA.STATE"}});
+    add("WRITE_I", "A8", {{"BITS", "4"}, {"IIN", "NA.RXTXERRS"}});
+    add("CAN_WRITE", "W2", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "2"}}),
+        {chans({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "B10", "B11"})});
+    add("WRITE_B", "B1", {{"BIN", "NA.TX_WARN"}});
+    add("WRITE_B", "B2", {{"BIN", "NA.TX_ERR"}});
+    add("WRITE_B", "B3", {{"BIN", "NA.RX_WARN"}});
+    add("WRITE_B", "B4", {{"BIN", "NA.RX_ERR"}});
+    add("WRITE_I", "B5", {{"BITS", "8"}, {"IIN", "NA.TXOVRFLOW"}});
+    add("WRITE_I", "B6", {{"BITS", "8"}, {"IIN", "NA.RXOVRFLOW"}});
+    add("WRITE_I", "B7", {{"BITS", "8"}, {"IIN", "NB.NMT_STATUS"}});
+    add("WRITE_I", "B8", {{"BITS", "8"}, {"IIN", "NB.RXTXERRS"}});
+    add("WRITE_I", "B9", {{"BITS", "8"}, {"IIN", "NB.TXOVRFLOW"}});
+    add("WRITE_I", "B10", {{"BITS", "8"}, {"IIN", "NB.RXOVRFLOW"}});
+    add("WRITE_I", "B11", {{"BITS", "8"}, {"IIN", "NB.STATE"}});
+    add("CAN_WRITE", "W3", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "3"}}), {chans({"C1", "C2", "C3", "C4"})});
+    add("WRITE_B", "C1", {{"BIN", "NB.BUS_OFF"}});
+    add("WRITE_B", "C2", {{"BIN", "S1.NEW_MSG"}});
+    add("WRITE_I", "C3", {{"BITS", "4"}, {"IIN", "S1.STATUS"}});
+    add("WRITE_I", "C4", {{"BITS", "16"}, {"IIN", "S1.CAN_ID_OUT"}});
+    // The SDO transfer: an upload on each rising trigger; its download items are
+    // packed without a download trigger.
+    add("CO_SDO", "S1", rg10({{"NODE_ID", "32"}, {"INDEX", "8448"}, {"SUB_INDEX", "3"}, {"UP_TRIG", "TZ.ZMINUS1_B"}}),
+        {items("RPTw", "DATATXC_", "DATA_TX_", {"SW1", "SW2"}), items("RPTr", "DATARXC_", "DATA_RX_", {"SR1", "SR2"})});
+    add("WRITE_I", "SW1", {{"BITS", "16"}, {"IIN", "1234"}});
+    add("WR_BYTE", "SW2",
+        {{"BIT_0", "FALSE"}, {"BIT_1", "TRUE"}, {"BIT_2", "FALSE"}, {"BIT_3", "FALSE"}, {"BIT_4", "FALSE"},
+         {"BIT_5", "FALSE"}, {"BIT_6", "FALSE"}, {"BIT_7", "TRUE"}});
+    add("READ_I", "SR1", {{"BITS", "16"}});
+    add("READ_BYTE", "SR2", {});
+    // The triggered message: the SDO reply's values, once per rising trigger.
+    add("CAN_MSG", "M1", rg10({{"MSG_TRG", "TZ.ZMINUS1_B"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "770"}}),
+        {chans({"M1I", "M1A", "M1Y"})});
+    add("WRITE_I", "M1I", {{"BITS", "16"}, {"IIN", "SR1.IOUT"}});
+    add("WRITE_A", "M1A", {{"AIN", "NC.CAN_LOAD"}});
+    fields byte;
+    for (int k = 0; k < 8; ++k) byte["BIT_" + std::to_string(k)] = "SR2.BIT_" + std::to_string(k);
+    add("WR_BYTE", "M1Y", byte);
+    // The CAN module's networks.
+    add("CAN_WRITE", "W4", rg10({{"NODE_ID", "7"}, {"MSG_NMBR", "1"}}), {chans({"D1", "D2", "D3", "D4"})});
+    add("WRITE_I", "D1", {{"BITS", "16"}, {"IIN", "NC.NMT_STATUS"}});
+    add("WRITE_B", "D2", {{"BIN", "SC.LNK_ALM"}});
+    add("WRITE_B", "D3", {{"BIN", "F2.MODFLT_ORV"}});
+    add("WRITE_I", "D4", {{"BITS", "4"}, {"IIN", "NC.STATE"}});
+    add("CAN_MSG", "M3", rg10({{"MSG_TRG", "TZ.ZMINUS1_B"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "771"}}), {chans({"M3I"})});
+    add("WRITE_I", "M3I", {{"BITS", "16"}, {"IIN", "NC.RXOVRFLOW"}});
+    return app;
+}
+
+bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+std::map<std::string, double> simhost_values(const std::string& output) {
+    std::map<std::string, double> v;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) v[line.substr(0, eq)] = std::atof(line.c_str() + eq + 3);
+    }
+    return v;
+}
+
+// The fields of a point-table row.
+std::vector<std::string> row_fields(const std::string& row) {
+    std::vector<std::string> f;
+    size_t i = 0;
+    while (i < row.size()) {
+        const size_t close = row.find('"', i + 1);
+        f.push_back(row.substr(i + 1, close - i - 1));
+        i = close + 2;
+    }
+    return f;
+}
+std::vector<std::vector<std::string>> rows_of(const std::string& table) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(table);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.size() > 2 && line[0] == '"' && line[1] == '"') rows.push_back(row_fields(line));
+    return rows;
+}
+
+struct status_row {
+    const char* def;
+    const char* text;
+    const char* suffix;
+    bool boolean;
+};
+const std::vector<status_row> k_copen = {
+    {"1.5", "CAN_LOAD", "CAN_LOAD", false},
+    {"0", "RXTXERRS", "RXTXERRS", false},
+    {"0", "BUS_OFF", "BUS_OFF", true},
+    {"0", "TX Status (0=OK; 1=warn; 2=warn+error)", "TX_Status", false},
+    {"0", "RX Status (0=OK; 1=warn; 2=warn+error)", "RX_Status", false},
+    {"0", "TXOVRFLOW", "TXOVRFLOW", false},
+    {"0", "RXOVRFLOW", "RXOVRFLOW", false},
+    {"2", "STATE (0=pre-op; 1=init; 2=operational; 3=faulted)", "STATE", false},
+    {"5", "NMT_STATUS (0=bootup; 4=stopped; 5=op; 127=pre-op)", "NMT_STATUS", false}};
+const std::vector<status_row> k_rt = {{"0", "RXTXERRS", "RXTXERRS", false},
+                                      {"0", "BUS_OFF", "BUS_OFF", true},
+                                      {"0", "TXOVRFLOW", "TXOVRFLOW", false},
+                                      {"0", "RXOVRFLOW", "RXOVRFLOW", false},
+                                      {"5", "RX NMT_STATUS (0=bootup; 4=stopped; 5=op; 127=pre-op)", "NMT_STATUS", false}};
+const std::vector<status_row> k_pstat = {
+    {"0", "LNK_ERR", "LNK_ERR", true}, {"0", "LNK_ALM", "LNK_ALM", true}, {"0", "BKUP_ERR", "BKUP_ERR", true}};
+
+// The input rows expected in the model order: block, type, its rows (a status block's
+// rows, or one row per item with an empty default), in the order the chassis walk
+// meets them.
+struct block_rows {
+    const char* block;
+    const char* type;
+    const std::vector<status_row>* status;  // null: one item row
+    bool boolean = false;
+};
+
+TEST(CanSimStatus, StatusSdoMessagesAndCanModuleFollowTheHostUnderSimhost) {
+    work_dir sim;
+    sim.write("APP.CDR", status_app().text());
+    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+
+    // Input rows: port A's network, its SDO reply items, port A's status block, port
+    // B's real-time network; the CAN module's network, its port status and its fault
+    // block.
+    const std::vector<block_rows> in_expect = {
+        {"NA", "COPEN_NTW", &k_copen}, {"SR1", "READ_I", nullptr}, {"SR2", "READ_BYTE", nullptr},
+        {"SA", "CAN_P_STAT", &k_pstat}, {"NB", "RT_CAN_NTW", &k_rt},   {"NC", "COPEN_NTW", &k_copen},
+        {"SC", "CAN_P_STAT", &k_pstat}};
+    const auto in_rows = rows_of(sim.read("tmp_itab.txt"));
+    size_t r = 0;
+    std::map<std::string, unsigned long> first_reg;
+    std::vector<unsigned long> status_regs;
+    for (const block_rows& b : in_expect) {
+        const size_t n = b.status != nullptr ? b.status->size() : 1;
+        for (size_t k = 0; k < n; ++k, ++r) {
+            ASSERT_LT(r, in_rows.size());
+            const std::vector<std::string>& f = in_rows[r];
+            ASSERT_EQ(f.size(), 12u);
+            SCOPED_TRACE(std::string(b.block) + " row " + std::to_string(k));
+            EXPECT_EQ(f[5], b.block);
+            EXPECT_EQ(f[7], "AI_DEFAULT");
+            const unsigned long reg = std::strtoul(f[3].c_str() + 2, nullptr, 16);
+            if (b.status == nullptr) {
+                EXPECT_EQ(f[1], b.type);
+                EXPECT_EQ(f[2], "");
+                EXPECT_EQ(f[6], "oA");
+                EXPECT_EQ(f[8], std::string(b.block) + " ");
+                continue;
+            }
+            const status_row& s = (*b.status)[k];
+            EXPECT_EQ(f[1], std::string(b.type) + "_" + s.suffix);
+            EXPECT_EQ(f[2], s.def);
+            EXPECT_EQ(f[6], std::string("x") + (s.boolean ? "B" : "A"));
+            EXPECT_EQ(f[8], std::string(b.block) + " " + s.text);
+            // A block's status registers lie 16 apart in the status range.
+            if (k == 0) first_reg[b.block] = reg;
+            EXPECT_EQ(reg, first_reg[b.block] + 16 * k);
+            EXPECT_EQ(reg & 0xFFF00000ul, 0xE0000000ul);
+            status_regs.push_back(reg);
+        }
+    }
+    // Then the CAN module's fault block, and nothing else.
+    ASSERT_EQ(in_rows.size(), r + 1);
+    EXPECT_EQ(in_rows[r][5], "F2");
+    std::sort(status_regs.begin(), status_regs.end());
+    EXPECT_EQ(std::adjacent_find(status_regs.begin(), status_regs.end()), status_regs.end()) << "a register twice";
+
+    // Output rows: W1, W2, W3 items, S1's download items, M1's items; W4, M3.
+    std::vector<std::string> out_blocks;
+    for (const auto& f : rows_of(sim.read("tmp_otab.txt"))) out_blocks.push_back(f[5]);
+    const std::vector<std::string> out_expect = {"A1", "A2", "A3", "A4", "A5",  "A6",  "A7",  "A8",  "B1",  "B2",
+                                                 "B3", "B4", "B5", "B6", "B7",  "B8",  "B9",  "B10", "B11", "C1",
+                                                 "C2", "C3", "C4", "SW1", "SW2", "M1I", "M1A", "M1Y", "D1",  "D2",
+                                                 "D3", "D4", "M3I"};
+    EXPECT_EQ(out_blocks, out_expect);
+    const std::string blk = sim.read("tmp_blk.c") + sim.read("tmp_copy.cpp");
+    char line[96];
+    std::snprintf(line, sizeof line, "   *wx%lX = (uint16)*in1;\n", first_reg["NA"]);
+    EXPECT_TRUE(has(blk, line)) << line;
+
+    // simhost: the status values, the SDO reply and the module fault.
+    const std::vector<std::pair<std::string, double>> fed = {
+        {"NA:COPEN_NTW_CAN_LOAD", 37},    {"NA:COPEN_NTW_RXTXERRS", 12},  {"NA:COPEN_NTW_BUS_OFF", 1},
+        {"NA:COPEN_NTW_TX_Status", 2},    {"NA:COPEN_NTW_RX_Status", 1},  {"NA:COPEN_NTW_TXOVRFLOW", 7},
+        {"NA:COPEN_NTW_RXOVRFLOW", 9},    {"NA:COPEN_NTW_STATE", 3},      {"NA:COPEN_NTW_NMT_STATUS", 127},
+        {"SA:CAN_P_STAT_LNK_ERR", 1},     {"SA:CAN_P_STAT_LNK_ALM", 0},   {"SA:CAN_P_STAT_BKUP_ERR", 1},
+        {"NB:RT_CAN_NTW_RXTXERRS", 3},    {"NB:RT_CAN_NTW_BUS_OFF", 1},   {"NB:RT_CAN_NTW_TXOVRFLOW", 6},
+        {"NB:RT_CAN_NTW_RXOVRFLOW", 5},   {"NB:RT_CAN_NTW_NMT_STATUS", 4}, {"NC:COPEN_NTW_CAN_LOAD", 81},
+        {"NC:COPEN_NTW_RXOVRFLOW", 2748}, {"NC:COPEN_NTW_NMT_STATUS", 0}, {"SC:CAN_P_STAT_LNK_ALM", 1},
+        {"SR1", 4660},                    {"SR2", 165},                   {"F2", 1}};
+    std::vector<std::string> args = {"--ticks", "40"};
+    for (const auto& [name, v] : fed) {
+        args.push_back("--set");
+        args.push_back(name + "=" + std::to_string(v));
+    }
+    args.push_back("debug/APP.dll");
+    const run_result sr = run_program(SIMHOST_EXE, args, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+    ASSERT_EQ(sr.exit_code, 0) << sr.output;
+    std::map<std::string, double> v = simhost_values(sr.output);
+    const std::vector<std::pair<std::string, double>> want = {
+        // Port A's network: NMT state, bus load, bus-off, STATE, error count; the
+        // levels of TX status 2 (warning and error) and RX status 1 (warning).
+        {"A1", 127}, {"A2", 37}, {"A3", 1}, {"A7", 3}, {"A8", 12}, {"B1", 1}, {"B2", 1}, {"B3", 1}, {"B4", 0},
+        {"B5", 7}, {"B6", 9},
+        // Port A's status block.
+        {"A4", 1}, {"A5", 0}, {"A6", 1},
+        // The real-time network; its STATE is always operational.
+        {"B7", 4}, {"B8", 3}, {"B9", 6}, {"B10", 5}, {"B11", 2}, {"C1", 1},
+        // The SDO transfer: the simulated reply matches every pass; the request's
+        // identifier 0x600 + 32; the download items as packed.
+        {"C2", 1}, {"C3", 0}, {"C4", 0x620}, {"SW1", 1234}, {"SW2", 0x82},
+        // The triggered message carries the reply's items and the module network's load.
+        {"M1I", 4660}, {"M1A", 81}, {"M1Y", 165},
+        // The CAN module: its network, its port status, its fault block; the overflow
+        // count.
+        {"D1", 0}, {"D2", 1}, {"D3", 1}, {"D4", 0}, {"M3I", 2748}};
+    for (const auto& [item, value] : want) {
+        ASSERT_TRUE(v.count(item)) << item << "\n" << sr.output;
+        EXPECT_NEAR(v[item], value, 1e-4) << item;
+    }
+}
+
+}  // namespace
