@@ -25,6 +25,10 @@ unsigned long can_sim_blocks = 0;
 // The status registers of the port status and network blocks: 16 address units apart.
 constexpr unsigned long k_can_status_base = 0xE0000000ul;
 unsigned long can_sim_status_count = 0;
+// The slots of the CANopen devices: a received item's registers 0x8000000 below a
+// sent item's.
+constexpr unsigned long k_device_sent_base = 0xF8000000ul, k_device_received_offset = 0x8000000ul;
+unsigned long can_sim_device_slots = 0;
 
 std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
 unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
@@ -173,12 +177,117 @@ void each_named(block_rec& b, int pos, void (*model)(block_rec&)) {
         if (block_rec* x = block_named_by(f)) model(*x);
 }
 
+// ---- CANopen devices ----
+
+// One item of a device's model: suffix, description, kind (A a REAL, I an integer,
+// B a byte or word, W a word), the sent items' scaling (100 or 1/1000, 0 none),
+// boolean.
+struct device_item {
+    const char* suffix;
+    const char* text;
+    char kind;
+    int scale;
+    int boolean;
+};
+struct device_model {
+    const char* type;
+    int n;         // item n lies at the device's base W
+    int received;  // the first items received, the others sent
+    std::vector<device_item> items;
+};
+constexpr int k_times_100 = 1, k_over_1000 = 2;
+
+const std::vector<device_model>& device_models() {
+    static const std::vector<device_model> models = {
+        {"CO_KSV",
+         21,
+         15,
+         {{"POS_FDBK", "Position Feedback", 'A', 0, 0},
+          {"STS_BYTE", "Status Byte (TxPDO1)", 'B', 0, 0},
+          {"IN_VOLT", "Input Voltage", 'A', 0, 0},
+          {"ELEC_TEMP", "Electrical Temperature", 'A', 0, 0},
+          {"EFICIENCY", "Efficiency", 'A', 0, 0},
+          {"ANALOG_DMD", "Analog Demand", 'A', 0, 0},
+          {"CUR_FDBK", "Current Feedback", 'A', 0, 0},
+          {"CUR_FDBK_F", "Current Feedback Filtered", 'A', 0, 0},
+          {"POS_RDBK_1", "Position 1 Feedback", 'A', 0, 0},
+          {"POS_RDBK_2", "Position 2 Feedback", 'A', 0, 0},
+          {"STS_ERR1_L", "StErrStatus1 (Low Byte)", 'B', 0, 0},
+          {"STS_ERR1_H", "StErrStatus1 (Hi Byte)", 'B', 0, 0},
+          {"STS_ERR2_L", "StErrStatus2 (Low Byte)", 'B', 0, 0},
+          {"STS_ERR2_H", "StErrStatus2 (Hi Byte)", 'B', 0, 0},
+          {"STS_ERR3_L", "StErrStatus3 (Low Byte)", 'B', 0, 0},
+          {"DEMAND", "Demand", 'A', 0, 0},
+          {"STS_BYTE_OUT", "Status Byte", 'B', 0, 0},
+          {"TRK_MX_DIF", "Maximum Tracking Difference", 'A', k_times_100, 0},
+          {"TRK_TIME", "Tracking Time", 'I', 0, 0},
+          {"DIFF_ER_MD", "Dual Resolver Difference Mode", 'I', 0, 0},
+          {"RES_MX_DF1", "Dual Resolver Max Diff Alarm", 'A', k_times_100, 0},
+          {"RES_MX_DF2", "Dual Resolver Max Diff ShutDown", 'A', k_times_100, 0}}},
+    };
+    return models;
+}
+
+const device_model* device_model_of(const block_rec& b) {
+    for (const device_model& m : device_models())
+        if (tname(b) == m.type) return &m;
+    return nullptr;
+}
+
+// A device whose block code was not written (disabled by a constant, or its network)
+// has no slots and no points.
+void gen_sim_co_device(block_rec& dev, const device_model& m) {
+    const unsigned long w = base_of(dev);
+    if (w == 0) return;
+    FILE* in = sim_input_stream();
+    FILE* out = sim_output_stream();
+    for (size_t k = 0; k < m.items.size(); ++k) {
+        const device_item& it = m.items[k];
+        const bool received = static_cast<int>(k) < m.received;
+        const unsigned long s = w - 16ul * static_cast<unsigned long>(m.n) + 16ul * k;
+        const unsigned long r = received ? s - k_device_received_offset : s;
+        if (received) {
+            if (it.kind == 'B') {
+                declare_sim_reg16(r, 1);
+                add_sim_io_point("in1", 1, r, 0, dev, "", it.text, 0, it.suffix, it.boolean);
+                emit(in, "   *wx%1lX = (uint16)*%s;\n", r, "in1");
+                continue;
+            }
+            declare_sim_reg16(r + 2, 1);
+            declare_sim_reg16(r, 1);
+            add_sim_io_point("in1", 1, r, 0, dev, "", it.text, 0, it.suffix, it.boolean);
+            emit(in, it.kind == 'A' ? "   CanReadA(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
+                                    : "   CanReadI(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
+                 "in1", r + 2, r);
+            continue;
+        }
+        if (it.kind == 'A' || it.kind == 'I') {
+            declare_sim_reg16(r + 2, 2);
+            declare_sim_reg16(r, 2);
+            emit(out, it.kind == 'A' ? "   CanWriteA(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
+                                     : "   CanWriteI(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
+                 "out1", r + 2, r);
+            if (it.scale == k_times_100) emit(out, "   %s*=100.0;\n", "out1");
+            if (it.scale == k_over_1000) emit(out, "   %s/=1000.0;\n", "out1");
+        } else if (it.kind == 'B') {
+            declare_sim_reg16(r, 3);
+            emit(out, "   %s = (float)*(uint16 *)wx%1lX;\n", "out1", r);
+        } else {
+            declare_sim_reg16(r, 2);
+            emit(out, "   %s = (float)*wx%1lX;\n", "out1", r);
+        }
+        add_sim_io_point("out1", 2, r, 0, dev, "", it.text, 0, it.suffix, it.boolean);
+    }
+}
+
 void copen_device(block_rec& b) {
     const std::string type = tname(b);
     if (type == "CAN_READ")
         gen_sim_can_read_msg(b);
     else if (type == "CAN_WRITE")
         gen_sim_can_write_msg(b);
+    else if (const device_model* m = device_model_of(b))
+        gen_sim_co_device(b, *m);
     else
         refuse_can_block(b);
 }
@@ -255,6 +364,14 @@ unsigned long allot_can_sim_status_registers(block_rec& b, int count) {
     return static_cast<unsigned long>(static_cast<unsigned int>(b.work[can_sim_status_base]));
 }
 
+void allot_can_sim_device_slots(block_rec& b, int count, int n) {
+    if (b.work[0] != 0) return;
+    b.work[can_sim_first_slot] = static_cast<int>(can_sim_device_slots);
+    b.work[0] = static_cast<int>(static_cast<unsigned int>(k_device_sent_base + 16ul * (can_sim_device_slots +
+                                                                                      static_cast<unsigned long>(n))));
+    can_sim_device_slots += static_cast<unsigned long>(count);
+}
+
 void gen_sim_can_networks(block_rec& port) {
     each_named(port, can_port_f::rpt, port_network);
     if (block_rec* stat = block_named_by(gen_field(port, can_port_f::p_stat)))
@@ -264,4 +381,5 @@ void gen_sim_can_networks(block_rec& port) {
 void reset_sim_can_models() {
     can_sim_blocks = 0;
     can_sim_status_count = 0;
+    can_sim_device_slots = 0;
 }

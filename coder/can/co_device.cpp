@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "build/sim_can_models.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
@@ -1050,6 +1051,148 @@ const device_kind* kind_of(const block_rec& b) {
     return nullptr;
 }
 
+// ---- Simulation build ------------------------------------------------------------
+
+// In a simulation build the simulator host plays the device: each value it sends
+// lies in simulated registers, which the block code puts into the receive buffers
+// as the device would have sent them before it decodes them (every message counts
+// as new); each value the block sends is put into registers after the block has
+// packed it. The items are numbered in the order of the device's model, received
+// items first; item k has the slot 0xF0000000 (received) or 0xF8000000 (sent)
+// + 16 x (first + k), a REAL or a 32-bit value over the slot's two words.
+enum class rx_form {
+    real,      // a REAL in four bytes, little-endian
+    percent,   // a REAL sent as a fraction: the host's value over 100
+    position,  // the valve position word: 2500 + 600 x percent, 16 bits
+    byte,      // one byte
+};
+struct sim_rx_item {
+    int msg;   // 1-based received message
+    int byte;  // first byte in it
+    rx_form form;
+};
+// A sent value: its C expression (a REAL or an integer) over the block's fields.
+struct sim_tx_item {
+    bool real;
+    std::function<std::string(dev_ctx&)> value;
+};
+struct sim_device {
+    const char* type;
+    int n;  // the device's slot count in its model: W = slot of item n
+    std::vector<sim_rx_item> rx;
+    std::vector<sim_tx_item> tx;
+};
+
+std::string fifo_byte(dev_ctx& d, int row, int j) { return format_text("CO%cFifoTx[%d][%d]", d.l, row, j); }
+// A fraction sent for a percent input; a 16-bit word for an integer input.
+sim_tx_item fraction_of(int pos) {
+    return {true, [pos](dev_ctx& d) { return format_text("REAL_DIV(%s,%s)", c(d.T(pos)), c(rc(100.0))); }};
+}
+sim_tx_item word_of(int pos) {
+    return {false, [pos](dev_ctx& d) { return format_text("((unsigned int)(%s) & 0xFFFF)", c(d.T(pos))); }};
+}
+
+const std::vector<sim_device>& sim_devices() {
+    static const std::vector<sim_device> devices = {
+        {"CO_KSV",
+         21,
+         {{1, 0, rx_form::position},
+          {1, 2, rx_form::byte},
+          {2, 0, rx_form::real},
+          {2, 4, rx_form::real},
+          {3, 0, rx_form::real},
+          {3, 4, rx_form::percent},
+          {4, 0, rx_form::real},
+          {4, 4, rx_form::real},
+          {5, 0, rx_form::percent},
+          {5, 4, rx_form::percent},
+          {6, 0, rx_form::byte},
+          {6, 1, rx_form::byte},
+          {6, 2, rx_form::byte},
+          {6, 3, rx_form::byte},
+          {6, 4, rx_form::byte}},
+         {// The demand as the position the sent word stands for (bounded as it is sent).
+          {true,
+           [](dev_ctx& d) {
+               return format_text("REAL_SUB(REAL_DIV(REAL_FLOAT((%s << 8) | %s),%s),%s)", c(fifo_byte(d, d.t0, 1)),
+                                  c(fifo_byte(d, d.t0, 0)), c(rc(600.0)), c(rc(4.16666666666666)));
+           }},
+          {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
+          fraction_of(ksvf::trk_mx_dif),
+          word_of(ksvf::trk_time),
+          word_of(ksvf::diff_er_md),
+          fraction_of(ksvf::res_mx_df1),
+          fraction_of(ksvf::res_mx_df2)}},
+    };
+    return devices;
+}
+
+const sim_device* sim_device_of(const device_kind& k) {
+    for (const sim_device& s : sim_devices())
+        if (std::strcmp(s.type, k.type) == 0) return &s;
+    return nullptr;
+}
+
+unsigned long slot_address(const block_rec& b, int k, bool received) {
+    return (received ? 0xF0000000ul : 0xF8000000ul) +
+           16ul * (static_cast<unsigned long>(b.work[can_sim_first_slot]) + static_cast<unsigned long>(k));
+}
+
+// Before the messages are decoded: each received message is new, its bytes the host's.
+void sim_device_received(dev_ctx& d, const sim_device& sd) {
+    FILE* f = d.f;
+    emit(f, "\n// Simulation: the values the simulated device sends\n");
+    for (int m = 1; m <= d.k.rx; ++m) emit(f, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", d.l, d.r0 + m - 1);
+    int k = 0;
+    for (const sim_rx_item& it : sd.rx) {
+        const unsigned long r = slot_address(d.b, k++, true);
+        const int buf = d.r0 + it.msg - 1;
+        auto byte = [&](int j) { return format_text("RxPdoBuffer%c[%d].RxPdoBuffer[%d]", d.l, buf, it.byte + j); };
+        if (it.form == rx_form::byte) {
+            emit(f, "   %s = (uint8)QXIO_vmeRdUint16(0x%8lX);\n", c(byte(0)), r);
+            continue;
+        }
+        emit(f, "   tusl1 = ((unsigned int)QXIO_vmeRdUint16(0x%8lX) << 16) | QXIO_vmeRdUint16(0x%8lX);\n", r, r + 2);
+        emit(f, "   tptr1 = (REAL*)&tusl1;\n");
+        emit(f, "   tr1 = *tptr1;\n");
+        if (it.form == rx_form::percent) {
+            emit(f, "   tr1 = REAL_DIV(tr1,%s);\n", c(rc(100.0)));
+            emit(f, "   tpti1 = (INTEGER*)&tr1;\n");
+            emit(f, "   tusl1 = *tpti1;\n");
+        } else if (it.form == rx_form::position) {
+            // Bounded to the word and rounded, as a device measures it.
+            emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(600.0)), c(rc(2500.5)));
+            emit(f, "   if (REAL_LES(tr1,%s))\n      tusl1 = 0;\n", c(rc(0.0)));
+            emit(f, "   else if (REAL_GTR(tr1,%s))\n      tusl1 = 65535;\n", c(rc(65535.0)));
+            emit(f, "   else\n      tusl1 = REAL_TRUNC(tr1);\n");
+            emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
+            emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
+            continue;
+        }
+        for (int j = 0; j < 4; ++j) emit(f, "   %s = (uint8)((tusl1 >> %d) & 0xFF);\n", c(byte(j)), 8 * j);
+    }
+}
+
+// After the block has packed what it sends: each sent value into its registers (a
+// 32-bit value with its high half at R + 2, its low half at R).
+void sim_device_sent(dev_ctx& d, const sim_device& sd) {
+    FILE* f = d.f;
+    emit(f, "\n// Simulation: the values sent to the simulated device\n");
+    int k = static_cast<int>(sd.rx.size());
+    for (const sim_tx_item& it : sd.tx) {
+        const unsigned long r = slot_address(d.b, k++, false);
+        if (it.real) {
+            emit(f, "   tr1 = %s;\n", c(it.value(d)));
+            emit(f, "   tpti1 = (INTEGER*)&tr1;\n");
+            emit(f, "   tusl1 = *tpti1;\n");
+        } else {
+            emit(f, "   tusl1 = %s;\n", c(it.value(d)));
+        }
+        emit(f, "   QXIO_vmeWrUint16(0x%8lX,(uint16)((tusl1 >> 16) & 0xFFFF));\n", r + 2);
+        emit(f, "   QXIO_vmeWrUint16(0x%8lX,(uint16)(tusl1 & 0xFFFF));\n", r);
+    }
+}
+
 // ---- The skeleton ----------------------------------------------------------------
 
 // The network whose device list names the block; the "Not found in Parent" refusal
@@ -1287,7 +1430,13 @@ void gen_co_device(block_rec& b, const device_kind& k) {
     else
         emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n{\n", c(active), c(nen), c(ben));
 
+    const sim_device* sim = simulate_mode ? sim_device_of(k) : nullptr;
+    if (sim != nullptr) {
+        allot_can_sim_device_slots(b, static_cast<int>(sim->rx.size() + sim->tx.size()), sim->n);
+        sim_device_received(d, *sim);
+    }
     k.body(d);
+    if (sim != nullptr) sim_device_sent(d, *sim);
 
     if (k.slow_process) {
         const int pause = 750 / (ps->count > 0 ? ps->count : 1);

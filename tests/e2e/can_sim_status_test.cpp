@@ -8,15 +8,24 @@
 // items carry the blocks' outputs back as output points.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "../common/free_port.h"
 
 namespace {
 using fields = std::map<std::string, std::string>;
@@ -302,6 +311,203 @@ TEST(CanSimStatus, StatusSdoMessagesAndCanModuleFollowTheHostUnderSimhost) {
         ASSERT_TRUE(v.count(item)) << item << "\n" << sr.output;
         EXPECT_NEAR(v[item], value, 1e-4) << item;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A valve position controller, node 10, on port A's CANopen network: demand 40 %,
+// the analog-demand command; CAN_WRITE items carry its outputs, so that simhost shows
+// them. The same application runs on the host controller against the simulated valve
+// and under simhost with the values the valve sends.
+cdr_app valve_app() {
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 4, rg10({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NA", 5,
+               rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
+                     {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "250"}}),
+               {list("RPTpdo", "PDO_", {"V1", "W1", "W2", "W3"}), list("RPTnmt", "MSG_", {})})
+        .block("CO_KSV", "V1", 6,
+               rg10({{"NODE_ID", "10"}, {"DEMAND", "40.0"}, {"TRK_MX_DIF", "5.0"}, {"TRK_TIME", "250"},
+                     {"RES_MX_DF1", "2.5"}, {"RES_MX_DF2", "7.5"}, {"DIFF_ER_MD", "2"}, {"ANALOG_PD", "TRUE"}}));
+    int id = 20;
+    auto add = [&](const std::string& type, const std::string& name, const fields& f,
+                   const std::vector<cdr_group>& g = {}) { app.block(type, name, id++, f, g); };
+    add("CAN_WRITE", "W1", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "1"}}), {chans({"POS_FDBK", "ANALOG_DMD"})});
+    add("WRITE_A", "POS_FDBK", {{"AIN", "V1.POS_FDBK"}});
+    add("WRITE_A", "ANALOG_DMD", {{"AIN", "V1.ANALOG_DMD"}});
+    add("CAN_WRITE", "W2", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "2"}}), {chans({"IN_VOLT", "POS_RDBK_2"})});
+    add("WRITE_A", "IN_VOLT", {{"AIN", "V1.IN_VOLT"}});
+    add("WRITE_A", "POS_RDBK_2", {{"AIN", "V1.POS_RDBK_2"}});
+    add("CAN_WRITE", "W3", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "3"}}),
+        {chans({"CUR_FDBK_F", "KSV_AL", "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD", "EE_W_FLT", "FAC_CAL_E", "COMM_AN_E",
+                "POS_S_ERR2", "FB_DIF_2", "FB_DIF_1", "EE_R_FLT", "ELEC_TEMP"})});
+    add("WRITE_A", "CUR_FDBK_F", {{"AIN", "V1.CUR_FDBK_F"}});
+    for (const char* bit : {"KSV_AL", "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD", "EE_W_FLT", "FAC_CAL_E", "COMM_AN_E",
+                            "POS_S_ERR2", "FB_DIF_2", "FB_DIF_1", "EE_R_FLT"})
+        add("WRITE_B", bit, {{"BIN", std::string("V1.") + bit}});
+    add("WRITE_I", "ELEC_TEMP", {{"BITS", "10"}, {"IIN", "V1.ELEC_TEMP"}});
+    return app;
+}
+
+std::string real_hex(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    char t[16];
+    std::snprintf(t, sizeof t, "%02x%02x%02x%02x", bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF, bits >> 24);
+    return t;
+}
+
+TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAndUnderSimhost) {
+    // The simulation build: one row per item of the valve, received items first, on
+    // the slots that count from the valve's base W (POS_FDBK at W - 0x8000150, the
+    // last sent item at W).
+    work_dir sim;
+    sim.write("APP.CDR", valve_app().text());
+    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    struct item {
+        const char* suffix;
+        const char* text;
+        char kind;  // A, B or I
+    };
+    const std::vector<item> rx = {{"POS_FDBK", "Position Feedback", 'A'},
+                                  {"STS_BYTE", "Status Byte (TxPDO1)", 'B'},
+                                  {"IN_VOLT", "Input Voltage", 'A'},
+                                  {"ELEC_TEMP", "Electrical Temperature", 'A'},
+                                  {"EFICIENCY", "Efficiency", 'A'},
+                                  {"ANALOG_DMD", "Analog Demand", 'A'},
+                                  {"CUR_FDBK", "Current Feedback", 'A'},
+                                  {"CUR_FDBK_F", "Current Feedback Filtered", 'A'},
+                                  {"POS_RDBK_1", "Position 1 Feedback", 'A'},
+                                  {"POS_RDBK_2", "Position 2 Feedback", 'A'},
+                                  {"STS_ERR1_L", "StErrStatus1 (Low Byte)", 'B'},
+                                  {"STS_ERR1_H", "StErrStatus1 (Hi Byte)", 'B'},
+                                  {"STS_ERR2_L", "StErrStatus2 (Low Byte)", 'B'},
+                                  {"STS_ERR2_H", "StErrStatus2 (Hi Byte)", 'B'},
+                                  {"STS_ERR3_L", "StErrStatus3 (Low Byte)", 'B'}};
+    const std::vector<item> tx = {{"DEMAND", "Demand", 'A'},
+                                  {"STS_BYTE_OUT", "Status Byte", 'B'},
+                                  {"TRK_MX_DIF", "Maximum Tracking Difference", 'A'},
+                                  {"TRK_TIME", "Tracking Time", 'I'},
+                                  {"DIFF_ER_MD", "Dual Resolver Difference Mode", 'I'},
+                                  {"RES_MX_DF1", "Dual Resolver Max Diff Alarm", 'A'},
+                                  {"RES_MX_DF2", "Dual Resolver Max Diff ShutDown", 'A'}};
+    const auto in_rows = rows_of(sim.read("tmp_itab.txt")), out_rows = rows_of(sim.read("tmp_otab.txt"));
+    // The network's nine status rows, then the valve's.
+    ASSERT_EQ(in_rows.size(), 9 + rx.size());
+    ASSERT_GE(out_rows.size(), tx.size());
+    const unsigned long w = std::strtoul(out_rows[tx.size() - 1][3].c_str() + 2, nullptr, 16);
+    EXPECT_EQ(w & 0xFF000000ul, 0xF8000000ul);
+    for (size_t k = 0; k < rx.size() + tx.size(); ++k) {
+        const bool received = k < rx.size();
+        const item& it = received ? rx[k] : tx[k - rx.size()];
+        const std::vector<std::string>& f = received ? in_rows[9 + k] : out_rows[k - rx.size()];
+        SCOPED_TRACE(it.suffix);
+        EXPECT_EQ(f[1], std::string("CO_KSV_") + it.suffix);
+        EXPECT_EQ(f[2], "");
+        EXPECT_EQ(f[5], "V1");
+        EXPECT_EQ(f[6], received ? "oA" : "A");
+        EXPECT_EQ(f[8], std::string("V1 ") + it.text);
+        const unsigned long slot = w - 16ul * (21 - k);
+        EXPECT_EQ(std::strtoul(f[3].c_str() + 2, nullptr, 16), received ? slot - 0x8000000ul : slot);
+    }
+    const std::string copy = sim.read("tmp_copy.cpp");
+    char text[128];
+    std::snprintf(text, sizeof text, "   CanReadA(in1, (uint16 *)wx%lX, (uint16 *)wx%lX);\n", w - 0x800014Eul,
+                  w - 0x8000150ul);
+    EXPECT_TRUE(has(copy, text)) << text;
+    std::snprintf(text, sizeof text, "   CanWriteA(&out1, (uint16 *)wx%lX, (uint16 *)wx%lX);\n   out1*=100.0;\n",
+                  w + 2, w);
+    EXPECT_TRUE(has(copy, text)) << text;
+
+    // The host controller against the simulated valve (status byte 0x09: alarm and
+    // shut-down).
+    work_dir host;
+    host.write("APP.CDR", valve_app().text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", host);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    const int bus = testing_ports::free_udp_port();
+    const std::string stop = host.file("stop");
+    controller_run run(host, {"--commands", "APP.out"},
+                       {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus),
+                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    live_program valve("/usr/bin/python3",
+                       {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "10", "--lag-ms", "20", "--status",
+                        "0x09", "--stop-file", stop},
+                       host);
+    const std::vector<std::string> outs = {"POS_FDBK",   "ANALOG_DMD", "IN_VOLT",   "POS_RDBK_2", "CUR_FDBK_F",
+                                           "KSV_AL",     "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD",     "EE_W_FLT",
+                                           "FAC_CAL_E",  "COMM_AN_E",  "POS_S_ERR2", "FB_DIF_2",   "FB_DIF_1",
+                                           "EE_R_FLT",   "ELEC_TEMP"};
+    std::map<std::string, double> hv;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        std::string cmd = "show";
+        for (const std::string& n : outs) cmd += " V1." + n;
+        const std::string line = run.command(cmd);
+        for (const std::string& n : outs) hv[n] = std::atof(value_in(line, "V1." + n).c_str());
+        if (std::fabs(hv["POS_FDBK"] - 40.0) < 1e-3 && std::fabs(hv["POS_RDBK_2"] - 40.0) < 1e-3 &&
+            hv["FB_DIF_2"] == 1 && hv["IN_VOLT"] == 24)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    } while (std::chrono::steady_clock::now() < until);
+    // The parameters go in the port's slow-message process, one round in 750 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    { FILE* s = std::fopen(stop.c_str(), "w"); ASSERT_NE(s, nullptr); std::fclose(s); }
+    const run_result vr = valve.finish(30);
+    run.stop(SIGTERM);
+    ASSERT_EQ(vr.exit_code, 0) << vr.output;
+
+    // simhost with the values the valve sends: position 40 %, status 0x09, 24 V,
+    // 310.5 K, efficiency 0.875, 1.25 A and 1.5 A, the read-backs at 40 %, and the
+    // error words 0x0401, 0x8800, 0x0004.
+    const std::vector<std::pair<std::string, double>> fed = {
+        {"V1", 40},           {"V1:CO_KSV_STS_BYTE", 9},     {"V1:CO_KSV_IN_VOLT", 24},   {"V1:CO_KSV_ELEC_TEMP", 310.5},
+        {"V1:CO_KSV_EFICIENCY", 0.875}, {"V1:CO_KSV_ANALOG_DMD", 40}, {"V1:CO_KSV_CUR_FDBK", 1.25},
+        {"V1:CO_KSV_CUR_FDBK_F", 1.5},  {"V1:CO_KSV_POS_RDBK_1", 40}, {"V1:CO_KSV_POS_RDBK_2", 40},
+        {"V1:CO_KSV_STS_ERR1_L", 0x01}, {"V1:CO_KSV_STS_ERR1_H", 0x04}, {"V1:CO_KSV_STS_ERR2_L", 0x00},
+        {"V1:CO_KSV_STS_ERR2_H", 0x88}, {"V1:CO_KSV_STS_ERR3_L", 0x04}};
+    std::vector<std::string> args = {"--ticks", "40"};
+    for (const auto& [name, v] : fed) {
+        args.push_back("--set");
+        args.push_back(name + "=" + std::to_string(v));
+    }
+    args.push_back("debug/APP.dll");
+    const run_result sr = run_program(SIMHOST_EXE, args, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+    ASSERT_EQ(sr.exit_code, 0) << sr.output;
+    std::map<std::string, double> sv = simhost_values(sr.output);
+    // The valve's outputs: the same both ways (the temperature as a 10-bit field).
+    for (const std::string& n : outs) {
+        ASSERT_TRUE(sv.count(n)) << n << sr.output;
+        const double host_value = n == "ELEC_TEMP" ? std::floor(hv[n]) : hv[n];
+        EXPECT_NEAR(sv[n], host_value, 1e-4) << n << run.output();
+    }
+    EXPECT_NEAR(sv["POS_FDBK"], 40.0, 1e-2);
+    EXPECT_EQ(sv["KSV_AL"], 1);
+    EXPECT_EQ(sv["FB_DIF_2"], 1);
+    // What the valve received, and what simhost takes from the sent items: the demand
+    // as the position its word stands for, the command byte, the slow parameters.
+    const size_t at = vr.output.find("\"demands\": [");
+    ASSERT_NE(at, std::string::npos) << vr.output;
+    const double word = std::atof(vr.output.c_str() + at + 12);
+    EXPECT_NEAR(word, 26500, 1);
+    EXPECT_NEAR(sv["V1"], word / 600.0 - 4.16666666666666, 1e-3);
+    EXPECT_NE(vr.output.find("\"commands\": [\"08\"]"), std::string::npos) << vr.output;
+    EXPECT_EQ(sv["V1:CO_KSV_STS_BYTE_OUT"], 8);
+    EXPECT_NE(vr.output.find("\"0x30A\": \"" + real_hex(0.05f) + "fa000200\""), std::string::npos) << vr.output;
+    EXPECT_NE(vr.output.find("\"0x40A\": \"" + real_hex(0.025f) + real_hex(0.075f) + "\""), std::string::npos)
+        << vr.output;
+    EXPECT_NEAR(sv["V1:CO_KSV_TRK_MX_DIF"], 5.0, 1e-5);
+    EXPECT_EQ(sv["V1:CO_KSV_TRK_TIME"], 250);
+    EXPECT_EQ(sv["V1:CO_KSV_DIFF_ER_MD"], 2);
+    EXPECT_NEAR(sv["V1:CO_KSV_RES_MX_DF1"], 2.5, 1e-5);
+    EXPECT_NEAR(sv["V1:CO_KSV_RES_MX_DF2"], 7.5, 1e-5);
 }
 
 }  // namespace
