@@ -1065,11 +1065,16 @@ enum class rx_form {
     percent,   // a REAL sent as a fraction: the host's value over 100
     position,  // the valve position word: 2500 + 600 x percent, 16 bits
     byte,      // one byte
+    word,      // a 16-bit word, little-endian
+    scaled,    // a 16-bit word of value = word x slope + offset, rounded and bounded
+    low_byte,  // the low byte of a 32-bit value (an integer item)
+    low_word,  // the low word of a 32-bit value, little-endian
 };
 struct sim_rx_item {
     int msg;   // 1-based received message
     int byte;  // first byte in it
     rx_form form;
+    double slope = 0, offset = 0;
 };
 // A sent value: its C expression (a REAL or an integer) over the block's fields.
 struct sim_tx_item {
@@ -1092,6 +1097,27 @@ sim_tx_item word_of(int pos) {
     return {false, [pos](dev_ctx& d) { return format_text("((unsigned int)(%s) & 0xFFFF)", c(d.T(pos))); }};
 }
 
+// The demand of a valve as the position its sent word stands for (bounded as it is
+// sent): the first two bytes of the fast message.
+sim_tx_item position_sent() {
+    return {true, [](dev_ctx& d) {
+                return format_text("REAL_SUB(REAL_DIV(REAL_FLOAT((%s << 8) | %s),%s),%s)", c(fifo_byte(d, d.t0, 1)),
+                                   c(fifo_byte(d, d.t0, 0)), c(rc(600.0)), c(rc(4.16666666666666)));
+            }};
+}
+// A REAL input sent as it is; its empty text sends 0.
+sim_tx_item real_of(int pos) {
+    return {true, [pos](dev_ctx& d) { return text_or(d, pos, rc(0.0)); }};
+}
+// A delay in seconds sent as whole milliseconds in 16 bits, bounded; as a REAL.
+sim_tx_item delay_of(int pos) {
+    return {true, [pos](dev_ctx& d) {
+                const std::string ms = format_text("REAL_MUL(%s,%s)", c(text_or(d, pos, rc(0.0))), c(rc(1000.0)));
+                return format_text("(REAL_GTR(%s,%s) ? %s : (REAL_LES(%s,%s) ? %s : REAL_FLOAT(REAL_TRUNC(%s))))",
+                                   c(ms), c(rc(65535.0)), c(rc(65535.0)), c(ms), c(rc(0.0)), c(rc(0.0)), c(ms));
+            }};
+}
+
 const std::vector<sim_device>& sim_devices() {
     static const std::vector<sim_device> devices = {
         {"CO_KSV",
@@ -1111,18 +1137,54 @@ const std::vector<sim_device>& sim_devices() {
           {6, 2, rx_form::byte},
           {6, 3, rx_form::byte},
           {6, 4, rx_form::byte}},
-         {// The demand as the position the sent word stands for (bounded as it is sent).
-          {true,
-           [](dev_ctx& d) {
-               return format_text("REAL_SUB(REAL_DIV(REAL_FLOAT((%s << 8) | %s),%s),%s)", c(fifo_byte(d, d.t0, 1)),
-                                  c(fifo_byte(d, d.t0, 0)), c(rc(600.0)), c(rc(4.16666666666666)));
-           }},
+         {position_sent(),
           {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
           fraction_of(ksvf::trk_mx_dif),
           word_of(ksvf::trk_time),
           word_of(ksvf::diff_er_md),
           fraction_of(ksvf::res_mx_df1),
           fraction_of(ksvf::res_mx_df2)}},
+        {"CO_PXW",
+         38,
+         {{1, 0, rx_form::position},
+          {1, 2, rx_form::scaled, 0.001333333333333, -43.3333333333},
+          {1, 4, rx_form::byte},
+          {2, 0, rx_form::real},
+          {2, 4, rx_form::real},
+          {3, 0, rx_form::real},
+          {3, 4, rx_form::real},
+          {4, 0, rx_form::real},
+          {4, 4, rx_form::real},
+          {5, 0, rx_form::real},
+          {6, 0, rx_form::word},
+          {6, 2, rx_form::word},
+          {6, 4, rx_form::word},
+          {6, 6, rx_form::word},
+          {7, 0, rx_form::word},
+          {7, 2, rx_form::word},
+          {7, 4, rx_form::word},
+          {7, 6, rx_form::word},
+          {8, 0, rx_form::word},
+          {8, 2, rx_form::word},
+          {8, 4, rx_form::word}},
+         {position_sent(),
+          {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
+          real_of(pxwf::trk_alm_lm),
+          real_of(pxwf::trk_sd_lim),
+          real_of(pxwf::res_mx_df1),
+          real_of(pxwf::res_mx_df2),
+          delay_of(pxwf::trk_alm_tm),
+          delay_of(pxwf::trk_sd_tm),
+          {false, [](dev_ctx& d) { return format_text("((%s << 8) | %s)", c(fifo_byte(d, d.t0 + 4, 1)),
+                                                      c(fifo_byte(d, d.t0 + 4, 0))); }},
+          real_of(pxwf::pe_m_allim),
+          real_of(pxwf::pe_m_sdlim),
+          real_of(pxwf::pe_s_allim),
+          real_of(pxwf::pe_s_sdlim),
+          delay_of(pxwf::pe_m_altm),
+          delay_of(pxwf::pe_m_sdtm),
+          delay_of(pxwf::pe_s_altm),
+          delay_of(pxwf::pe_s_sdtm)}},
     };
     return devices;
 }
@@ -1148,8 +1210,16 @@ void sim_device_received(dev_ctx& d, const sim_device& sd) {
         const unsigned long r = slot_address(d.b, k++, true);
         const int buf = d.r0 + it.msg - 1;
         auto byte = [&](int j) { return format_text("RxPdoBuffer%c[%d].RxPdoBuffer[%d]", d.l, buf, it.byte + j); };
-        if (it.form == rx_form::byte) {
-            emit(f, "   %s = (uint8)QXIO_vmeRdUint16(0x%8lX);\n", c(byte(0)), r);
+        if (it.form == rx_form::byte || it.form == rx_form::word) {
+            emit(f, "   tusl1 = QXIO_vmeRdUint16(0x%8lX);\n", r);
+            emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
+            if (it.form == rx_form::word) emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
+            continue;
+        }
+        if (it.form == rx_form::low_byte || it.form == rx_form::low_word) {
+            emit(f, "   tusl1 = QXIO_vmeRdUint16(0x%8lX);\n", r + 2);
+            emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
+            if (it.form == rx_form::low_word) emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
             continue;
         }
         emit(f, "   tusl1 = ((unsigned int)QXIO_vmeRdUint16(0x%8lX) << 16) | QXIO_vmeRdUint16(0x%8lX);\n", r, r + 2);
@@ -1159,9 +1229,13 @@ void sim_device_received(dev_ctx& d, const sim_device& sd) {
             emit(f, "   tr1 = REAL_DIV(tr1,%s);\n", c(rc(100.0)));
             emit(f, "   tpti1 = (INTEGER*)&tr1;\n");
             emit(f, "   tusl1 = *tpti1;\n");
-        } else if (it.form == rx_form::position) {
+        } else if (it.form == rx_form::position || it.form == rx_form::scaled) {
             // Bounded to the word and rounded, as a device measures it.
-            emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(600.0)), c(rc(2500.5)));
+            if (it.form == rx_form::position)
+                emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(600.0)), c(rc(2500.5)));
+            else
+                emit(f, "   tr1 = REAL_ADD(REAL_DIV(REAL_SUB(tr1,%s),%s),%s);\n", c(rc(it.offset)), c(rc(it.slope)),
+                     c(rc(0.5)));
             emit(f, "   if (REAL_LES(tr1,%s))\n      tusl1 = 0;\n", c(rc(0.0)));
             emit(f, "   else if (REAL_GTR(tr1,%s))\n      tusl1 = 65535;\n", c(rc(65535.0)));
             emit(f, "   else\n      tusl1 = REAL_TRUNC(tr1);\n");

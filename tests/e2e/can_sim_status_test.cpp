@@ -511,3 +511,122 @@ TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAnd
 }
 
 }  // namespace
+
+namespace {
+
+// The suffixes of a device's items in the order of its model, received ones first.
+struct device_rows {
+    const char* block;
+    const char* type;
+    int n;
+    std::vector<std::string> rx, tx;
+};
+
+// A positioner, node 11, on a CANopen network; CAN_WRITE items carry its outputs.
+cdr_app devices_app() {
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 4, rg10({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NA", 5,
+               rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
+                     {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "250"}}),
+               {list("RPTpdo", "PDO_", {"V2", "W1", "W2"}), list("RPTnmt", "MSG_", {})})
+        .block("CO_PXW", "V2", 6,
+               rg10({{"NODE_ID", "11"}, {"DEMAND", "30.0"}, {"SD_POS", "TRUE"}, {"TRK_ALM_LM", "2.5"},
+                     {"TRK_ALM_TM", "70.0"}, {"TRK_SD_LIM", "5.0"}, {"TRK_SD_TM", "0.25"}, {"RES_MX_DF1", "1.5"},
+                     {"RES_MX_DF2", "3.0"}, {"RES_ER_MD", "1"}, {"PE_M_ALLIM", "4.0"}, {"PE_M_ALTM", "0.5"},
+                     {"PE_M_SDLIM", "8.0"}, {"PE_M_SDTM", "1.0"}, {"PE_S_ALLIM", "6.0"}, {"PE_S_ALTM", "1.5"},
+                     {"PE_S_SDLIM", "12.0"}, {"PE_S_SDTM", "2.0"}}));
+    int id = 20;
+    auto add = [&](const std::string& type, const std::string& name, const fields& f,
+                   const std::vector<cdr_group>& g = {}) { app.block(type, name, id++, f, g); };
+    add("CAN_WRITE", "W1", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "1"}}), {chans({"X_POS", "X_CUR"})});
+    add("WRITE_A", "X_POS", {{"AIN", "V2.POS_FDBK"}});
+    add("WRITE_A", "X_CUR", {{"AIN", "V2.CUR_FDBK"}});
+    add("CAN_WRITE", "W2", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "2"}}), {chans({"X_TEMP", "X_ST3", "X_AL", "X_SD", "X_PAD"})});
+    add("WRITE_A", "X_TEMP", {{"AIN", "V2.DRVR_TEMP"}});
+    add("WRITE_I", "X_ST3", {{"BITS", "16"}, {"IIN", "V2.STERR3"}});
+    add("WRITE_B", "X_AL", {{"BIN", "V2.PXW_AL"}});
+    add("WRITE_B", "X_SD", {{"BIN", "V2.PXW_SD"}});
+    add("WRITE_I", "X_PAD", {{"BITS", "4"}, {"IIN", "0"}});
+    return app;
+}
+
+TEST(CanSimDevices, PositionerPointsUnderSimhost) {
+    work_dir sim;
+    cdr_app app = devices_app();
+    sim.write("APP.CDR", app.text());
+    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    std::vector<std::string> sterr;
+    for (int i = 0; i <= 10; ++i) sterr.push_back("STERR" + std::to_string(i));
+    std::vector<device_rows> devices = {
+        {"V2", "CO_PXW", 38,
+         {"POS_FDBK", "CUR_FDBK", "STS_BYTE", "DRVR_TEMP", "INPUT_CUR", "INPT1_VOLT", "INPT2_VOLT", "POS_RDBK_1",
+          "POS_RDBK_2", "CUR_FDBK_F"},
+         {"DEMAND", "STS_BYTE_OUT", "TRK_ALM_LM", "TRK_SD_LIM", "RES_MX_DF1", "RES_MX_DF2", "TRK_ALM_TM", "TRK_SD_TM",
+          "RES_ER_MD", "PE_M_ALLIM", "PE_M_SDLIM", "PE_S_ALLIM", "PE_S_SDLIM", "PE_M_ALTM", "PE_M_SDTM", "PE_S_ALTM",
+          "PE_S_SDTM"}}};
+    devices[0].rx.insert(devices[0].rx.end(), sterr.begin(), sterr.end());
+    const auto in_rows = rows_of(sim.read("tmp_itab.txt")), out_rows = rows_of(sim.read("tmp_otab.txt"));
+    size_t ri = 9, ro = 0;  // after the network's status rows
+    for (const device_rows& d : devices) {
+        SCOPED_TRACE(d.block);
+        ASSERT_GE(out_rows.size(), ro + d.tx.size());
+        ASSERT_GE(in_rows.size(), ri + d.rx.size());
+        // The base: the first sent item lies at W - 16 (N - received count).
+        const unsigned long first_tx = std::strtoul(out_rows[ro][3].c_str() + 2, nullptr, 16);
+        const unsigned long w = first_tx + 16ul * (d.n - d.rx.size());
+        for (size_t k = 0; k < d.rx.size() + d.tx.size(); ++k) {
+            const bool received = k < d.rx.size();
+            const std::vector<std::string>& f = received ? in_rows[ri + k] : out_rows[ro + k - d.rx.size()];
+            const std::string& suffix = received ? d.rx[k] : d.tx[k - d.rx.size()];
+            EXPECT_EQ(f[1], std::string(d.type) + "_" + suffix);
+            EXPECT_EQ(f[5], d.block);
+            const unsigned long slot = w - 16ul * (d.n - k);
+            EXPECT_EQ(std::strtoul(f[3].c_str() + 2, nullptr, 16), received ? slot - 0x8000000ul : slot) << suffix;
+        }
+        ri += d.rx.size();
+        ro += d.tx.size();
+    }
+    // The positioner's values: position and current words as the positioner measures
+    // them, its temperature, a status word, its status byte (alarm 0x10, shut-down 0x01).
+    const std::vector<std::pair<std::string, double>> fed = {
+        {"V2", 30.0}, {"V2:CO_PXW_CUR_FDBK", 1.25}, {"V2:CO_PXW_STS_BYTE", 0x11}, {"V2:CO_PXW_DRVR_TEMP", 45.5},
+        {"V2:CO_PXW_STERR3", 0x8004}};
+    std::vector<std::string> args = {"--ticks", "40"};
+    for (const auto& [name, v] : fed) {
+        args.push_back("--set");
+        args.push_back(name + "=" + std::to_string(v));
+    }
+    args.push_back("debug/APP.dll");
+    const run_result sr = run_program(SIMHOST_EXE, args, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+    ASSERT_EQ(sr.exit_code, 0) << sr.output;
+    std::map<std::string, double> v = simhost_values(sr.output);
+    const double pos_word = std::floor(30.0 * 600.0 + 2500.5), cur_word = std::floor((1.25 + 43.3333333333) / 0.001333333333333 + 0.5);
+    const std::vector<std::pair<std::string, double>> want = {
+        {"X_POS", (pos_word - 2500.0) * 0.001666666666666},
+        {"X_CUR", cur_word * 0.001333333333333 - 43.3333333333},
+        {"X_TEMP", 45.5},
+        {"X_ST3", 0x8004},
+        {"X_AL", 1},
+        {"X_SD", 1},
+        // What the block sends: the demand's word as a position, the command byte
+        // (SD_POS), the limits, the delays in ms over 1000 (70 s as 65.535 s).
+        {"V2", (std::floor((30.0 + 4.16666666666666) * 600.0) / 600.0) - 4.16666666666666},
+        {"V2:CO_PXW_STS_BYTE_OUT", 2},
+        {"V2:CO_PXW_TRK_ALM_LM", 2.5},
+        {"V2:CO_PXW_TRK_ALM_TM", 65.535},
+        {"V2:CO_PXW_TRK_SD_TM", 0.25},
+        {"V2:CO_PXW_RES_ER_MD", 1},
+        {"V2:CO_PXW_PE_S_SDLIM", 12.0},
+        {"V2:CO_PXW_PE_S_SDTM", 2.0}};
+    for (const auto& [item, value] : want) {
+        ASSERT_TRUE(v.count(item)) << item << "\n" << sr.output;
+        EXPECT_NEAR(v[item], value, 2e-3) << item;
+    }
+}
+
+}  // namespace
