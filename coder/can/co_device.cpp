@@ -1069,13 +1069,20 @@ enum class rx_form {
     scaled,    // a 16-bit word of value = word x slope + offset, rounded and bounded
     low_byte,  // the low byte of a 32-bit value (an integer item)
     low_word,  // the low word of a 32-bit value, little-endian
+    bit,       // a flag: the bits `mask` of one byte set when the host's value is not 0
 };
 struct sim_rx_item {
     int msg;   // 1-based received message
     int byte;  // first byte in it
     rx_form form;
-    double slope = 0, offset = 0;
+    double slope = 0, offset = 0;  // scaled: value = word x slope + offset
+    int width = 2;                 // scaled: bytes of the word
+    unsigned mask = 0;             // bit
 };
+sim_rx_item scaled(int msg, int byte, double slope, double offset, int width) {
+    return {msg, byte, rx_form::scaled, slope, offset, width};
+}
+sim_rx_item flag(int msg, int byte, unsigned mask) { return {msg, byte, rx_form::bit, 0, 0, 2, mask}; }
 // A sent value: its C expression (a REAL or an integer) over the block's fields.
 struct sim_tx_item {
     bool real;
@@ -1147,7 +1154,7 @@ const std::vector<sim_device>& sim_devices() {
         {"CO_PXW",
          38,
          {{1, 0, rx_form::position},
-          {1, 2, rx_form::scaled, 0.001333333333333, -43.3333333333},
+          scaled(1, 2, 0.001333333333333, -43.3333333333, 2),
           {1, 4, rx_form::byte},
           {2, 0, rx_form::real},
           {2, 4, rx_form::real},
@@ -1185,6 +1192,52 @@ const std::vector<sim_device>& sim_devices() {
           delay_of(pxwf::pe_m_sdtm),
           delay_of(pxwf::pe_s_altm),
           delay_of(pxwf::pe_s_sdtm)}},
+        // The gas valve: its position, pressures, temperature and flows in the message's
+        // scalings, and its status flags.
+        {"CO_ULVAR",
+         35,
+         {scaled(1, 0, 0.4, 0.0, 1),
+          scaled(1, 1, 0.4, 0.0, 1),
+          scaled(1, 2, 0.1, 0.0, 2),
+          scaled(1, 4, 0.1, 0.0, 2),
+          scaled(1, 6, 1.0, -40.0, 1),
+          scaled(2, 0, 1.0 / 3600.0, 0.0, 4),
+          scaled(2, 4, 1.0 / 3600.0, 0.0, 4),
+          flag(3, 0, 0x01),
+          flag(3, 0, 0x02),
+          flag(3, 0, 0x04),
+          flag(3, 0, 0x08),
+          flag(3, 0, 0x10),
+          flag(3, 0, 0x20),
+          flag(3, 0, 0x40),
+          flag(3, 1, 0x01),
+          flag(3, 1, 0x02),
+          flag(3, 1, 0x04),
+          flag(3, 1, 0x08),
+          flag(3, 1, 0x10),
+          flag(3, 1, 0x80),
+          flag(3, 3, 0x10),
+          flag(3, 3, 0x40),
+          flag(3, 4, 0x01),
+          flag(3, 4, 0x02),
+          flag(3, 4, 0x04),
+          flag(3, 4, 0x08),
+          flag(3, 4, 0x10),
+          flag(3, 4, 0x20),
+          flag(3, 4, 0x40),
+          flag(3, 4, 0x80),
+          flag(3, 5, 0x10),
+          flag(3, 5, 0x40),
+          flag(3, 5, 0x02)},
+         {real_of(ulvf::spec_grvty),
+          real_of(ulvf::spec_heats),
+          // The flow demand as sent: whole litres per hour, in litres per second.
+          {true, [](dev_ctx& d) {
+               return format_text("REAL_DIV(REAL_FLOAT((unsigned int)%s | ((unsigned int)%s << 8) | ((unsigned int)%s << "
+                                  "16) | ((unsigned int)%s << 24)),%s)",
+                                  c(fifo_byte(d, d.t0, 4)), c(fifo_byte(d, d.t0, 5)), c(fifo_byte(d, d.t0, 6)),
+                                  c(fifo_byte(d, d.t0, 7)), c(rc(3600.0)));
+           }}}},
     };
     return devices;
 }
@@ -1204,7 +1257,10 @@ unsigned long slot_address(const block_rec& b, int k, bool received) {
 void sim_device_received(dev_ctx& d, const sim_device& sd) {
     FILE* f = d.f;
     emit(f, "\n// Simulation: the values the simulated device sends\n");
-    for (int m = 1; m <= d.k.rx; ++m) emit(f, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", d.l, d.r0 + m - 1);
+    for (int m = 1; m <= d.k.rx; ++m) {
+        emit(f, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", d.l, d.r0 + m - 1);
+        for (int j = 0; j < 8; ++j) emit(f, "   RxPdoBuffer%c[%d].RxPdoBuffer[%d] = 0;\n", d.l, d.r0 + m - 1, j);
+    }
     int k = 0;
     for (const sim_rx_item& it : sd.rx) {
         const unsigned long r = slot_address(d.b, k++, true);
@@ -1214,6 +1270,10 @@ void sim_device_received(dev_ctx& d, const sim_device& sd) {
             emit(f, "   tusl1 = QXIO_vmeRdUint16(0x%8lX);\n", r);
             emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
             if (it.form == rx_form::word) emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
+            continue;
+        }
+        if (it.form == rx_form::bit) {
+            emit(f, "   if (QXIO_vmeRdUint16(0x%8lX) != 0)\n      %s |= 0x%02X;\n", r, c(byte(0)), it.mask);
             continue;
         }
         if (it.form == rx_form::low_byte || it.form == rx_form::low_word) {
@@ -1234,13 +1294,15 @@ void sim_device_received(dev_ctx& d, const sim_device& sd) {
             if (it.form == rx_form::position)
                 emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(600.0)), c(rc(2500.5)));
             else
-                emit(f, "   tr1 = REAL_ADD(REAL_DIV(REAL_SUB(tr1,%s),%s),%s);\n", c(rc(it.offset)), c(rc(it.slope)),
-                     c(rc(0.5)));
-            emit(f, "   if (REAL_LES(tr1,%s))\n      tusl1 = 0;\n", c(rc(0.0)));
-            emit(f, "   else if (REAL_GTR(tr1,%s))\n      tusl1 = 65535;\n", c(rc(65535.0)));
-            emit(f, "   else\n      tusl1 = REAL_TRUNC(tr1);\n");
-            emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
-            emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
+                emit(f, "   tr1 = REAL_ADD(REAL_MUL(REAL_SUB(tr1,%s),%s),%s);\n", c(rc(it.offset)),
+                     c(rc(1.0 / it.slope)), c(rc(0.5)));
+            const int width = it.form == rx_form::position ? 2 : it.width;
+            const double top = width == 1 ? 255.0 : width == 2 ? 65535.0 : 4294967040.0;
+            emit(f, "   if (!REAL_GTR(tr1,%s))\n      tusl1 = 0;\n", c(rc(0.0)));
+            emit(f, "   else if (!REAL_LES(tr1,%s))\n      tusl1 = %s;\n", c(rc(top)),
+                 width == 1 ? "255" : width == 2 ? "65535" : "0xFFFFFFFFu");
+            emit(f, "   else\n      tusl1 = (unsigned int)tr1;\n");
+            for (int j = 0; j < width; ++j) emit(f, "   %s = (uint8)((tusl1 >> %d) & 0xFF);\n", c(byte(j)), 8 * j);
             continue;
         }
         for (int j = 0; j < 4; ++j) emit(f, "   %s = (uint8)((tusl1 >> %d) & 0xFF);\n", c(byte(j)), 8 * j);

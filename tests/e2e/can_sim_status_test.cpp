@@ -532,13 +532,15 @@ cdr_app devices_app() {
         .block("COPEN_NTW", "NA", 5,
                rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
                      {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "250"}}),
-               {list("RPTpdo", "PDO_", {"V2", "W1", "W2"}), list("RPTnmt", "MSG_", {})})
+               {list("RPTpdo", "PDO_", {"V2", "V3", "W1", "W2", "W3", "W4"}), list("RPTnmt", "MSG_", {})})
         .block("CO_PXW", "V2", 6,
                rg10({{"NODE_ID", "11"}, {"DEMAND", "30.0"}, {"SD_POS", "TRUE"}, {"TRK_ALM_LM", "2.5"},
                      {"TRK_ALM_TM", "70.0"}, {"TRK_SD_LIM", "5.0"}, {"TRK_SD_TM", "0.25"}, {"RES_MX_DF1", "1.5"},
                      {"RES_MX_DF2", "3.0"}, {"RES_ER_MD", "1"}, {"PE_M_ALLIM", "4.0"}, {"PE_M_ALTM", "0.5"},
                      {"PE_M_SDLIM", "8.0"}, {"PE_M_SDTM", "1.0"}, {"PE_S_ALLIM", "6.0"}, {"PE_S_ALTM", "1.5"},
-                     {"PE_S_SDLIM", "12.0"}, {"PE_S_SDTM", "2.0"}}));
+                     {"PE_S_SDLIM", "12.0"}, {"PE_S_SDTM", "2.0"}}))
+        .block("CO_ULVAR", "V3", 7,
+               rg10({{"NODE_ID", "12"}, {"DEMAND", "10.0"}, {"SPEC_GRVTY", "0.6"}, {"SPEC_HEATS", "1.3"}}));
     int id = 20;
     auto add = [&](const std::string& type, const std::string& name, const fields& f,
                    const std::vector<cdr_group>& g = {}) { app.block(type, name, id++, f, g); };
@@ -551,10 +553,22 @@ cdr_app devices_app() {
     add("WRITE_B", "X_AL", {{"BIN", "V2.PXW_AL"}});
     add("WRITE_B", "X_SD", {{"BIN", "V2.PXW_SD"}});
     add("WRITE_I", "X_PAD", {{"BITS", "4"}, {"IIN", "0"}});
+    // The gas valve's outputs.
+    add("CAN_WRITE", "W3", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "3"}}), {chans({"G_FGP", "G_TEMP"})});
+    add("WRITE_A", "G_FGP", {{"AIN", "V3.ABS_FGP_IN"}});
+    add("WRITE_A", "G_TEMP", {{"AIN", "V3.FUEL_TEMP"}});
+    add("CAN_WRITE", "W4", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "4"}}),
+        {chans({"G_FLOW", "G_NOFLOW", "G_INT", "G_FGPHI", "G_HOLD", "G_POS"})});
+    add("WRITE_A", "G_FLOW", {{"AIN", "V3.CALC_FLOW"}});
+    add("WRITE_B", "G_NOFLOW", {{"BIN", "V3.NO_FLOW"}});
+    add("WRITE_B", "G_INT", {{"BIN", "V3.UV_INT_FLT"}});
+    add("WRITE_B", "G_FGPHI", {{"BIN", "V3.FGP_HI_ERR"}});
+    add("WRITE_B", "G_HOLD", {{"BIN", "V3.HOLD_POS"}});
+    add("WRITE_I", "G_POS", {{"BITS", "24"}, {"IIN", "V3.ACTUAL_POS"}});
     return app;
 }
 
-TEST(CanSimDevices, PositionerPointsUnderSimhost) {
+TEST(CanSimDevices, PositionerAndGasValvePointsUnderSimhost) {
     work_dir sim;
     cdr_app app = devices_app();
     sim.write("APP.CDR", app.text());
@@ -570,6 +584,13 @@ TEST(CanSimDevices, PositionerPointsUnderSimhost) {
           "RES_ER_MD", "PE_M_ALLIM", "PE_M_SDLIM", "PE_S_ALLIM", "PE_S_SDLIM", "PE_M_ALTM", "PE_M_SDTM", "PE_S_ALTM",
           "PE_S_SDTM"}}};
     devices[0].rx.insert(devices[0].rx.end(), sterr.begin(), sterr.end());
+    devices.push_back({"V3", "CO_ULVAR", 35,
+                       {"ACTUAL_POS", "DES_POS", "ABS_FGP_IN", "DELTA_FGP", "FUEL_TEMP", "DES_FLOW", "CALC_FLOW",
+                        "STATUS_OK", "HOLD_POS", "NO_PRESS", "NO_FLOW", "FLOW_LMTD", "POS_ERR", "CPUTEMP_HI",
+                        "CT_SNR_FLT", "GT_SNR_FLT", "DP_SNR_FLT", "GP_SNR_FLT", "CC_SNR_FLT", "PS_SNR_FLT",
+                        "AN_DMD_FLT", "PWMDMD_FLT", "BATT_LO", "FGT_LO_ERR", "DP_LO_ERR", "FGP_LO_ERR", "BATT_HI",
+                        "FGT_HI_ERR", "DP_HI_ERR", "FGP_HI_ERR", "DEMAND_FLT", "TJ_SHUTDN", "TJ_INT_FLT"},
+                       {"SPEC_GRVTY", "SPEC_HEATS", "DEMAND"}});
     const auto in_rows = rows_of(sim.read("tmp_itab.txt")), out_rows = rows_of(sim.read("tmp_otab.txt"));
     size_t ri = 9, ro = 0;  // after the network's status rows
     for (const device_rows& d : devices) {
@@ -595,7 +616,12 @@ TEST(CanSimDevices, PositionerPointsUnderSimhost) {
     // them, its temperature, a status word, its status byte (alarm 0x10, shut-down 0x01).
     const std::vector<std::pair<std::string, double>> fed = {
         {"V2", 30.0}, {"V2:CO_PXW_CUR_FDBK", 1.25}, {"V2:CO_PXW_STS_BYTE", 0x11}, {"V2:CO_PXW_DRVR_TEMP", 45.5},
-        {"V2:CO_PXW_STERR3", 0x8004}};
+        {"V2:CO_PXW_STERR3", 0x8004},
+        // The gas valve: position 40 % (bytes of 0.4 %), 101.3 kPa, 15 C, 36 l/s
+        // calculated flow, no flow, an internal fault, a high pressure, holding.
+        {"V3", 40.0}, {"V3:CO_ULVAR_ABS_FGP_IN", 101.3}, {"V3:CO_ULVAR_FUEL_TEMP", 15.0},
+        {"V3:CO_ULVAR_CALC_FLOW", 36.0}, {"V3:CO_ULVAR_NO_FLOW", 1}, {"V3:CO_ULVAR_TJ_INT_FLT", 1},
+        {"V3:CO_ULVAR_FGP_HI_ERR", 1}, {"V3:CO_ULVAR_HOLD_POS", 1}};
     std::vector<std::string> args = {"--ticks", "40"};
     for (const auto& [name, v] : fed) {
         args.push_back("--set");
@@ -622,7 +648,19 @@ TEST(CanSimDevices, PositionerPointsUnderSimhost) {
         {"V2:CO_PXW_TRK_SD_TM", 0.25},
         {"V2:CO_PXW_RES_ER_MD", 1},
         {"V2:CO_PXW_PE_S_SDLIM", 12.0},
-        {"V2:CO_PXW_PE_S_SDTM", 2.0}};
+        {"V2:CO_PXW_PE_S_SDTM", 2.0},
+        {"G_FGP", 101.3},
+        {"G_TEMP", 15.0},
+        {"G_FLOW", 36.0},
+        {"G_NOFLOW", 1},
+        {"G_INT", 1},
+        {"G_FGPHI", 1},
+        {"G_HOLD", 1},
+        {"G_POS", 40},
+        // What the gas valve is sent: the gas properties, the flow demand (whole l/h).
+        {"V3", 0.6},
+        {"V3:CO_ULVAR_SPEC_HEATS", 1.3},
+        {"V3:CO_ULVAR_DEMAND", 10.0}};
     for (const auto& [item, value] : want) {
         ASSERT_TRUE(v.count(item)) << item << "\n" << sr.output;
         EXPECT_NEAR(v[item], value, 2e-3) << item;
