@@ -1192,6 +1192,56 @@ const std::vector<sim_device>& sim_devices() {
           delay_of(pxwf::pe_m_sdtm),
           delay_of(pxwf::pe_s_altm),
           delay_of(pxwf::pe_s_sdtm)}},
+        // The servo: position and current demand words and its status word, its values,
+        // the four words of its calibration and the bytes of its error words.
+        {"CO_MZL",
+         21,
+         {scaled(1, 0, 0.001831055, -10.0, 2),
+          scaled(1, 2, 0.00762951, -250.0, 2),
+          {1, 4, rx_form::word},
+          {2, 0, rx_form::real},
+          {2, 4, rx_form::real},
+          {3, 0, rx_form::real},
+          {3, 4, rx_form::real},
+          {4, 0, rx_form::real},
+          {4, 4, rx_form::real},
+          {5, 0, rx_form::real},
+          {5, 4, rx_form::real},
+          {6, 0, rx_form::real},
+          {6, 4, rx_form::real},
+          {7, 0, rx_form::low_word},
+          {7, 2, rx_form::low_word},
+          {7, 4, rx_form::low_word},
+          {7, 6, rx_form::low_word},
+          {8, 0, rx_form::low_byte},
+          {8, 1, rx_form::low_byte},
+          {8, 2, rx_form::low_byte},
+          {8, 3, rx_form::low_byte}},
+         {// The demand as the position its sent word stands for.
+          {true,
+           [](dev_ctx& d) {
+               return format_text("REAL_SUB(REAL_DIV(REAL_FLOAT((%s << 8) | %s),%s),%s)", c(fifo_byte(d, d.t0, 1)),
+                                  c(fifo_byte(d, d.t0, 0)), c(rc(546.125)), c(rc(10.0)));
+           }},
+          {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
+          real_of(mzlf::kp),
+          real_of(mzlf::ki),
+          real_of(mzlf::null_i),
+          real_of(mzlf::null_i_off),
+          real_of(mzlf::ma_min_pos),
+          real_of(mzlf::ma_max_pos),
+          real_of(mzlf::manual_in),
+          word_of(mzlf::cal_stat_r),
+          // The calibration command flag: the mode requested, or a manual stroke.
+          {false,
+           [](dev_ctx& d) {
+               return format_text("(((%s == TRUE) || (%s == 5)) ? 1 : 0)", c(text_or(d, mzlf::cal_mode_e, "FALSE")),
+                                  c(d.T(mzlf::cal_stat_r)));
+           }},
+          // The resolver difference flags the servo reports, as the block holds them.
+          {true, [](dev_ctx& d) { return format_text("((%s == TRUE) ? %s : %s)", c(d.T(92)), c(rc(1.0)), c(rc(0.0))); }},
+          {true,
+           [](dev_ctx& d) { return format_text("((%s == TRUE) ? %s : %s)", c(d.T(93)), c(rc(1.0)), c(rc(0.0))); }}}},
         // The gas valve: its position, pressures, temperature and flows in the message's
         // scalings, and its status flags.
         {"CO_ULVAR",

@@ -295,7 +295,7 @@ TEST(CanSimModels, LongMessagesRunTheSameOnTheHostControllerAndUnderSimhost) {
 }
 
 // Blocks of a CAN network that the simulation library has no model of stop the
-// simulation build by name: a servo position controller on the CANopen network.
+// simulation build by name: an I/O node on the CANopen network.
 TEST(CanSimModels, BlocksWithoutModelStopTheSimulationBuild) {
     cdr_app app;
     app.sys_info()
@@ -304,12 +304,12 @@ TEST(CanSimModels, BlocksWithoutModelStopTheSimulationBuild) {
         .block("CAN_PORT", "PA", 4, rg10({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
         .block("COPEN_NTW", "NA", 5, rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"NMT_MSTR", "2"}, {"RCV_BF_SZ", "16"}}),
                {list("RPTpdo", "PDO_", {"V1"}), list("RPTnmt", "MSG_", {})})
-        .block("CO_MZL", "V1", 8, rg10({{"NODE_ID", "11"}, {"DEMAND", "50.0"}}));
+        .block("FX_BI_16C", "V1", 8, {{"NODE_ID", "11"}, {"INIT_PERM", "TRUE"}});
     work_dir d;
     d.write("APP.CDR", app.text());
-    const run_result gen = run_coder_without_build({"APP", "SIMULATE"}, "Y\n", d);
+    const run_result gen = run_coder_without_build({"APP", "AUTORUN", "SIMULATE"}, "", d);
     EXPECT_EQ(gen.exit_code, 2) << gen.output;
-    EXPECT_TRUE(has(gen.output, "ERROR: The simulation build has no model of the CAN block V1 (type CO_MZL); it cannot "
+    EXPECT_TRUE(has(gen.output, "ERROR: The simulation build has no model of the CAN block V1 (type FX_BI_16C); it cannot "
                                 "be simulated.\n"))
         << gen.output;
 }

@@ -532,7 +532,8 @@ cdr_app devices_app() {
         .block("COPEN_NTW", "NA", 5,
                rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
                      {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "250"}}),
-               {list("RPTpdo", "PDO_", {"V2", "V3", "W1", "W2", "W3", "W4"}), list("RPTnmt", "MSG_", {})})
+               {list("RPTpdo", "PDO_", {"V2", "V3", "V4", "W1", "W2", "W3", "W4", "W5", "W6"}),
+                list("RPTnmt", "MSG_", {})})
         .block("CO_PXW", "V2", 6,
                rg10({{"NODE_ID", "11"}, {"DEMAND", "30.0"}, {"SD_POS", "TRUE"}, {"TRK_ALM_LM", "2.5"},
                      {"TRK_ALM_TM", "70.0"}, {"TRK_SD_LIM", "5.0"}, {"TRK_SD_TM", "0.25"}, {"RES_MX_DF1", "1.5"},
@@ -540,7 +541,10 @@ cdr_app devices_app() {
                      {"PE_M_SDLIM", "8.0"}, {"PE_M_SDTM", "1.0"}, {"PE_S_ALLIM", "6.0"}, {"PE_S_ALTM", "1.5"},
                      {"PE_S_SDLIM", "12.0"}, {"PE_S_SDTM", "2.0"}}))
         .block("CO_ULVAR", "V3", 7,
-               rg10({{"NODE_ID", "12"}, {"DEMAND", "10.0"}, {"SPEC_GRVTY", "0.6"}, {"SPEC_HEATS", "1.3"}}));
+               rg10({{"NODE_ID", "12"}, {"DEMAND", "10.0"}, {"SPEC_GRVTY", "0.6"}, {"SPEC_HEATS", "1.3"}}))
+        .block("CO_MZL", "V4", 8,
+               rg10({{"NODE_ID", "13"}, {"DEMAND", "25.0"}, {"KP", "1.5"}, {"KI", "0.25"}, {"ALM_RST", "TRUE"},
+                     {"MANUAL_IN", "12.5"}}));
     int id = 20;
     auto add = [&](const std::string& type, const std::string& name, const fields& f,
                    const std::vector<cdr_group>& g = {}) { app.block(type, name, id++, f, g); };
@@ -565,14 +569,27 @@ cdr_app devices_app() {
     add("WRITE_B", "G_FGPHI", {{"BIN", "V3.FGP_HI_ERR"}});
     add("WRITE_B", "G_HOLD", {{"BIN", "V3.HOLD_POS"}});
     add("WRITE_I", "G_POS", {{"BITS", "24"}, {"IIN", "V3.ACTUAL_POS"}});
+    // The servo's outputs.
+    add("CAN_WRITE", "W5", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "5"}}), {chans({"S_POS", "S_MA"})});
+    add("WRITE_A", "S_POS", {{"AIN", "V4.POS_RDBK"}});
+    add("WRITE_A", "S_MA", {{"AIN", "V4.MA_OUT"}});
+    add("CAN_WRITE", "W6", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "6"}}),
+        {chans({"S_OHMS", "S_ALM", "S_SD", "S_FBR1", "S_XSD", "S_PAD"})});
+    add("WRITE_I", "S_OHMS", {{"BITS", "16"}, {"IIN", "V4.ACT_OHMS"}});
+    add("WRITE_B", "S_ALM", {{"BIN", "V4.FB_DIF_ALM"}});
+    add("WRITE_B", "S_SD", {{"BIN", "V4.MZL_SD"}});
+    add("WRITE_B", "S_FBR1", {{"BIN", "V4.FB_RNG_1"}});
+    add("WRITE_B", "S_XSD", {{"BIN", "V4.EXTERN_SD"}});
+    add("WRITE_I", "S_PAD", {{"BITS", "32"}, {"IIN", "V4.OP_STATUS"}});
     return app;
 }
 
-TEST(CanSimDevices, PositionerAndGasValvePointsUnderSimhost) {
+TEST(CanSimDevices, LongPositionerGasValveAndServoPointsUnderSimhost) {
     work_dir sim;
     cdr_app app = devices_app();
     sim.write("APP.CDR", app.text());
-    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    // The servo's block asks whether to go on (it ends a run under AUTORUN).
+    const run_result built = run_coder({"APP", "SIMULATE"}, "Y\n", sim);
     ASSERT_EQ(built.exit_code, 0) << built.output;
     std::vector<std::string> sterr;
     for (int i = 0; i <= 10; ++i) sterr.push_back("STERR" + std::to_string(i));
@@ -591,6 +608,13 @@ TEST(CanSimDevices, PositionerAndGasValvePointsUnderSimhost) {
                         "AN_DMD_FLT", "PWMDMD_FLT", "BATT_LO", "FGT_LO_ERR", "DP_LO_ERR", "FGP_LO_ERR", "BATT_HI",
                         "FGT_HI_ERR", "DP_HI_ERR", "FGP_HI_ERR", "DEMAND_FLT", "TJ_SHUTDN", "TJ_INT_FLT"},
                        {"SPEC_GRVTY", "SPEC_HEATS", "DEMAND"}});
+    devices.push_back({"V4", "CO_MZL", 21,
+                       {"POS_RDBK", "CURENT_DMD", "STS_BYTE", "ANALOG_DMD", "COPEN_DMD", "POSN_DMD", "MA_OUT",
+                        "POS_RDBK_1", "POS_RDBK_2", "FDBK_V_1A", "FDBK_V_1B", "FDBK_V_2A", "FDBK_V_2B", "ACT_OHMS",
+                        "SPC_CAL_ST", "OP_STATUS", "ACTIVE_DMD", "STS_BYTE_OUT", "STS_BYTE1_OUT", "STS_BYTE2_OUT",
+                        "STS_BYTE3_OUT"},
+                       {"DEMAND", "STS_BYTE_OUT", "KP", "KI", "NULL_I", "NULL_I_OFF", "MA_MIN_POS", "MA_MAX_POS",
+                        "MANUAL_IN", "SPC_CAL_ST", "CAL_STAT_R", "FB_DIF_ALM", "FB_DIF_SD"}});
     const auto in_rows = rows_of(sim.read("tmp_itab.txt")), out_rows = rows_of(sim.read("tmp_otab.txt"));
     size_t ri = 9, ro = 0;  // after the network's status rows
     for (const device_rows& d : devices) {
@@ -621,7 +645,13 @@ TEST(CanSimDevices, PositionerAndGasValvePointsUnderSimhost) {
         // calculated flow, no flow, an internal fault, a high pressure, holding.
         {"V3", 40.0}, {"V3:CO_ULVAR_ABS_FGP_IN", 101.3}, {"V3:CO_ULVAR_FUEL_TEMP", 15.0},
         {"V3:CO_ULVAR_CALC_FLOW", 36.0}, {"V3:CO_ULVAR_NO_FLOW", 1}, {"V3:CO_ULVAR_TJ_INT_FLT", 1},
-        {"V3:CO_ULVAR_FGP_HI_ERR", 1}, {"V3:CO_ULVAR_HOLD_POS", 1}};
+        {"V3:CO_ULVAR_FGP_HI_ERR", 1}, {"V3:CO_ULVAR_HOLD_POS", 1},
+        // The servo: position 25 %, 12 mA, 120 ohms, operational status 3, its status
+        // word with the resolver difference alarm (0x0400) and its shut-down (0x0002),
+        // error bytes with a feedback range error (byte 2, 0x02) and an external shut-down
+        // (byte 0, 0x01).
+        {"V4", 25.0}, {"V4:CO_MZL_MA_OUT", 12.0}, {"V4:CO_MZL_ACT_OHMS", 120}, {"V4:CO_MZL_OP_STATUS", 3},
+        {"V4:CO_MZL_STS_BYTE", 0x0402}, {"V4:CO_MZL_STS_BYTE_OUT", 0x01}, {"V4:CO_MZL_STS_BYTE2_OUT", 0x02}};
     std::vector<std::string> args = {"--ticks", "40"};
     for (const auto& [name, v] : fed) {
         args.push_back("--set");
@@ -660,7 +690,24 @@ TEST(CanSimDevices, PositionerAndGasValvePointsUnderSimhost) {
         // What the gas valve is sent: the gas properties, the flow demand (whole l/h).
         {"V3", 0.6},
         {"V3:CO_ULVAR_SPEC_HEATS", 1.3},
-        {"V3:CO_ULVAR_DEMAND", 10.0}};
+        {"V3:CO_ULVAR_DEMAND", 10.0},
+        {"S_POS", std::floor((25.0 + 10.0) / 0.001831055 + 0.5) * 0.001831055 - 10.0},
+        {"S_MA", 12.0},
+        {"S_OHMS", 120},
+        {"S_ALM", 1},
+        {"S_SD", 1},
+        {"S_FBR1", 1},
+        {"S_XSD", 1},
+        {"S_PAD", 3},
+        // What the servo is sent: the demand's word (rounded, 546.125 a percent), the
+        // alarm reset command, the gains, the manual demand; the resolver flags held.
+        {"V4", std::floor((25.0 + 10.0) * 546.125 + 0.5) / 546.125 - 10.0},
+        {"V4:CO_MZL_STS_BYTE_OUT", 2},
+        {"V4:CO_MZL_KP", 1.5},
+        {"V4:CO_MZL_KI", 0.25},
+        {"V4:CO_MZL_MANUAL_IN", 12.5},
+        {"V4:CO_MZL_FB_DIF_ALM", 1},
+        {"V4:CO_MZL_FB_DIF_SD", 0}};
     for (const auto& [item, value] : want) {
         ASSERT_TRUE(v.count(item)) << item << "\n" << sr.output;
         EXPECT_NEAR(v[item], value, 2e-3) << item;
