@@ -6,6 +6,9 @@
 // network with a triggered message on its second, and its fault block. simhost
 // feeds the status values and the SDO reply by block name; CAN_WRITE and CAN_MSG
 // items carry the blocks' outputs back as output points.
+// The CANopen devices: a valve position controller on the host controller against the
+// simulated valve and under simhost with the valve's values; a positioner, a gas
+// metering valve and a servo under simhost.
 #include <gtest/gtest.h>
 
 #include <signal.h>
