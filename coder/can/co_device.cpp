@@ -1075,14 +1075,19 @@ struct sim_rx_item {
     int msg;   // 1-based received message
     int byte;  // first byte in it
     rx_form form;
-    double slope = 0, offset = 0;  // scaled: value = word x slope + offset
-    int width = 2;                 // scaled: bytes of the word
-    unsigned mask = 0;             // bit
+    // scaled: value = word x slope + offset, or with `per` value = word / per (the
+    // constants as the block's decoding takes them, so that the word is its inverse)
+    double slope = 0, offset = 0, per = 0;
+    int width = 2;      // scaled: bytes of the word
+    unsigned mask = 0;  // bit
 };
 sim_rx_item scaled(int msg, int byte, double slope, double offset, int width) {
-    return {msg, byte, rx_form::scaled, slope, offset, width};
+    return {msg, byte, rx_form::scaled, slope, offset, 0, width};
 }
-sim_rx_item flag(int msg, int byte, unsigned mask) { return {msg, byte, rx_form::bit, 0, 0, 2, mask}; }
+sim_rx_item scaled_per(int msg, int byte, double per, int width) {
+    return {msg, byte, rx_form::scaled, 0, 0, per, width};
+}
+sim_rx_item flag(int msg, int byte, unsigned mask) { return {msg, byte, rx_form::bit, 0, 0, 0, 2, mask}; }
 // A sent value: its C expression (a REAL or an integer) over the block's fields.
 struct sim_tx_item {
     bool real;
@@ -1251,8 +1256,8 @@ const std::vector<sim_device>& sim_devices() {
           scaled(1, 2, 0.1, 0.0, 2),
           scaled(1, 4, 0.1, 0.0, 2),
           scaled(1, 6, 1.0, -40.0, 1),
-          scaled(2, 0, 1.0 / 3600.0, 0.0, 4),
-          scaled(2, 4, 1.0 / 3600.0, 0.0, 4),
+          scaled_per(2, 0, 3600.0, 4),
+          scaled_per(2, 4, 3600.0, 4),
           flag(3, 0, 0x01),
           flag(3, 0, 0x02),
           flag(3, 0, 0x04),
@@ -1343,9 +1348,11 @@ void sim_device_received(dev_ctx& d, const sim_device& sd) {
             // Bounded to the word and rounded, as a device measures it.
             if (it.form == rx_form::position)
                 emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(600.0)), c(rc(2500.5)));
+            else if (it.per != 0)
+                emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(it.per)), c(rc(0.5)));
             else
-                emit(f, "   tr1 = REAL_ADD(REAL_MUL(REAL_SUB(tr1,%s),%s),%s);\n", c(rc(it.offset)),
-                     c(rc(1.0 / it.slope)), c(rc(0.5)));
+                emit(f, "   tr1 = REAL_ADD(REAL_DIV(REAL_SUB(tr1,%s),%s),%s);\n", c(rc(it.offset)), c(rc(it.slope)),
+                     c(rc(0.5)));
             const int width = it.form == rx_form::position ? 2 : it.width;
             const double top = width == 1 ? 255.0 : width == 2 ? 65535.0 : 4294967040.0;
             emit(f, "   if (!REAL_GTR(tr1,%s))\n      tusl1 = 0;\n", c(rc(0.0)));

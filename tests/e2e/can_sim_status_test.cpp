@@ -6,8 +6,8 @@
 // network with a triggered message on its second, and its fault block. simhost
 // feeds the status values and the SDO reply by block name; CAN_WRITE and CAN_MSG
 // items carry the blocks' outputs back as output points.
-// The CANopen devices: a valve position controller on the host controller against the
-// simulated valve and under simhost with the valve's values; a positioner, a gas
+// The CANopen devices: a valve position controller and a positioner on the host
+// controller against the simulated valves and under simhost with their values; a positioner, a gas
 // metering valve and a servo under simhost.
 #include <gtest/gtest.h>
 
@@ -321,8 +321,8 @@ TEST(CanSimStatus, StatusSdoMessagesAndCanModuleFollowTheHostUnderSimhost) {
 namespace {
 
 // A valve position controller, node 10, on port A's CANopen network: demand 40 %,
-// the analog-demand command; CAN_WRITE items carry its outputs, so that simhost shows
-// them. The same application runs on the host controller against the simulated valve
+// the analog-demand command; a positioner, node 11, at 40 %; CAN_WRITE items carry
+// their outputs, so that simhost shows them. The same application runs on the host controller against the simulated valve
 // and under simhost with the values the valve sends.
 cdr_app valve_app() {
     cdr_app app;
@@ -333,10 +333,12 @@ cdr_app valve_app() {
         .block("COPEN_NTW", "NA", 5,
                rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
                      {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "250"}}),
-               {list("RPTpdo", "PDO_", {"V1", "W1", "W2", "W3"}), list("RPTnmt", "MSG_", {})})
+               {list("RPTpdo", "PDO_", {"V1", "V2", "W1", "W2", "W3", "W4", "W5"}), list("RPTnmt", "MSG_", {})})
         .block("CO_KSV", "V1", 6,
                rg10({{"NODE_ID", "10"}, {"DEMAND", "40.0"}, {"TRK_MX_DIF", "5.0"}, {"TRK_TIME", "250"},
-                     {"RES_MX_DF1", "2.5"}, {"RES_MX_DF2", "7.5"}, {"DIFF_ER_MD", "2"}, {"ANALOG_PD", "TRUE"}}));
+                     {"RES_MX_DF1", "2.5"}, {"RES_MX_DF2", "7.5"}, {"DIFF_ER_MD", "2"}, {"ANALOG_PD", "TRUE"}}))
+        // A positioner, node 11, beside it.
+        .block("CO_PXW", "V2", 7, rg10({{"NODE_ID", "11"}, {"DEMAND", "40.0"}, {"TRK_ALM_LM", "2.5"}}));
     int id = 20;
     auto add = [&](const std::string& type, const std::string& name, const fields& f,
                    const std::vector<cdr_group>& g = {}) { app.block(type, name, id++, f, g); };
@@ -354,6 +356,17 @@ cdr_app valve_app() {
                             "POS_S_ERR2", "FB_DIF_2", "FB_DIF_1", "EE_R_FLT"})
         add("WRITE_B", bit, {{"BIN", std::string("V1.") + bit}});
     add("WRITE_I", "ELEC_TEMP", {{"BITS", "10"}, {"IIN", "V1.ELEC_TEMP"}});
+    add("CAN_WRITE", "W4", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "4"}}), {chans({"P_POS", "P_CUR"})});
+    add("WRITE_A", "P_POS", {{"AIN", "V2.POS_FDBK"}});
+    add("WRITE_A", "P_CUR", {{"AIN", "V2.CUR_FDBK"}});
+    add("CAN_WRITE", "W5", rg10({{"NODE_ID", "5"}, {"MSG_NMBR", "5"}}),
+        {chans({"P_TEMP", "P_ST3", "P_AL", "P_SD", "P_TO2", "P_PAD"})});
+    add("WRITE_A", "P_TEMP", {{"AIN", "V2.DRVR_TEMP"}});
+    add("WRITE_I", "P_ST3", {{"BITS", "16"}, {"IIN", "V2.STERR3"}});
+    add("WRITE_B", "P_AL", {{"BIN", "V2.PXW_AL"}});
+    add("WRITE_B", "P_SD", {{"BIN", "V2.PXW_SD"}});
+    add("WRITE_B", "P_TO2", {{"BIN", "V2.MSG_TO2"}});
+    add("WRITE_B", "P_PAD", {{"BIN", "FALSE"}});
     return app;
 }
 
@@ -365,7 +378,7 @@ std::string real_hex(float v) {
     return t;
 }
 
-TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAndUnderSimhost) {
+TEST(CanSimDevices, LongValvesRunTheSameOnTheHostControllerAndUnderSimhost) {
     // The simulation build: one row per item of the valve, received items first, on
     // the slots that count from the valve's base W (POS_FDBK at W - 0x8000150, the
     // last sent item at W).
@@ -402,7 +415,7 @@ TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAnd
                                   {"RES_MX_DF2", "Dual Resolver Max Diff ShutDown", 'A'}};
     const auto in_rows = rows_of(sim.read("tmp_itab.txt")), out_rows = rows_of(sim.read("tmp_otab.txt"));
     // The network's nine status rows, then the valve's.
-    ASSERT_EQ(in_rows.size(), 9 + rx.size());
+    ASSERT_EQ(in_rows.size(), 9 + rx.size() + 21);
     ASSERT_GE(out_rows.size(), tx.size());
     const unsigned long w = std::strtoul(out_rows[tx.size() - 1][3].c_str() + 2, nullptr, 16);
     EXPECT_EQ(w & 0xFF000000ul, 0xF8000000ul);
@@ -444,6 +457,14 @@ TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAnd
                        {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "10", "--lag-ms", "20", "--status",
                         "0x09", "--stop-file", stop},
                        host);
+    live_program positioner("/usr/bin/python3",
+                            {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "11", "--kind", "pxw", "--lag-ms",
+                             "20", "--status", "0x11", "--stop-file", stop},
+                            host);
+    // The positioner's outputs by the items that carry them.
+    const std::vector<std::pair<std::string, std::string>> pxw_outs = {
+        {"P_POS", "V2.POS_FDBK"}, {"P_CUR", "V2.CUR_FDBK"}, {"P_TEMP", "V2.DRVR_TEMP"}, {"P_ST3", "V2.STERR3"},
+        {"P_AL", "V2.PXW_AL"},    {"P_SD", "V2.PXW_SD"},    {"P_TO2", "V2.MSG_TO2"}};
     const std::vector<std::string> outs = {"POS_FDBK",   "ANALOG_DMD", "IN_VOLT",   "POS_RDBK_2", "CUR_FDBK_F",
                                            "KSV_AL",     "KSV_SD_SYS", "KSV_SD_POS", "KSV_SD",     "EE_W_FLT",
                                            "FAC_CAL_E",  "COMM_AN_E",  "POS_S_ERR2", "FB_DIF_2",   "FB_DIF_1",
@@ -455,17 +476,23 @@ TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAnd
         for (const std::string& n : outs) cmd += " V1." + n;
         const std::string line = run.command(cmd);
         for (const std::string& n : outs) hv[n] = std::atof(value_in(line, "V1." + n).c_str());
+        std::string pcmd = "show";
+        for (const auto& [item, out] : pxw_outs) pcmd += " " + out;
+        const std::string pline = run.command(pcmd);
+        for (const auto& [item, out] : pxw_outs) hv[item] = std::atof(value_in(pline, out).c_str());
         if (std::fabs(hv["POS_FDBK"] - 40.0) < 1e-3 && std::fabs(hv["POS_RDBK_2"] - 40.0) < 1e-3 &&
-            hv["FB_DIF_2"] == 1 && hv["IN_VOLT"] == 24)
+            hv["FB_DIF_2"] == 1 && hv["IN_VOLT"] == 24 && std::fabs(hv["P_POS"] - 40.0) < 1e-2 &&
+            hv["P_ST3"] == 0x8004 && hv["P_TEMP"] == 45.5)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     } while (std::chrono::steady_clock::now() < until);
     // The parameters go in the port's slow-message process, one round in 750 ms.
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     { FILE* s = std::fopen(stop.c_str(), "w"); ASSERT_NE(s, nullptr); std::fclose(s); }
-    const run_result vr = valve.finish(30);
+    const run_result vr = valve.finish(30), pr = positioner.finish(30);
     run.stop(SIGTERM);
     ASSERT_EQ(vr.exit_code, 0) << vr.output;
+    ASSERT_EQ(pr.exit_code, 0) << pr.output;
 
     // simhost with the values the valve sends: position 40 %, status 0x09, 24 V,
     // 310.5 K, efficiency 0.875, 1.25 A and 1.5 A, the read-backs at 40 %, and the
@@ -475,7 +502,17 @@ TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAnd
         {"V1:CO_KSV_EFICIENCY", 0.875}, {"V1:CO_KSV_ANALOG_DMD", 40}, {"V1:CO_KSV_CUR_FDBK", 1.25},
         {"V1:CO_KSV_CUR_FDBK_F", 1.5},  {"V1:CO_KSV_POS_RDBK_1", 40}, {"V1:CO_KSV_POS_RDBK_2", 40},
         {"V1:CO_KSV_STS_ERR1_L", 0x01}, {"V1:CO_KSV_STS_ERR1_H", 0x04}, {"V1:CO_KSV_STS_ERR2_L", 0x00},
-        {"V1:CO_KSV_STS_ERR2_H", 0x88}, {"V1:CO_KSV_STS_ERR3_L", 0x04}};
+        {"V1:CO_KSV_STS_ERR2_H", 0x88}, {"V1:CO_KSV_STS_ERR3_L", 0x04},
+        // The positioner: position 40 %, its current as the controller decoded the
+        // positioner's word, status 0x11 (alarm, shut-down), 45.5 C, 0.75 A, 24.5 V and
+        // 23.5 V, read-backs at 40 %, 1.5 A, and its eleven status words.
+        {"V2", 40}, {"V2:CO_PXW_CUR_FDBK", hv["P_CUR"]}, {"V2:CO_PXW_STS_BYTE", 0x11}, {"V2:CO_PXW_DRVR_TEMP", 45.5},
+        {"V2:CO_PXW_INPUT_CUR", 0.75}, {"V2:CO_PXW_INPT1_VOLT", 24.5}, {"V2:CO_PXW_INPT2_VOLT", 23.5},
+        {"V2:CO_PXW_POS_RDBK_1", 40}, {"V2:CO_PXW_POS_RDBK_2", 40}, {"V2:CO_PXW_CUR_FDBK_F", 1.5},
+        {"V2:CO_PXW_STERR0", 1}, {"V2:CO_PXW_STERR1", 2}, {"V2:CO_PXW_STERR2", 3}, {"V2:CO_PXW_STERR3", 0x8004},
+        {"V2:CO_PXW_STERR4", 0x105}, {"V2:CO_PXW_STERR5", 0x106}, {"V2:CO_PXW_STERR6", 0x107},
+        {"V2:CO_PXW_STERR7", 0x108}, {"V2:CO_PXW_STERR8", 0x209}, {"V2:CO_PXW_STERR9", 0x20A},
+        {"V2:CO_PXW_STERR10", 0x20B}};
     std::vector<std::string> args = {"--ticks", "40"};
     for (const auto& [name, v] : fed) {
         args.push_back("--set");
@@ -491,6 +528,12 @@ TEST(CanSimDevices, LongValvePositionControllerRunsTheSameOnTheHostControllerAnd
         const double host_value = n == "ELEC_TEMP" ? std::floor(hv[n]) : hv[n];
         EXPECT_NEAR(sv[n], host_value, 1e-4) << n << run.output();
     }
+    for (const auto& [item, out] : pxw_outs) {
+        ASSERT_TRUE(sv.count(item)) << item << sr.output;
+        EXPECT_NEAR(sv[item], hv[item], 1e-4) << item << " " << out;
+    }
+    EXPECT_EQ(sv["P_AL"], 1);
+    EXPECT_EQ(sv["P_SD"], 1);
     EXPECT_NEAR(sv["POS_FDBK"], 40.0, 1e-2);
     EXPECT_EQ(sv["KSV_AL"], 1);
     EXPECT_EQ(sv["FB_DIF_2"], 1);
