@@ -55,6 +55,8 @@ void gen_sim_models();
 void gen_sim_orv_combo(block_rec& module);
 void gen_sim_cpu_rz5200(block_rec& module);
 void gen_sim_orv_ostrl(block_rec& module);
+// The CAN module: the networks of its sub-modules' ports and their fault blocks.
+void gen_sim_orv_can(block_rec& module);
 // Clears the run-wide state of the module models (the contact-input bank flags).
 void reset_sim_orv_models();
 // The exported entry points of the library (vosk_exit ... vosk_run_ll_int).

@@ -20,14 +20,6 @@ field_rec* field_named(block_rec& b, const char* name) {
     return nullptr;
 }
 
-// A module or channel that the simulation library has no model of: a simulated run
-// could not feed it or take its values, so the build is refused naming the block.
-void refuse_module_without_model(const block_rec& module) {
-    con_printf("ERROR: The simulation build has no model of the module %s (type %s); it cannot be simulated.\n",
-               module.name.c_str(), tname(module).c_str());
-    coder_exit(2);
-}
-
 }  // namespace
 
 block_rec* sim_named_block(const std::string& text) {
@@ -56,7 +48,7 @@ void gen_sim_orvant_ii_chassis(block_rec& chassis) {
         else if (type == "ORV_OSTRL")
             gen_sim_orv_ostrl(*module);
         else if (type == "ORV_CAN")
-            refuse_module_without_model(*module);
+            gen_sim_orv_can(*module);
     }
 }
 

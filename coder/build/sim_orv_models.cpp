@@ -439,6 +439,29 @@ void gen_sim_cpu_rz5200(block_rec& module) {
     }
 }
 
+// A sub-module of the CAN module: its fault variable, the networks of its four
+// ports and its fault block. The CAN module has no watchdog word.
+void gen_sim_orv_canmod(block_rec& sub) {
+    const std::string fault = declare_module_fault(sub);
+    for (size_t pos = 0; pos <= 12 && pos < sub.fields.size(); pos += 3) {
+        block_rec* b = sim_named_block(sub.fields[pos].value);
+        if (b == nullptr) continue;
+        const std::string type = tname(*b);
+        if (type == "CAN_PORT")
+            gen_sim_can_networks(*b);
+        else if (type == "MODFLT_ORV")
+            gen_sim_modflt_point(*b, fault);
+    }
+}
+
+void gen_sim_orv_can(block_rec& module) {
+    for (const char* field : {"CAN_MOD1", "CAN_MOD2"}) {
+        const field_rec* f = field_named(module, field);
+        block_rec* b = f != nullptr ? sim_named_block(f->value) : nullptr;
+        if (b != nullptr && tname(*b) == "ORV_CANMOD") gen_sim_orv_canmod(*b);
+    }
+}
+
 // The power-sensing module: its fault variable, its watchdog word, its PT/CT
 // channels, bias outputs and fault block; the load-sharing blocks it carries have
 // no model.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "blocks/gen_util.h"
+#include "build/sim_can_models.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"
@@ -105,6 +106,14 @@ void gen_can_p_stat(block_rec& b) {
     FILE* f = block_stream();
     const int P = static_cast<int>(rg_period_ms(b));
     const std::string &err = gen_text(b, lnk_err), &alm = gen_text(b, lnk_alm), &bkup = gen_text(b, bkup_err);
+    // In a simulation build the simulator host plays the three status values.
+    if (simulate_mode) {
+        const unsigned long w1 = allot_can_sim_status_registers(b, 3);
+        int k = 0;
+        for (const std::string* out : {&err, &alm, &bkup})
+            emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(*out), w1 + 16ul * static_cast<unsigned long>(k++));
+        return;
+    }
     emit(f, "   if (%s == TRUE)\n", c(gen_text(b, rst)));
     emit(f, "      {\n      %s = FALSE;\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(err), c(alm), c(bkup));
     emit(f, "   %s = TRUE;\n", c(bkup));
@@ -330,10 +339,23 @@ void gen_copen_ntw(block_rec& b) {
         if (b.work[can_port_kind] == 3) emit(k, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
     }
 
-    // The block code.
+    // The block code. In a simulation build the network counts as opened, and the
+    // simulator host plays its status values: nine registers, 16 apart.
+    const unsigned long w1 = simulate_mode ? allot_can_sim_status_registers(b, 9) : 0;
+    auto sim_reg = [&](int k) { return w1 + 16ul * static_cast<unsigned long>(k); };
+    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(init_done)));
     emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
          c(T(init_done)), c(T(active)));
     find_image(f, l, "ti2 = 0;  //some protection if this fails");
+    if (simulate_mode) {
+        const std::pair<const char*, int> image_regs[] = {{"NmtState", 8},          {"Errors", 1},
+                                                         {"RxStatusFlags", 4},     {"TxStatusFlags", 3},
+                                                         {"RxOverFlowCounter", 6}, {"TxOverFlowCounter", 5},
+                                                         {"BusOff", 2}};
+        for (const auto& [member, k] : image_regs)
+            emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, sim_reg(k));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(state_), sim_reg(7));
+    }
     const field_rec& ago = gen_field(b, autogo2op);
     const int every = P > 0 ? 1000 / P : 1;
     bool go = true;
@@ -357,6 +379,7 @@ void gen_copen_ntw(block_rec& b) {
     emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(nmt_status)));
     emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
     gen_bus_load_free_running(f, b, "COImagesApp", P);
+    if (simulate_mode) emit(f, "      %s = QXIO_vmeRdUint16(0x%8lX);\n", c(T(can_load)), sim_reg(0));
     gen_error_outputs(f, "COImagesApp", {T(rxtxerrs), T(rxovrflow), T(txovrflow), T(bus_off), T(tx_warn), T(tx_err), T(rx_warn), T(rx_err)});
     gen_network_leds(f, {T(g_led_cnt), T(tx_warn), T(rx_warn), T(bus_off), grn, red}, P);
     emit(f, "   }\n");

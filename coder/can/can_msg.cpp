@@ -1289,7 +1289,14 @@ void gen_can_msg(block_rec& b) {
     if (k.msb) emit(f, "// KVCAN data order\n");
     for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
     const std::string T = temporary(b);
+    // A simulation build also puts each item of the frame into its registers.
+    if (simulate_mode) {
+        k.sim = true;
+        allot_can_sim_registers(b);
+        for (block_rec* ch : channels(b, msg::rpt)) allot_can_sim_registers(*ch);
+    }
     for (block_rec* ch : channels(b, msg::rpt)) {
+        const int byte = k.p;
         if (is(*ch, "WRITE_B"))
             write_b(k, *ch, T);
         else if (is(*ch, "WR_BYTE"))
@@ -1300,6 +1307,8 @@ void gen_can_msg(block_rec& b) {
             write_i(k, *ch, T);
         else
             undefined_channel(*ch);
+        if (k.sim && is(*ch, "WR_BYTE"))
+            emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(*ch), c(k.B(byte)));
     }
     if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_MSG size in block %s.\n", c(b.name)));
     const int N = k.p;
@@ -1347,6 +1356,7 @@ void sdo_write(packer& k, block_rec& ch, const std::string& T) {
     const char* t = T.c_str();
     if (is(ch, "WRITE_B")) {
         write_b_value(k, ch, T);
+        sim_item_registers(k, ch, T, 0x3, false);
         emit(f, "   %s &= ((0x3 << %d) ^ 0xFF);\t// Clear the 2 bits before writing them\n", c(k.B(k.p)), k.q);
         emit(f, "   %s |= (%s << %d);\n", c(k.B(k.p)), t, k.q);
         const int before = k.q;
@@ -1357,7 +1367,9 @@ void sdo_write(packer& k, block_rec& ch, const std::string& T) {
             ++k.p;
         }
     } else if (is(ch, "WR_BYTE")) {
+        const int byte = k.p;
         write_byte(k, ch);
+        if (k.sim) emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(ch), c(k.B(byte)));
     } else if (is(ch, "WRITE_A")) {
         const bool big = k.big;
         k.big = false;
@@ -1365,6 +1377,7 @@ void sdo_write(packer& k, block_rec& ch, const std::string& T) {
         k.big = big;
     } else if (is(ch, "WRITE_I")) {
         const int n = write_i_value(k, ch, T, false);
+        sim_item_registers(k, ch, T, low_mask(n), true);
         if (k.q > 0) emit(f, "   %s = %s << %d;\n", t, t, k.q);
         const char* op = k.q > 0 ? "|=" : "=";
         int u = n + k.q;
@@ -1421,16 +1434,29 @@ void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
 }
 
 // The upload reply's read channels, unpacked from TDATA2 (bytes 4 to 7).
+// In a simulation build each item's value is then taken from its registers (a 32-bit
+// value with its high half in W, its low half in W + 2, as the host's read models
+// leave it).
 void sdo_read(FILE* f, block_rec& b, const std::string& data) {
     int p = 4, q = 0;
     for (block_rec* ch : channels(b, sdo::rpt_r)) {
         const std::string T = temporary(*ch);
         const char* t = T.c_str();
         const int shift = 8 * (p - 4) + q;
+        const unsigned long w = base_word(*ch);
+        auto narrow = [&](const char* into, unsigned mask) {
+            if (simulate_mode) emit(f, "                  %s = (QXIO_vmeRdUint16(0x%lX) & 0x%X);\n", into, w, mask);
+        };
+        auto wide = [&](const char* into) {
+            if (simulate_mode)
+                emit(f, "                  %s = ((unsigned int)QXIO_vmeRdUint16(0x%lX) << 16) | QXIO_vmeRdUint16(0x%lX);\n",
+                     into, w, w + 2);
+        };
         if (is(*ch, "READ_B")) {
             emit(f, "                  disable(&ps);\n");
             emit(f, "                  %s = (%s>>%d)&0x03;\n", t, c(data), shift);
             emit(f, "                  restore(ps);\n");
+            narrow(t, 0x3);
             const std::string bout = gen_text(*ch, 0), err = gen_text(*ch, 2), ns = gen_text(*ch, 3);
             emit(f, "                  if (%s == 3) { %s = TRUE; %s = TRUE; } // Not Supported\n", t, c(ns), c(bout));
             emit(f, "                  else {\n                     %s = FALSE;\n", c(ns));
@@ -1447,6 +1473,7 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "                  disable(&ps);\n");
             emit(f, "                  %s = (%s>>%d)&0xff;\n", t, c(data), shift);
             emit(f, "                  restore(ps);\n");
+            narrow(t, 0xFF);
             for (int k = 0; k < 8; ++k) {
                 const std::string bit = gen_text(*ch, 2 * (7 - k));
                 emit(f, "                  if (%s & 0x%02X) %s = TRUE; else %s = FALSE;\n", t, 1u << k, c(bit), c(bit));
@@ -1457,6 +1484,7 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "                  disable(&ps);\n");
             emit(f, "               %s  = %s;\n", t, c(data));
             emit(f, "                  restore(ps);\n");
+            wide(t);
             const std::string aout = gen_text(*ch, 0);
             emit(f, "                  tptr1 = (REAL*)&%s;\n", t);
             emit(f, "                  if ((%s != 0x00000000) &&\n", t);
@@ -1471,6 +1499,8 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "                  disable(&ps);\n");
             emit(f, "                  ti1=((%s>>%d)&0x%x);\n", c(data), shift, low_mask(n));
             emit(f, "                  restore(ps);\n");
+            wide("ti1");
+            if (simulate_mode && n < 32) emit(f, "                  ti1 &= 0x%x;\n", low_mask(n));
             emit(f, "                  %s = ti1;\n", c(gen_text(*ch, 1)));
             p += n / 8;
         }
@@ -1503,6 +1533,21 @@ void gen_co_sdo(block_rec& b) {
     emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
          c(ntw_enable_text(*ntw)), c(en));
     for (int pos : {sdo::sent, sdo::new_msg}) emit(f, "if (%s == TRUE)\n   %s = FALSE;\n", c(T(pos)), c(T(pos)));
+    // A simulation build gives the block and each item registers; without a download
+    // trigger the download's items are still packed each pass, so that the host sees
+    // their values.
+    if (simulate_mode) {
+        allot_can_sim_registers(b);
+        for (int rpt : {sdo::rpt_w, sdo::rpt_r})
+            for (block_rec* ch : channels(b, rpt)) allot_can_sim_registers(*ch);
+        if (!dn) {
+            packer pk{f, buf + ".DataByte"};
+            pk.p = 4;
+            pk.sim = true;
+            const std::string Tmp = temporary(b);
+            for (block_rec* ch : channels(b, sdo::rpt_w)) sdo_write(pk, *ch, Tmp);
+        }
+    }
     auto object = [&]() {
         emit(f, "   %s.DataByte[1] = %s&0xff;\n", c(buf), c(index));
         emit(f, "   %s.DataByte[2] = (%s&0xff00)>>8;\n", c(buf), c(index));
@@ -1519,6 +1564,7 @@ void gen_co_sdo(block_rec& b) {
         for (int j = 4; j < 8; ++j) emit(f, "   %s.DataByte[%d] = 0;\n", c(buf), j);
         packer pk{f, buf + ".DataByte"};
         pk.p = 4;
+        pk.sim = simulate_mode != 0;
         const std::string Tmp = temporary(b);
         for (block_rec* ch : channels(b, sdo::rpt_w)) sdo_write(pk, *ch, Tmp);
         if (pk.q != 0 || pk.p > 8)
@@ -1547,6 +1593,8 @@ void gen_co_sdo(block_rec& b) {
     // The answers counted since the last pass: any number of them is one new reply.
     const std::string nd = T(sdo::new_data), d1 = T(sdo::tdata1), d2 = T(sdo::tdata2);
     emit(f, "      disable(&ps);\n");
+    // The simulated node answers every request at once: a reply each pass.
+    if (simulate_mode) emit(f, "      %s.ReceiveFlag = 1;\n", c(resp));
     emit(f, "      if ((%s=(%s.ReceiveFlag != 0)) != 0)\n      {\n", c(nd), c(resp));
     emit(f, "         %s.ReceiveFlag = 0;\n      }\n      restore(ps);\n\n\n", c(resp));
     emit(f, "if(%s == TRUE) // if NEW_DATA == TRUE\n{\n", c(nd));
@@ -1559,6 +1607,8 @@ void gen_co_sdo(block_rec& b) {
     word(d1, 0);
     word(d2, 4);
     emit(f, "   // SdoResponse received\n");
+    // The simulated reply is an upload reply for this object.
+    if (simulate_mode) emit(f, "   %s = 0x43 | (%s<<8) | (%s<<24);\n", c(d1), c(index), c(sub));
     emit(f, "   %s.ReceiveFlag = 0;\n", c(resp));
     emit(f, "   restore(ps);\n");
     emit(f, "   if (((%s&0x0000ff00)>>8) == (%s&0xff))\n   {\n", c(d1), c(index));
@@ -1570,8 +1620,11 @@ void gen_co_sdo(block_rec& b) {
     emit(f, "            else if (((%s&0x000000F0)) == 0x60)\n               %s = 0;  //OK\n", c(d1), c(st));
     emit(f, "            else if (((%s&0x000000F0)) == 0x40)\n            {\n", c(d1));
     emit(f, "               tuc1 = %s&0xf;\n", c(d1));
-    emit(f, "               if (((tuc1&1) == 0) || (tuc1 == %d)) //unspecified length or reply match expected\n",
-         3 + 4 * (8 - M));
+    if (simulate_mode)
+        emit(f, "               if (1)\n");
+    else
+        emit(f, "               if (((tuc1&1) == 0) || (tuc1 == %d)) //unspecified length or reply match expected\n",
+             3 + 4 * (8 - M));
     emit(f, "               {\n               //the SDO UPLOAD reply is for me.  Unpack it!\n");
     emit(f, "                  %s = 0;  //OK\n", c(st));
     sdo_read(f, b, d2);
@@ -1642,5 +1695,11 @@ bool dispatch_can_msg_blocks(const char* type, block_rec* block) {
 std::vector<block_rec*> can_message_items(block_rec& b) {
     if (is(b, "CAN_READ")) return channels(b, rd::rpt);
     if (is(b, "CAN_WRITE")) return channels(b, wr::rpt);
+    if (is(b, "CAN_MSG")) return channels(b, msg::rpt);
+    if (is(b, "CO_SDO")) {
+        std::vector<block_rec*> items = channels(b, sdo::rpt_w);
+        for (block_rec* ch : channels(b, sdo::rpt_r)) items.push_back(ch);
+        return items;
+    }
     return {};
 }

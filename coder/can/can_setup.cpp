@@ -235,7 +235,10 @@ void gen_can_image_tables() {
     output_streams_t& o = output_streams;
     if (g_counts.co == 0 && g_counts.custom == 0) return;
     can_networks_present = true;
-    emit(o.tmp_hdr, "#define MAX_NTW_DEFINED                %d\n", platform_flags.cpu_5200_family ? 26 : 2);
+    // A simulation build keeps the ports of the chassis CAN module (from index 2): its
+    // tables hold every port, as on the controller.
+    emit(o.tmp_hdr, "#define MAX_NTW_DEFINED                %d\n",
+         platform_flags.cpu_5200_family || simulate_mode ? k_can_port_count : 2);
     if (g_counts.custom != 0) {
         emit(o.tmp_init, "CustomImage_t CUSTOMImagesApp[%d];\n", g_counts.custom);
         emit(o.tmp_hdr, "extern CustomImage_t CUSTOMImagesApp[];\n");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blocks/gen_util.h"
+#include "build/sim_can_models.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
@@ -1050,6 +1051,341 @@ const device_kind* kind_of(const block_rec& b) {
     return nullptr;
 }
 
+// ---- Simulation build ------------------------------------------------------------
+
+// In a simulation build the simulator host plays the device: each value it sends
+// lies in simulated registers, which the block code puts into the receive buffers
+// as the device would have sent them before it decodes them (every message counts
+// as new); each value the block sends is put into registers after the block has
+// packed it. The items are numbered in the order of the device's model, received
+// items first; item k has the slot 0xF0000000 (received) or 0xF8000000 (sent)
+// + 16 x (first + k), a REAL or a 32-bit value over the slot's two words.
+enum class rx_form {
+    real,      // a REAL in four bytes, little-endian
+    percent,   // a REAL sent as a fraction: the host's value over 100
+    position,  // the valve position word: 2500 + 600 x percent, 16 bits
+    byte,      // one byte
+    word,      // a 16-bit word, little-endian
+    scaled,    // a 16-bit word of value = word x slope + offset, rounded and bounded
+    low_byte,  // the low byte of a 32-bit value (an integer item)
+    low_word,  // the low word of a 32-bit value, little-endian
+    bit,       // a flag: the bits `mask` of one byte set when the host's value is not 0
+};
+struct sim_rx_item {
+    int msg;   // 1-based received message
+    int byte;  // first byte in it
+    rx_form form;
+    // scaled: value = word x slope + offset, or with `per` value = word / per (the
+    // constants as the block's decoding takes them, so that the word is its inverse)
+    double slope = 0, offset = 0, per = 0;
+    int width = 2;      // scaled: bytes of the word
+    unsigned mask = 0;  // bit
+};
+sim_rx_item scaled(int msg, int byte, double slope, double offset, int width) {
+    return {msg, byte, rx_form::scaled, slope, offset, 0, width};
+}
+sim_rx_item scaled_per(int msg, int byte, double per, int width) {
+    return {msg, byte, rx_form::scaled, 0, 0, per, width};
+}
+sim_rx_item flag(int msg, int byte, unsigned mask) { return {msg, byte, rx_form::bit, 0, 0, 0, 2, mask}; }
+// A sent value: its C expression (a REAL or an integer) over the block's fields.
+struct sim_tx_item {
+    bool real;
+    std::function<std::string(dev_ctx&)> value;
+};
+struct sim_device {
+    const char* type;
+    int n;  // the device's slot count in its model: W = slot of item n
+    std::vector<sim_rx_item> rx;
+    std::vector<sim_tx_item> tx;
+};
+
+std::string fifo_byte(dev_ctx& d, int row, int j) { return format_text("CO%cFifoTx[%d][%d]", d.l, row, j); }
+// A fraction sent for a percent input; a 16-bit word for an integer input.
+sim_tx_item fraction_of(int pos) {
+    return {true, [pos](dev_ctx& d) { return format_text("REAL_DIV(%s,%s)", c(d.T(pos)), c(rc(100.0))); }};
+}
+sim_tx_item word_of(int pos) {
+    return {false, [pos](dev_ctx& d) { return format_text("((unsigned int)(%s) & 0xFFFF)", c(d.T(pos))); }};
+}
+
+// The demand of a valve as the position its sent word stands for (bounded as it is
+// sent): the first two bytes of the fast message.
+sim_tx_item position_sent() {
+    return {true, [](dev_ctx& d) {
+                return format_text("REAL_SUB(REAL_DIV(REAL_FLOAT((%s << 8) | %s),%s),%s)", c(fifo_byte(d, d.t0, 1)),
+                                   c(fifo_byte(d, d.t0, 0)), c(rc(600.0)), c(rc(4.16666666666666)));
+            }};
+}
+// A REAL input sent as it is; its empty text sends 0.
+sim_tx_item real_of(int pos) {
+    return {true, [pos](dev_ctx& d) { return text_or(d, pos, rc(0.0)); }};
+}
+// A delay in seconds sent as whole milliseconds in 16 bits, bounded; as a REAL.
+sim_tx_item delay_of(int pos) {
+    return {true, [pos](dev_ctx& d) {
+                const std::string ms = format_text("REAL_MUL(%s,%s)", c(text_or(d, pos, rc(0.0))), c(rc(1000.0)));
+                return format_text("(REAL_GTR(%s,%s) ? %s : (REAL_LES(%s,%s) ? %s : REAL_FLOAT(REAL_TRUNC(%s))))",
+                                   c(ms), c(rc(65535.0)), c(rc(65535.0)), c(ms), c(rc(0.0)), c(rc(0.0)), c(ms));
+            }};
+}
+
+const std::vector<sim_device>& sim_devices() {
+    static const std::vector<sim_device> devices = {
+        {"CO_KSV",
+         21,
+         {{1, 0, rx_form::position},
+          {1, 2, rx_form::byte},
+          {2, 0, rx_form::real},
+          {2, 4, rx_form::real},
+          {3, 0, rx_form::real},
+          {3, 4, rx_form::percent},
+          {4, 0, rx_form::real},
+          {4, 4, rx_form::real},
+          {5, 0, rx_form::percent},
+          {5, 4, rx_form::percent},
+          {6, 0, rx_form::byte},
+          {6, 1, rx_form::byte},
+          {6, 2, rx_form::byte},
+          {6, 3, rx_form::byte},
+          {6, 4, rx_form::byte}},
+         {position_sent(),
+          {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
+          fraction_of(ksvf::trk_mx_dif),
+          word_of(ksvf::trk_time),
+          word_of(ksvf::diff_er_md),
+          fraction_of(ksvf::res_mx_df1),
+          fraction_of(ksvf::res_mx_df2)}},
+        {"CO_PXW",
+         38,
+         {{1, 0, rx_form::position},
+          scaled(1, 2, 0.001333333333333, -43.3333333333, 2),
+          {1, 4, rx_form::byte},
+          {2, 0, rx_form::real},
+          {2, 4, rx_form::real},
+          {3, 0, rx_form::real},
+          {3, 4, rx_form::real},
+          {4, 0, rx_form::real},
+          {4, 4, rx_form::real},
+          {5, 0, rx_form::real},
+          {6, 0, rx_form::word},
+          {6, 2, rx_form::word},
+          {6, 4, rx_form::word},
+          {6, 6, rx_form::word},
+          {7, 0, rx_form::word},
+          {7, 2, rx_form::word},
+          {7, 4, rx_form::word},
+          {7, 6, rx_form::word},
+          {8, 0, rx_form::word},
+          {8, 2, rx_form::word},
+          {8, 4, rx_form::word}},
+         {position_sent(),
+          {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
+          real_of(pxwf::trk_alm_lm),
+          real_of(pxwf::trk_sd_lim),
+          real_of(pxwf::res_mx_df1),
+          real_of(pxwf::res_mx_df2),
+          delay_of(pxwf::trk_alm_tm),
+          delay_of(pxwf::trk_sd_tm),
+          {false, [](dev_ctx& d) { return format_text("((%s << 8) | %s)", c(fifo_byte(d, d.t0 + 4, 1)),
+                                                      c(fifo_byte(d, d.t0 + 4, 0))); }},
+          real_of(pxwf::pe_m_allim),
+          real_of(pxwf::pe_m_sdlim),
+          real_of(pxwf::pe_s_allim),
+          real_of(pxwf::pe_s_sdlim),
+          delay_of(pxwf::pe_m_altm),
+          delay_of(pxwf::pe_m_sdtm),
+          delay_of(pxwf::pe_s_altm),
+          delay_of(pxwf::pe_s_sdtm)}},
+        // The servo: position and current demand words and its status word, its values,
+        // the four words of its calibration and the bytes of its error words.
+        {"CO_MZL",
+         21,
+         {scaled(1, 0, 0.001831055, -10.0, 2),
+          scaled(1, 2, 0.00762951, -250.0, 2),
+          {1, 4, rx_form::word},
+          {2, 0, rx_form::real},
+          {2, 4, rx_form::real},
+          {3, 0, rx_form::real},
+          {3, 4, rx_form::real},
+          {4, 0, rx_form::real},
+          {4, 4, rx_form::real},
+          {5, 0, rx_form::real},
+          {5, 4, rx_form::real},
+          {6, 0, rx_form::real},
+          {6, 4, rx_form::real},
+          {7, 0, rx_form::low_word},
+          {7, 2, rx_form::low_word},
+          {7, 4, rx_form::low_word},
+          {7, 6, rx_form::low_word},
+          {8, 0, rx_form::low_byte},
+          {8, 1, rx_form::low_byte},
+          {8, 2, rx_form::low_byte},
+          {8, 3, rx_form::low_byte}},
+         {// The demand as the position its sent word stands for.
+          {true,
+           [](dev_ctx& d) {
+               return format_text("REAL_SUB(REAL_DIV(REAL_FLOAT((%s << 8) | %s),%s),%s)", c(fifo_byte(d, d.t0, 1)),
+                                  c(fifo_byte(d, d.t0, 0)), c(rc(546.125)), c(rc(10.0)));
+           }},
+          {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
+          real_of(mzlf::kp),
+          real_of(mzlf::ki),
+          real_of(mzlf::null_i),
+          real_of(mzlf::null_i_off),
+          real_of(mzlf::ma_min_pos),
+          real_of(mzlf::ma_max_pos),
+          real_of(mzlf::manual_in),
+          word_of(mzlf::cal_stat_r),
+          // The calibration command flag: the mode requested, or a manual stroke.
+          {false,
+           [](dev_ctx& d) {
+               return format_text("(((%s == TRUE) || (%s == 5)) ? 1 : 0)", c(text_or(d, mzlf::cal_mode_e, "FALSE")),
+                                  c(d.T(mzlf::cal_stat_r)));
+           }},
+          // The resolver difference flags the servo reports, as the block holds them.
+          {true, [](dev_ctx& d) { return format_text("((%s == TRUE) ? %s : %s)", c(d.T(92)), c(rc(1.0)), c(rc(0.0))); }},
+          {true,
+           [](dev_ctx& d) { return format_text("((%s == TRUE) ? %s : %s)", c(d.T(93)), c(rc(1.0)), c(rc(0.0))); }}}},
+        // The gas valve: its position, pressures, temperature and flows in the message's
+        // scalings, and its status flags.
+        {"CO_ULVAR",
+         35,
+         {scaled(1, 0, 0.4, 0.0, 1),
+          scaled(1, 1, 0.4, 0.0, 1),
+          scaled(1, 2, 0.1, 0.0, 2),
+          scaled(1, 4, 0.1, 0.0, 2),
+          scaled(1, 6, 1.0, -40.0, 1),
+          scaled_per(2, 0, 3600.0, 4),
+          scaled_per(2, 4, 3600.0, 4),
+          flag(3, 0, 0x01),
+          flag(3, 0, 0x02),
+          flag(3, 0, 0x04),
+          flag(3, 0, 0x08),
+          flag(3, 0, 0x10),
+          flag(3, 0, 0x20),
+          flag(3, 0, 0x40),
+          flag(3, 1, 0x01),
+          flag(3, 1, 0x02),
+          flag(3, 1, 0x04),
+          flag(3, 1, 0x08),
+          flag(3, 1, 0x10),
+          flag(3, 1, 0x80),
+          flag(3, 3, 0x10),
+          flag(3, 3, 0x40),
+          flag(3, 4, 0x01),
+          flag(3, 4, 0x02),
+          flag(3, 4, 0x04),
+          flag(3, 4, 0x08),
+          flag(3, 4, 0x10),
+          flag(3, 4, 0x20),
+          flag(3, 4, 0x40),
+          flag(3, 4, 0x80),
+          flag(3, 5, 0x10),
+          flag(3, 5, 0x40),
+          flag(3, 5, 0x02)},
+         {real_of(ulvf::spec_grvty),
+          real_of(ulvf::spec_heats),
+          // The flow demand as sent: whole litres per hour, in litres per second.
+          {true, [](dev_ctx& d) {
+               return format_text("REAL_DIV(REAL_FLOAT((unsigned int)%s | ((unsigned int)%s << 8) | ((unsigned int)%s << "
+                                  "16) | ((unsigned int)%s << 24)),%s)",
+                                  c(fifo_byte(d, d.t0, 4)), c(fifo_byte(d, d.t0, 5)), c(fifo_byte(d, d.t0, 6)),
+                                  c(fifo_byte(d, d.t0, 7)), c(rc(3600.0)));
+           }}}},
+    };
+    return devices;
+}
+
+const sim_device* sim_device_of(const device_kind& k) {
+    for (const sim_device& s : sim_devices())
+        if (std::strcmp(s.type, k.type) == 0) return &s;
+    return nullptr;
+}
+
+unsigned long slot_address(const block_rec& b, int k, bool received) {
+    return (received ? 0xF0000000ul : 0xF8000000ul) +
+           16ul * (static_cast<unsigned long>(b.work[can_sim_first_slot]) + static_cast<unsigned long>(k));
+}
+
+// Before the messages are decoded: each received message is new, its bytes the host's.
+void sim_device_received(dev_ctx& d, const sim_device& sd) {
+    FILE* f = d.f;
+    emit(f, "\n// Simulation: the values the simulated device sends\n");
+    for (int m = 1; m <= d.k.rx; ++m) {
+        emit(f, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", d.l, d.r0 + m - 1);
+        for (int j = 0; j < 8; ++j) emit(f, "   RxPdoBuffer%c[%d].RxPdoBuffer[%d] = 0;\n", d.l, d.r0 + m - 1, j);
+    }
+    int k = 0;
+    for (const sim_rx_item& it : sd.rx) {
+        const unsigned long r = slot_address(d.b, k++, true);
+        const int buf = d.r0 + it.msg - 1;
+        auto byte = [&](int j) { return format_text("RxPdoBuffer%c[%d].RxPdoBuffer[%d]", d.l, buf, it.byte + j); };
+        if (it.form == rx_form::byte || it.form == rx_form::word) {
+            emit(f, "   tusl1 = QXIO_vmeRdUint16(0x%8lX);\n", r);
+            emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
+            if (it.form == rx_form::word) emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
+            continue;
+        }
+        if (it.form == rx_form::bit) {
+            emit(f, "   if (QXIO_vmeRdUint16(0x%8lX) != 0)\n      %s |= 0x%02X;\n", r, c(byte(0)), it.mask);
+            continue;
+        }
+        if (it.form == rx_form::low_byte || it.form == rx_form::low_word) {
+            emit(f, "   tusl1 = QXIO_vmeRdUint16(0x%8lX);\n", r + 2);
+            emit(f, "   %s = (uint8)(tusl1 & 0xFF);\n", c(byte(0)));
+            if (it.form == rx_form::low_word) emit(f, "   %s = (uint8)((tusl1 >> 8) & 0xFF);\n", c(byte(1)));
+            continue;
+        }
+        emit(f, "   tusl1 = ((unsigned int)QXIO_vmeRdUint16(0x%8lX) << 16) | QXIO_vmeRdUint16(0x%8lX);\n", r, r + 2);
+        emit(f, "   tptr1 = (REAL*)&tusl1;\n");
+        emit(f, "   tr1 = *tptr1;\n");
+        if (it.form == rx_form::percent) {
+            emit(f, "   tr1 = REAL_DIV(tr1,%s);\n", c(rc(100.0)));
+            emit(f, "   tpti1 = (INTEGER*)&tr1;\n");
+            emit(f, "   tusl1 = *tpti1;\n");
+        } else if (it.form == rx_form::position || it.form == rx_form::scaled) {
+            // Bounded to the word and rounded, as a device measures it.
+            if (it.form == rx_form::position)
+                emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(600.0)), c(rc(2500.5)));
+            else if (it.per != 0)
+                emit(f, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(rc(it.per)), c(rc(0.5)));
+            else
+                emit(f, "   tr1 = REAL_ADD(REAL_DIV(REAL_SUB(tr1,%s),%s),%s);\n", c(rc(it.offset)), c(rc(it.slope)),
+                     c(rc(0.5)));
+            const int width = it.form == rx_form::position ? 2 : it.width;
+            const double top = width == 1 ? 255.0 : width == 2 ? 65535.0 : 4294967040.0;
+            emit(f, "   if (!REAL_GTR(tr1,%s))\n      tusl1 = 0;\n", c(rc(0.0)));
+            emit(f, "   else if (!REAL_LES(tr1,%s))\n      tusl1 = %s;\n", c(rc(top)),
+                 width == 1 ? "255" : width == 2 ? "65535" : "0xFFFFFFFFu");
+            emit(f, "   else\n      tusl1 = (unsigned int)tr1;\n");
+            for (int j = 0; j < width; ++j) emit(f, "   %s = (uint8)((tusl1 >> %d) & 0xFF);\n", c(byte(j)), 8 * j);
+            continue;
+        }
+        for (int j = 0; j < 4; ++j) emit(f, "   %s = (uint8)((tusl1 >> %d) & 0xFF);\n", c(byte(j)), 8 * j);
+    }
+}
+
+// After the block has packed what it sends: each sent value into its registers (a
+// 32-bit value with its high half at R + 2, its low half at R).
+void sim_device_sent(dev_ctx& d, const sim_device& sd) {
+    FILE* f = d.f;
+    emit(f, "\n// Simulation: the values sent to the simulated device\n");
+    int k = static_cast<int>(sd.rx.size());
+    for (const sim_tx_item& it : sd.tx) {
+        const unsigned long r = slot_address(d.b, k++, false);
+        if (it.real) {
+            emit(f, "   tr1 = %s;\n", c(it.value(d)));
+            emit(f, "   tpti1 = (INTEGER*)&tr1;\n");
+            emit(f, "   tusl1 = *tpti1;\n");
+        } else {
+            emit(f, "   tusl1 = %s;\n", c(it.value(d)));
+        }
+        emit(f, "   QXIO_vmeWrUint16(0x%8lX,(uint16)((tusl1 >> 16) & 0xFFFF));\n", r + 2);
+        emit(f, "   QXIO_vmeWrUint16(0x%8lX,(uint16)(tusl1 & 0xFFFF));\n", r);
+    }
+}
+
 // ---- The skeleton ----------------------------------------------------------------
 
 // The network whose device list names the block; the "Not found in Parent" refusal
@@ -1287,7 +1623,13 @@ void gen_co_device(block_rec& b, const device_kind& k) {
     else
         emit(d.f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)) // enable\n{\n", c(active), c(nen), c(ben));
 
+    const sim_device* sim = simulate_mode ? sim_device_of(k) : nullptr;
+    if (sim != nullptr) {
+        allot_can_sim_device_slots(b, static_cast<int>(sim->rx.size() + sim->tx.size()), sim->n);
+        sim_device_received(d, *sim);
+    }
     k.body(d);
+    if (sim != nullptr) sim_device_sent(d, *sim);
 
     if (k.slow_process) {
         const int pause = 750 / (ps->count > 0 ? ps->count : 1);

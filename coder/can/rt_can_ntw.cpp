@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+
+#include "build/sim_can_models.h"
 
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
@@ -328,6 +331,10 @@ void gen_rt_can_ntw(block_rec& b) {
         if (b.work[can_port_kind] == 3) emit(f_kill.f, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
     }
 
+    // In a simulation build the network counts as opened, and the simulator host
+    // plays its status values: five registers, 16 apart.
+    const unsigned long w1 = simulate_mode ? allot_can_sim_status_registers(b, 5) : 0;
+    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(init_done)));
     emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
          c(T(init_done)), c(T(active)));
     emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
@@ -336,6 +343,13 @@ void gen_rt_can_ntw(block_rec& b) {
     emit(f, "   }\n");
     emit(f, "   if (ti2 == CO_PORTS)\n");
     emit(f, "      ti2 = 0;  //some protection if this fails\n");
+    if (simulate_mode) {
+        const std::pair<const char*, unsigned long> image_regs[] = {
+            {"NmtState", 4}, {"Errors", 0}, {"RxOverFlowCounter", 3}, {"TxOverFlowCounter", 2}, {"BusOff", 1}};
+        for (const auto& [member, k] : image_regs)
+            emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, w1 + 16ul * k);
+        emit(f, "%s = 2;// STATE is always set to operational for simulation\n", c(state_));
+    }
     const field_rec& ago = gen_field(b, autogo2op);
     const int every = 1000 / P;
     bool go = true;

@@ -186,7 +186,17 @@ TEST(CanSimModels, LongMessagesRunTheSameOnTheHostControllerAndUnderSimhost) {
     const std::string itab = sim.read("tmp_itab.txt"), otab = sim.read("tmp_otab.txt");
     // One NEW_DATA row per received message before its items, one row per item; the
     // registers of each message and item are their own.
+    // The CANopen network's nine status values first, on their registers 16 apart.
     const std::vector<std::string> in_rows = {
+        "\"\",\"COPEN_NTW_CAN_LOAD\",\"1.5\",\"wxE0000000\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA CAN_LOAD\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_RXTXERRS\",\"0\",\"wxE0000010\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA RXTXERRS\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_BUS_OFF\",\"0\",\"wxE0000020\",\"\",\"NA\",\"xB\",\"AI_DEFAULT\",\"NA BUS_OFF\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_TX_Status\",\"0\",\"wxE0000030\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA TX Status (0=OK; 1=warn; 2=warn+error)\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_RX_Status\",\"0\",\"wxE0000040\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA RX Status (0=OK; 1=warn; 2=warn+error)\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_TXOVRFLOW\",\"0\",\"wxE0000050\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA TXOVRFLOW\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_RXOVRFLOW\",\"0\",\"wxE0000060\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA RXOVRFLOW\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_STATE\",\"2\",\"wxE0000070\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA STATE (0=pre-op; 1=init; 2=operational; 3=faulted)\",\"\",\"\",\"\"",
+        "\"\",\"COPEN_NTW_NMT_STATUS\",\"5\",\"wxE0000080\",\"\",\"NA\",\"xA\",\"AI_DEFAULT\",\"NA NMT_STATUS (0=bootup; 4=stopped; 5=op; 127=pre-op)\",\"\",\"\",\"\"",
         "\"\",\"CAN_READ_NEW_DATA\",\"1\",\"wx9000000C\",\"\",\"R1\",\"xB\",\"AI_DEFAULT\",\"R1 NEW_DATA (1 = NEW)\",\"\",\"\",\"\"",
         "\"\",\"READ_B\",\"\",\"wx90000010\",\"\",\"RB1\",\"oB\",\"AI_DEFAULT\",\"RB1 \",\"\",\"\",\"\"",
         "\"\",\"READ_I\",\"\",\"wx90000014\",\"\",\"RI1\",\"oA\",\"AI_DEFAULT\",\"RI1 \",\"\",\"\",\"\"",
@@ -284,50 +294,23 @@ TEST(CanSimModels, LongMessagesRunTheSameOnTheHostControllerAndUnderSimhost) {
         EXPECT_NEAR(std::atof(hv[e.output].c_str()), sv[e.item], 1e-4) << e.item << run.output();
 }
 
-// Blocks of a CAN network that the simulation library has no model of stop the
-// simulation build by name: an SDO transfer, a triggered message of a custom network.
+// Every block a CANopen network may list has a model now: a block of another kind
+// named in its device list stops the simulation build by name, at the network.
 TEST(CanSimModels, BlocksWithoutModelStopTheSimulationBuild) {
-    struct row {
-        const char* what;
-        std::vector<cdr_group> copen, custom;
-        std::string message;
-    };
-    const std::vector<row> rows = {
-        {"an SDO transfer",
-         {list("RPTpdo", "PDO_", {}), list("RPTnmt", "MSG_", {"S1"})},
-         {list("RPTtx", "Tx_", {}), list("RPTmsg", "MSG_", {}), list("RPTrcv", "Rcv_", {})},
-         "ERROR: The simulation build has no model of the CAN block S1 (type CO_SDO); it cannot be simulated.\n"},
-        {"a triggered message",
-         {list("RPTpdo", "PDO_", {}), list("RPTnmt", "MSG_", {})},
-         {list("RPTtx", "Tx_", {}), list("RPTmsg", "MSG_", {"M1"}), list("RPTrcv", "Rcv_", {})},
-         "ERROR: The simulation build has no model of the CAN block M1 (type CAN_MSG); it cannot be simulated.\n"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        cdr_app app;
-        app.sys_info()
-            .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
-            .block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
-            .block("CAN_PORT", "PA", 4, rg10({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
-            .block("COPEN_NTW", "NA", 5,
-                   rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"NMT_MSTR", "2"}, {"RCV_BF_SZ", "16"}}), r.copen)
-            .block("CAN_PORT", "PB", 6, rg10({}), {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
-            .block("CUSTOM_NTW", "NC", 7, rg10({{"CAN_BAUD", "1"}, {"ID_SIZE", "0"}, {"RCV_BF_SZ", "8"}}), r.custom);
-        if (has(r.message, "S1"))
-            app.block("CO_SDO", "S1", 8, rg10({{"NODE_ID", "32"}, {"INDEX", "8448"}}),
-                      {cdr_group{"RPTw", {{{"DATATXC_", ""}, {"DATA_TX_", "S1W"}}}},
-                       cdr_group{"RPTr", {{{"DATARXC_", ""}, {"DATA_RX_", "S1R"}}}}})
-                .block("WRITE_I", "S1W", 9, {{"BITS", "32"}, {"IIN", "1"}})
-                .block("READ_I", "S1R", 10, {{"BITS", "32"}});
-        else
-            app.block("CAN_MSG", "M1", 11, rg10({{"CAN_ID_EN", "TRUE"}, {"CAN_ID", "770"}}), {chans({"MI1"})})
-                .block("WRITE_I", "MI1", 12, {{"BITS", "8"}, {"IIN", "1"}});
-        work_dir d;
-        d.write("APP.CDR", app.text());
-        const run_result gen = run_coder_without_build({"APP", "AUTORUN", "SIMULATE"}, "", d);
-        EXPECT_EQ(gen.exit_code, 2) << gen.output;
-        EXPECT_TRUE(has(gen.output, r.message)) << gen.output;
-    }
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("CAN_PORT", "PA", 4, rg10({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NA", 5, rg10({{"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"NMT_MSTR", "2"}, {"RCV_BF_SZ", "16"}}),
+               {list("RPTpdo", "PDO_", {"V1"}), list("RPTnmt", "MSG_", {})})
+        .block("BSIM_IN", "V1", 8, rg10({}));
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder_without_build({"APP", "AUTORUN", "SIMULATE"}, "", d);
+    EXPECT_EQ(gen.exit_code, 2) << gen.output;
+    EXPECT_TRUE(has(gen.output, "ERROR:  BSIM_IN: undefined channel type.\n"))
+        << gen.output;
 }
 
 }  // namespace

@@ -442,7 +442,7 @@ TEST(FxAioNodeSim, PointTableAndValuesUnderSimhost) {
     EXPECT_EQ(status[7], "\"\",\"FX_AIO_10C_MSG_1_RATE\",\"0\",\"" + node_regs[7] +
                              "\",\"\",\"AIO\",\"xA\",\"AI_DEFAULT\",\"AIO MSG_1_RATE (mS)\",\"\",\"\",\"\"");
     // The whole tables: the registers numbered in the order of the block code (A1, A2,
-    // A3, A6, AN's M1 and N5, O1, O2, then each node's status).
+    // A3, A6, AN's M1 and N5, the network's status, O1, O2, then each node's status).
     auto row = [](const std::string& type, const std::string& def, unsigned reg, const std::string& block,
                   const std::string& kind, const std::string& text) {
         char r[16];
@@ -468,19 +468,37 @@ TEST(FxAioNodeSim, PointTableAndValuesUnderSimhost) {
         return row("FX_AI", "", raw, p, "oA", std::to_string(ch) + " - " + p + " ") +
                row("FX_AI_FAULT", "0", raw + 16u, p, "xB", p + " FAULT (0=no fault)");
     };
+    // The network's nine status values, on the registers its block code took after
+    // the first node's inputs.
+    auto network_rows = [&](unsigned first) {
+        const char* rows[][4] = {{"CAN_LOAD", "1.5", "xA", "CAN_LOAD"},
+                                 {"RXTXERRS", "0", "xA", "RXTXERRS"},
+                                 {"BUS_OFF", "0", "xB", "BUS_OFF"},
+                                 {"TX_Status", "0", "xA", "TX Status (0=OK; 1=warn; 2=warn+error)"},
+                                 {"RX_Status", "0", "xA", "RX Status (0=OK; 1=warn; 2=warn+error)"},
+                                 {"TXOVRFLOW", "0", "xA", "TXOVRFLOW"},
+                                 {"RXOVRFLOW", "0", "xA", "RXOVRFLOW"},
+                                 {"STATE", "2", "xA", "STATE (0=pre-op; 1=init; 2=operational; 3=faulted)"},
+                                 {"NMT_STATUS", "5", "xA", "NMT_STATUS (0=bootup; 4=stopped; 5=op; 127=pre-op)"}};
+        std::string t;
+        for (unsigned k = 0; k < 9; ++k)
+            t += row(std::string("COPEN_NTW_") + rows[k][0], rows[k][1], first + 16u * k, "NA", rows[k][2],
+                     std::string("NA ") + rows[k][3]);
+        return t;
+    };
     const std::string want_itab =
-        "\"CONTROL START\"\n" + ai_rows("A1", 1, 0xE0000000u) + ai_rows("A2", 2, 0xE0000020u) +
+        "\"CONTROL START\"\n" + network_rows(0xE00000D0u) + ai_rows("A1", 1, 0xE0000000u) + ai_rows("A2", 2, 0xE0000020u) +
         ai_rows("A3", 3, 0xE0000040u) + ai_rows("A6", 6, 0xE0000060u) +
-        row("FX_AO_420", "0", 0xE00000F0u, "O1", "xB", "1 - O1 fault (1=true)") +
-        row("FX_AO_420", "0", 0xE0000120u, "O2", "xB", "2 - O2 fault (1=true)") + status_rows("AIO", 0xE0000130u) +
+        row("FX_AO_420", "0", 0xE0000180u, "O1", "xB", "1 - O1 fault (1=true)") +
+        row("FX_AO_420", "0", 0xE00001B0u, "O2", "xB", "2 - O2 fault (1=true)") + status_rows("AIO", 0xE00001C0u) +
         ai_rows("N5", 5, 0xE00000B0u) + row("FX_AO_420", "0", 0xE00000A0u, "M1", "xB", "1 - M1 fault (1=true)") +
-        status_rows("AN", 0xE00002F0u) + "\"END OF VARIABLES\"\n";
+        status_rows("AN", 0xE0000380u) + "\"END OF VARIABLES\"\n";
     EXPECT_EQ(itab, want_itab);
-    EXPECT_EQ(otab, "\"CONTROL START\"\n" + row("FX_AO_420", "", 0xE80000D0u, "O1", "A", "1 - O1 ") +
-                        row("FX_AO_420", "", 0xE8000100u, "O2", "A", "2 - O2 ") +
+    EXPECT_EQ(otab, "\"CONTROL START\"\n" + row("FX_AO_420", "", 0xE8000160u, "O1", "A", "1 - O1 ") +
+                        row("FX_AO_420", "", 0xE8000190u, "O2", "A", "2 - O2 ") +
                         row("FX_AO_420", "", 0xE8000080u, "M1", "A", "1 - M1 ") + "\"END OF VARIABLES\"\n");
     // O1's output register is the one its code writes.
-    EXPECT_NE(code.find("     QXIO_vmeWrUint16(0xE80000D0,"), std::string::npos);
+    EXPECT_NE(code.find("     QXIO_vmeWrUint16(0xE8000160,"), std::string::npos);
 
     const std::string copy = sim.read("tmp_copy.cpp");
     EXPECT_NE(copy.find("   FX_AI(in1, in2, 1, 0, 1,0,100,(uint16 *)" + a1_regs[0] + ", (uint16 *)" + a1_regs[1] + ");\n"),

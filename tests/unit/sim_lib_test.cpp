@@ -288,13 +288,16 @@ TEST_F(SimLib, AnalogFieldBusChannelArguments) {
     EXPECT_TRUE(has(copy.substr(at, copy.find('\n', at) - at), ", 1,(uint16 *)wx80050000); //FB_AI")) << copy;
 }
 
-TEST_F(SimLib, ChassisModuleWithoutModelEndsTheRun) {
+// The CAN module has no watchdog word of its own: one without sub-modules gives the
+// host no point, and the run goes on.
+TEST_F(SimLib, CanModuleWithoutSubModulesHasNoPoints) {
     block_rec& chassis = make("ORVANT_II", "CHASSIS");
     make("ORV_CAN", "CANMOD");
     for (field_rec& f : chassis.fields)
         if (f.name == "SLOT_2") f.value = "\"CANMOD\"";
-    open_sim_files();
-    EXPECT_CODER_EXIT(gen_sim_dll_exports(), 2, "no model of the module CANMOD \\(type ORV_CAN\\)");
+    run_sources([] {});
+    EXPECT_EQ(file_text("tmp_itab.txt"), "\"CONTROL START\"\n\"END OF VARIABLES\"\n");
+    EXPECT_EQ(file_text("tmp_otab.txt"), "\"CONTROL START\"\n\"END OF VARIABLES\"\n");
 }
 
 TEST_F(SimLib, ModbusTablesHoldTwoHundredEntries) {
