@@ -28,6 +28,10 @@ enum {
     p_ip4_copy, p_enbl, p_scan, p_to, p_cto, p_reset, p_proto, k_port_members
 };
 
+// The work word in which an I/O block records that a master generated its code.
+constexpr int k_taken_word = 1;
+constexpr int k_taken_mark = 0x46425553;
+
 const char* c(const std::string& s) { return s.c_str(); }
 std::string type_name(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
 
@@ -456,6 +460,12 @@ bool gen_fbus_m(block_rec& m) {
     int records = 0;
     const std::vector<block_rec*> blocks = io_blocks(m);
     for (block_rec* io : blocks) {
+        // A block in two lists (or twice in one) would get its routines twice.
+        if (io->work[k_taken_word] == k_taken_mark) {
+            con_printf("Error: %s is named more than once in the I/O lists of the field-bus masters.\n", io->name.c_str());
+            coder_exit(2);
+        }
+        io->work[k_taken_word] = k_taken_mark;
         io->rategroup = m.rategroup;
         claim_block(io);
         records += gen_io_block(*io, single_codes, m.rategroup);

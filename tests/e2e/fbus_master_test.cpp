@@ -240,6 +240,8 @@ TEST(FbusMasterCode, Refusals) {
         {"registers for initial coils", "\"0:52\"\n", "\"4:52\"\n", "Error in IB.BO_ADD field.\n"},
         {"a raw span of 0", "\n4000\n", "\n0\n", "Error:  Block AI1: AI_RL_1 and AI_RH_1 are equal: the value cannot be scaled.\n"},
         {"an I/O block no master names", "\"BAD\"\n", "\"\"\n", "Error -- Unrecognized Block: BAD  Type: FBUS_AI\n"},
+        {"an I/O block named twice", "\"BAD\"\n", "\"AI1\"\n",
+         "Error: AI1 is named more than once in the I/O lists of the field-bus masters.\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
