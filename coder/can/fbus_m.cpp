@@ -346,7 +346,7 @@ int gen_io_block(block_rec& io, bool single_codes, int group) {
 struct port_fields {
     block_rec* m;
     int k;
-    field_rec& f(int member) { return raw_member(*m, m_ports, k, member); }
+    field_rec& f(int member) { return group_member(*m, m_ports, k, member); }
     std::string text(int member) { return group_member(*m, m_ports, k, member).value; }
 };
 
@@ -367,6 +367,8 @@ void gen_port(block_rec& m, int k) {
     output_streams_t& o = output_streams;
     const std::string& B = block_cname(m);
     port_fields p{&m, k};
+    // The scan call passes the port's TCP port: without one it would be no C.
+    if (p.f(p_port).value.empty() && !is_connected(p.f(p_port))) refuse_field(m, p.f(p_port), "has no value");
     emit(o.tmp_ram, "struct FieldBusMstr %s_fbm%d;\n", c(B), k);
     emit(o.tmp_hdr, "extern struct FieldBusMstr %s_fbm%d;\n", c(B), k);
 

@@ -238,6 +238,7 @@ TEST(FbusMasterCode, Refusals) {
         {"one number", "\"0:2\"\n", "\"2\"\n", "Error in BO1.BO_ADD field.\n"},
         {"input registers for outputs", "\"4:111\"\n", "\"3:111\"\n", "Error in AIO.AO_ADD field.\n"},
         {"registers for initial coils", "\"0:52\"\n", "\"4:52\"\n", "Error in IB.BO_ADD field.\n"},
+        {"no TCP port", "\n5020\n", "\n\n", "Error:  Block FBM: field PORT_1 has no value.\n"},
         {"a raw span of 0", "\n4000\n", "\n0\n", "Error:  Block AI1: AI_RL_1 and AI_RH_1 are equal: the value cannot be scaled.\n"},
         {"an I/O block no master names", "\"BAD\"\n", "\"\"\n", "Error -- Unrecognized Block: BAD  Type: FBUS_AI\n"},
         {"an I/O block named twice", "\"BAD\"\n", "\"AI1\"\n",
