@@ -260,7 +260,8 @@ outcome run_row(FieldBusMstr *m, const IORec &row, const IORec *write_row) {
             r.count = write_row->NumPoints - at < fieldbus::k_most_write_registers ? write_row->NumPoints - at
                                                                                    : fieldbus::k_most_write_registers;
             r.data = wr.data() + 2 * at;
-            if (!settle(exchange(m, r, nullptr, 0))) return {FBUS_ERR_LINK, true};
+            const outcome o = exchange(m, r, nullptr, 0);
+            if (!settle(o)) return o;
         }
         bool complete = true;
         for (int at = 0; at < row.NumPoints; at += fieldbus::k_most_read_registers) {
