@@ -49,7 +49,7 @@ cdr_group repeat(const std::string& name, const std::vector<fields>& points) { r
 
 // A master on ports `tcp_ports` with one I/O block of each kind.
 cdr_app fbus_app(const std::vector<int>& tcp_ports, const std::vector<std::string>& more = {}, bool with_cpu = true) {
-    std::vector<std::string> names = {"BI1", "BI2", "AI1", "AIO", "AO1", "BO1", "IA", "IB", "ES", "BAD", "", "NOBLOCK", "AOV"};
+    std::vector<std::string> names = {"BI1", "BI2", "AI1", "AIO", "AO1", "BO1", "IA", "IB", "ES", "BAD", "BI3", "", "NOBLOCK", "AOV"};
     names.insert(names.end(), more.begin(), more.end());
     cdr_app app;
     app.sys_info();
@@ -85,6 +85,9 @@ cdr_app fbus_app(const std::vector<int>& tcp_ports, const std::vector<std::strin
     // Beyond the slave's registers: answered with an exception.
     app.block("FBUS_AI", "BAD", 20, {{"AI_ADD", "\"3:2001\""}},
               {repeat("RPT", {{{"AI_BL_", "0"}, {"AI_BH_", "1"}, {"AI_RL_", "0"}, {"AI_RH_", "1"}}})});
+    // Coils 11 to 13.
+    app.block("FBUS_BI", "BI3", 21, {{"BI_ADD", "\"0:11\""}},
+              {repeat("RPT", {{{"BI_D_", "TRUE"}}, {{"BI_D_", "FALSE"}}, {{"BI_D_", "FALSE"}}})});
     return app;
 }
 
@@ -147,10 +150,11 @@ TEST(FbusMasterCode, RecordsTableAndRoutines) {
         "{     1,       1,       5,          51,           1,                   IB_12},\n"
         "{     2,       1,       7,           0,           0,                   ES_13},\n"
         "{     2,       1,       4,        2000,           1,                  BAD_14},\n"
-        "{     2,       1,       6,       65535,           1,                  BW1_15},\n"
-        "{     2,       1,      16,           8,           1,                  BW2_16},\n"
-        "{     2,       1,       5,           8,           1,                  BW3_18},\n"
-        "{     2,       1,       6,          19,           1,                   AW_19},\n"
+        "{     2,       1,       1,          10,           3,                  BI3_15},\n"
+        "{     2,       1,       6,       65535,           1,                  BW1_16},\n"
+        "{     2,       1,      16,           8,           1,                  BW2_17},\n"
+        "{     2,       1,       5,           8,           1,                  BW3_19},\n"
+        "{     2,       1,       6,          19,           1,                   AW_20},\n"
         "};\n";
     EXPECT_TRUE(has(ram, table)) << ram;
     // Two ports: two records, two tasks, two starts and stops.
@@ -159,7 +163,7 @@ TEST(FbusMasterCode, RecordsTableAndRoutines) {
         for (const std::string& line : {"struct FieldBusMstr FBM_4_fbm" + K + ";\n", "   QXOS_PROCESSID _FbusPIDFBM_4" + K + ";\n"})
             EXPECT_TRUE(has(ram, line)) << line;
         for (const std::string& line :
-             {"   FBM_4_fbm" + K + ".NumRec = 15;\n", "   FBM_4_fbm" + K + ".NextScan = 0;\n",
+             {"   FBM_4_fbm" + K + ".NumRec = 16;\n", "   FBM_4_fbm" + K + ".NextScan = 0;\n",
               "   FBM_4_fbm" + K + ".pRecBase = FBM_4_iorec;\n", "   FBM_4_fbm" + K + ".pCheckLnkErr  = FBM_4_CheckLnkErr;\n",
               "   QXOS_ResumeProcess(_FbusPIDFBM_4" + K + "=QXOS_CreateProcess((QXOS_PROCESS)FBM_4_TASK" + K +
                   ",REGIONSIZE,prio_COMMUNICATIONS,\"FBM_4_TASK" + K + "\",&FBM_4_fbm" + K + "));\n\n"})
@@ -188,13 +192,13 @@ TEST(FbusMasterCode, RecordsTableAndRoutines) {
     const std::string bi2 = routine(qxsp, "BI2_6");
     EXPECT_TRUE(has(bi2, "   bp = ntohs(((unsigned short *)pData)[1]);\n   tb1 = (bp >> 0)&(unsigned int)0x01;\n")) << bi2;
     // A constant shutdown writes zeros; a connected one both alternatives.
-    const std::string bw2 = routine(qxsp, "BW2_16"), bw3 = routine(qxsp, "BW3_18");
+    const std::string bw2 = routine(qxsp, "BW2_17"), bw3 = routine(qxsp, "BW3_19");
     EXPECT_TRUE(has(bw2, "   ((unsigned short*)pData)[0] = 0;\n")) << bw2;
     EXPECT_FALSE(has(bw2, "htons(bp)"));
     EXPECT_TRUE(has(bw3, " == TRUE)\n      pData[0] = 0;\n   else\n      pData[0] = bp;\n")) << bw3;
     // Gain 1 and offset 0: the value as it is; a connected gain multiplies.
     EXPECT_TRUE(has(routine(qxsp, "AIO_8_o"), "   Temp = RC_7_5;\n"));
-    EXPECT_TRUE(has(routine(qxsp, "AW_19"), "   Temp = REAL_MUL(RC_1_5,mr_r["));
+    EXPECT_TRUE(has(routine(qxsp, "AW_20"), "   Temp = REAL_MUL(RC_1_5,mr_r["));
     const std::string ai1 = routine(qxsp, "AI1_7");
     EXPECT_TRUE(has(ai1, "   tr1 = REAL_ADD(REAL_MUL(REAL_FLOAT((short)ntohs(((short *)pData)[0])),RC_0_025),RC_0_0);\n"
                          "   tr1 = REAL_ADD(REAL_MUL(tr1,RC_2_0),RC_1_0);\n"))
@@ -330,7 +334,10 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     for (int k = 1; k <= 2; ++k)
         for (const char* f : {"LNK_ERR_", "EX_ERR_", "ERR_NUM_", "BLOCK_ST_", "SEND_CT_", "RECV_CT_", "TMOUT_CT_"})
             names.push_back("FBM." + std::string(f) + std::to_string(k));
-    for (int i = 1; i <= 3; ++i) names.push_back("BI1.BI_V_" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) {
+        names.push_back("BI1.BI_V_" + std::to_string(i));
+        names.push_back("BI3.BI_V_" + std::to_string(i));
+    }
     for (int i = 1; i <= 17; ++i) names.push_back("BI2.BI_V_" + std::to_string(i));
     for (const char* n : {"AI1.AI_V_1", "AI1.AI_V_2", "AIO.AI_V_1", "AIO.AI_V_2", "BAD.AI_V_1"}) names.push_back(n);
     for (int i = 1; i <= 8; ++i) names.push_back("ES.EX_STAT_" + std::to_string(i));
@@ -358,14 +365,16 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     };
     auto v = [&](const std::string& n) { return value_in(line, n); };
 
-    // Engineering units: AI1 point 1 raw 1234 of 0..4000 for 0..100, gain 2, offset
+    // Discrete inputs 1 to 3 and coils 11 to 13 as the slave holds them. Engineering
+    // units: AI1 point 1 raw 1234 of 0..4000 for 0..100, gain 2, offset
     // 1; point 2 the signed raw -200 of -1000..1000 for -50..50; AIO's unsigned raw
     // 500 of 0..1000 for 0..10 and 65000 one to one.
     const double ai1 = (1234.0 * 100.0 / 4000.0) * 2.0 + 1.0, ai2 = -200.0 * 100.0 / 2000.0;
     const double aio1 = 500.0 * 10.0 / 1000.0, aio2 = 65000.0;
     auto near = [&](const std::string& n, double want) { return std::fabs(num(line, n) - want) < 1e-3 * (1 + std::fabs(want)); };
     auto inputs_live = [&] {
-        return v("BI1.BI_V_1") == "1" && v("BI1.BI_V_2") == "0" && v("BI1.BI_V_3") == "1" && near("AI1.AI_V_1", ai1) &&
+        return v("BI1.BI_V_1") == "1" && v("BI1.BI_V_2") == "0" && v("BI1.BI_V_3") == "1" && v("BI3.BI_V_1") == "0" &&
+               v("BI3.BI_V_2") == "1" && v("BI3.BI_V_3") == "1" && near("AI1.AI_V_1", ai1) &&
                near("AI1.AI_V_2", ai2) && near("AIO.AI_V_1", aio1) && near("AIO.AI_V_2", aio2);
     };
     const bool up = await([&](const std::string&) {
@@ -409,7 +418,8 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     // Both stopped: every port has a link error, the input points take their defaults.
     a.signal(SIGSTOP);
     EXPECT_TRUE(await([&](const std::string&) {
-        return v("FBM.LNK_ERR_1") == "1" && v("BI1.BI_V_1") == "0" && v("BI1.BI_V_2") == "1" && near("AI1.AI_V_1", 99.5) &&
+        return v("FBM.LNK_ERR_1") == "1" && v("BI1.BI_V_1") == "0" && v("BI1.BI_V_2") == "1" && v("BI3.BI_V_1") == "1" &&
+               v("BI3.BI_V_3") == "0" && near("AI1.AI_V_1", 99.5) &&
                near("AI1.AI_V_2", -1.0) && near("AIO.AI_V_1", -7.0) && near("AIO.AI_V_2", 0.0) && v("BI2.BI_V_1") == "0";
     }, 15)) << line;
     // Between scans the port is in link error; during one it connects again.

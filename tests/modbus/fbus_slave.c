@@ -4,6 +4,7 @@
  *   fbus_slave <port> [exception status byte]
  *
  * <port> 0 takes a free port. Its values: discrete inputs 0 to 2 are 1, 0, 1;
+ * coils 10 to 12 are 0, 1, 1;
  * input register 0 is 1234 and 1 is 0xFF38 (-200 as a signed register); holding
  * registers 100 and 101 are 500 and 65000, 300 and 301 are 0xA5C3 and 0x0001; the
  * read-exception-status function (7, which libmodbus leaves out) answers with the
@@ -75,6 +76,8 @@ int main(int argc, char **argv) {
     if (m == NULL) return 1;
     m->tab_input_bits[0] = 1;
     m->tab_input_bits[2] = 1;
+    m->tab_bits[11] = 1;
+    m->tab_bits[12] = 1;
     m->tab_input_registers[0] = 1234;
     m->tab_input_registers[1] = 0xFF38;
     m->tab_registers[100] = 500;
