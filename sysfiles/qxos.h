@@ -87,6 +87,10 @@ int QXDriveSpaceAvailable(unsigned int bytes);
 int QXIO_sprintf(char *buffer, const char *format, ...) __attribute__((format(printf, 2, 3)));
 /* Mirrors a write to the partner CPU; 1 when the caller may write locally. */
 int SendSysMessage(int code, int word1, int word2, int word3);
+/* Codes of SendSysMessage that mirror an entry of the value tables to the partner:
+ * word1 the entry's index in mr_b or mr_r, word2 the value (a REAL as its bits). */
+#define RED_MR_B_UPDATE 0x8421
+#define RED_MR_R_UPDATE 0x8422
 
 /* ---- Semaphore layer -------------------------------------------------- */
 QXOS_SEMAPHORE QXOS_CreateSemaphore(const char *name, int initial, int maximum);

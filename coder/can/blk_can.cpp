@@ -13,6 +13,7 @@
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
+#include "can/fbus_m.h"
 #include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -530,6 +531,11 @@ void gen_custom_ntw(block_rec& b) {
 
 bool dispatch_can_blocks(const char* type, block_rec* block) {
     if (type == nullptr || type[0] == '\0' || block == nullptr) return false;
+    if (std::strcmp(type, "FBUS_M") == 0) {
+        gen_fbus_m(*block);
+        return true;
+    }
+    if (take_fbus_io_block(type, block)) return true;
     if (std::strcmp(type, "CAN_PORT") == 0) {
         gen_can_port(*block);
         return true;

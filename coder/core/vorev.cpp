@@ -4,6 +4,7 @@
 #include "blocktree.h"
 #include "build/build_driver.h"
 #include "can/can_msg.h"
+#include "can/fbus_m.h"
 #include "can/fx_nodes.h"
 #include "codegen.h"
 #include "codeutil.h"
@@ -224,6 +225,7 @@ void coder_main(int argc, char** argv) {
     walk_all("CAN_WRITE", assign_can_msg_channel_rate_group);
     walk_all("CAN_MSG", assign_can_msg_channel_rate_group);
     walk_all("CO_SDO", assign_can_msg_channel_rate_group);
+    walk_all("FBUS_M", assign_fbus_io_rate_groups);
 
     log_pass("build_rglists");
     build_rglists();

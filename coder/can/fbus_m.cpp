@@ -1,0 +1,537 @@
+#include "can/fbus_m.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "blocks/gen_util.h"
+#include "core/blocktree.h"
+#include "core/codeutil.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
+#include "core/sections.h"
+#include "core/vorev.h"
+#include "service/blk_serv.h"
+
+namespace {
+
+// Field positions of FBUS_M.
+enum { m_rategrp = 0, m_enable = 1, m_use_fc_5_6 = 2, m_rst = 3, m_ports = 4, m_io = 5 };
+// Members of one port instance.
+enum {
+    p_port = 0, p_scanrate, p_time_out, p_conn_to, p_ip1, p_ip2, p_ip3, p_ip4, p_proto_id, p_lnk_err, p_ex_err,
+    p_err_num, p_a_scan, p_s_idle, p_block_st, p_send_ct, p_recv_ct, p_tmout_ct, p_ip1_copy, p_ip2_copy, p_ip3_copy,
+    p_ip4_copy, p_enbl, p_scan, p_to, p_cto, p_reset, p_proto, k_port_members
+};
+
+// The work word in which an I/O block records that a master generated its code.
+constexpr int k_taken_word = 1;
+constexpr int k_taken_mark = 0x46425553;
+
+const char* c(const std::string& s) { return s.c_str(); }
+std::string type_name(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
+
+bool is_io_type(const std::string& t) {
+    for (const char* n : {"FBUS_INITB", "FBUS_INITA", "FBUS_ESTAT", "FBUS_AIO", "FBUS_AO", "FBUS_AI", "FBUS_BO", "FBUS_BI"})
+        if (t == n) return true;
+    return false;
+}
+
+// The block an IO_B_ text names (a text constant in quotes), or null.
+block_rec* named_block(const std::string& text) {
+    const std::string literal = unquote(text);
+    std::string name;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size()) ++i;
+        name.push_back(literal[i]);
+    }
+    return name.empty() ? nullptr : find_block(block_tree_root, name);
+}
+
+// The I/O blocks of a master, in the order of its list: names of no block and
+// blocks of other types are passed over.
+std::vector<block_rec*> io_blocks(block_rec& m) {
+    std::vector<block_rec*> out;
+    if (m.field_count() <= m_io) return out;
+    for (field_rec& inst : gen_field(m, m_io).instances) {
+        block_rec* b = named_block(inst.value);
+        if (b != nullptr && is_io_type(type_name(*b))) out.push_back(b);
+    }
+    return out;
+}
+
+// Member `k` of instance `i` of the repeat group at `pos`, without the refusal of an
+// empty member (the generator tests the texts it may leave out).
+field_rec& raw_member(block_rec& b, int pos, int i, int k) {
+    field_rec& g = gen_field(b, pos);
+    const int per = group_member_count(g);
+    const size_t at = static_cast<size_t>(i * per + k);
+    if (at >= g.instances.size()) return group_member(b, pos, i, k);  // ends the run
+    return g.instances[at];
+}
+
+// The storage slot of an output in its block's (the master's) rate group.
+int slot_of(const field_rec& f, int group) { return group >= 0 && group < 10 ? f.slots[group] : -1; }
+
+std::string rc(double v) { return rclookup(v); }
+double constant_of(const field_rec& f) { return rc_value(f.value); }
+
+// ---- Addresses ---------------------------------------------------------------------
+
+struct address {
+    unsigned type = 0;
+    unsigned first = 0;
+};
+
+// A double quote, then the reference type and the first address separated by a colon.
+address parse_address(block_rec& io, int pos, const char* field, std::initializer_list<unsigned> allowed) {
+    const std::string& text = gen_field(io, pos).value;
+    unsigned t = 0, a = 0;
+    bool ok = std::sscanf(text.c_str(), "\"%u:%u", &t, &a) == 2 && a != 0 && a <= 65536;
+    bool type_ok = false;
+    for (unsigned x : allowed) type_ok = type_ok || x == t;
+    if (!ok || !type_ok) {
+        con_printf("Error in %s.%s field.\n", io.name.c_str(), field);
+        coder_exit(2);
+    }
+    return {t, a};
+}
+
+// ---- Data-move routines -------------------------------------------------------------
+
+void routine_head(const std::string& name) {
+    emit(output_streams.tmp_qxsp, "void %s(unsigned char * pData)\n{\n", c(name));
+    emit(output_streams.tmp_hdr, "void %s(unsigned char * );\n", c(name));
+}
+void routine_tail(const std::string& name) { emit(output_streams.tmp_qxsp, "} /*** End of %s() ***/\n\n", c(name)); }
+
+// A raw span of 0 would make every value infinite: the block cannot be scaled.
+void refuse_zero_span(const block_rec& io, const field_rec& low, const field_rec& high) {
+    con_printf("\n\nError:  Block %s: %s and %s are equal: the value cannot be scaled.\n\n", io.name.c_str(),
+               low.name.c_str(), high.name.c_str());
+    coder_exit(2);
+}
+
+void bi_routine(block_rec& io, unsigned type, int group) {
+    FILE* q = output_streams.tmp_qxsp;
+    const int n = group_instance_count(io, 2);
+    const bool words = type == 3 || type == 4;
+    emit(q, "%s", words ? "   unsigned short bp;\n" : "   unsigned char bp;\n");
+    emit(q, "   QXBOOLEAN tb1;\n");
+    for (int i = 0; i < n; ++i) {
+        field_rec& v = group_member(io, 2, i, 1);
+        if (words && i % 16 == 0) emit(q, "   bp = ntohs(((unsigned short *)pData)[%d]);\n", i / 16);
+        if (!words && i % 8 == 0) emit(q, "   bp = pData[%d];\n", i / 8);
+        emit(q, "   tb1 = (bp >> %d)&(unsigned int)0x01;\n", words ? i % 16 : i % 8);
+        emit(q, "   if (SendSysMessage(RED_MR_B_UPDATE,%d,tb1,0) == TRUE)\n", slot_of(v, group));
+        emit(q, words ? "      %s = tb1;\n" : "     %s = tb1;\n", c(v.value));
+    }
+}
+
+void ai_routine(block_rec& io, int pos, int group) {
+    FILE* q = output_streams.tmp_qxsp;
+    const int n = group_instance_count(io, pos);
+    const char* w = gen_field(io, 2).value == "\"SIGNED\"" ? "short" : "unsigned short";
+    emit(q, "   REAL tr1;\n");
+    for (int i = 0; i < n; ++i) {
+        field_rec& v = group_member(io, pos, i, 1);
+        field_rec& bl = group_member(io, pos, i, 3);
+        field_rec& bh = group_member(io, pos, i, 4);
+        field_rec& rl = group_member(io, pos, i, 5);
+        field_rec& rh = group_member(io, pos, i, 6);
+        field_rec& g = group_member(io, pos, i, 7);
+        field_rec& o = group_member(io, pos, i, 8);
+        if (constant_of(rh) == constant_of(rl)) refuse_zero_span(io, rl, rh);
+        const double slope = (constant_of(bh) - constant_of(bl)) / (constant_of(rh) - constant_of(rl));
+        const double zero = constant_of(bh) - constant_of(rh) * slope;
+        emit(q, "   tr1 = REAL_ADD(REAL_MUL(REAL_FLOAT((%s)ntohs(((%s *)pData)[%d])),%s),%s);\n", w, w, i, c(rc(slope)),
+             c(rc(zero)));
+        const bool gain = is_connected(g) || constant_of(g) != 1.0;
+        if (is_connected(o) || constant_of(o) != 0.0) {
+            if (gain)
+                emit(q, "   tr1 = REAL_ADD(REAL_MUL(tr1,%s),%s);\n", c(g.value), c(o.value));
+            else
+                emit(q, "   tr1 = REAL_ADD(tr1,%s);\n", c(o.value));
+        } else if (gain) {
+            emit(q, "   tr1 = REAL_MUL(%s,tr1);\n", c(g.value));
+        }
+        emit(q, "   if (SendSysMessage(RED_MR_R_UPDATE,%d,*(int*)&tr1,0) == TRUE)\n", slot_of(v, group));
+        emit(q, "      %s = tr1;\n", c(v.value));
+    }
+}
+
+void ao_routine(block_rec& io, int pos) {
+    FILE* q = output_streams.tmp_qxsp;
+    const int n = group_instance_count(io, pos);
+    emit(q, "   REAL Temp;\n");
+    for (int i = 0; i < n; ++i) {
+        const field_rec& v = raw_member(io, pos, i, 1);
+        if (v.value.empty()) continue;
+        field_rec& bl = group_member(io, pos, i, 2);
+        field_rec& bh = group_member(io, pos, i, 3);
+        field_rec& rl = group_member(io, pos, i, 4);
+        field_rec& rh = group_member(io, pos, i, 5);
+        field_rec& g = group_member(io, pos, i, 6);
+        field_rec& o = group_member(io, pos, i, 7);
+        const bool gain = is_connected(g) || constant_of(g) != 1.0;
+        if (is_connected(o) || constant_of(o) != 0.0) {
+            if (gain)
+                emit(q, "   Temp = REAL_ADD(REAL_MUL(%s,%s),%s);\n", c(v.value), c(g.value), c(o.value));
+            else
+                emit(q, "   Temp = REAL_ADD(%s,%s);\n", c(v.value), c(o.value));
+        } else if (gain) {
+            emit(q, "   Temp = REAL_MUL(%s,%s);\n", c(v.value), c(g.value));
+        } else {
+            emit(q, "   Temp = %s;\n", c(v.value));
+        }
+        if (constant_of(bh) == constant_of(bl)) refuse_zero_span(io, bl, bh);
+        const double slope = (constant_of(rh) - constant_of(rl)) / (constant_of(bh) - constant_of(bl));
+        const double zero = constant_of(rh) - constant_of(bh) * slope;
+        emit(q, "   Temp = REAL_ADD(REAL_MUL(Temp,%s),%s);\n", c(rc(slope)), c(rc(zero)));
+        // A register holds 16 bits: a raw value beyond them is limited to the nearest
+        // that a signed or an unsigned register can hold, and goes through int, so
+        // that an unsigned register's upper half keeps its bits.
+        emit(q, "   if (REAL_GTR(Temp,%s))\n      Temp = %s;\n", c(rc(65535.0)), c(rc(65535.0)));
+        emit(q, "   if (REAL_GTR(%s,Temp))\n      Temp = %s;\n", c(rc(-32768.0)), c(rc(-32768.0)));
+        emit(q, "   if (REAL_GTR(Temp,%s))\n", c(rc(0.0)));
+        emit(q, "      ((short *)pData)[%d] = htons((short)(int)(REAL_ADD(Temp,%s)));\n", i, c(rc(0.5)));
+        emit(q, "   else\n");
+        emit(q, "      ((short *)pData)[%d] = htons((short)(int)(REAL_SUB(Temp,%s)));\n", i, c(rc(0.5)));
+    }
+}
+
+void bo_routine(block_rec& io, unsigned type) {
+    FILE* q = output_streams.tmp_qxsp;
+    const int n = group_instance_count(io, 3);
+    const bool words = type == 4;
+    const int per = words ? 16 : 8;
+    field_rec& sd = gen_field(io, 2);
+    emit(q, "%s", words ? "   unsigned short bp;\n" : "   unsigned char bp;\n");
+    auto write_unit = [&](int w) {
+        if (is_connected(sd)) {
+            emit(q, "   if (%s == TRUE)\n", c(sd.value));
+            emit(q, words ? "      ((unsigned short*)pData)[%d] = 0;\n" : "      pData[%d] = 0;\n", w);
+            emit(q, "   else\n");
+        }
+        if (text_is_true(sd.value))
+            emit(q, words ? "   ((unsigned short*)pData)[%d] = 0;\n" : "   pData[%d] = 0;\n", w);
+        else
+            emit(q, words ? "      ((unsigned short*)pData)[%d] = htons(bp);\n" : "      pData[%d] = bp;\n", w);
+    };
+    int b = 0, w = 0;
+    for (int i = 0; i < n; ++i) {
+        if (b == 0) emit(q, "   bp = 0;\n");
+        const field_rec& v = raw_member(io, 3, i, 1);
+        if (!v.value.empty()) emit(q, "   bp |= (%s == TRUE) << %d;\n", c(v.value), b);
+        if (++b == per) {
+            write_unit(w);
+            b = 0;
+            ++w;
+        }
+    }
+    if (b > 0) write_unit(w);
+}
+
+void inita_routine(block_rec& io) {
+    const int n = group_instance_count(io, 2);
+    for (int i = 0; i < n; ++i) {
+        const field_rec& v = raw_member(io, 2, i, 0);
+        if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   ((short *)pData)[%d] = htons((short)%s);\n", i, c(v.value));
+    }
+}
+
+void initb_routine(block_rec& io) {
+    const int n = group_instance_count(io, 2);
+    int b = 0, y = 0;
+    for (int i = 0; i < n; ++i) {
+        if (b == 0) emit(output_streams.tmp_qxsp, "   pData[%d] = 0;\n", y);
+        const field_rec& v = raw_member(io, 2, i, 0);
+        if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   pData[%d] |= (%s == TRUE) << %d;\n", y, c(v.value), b);
+        if (++b == 8) {
+            b = 0;
+            ++y;
+        }
+    }
+}
+
+void estat_routine(block_rec& io) {
+    FILE* q = output_streams.tmp_qxsp;
+    emit(q, "   %s = (*pData)&(unsigned int)0x01;\n", c(gen_field(io, 1).value));
+    for (int k = 1; k < 8; ++k) emit(q, "   %s = (*pData >> %d)&(unsigned int)0x01;\n", c(gen_field(io, 1 + k).value), k);
+}
+
+// ---- Table rows ---------------------------------------------------------------------
+
+void row(int type, int unit, int code, unsigned start, int points, const std::string& routine) {
+    emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s},\n", type, unit, code, static_cast<int>(start), points,
+         c(routine));
+}
+
+// The rows and the data-move routine(s) of one I/O block; the number of rows.
+int gen_io_block(block_rec& io, bool single_codes, int group) {
+    const std::string t = type_name(io);
+    const std::string& id = block_cname(io);
+    const int unit = first_int_in_str(gen_field(io, 0).value);
+    if (t == "FBUS_AIO") {
+        const address in = parse_address(io, 1, "AI_ADD", {4});
+        const address out = parse_address(io, 6, "AO_ADD", {4});
+        emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_i},\n", 2, unit, 23, static_cast<int>(in.first - 1),
+             group_instance_count(io, 3), c(id));
+        emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_o},\n", 2, unit, 23, static_cast<int>(out.first - 1),
+             group_instance_count(io, 7), c(id));
+        routine_head(id + "_i");
+        ai_routine(io, 3, group);
+        routine_tail(id + "_i");
+        routine_head(id + "_o");
+        ao_routine(io, 7);
+        routine_tail(id + "_o");
+        return 2;
+    }
+    if (t == "FBUS_ESTAT") {
+        row(2, unit, 7, 0, 0, id);
+        routine_head(id);
+        estat_routine(io);
+        routine_tail(id);
+        return 1;
+    }
+    if (t == "FBUS_BI") {
+        const address a = parse_address(io, 1, "BI_ADD", {0, 1, 3, 4});
+        const int n = group_instance_count(io, 2);
+        const int code = a.type == 0 ? 1 : a.type == 1 ? 2 : a.type == 3 ? 4 : 3;
+        row(2, unit, code, a.first - 1, a.type >= 3 ? (n + 15) / 16 : n, id);
+        routine_head(id);
+        bi_routine(io, a.type, group);
+    } else if (t == "FBUS_AI") {
+        const address a = parse_address(io, 1, "AI_ADD", {3, 4});
+        row(2, unit, a.type == 3 ? 4 : 3, a.first - 1, group_instance_count(io, 3), id);
+        routine_head(id);
+        ai_routine(io, 3, group);
+    } else if (t == "FBUS_BO") {
+        const address a = parse_address(io, 1, "BO_ADD", {0, 4});
+        const int n = group_instance_count(io, 3);
+        const bool single = n == 1 && single_codes;
+        const int code = a.type == 0 ? (single ? 5 : 15) : (single ? 6 : 16);
+        row(2, unit, code, a.first - 1, a.type == 4 ? (n + 15) / 16 : n, id);
+        routine_head(id);
+        bo_routine(io, a.type);
+    } else if (t == "FBUS_AO") {
+        const address a = parse_address(io, 1, "AO_ADD", {4});
+        const int n = group_instance_count(io, 2);
+        row(2, unit, n == 1 && single_codes ? 6 : 16, a.first - 1, n, id);
+        routine_head(id);
+        ao_routine(io, 2);
+    } else if (t == "FBUS_INITA") {
+        const address a = parse_address(io, 1, "AO_ADD", {4});
+        const int n = group_instance_count(io, 2);
+        row(1, unit, n == 1 && single_codes ? 6 : 16, a.first - 1, n, id);
+        routine_head(id);
+        inita_routine(io);
+    } else {  // FBUS_INITB
+        const address a = parse_address(io, 1, "BO_ADD", {0});
+        const int n = group_instance_count(io, 2);
+        row(1, unit, n == 1 && single_codes ? 5 : 15, a.first - 1, n, id);
+        routine_head(id);
+        initb_routine(io);
+    }
+    routine_tail(id);
+    return 1;
+}
+
+// ---- The ports ----------------------------------------------------------------------
+
+struct port_fields {
+    block_rec* m;
+    int k;
+    field_rec& f(int member) { return group_member(*m, m_ports, k, member); }
+    std::string text(int member) { return group_member(*m, m_ports, k, member).value; }
+};
+
+// A parameter pointer: the source's own value when it has a producer, otherwise a
+// copy written at start-up.
+void parameter_pointer(const std::string& B, int k, const char* member, field_rec& source, field_rec& copy,
+                       const char* cast) {
+    FILE* i = output_streams.tmp_init;
+    if (is_connected(source)) {
+        emit(i, "   %s_fbm%d.%s = %s&%s;\n", c(B), k, member, cast, c(source.value));
+        return;
+    }
+    emit(i, "   %s = %s;\n", c(copy.value), c(source.value));
+    emit(i, "   %s_fbm%d.%s = %s&%s;\n", c(B), k, member, cast, c(copy.value));
+}
+
+void gen_port(block_rec& m, int k) {
+    output_streams_t& o = output_streams;
+    const std::string& B = block_cname(m);
+    port_fields p{&m, k};
+    // The scan call passes the port's TCP port: without one it would be no C.
+    if (p.f(p_port).value.empty() && !is_connected(p.f(p_port))) refuse_field(m, p.f(p_port), "has no value");
+    emit(o.tmp_ram, "struct FieldBusMstr %s_fbm%d;\n", c(B), k);
+    emit(o.tmp_hdr, "extern struct FieldBusMstr %s_fbm%d;\n", c(B), k);
+
+    FILE* i = o.tmp_init;
+    emit(i, "   /* Fieldbus Initialization. */\n");
+    emit(i, "   %s = 0;     /* ERR_NUM */\n", c(p.text(p_err_num)));
+    emit(i, "   %s = FALSE; /* EX_ERR */\n", c(p.text(p_ex_err)));
+    emit(i, "   %s = 0;     /* SEND_CT */\n", c(p.text(p_send_ct)));
+    emit(i, "   %s = 0;     /* RECV_CT */\n", c(p.text(p_recv_ct)));
+    emit(i, "   %s = 0;     /* TIMEOUT_CT */\n", c(p.text(p_tmout_ct)));
+    emit(i, simulate_mode ? "   %s = FALSE;  /* LNK_ERR */\n" : "   %s = TRUE;  /* LNK_ERR */\n", c(p.text(p_lnk_err)));
+
+    // B_ENABLE and RST are booleans, pointed at as such in both forms. The time-out is
+    // an INTEGER of seconds while the scanner reads REAL seconds: with a producer it
+    // is read through its copy too, which the block's code keeps up to date.
+    parameter_pointer(B, k, "pBlockEnable", gen_field(m, m_enable), p.f(p_enbl), "");
+    parameter_pointer(B, k, "pScanRate", p.f(p_scanrate), p.f(p_scan), "");
+    if (is_connected(p.f(p_time_out))) {
+        emit(i, "   %s = %s;\n", c(p.f(p_to).value), c(p.f(p_time_out).value));
+        emit(i, "   %s_fbm%d.pTimeOut = &%s;\n", c(B), k, c(p.f(p_to).value));
+        emit(block_stream(), "   %s = %s;\n", c(p.f(p_to).value), c(p.f(p_time_out).value));
+    } else {
+        parameter_pointer(B, k, "pTimeOut", p.f(p_time_out), p.f(p_to), "");
+    }
+    parameter_pointer(B, k, "pConnectTO", p.f(p_conn_to), p.f(p_cto), "");
+    parameter_pointer(B, k, "pErrorCntRst", gen_field(m, m_rst), p.f(p_reset), "");
+    parameter_pointer(B, k, "pProtoId", p.f(p_proto_id), p.f(p_proto), "(int *)");
+    parameter_pointer(B, k, "pIpAddr1", p.f(p_ip1), p.f(p_ip1_copy), "");
+    parameter_pointer(B, k, "pIpAddr2", p.f(p_ip2), p.f(p_ip2_copy), "");
+    parameter_pointer(B, k, "pIpAddr3", p.f(p_ip3), p.f(p_ip3_copy), "");
+    parameter_pointer(B, k, "pIpAddr4", p.f(p_ip4), p.f(p_ip4_copy), "");
+
+    emit(i, "   %s_fbm%d.pLinkError = (int *)&%s;\n", c(B), k, c(p.text(p_lnk_err)));
+    emit(i, "   %s_fbm%d.pScanTime = &%s;\n", c(B), k, c(p.text(p_a_scan)));
+    emit(i, "   %s_fbm%d.pIdleTime = &%s;\n", c(B), k, c(p.text(p_s_idle)));
+    emit(i, "   %s_fbm%d.pErrorNum = &%s;\n", c(B), k, c(p.text(p_err_num)));
+    emit(i, "   %s_fbm%d.pExceptError = (int *)&%s;\n", c(B), k, c(p.text(p_ex_err)));
+    emit(i, "   %s_fbm%d.pMsgSendCnt = &%s;\n", c(B), k, c(p.text(p_send_ct)));
+    emit(i, "   %s_fbm%d.pMsgRecvCnt = &%s;\n", c(B), k, c(p.text(p_recv_ct)));
+    emit(i, "   %s_fbm%d.pTimeoutCnt = &%s;\n", c(B), k, c(p.text(p_tmout_ct)));
+    emit(i, "   %s_fbm%d.BlockState = &%s;\n", c(B), k, c(p.text(p_block_st)));
+    if (platform_flags.cpu_5200_family != 0)
+        emit(i, "   %s_fbm%d.NextScan = 0;\n", c(B), k);
+    else
+        emit(i, "   %s_fbm%d.NextScan = GetTickCount();\n", c(B), k);
+    emit(i, "   %s_fbm%d.pRecBase = %s_iorec;\n", c(B), k, c(B));
+    emit(i, "   %s_fbm%d.pLoadDefaults = %s_default;\n", c(B), k, c(B));
+    emit(i, "   %s_fbm%d.pCheckLnkErr  = %s_CheckLnkErr;\n", c(B), k, c(B));
+
+    emit(o.tmp_hdr, "extern QXOS_PROCESS %s_TASK%d(void *);\n", c(B), k);
+    FILE* q = o.tmp_qxsp;
+    emit(q, "QXOS_PROCESS %s_TASK%d(void * pParam)\n", c(B), k);
+    emit(q, "{\n");
+    emit(q, "   int zPort;\n");
+    emit(q, "   QXOS_WaitSemaphore(app_inited,QXOS_NOTIMELIMIT);\n");
+    emit(q, "   QXOS_SleepMillisec(3000);  /*  Delay For System Startup  */\n");
+    emit(q, "   %s = 0;\n", c(p.text(p_block_st)));
+    emit(q, "   while(1) {\n");
+    emit(q, "      FieldBusScanMstr((struct FieldBusMstr *)pParam, %s, &zPort);\n", c(p.text(p_port)));
+    emit(q, "      QXOS_SleepMillisec(%s);\n", c(unquote(gen_field(m, m_rategrp).value)));
+    emit(q, "   }\n");
+    emit(q, "}\n");
+}
+
+}  // namespace
+
+void assign_fbus_io_rate_groups(const char*, block_rec* m, void*) {
+    if (m == nullptr || m->field_count() <= m_io) return;
+    const int g = rategrp_index(gen_field(*m, m_rategrp).value);
+    for (block_rec* io : io_blocks(*m)) io->rategroup = g;
+}
+
+bool take_fbus_io_block(const char* type, block_rec* block) {
+    return type != nullptr && block != nullptr && std::strncmp(type, "FBUS_", 5) == 0 && is_io_type(type);
+}
+
+bool gen_fbus_m(block_rec& m) {
+    output_streams_t& o = output_streams;
+    if (platform_flags.nt_cpu == 0 && platform_flags.cpu_5200_family == 0 && !simulate_mode) {
+        con_printf("Error: %s can only be used with the Pentium CPU.\n", m.name.c_str());
+        coder_exit(2);
+    }
+    const std::string& B = block_cname(m);
+    const int ports = group_instance_count(m, m_ports);
+    for (int k = 0; k < ports; ++k) gen_port(m, k);
+
+    emit(o.tmp_ram, "struct IORec %s_iorec[] = {\n", c(B));
+    emit(o.tmp_ram, "/* Type | Unit Idx | Func Code | Start Idx | Num Points | Move Data Routine */\n");
+    emit(o.tmp_hdr, "extern struct IORec %s_iorec[];\n", c(B));
+    const bool single_codes = text_is_true(gen_field(m, m_use_fc_5_6).value);
+    int records = 0;
+    const std::vector<block_rec*> blocks = io_blocks(m);
+    for (block_rec* io : blocks) {
+        // A block in two lists (or twice in one) would get its routines twice.
+        if (io->work[k_taken_word] == k_taken_mark) {
+            con_printf("Error: %s is named more than once in the I/O lists of the field-bus masters.\n", io->name.c_str());
+            coder_exit(2);
+        }
+        io->work[k_taken_word] = k_taken_mark;
+        io->rategroup = m.rategroup;
+        claim_block(io);
+        records += gen_io_block(*io, single_codes, m.rategroup);
+    }
+    emit(o.tmp_ram, "};\n");
+
+    for (int k = 0; k < ports; ++k) {
+        emit(o.tmp_init, "   %s_fbm%d.NumRec = %d;\n", c(B), k, records);
+        if (simulate_mode || platform_flags.cpu_5200_family == 0) continue;
+        emit(o.tmp_ram, "   QXOS_PROCESSID _FbusPID%s%d;\n", c(B), k);
+        emit(o.tmp_hdr, "extern QXOS_PROCESSID _FbusPID%s%d;\n", c(B), k);
+        emit(f_kill.f, "   if (_FbusPID%s%d != 0)\n", c(B), k);
+        emit(f_kill.f, "      {\n");
+        emit(f_kill.f, "      FieldBusScanMasterOnExit(&%s_fbm%d);\n", c(B), k);
+        emit(f_kill.f, "      QXOS_KillProcess(_FbusPID%s%d);\n", c(B), k);
+        emit(f_kill.f, "      }\n");
+        emit(o.tmp_init,
+             "   QXOS_ResumeProcess(_FbusPID%s%d=QXOS_CreateProcess((QXOS_PROCESS)%s_TASK%d,REGIONSIZE,prio_COMMUNICATIONS,"
+             "\"%s_TASK%d\",&%s_fbm%d));\n\n",
+             c(B), k, c(B), k, c(B), k, c(B), k);
+    }
+
+    FILE* q = o.tmp_qxsp;
+    auto link_errors = [&](const char* joint) {
+        for (int k = 0; k < ports; ++k)
+            emit(q, "%s(%s == TRUE)", k == 0 ? "   if (" : joint, c(group_member(m, m_ports, k, p_lnk_err).value));
+        emit(q, ")\n");
+    };
+    emit(q, "int %s_CheckLnkErr(void)\n\n", c(B));
+    emit(q, "   {\n");
+    link_errors(" && ");
+    emit(q, "      return(TRUE);\n");
+    emit(q, "   else\n");
+    emit(q, "      return(FALSE);\n");
+    emit(q, "   }\n");
+    emit(o.tmp_hdr, "extern int %s_CheckLnkErr(void);\n", c(B));
+
+    emit(q, "void %s_default(void)\n{\n", c(B));
+    emit(q, "   QXBOOLEAN tb1;\n");
+    emit(q, "   REAL tr1;\n");
+    link_errors(" || ");
+    emit(q, "      {\n");
+    emit(o.tmp_hdr, "void %s_default(void);\n", c(B));
+    for (block_rec* io : blocks) {
+        const std::string t = type_name(*io);
+        if (t == "FBUS_BI") {
+            for (int i = 0; i < group_instance_count(*io, 2); ++i) {
+                field_rec& v = group_member(*io, 2, i, 1);
+                field_rec& d = group_member(*io, 2, i, 2);
+                emit(q, "   tb1 = %s;\n", c(d.value));
+                emit(q, "   if (SendSysMessage(RED_MR_B_UPDATE,%d,tb1,0) == TRUE)\n", slot_of(v, m.rategroup));
+                emit(q, "      %s = %s;\n", c(v.value), c(d.value));
+            }
+        } else if (t == "FBUS_AI" || t == "FBUS_AIO") {
+            for (int i = 0; i < group_instance_count(*io, 3); ++i) {
+                field_rec& v = group_member(*io, 3, i, 1);
+                field_rec& d = group_member(*io, 3, i, 2);
+                emit(q, "   tr1 = %s;\n", c(d.value));
+                emit(q, "   if (SendSysMessage(RED_MR_R_UPDATE,%d,*(int *)&tr1,0) == TRUE)\n", slot_of(v, m.rategroup));
+                emit(q, "      %s = tr1;\n", c(v.value));
+            }
+        }
+    }
+    emit(q, "      }\n");
+    emit(q, "} /*** End of %s_default() ***/\n\n", c(B));
+    return true;
+}
