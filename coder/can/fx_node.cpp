@@ -10,6 +10,7 @@
 #include "blocks/gen_util.h"
 #include "can/can_setup.h"
 #include "can/fx_nodes.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -379,20 +380,40 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     std::vector<int> period(lay.msgs.size(), 1);
     // On a CANopen network the output node's read-back is there when it is enabled.
     if (lay.outputs && !readback_enabled(node)) period[0] = 0;
-    if (kind == 2) {
+    // On a real-time network the output node sends its outputs when a channel names
+    // a point; the read-back comes at their period, or at the slowest group's when
+    // it is not enabled.
+    bool outputs_sent = lay.outputs;
+    if (kind == 2 && lay.outputs) {
+        int g = 0;
+        for (int k = 1; k <= lay.channels; ++k)
+            if (block_rec* pt = channel_point(node, lay, k)) {
+                const int pp = point_period_ms(*pt);
+                if (g == 0 || pp < g) g = pp;
+            }
+        outputs_sent = g != 0;
+        period[0] = readback_enabled(node) ? g : group_period_ms(slowest_active_rg);
+        register_node_msg_timer(period[0], 7, 1, node);
+        count_node_rate_group(g);
+    } else if (kind == 2) {
         for (size_t i = 0; i < lay.msgs.size(); ++i) {
             const fx_message& m = lay.msgs[i];
             int p = 0;
-            bool ohms = true;
+            // Resistance-only RTD messages and millivolt-only thermocouple messages
+            // take the node less time to make.
+            bool raw_units = true;
             for (int k = m.first_ch; k <= m.last_ch; ++k) {
                 block_rec* pt = channel_point(node, lay, k);
                 if (pt == nullptr) continue;
                 const int pp = point_period_ms(*pt);
                 if (p == 0 || pp < p) p = pp;
-                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, 5).value) != "ohms") ohms = false;
+                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, 5).value) != "ohms") raw_units = false;
+                if (is(*pt, "FX_TC") && unquote(gen_field(*pt, 6).value) != "mV") raw_units = false;
             }
             period[i] = p;
-            const int type = lay.type_code == 5 ? 6 : (ohms ? 3 : 2);
+            int type = raw_units ? 3 : 2;
+            if (lay.thermocouple) type = raw_units ? 5 : 4;
+            if (lay.type_code == 5) type = 6;
             register_node_msg_timer(p, type, static_cast<int>(i) + 1, node);
         }
     }
@@ -485,7 +506,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     // count the port is given for the node, so that no entry of another node is touched.
     emit(r, "\n//    %s %s WRITEs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
-    if (lay.outputs) {
+    if (lay.outputs && outputs_sent) {
         // The outputs go to the node's first receive PDO (0x200 + its node id); the
         // identifier is bound to the node's own id.
         const int T = (word >> 12) & 0xFFF;
@@ -501,7 +522,10 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     }
     emit(r, "\n//    %s %s READs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
-    for (int k = 0; k < lay.rx_count; ++k) {
+    // An output node on a real-time network whose read-back is not sent takes no
+    // receive PDO.
+    const int rx_taken = lay.outputs && kind == 2 && period[0] == 0 ? 0 : lay.rx_count;
+    for (int k = 0; k < rx_taken; ++k) {
         // Which message a receive PDO carries: RxPDO k+1 at index R+k.
         const fx_message* m = nullptr;
         for (const fx_message& x : lay.msgs)
@@ -520,7 +544,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         }
         emit(r, "      RxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, R + k);
     }
-    *rx += lay.rx_count;
+    *rx += rx_taken;
 }
 
 }  // namespace
@@ -532,6 +556,23 @@ void gen_fx_rtd_8c_copen_channel(block_rec& node, int n, char L, int* rx, int* t
 void gen_fx_bi_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
                                  int kind, int period, FILE* r) {
     fx_copen_channel(k_bi_16c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+void gen_fx_tc_8c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                int kind, int period, FILE* r) {
+    fx_copen_channel(k_tc_8c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+void gen_fx_bo_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                 int kind, int period, FILE* r) {
+    fx_copen_channel(k_bo_16c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+
+bool fx_node_rtn_fields(const block_rec& node, fx_rtn_fields& out) {
+    const fx_layout* lay = layout_of(node);
+    if (lay == nullptr) return false;
+    const fx_positions& p = lay->nf;
+    out = {p.enable,     p.op_tmp_1,   p.op_tmp_2,   p.pre_tmp_1,     4,             p.enabled_ok, p.comm_rst,
+           p.comm_alm_1, p.comm_flt_1, p.comm_alm_2, p.comm_flt_2,    lay->cfg_fault, lay->id_fault, lay->thermocouple};
+    return true;
 }
 
 void check_fx_node_ids(const std::vector<block_rec*>& listed) {
@@ -581,39 +622,72 @@ namespace {
 // The networks that list a node, in table order.
 struct node_networks {
     block_rec* copen = nullptr;   // the first COPEN_NTW
+    block_rec* rt1 = nullptr;     // the first and second real-time network
+    block_rec* rt2 = nullptr;
     char l1 = 0, l2 = 0;
     int count = 0;
+    bool real_time = false;
 };
 
-bool lists_node(block_rec& ntw, const block_rec& node) {
+int listing_count(block_rec& ntw, const block_rec& node) {
     int pos = -1;
     if (is(ntw, "COPEN_NTW")) pos = copen_ntw::rpt_pdo;
     else if (is(ntw, "RT_CAN_NTW")) pos = 24;
-    if (pos < 0 || pos >= ntw.field_count()) return false;
+    if (pos < 0 || pos >= ntw.field_count()) return 0;
+    int n = 0;
     for (const field_rec& f : ntw.fields[pos].instances)
-        if (block_named_by(f) == &node) return true;
-    return false;
+        if (block_named_by(f) == &node) ++n;
+    return n;
 }
+bool lists_node(block_rec& ntw, const block_rec& node) { return listing_count(ntw, node) > 0; }
 
 node_networks find_networks(block_rec& node) {
     node_networks n;
+    int copens = 0, rts = 0;
+    int chassis[2] = {-1, -1};
     for (block_rec* ntw : can_network_list) {
-        if (!lists_node(*ntw, node)) continue;
-        if (is(*ntw, "RT_CAN_NTW")) {
-            framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by a real-time CAN network (RT_CAN_NTW), "
-                                      "which this controller has no generator for.\n"});
-        }
+        const int times = listing_count(*ntw, node);
+        if (times == 0) continue;
         const char l = static_cast<char>('A' + ntw->work[can_port_index]);
+        if (is(*ntw, "RT_CAN_NTW")) {
+            // Every listing by a real-time network is one port of the node.
+            for (int k = 0; k < times; ++k) {
+                if (n.count < 2) chassis[n.count] = ntw->work[can_port_chassis];
+                ++n.count;
+                if (n.count > 2) {
+                    con_printf("\n\nERROR: %s Found in more than two RT_CAN_NTW blocks.\n\n\n\n", c(node.name));
+                    coder_exit(2);
+                }
+            }
+            if (n.rt1 == nullptr) n.rt1 = ntw;
+            else n.rt2 = ntw;
+            ++rts;
+            n.real_time = true;
+        } else {
+            ++n.count;
+            ++copens;
+            if (n.copen == nullptr) n.copen = ntw;
+            n.real_time = false;
+        }
         if (n.l1 == 0) n.l1 = l;
-        else if (n.l2 == 0) n.l2 = l;
-        if (n.copen == nullptr) n.copen = ntw;
-        ++n.count;
+        else n.l2 = l;
     }
     if (n.count == 0)
         framed("\n\n\n\n\n\n\n", {"ERROR:" + node.name + " Not found in Parent.\n", "Make sure Image is defined in CAN_PORT\n",
                                   "and CAN_PORT is defined in CHASSIS\n"});
-    if (n.count > 1)
+    if (!simulate_mode && n.count == 2 && chassis[1] != chassis[0]) {
+        con_printf("\n\nERROR: Illegal redundant Mavren configuration.\n");
+        con_printf("       %s found on multiple chassis.\n\n\n\n", c(node.name));
+        coder_exit(2);
+    }
+    // A node is reached either over CANopen or over real-time networks: the two
+    // kinds supervise it in different places and cannot share it.
+    if (copens > 0 && rts > 0)
+        framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by a CANopen network and by a real-time "
+                                  "CAN network.\n"});
+    if (copens > 1)
         framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by more than one CANopen network.\n"});
+    if (n.real_time && n.count == 2 && n.rt2 == nullptr) n.rt2 = n.rt1;
     return n;
 }
 
@@ -670,7 +744,7 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
 // The output node's commands: the packing of the points' displayed states into
 // T_DATA_2 and, each transmit period, their send with the rate group's watchdog byte
 // while the node is configured, free of alarm and enabled.
-void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P) {
+void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P, bool rt) {
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     const std::string& id = block_cname(node);
@@ -689,6 +763,8 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     emit(f, "\n   // FX_BO_16C Process TX Messages\n");
     emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L, T1, out);
     emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L, T1, out);
+    // On a real-time network the network's code sends them with the watchdog byte.
+    if (rt) return;
     emit(f, "   \n   // TxPD01 -- Message sent to the FX_PLUS\n");
     emit(f, "   //           This is a message sent to the Node (hence the TxPDO)\n");
     emit(f, "   //           by the controller (this application, hence the Tx buffers)\n");
@@ -744,7 +820,62 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
             if (channel_point(node, lay, k) != nullptr) outputs_used = true;
     }
 
+    // On a real-time network: the period of each message the node sends (0: not
+    // sent), of the read-back and the outputs for an output node.
+    const bool rt = nets.real_time;
+    const bool two_ports = nets.l2 != 0;
+    std::vector<int> rt_period(lay.msgs.size(), 0);
+    int rt_tx_period = 0;
+    if (rt) {
+        for (size_t i = 0; i < lay.msgs.size(); ++i)
+            for (int k = lay.msgs[i].first_ch; k <= lay.msgs[i].last_ch; ++k)
+                if (block_rec* pt = channel_point(node, lay, k)) {
+                    const int pp = point_period_ms(*pt);
+                    if (rt_period[i] == 0 || pp < rt_period[i]) rt_period[i] = pp;
+                }
+        if (lay.outputs) {
+            rt_tx_period = rt_period[0];
+            rt_period[0] = readback_enabled(node) ? rt_tx_period : group_period_ms(slowest_active_rg);
+            outputs_used = rt_tx_period != 0;
+        }
+        for (size_t i = 0; i < lay.msgs.size(); ++i) present[i] = rt_period[i] != 0;
+    }
+
     // Declarations: the message table, the node's variables and its record.
+    if (rt) {
+        emit(hdr, "#define %s_REAL_TIME 1\n", I);
+        // Row 0: the periods in ms of the node's messages; row 1: their times in the
+        // network cycle, the later of the two networks' for a node on two.
+        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Msg_Info[2][4];\n", I);
+        if (lay.outputs) {
+            emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
+            emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0x%X;\n", I, static_cast<unsigned>(rt_tx_period));
+        }
+        emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Msg_Info[2][4] = \n", I);
+        emit(ram, "{\n");
+        unsigned row0[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < lay.msgs.size() && i < 4; ++i) row0[i] = static_cast<unsigned>(rt_period[i]);
+        if (lay.outputs) row0[1] = static_cast<unsigned>(rt_tx_period);
+        emit(ram, "{0x%X,0x%X,0x%X,0},\n", row0[0], row0[1], row0[2]);
+        emit(ram, "{");
+        for (size_t i = 0; i < 2; ++i) {
+            if (i >= lay.msgs.size() || rt_period[i] == 0)
+                emit(ram, "0,");
+            else if (node.work[fx_work::node_ntw_count] == 2)
+                emit(ram, "max(%s_MSG_OFFSET_%d, %s_MSG_OFFSET_%d_R),", I, static_cast<int>(i) + 1, I,
+                     static_cast<int>(i) + 1);
+            else
+                emit(ram, "%s_MSG_OFFSET_%d,", I, static_cast<int>(i) + 1);
+        }
+        emit(ram, "0");
+        emit(ram, ",0}\n");
+        emit(ram, "};\n");
+        if (!lay.outputs) {
+            emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
+            emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+        }
+    }
+    if (!rt) {
     emit(hdr, "#define %s_REAL_TIME 0\n", I);
     emit(hdr, "extern int %s_scan_rate;\n", I);
     emit(ram, "int %s_scan_rate;\n", I);
@@ -768,6 +899,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
              I, I);
     else
         emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+    }
     emit(ram, "uint32 CO_FX_PLUS_%s_Msg_Sdo_Stat = 0;\n", I);
     emit(ram, "uint32 CO_FX_PLUS_%s_Sync_Rate = %d;\n", I, group_period_ms(slowest_active_rg) * 1000);
     emit(ram, "int   %s_Serial_Num_Tmp = 0;\n", I);
@@ -970,20 +1102,42 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     // The output node's transmit delay starts at its period; its transmit buffer is clear.
     const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
     if (lay.outputs) {
-        emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
+        if (rt)
+            emit(ini, "   %s = CO_FX_PLUS_%s_Node_Msg_Info[0][%d];\n", F(bo16::msg2d_dly), I, 1);
+        else
+            emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
         if (outputs_used)
             for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L, T1, i);
     }
     emit(ini, "  %sSdo_Config_Complete = TRUE;\n", S_);
+    // A node on a real-time network is configured as soon as its network is up.
+    if (rt) emit(ini, "  %sNtw_Init = TRUE;\n", S_);
 
     // B. A node without permission to start forgets the network's request.
     emit(f, "   if (%s == FALSE)\n", F(lay.nf.init_perm));
     emit(f, "     %sNtw_Init = FALSE;\n", S_);
 
     // D. The node's (re)initialisation while its network is up.
-    block_rec& C = *nets.copen;
-    emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
-    emit(f, "{\n");
+    if (rt) {
+        // A real-time network is up once it is open and has sent its first SYNCs.
+        using namespace rt_ntw;
+        if (nets.rt2 != nullptr && nets.rt2 != nets.rt1) {
+            emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(*nets.rt1, init_done)),
+                 c(gen_text(*nets.rt2, init_done)));
+            emit(f, "{\n");
+            emit(f, "if ((Num_Rt_Sync_Sent_%s > 2) || (Num_Rt_Sync_Sent_%s > 2))\n", c(block_cname(*nets.rt1)),
+                 c(block_cname(*nets.rt2)));
+        } else {
+            emit(f, "if (%s == TRUE)\n", c(gen_text(*nets.rt1, init_done)));
+            emit(f, "{\n");
+            emit(f, "if (Num_Rt_Sync_Sent_%s > 2)\n", c(block_cname(*nets.rt1)));
+        }
+        emit(f, "{\n");
+    } else {
+        block_rec& C = *nets.copen;
+        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
+        emit(f, "{\n");
+    }
     emit(f, "      if (%s == TRUE)\n", F(lay.nf.init_perm));
     emit(f, "      {\n");
     emit(f, "         if (((%s == TRUE) && (%s == FALSE)) ||\n", F(lay.nf.node_init), F(lay.nf.init_tmp));
@@ -991,8 +1145,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         {\n");
     emit(f, "            if (%s == TRUE)\n", F(lay.nf.node_init));
     emit(f, "               %s = TRUE;\n", F(lay.nf.init_tmp));
-    emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(lay.nf.ht_scan_rt));
-    emit(f, "            %s = %s_scan_rate;\n", F(lay.nf.scan_tmp), I);
+    if (!rt) {
+        emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(lay.nf.ht_scan_rt));
+        emit(f, "            %s = %s_scan_rate;\n", F(lay.nf.scan_tmp), I);
+    }
     emit(f, "            if (%sNtw_Init== TRUE)\n", S_);
     emit(f, "               %s_NODE_ID = %s;\n", I, F(lay.nf.node_id));
     emit(f, "            %sNtw_Init= FALSE;\n", S_);
@@ -1041,14 +1197,21 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "            if (%sSdo_In_Process == TRUE)\n", S_);
     emit(f, "            {\n");
     emit(f, "               %sSdo_In_Process = FALSE;\n", S_);
+    // The transfer the node had under way no longer counts against its networks.
+    if (rt) {
+        emit(f, "               %s--;\n", c(gen_text(*nets.rt1, rt_ntw::sdo_in_use)));
+        if (nets.rt2 != nullptr && nets.rt2 != nets.rt1)
+            emit(f, "               %s--;\n", c(gen_text(*nets.rt2, rt_ntw::sdo_in_use)));
+    }
     emit(f, "            }\n");
     emit(f, "            %sState = CO_FX_PLUS_IDLE;\n", S_);
     emit(f, "            %sSdo_Config_Trg_l= TRUE;\n", S_);
     emit(f, "      }\n");
     emit(f, "   }\n");
+    if (rt) emit(f, "}\n}\n");
     emit(f, "   if (%s == FALSE)\n", F(lay.nf.node_init));
     emit(f, "      %s = FALSE;\n", F(lay.nf.init_tmp));
-    emit(f, "}\n");
+    if (!rt) emit(f, "}\n");
 
     // F. New-message outputs over both networks.
     for (const fx_message& m : lay.msgs) emit(f, "   %s = %s | %s;\n", F(m.new_out), F(m.new2), F(m.new1));
@@ -1137,10 +1300,14 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
              F(lay.cfg_fault));
         emit(s, "      {\n");
         emit(s, "         %s += %d;\n", F(m.ot1), P);
-        emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
-        emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
-        emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
-        if (lay.type_code == 5 || lay.thermocouple)
+        if (!rt) {
+            emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
+            emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
+            emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
+        }
+        if (rt)
+            emit(s, "         if (%s >= CO_FX_PLUS_%s_Node_Msg_Info[0][%d])\n", F(m.ot1), I, static_cast<int>(i));
+        else if (lay.type_code == 5 || lay.thermocouple)
             emit(s, "         if (%s > ti1)\n", F(m.ot1));
         else if (m.m == 3)
             emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
@@ -1183,7 +1350,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (const auto& d : lay.dbs) emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first), I, d.second);
     append_file(f, s);
     close_tmpfile(g);
-    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P);
+    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P, rt);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
     emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
@@ -1199,7 +1366,32 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     int first = -1;
     for (size_t i = 0; i < lay.msgs.size(); ++i)
         if (present[i] && first < 0) first = static_cast<int>(i);
-    if (lay.outputs && (outputs_used || present[0])) {
+    if (rt) {
+        // Active while the node is started, free of alarm and its first message in
+        // use keeps coming within three of its periods.
+        if (first < 0 && !(lay.outputs && outputs_used)) {
+            emit(f, "   %s = FALSE;\n", F(lay.nf.active));
+        } else {
+            // The activity message: the faster of the two data messages.
+            size_t k = first < 0 ? 0 : static_cast<size_t>(first);
+            if (!lay.outputs && lay.msgs.size() > 1 && present[0] && present[1] && rt_period[1] < rt_period[0]) k = 1;
+            const int period = lay.outputs ? rt_period[0] : rt_period[k];
+            const fx_message& m = lay.msgs[k];
+            if (two_ports)
+                emit(f, "   if (((%s == FALSE) || (%s == FALSE)) &&", F(lay.nf.comm_alm_1), F(lay.nf.comm_alm_2));
+            else
+                emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+            emit(f, " (%s == TRUE) && (%s < %d))//ACTIVE\n", F(lay.nf.enabled_ok), F(m.last_out), 3 * period);
+            emit(f, "    {\n");
+            emit(f, "      %s = TRUE;\n", F(lay.nf.active));
+            emit(f, "    }\n");
+            emit(f, "   else\n");
+            emit(f, "    {\n");
+            if (lay.outputs) emit(f, "      %s = 0xFFFF;\n", F(bo16::t_data_1));
+            emit(f, "      %s = FALSE;\n", F(lay.nf.active));
+            emit(f, "    }\n");
+        }
+    } else if (lay.outputs && (outputs_used || present[0])) {
         // An output node is active while enabled and free of alarm, and, with its
         // read-back enabled, while the read-back keeps coming; otherwise its read-back
         // word is marked not valid.
@@ -1308,11 +1500,16 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         }\n");
     emit(f, "         else\n");
     emit(f, "         {\n");
-    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS_COMPLETE;\n", I);
-    emit(f,
-         "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
-         "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
-         I, I);
+    if (rt) {
+        // The node is told how many ports it has.
+        emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS;\n", I);
+    } else {
+        emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS_COMPLETE;\n", I);
+        emit(f,
+             "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
+             "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
+             I, I);
+    }
     emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) & 0x0F;\n", I, I);
     emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) | 0x10;\n", I, I);
     emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(lay.nf.this_port), I);

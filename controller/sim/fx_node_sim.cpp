@@ -175,6 +175,8 @@ void Node::power_up(uint32_t now_ms, uint32_t boot_ms) {
     boot_due_ = true;
     boot_at_ = now_ms + boot_ms;
     for (uint32_t &t : next_pdo_) t = now_ms;
+    slot_due_.clear();
+    for (bool &sent : slot_sent_) sent = false;
 }
 
 void Node::set_off_bus(bool off, uint32_t now_ms) {
@@ -191,10 +193,62 @@ void Node::set_off_bus(bool off, uint32_t now_ms) {
     }
 }
 
+uint64_t Node::sync_us() {
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 void Node::on_frame(const canbus::Frame &f, void *context) {
     Node *n = static_cast<Node *>(context);
     std::lock_guard<std::mutex> g(n->lock_);
-    if (!n->off_) n->inbox_.push_back(f);
+    if (n->off_) return;
+    // A real-time node times its messages from the SYNC's arrival.
+    if (n->real_time_ && (f.can_id & 0x7FFu) == 0x080u && f.len == 0) n->syncs_.push_back(sync_us());
+    n->inbox_.push_back(f);
+}
+
+void Node::on_sync(uint64_t at) {
+    if (state_ != kOperational) return;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t period_ms = value_u32(static_cast<uint16_t>(0x226A + k), 1);
+        const uint32_t offset_us = value_u32(static_cast<uint16_t>(0x226A + k), 2);
+        if (period_ms == 0) continue;
+        const uint64_t period = 1000ull * period_ms;
+        if (slot_sent_[k] && at + period / 4 < last_slot_[k] + period) continue;
+        // Message k of the node is TPDO k+2 of an RTD or thermocouple node (their
+        // channel messages), TPDO 1 of a binary node (message 2 of an output node is
+        // the period of its outputs, which it receives).
+        const bool eight = kind_ == Kind::Rtd || kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh;
+        const int pdo = eight ? k + 1 : k;
+        canbus::Frame f;
+        if ((!eight && k != 0) || (eight && k > 1) || !data_frame(pdo, f)) continue;
+        slot_sent_[k] = true;
+        last_slot_[k] = at;
+        slot_due_.push_back({at + offset_us, f});
+    }
+}
+
+void Node::poll_slots(uint64_t now) {
+    std::vector<uint64_t> syncs;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        syncs.swap(syncs_);
+    }
+    if (off_) {
+        slot_due_.clear();
+        return;
+    }
+    for (uint64_t t : syncs) on_sync(t);
+    for (size_t i = 0; i < slot_due_.size();) {
+        if (now >= slot_due_[i].first) {
+            const canbus::Frame f = slot_due_[i].second;
+            slot_due_.erase(slot_due_.begin() + static_cast<long>(i));
+            send(static_cast<uint16_t>(f.can_id), f.data, f.len);
+        } else {
+            ++i;
+        }
+    }
 }
 
 void Node::send(uint16_t cob, const uint8_t *data, uint8_t len) {
@@ -235,7 +289,7 @@ void Node::poll(uint32_t now) {
         send(static_cast<uint16_t>(0x700 + id_), &state_, 1);
         next_heartbeat_ = now + period;
     }
-    if (state_ == kOperational) send_data(now);
+    if (state_ == kOperational && !real_time_) send_data(now);
 }
 
 namespace {
@@ -317,37 +371,50 @@ uint16_t Node::rtd_word(int channel) const {
     return word_of(16.0 * cvd_temperature((device & 1u) ? kAlpha385 : kAlpha392, ohms / r0));
 }
 
+bool Node::data_frame(int k, canbus::Frame &f) const {
+    f = canbus::Frame{};
+    uint8_t *d = f.data;
+    if (kind_ == Kind::BinaryIn && k == 0) {
+        for (int c = 0; c < 16; ++c)
+            if (inputs_[static_cast<size_t>(c)] != 0.0) d[c / 8] = static_cast<uint8_t>(d[c / 8] | (1u << (c % 8)));
+        f.can_id = 0x180u + id_;
+        f.len = 3;
+    } else if (kind_ == Kind::Rtd && (k == 1 || k == 2)) {
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t w = rtd_word(4 * (k - 1) + i + 1);
+            d[2 * i] = static_cast<uint8_t>(w);
+            d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+        }
+        f.can_id = 0x180u + 0x100u * static_cast<uint32_t>(k) + id_;
+        f.len = 8;
+    } else if ((kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh) && (k == 1 || k == 2)) {
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t w = tc_word(4 * (k - 1) + i + 1);
+            d[2 * i] = static_cast<uint8_t>(w);
+            d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+        }
+        f.can_id = 0x180u + 0x100u * static_cast<uint32_t>(k) + id_;
+        f.len = 8;
+    } else if (kind_ == Kind::BinaryOut && k == 0) {
+        // The read-back of the outputs, active low: a channel that is on reads 0.
+        const uint16_t w = static_cast<uint16_t>(~outputs_);
+        d[0] = static_cast<uint8_t>(w);
+        d[1] = static_cast<uint8_t>(w >> 8);
+        f.can_id = 0x180u + id_;
+        f.len = 2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Node::send_data(uint32_t now) {
     for (int k = 0; k < 4; ++k) {
         const uint32_t timer = value_u32(static_cast<uint16_t>(0x1800 + k), 5);
         if (timer == 0 || static_cast<int32_t>(now - next_pdo_[k]) < 0) continue;
         next_pdo_[k] = now + timer;
-        uint8_t d[8] = {};
-        if (kind_ == Kind::BinaryIn && k == 0) {
-            for (int c = 0; c < 16; ++c)
-                if (inputs_[static_cast<size_t>(c)] != 0.0) d[c / 8] = static_cast<uint8_t>(d[c / 8] | (1u << (c % 8)));
-            send(static_cast<uint16_t>(0x180 + id_), d, 3);
-        } else if (kind_ == Kind::Rtd && (k == 1 || k == 2)) {
-            for (int i = 0; i < 4; ++i) {
-                const uint16_t w = rtd_word(4 * (k - 1) + i + 1);
-                d[2 * i] = static_cast<uint8_t>(w);
-                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
-            }
-            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
-        } else if ((kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh) && (k == 1 || k == 2)) {
-            for (int i = 0; i < 4; ++i) {
-                const uint16_t w = tc_word(4 * (k - 1) + i + 1);
-                d[2 * i] = static_cast<uint8_t>(w);
-                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
-            }
-            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
-        } else if (kind_ == Kind::BinaryOut && k == 0) {
-            // The read-back of the outputs, active low: a channel that is on reads 0.
-            const uint16_t w = static_cast<uint16_t>(~outputs_);
-            d[0] = static_cast<uint8_t>(w);
-            d[1] = static_cast<uint8_t>(w >> 8);
-            send(static_cast<uint16_t>(0x180 + id_), d, 2);
-        }
+        canbus::Frame f;
+        if (data_frame(k, f)) send(static_cast<uint16_t>(f.can_id), f.data, f.len);
     }
 }
 
@@ -550,6 +617,7 @@ struct Running {
     std::vector<Setup> setups;
     std::atomic<bool> stop{false};
     std::thread poller;
+    bool real_time = false;
 };
 Running *g_running = nullptr;
 
@@ -566,8 +634,10 @@ void run_nodes(Running *r) {
             const bool off = !s.off_file.empty() && ::stat(s.off_file.c_str(), &st) == 0;
             n.set_off_bus(off, static_cast<uint32_t>(now));
             n.poll(static_cast<uint32_t>(now));
+            if (n.real_time()) n.poll_slots(Node::sync_us());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Real-time nodes answer in slots of a quarter millisecond and more.
+        std::this_thread::sleep_for(std::chrono::microseconds(r->real_time ? 100 : 2000));
     }
 }
 
@@ -614,6 +684,8 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
             out.port = static_cast<uint8_t>(v);
         } else if (name == "off_while" && !value.empty()) {
             out.off_file = value;
+        } else if (name == "rt" && (value == "0" || value == "1")) {
+            out.real_time = value == "1";
         } else if (name.size() >= 3 && name.compare(0, 2, "ch") == 0 && whole_number(name.substr(2), 1, n, v)) {
             const bool rtd = out.kind == Kind::Rtd;
             const bool tc = out.kind == Kind::Thermocouple || out.kind == Kind::ThermocoupleHigh;
@@ -649,7 +721,8 @@ void install(const std::vector<Setup> &nodes) {
     g_running = new Running;
     g_running->setups = nodes;
     for (const Setup &s : nodes) {
-        auto node = std::make_unique<Node>(s.bus, s.id, s.kind);
+        auto node = std::make_unique<Node>(s.bus, s.id, s.kind, s.real_time);
+        if (s.real_time) g_running->real_time = true;
         node->set_port(s.port);
         for (const auto &in : s.inputs) node->set_input(in.first, in.second);
         g_running->nodes.push_back(std::move(node));

@@ -33,7 +33,12 @@
 // Callendar-Van Dusen equation), the low 15 bits signed and bit 15 the channel
 // fault of an open sensor.
 // Real-time nodes also: 0x1006 communication cycle period (UNSIGNED32, rw),
-//   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw).
+//   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw): the period in ms and the
+//   time in us after the SYNC of data message 1..4 (an RTD or thermocouple node's
+//   channels 1..4 and 5..8, a binary node's inputs or read-back). Operational, a
+//   real-time node sends no event-timed messages: each message with a period goes
+//   that many us after a SYNC (COB-id 0x080) once the period has passed since its
+//   last one (a quarter period early counts), the first after the first SYNC.
 // Thermocouple: per channel 1..8: 0x2266 (UNSIGNED8), 0x2269 (UNSIGNED8), 0x6430
 //   (UNSIGNED32) rw, 0x2268 cold-junction value (UNSIGNED16, ro). RTD: 0x2269 and
 //   0x6430 for channels 1..8.
@@ -90,6 +95,11 @@ public:
     // Power-up at `now_ms`: defaults, then the boot-up message `boot_ms` later.
     void power_up(uint32_t now_ms, uint32_t boot_ms = 20);
     void poll(uint32_t now_ms);
+    // The real-time messages due by `now_us` (microseconds on the clock of sync_us()).
+    void poll_slots(uint64_t now_us);
+    bool real_time() const { return real_time_; }
+    // The clock the node times its SYNCs and slot messages with.
+    static uint64_t sync_us();
 
     void add_fault(const Rule &rule) { rules_.push_back(rule); }
     void clear_faults() { rules_.clear(); }
@@ -132,6 +142,8 @@ private:
     const Rule *rule_for(uint16_t index, uint8_t sub);
     void defaults();
     void send_data(uint32_t now);
+    bool data_frame(int pdo, canbus::Frame &f) const;
+    void on_sync(uint64_t at_us);
 
     std::string bus_;
     int member_ = 0;
@@ -163,13 +175,19 @@ private:
     std::vector<double> inputs_;
     uint32_t next_pdo_[4] = {};
     uint16_t outputs_ = 0;   // a binary output node's outputs, bit c-1 channel c
+    // Real-time node: SYNCs received (their times), slot messages due, and the time
+    // each message was last sent at.
+    std::vector<uint64_t> syncs_;
+    std::vector<std::pair<uint64_t, canbus::Frame>> slot_due_;
+    uint64_t last_slot_[4] = {};
+    bool slot_sent_[4] = {};
     // Overrides that survive a power-up.
     std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> overrides_;
 };
 
 // ---- Nodes of the hardware settings file ---------------------------------------------
 // A line "fxnode <id> kind=rtd|tc|tc_high|bi|bo [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
-// [off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
+// [off_while=<file>] [rt=1]" puts a node on a bus: its node id 1..127, its kind, its
 // answer to the port-number request (default 1: reached on its port 1), the
 // starting inputs (RTD: ohms or "open", thermocouple: the EMF at the terminals in mV
 // or "open", binary: 0 or 1), and a file while which
@@ -181,6 +199,7 @@ struct Setup {
     uint8_t port = 1;
     std::vector<std::pair<int, double>> inputs;
     std::string off_file;
+    bool real_time = false;   // rt=1: a node of a real-time network
 };
 // Checks one entry of the file; false with the reason.
 bool setup_from_entry(const std::string &kind, long id, const std::vector<std::pair<std::string, std::string>> &values,
