@@ -1,6 +1,6 @@
 // I/O nodes on a real-time CAN network (RT_CAN_NTW on the CPU board's first port, 500
-// kbit/s): a thermocouple node and a binary-output node against simulated nodes that
-// answer in their message slots after each SYNC. The controller configures them from
+// kbit/s): a thermocouple node, a binary-output node, an RTD node and a binary-input
+// node against simulated nodes that answer in their message slots after each SYNC. The controller configures them from
 // power-up (with their cycle and message timing), reads the thermocouples in
 // engineering units, sends the outputs with the rate group's watchdog byte from the
 // network's code, resets a node's communication once per rising COMM_RST, starts and
@@ -63,7 +63,7 @@ std::string num(double v) {
 // Network NA (node id 5, 500 kbit/s) lists the thermocouple node TC (id 12, points in
 // the 40 ms group) and the output node BO (id 14, points in the 20 ms group). ENABLE
 // and COMM_RST of both come from unit delays the test sets.
-cdr_app rt_node_app(const std::vector<std::string>& devs = {"TC", "BO"}, const fields& net = {}) {
+cdr_app rt_node_app(const std::vector<std::string>& devs = {"TC", "BO", "RT", "BI"}, const fields& net = {}) {
     cdr_app app;
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}})
@@ -99,23 +99,39 @@ cdr_app rt_node_app(const std::vector<std::string>& devs = {"TC", "BO"}, const f
     bo["CH_16"] = "O16";
     app.block("FX_BO_16C", "BO", 40, bo);
     for (const char* o : {"O1", "O5", "O16"}) app.block("FX_BOUT", o, id++, {{"RATEGRP", "\"20\""}, {"IN", "TRUE"}});
+    // An RTD node (id 16) with one channel in ohms, a binary input node (id 18) with one.
+    fields rt = inputs;
+    rt["NODE_ID"] = "16";
+    rt["CH_1"] = "R1";
+    app.block("FX_RTD_8C", "RT", 50, rt);
+    app.block("FX_RTD", "R1", 51,
+              {{"RATEGRP", "\"40\""}, {"CURVE", "\"A\""}, {"OHM_VAL", "\"100\""}, {"UNITS", "\"ohms\""},
+               {"HI_SP", "1000.0"}, {"LO_SP", "-1000.0"}});
+    fields bi = inputs;
+    bi["NODE_ID"] = "18";
+    bi["CH_3"] = "B3";
+    app.block("FX_BI_16C", "BI", 60, bi);
+    app.block("FX_BIN", "B3", 61, {{"RATEGRP", "\"20\""}});
     return app;
 }
 
 // The hand-worked allocation (S = 1000 >> 2 = 250 us; ten per cent of 40 ms is 4000
-// us, of 20 ms 2000 us). The 40 ms group goes first: TC message 1 (channels 1-4,
-// response 1150 + 50) takes the latest slot (4000 - 1200) / 250 = 11, message 2 slot
-// 10; then BO's read-back (type 7, 250 + 50) slot (2000 - 300) / 250 = 6. Compacted:
-// BO 300 + 1 x 250 = 550 -> 1000, TC 2: 1200 + 500 -> 2000, TC 1: 1200 + 750 = 1950
-// -> 2000. TC's two messages coincide: the later moves on by 500 us until it is 1150
-// after the other: 3500. The frame left: 20000 - 1 x 250 (BO's outputs) - 3 x 250 =
-// 19000 us, 76 slots, halved 38.
+// us, of 20 ms 2000 us). The 40 ms group goes first, data messages in table order:
+// TC message 1 (channels 1-4, response 1150 + 50) takes the latest slot (4000 - 1200)
+// / 250 = 11, its message 2 slot 10, RT's (ohms only: 1000 + 50) (4000 - 1050) / 250
+// = 11, taken down to 9; then the 20 ms read-back and inputs (250 + 50 each): BO
+// slot (2000 - 300) / 250 = 6, BI 5.
+// Compacted and timed (response + (q + 1) x 250, up to the next 500): BI 550 -> 1000,
+// BO 800 -> 1000, RT 1800 -> 2000, TC 2: 2200 -> 2500, TC 1: 2450 -> 2500; TC's two
+// coincide and the later moves on by 500 us until 1150 after the other: 4000. The
+// frame left: 20000 - 1 x 250 (BO's outputs) - 5 x 250 = 18500 us, 74 slots, halved 37.
 struct slot {
     unsigned id;
     int offset_us;
     int period_ms;
 };
-const std::vector<slot> k_slots = {{0x18E, 1000, 20}, {0x38C, 2000, 40}, {0x28C, 3500, 40}};
+const std::vector<slot> k_slots = {
+    {0x192, 1000, 20}, {0x18E, 1000, 20}, {0x290, 2000, 40}, {0x38C, 2500, 40}, {0x28C, 4000, 40}};
 
 TEST(RtNodeCode, SlotsAndPieces) {
     work_dir d;
@@ -126,10 +142,9 @@ TEST(RtNodeCode, SlotsAndPieces) {
     std::string all;
     for (const char* f : {"tmp_init.c", "tmp_ram.c", "tmp_qxsp.c", "tmp_rt.c", "tmp_blk.c"})
         if (d.exists(f)) all += d.read(f);
-    EXPECT_NE(hdr.find("#define TC_8_MSG_OFFSET_1  3500\n"), std::string::npos) << hdr;
-    EXPECT_NE(hdr.find("#define TC_8_MSG_OFFSET_2  2000\n"), std::string::npos);
-    EXPECT_NE(hdr.find("#define BO_13_MSG_OFFSET_1  1000\n"), std::string::npos);
-    EXPECT_NE(hdr.find("_MSG_GAP_DIV_2  38\n"), std::string::npos);
+    for (const char* def : {"BI_19_MSG_OFFSET_1  1000\n", "BO_13_MSG_OFFSET_1  1000\n", "RT_17_MSG_OFFSET_1  2000\n",
+                            "TC_8_MSG_OFFSET_2  2500\n", "TC_8_MSG_OFFSET_1  4000\n", "NA_5_MSG_GAP_DIV_2  37\n"})
+        EXPECT_NE(hdr.find(std::string("#define ") + def), std::string::npos) << def << hdr;
     EXPECT_NE(hdr.find("#define TC_8_REAL_TIME 1\n"), std::string::npos);
     // The message tables: periods, then times in the cycle.
     EXPECT_NE(ram.find("CO_FX_PLUS_TC_8_Node_Msg_Info[2][4] = \n{\n{0x28,0x28,0x0,0},\n{TC_8_MSG_OFFSET_1,TC_8_MSG_OFFSET_2,0,0}\n"),
@@ -141,12 +156,20 @@ TEST(RtNodeCode, SlotsAndPieces) {
     // Two SDO clients answered through their dictionary rows; node 12 and 14's PDOs.
     EXPECT_NE(all.find("IdTableA[2].CobId = cSdo1A.sCobId;\n      IdTableA[2].Index = 4736;"), std::string::npos)
         << all.substr(0, 3000);
-    EXPECT_NE(all.find("COImagesApp[0].NumNmtErrorControl = 2;"), std::string::npos);
+    EXPECT_NE(all.find("COImagesApp[0].NumNmtErrorControl = 4;"), std::string::npos);
+    EXPECT_NE(ram.find("CO_FX_PLUS_RT_17_Node_Msg_Info[2][4] = \n{\n{0x28,0x0,0x0,0},\n{RT_17_MSG_OFFSET_1,0,0,0}\n"),
+              std::string::npos);
+    EXPECT_NE(ram.find("CO_FX_PLUS_BI_19_Node_Msg_Info[2][4] = \n{\n{0x14,0x0,0x0,0},\n{BI_19_MSG_OFFSET_1,0,0,0}\n"),
+              std::string::npos);
     // The pieces: the SDO sequence within the network's budget, the reset command,
     // the start, and the watchdog send of the output node.
     EXPECT_NE(all.find("Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_TC_8, &"), std::string::npos);
     EXPECT_NE(all.find("NmtCanMessageBufferA.DataByte[0] = 0x83;"), std::string::npos);
+    for (const char* node : {"TC_8", "BO_13", "RT_17", "BI_19"})
+        EXPECT_NE(all.find(std::string("Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_") + node + ", &"), std::string::npos) << node;
     EXPECT_NE(all.find("CanOpenNodeGoOperational(CANPORT_A, (uint8)BO_13_NODE_ID);//BO"), std::string::npos);
+    EXPECT_NE(all.find("CanOpenNodeGoOperational(CANPORT_A, (uint8)RT_17_NODE_ID);//RTD"), std::string::npos);
+    EXPECT_NE(all.find("CanOpenNodeGoPreOperational(CANPORT_A, (uint8)BI_19_NODE_ID);//BI"), std::string::npos);
     EXPECT_NE(all.find("=  fx_R20_watchdog;\n                  CanOpenSendPdoNow(CANPORT_A,2,0x3);//BO BO"),
               std::string::npos);
 }
@@ -196,13 +219,14 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
                                   : num(emf_mv(p.type, p.value) - emf_mv(p.type, cold_junction(p.channel)));
         hw += " ch" + std::to_string(p.channel) + "=" + v;
     }
-    hw += "\nfxnode 14 kind=bo rt=1\n";
+    hw += "\nfxnode 14 kind=bo rt=1\nfxnode 16 kind=rtd rt=1 ch1=138.5\nfxnode 18 kind=bi rt=1 ch3=1\n";
     d.write("hardware.txt", hw);
 
     std::vector<std::string> args = {"--commands"};
     for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.COMM_FLT_1", "TC.COMM_ALM_1", "BO.ACTIVE",
                           "BO.CFG_FAULT", "BO.COMM_FLT_1", "BO.T_DATA_1", "BO.T_DATA_2", "O1.RDBK", "O5.RDBK", "NA.SDO_IN_USE",
-                          "K1.FX_TC", "K1.FAULT", "J2.FX_TC", "J2.FAULT", "T3.FX_TC", "T3.FAULT", "E6.FX_TC", "E6.FAULT"}) {
+                          "K1.FX_TC", "K1.FAULT", "J2.FX_TC", "J2.FAULT", "T3.FX_TC", "T3.FAULT", "E6.FX_TC", "E6.FAULT",
+                          "RT.ACTIVE", "R1.FX_RTD", "BI.ACTIVE", "B3.FX_BIN"}) {
         args.push_back("--show");
         args.push_back(n);
     }
@@ -232,7 +256,7 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
     };
     const bool up = sample_until([&](const std::string& l) {
         return v(l, "TC.ACTIVE") == "1" && v(l, "BO.ACTIVE") == "1" && v(l, "K1.FAULT") == "0" &&
-               v(l, "O1.RDBK") == "1";
+               v(l, "O1.RDBK") == "1" && v(l, "RT.ACTIVE") == "1" && v(l, "BI.ACTIVE") == "1";
     }, 60000);
     const std::string a = samples.back();
     // Two rising edges of COMM_RST, each held for several passes; then ENABLE off
@@ -288,6 +312,9 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
     EXPECT_EQ(v(a, "BO.T_DATA_2"), std::to_string(0x8011));
     EXPECT_EQ(v(a, "BO.T_DATA_1"), std::to_string(0x7FEE));
     EXPECT_EQ(v(a, "O5.RDBK"), "1");
+    // The RTD channel in ohms (1/32 ohm), the binary input.
+    EXPECT_NEAR(real(a, "R1.FX_RTD"), 138.5, 1.0 / 32);
+    EXPECT_EQ(v(a, "B3.FX_BIN"), "1");
     // Off the bus: alarm, fault, inactive, every point at the top of its range.
     EXPECT_EQ(v(b, "TC.ACTIVE"), "0");
     EXPECT_EQ(v(b, "TC.COMM_ALM_1"), "1");
@@ -320,6 +347,8 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
     // stopped and started by ENABLE.
     EXPECT_EQ(count(nmt, "0x83 0x0c"), 2);
     EXPECT_EQ(count(nmt, "0x83 0x0e"), 2);
+    EXPECT_EQ(count(nmt, "0x83 0x10"), 2);
+    EXPECT_EQ(count(nmt, "0x83 0x12"), 2);
     bool stop_seen = false, start_seen = false;
     for (const frame_row& r : rows) {
         if (r.id != 0 || r.nmt_node != "0x0e") continue;
