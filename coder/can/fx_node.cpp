@@ -744,7 +744,8 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
 // The output node's commands: the packing of the points' displayed states into
 // T_DATA_2 and, each transmit period, their send with the rate group's watchdog byte
 // while the node is configured, free of alarm and enabled.
-void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P, bool rt) {
+void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P, bool rt,
+                         char L2, int T2) {
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     const std::string& id = block_cname(node);
@@ -763,8 +764,15 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     emit(f, "\n   // FX_BO_16C Process TX Messages\n");
     emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L, T1, out);
     emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L, T1, out);
-    // On a real-time network the network's code sends them with the watchdog byte.
-    if (rt) return;
+    // On a real-time network the network's code sends them with the watchdog byte,
+    // over each of the node's ports.
+    if (rt) {
+        if (L2 != 0) {
+            emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L2, T2, out);
+            emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L2, T2, out);
+        }
+        return;
+    }
     emit(f, "   \n   // TxPD01 -- Message sent to the FX_PLUS\n");
     emit(f, "   //           This is a message sent to the Node (hence the TxPDO)\n");
     emit(f, "   //           by the controller (this application, hence the Tx buffers)\n");
@@ -785,6 +793,205 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     emit(f, "      }\n");
     emit(f, "   }\n");
     emit(f, "   %s += %d;\n", dly, P);
+}
+
+// The identity and port checks of a node on two networks. Configured: a boot-up seen
+// on one network makes the node's serial number be read again over that network
+// (the other port's alarm set meanwhile steers the transfer there); another serial
+// number is an identity fault. During configuration: the boot-ups after the reset
+// tell which ports reach the node, the serial number is read over each port and must
+// agree, and the port the node reports gives the pairing code.
+void gen_two_port_identity(const fx_layout& lay, block_rec& node, FILE* f, int S1, char L1, int S2, char L2) {
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
+    const char* S_ = st.c_str();
+    const char *alm1 = F(lay.nf.comm_alm_1), *alm2 = F(lay.nf.comm_alm_2), *idf = F(lay.id_fault),
+               *flag = F(lay.init_flag), *serial = F(lay.serial);
+    char n1[64], n2[64], q1[64], q2[64];
+    std::snprintf(n1, sizeof n1, "NmtErrCntrlSt%d%c", S1, L1);
+    std::snprintf(n2, sizeof n2, "NmtErrCntrlSt%d%c", S2, L2);
+    std::snprintf(q1, sizeof q1, "ResponseDataSdo%d%c", S1, L1);
+    std::snprintf(q2, sizeof q2, "ResponseDataSdo%d%c", S2, L2);
+    auto cur_is = [&](const char* code) {
+        return std::string("(*(uint8*)CO_FX_PLUS_") + id + ".Current_SDO_ == " + code + ")";
+    };
+    auto set_cur = [&](const char* ind, const char* code) {
+        emit(f, "%s*CO_FX_PLUS_%s.Current_SDO_ = %s;\n", ind, I, code);
+    };
+    auto fault_end = [&](const char* ind) {
+        set_cur(ind, "CO_FX_PLUS_IDLE");
+        emit(f, "%s%sSdo_Config_Complete = TRUE;\n", ind, S_);
+        emit(f, "%s%s = TRUE;\n", ind, idf);
+    };
+
+    emit(f, "   if (%sSdo_Config_Complete == TRUE)\n", S_);
+    emit(f, "   {\n");
+    for (int k = 0; k < 2; ++k) {
+        const char* nb = k == 0 ? n1 : n2;
+        const char *a = k == 0 ? alm2 : alm1, *b = k == 0 ? alm1 : alm2;
+        emit(f, "      if (%s.InitFlag != 0)\n", nb);
+        emit(f, "      {\n");
+        emit(f, "         if (%s)\n", c(cur_is("CO_FX_PLUS_IDLE")));
+        emit(f, "         {\n");
+        emit(f, "            %s = TRUE;\n", a);
+        emit(f, "            %s = FALSE;\n", b);
+        set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+        emit(f, "         }\n");
+        emit(f, "         if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_SERIAL_NUM_COMPLETE)\n", I);
+        emit(f, "         {\n");
+        set_cur("            ", "CO_FX_PLUS_IDLE");
+        emit(f, "            %s = FALSE;\n", a);
+        emit(f, "            if ((%s != %s_Serial_Num_Tmp) || (%s.ReceiveFlag > 1))\n", serial, I, nb);
+        emit(f, "            {\n");
+        emit(f, "               %s = TRUE;\n", idf);
+        emit(f, "            }\n");
+        emit(f, "            %s.InitFlag = 0;\n", nb);
+        emit(f, "            %s.ReceiveFlag = 0;\n", nb);
+        emit(f, "         }\n");
+        emit(f, "      }\n");
+    }
+    emit(f, "   }\n");
+
+    emit(f, "   if (%sSdo_Config_Complete == FALSE)\n", S_);
+    emit(f, "   {\n");
+    // R0: the boot-ups after the first reset.
+    emit(f, "      if (%s && (%s == 0))\n", c(cur_is("CO_FX_PLUS_RESET_COMPLETE")), flag);
+    emit(f, "      {\n");
+    emit(f, "         if (%s.InitFlag == 0)\n            %s = TRUE;\n", n1, alm1);
+    emit(f, "         if (%s.InitFlag == 0)\n            %s = TRUE;\n", n2, alm2);
+    emit(f, "         if ((%s.InitFlag > 1) || (%s.InitFlag > 1))\n", n1, n2);
+    emit(f, "         {\n");
+    emit(f, "            %s.InitFlag = 0;\n            %s.InitFlag = 0;\n", n1, n2);
+    set_cur("            ", "CO_FX_PLUS_RESET_NODE");
+    emit(f, "            %s = 1;\n", flag);
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            %s = 2;\n", flag);
+    emit(f, "            %s.ReceiveFlag = 0;\n            %s.ReceiveFlag = 0;\n", q1, q2);
+    set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "         }\n");
+    emit(f, "         if ((%s == TRUE) && (%s == TRUE))\n", alm1, alm2);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    // R1: the boot-ups after a repeated reset.
+    emit(f, "      if (%s && (%s == 1))\n", c(cur_is("CO_FX_PLUS_RESET_COMPLETE")), flag);
+    emit(f, "      {\n");
+    emit(f, "         if ((%s.InitFlag > 1) || (%s.InitFlag > 1))\n", n1, n2);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            if (%s.InitFlag == 0)\n               %s = TRUE;\n", n1, alm1);
+    emit(f, "            if (%s.InitFlag == 0)\n               %s = TRUE;\n", n2, alm2);
+    emit(f, "            if ((%s == TRUE) && (%s == TRUE))\n", alm1, alm2);
+    emit(f, "            {\n");
+    fault_end("               ");
+    emit(f, "            }\n");
+    emit(f, "            else\n");
+    emit(f, "            {\n");
+    emit(f, "               %s = 2;\n", flag);
+    emit(f, "               %s.ReceiveFlag = 0;\n               %s.ReceiveFlag = 0;\n", q1, q2);
+    set_cur("               ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "            }\n");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    // S2: the first serial-number read.
+    emit(f, "      if (%s && (%s == 2))\n", c(cur_is("CO_FX_PLUS_SERIAL_NUM_COMPLETE")), flag);
+    emit(f, "      {\n");
+    for (int k = 0; k < 2; ++k) {
+        emit(f, k == 0 ? "         if (%s == FALSE)\n" : "         else if (%s == FALSE)\n", k == 0 ? alm1 : alm2);
+        emit(f, "         {\n");
+        emit(f, "            if (%s.ReceiveFlag > 1)\n", k == 0 ? q1 : q2);
+        emit(f, "            {\n");
+        fault_end("               ");
+        emit(f, "               %s.ReceiveFlag = 0;\n", k == 0 ? q1 : q2);
+        emit(f, "            }\n");
+        emit(f, "         }\n");
+    }
+    emit(f, "         if ((%s.InitFlag == 1) && (%s.InitFlag == 1))\n", n1, n2);
+    emit(f, "         {\n");
+    emit(f,
+         "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
+         "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
+         I, I);
+    emit(f, "            %s = TRUE;\n            %s = FALSE;\n", alm1, alm2);
+    emit(f, "            %s.ReceiveFlag = 0;\n            %s.ReceiveFlag = 0;\n", q1, q2);
+    emit(f, "            %s = 3;\n", flag);
+    set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    set_cur("            ", "CO_FX_PLUS_NUM_PORTS");
+    emit(f, "         }\n");
+    emit(f, "         %s.InitFlag = 0;\n         %s.InitFlag = 0;\n", n1, n2);
+    emit(f, "         %s = %s_Serial_Num_Tmp;\n", serial, I);
+    emit(f, "      }\n");
+    // N2: the port count told; the second read goes over the other port.
+    emit(f, "      if %s\n", c(cur_is("CO_FX_PLUS_NUM_PORTS_COMPLETE")));
+    emit(f, "      {\n");
+    emit(f, "         if ((*CO_FX_PLUS_%s.Read_ID_Stat_ & ~NUM_PORTS_MSK) == (IDREQSDOABORT_BIT << NUM_PORTS_SHFT))\n", I);
+    set_cur("            ", "CO_FX_PLUS_NODE_FUNC");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            if (%s == FALSE)\n            {\n               %s = TRUE;\n               %s = FALSE;\n            }\n",
+         alm1, alm1, alm2);
+    emit(f, "            else\n            {\n               %s = TRUE;\n               %s = FALSE;\n            }\n", alm2,
+         alm1);
+    emit(f, "            %s.ReceiveFlag = 0;\n            %s.ReceiveFlag = 0;\n", q1, q2);
+    emit(f, "            %s = 3;\n", flag);
+    set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    // S3: the second serial-number read.
+    emit(f, "      if (%s && (%s == 3))\n", c(cur_is("CO_FX_PLUS_SERIAL_NUM_COMPLETE")), flag);
+    emit(f, "      {\n");
+    for (int k = 0; k < 2; ++k) {
+        const char *mine = k == 0 ? alm1 : alm2, *other = k == 0 ? alm2 : alm1, *q = k == 0 ? q1 : q2;
+        emit(f, k == 0 ? "         if (%s == FALSE)\n" : "         else if (%s == FALSE)\n", mine);
+        emit(f, "         {\n");
+        emit(f, "            %s = FALSE;\n", other);
+        emit(f, "            if (%s.ReceiveFlag > 1)\n", q);
+        emit(f, "            {\n");
+        fault_end("               ");
+        emit(f, "               %s.ReceiveFlag = 0;\n", q);
+        emit(f, "            }\n");
+        emit(f, "            else if (%s.ReceiveFlag == 0)\n", q);
+        emit(f, "               %s = TRUE;\n", mine);
+        emit(f, "         }\n");
+    }
+    emit(f, "         if ((%s == FALSE) && (%s == FALSE) && (%s != %s_Serial_Num_Tmp))\n", alm1, alm2, serial, I);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    set_cur("         ", "CO_FX_PLUS_PORT_NUM");
+    emit(f, "      }\n");
+    // P2: the pairing of the ports.
+    emit(f, "      if %s\n", c(cur_is("CO_FX_PLUS_PORT_NUM_COMPLETE")));
+    emit(f, "      {\n");
+    for (int k = 0; k < 2; ++k) {
+        emit(f, k == 0 ? "         if (%s == FALSE)\n" : "         else if (%s == FALSE)\n", k == 0 ? alm1 : alm2);
+        emit(f, "         {\n");
+        emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) & 0x0F;\n", I, I);
+        emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) | 0x%d0;\n", I, I, k + 1);
+        emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(lay.nf.this_port), I);
+        emit(f, "         }\n");
+    }
+    emit(f, "         if ((%s == TRUE) && (%s == TRUE))\n", alm1, alm2);
+    emit(f, "         {\n            %s = FALSE;\n            %s = FALSE;\n         }\n", alm1, alm2);
+    set_cur("         ", "CO_FX_PLUS_NODE_FUNC");
+    emit(f, "      }\n");
+    emit(f, "      if %s\n", c(cur_is("CO_FX_PLUS_CHECK_FAULT_COMPLETE")));
+    emit(f, "      {\n");
+    set_cur("         ", "CO_FX_PLUS_IDLE");
+    emit(f, "         %sSdo_Config_Complete = TRUE;\n", S_);
+    emit(f, "      }\n");
+    emit(f, "   }\n");
 }
 
 void gen_fx_node(const fx_layout& lay, block_rec& node) {
@@ -1012,6 +1219,23 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     }
     emit(hdr, "extern int16 %s;\n", c(sdo_slip));
     emit(ram, "int16 %s;\n", c(sdo_slip));
+    // The second port's counters, for a node on two networks.
+    std::vector<std::string> pdo_slips2;
+    for (const fx_message& m : lay.msgs) pdo_slips2.push_back("CoFXPlusPDOSlipCount" + id + "_" + std::to_string(m.m) + "_2");
+    const std::string sdo_slip2 = "CoFXPlusSDOSlipCount" + id + "_1_2";
+    if (two_ports) {
+        for (const std::string& x : pdo_slips2) {
+            emit(hdr, "extern int16 %s;\n", c(x));
+            emit(ram, "int16 %s;\n", c(x));
+        }
+        emit(hdr, "extern int16 %s;\n", c(sdo_slip2));
+        emit(ram, "int16 %s;\n", c(sdo_slip2));
+    }
+    // The second port's rates start like the first's; a node with one port has none.
+    const std::string rate2_start = two_ports ? RC0 : std::string("MAX_REAL_VALUE");
+    const int word2 = node.work[fx_work::node_port_word_2];
+    const char L2 = nets.l2;
+    const int S2 = ((word2 >> 24) & 0x7F) + 1, T2 = (word2 >> 12) & 0xFFF;
 
     for (int pos : {lay.timer_t, lay.status, lay.vendor, lay.part, lay.rev, lay.serial, lay.node_func, lay.sdo_stat,
                     lay.rd_id_stat, lay.sw_ver, lay.device_nm, lay.cfg_fault, lay.id_fault})
@@ -1065,7 +1289,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "      %s = FALSE;\n", F(lay.nf.op_tmp_1));
     emit(f, "      %s = FALSE;\n", F(lay.nf.op_tmp_2));
     for (const fx_message& m : lay.msgs) emit(f, "      %s = %s;\n", F(m.drate1), c(RC0));
-    for (const fx_message& m : lay.msgs) emit(f, "      %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    for (const fx_message& m : lay.msgs) emit(f, "      %s = %s;\n", F(m.drate2), c(rate2_start));
     for (const fx_message& m : lay.msgs) {
         emit(f, "      %s = 0;\n", F(m.ot1));
         emit(f, "      %s = 0;\n", F(m.ot2));
@@ -1073,6 +1297,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int pos : {lay.nf.comm_alm_1, lay.nf.comm_alm_2, lay.nf.comm_flt_1, lay.nf.comm_flt_2}) emit(f, "      %s = FALSE;\n", F(pos));
     for (const std::string& s : pdo_slips) emit(f, "      %s = 0;\n", c(s));
     emit(f, "      %s = 0;\n", c(sdo_slip));
+    if (two_ports) {
+        for (const std::string& s : pdo_slips2) emit(f, "      %s = 0;\n", c(s));
+        emit(f, "      %s = 0;\n", c(sdo_slip2));
+    }
     emit(f, "         %sComm_Error = FALSE;\n", S_);
     emit(f, "      %s = 0;\n", F(lay.nf.diag_timer));
     emit(f, "      %s = 0;\n", F(lay.nf.n_t_timer));
@@ -1096,8 +1324,8 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ini, "   %s_NODE_ID = %s;\n", I, F(lay.nf.node_id));
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", F(m.drate1), c(RC0));
     emit(ini, "   %s = 0;\n", F(lay.init_flag));
-    for (const fx_message& m : lay.msgs) emit(ini, "   %s = MAX_REAL_VALUE;\n", F(m.drate2));
-    emit(ini, "      %sRedun_Port = 0;\n", S_);
+    for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", F(m.drate2), c(rate2_start));
+    emit(ini, "      %sRedun_Port = %d;\n", S_, two_ports ? 1 : 0);
     emit(ini, "  %sNum_Chan_Cnfg_Sdo = %s;\n", S_, lay.cfg_sdo);
     // The output node's transmit delay starts at its period; its transmit buffer is clear.
     const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
@@ -1106,8 +1334,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
             emit(ini, "   %s = CO_FX_PLUS_%s_Node_Msg_Info[0][%d];\n", F(bo16::msg2d_dly), I, 1);
         else
             emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
-        if (outputs_used)
+        if (outputs_used) {
             for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L, T1, i);
+            if (two_ports)
+                for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L2, T2, i);
+        }
     }
     emit(ini, "  %sSdo_Config_Complete = TRUE;\n", S_);
     // A node on a real-time network is configured as soon as its network is up.
@@ -1175,7 +1406,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int pos : {lay.init_flag, lay.nf.diag_timer, lay.nf.n_t_timer, lay.nf.node_temp}) emit(f, "            %s = 0;\n", F(pos));
     if (lay.thermocouple) emit(f, "            %s = 0;\n", F(tc8::cj_timer));
     for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate1), c(RC0));
-    for (const fx_message& m : lay.msgs) emit(f, "            %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate2), c(rate2_start));
     for (const fx_message& m : lay.msgs) {
         emit(f, "            %s = 0;\n", F(m.ot1));
         emit(f, "            %s = 0;\n", F(m.ot2));
@@ -1190,6 +1421,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     }
     for (const std::string& s : pdo_slips) emit(f, "            %s = 0;\n", c(s));
     emit(f, "            %s = 0;\n", c(sdo_slip));
+    if (two_ports) {
+        for (const std::string& s : pdo_slips2) emit(f, "            %s = 0;\n", c(s));
+        emit(f, "            %s = 0;\n", c(sdo_slip2));
+        emit(f, "            NmtErrCntrlSt%d%c.InitFlag = 0;\n", S2, L2);
+    }
     emit(f, "            NmtErrCntrlSt%d%c.InitFlag = 0;\n", S, L);
     emit(f, "            %s = FALSE;\n", F(lay.id_fault));
     emit(f, "            %sComm_Error = FALSE;\n", S_);
@@ -1229,7 +1465,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                               ".Current_SDO_ != CO_FX_PLUS_NODE_DIAG) && " + cj_step + "(*CO_FX_PLUS_" + id +
                               ".Current_SDO_ != CO_FX_PLUS_NODE_TEMP) && (" + gen_text(node, lay.cfg_fault) +
                               " == FALSE) && (" + gen_text(node, lay.id_fault) + " == FALSE)";
-    emit(s, "   if (%s == FALSE) //comm flt \n", F(lay.nf.comm_flt_1));
+    if (two_ports)
+        emit(s, "   if ((%s == FALSE) || (%s == FALSE)) //comm flt\n", F(lay.nf.comm_flt_1), F(lay.nf.comm_flt_2));
+    else
+        emit(s, "   if (%s == FALSE) //comm flt \n", F(lay.nf.comm_flt_1));
     emit(s, "   {\n");
     emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_DIAG_COMPLETE)\n", I);
     emit(s, "      {\n");
@@ -1266,91 +1505,116 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(s, "      }\n");
     if (lay.thermocouple) gen_cold_junction_reads(lay, node, s, P);
     emit(s, "   }\n");
-    for (size_t i = 0; i < lay.msgs.size(); ++i) {
-        if (!present[i]) continue;
+    // The supervision of message i on port p (1, or 2 on the node's second network).
+    auto supervise = [&](size_t i, int port) {
         const fx_message& m = lay.msgs[i];
-        const std::string& slip = pdo_slips[i];
+        const bool p2 = port == 2;
+        const std::string& slip = p2 ? pdo_slips2[i] : pdo_slips[i];
         const char* Sl = slip.c_str();
-        emit(s, "\n// RxPD0%d -- Message received from the %s\n", m.m, lay.rx_comment);
-        emit(s, "//           This is a message sent from the %s (hence the RxPDO) and\n", lay.rx_comment);
-        emit(s, "//           received by the controller (this application, hence the Rx buffers)\n");
-        emit(s, "//------------------------------------------------------------------------------\n");
-        emit(s, "   if (%s == TRUE)%s\n", F(m.new1), m.port1_comment);
+        const char *nw = F(p2 ? m.new2 : m.new1), *dr = F(p2 ? m.drate2 : m.drate1), *od = F(p2 ? m.odata2 : m.odata1),
+                   *ot = F(p2 ? m.ot2 : m.ot1), *alm = F(p2 ? lay.nf.comm_alm_2 : lay.nf.comm_alm_1);
+        emit(s, "   if (%s == TRUE)%s\n", nw, p2 ? "" : m.port1_comment);
         emit(s, "   {\n");
-        emit(s, "      %s = FALSE;\n", F(m.new1));
+        emit(s, "      %s = FALSE;\n", nw);
         emit(s, "      if (%s > 0)\n", Sl);
         emit(s, "      {\n");
         emit(s, "         %s--;\n", Sl);
         emit(s, "      }\n");
-        emit(s, "      if (%s < MAXINT)\n", F(m.odata1));
+        emit(s, "      if (%s < MAXINT)\n", od);
         emit(s, "      {\n");
-        emit(s, "         %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE1\n", F(m.drate1),
-             F(m.drate1), c(RC9), F(m.odata1), P, c(RC10), m.m);
+        emit(s, "         %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE%d\n", dr, dr, c(RC9), od,
+             P, c(RC10), m.m, port);
         emit(s, "      }\n");
-        emit(s, "      %s = 0;     // MSG%dODATA1\n", F(m.odata1), m.m);
-        emit(s, "      %s = 0;     \n", F(m.ot1));
+        emit(s, "      %s = 0;     // MSG%dODATA%d\n", od, m.m, port);
+        emit(s, "      %s = 0;     \n", ot);
         emit(s, "   }\n");
         emit(s, "   else\n");
         emit(s, "   {\n");
-        emit(s, "      if (%s < MAXINT)\n", F(m.odata1));
+        emit(s, "      if (%s < MAXINT)\n", od);
         emit(s, "      {\n");
-        emit(s, "         %s += %d;//MSG%dODATA1\n", F(m.odata1), P, m.m);
+        emit(s, "         %s += %d;//MSG%dODATA%d\n", od, P, m.m, port);
         emit(s, "      }\n");
-        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(lay.nf.enabled_ok), F(lay.nf.comm_alm_1),
-             F(lay.cfg_fault));
+        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(lay.nf.enabled_ok), alm, F(lay.cfg_fault));
         emit(s, "      {\n");
-        emit(s, "         %s += %d;\n", F(m.ot1), P);
+        emit(s, "         %s += %d;\n", ot, P);
         if (!rt) {
             emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, m.pdo);
             emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
             emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
         }
         if (rt)
-            emit(s, "         if (%s >= CO_FX_PLUS_%s_Node_Msg_Info[0][%d])\n", F(m.ot1), I, static_cast<int>(i));
+            emit(s, "         if (%s >= CO_FX_PLUS_%s_Node_Msg_Info[0][%d])\n", ot, I, static_cast<int>(i));
         else if (lay.type_code == 5 || lay.thermocouple)
-            emit(s, "         if (%s > ti1)\n", F(m.ot1));
+            emit(s, "         if (%s > ti1)\n", ot);
         else if (m.m == 3)
-            emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
+            emit(s, "         if (%s > (ti1+ %d))\n", ot, 100);
         else
-            emit(s, "         if (%s > (ti1 + %d))\n", F(m.ot1), 100);
+            emit(s, "         if (%s > (ti1 + %d))\n", ot, 100);
         emit(s, "         {\n");
         emit(s, "            %s+=PDO_SLIP_INCREMENT;\n", Sl);
-        emit(s, "            %s = 0;\n", F(m.ot1));
+        emit(s, "            %s = 0;\n", ot);
         emit(s, "         }\n");
         emit(s, "         if (%s > MSG_SLIP_THRESH)\n", Sl);
         emit(s, "         {\n");
-        emit(s, "            %s = TRUE;\n", F(lay.nf.comm_alm_1));
+        emit(s, "            %s = TRUE;\n", alm);
         emit(s, "         }\n");
         emit(s, "      }\n");
         emit(s, "      else\n");
         emit(s, "      {\n");
         emit(s, "         %s=0;\n", Sl);
-        emit(s, "         %s = 0;\n", F(m.ot1));
+        emit(s, "         %s = 0;\n", ot);
         emit(s, "      }\n");
         emit(s, "   }\n");
+    };
+    for (size_t i = 0; i < lay.msgs.size(); ++i) {
+        if (!present[i]) continue;
+        const fx_message& m = lay.msgs[i];
+        emit(s, "\n// RxPD0%d -- Message received from the %s\n", m.m, lay.rx_comment);
+        emit(s, "//           This is a message sent from the %s (hence the RxPDO) and\n", lay.rx_comment);
+        emit(s, "//           received by the controller (this application, hence the Rx buffers)\n");
+        emit(s, "//------------------------------------------------------------------------------\n");
+        supervise(i, 1);
+        if (two_ports) supervise(i, 2);
     }
+    // A controller port's alarm is a fault of the node's port it reaches: the same
+    // one on a straight pairing of the ports, the other one on a crossed pairing.
     const std::string tp = "(*(uint8*)CO_FX_PLUS_" + id + ".This_Port_)";
     emit(s,
          "   if ((%sSdo_Config_Complete == TRUE) && (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM) && "
          "(*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM_COMPLETE))\n",
          S_, I, I);
     emit(s, "   {\n");
-    emit(s, "      if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
-    emit(s, "      {\n");
-    emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x10) || (%s == 0x00))\n", c(tp), c(tp), c(tp), c(tp));
-    emit(s, "         {\n");
-    emit(s, "            %s = TRUE;\n", F(lay.nf.comm_flt_1));
-    emit(s, "         }\n");
-    emit(s, "         else\n");
-    emit(s, "         {\n");
-    emit(s, "            %s = TRUE;\n", F(lay.nf.comm_flt_2));
-    emit(s, "         }\n");
-    emit(s, "      }\n");
+    for (int port = 1; port <= (two_ports ? 2 : 1); ++port) {
+        const bool p2 = port == 2;
+        emit(s, "      if (%s == TRUE)\n", F(p2 ? lay.nf.comm_alm_2 : lay.nf.comm_alm_1));
+        emit(s, "      {\n");
+        if (p2)
+            emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x00))\n", c(tp), c(tp), c(tp));
+        else
+            emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x10) || (%s == 0x00))\n", c(tp), c(tp), c(tp),
+                 c(tp));
+        emit(s, "         {\n");
+        emit(s, "            %s = TRUE;\n", F(p2 ? lay.nf.comm_flt_2 : lay.nf.comm_flt_1));
+        emit(s, "         }\n");
+        emit(s, "         else\n");
+        emit(s, "         {\n");
+        emit(s, "            %s = TRUE;\n", F(p2 ? lay.nf.comm_flt_1 : lay.nf.comm_flt_2));
+        emit(s, "         }\n");
+        emit(s, "      }\n");
+    }
     emit(s, "   }\n");
     for (const auto& d : lay.dbs) emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first), I, d.second);
+    // The second port's debug outputs follow the first port's.
+    if (two_ports)
+        for (const auto& d : lay.dbs) {
+            std::string which = d.second;
+            which.back() = '2';
+            emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first + static_cast<int>(lay.dbs.size())), I,
+                 c(which));
+        }
     append_file(f, s);
     close_tmpfile(g);
-    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P, rt);
+    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P, rt, two_ports ? L2 : 0, T2);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
     emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
@@ -1418,6 +1682,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     } else {
         emit(f, "   ti1 = 1000;\n");
         emit(f, "   %s = FALSE;\n", F(lay.nf.active));
+    }
+    if (two_ports) {
+        gen_two_port_identity(lay, node, f, S, L, S2, L2);
+        return;
     }
     // A start-up announcement of a configured node: the node was reset or replaced.
     emit(f, "   if (%sSdo_Config_Complete == TRUE)\n", S_);

@@ -398,3 +398,156 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A redundant thermocouple node (id 12) on two real-time networks: NA on port A and
+// NB on port B of the CPU board, both at 500 kbit/s. One point, channel 1 in the
+// 40 ms group: on each network its message takes slot (4000 - 1200) / 250 = 11,
+// compacted to the first: 1200 + 250 = 1450 -> 1500 us after that network's SYNC.
+cdr_app redundant_app() {
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
+    for (const char* k : {"A", "B"}) {
+        const std::string port = std::string("P") + k, net = std::string("N") + k;
+        app.block("CAN_PORT", port, k[0] == 'A' ? 3 : 5, {{"RATEGRP", "\"20\""}},
+                  {{"RPT", {{{"CAN_NTW_", net}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+            .block("RT_CAN_NTW", net, k[0] == 'A' ? 4 : 6,
+                   {{"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"INIT_PERM", "TRUE"}, {"SDO_AVAIL", "1"}},
+                   {{"RPT_RT_DEV", {{{"RT_DEV_", "TC"}}}}});
+    }
+    const std::string en = add_self_fed(app, "ZMINUS1_B", "EN", 80, "20");
+    app.block("FX_TC_8C", "TC", 10,
+              {{"INIT_PERM", "TRUE"}, {"ENABLE", en}, {"NODE_INIT", "FALSE"}, {"COMM_RST", "FALSE"},
+               {"NODE_T_EN", "FALSE"}, {"NODE_ID", "12"}, {"CH_1", "K1"}});
+    app.block("FX_TC", "K1", 20,
+              {{"RATEGRP", "\"40\""}, {"TC_TYPE", "\"K\""}, {"UNITS", "\"C\""}, {"CJ_SELECT", "ON_DEVICE"},
+               {"HI_SP", "1000.0"}, {"LO_SP", "-1000.0"}});
+    return app;
+}
+
+}  // namespace
+
+TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
+    work_dir d;
+    d.write("APP.CDR", redundant_app().text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    // Port 2's structures, counters and message time.
+    const std::string hdr = d.read("tmp_hdr.h"), ram = d.read("tmp_ram.c");
+    EXPECT_NE(hdr.find("_MSG_OFFSET_1  1500\n"), std::string::npos) << hdr;
+    EXPECT_NE(hdr.find("_MSG_OFFSET_1_R  1500\n"), std::string::npos);
+    EXPECT_NE(ram.find("int16 CoFXPlusSDOSlipCountTC_"), std::string::npos);
+    EXPECT_NE(ram.find("_1_2;"), std::string::npos);
+    std::string rt;
+    for (const char* f : {"tmp_rt.c", "tmp_blk.c", "tmp_init.c"}) rt += d.read(f);
+    EXPECT_NE(rt.find("->CanPort = CANPORT_B;"), std::string::npos);
+    EXPECT_NE(rt.find("= &cSdo1B;"), std::string::npos);
+    EXPECT_NE(rt.find("//comm alm 2 false, comm alm 1 true"), std::string::npos);
+
+    const double k1 = 400.0;
+    const std::string lost = d.file("link1_lost");
+    d.write("hardware.txt", "fxnode 12 kind=tc rt=1 bus=MSCAN0 bus2=MSCAN1 link1_off_while=" + lost + " ch1=" +
+                                num(emf_mv('K', k1) - emf_mv('K', cold_junction(1))) + "\n");
+    std::vector<std::string> args = {"--commands"};
+    for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.THIS_PORT", "TC.COMM_ALM_1", "TC.COMM_ALM_2",
+                          "TC.COMM_FLT_1", "TC.COMM_FLT_2", "TC.ENABLED_OK", "K1.FX_TC", "K1.FAULT"}) {
+        args.push_back("--show");
+        args.push_back(n);
+    }
+    args.push_back("APP.out");
+    const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
+    controller_run run(d, args,
+                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
+                        "QX_CAN_MSCAN1_PCAP=" + pcap_b, "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
+                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
+    std::vector<std::string> samples;
+    auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            samples.push_back(run.command("show", 5000));
+            if (done(samples.back())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
+    auto wall = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const bool up = sample_until(
+        [&](const std::string& l) { return v(l, "TC.ACTIVE") == "1" && v(l, "K1.FAULT") == "0"; }, 60000);
+    const std::string a = samples.back();
+    // Port 1's bus loses the node: port 1 in alarm, the node still active over port 2.
+    const double lost_at = wall();
+    { FILE* f = std::fopen(lost.c_str(), "w"); if (f != nullptr) std::fclose(f); }
+    const bool faulted = up && sample_until([&](const std::string& l) { return v(l, "TC.COMM_FLT_1") == "1"; }, 20000);
+    // A second and a half for the periodic reads to go over port 2, then ENABLE off and
+    // on again: the start goes over port 2.
+    sample_until([](const std::string&) { return false; }, 1500);
+    const std::string b = samples.back();
+    run.command("set EN.ZMINUS1_B 0");
+    const bool stopped = sample_until([&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "0"; }, 5000);
+    const double start_at = wall();
+    run.command("set EN.ZMINUS1_B 1");
+    const bool again = sample_until(
+        [&](const std::string& l) { return v(l, "TC.ACTIVE") == "1" && v(l, "K1.FAULT") == "0"; }, 15000);
+    const std::string c = samples.back();
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    SCOPED_TRACE("configured: " + a + "\nport 1 lost: " + b + "\nstarted again: " + c);
+    ASSERT_TRUE(up);
+    ASSERT_TRUE(faulted);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(again);
+
+    // Configured over both ports, straight pairing (controller port 1 to node port 1).
+    for (const char* f : {"TC.CFG_FAULT", "TC.ID_FAULT", "TC.COMM_ALM_1", "TC.COMM_ALM_2", "TC.COMM_FLT_1"})
+        EXPECT_EQ(v(a, f), "0") << f;
+    EXPECT_EQ(v(a, "TC.THIS_PORT"), std::to_string(0x11));
+    const double want = its90_celsius('K', emf_mv('K', k1), 0.0, 1000.0);
+    EXPECT_NEAR(std::stod(v(a, "K1.FX_TC")), want, 0.1 + 1.0 / 8);
+    // Port 1 lost: its alarm and fault, port 2 free, the node active, the point good.
+    EXPECT_EQ(v(b, "TC.COMM_ALM_1"), "1");
+    EXPECT_EQ(v(b, "TC.COMM_ALM_2"), "0");
+    EXPECT_EQ(v(b, "TC.COMM_FLT_2"), "0");
+    EXPECT_EQ(v(b, "TC.ACTIVE"), "1");
+    EXPECT_EQ(v(b, "K1.FAULT"), "0");
+    EXPECT_NEAR(std::stod(v(b, "K1.FX_TC")), want, 0.1 + 1.0 / 8);
+    EXPECT_EQ(v(c, "K1.FAULT"), "0");
+
+    // The recordings: both ports carry the node's configuration dialogue in part (its
+    // serial number is read over each); once port 1 is lost the node's SDO requests
+    // and its start go over port 2 only.
+    const std::vector<frame_row> ra = read_frames(pcap_a), rb = read_frames(pcap_b);
+    auto count = [](const std::vector<frame_row>& rows, const std::function<bool(const frame_row&)>& p) {
+        int n = 0;
+        for (const frame_row& r : rows)
+            if (p(r)) ++n;
+        return n;
+    };
+    auto serial_read = [](const frame_row& r) { return r.id == 0x60C && r.sdo_idx == "0x1018"; };
+    EXPECT_GE(count(ra, serial_read), 1);
+    EXPECT_GE(count(rb, serial_read), 1);
+    const double settled = lost_at + 0.5;
+    EXPECT_EQ(count(ra, [&](const frame_row& r) { return r.id == 0x60C && r.t > settled; }), 0);
+    EXPECT_GE(count(rb, [&](const frame_row& r) { return r.id == 0x60C && r.t > settled; }), 2);
+    EXPECT_GE(count(rb, [&](const frame_row& r) {
+        return r.id == 0 && r.nmt_cd == "0x01" && r.nmt_node == "0x0c" && r.t >= start_at - 0.05;
+    }), 1);
+    // Port 2's node messages in their slot after port 2's SYNC.
+    std::vector<double> delays;
+    double last_sync = -1.0;
+    for (const frame_row& r : rb) {
+        if (r.id == 0x80) last_sync = r.t;
+        if (r.id == 0x28C && last_sync > 0) delays.push_back((r.t - last_sync) * 1e6);
+    }
+    ASSERT_GE(delays.size(), 20u);
+    std::sort(delays.begin(), delays.end());
+    EXPECT_GE(delays.front(), 1500.0 - 100.0);
+    EXPECT_LT(delays[delays.size() / 2], 1500.0 + 1000.0);
+}
