@@ -685,8 +685,6 @@ node_networks find_networks(block_rec& node) {
     if (copens > 0 && rts > 0)
         framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by a CANopen network and by a real-time "
                                   "CAN network.\n"});
-    if (copens > 1)
-        framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by more than one CANopen network.\n"});
     if (n.real_time && n.count == 2 && n.rt2 == nullptr) n.rt2 = n.rt1;
     return n;
 }
@@ -1630,6 +1628,14 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     int first = -1;
     for (size_t i = 0; i < lay.msgs.size(); ++i)
         if (present[i] && first < 0) first = static_cast<int>(i);
+    // The opening of the ACTIVE test: a node on two ports is active while either
+    // port is free of alarm (the Parts give port 1's alarm only).
+    auto active_if = [&] {
+        if (two_ports)
+            emit(f, "   if (((%s == FALSE) || (%s == FALSE)) &&", F(lay.nf.comm_alm_1), F(lay.nf.comm_alm_2));
+        else
+            emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+    };
     if (rt) {
         // Active while the node is started, free of alarm and its first message in
         // use keeps coming within three of its periods.
@@ -1641,10 +1647,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
             if (!lay.outputs && lay.msgs.size() > 1 && present[0] && present[1] && rt_period[1] < rt_period[0]) k = 1;
             const int period = lay.outputs ? rt_period[0] : rt_period[k];
             const fx_message& m = lay.msgs[k];
-            if (two_ports)
-                emit(f, "   if (((%s == FALSE) || (%s == FALSE)) &&", F(lay.nf.comm_alm_1), F(lay.nf.comm_alm_2));
-            else
-                emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+            active_if();
             emit(f, " (%s == TRUE) && (%s < %d))//ACTIVE\n", F(lay.nf.enabled_ok), F(m.last_out), 3 * period);
             emit(f, "    {\n");
             emit(f, "      %s = TRUE;\n", F(lay.nf.active));
@@ -1660,7 +1663,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         // read-back enabled, while the read-back keeps coming; otherwise its read-back
         // word is marked not valid.
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, 0);
-        emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+        active_if();
         if (present[0])
             emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(lay.nf.enabled_ok), F(lay.msgs[0].last_out));
         else
@@ -1674,7 +1677,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     } else if (first >= 0 && !lay.outputs) {
         const fx_message& m = lay.msgs[static_cast<size_t>(first)];
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, m.pdo);
-        emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+        active_if();
         emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(lay.nf.enabled_ok), F(m.last_out));
         emit(f, "      %s = TRUE;\n", F(lay.nf.active));
         emit(f, "   else\n");
@@ -1829,28 +1832,80 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     const char* S_ = st.c_str();
     auto F = [&](int pos) -> const char* { return gen_text(*node, pos).c_str(); };
 
+    // A node on two CANopen networks (not in the Parts, which use the first port
+    // only): the node's SDO traffic and its start go over the port free of alarm,
+    // the way the real-time networks' port selection does it (Part 10.211), so that
+    // the two-port identity check (Part 10.205), which steers the reads by the
+    // alarms, reads over each port.
+    block_rec* second = nullptr;
+    for (block_rec* ntw : can_network_list)
+        if (ntw != parent && is(*ntw, "COPEN_NTW") && lists_node(*ntw, *node)) second = ntw;
+    std::string port = std::string("CANPORT_") + L;
+    const char L2c = second != nullptr ? static_cast<char>('A' + second->work[can_port_index]) : L;
+    if (second != nullptr) {
+        const char L2 = L2c;
+        const int S1 = ((node->work[fx_work::node_port_word] >> 24) & 0x7F) + 1;
+        const int S2 = ((node->work[fx_work::node_port_word_2] >> 24) & 0x7F) + 1;
+        emit(t, "   if ((%s == FALSE) || (%sRedun_Port == 0)) //comm alm 1 false\n", F(lay.nf.comm_alm_1), S_);
+        emit(t, "   {\n");
+        emit(t, "      %sCanPort = CANPORT_%c;\n", S_, L);
+        emit(t, "      (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, S1, L);
+        emit(t, "      (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, S1, L);
+        emit(t, "   }\n");
+        emit(t, "   else if (%s == FALSE) //comm alm 2 false, comm alm 1 true\n", F(lay.nf.comm_alm_2));
+        emit(t, "   {\n");
+        emit(t, "      %sCanPort = CANPORT_%c;\n", S_, L2);
+        emit(t, "      (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, S2, L2);
+        emit(t, "      (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, S2, L2);
+        emit(t, "   }\n");
+        port = "(uint8)" + st + "CanPort";
+    }
+    const char* PORT = port.c_str();
+
     emit(t, "   if (%s == TRUE)\n", c(gen_text(*parent, copen_ntw::init_done)));
     emit(t, "   {\n");
     emit(t, "      Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, NULL);\n", I);
     emit(t, "      if (%sSdo_Config_Complete == FALSE)\n", S_);
     emit(t, "      {\n");
-    emit(t, "         %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
+    if (second != nullptr) {
+        emit(t, "         if (%sCanPort == CANPORT_%c)\n", S_, L2c);
+        emit(t, "            %s |= %sComm_Error;\n", F(lay.nf.comm_alm_2), S_);
+        emit(t, "         else\n");
+        emit(t, "            %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
+    } else {
+        emit(t, "         %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
+    }
     emit(t, "      }\n");
     emit(t, "   }\n");
 
-    emit(t, "   if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
-    emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
-    emit(t, "   {\n");
-    emit(t, "      if (%sComm_Error)\n", S_);
-    emit(t, "      {\n");
-    emit(t, "         %sComm_Error = FALSE;\n", S_);
-    emit(t, "         CoFXPlusSDOSlipCount%s_1_1+= SDO_SLIP_INCREMENT;\n", I);
-    emit(t, "      }\n");
-    emit(t, "      else if (CoFXPlusSDOSlipCount%s_1_1 > 0)\n", I);
-    emit(t, "         CoFXPlusSDOSlipCount%s_1_1--;\n", I);
-    emit(t, "      if (CoFXPlusSDOSlipCount%s_1_1 > MSG_SLIP_THRESH)\n", I);
-    emit(t, "         %s = TRUE;\n", F(lay.nf.comm_alm_1));
-    emit(t, "   }\n");
+    auto slip = [&](int n, const char* alm) {
+        emit(t, "   if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
+        emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
+        emit(t, "   {\n");
+        emit(t, "      if (%sComm_Error)\n", S_);
+        emit(t, "      {\n");
+        emit(t, "         %sComm_Error = FALSE;\n", S_);
+        emit(t, "         CoFXPlusSDOSlipCount%s_1_%d+= SDO_SLIP_INCREMENT;\n", I, n);
+        emit(t, "      }\n");
+        emit(t, "      else if (CoFXPlusSDOSlipCount%s_1_%d > 0)\n", I, n);
+        emit(t, "         CoFXPlusSDOSlipCount%s_1_%d--;\n", I, n);
+        emit(t, "      if (CoFXPlusSDOSlipCount%s_1_%d > MSG_SLIP_THRESH)\n", I, n);
+        emit(t, "         %s = TRUE;\n", alm);
+        emit(t, "   }\n");
+    };
+    if (second != nullptr) {
+        // The slip counter and alarm of the port the reads went over.
+        emit(t, "   if (%sCanPort == CANPORT_%c)\n", S_, L2c);
+        emit(t, "   {\n");
+        slip(2, F(lay.nf.comm_alm_2));
+        emit(t, "   }\n");
+        emit(t, "   else\n");
+        emit(t, "   {\n");
+        slip(1, F(lay.nf.comm_alm_1));
+        emit(t, "   }\n");
+    } else {
+        slip(1, F(lay.nf.comm_alm_1));
+    }
 
     emit(t, "   if (%s == 0x5)\n", c(gen_text(*parent, copen_ntw::nmt_status)));
     emit(t, "   {\n");
@@ -1861,9 +1916,18 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     emit(t, "         {\n");
     emit(t, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", F(lay.cfg_fault), F(lay.id_fault));
     emit(t, "            {\n");
-    emit(t, "               if (%s == FALSE)\n", F(lay.nf.comm_flt_1));
+    // A node on two ports is lost when both ports are.
+    const std::string flt_clear =
+        second != nullptr ? "(" + gen_text(*node, lay.nf.comm_flt_1) + " == FALSE) || (" +
+                                gen_text(*node, lay.nf.comm_flt_2) + " == FALSE)"
+                          : gen_text(*node, lay.nf.comm_flt_1) + " == FALSE";
+    const std::string flt_set =
+        second != nullptr ? "((" + gen_text(*node, lay.nf.comm_flt_1) + " == TRUE) && (" +
+                                gen_text(*node, lay.nf.comm_flt_2) + " == TRUE))"
+                          : "(" + gen_text(*node, lay.nf.comm_flt_1) + " == TRUE)";
+    emit(t, "               if (%s)\n", c(flt_clear));
     emit(t, "               {\n");
-    emit(t, "                  CanOpenNodeGoOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
+    emit(t, "                  CanOpenNodeGoOperational(%s, (uint8)%s_NODE_ID);\n", PORT, I);
     emit(t, "                  %s = TRUE;\n", F(lay.nf.enabled_ok));
     emit(t, "               }\n");
     emit(t, "            }\n");
@@ -1872,10 +1936,9 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     emit(t, "      }\n");
     emit(t, "      if (%s == FALSE)\n", F(lay.nf.enable));
     emit(t, "         %s = FALSE;\n", F(lay.nf.op_tmp_1));
-    emit(t, "      if (((%s == FALSE) || (%s == TRUE)) && (%s == TRUE))\n", F(lay.nf.enable), F(lay.nf.comm_flt_1),
-         F(lay.nf.pre_tmp_1));
+    emit(t, "      if (((%s == FALSE) || %s) && (%s == TRUE))\n", F(lay.nf.enable), c(flt_set), F(lay.nf.pre_tmp_1));
     emit(t, "      {\n");
-    emit(t, "            CanOpenNodeGoPreOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
+    emit(t, "            CanOpenNodeGoPreOperational(%s, (uint8)%s_NODE_ID);\n", PORT, I);
     emit(t, "            %s = FALSE;\n", F(lay.nf.enabled_ok));
     emit(t, "            %s = FALSE;\n", F(lay.nf.pre_tmp_1));
     emit(t, "      }\n");

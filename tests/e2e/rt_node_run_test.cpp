@@ -551,3 +551,131 @@ TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
     EXPECT_GE(delays.front(), 1500.0 - 100.0);
     EXPECT_LT(delays[delays.size() / 2], 1500.0 + 1000.0);
 }
+
+namespace {
+
+// The same node on two CANopen networks: NA on port A and NB on port B.
+cdr_app two_copen_app() {
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
+    for (const char* k : {"A", "B"}) {
+        const std::string port = std::string("P") + k, net = std::string("N") + k;
+        app.block("CAN_PORT", port, k[0] == 'A' ? 3 : 5, {{"RATEGRP", "\"20\""}},
+                  {{"RPT", {{{"CAN_NTW_", net}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+            .block("COPEN_NTW", net, k[0] == 'A' ? 4 : 6,
+                   {{"RATEGRP", "\"20\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"SYNC_RATE", "0"},
+                    {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"}, {"AUTOGO2OP", "FALSE"}, {"NODE_OP", "TRUE"},
+                    {"RCV_BF_SZ", "32"}},
+                   {{"RPTpdo", {{{"PDO_", "TC"}}}}, {"RPTnmt", {{{"MSG_", ""}}}}});
+    }
+    const std::string en = add_self_fed(app, "ZMINUS1_B", "EN", 80, "20");
+    app.block("FX_TC_8C", "TC", 10,
+              {{"INIT_PERM", "TRUE"}, {"ENABLE", en}, {"NODE_INIT", "FALSE"}, {"COMM_RST", "FALSE"},
+               {"NODE_T_EN", "FALSE"}, {"NODE_ID", "12"}, {"CH_1", "K1"}});
+    app.block("FX_TC", "K1", 20,
+              {{"RATEGRP", "\"20\""}, {"TC_TYPE", "\"K\""}, {"UNITS", "\"C\""}, {"CJ_SELECT", "ON_DEVICE"},
+               {"HI_SP", "1000.0"}, {"LO_SP", "-1000.0"}});
+    return app;
+}
+
+}  // namespace
+
+TEST(RtNodeRun, LongNodeOnTwoCanopenNetworksFollowsItsSecondPort) {
+    work_dir d;
+    d.write("APP.CDR", two_copen_app().text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    // The chassis CAN task drives the node over the port free of alarm.
+    std::string all;
+    for (const char* f : {"tmp_qxsp.c"}) all += d.read(f);
+    EXPECT_NE(all.find("//comm alm 2 false, comm alm 1 true\n"), std::string::npos);
+    EXPECT_NE(all.find("CanOpenNodeGoOperational((uint8)((CO_FX_PLUS_Status*)CO_FX_PLUS_TC_"), std::string::npos);
+
+    const double k1 = 300.0;
+    const std::string lost = d.file("link1_lost");
+    d.write("hardware.txt", "fxnode 12 kind=tc bus=MSCAN0 bus2=MSCAN1 link1_off_while=" + lost + " ch1=" +
+                                num(emf_mv('K', k1) - emf_mv('K', cold_junction(1))) + "\n");
+    std::vector<std::string> args = {"--commands"};
+    for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.THIS_PORT", "TC.COMM_ALM_1", "TC.COMM_ALM_2",
+                          "TC.COMM_FLT_1", "TC.COMM_FLT_2", "TC.ENABLED_OK", "K1.FX_TC", "K1.FAULT"}) {
+        args.push_back("--show");
+        args.push_back(n);
+    }
+    args.push_back("APP.out");
+    const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
+    controller_run run(d, args,
+                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
+                        "QX_CAN_MSCAN1_PCAP=" + pcap_b, "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
+                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
+    std::vector<std::string> samples;
+    auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            samples.push_back(run.command("show", 5000));
+            if (done(samples.back())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
+    auto wall = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const bool up = sample_until(
+        [&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "1" && v(l, "K1.FAULT") == "0"; }, 60000);
+    const std::string a = samples.back();
+    const double lost_at = wall();
+    { FILE* f = std::fopen(lost.c_str(), "w"); if (f != nullptr) std::fclose(f); }
+    const bool faulted = up && sample_until([&](const std::string& l) { return v(l, "TC.COMM_FLT_1") == "1"; }, 20000);
+    sample_until([](const std::string&) { return false; }, 1500);
+    const std::string b = samples.back();
+    run.command("set EN.ZMINUS1_B 0");
+    const bool stopped = sample_until([&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "0"; }, 5000);
+    const double start_at = wall();
+    run.command("set EN.ZMINUS1_B 1");
+    const bool again = sample_until(
+        [&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "1" && v(l, "K1.FAULT") == "0"; }, 15000);
+    const std::string c = samples.back();
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    SCOPED_TRACE("configured: " + a + "\nport 1 lost: " + b + "\nstarted again: " + c);
+    ASSERT_TRUE(up);
+    ASSERT_TRUE(faulted);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(again);
+
+    for (const char* f : {"TC.CFG_FAULT", "TC.ID_FAULT", "TC.COMM_ALM_1", "TC.COMM_ALM_2", "TC.COMM_FLT_1"})
+        EXPECT_EQ(v(a, f), "0") << f;
+    EXPECT_EQ(v(a, "TC.THIS_PORT"), std::to_string(0x11));
+    const double want = its90_celsius('K', emf_mv('K', k1), 0.0, 1000.0);
+    EXPECT_NEAR(std::stod(v(a, "K1.FX_TC")), want, 0.1 + 1.0 / 8);
+    EXPECT_EQ(v(b, "TC.COMM_ALM_1"), "1");
+    EXPECT_EQ(v(b, "TC.COMM_ALM_2"), "0");
+    EXPECT_EQ(v(b, "TC.COMM_FLT_2"), "0");
+    EXPECT_EQ(v(b, "TC.ACTIVE"), "1");
+    EXPECT_EQ(v(b, "K1.FAULT"), "0");
+    EXPECT_NEAR(std::stod(v(b, "K1.FX_TC")), want, 0.1 + 1.0 / 8);
+
+    // Serial number read over each port; after the loss the SDO requests and the
+    // start over port 2 only.
+    const std::vector<frame_row> ra = read_frames(pcap_a), rb = read_frames(pcap_b);
+    auto count = [](const std::vector<frame_row>& rows, const std::function<bool(const frame_row&)>& p) {
+        int n = 0;
+        for (const frame_row& r : rows)
+            if (p(r)) ++n;
+        return n;
+    };
+    auto serial_read = [](const frame_row& r) { return r.id == 0x60C && r.sdo_idx == "0x1018"; };
+    EXPECT_GE(count(ra, serial_read), 1);
+    EXPECT_GE(count(rb, serial_read), 1);
+    const double settled = lost_at + 0.5;
+    EXPECT_EQ(count(ra, [&](const frame_row& r) { return r.id == 0x60C && r.t > settled; }), 0);
+    EXPECT_GE(count(rb, [&](const frame_row& r) { return r.id == 0x60C && r.t > settled; }), 2);
+    EXPECT_GE(count(rb, [&](const frame_row& r) {
+        return r.id == 0 && r.nmt_cd == "0x01" && r.nmt_node == "0x0c" && r.t >= start_at - 0.05;
+    }), 1);
+}
