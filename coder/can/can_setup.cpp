@@ -122,9 +122,19 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
     if (is(ntw, "RT_CAN_NTW")) {
         // The time-stamp message and the PDOs of the nodes, at least four each way;
         // the receive FIFO takes every node answer of one cycle.
-        n.rx = 4;
-        n.tx = 4;
-        n.max_in = 32;
+        n.tx = 1;
+        for (block_rec* b : named_blocks(ntw, 24)) {
+            for (const device_row& row : k_rows)
+                if (is(*b, row.type)) {
+                    n.rx += row.rx;
+                    n.tx += row.tx;
+                    ++n.sdo_users;
+                    ++n.devices;
+                }
+        }
+        if (n.rx < 4) n.rx = 4;
+        if (n.tx < 4) n.tx = 4;
+        n.max_in = 32 + n.rx + n.sdo_users;
         check_message_limit(n, ntw);
         return n;
     }
@@ -340,6 +350,8 @@ void copen_port_objects(block_rec& ntw, int p) {
             if (!is(*b, "CO_SDO")) undefined_channel(*b);
         }
     }
+    // A real-time network sends its nodes' communication resets through it.
+    if (is(ntw, "RT_CAN_NTW") && !named_blocks(ntw, 24).empty()) buffer = true;
     if (buffer) {
         emit(o.tmp_init, "CanOpenMessageSt NmtCanMessageBuffer%c;\n", l);
         emit(o.tmp_hdr, "extern CanOpenMessageSt NmtCanMessageBuffer%c;\n", l);
@@ -724,6 +736,8 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         write_lines(r, {("void " + id + "_InitForCopenReset()\n").c_str(), "{\n", "   uint32 ti1,ti2,ti3;\n"});
         gen_copen_ntw_image_init(*ntw, p, n, r);
         emit(r, "}\n");
+        // The nodes' message code runs in the network's group, after the stack's pass.
+        can_port_tables.canopen_group[p] = ntw->rategroup;
     } else if (is(*ntw, "CUSTOM_NTW")) {
         using namespace custom_ntw;
         emit(o.tmp_init, "   ");

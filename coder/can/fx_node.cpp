@@ -12,6 +12,7 @@
 #include "can/can_setup.h"
 #include "can/fx_aio.h"
 #include "can/fx_nodes.h"
+#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -431,6 +432,10 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     if (lay.analog && !(ao_used && readback_enabled(node))) period[0] = 0;
     int rx_entries = lay.rx_count;
     if (lay.analog && !ao_used) rx_entries = 3;
+    // On a real-time network the output node sends its outputs when a channel names
+    // a point; the read-back comes at their period, or at the slowest group's when
+    // it is not enabled.
+    bool outputs_sent = lay.outputs;
     if (kind == 2 && lay.analog) {
         // Inputs at their fastest point; the outputs at their fastest point, their
         // read-back with them when enabled, else at the slowest group in use.
@@ -456,20 +461,36 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         register_node_msg_timer(period[0], 8, 3, node);
         count_node_rate_group(o);
         if (r == 0) rx_entries = 3;
+    } else if (kind == 2 && lay.outputs) {
+        int g = 0;
+        for (int k = 1; k <= lay.channels; ++k)
+            if (block_rec* pt = channel_point(node, lay, k)) {
+                const int pp = point_period_ms(*pt);
+                if (g == 0 || pp < g) g = pp;
+            }
+        outputs_sent = g != 0;
+        period[0] = readback_enabled(node) ? g : group_period_ms(slowest_active_rg);
+        register_node_msg_timer(period[0], 7, 1, node);
+        count_node_rate_group(g);
     } else if (kind == 2) {
         for (size_t i = 0; i < lay.msgs.size(); ++i) {
             const fx_message& m = lay.msgs[i];
             int p = 0;
-            bool ohms = true;
+            // Resistance-only RTD messages and millivolt-only thermocouple messages
+            // take the node less time to make.
+            bool raw_units = true;
             for (int k = m.first_ch; k <= m.last_ch; ++k) {
                 block_rec* pt = channel_point(node, lay, k);
                 if (pt == nullptr) continue;
                 const int pp = point_period_ms(*pt);
                 if (p == 0 || pp < p) p = pp;
-                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, 5).value) != "ohms") ohms = false;
+                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, 5).value) != "ohms") raw_units = false;
+                if (is(*pt, "FX_TC") && unquote(gen_field(*pt, 6).value) != "mV") raw_units = false;
             }
             period[i] = p;
-            const int type = lay.type_code == 5 ? 6 : (ohms ? 3 : 2);
+            int type = raw_units ? 3 : 2;
+            if (lay.thermocouple) type = raw_units ? 5 : 4;
+            if (lay.type_code == 5) type = 6;
             register_node_msg_timer(p, type, static_cast<int>(i) + 1, node);
         }
     }
@@ -596,7 +617,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     // count the port is given for the node, so that no entry of another node is touched.
     emit(r, "\n//    %s %s WRITEs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
-    if (lay.outputs) {
+    if (lay.outputs && outputs_sent) {
         // The outputs go to the node's first receive PDO (0x200 + its node id); the
         // identifier is bound to the node's own id.
         const int T = (word >> 12) & 0xFFF;
@@ -625,7 +646,10 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     }
     emit(r, "\n//    %s %s READs\n", c(node.name), lay.type);
     emit(r, "// -----------------------------------\n");
-    for (int k = 0; k < rx_entries; ++k) {
+    // An output node on a real-time network whose read-back is not sent takes no
+    // receive PDO.
+    const int rx_taken = lay.outputs && kind == 2 && period[0] == 0 ? 0 : rx_entries;
+    for (int k = 0; k < rx_taken; ++k) {
         // Which message a receive PDO carries: RxPDO k+1 at index R+k.
         const fx_message* m = nullptr;
         for (const fx_message& x : lay.msgs)
@@ -647,7 +671,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         }
         emit(r, "      RxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L, R + k);
     }
-    *rx += rx_entries;
+    *rx += rx_taken;
 }
 
 }  // namespace
@@ -663,6 +687,23 @@ void gen_fx_bi_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* t
 void gen_fx_aio_10c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
                                   int kind, int period, FILE* r) {
     fx_copen_channel(k_aio_10c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+void gen_fx_tc_8c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                int kind, int period, FILE* r) {
+    fx_copen_channel(k_tc_8c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+void gen_fx_bo_16c_copen_channel(block_rec& node, int n, char L, int* rx, int* tx, const std::string& ntw_node_id,
+                                 int kind, int period, FILE* r) {
+    fx_copen_channel(k_bo_16c, node, n, L, rx, tx, ntw_node_id, kind, period, r);
+}
+
+bool fx_node_rtn_fields(const block_rec& node, fx_rtn_fields& out) {
+    const fx_layout* lay = layout_of(node);
+    if (lay == nullptr) return false;
+    const fx_positions& p = lay->nf;
+    out = {p.enable,     p.op_tmp_1,   p.op_tmp_2,   p.pre_tmp_1,     4,             p.enabled_ok, p.comm_rst,
+           p.comm_alm_1, p.comm_flt_1, p.comm_alm_2, p.comm_flt_2,    lay->cfg_fault, lay->id_fault, lay->thermocouple};
+    return true;
 }
 
 void check_fx_node_ids(const std::vector<block_rec*>& listed) {
@@ -712,39 +753,70 @@ namespace {
 // The networks that list a node, in table order.
 struct node_networks {
     block_rec* copen = nullptr;   // the first COPEN_NTW
+    block_rec* rt1 = nullptr;     // the first and second real-time network
+    block_rec* rt2 = nullptr;
     char l1 = 0, l2 = 0;
     int count = 0;
+    bool real_time = false;
 };
 
-bool lists_node(block_rec& ntw, const block_rec& node) {
+int listing_count(block_rec& ntw, const block_rec& node) {
     int pos = -1;
     if (is(ntw, "COPEN_NTW")) pos = copen_ntw::rpt_pdo;
     else if (is(ntw, "RT_CAN_NTW")) pos = 24;
-    if (pos < 0 || pos >= ntw.field_count()) return false;
+    if (pos < 0 || pos >= ntw.field_count()) return 0;
+    int n = 0;
     for (const field_rec& f : ntw.fields[pos].instances)
-        if (block_named_by(f) == &node) return true;
-    return false;
+        if (block_named_by(f) == &node) ++n;
+    return n;
 }
+bool lists_node(block_rec& ntw, const block_rec& node) { return listing_count(ntw, node) > 0; }
 
 node_networks find_networks(block_rec& node) {
     node_networks n;
+    int copens = 0, rts = 0;
+    int chassis[2] = {-1, -1};
     for (block_rec* ntw : can_network_list) {
-        if (!lists_node(*ntw, node)) continue;
-        if (is(*ntw, "RT_CAN_NTW")) {
-            framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by a real-time CAN network (RT_CAN_NTW), "
-                                      "which this controller has no generator for.\n"});
-        }
+        const int times = listing_count(*ntw, node);
+        if (times == 0) continue;
         const char l = static_cast<char>('A' + ntw->work[can_port_index]);
+        if (is(*ntw, "RT_CAN_NTW")) {
+            // Every listing by a real-time network is one port of the node.
+            for (int k = 0; k < times; ++k) {
+                if (n.count < 2) chassis[n.count] = ntw->work[can_port_chassis];
+                ++n.count;
+                if (n.count > 2) {
+                    con_printf("\n\nERROR: %s Found in more than two RT_CAN_NTW blocks.\n\n\n\n", c(node.name));
+                    coder_exit(2);
+                }
+            }
+            if (n.rt1 == nullptr) n.rt1 = ntw;
+            else n.rt2 = ntw;
+            ++rts;
+            n.real_time = true;
+        } else {
+            ++n.count;
+            ++copens;
+            if (n.copen == nullptr) n.copen = ntw;
+            n.real_time = false;
+        }
         if (n.l1 == 0) n.l1 = l;
-        else if (n.l2 == 0) n.l2 = l;
-        if (n.copen == nullptr) n.copen = ntw;
-        ++n.count;
+        else n.l2 = l;
     }
     if (n.count == 0)
         framed("\n\n\n\n\n\n\n", {"ERROR:" + node.name + " Not found in Parent.\n", "Make sure Image is defined in CAN_PORT\n",
                                   "and CAN_PORT is defined in CHASSIS\n"});
-    if (n.count > 1)
-        framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by more than one CANopen network.\n"});
+    if (!simulate_mode && n.count == 2 && chassis[1] != chassis[0]) {
+        con_printf("\n\nERROR: Illegal redundant Mavren configuration.\n");
+        con_printf("       %s found on multiple chassis.\n\n\n\n", c(node.name));
+        coder_exit(2);
+    }
+    // A node is reached either over CANopen or over real-time networks: the two
+    // kinds supervise it in different places and cannot share it.
+    if (copens > 0 && rts > 0)
+        framed("\n\n\n\n\n\n\n", {"ERROR: " + node.name + " is listed by a CANopen network and by a real-time "
+                                  "CAN network.\n"});
+    if (n.real_time && n.count == 2 && n.rt2 == nullptr) n.rt2 = n.rt1;
     return n;
 }
 
@@ -801,7 +873,8 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
 // The output node's commands: the packing of the points' displayed states into
 // T_DATA_2 and, each transmit period, their send with the rate group's watchdog byte
 // while the node is configured, free of alarm and enabled.
-void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P) {
+void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P, bool rt,
+                         char L2, int T2) {
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     const std::string& id = block_cname(node);
@@ -820,6 +893,15 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     emit(f, "\n   // FX_BO_16C Process TX Messages\n");
     emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L, T1, out);
     emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L, T1, out);
+    // On a real-time network the network's code sends them with the watchdog byte,
+    // over each of the node's ports.
+    if (rt) {
+        if (L2 != 0) {
+            emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L2, T2, out);
+            emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L2, T2, out);
+        }
+        return;
+    }
     emit(f, "   \n   // TxPD01 -- Message sent to the FX_PLUS\n");
     emit(f, "   //           This is a message sent to the Node (hence the TxPDO)\n");
     emit(f, "   //           by the controller (this application, hence the Tx buffers)\n");
@@ -881,6 +963,205 @@ void gen_sim_status_reads(const fx_layout& lay, block_rec& node, FILE* f) {
     }
 }
 
+// The identity and port checks of a node on two networks. Configured: a boot-up seen
+// on one network makes the node's serial number be read again over that network
+// (the other port's alarm set meanwhile steers the transfer there); another serial
+// number is an identity fault. During configuration: the boot-ups after the reset
+// tell which ports reach the node, the serial number is read over each port and must
+// agree, and the port the node reports gives the pairing code.
+void gen_two_port_identity(const fx_layout& lay, block_rec& node, FILE* f, int S1, char L1, int S2, char L2) {
+    const std::string& id = block_cname(node);
+    const char* I = id.c_str();
+    auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
+    const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
+    const char* S_ = st.c_str();
+    const char *alm1 = F(lay.nf.comm_alm_1), *alm2 = F(lay.nf.comm_alm_2), *idf = F(lay.id_fault),
+               *flag = F(lay.init_flag), *serial = F(lay.serial);
+    char n1[64], n2[64], q1[64], q2[64];
+    std::snprintf(n1, sizeof n1, "NmtErrCntrlSt%d%c", S1, L1);
+    std::snprintf(n2, sizeof n2, "NmtErrCntrlSt%d%c", S2, L2);
+    std::snprintf(q1, sizeof q1, "ResponseDataSdo%d%c", S1, L1);
+    std::snprintf(q2, sizeof q2, "ResponseDataSdo%d%c", S2, L2);
+    auto cur_is = [&](const char* code) {
+        return std::string("(*(uint8*)CO_FX_PLUS_") + id + ".Current_SDO_ == " + code + ")";
+    };
+    auto set_cur = [&](const char* ind, const char* code) {
+        emit(f, "%s*CO_FX_PLUS_%s.Current_SDO_ = %s;\n", ind, I, code);
+    };
+    auto fault_end = [&](const char* ind) {
+        set_cur(ind, "CO_FX_PLUS_IDLE");
+        emit(f, "%s%sSdo_Config_Complete = TRUE;\n", ind, S_);
+        emit(f, "%s%s = TRUE;\n", ind, idf);
+    };
+
+    emit(f, "   if (%sSdo_Config_Complete == TRUE)\n", S_);
+    emit(f, "   {\n");
+    for (int k = 0; k < 2; ++k) {
+        const char* nb = k == 0 ? n1 : n2;
+        const char *a = k == 0 ? alm2 : alm1, *b = k == 0 ? alm1 : alm2;
+        emit(f, "      if (%s.InitFlag != 0)\n", nb);
+        emit(f, "      {\n");
+        emit(f, "         if (%s)\n", c(cur_is("CO_FX_PLUS_IDLE")));
+        emit(f, "         {\n");
+        emit(f, "            %s = TRUE;\n", a);
+        emit(f, "            %s = FALSE;\n", b);
+        set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+        emit(f, "         }\n");
+        emit(f, "         if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_SERIAL_NUM_COMPLETE)\n", I);
+        emit(f, "         {\n");
+        set_cur("            ", "CO_FX_PLUS_IDLE");
+        emit(f, "            %s = FALSE;\n", a);
+        emit(f, "            if ((%s != %s_Serial_Num_Tmp) || (%s.ReceiveFlag > 1))\n", serial, I, nb);
+        emit(f, "            {\n");
+        emit(f, "               %s = TRUE;\n", idf);
+        emit(f, "            }\n");
+        emit(f, "            %s.InitFlag = 0;\n", nb);
+        emit(f, "            %s.ReceiveFlag = 0;\n", nb);
+        emit(f, "         }\n");
+        emit(f, "      }\n");
+    }
+    emit(f, "   }\n");
+
+    emit(f, "   if (%sSdo_Config_Complete == FALSE)\n", S_);
+    emit(f, "   {\n");
+    // R0: the boot-ups after the first reset.
+    emit(f, "      if (%s && (%s == 0))\n", c(cur_is("CO_FX_PLUS_RESET_COMPLETE")), flag);
+    emit(f, "      {\n");
+    emit(f, "         if (%s.InitFlag == 0)\n            %s = TRUE;\n", n1, alm1);
+    emit(f, "         if (%s.InitFlag == 0)\n            %s = TRUE;\n", n2, alm2);
+    emit(f, "         if ((%s.InitFlag > 1) || (%s.InitFlag > 1))\n", n1, n2);
+    emit(f, "         {\n");
+    emit(f, "            %s.InitFlag = 0;\n            %s.InitFlag = 0;\n", n1, n2);
+    set_cur("            ", "CO_FX_PLUS_RESET_NODE");
+    emit(f, "            %s = 1;\n", flag);
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            %s = 2;\n", flag);
+    emit(f, "            %s.ReceiveFlag = 0;\n            %s.ReceiveFlag = 0;\n", q1, q2);
+    set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "         }\n");
+    emit(f, "         if ((%s == TRUE) && (%s == TRUE))\n", alm1, alm2);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    // R1: the boot-ups after a repeated reset.
+    emit(f, "      if (%s && (%s == 1))\n", c(cur_is("CO_FX_PLUS_RESET_COMPLETE")), flag);
+    emit(f, "      {\n");
+    emit(f, "         if ((%s.InitFlag > 1) || (%s.InitFlag > 1))\n", n1, n2);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            if (%s.InitFlag == 0)\n               %s = TRUE;\n", n1, alm1);
+    emit(f, "            if (%s.InitFlag == 0)\n               %s = TRUE;\n", n2, alm2);
+    emit(f, "            if ((%s == TRUE) && (%s == TRUE))\n", alm1, alm2);
+    emit(f, "            {\n");
+    fault_end("               ");
+    emit(f, "            }\n");
+    emit(f, "            else\n");
+    emit(f, "            {\n");
+    emit(f, "               %s = 2;\n", flag);
+    emit(f, "               %s.ReceiveFlag = 0;\n               %s.ReceiveFlag = 0;\n", q1, q2);
+    set_cur("               ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "            }\n");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    // S2: the first serial-number read.
+    emit(f, "      if (%s && (%s == 2))\n", c(cur_is("CO_FX_PLUS_SERIAL_NUM_COMPLETE")), flag);
+    emit(f, "      {\n");
+    for (int k = 0; k < 2; ++k) {
+        emit(f, k == 0 ? "         if (%s == FALSE)\n" : "         else if (%s == FALSE)\n", k == 0 ? alm1 : alm2);
+        emit(f, "         {\n");
+        emit(f, "            if (%s.ReceiveFlag > 1)\n", k == 0 ? q1 : q2);
+        emit(f, "            {\n");
+        fault_end("               ");
+        emit(f, "               %s.ReceiveFlag = 0;\n", k == 0 ? q1 : q2);
+        emit(f, "            }\n");
+        emit(f, "         }\n");
+    }
+    emit(f, "         if ((%s.InitFlag == 1) && (%s.InitFlag == 1))\n", n1, n2);
+    emit(f, "         {\n");
+    emit(f,
+         "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
+         "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
+         I, I);
+    emit(f, "            %s = TRUE;\n            %s = FALSE;\n", alm1, alm2);
+    emit(f, "            %s.ReceiveFlag = 0;\n            %s.ReceiveFlag = 0;\n", q1, q2);
+    emit(f, "            %s = 3;\n", flag);
+    set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "         }\n");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    set_cur("            ", "CO_FX_PLUS_NUM_PORTS");
+    emit(f, "         }\n");
+    emit(f, "         %s.InitFlag = 0;\n         %s.InitFlag = 0;\n", n1, n2);
+    emit(f, "         %s = %s_Serial_Num_Tmp;\n", serial, I);
+    emit(f, "      }\n");
+    // N2: the port count told; the second read goes over the other port.
+    emit(f, "      if %s\n", c(cur_is("CO_FX_PLUS_NUM_PORTS_COMPLETE")));
+    emit(f, "      {\n");
+    emit(f, "         if ((*CO_FX_PLUS_%s.Read_ID_Stat_ & ~NUM_PORTS_MSK) == (IDREQSDOABORT_BIT << NUM_PORTS_SHFT))\n", I);
+    set_cur("            ", "CO_FX_PLUS_NODE_FUNC");
+    emit(f, "         else\n");
+    emit(f, "         {\n");
+    emit(f, "            if (%s == FALSE)\n            {\n               %s = TRUE;\n               %s = FALSE;\n            }\n",
+         alm1, alm1, alm2);
+    emit(f, "            else\n            {\n               %s = TRUE;\n               %s = FALSE;\n            }\n", alm2,
+         alm1);
+    emit(f, "            %s.ReceiveFlag = 0;\n            %s.ReceiveFlag = 0;\n", q1, q2);
+    emit(f, "            %s = 3;\n", flag);
+    set_cur("            ", "CO_FX_PLUS_SERIAL_NUM");
+    emit(f, "         }\n");
+    emit(f, "      }\n");
+    // S3: the second serial-number read.
+    emit(f, "      if (%s && (%s == 3))\n", c(cur_is("CO_FX_PLUS_SERIAL_NUM_COMPLETE")), flag);
+    emit(f, "      {\n");
+    for (int k = 0; k < 2; ++k) {
+        const char *mine = k == 0 ? alm1 : alm2, *other = k == 0 ? alm2 : alm1, *q = k == 0 ? q1 : q2;
+        emit(f, k == 0 ? "         if (%s == FALSE)\n" : "         else if (%s == FALSE)\n", mine);
+        emit(f, "         {\n");
+        emit(f, "            %s = FALSE;\n", other);
+        emit(f, "            if (%s.ReceiveFlag > 1)\n", q);
+        emit(f, "            {\n");
+        fault_end("               ");
+        emit(f, "               %s.ReceiveFlag = 0;\n", q);
+        emit(f, "            }\n");
+        emit(f, "            else if (%s.ReceiveFlag == 0)\n", q);
+        emit(f, "               %s = TRUE;\n", mine);
+        emit(f, "         }\n");
+    }
+    emit(f, "         if ((%s == FALSE) && (%s == FALSE) && (%s != %s_Serial_Num_Tmp))\n", alm1, alm2, serial, I);
+    emit(f, "         {\n");
+    fault_end("            ");
+    emit(f, "         }\n");
+    set_cur("         ", "CO_FX_PLUS_PORT_NUM");
+    emit(f, "      }\n");
+    // P2: the pairing of the ports.
+    emit(f, "      if %s\n", c(cur_is("CO_FX_PLUS_PORT_NUM_COMPLETE")));
+    emit(f, "      {\n");
+    for (int k = 0; k < 2; ++k) {
+        emit(f, k == 0 ? "         if (%s == FALSE)\n" : "         else if (%s == FALSE)\n", k == 0 ? alm1 : alm2);
+        emit(f, "         {\n");
+        emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) & 0x0F;\n", I, I);
+        emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) | 0x%d0;\n", I, I, k + 1);
+        emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(lay.nf.this_port), I);
+        emit(f, "         }\n");
+    }
+    emit(f, "         if ((%s == TRUE) && (%s == TRUE))\n", alm1, alm2);
+    emit(f, "         {\n            %s = FALSE;\n            %s = FALSE;\n         }\n", alm1, alm2);
+    set_cur("         ", "CO_FX_PLUS_NODE_FUNC");
+    emit(f, "      }\n");
+    emit(f, "      if %s\n", c(cur_is("CO_FX_PLUS_CHECK_FAULT_COMPLETE")));
+    emit(f, "      {\n");
+    set_cur("         ", "CO_FX_PLUS_IDLE");
+    emit(f, "         %sSdo_Config_Complete = TRUE;\n", S_);
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+}
+
 void gen_fx_node(const fx_layout& lay, block_rec& node) {
     output_streams_t& o = output_streams;
     FILE* hdr = o.tmp_hdr;
@@ -919,7 +1200,62 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         present[0] = outputs_used && readback_enabled(node);
     }
 
+    // On a real-time network: the period of each message the node sends (0: not
+    // sent), of the read-back and the outputs for an output node.
+    const bool rt = nets.real_time;
+    const bool two_ports = nets.l2 != 0;
+    std::vector<int> rt_period(lay.msgs.size(), 0);
+    int rt_tx_period = 0;
+    if (rt) {
+        for (size_t i = 0; i < lay.msgs.size(); ++i)
+            for (int k = lay.msgs[i].first_ch; k <= lay.msgs[i].last_ch; ++k)
+                if (block_rec* pt = channel_point(node, lay, k)) {
+                    const int pp = point_period_ms(*pt);
+                    if (rt_period[i] == 0 || pp < rt_period[i]) rt_period[i] = pp;
+                }
+        if (lay.outputs) {
+            rt_tx_period = rt_period[0];
+            rt_period[0] = readback_enabled(node) ? rt_tx_period : group_period_ms(slowest_active_rg);
+            outputs_used = rt_tx_period != 0;
+        }
+        for (size_t i = 0; i < lay.msgs.size(); ++i) present[i] = rt_period[i] != 0;
+    }
+
     // Declarations: the message table, the node's variables and its record.
+    if (rt) {
+        emit(hdr, "#define %s_REAL_TIME 1\n", I);
+        // Row 0: the periods in ms of the node's messages; row 1: their times in the
+        // network cycle, the later of the two networks' for a node on two.
+        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Msg_Info[2][4];\n", I);
+        if (lay.outputs) {
+            emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
+            emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0x%X;\n", I, static_cast<unsigned>(rt_tx_period));
+        }
+        emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Msg_Info[2][4] = \n", I);
+        emit(ram, "{\n");
+        unsigned row0[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < lay.msgs.size() && i < 4; ++i) row0[i] = static_cast<unsigned>(rt_period[i]);
+        if (lay.outputs) row0[1] = static_cast<unsigned>(rt_tx_period);
+        emit(ram, "{0x%X,0x%X,0x%X,0},\n", row0[0], row0[1], row0[2]);
+        emit(ram, "{");
+        for (size_t i = 0; i < 2; ++i) {
+            if (i >= lay.msgs.size() || rt_period[i] == 0)
+                emit(ram, "0,");
+            else if (node.work[fx_work::node_ntw_count] == 2)
+                emit(ram, "max(%s_MSG_OFFSET_%d, %s_MSG_OFFSET_%d_R),", I, static_cast<int>(i) + 1, I,
+                     static_cast<int>(i) + 1);
+            else
+                emit(ram, "%s_MSG_OFFSET_%d,", I, static_cast<int>(i) + 1);
+        }
+        emit(ram, "0");
+        emit(ram, ",0}\n");
+        emit(ram, "};\n");
+        if (!lay.outputs) {
+            emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
+            emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+        }
+    }
+    if (!rt) {
     emit(hdr, "#define %s_REAL_TIME 0\n", I);
     emit(hdr, "extern int %s_scan_rate;\n", I);
     emit(ram, "int %s_scan_rate;\n", I);
@@ -943,6 +1279,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
              I, I);
     else
         emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+    }
     emit(ram, "uint32 CO_FX_PLUS_%s_Msg_Sdo_Stat = 0;\n", I);
     emit(ram, "uint32 CO_FX_PLUS_%s_Sync_Rate = %d;\n", I, group_period_ms(slowest_active_rg) * 1000);
     emit(ram, "int   %s_Serial_Num_Tmp = 0;\n", I);
@@ -1056,6 +1393,23 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     }
     emit(hdr, "extern int16 %s;\n", c(sdo_slip));
     emit(ram, "int16 %s;\n", c(sdo_slip));
+    // The second port's counters, for a node on two networks.
+    std::vector<std::string> pdo_slips2;
+    for (const fx_message& m : lay.msgs) pdo_slips2.push_back("CoFXPlusPDOSlipCount" + id + "_" + std::to_string(m.m) + "_2");
+    const std::string sdo_slip2 = "CoFXPlusSDOSlipCount" + id + "_1_2";
+    if (two_ports) {
+        for (const std::string& x : pdo_slips2) {
+            emit(hdr, "extern int16 %s;\n", c(x));
+            emit(ram, "int16 %s;\n", c(x));
+        }
+        emit(hdr, "extern int16 %s;\n", c(sdo_slip2));
+        emit(ram, "int16 %s;\n", c(sdo_slip2));
+    }
+    // The second port's rates start like the first's; a node with one port has none.
+    const std::string rate2_start = two_ports ? RC0 : std::string("MAX_REAL_VALUE");
+    const int word2 = node.work[fx_work::node_port_word_2];
+    const char L2 = nets.l2;
+    const int S2 = ((word2 >> 24) & 0x7F) + 1, T2 = (word2 >> 12) & 0xFFF;
 
     for (int pos : {lay.timer_t, lay.status, lay.vendor, lay.part, lay.rev, lay.serial, lay.node_func, lay.sdo_stat,
                     lay.rd_id_stat, lay.sw_ver, lay.device_nm, lay.cfg_fault, lay.id_fault})
@@ -1109,7 +1463,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "      %s = FALSE;\n", F(lay.nf.op_tmp_1));
     emit(f, "      %s = FALSE;\n", F(lay.nf.op_tmp_2));
     for (const fx_message& m : lay.msgs) emit(f, "      %s = %s;\n", F(m.drate1), c(RC0));
-    for (const fx_message& m : lay.msgs) emit(f, "      %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    for (const fx_message& m : lay.msgs) emit(f, "      %s = %s;\n", F(m.drate2), c(rate2_start));
     for (const fx_message& m : lay.msgs) {
         emit(f, "      %s = 0;\n", F(m.ot1));
         emit(f, "      %s = 0;\n", F(m.ot2));
@@ -1117,6 +1471,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int pos : {lay.nf.comm_alm_1, lay.nf.comm_alm_2, lay.nf.comm_flt_1, lay.nf.comm_flt_2}) emit(f, "      %s = FALSE;\n", F(pos));
     for (const std::string& s : pdo_slips) emit(f, "      %s = 0;\n", c(s));
     emit(f, "      %s = 0;\n", c(sdo_slip));
+    if (two_ports) {
+        for (const std::string& s : pdo_slips2) emit(f, "      %s = 0;\n", c(s));
+        emit(f, "      %s = 0;\n", c(sdo_slip2));
+    }
     emit(f, "         %sComm_Error = FALSE;\n", S_);
     emit(f, "      %s = 0;\n", F(lay.nf.diag_timer));
     emit(f, "      %s = 0;\n", F(lay.nf.n_t_timer));
@@ -1140,27 +1498,52 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ini, "   %s_NODE_ID = %s;\n", I, F(lay.nf.node_id));
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", F(m.drate1), c(RC0));
     emit(ini, "   %s = 0;\n", F(lay.init_flag));
-    for (const fx_message& m : lay.msgs) emit(ini, "   %s = MAX_REAL_VALUE;\n", F(m.drate2));
-    emit(ini, "      %sRedun_Port = 0;\n", S_);
+    for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", F(m.drate2), c(rate2_start));
+    emit(ini, "      %sRedun_Port = %d;\n", S_, two_ports ? 1 : 0);
     emit(ini, "  %sNum_Chan_Cnfg_Sdo = %s;\n", S_, lay.cfg_sdo);
     // The output node's transmit delay starts at its period; its transmit buffer is clear.
     const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
     if (lay.analog) emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Tx_Msg_Info);\n", F(aio10::msg4d_dly), I);
     if (lay.outputs) {
-        emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
-        if (outputs_used)
+        if (rt)
+            emit(ini, "   %s = CO_FX_PLUS_%s_Node_Msg_Info[0][%d];\n", F(bo16::msg2d_dly), I, 1);
+        else
+            emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
+        if (outputs_used) {
             for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L, T1, i);
+            if (two_ports)
+                for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L2, T2, i);
+        }
     }
     emit(ini, "  %sSdo_Config_Complete = TRUE;\n", S_);
+    // A node on a real-time network is configured as soon as its network is up.
+    if (rt) emit(ini, "  %sNtw_Init = TRUE;\n", S_);
 
     // B. A node without permission to start forgets the network's request.
     emit(f, "   if (%s == FALSE)\n", F(lay.nf.init_perm));
     emit(f, "     %sNtw_Init = FALSE;\n", S_);
 
     // D. The node's (re)initialisation while its network is up.
-    block_rec& C = *nets.copen;
-    emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
-    emit(f, "{\n");
+    if (rt) {
+        // A real-time network is up once it is open and has sent its first SYNCs.
+        using namespace rt_ntw;
+        if (nets.rt2 != nullptr && nets.rt2 != nets.rt1) {
+            emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(*nets.rt1, init_done)),
+                 c(gen_text(*nets.rt2, init_done)));
+            emit(f, "{\n");
+            emit(f, "if ((Num_Rt_Sync_Sent_%s > 2) || (Num_Rt_Sync_Sent_%s > 2))\n", c(block_cname(*nets.rt1)),
+                 c(block_cname(*nets.rt2)));
+        } else {
+            emit(f, "if (%s == TRUE)\n", c(gen_text(*nets.rt1, init_done)));
+            emit(f, "{\n");
+            emit(f, "if (Num_Rt_Sync_Sent_%s > 2)\n", c(block_cname(*nets.rt1)));
+        }
+        emit(f, "{\n");
+    } else {
+        block_rec& C = *nets.copen;
+        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
+        emit(f, "{\n");
+    }
     emit(f, "      if (%s == TRUE)\n", F(lay.nf.init_perm));
     emit(f, "      {\n");
     emit(f, "         if (((%s == TRUE) && (%s == FALSE)) ||\n", F(lay.nf.node_init), F(lay.nf.init_tmp));
@@ -1168,8 +1551,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         {\n");
     emit(f, "            if (%s == TRUE)\n", F(lay.nf.node_init));
     emit(f, "               %s = TRUE;\n", F(lay.nf.init_tmp));
-    emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(lay.nf.ht_scan_rt));
-    emit(f, "            %s = %s_scan_rate;\n", F(lay.nf.scan_tmp), I);
+    if (!rt) {
+        emit(f, "            %s_scan_rate = min((max(((%s / 100) * 100), 100)), 1000);\n", I, F(lay.nf.ht_scan_rt));
+        emit(f, "            %s = %s_scan_rate;\n", F(lay.nf.scan_tmp), I);
+    }
     emit(f, "            if (%sNtw_Init== TRUE)\n", S_);
     emit(f, "               %s_NODE_ID = %s;\n", I, F(lay.nf.node_id));
     emit(f, "            %sNtw_Init= FALSE;\n", S_);
@@ -1196,7 +1581,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int pos : {lay.init_flag, lay.nf.diag_timer, lay.nf.n_t_timer, lay.nf.node_temp}) emit(f, "            %s = 0;\n", F(pos));
     if (lay.thermocouple) emit(f, "            %s = 0;\n", F(tc8::cj_timer));
     for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate1), c(RC0));
-    for (const fx_message& m : lay.msgs) emit(f, "            %s = MAX_REAL_VALUE;\n", F(m.drate2));
+    for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate2), c(rate2_start));
     for (const fx_message& m : lay.msgs) {
         emit(f, "            %s = 0;\n", F(m.ot1));
         emit(f, "            %s = 0;\n", F(m.ot2));
@@ -1211,6 +1596,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     }
     for (const std::string& s : pdo_slips) emit(f, "            %s = 0;\n", c(s));
     emit(f, "            %s = 0;\n", c(sdo_slip));
+    if (two_ports) {
+        for (const std::string& s : pdo_slips2) emit(f, "            %s = 0;\n", c(s));
+        emit(f, "            %s = 0;\n", c(sdo_slip2));
+        emit(f, "            NmtErrCntrlSt%d%c.InitFlag = 0;\n", S2, L2);
+    }
     emit(f, "            NmtErrCntrlSt%d%c.InitFlag = 0;\n", S, L);
     emit(f, "            %s = FALSE;\n", F(lay.id_fault));
     emit(f, "            %sComm_Error = FALSE;\n", S_);
@@ -1218,14 +1608,21 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "            if (%sSdo_In_Process == TRUE)\n", S_);
     emit(f, "            {\n");
     emit(f, "               %sSdo_In_Process = FALSE;\n", S_);
+    // The transfer the node had under way no longer counts against its networks.
+    if (rt) {
+        emit(f, "               %s--;\n", c(gen_text(*nets.rt1, rt_ntw::sdo_in_use)));
+        if (nets.rt2 != nullptr && nets.rt2 != nets.rt1)
+            emit(f, "               %s--;\n", c(gen_text(*nets.rt2, rt_ntw::sdo_in_use)));
+    }
     emit(f, "            }\n");
     emit(f, "            %sState = CO_FX_PLUS_IDLE;\n", S_);
     emit(f, "            %sSdo_Config_Trg_l= TRUE;\n", S_);
     emit(f, "      }\n");
     emit(f, "   }\n");
+    if (rt) emit(f, "}\n}\n");
     emit(f, "   if (%s == FALSE)\n", F(lay.nf.node_init));
     emit(f, "      %s = FALSE;\n", F(lay.nf.init_tmp));
-    emit(f, "}\n");
+    if (!rt) emit(f, "}\n");
 
     // F. New-message outputs over both networks.
     for (const fx_message& m : lay.msgs) emit(f, "   %s = %s | %s;\n", F(m.new_out), F(m.new2), F(m.new1));
@@ -1243,7 +1640,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                               ".Current_SDO_ != CO_FX_PLUS_NODE_DIAG) && " + cj_step + "(*CO_FX_PLUS_" + id +
                               ".Current_SDO_ != CO_FX_PLUS_NODE_TEMP) && (" + gen_text(node, lay.cfg_fault) +
                               " == FALSE) && (" + gen_text(node, lay.id_fault) + " == FALSE)";
-    emit(s, "   if (%s == FALSE) //comm flt \n", F(lay.nf.comm_flt_1));
+    if (two_ports)
+        emit(s, "   if ((%s == FALSE) || (%s == FALSE)) //comm flt\n", F(lay.nf.comm_flt_1), F(lay.nf.comm_flt_2));
+    else
+        emit(s, "   if (%s == FALSE) //comm flt \n", F(lay.nf.comm_flt_1));
     emit(s, "   {\n");
     emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_DIAG_COMPLETE)\n", I);
     emit(s, "      {\n");
@@ -1280,11 +1680,70 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(s, "      }\n");
     if (lay.thermocouple) gen_cold_junction_reads(lay, node, s, P);
     emit(s, "   }\n");
+    // The supervision of message i on port p (1, or 2 on the node's second network).
+    auto supervise = [&](size_t i, int port) {
+        const fx_message& m = lay.msgs[i];
+        const bool p2 = port == 2;
+        const std::string& slip = p2 ? pdo_slips2[i] : pdo_slips[i];
+        const char* Sl = slip.c_str();
+        const char *nw = F(p2 ? m.new2 : m.new1), *dr = F(p2 ? m.drate2 : m.drate1), *od = F(p2 ? m.odata2 : m.odata1),
+                   *ot = F(p2 ? m.ot2 : m.ot1), *alm = F(p2 ? lay.nf.comm_alm_2 : lay.nf.comm_alm_1);
+        emit(s, "   if (%s == TRUE)%s\n", nw, p2 ? "" : m.port1_comment);
+        emit(s, "   {\n");
+        emit(s, "      %s = FALSE;\n", nw);
+        emit(s, "      if (%s > 0)\n", Sl);
+        emit(s, "      {\n");
+        emit(s, "         %s--;\n", Sl);
+        emit(s, "      }\n");
+        emit(s, "      if (%s < MAXINT)\n", od);
+        emit(s, "      {\n");
+        emit(s, "         %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE%d\n", dr, dr, c(RC9), od,
+             P, c(RC10), m.m, port);
+        emit(s, "      }\n");
+        emit(s, "      %s = 0;     // MSG%dODATA%d\n", od, m.m, port);
+        emit(s, "      %s = 0;     \n", ot);
+        emit(s, "   }\n");
+        emit(s, "   else\n");
+        emit(s, "   {\n");
+        emit(s, "      if (%s < MAXINT)\n", od);
+        emit(s, "      {\n");
+        emit(s, "         %s += %d;//MSG%dODATA%d\n", od, P, m.m, port);
+        emit(s, "      }\n");
+        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(lay.nf.enabled_ok), alm, F(lay.cfg_fault));
+        emit(s, "      {\n");
+        emit(s, "         %s += %d;\n", ot, P);
+        if (!rt) {
+            emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, info_of(lay, m));
+            emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
+            emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
+        }
+        if (rt)
+            emit(s, "         if (%s >= CO_FX_PLUS_%s_Node_Msg_Info[0][%d])\n", ot, I, static_cast<int>(i));
+        else if (lay.type_code == 5 || lay.thermocouple || lay.analog)
+            emit(s, "         if (%s > ti1)\n", ot);
+        else if (m.m == 3)
+            emit(s, "         if (%s > (ti1+ %d))\n", ot, 100);
+        else
+            emit(s, "         if (%s > (ti1 + %d))\n", ot, 100);
+        emit(s, "         {\n");
+        emit(s, "            %s+=PDO_SLIP_INCREMENT;\n", Sl);
+        emit(s, "            %s = 0;\n", ot);
+        emit(s, "         }\n");
+        emit(s, "         if (%s > MSG_SLIP_THRESH)\n", Sl);
+        emit(s, "         {\n");
+        emit(s, "            %s = TRUE;\n", alm);
+        emit(s, "         }\n");
+        emit(s, "      }\n");
+        emit(s, "      else\n");
+        emit(s, "      {\n");
+        emit(s, "         %s=0;\n", Sl);
+        emit(s, "         %s = 0;\n", ot);
+        emit(s, "      }\n");
+        emit(s, "   }\n");
+    };
     for (size_t i = 0; i < lay.msgs.size(); ++i) {
         if (!present[i]) continue;
         const fx_message& m = lay.msgs[i];
-        const std::string& slip = pdo_slips[i];
-        const char* Sl = slip.c_str();
         if (simulate_mode && (lay.outputs || (lay.thermocouple && m.m == 2)))
             emit(s, "   RxPdoBuffer%c[%d].PdoReceived = TRUE;\n", L,
                  (node.work[fx_work::node_port_word] & 0xFFF) + (lay.outputs ? 0 : 1));
@@ -1292,78 +1751,48 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(s, "//           This is a message sent from the %s (hence the RxPDO) and\n", lay.rx_comment);
         emit(s, "//           received by the controller (this application, hence the Rx buffers)\n");
         emit(s, "//------------------------------------------------------------------------------\n");
-        emit(s, "   if (%s == TRUE)%s\n", F(m.new1), m.port1_comment);
-        emit(s, "   {\n");
-        emit(s, "      %s = FALSE;\n", F(m.new1));
-        emit(s, "      if (%s > 0)\n", Sl);
-        emit(s, "      {\n");
-        emit(s, "         %s--;\n", Sl);
-        emit(s, "      }\n");
-        emit(s, "      if (%s < MAXINT)\n", F(m.odata1));
-        emit(s, "      {\n");
-        emit(s, "         %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s); // MSG%dDRATE1\n", F(m.drate1),
-             F(m.drate1), c(RC9), F(m.odata1), P, c(RC10), m.m);
-        emit(s, "      }\n");
-        emit(s, "      %s = 0;     // MSG%dODATA1\n", F(m.odata1), m.m);
-        emit(s, "      %s = 0;     \n", F(m.ot1));
-        emit(s, "   }\n");
-        emit(s, "   else\n");
-        emit(s, "   {\n");
-        emit(s, "      if (%s < MAXINT)\n", F(m.odata1));
-        emit(s, "      {\n");
-        emit(s, "         %s += %d;//MSG%dODATA1\n", F(m.odata1), P, m.m);
-        emit(s, "      }\n");
-        emit(s, "      if ((%s == TRUE) && (%s == FALSE) && (%s == FALSE))\n", F(lay.nf.enabled_ok), F(lay.nf.comm_alm_1),
-             F(lay.cfg_fault));
-        emit(s, "      {\n");
-        emit(s, "         %s += %d;\n", F(m.ot1), P);
-        emit(s, "         ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d];\n", I, info_of(lay, m));
-        emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
-        emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
-        if (lay.type_code == 5 || lay.thermocouple || lay.analog)
-            emit(s, "         if (%s > ti1)\n", F(m.ot1));
-        else if (m.m == 3)
-            emit(s, "         if (%s > (ti1+ %d))\n", F(m.ot1), 100);
-        else
-            emit(s, "         if (%s > (ti1 + %d))\n", F(m.ot1), 100);
-        emit(s, "         {\n");
-        emit(s, "            %s+=PDO_SLIP_INCREMENT;\n", Sl);
-        emit(s, "            %s = 0;\n", F(m.ot1));
-        emit(s, "         }\n");
-        emit(s, "         if (%s > MSG_SLIP_THRESH)\n", Sl);
-        emit(s, "         {\n");
-        emit(s, "            %s = TRUE;\n", F(lay.nf.comm_alm_1));
-        emit(s, "         }\n");
-        emit(s, "      }\n");
-        emit(s, "      else\n");
-        emit(s, "      {\n");
-        emit(s, "         %s=0;\n", Sl);
-        emit(s, "         %s = 0;\n", F(m.ot1));
-        emit(s, "      }\n");
-        emit(s, "   }\n");
+        supervise(i, 1);
+        if (two_ports) supervise(i, 2);
     }
+    // A controller port's alarm is a fault of the node's port it reaches: the same
+    // one on a straight pairing of the ports, the other one on a crossed pairing.
     const std::string tp = "(*(uint8*)CO_FX_PLUS_" + id + ".This_Port_)";
     emit(s,
          "   if ((%sSdo_Config_Complete == TRUE) && (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM) && "
          "(*(uint8*)CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_SERIAL_NUM_COMPLETE))\n",
          S_, I, I);
     emit(s, "   {\n");
-    emit(s, "      if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
-    emit(s, "      {\n");
-    emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x10) || (%s == 0x00))\n", c(tp), c(tp), c(tp), c(tp));
-    emit(s, "         {\n");
-    emit(s, "            %s = TRUE;\n", F(lay.nf.comm_flt_1));
-    emit(s, "         }\n");
-    emit(s, "         else\n");
-    emit(s, "         {\n");
-    emit(s, "            %s = TRUE;\n", F(lay.nf.comm_flt_2));
-    emit(s, "         }\n");
-    emit(s, "      }\n");
+    for (int port = 1; port <= (two_ports ? 2 : 1); ++port) {
+        const bool p2 = port == 2;
+        emit(s, "      if (%s == TRUE)\n", F(p2 ? lay.nf.comm_alm_2 : lay.nf.comm_alm_1));
+        emit(s, "      {\n");
+        if (p2)
+            emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x00))\n", c(tp), c(tp), c(tp));
+        else
+            emit(s, "         if ((%s == 0x11) || (%s == 0x22) || (%s == 0x10) || (%s == 0x00))\n", c(tp), c(tp), c(tp),
+                 c(tp));
+        emit(s, "         {\n");
+        emit(s, "            %s = TRUE;\n", F(p2 ? lay.nf.comm_flt_2 : lay.nf.comm_flt_1));
+        emit(s, "         }\n");
+        emit(s, "         else\n");
+        emit(s, "         {\n");
+        emit(s, "            %s = TRUE;\n", F(p2 ? lay.nf.comm_flt_1 : lay.nf.comm_flt_2));
+        emit(s, "         }\n");
+        emit(s, "      }\n");
+    }
     emit(s, "   }\n");
     for (const auto& d : lay.dbs) emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first), I, d.second);
+    // The second port's debug outputs follow the first port's.
+    if (two_ports)
+        for (const auto& d : lay.dbs) {
+            std::string which = d.second;
+            which.back() = '2';
+            emit(s, "         %s = CoFXPlusPDOSlipCount%s_%s;\n", F(d.first + static_cast<int>(lay.dbs.size())), I,
+                 c(which));
+        }
     append_file(f, s);
     close_tmpfile(g);
-    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P);
+    if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P, rt, two_ports ? L2 : 0, T2);
     if (lay.analog) gen_fx_aio_10c_transmit(node, L, T1, P);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
@@ -1380,12 +1809,42 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     int first = -1;
     for (size_t i = 0; i < lay.msgs.size(); ++i)
         if (present[i] && first < 0) first = static_cast<int>(i);
-    if (lay.outputs && (outputs_used || present[0])) {
+    // The opening of the ACTIVE test: a node on two ports is active while either
+    // port is free of alarm (the Parts give port 1's alarm only).
+    auto active_if = [&] {
+        if (two_ports)
+            emit(f, "   if (((%s == FALSE) || (%s == FALSE)) &&", F(lay.nf.comm_alm_1), F(lay.nf.comm_alm_2));
+        else
+            emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+    };
+    if (rt) {
+        // Active while the node is started, free of alarm and its first message in
+        // use keeps coming within three of its periods.
+        if (first < 0 && !(lay.outputs && outputs_used)) {
+            emit(f, "   %s = FALSE;\n", F(lay.nf.active));
+        } else {
+            // The activity message: the faster of the two data messages.
+            size_t k = first < 0 ? 0 : static_cast<size_t>(first);
+            if (!lay.outputs && lay.msgs.size() > 1 && present[0] && present[1] && rt_period[1] < rt_period[0]) k = 1;
+            const int period = lay.outputs ? rt_period[0] : rt_period[k];
+            const fx_message& m = lay.msgs[k];
+            active_if();
+            emit(f, " (%s == TRUE) && (%s < %d))//ACTIVE\n", F(lay.nf.enabled_ok), F(m.last_out), 3 * period);
+            emit(f, "    {\n");
+            emit(f, "      %s = TRUE;\n", F(lay.nf.active));
+            emit(f, "    }\n");
+            emit(f, "   else\n");
+            emit(f, "    {\n");
+            if (lay.outputs) emit(f, "      %s = 0xFFFF;\n", F(bo16::t_data_1));
+            emit(f, "      %s = FALSE;\n", F(lay.nf.active));
+            emit(f, "    }\n");
+        }
+    } else if (lay.outputs && (outputs_used || present[0])) {
         // An output node is active while enabled and free of alarm, and, with its
         // read-back enabled, while the read-back keeps coming; otherwise its read-back
         // word is marked not valid.
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, 0);
-        emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+        active_if();
         if (present[0])
             emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(lay.nf.enabled_ok), F(lay.msgs[0].last_out));
         else
@@ -1417,7 +1876,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     } else if (first >= 0 && !lay.outputs) {
         const fx_message& m = lay.msgs[static_cast<size_t>(first)];
         emit(f, "   ti1 = *CO_FX_PLUS_%s_Node_Msg_Info[%d] * 3;\n", I, m.pdo);
-        emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
+        active_if();
         emit(f, " (%s == TRUE) && (%s < ti1))//ACTIVE\n", F(lay.nf.enabled_ok), F(m.last_out));
         emit(f, "      %s = TRUE;\n", F(lay.nf.active));
         emit(f, "   else\n");
@@ -1425,6 +1884,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     } else {
         emit(f, "   ti1 = 1000;\n");
         emit(f, "   %s = FALSE;\n", F(lay.nf.active));
+    }
+    if (two_ports) {
+        gen_two_port_identity(lay, node, f, S, L, S2, L2);
+        return;
     }
     // A start-up announcement of a configured node: the node was reset or replaced.
     emit(f, "   if (%sSdo_Config_Complete == TRUE)\n", S_);
@@ -1516,11 +1979,16 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         }\n");
     emit(f, "         else\n");
     emit(f, "         {\n");
-    emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS_COMPLETE;\n", I);
-    emit(f,
-         "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
-         "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
-         I, I);
+    if (rt) {
+        // The node is told how many ports it has.
+        emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS;\n", I);
+    } else {
+        emit(f, "            *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NUM_PORTS_COMPLETE;\n", I);
+        emit(f,
+             "            *CO_FX_PLUS_%s.Read_ID_Stat_ = (*CO_FX_PLUS_%s.Read_ID_Stat_ &NUM_PORTS_MSK)|(IDREQSDOOK_BIT  "
+             "<<NUM_PORTS_SHFT); //RD_ID_STAT\n",
+             I, I);
+    }
     emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) & 0x0F;\n", I, I);
     emit(f, "            *CO_FX_PLUS_%s.This_Port_ = (*(uint8*)CO_FX_PLUS_%s.This_Port_) | 0x10;\n", I, I);
     emit(f, "            %s = *CO_FX_PLUS_%s.This_Port_;\n", F(lay.nf.this_port), I);
@@ -1573,28 +2041,80 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     const char* S_ = st.c_str();
     auto F = [&](int pos) -> const char* { return gen_text(*node, pos).c_str(); };
 
+    // A node on two CANopen networks (not in the Parts, which use the first port
+    // only): the node's SDO traffic and its start go over the port free of alarm,
+    // the way the real-time networks' port selection does it (Part 10.211), so that
+    // the two-port identity check (Part 10.205), which steers the reads by the
+    // alarms, reads over each port.
+    block_rec* second = nullptr;
+    for (block_rec* ntw : can_network_list)
+        if (ntw != parent && is(*ntw, "COPEN_NTW") && lists_node(*ntw, *node)) second = ntw;
+    std::string port = std::string("CANPORT_") + L;
+    const char L2c = second != nullptr ? static_cast<char>('A' + second->work[can_port_index]) : L;
+    if (second != nullptr) {
+        const char L2 = L2c;
+        const int S1 = ((node->work[fx_work::node_port_word] >> 24) & 0x7F) + 1;
+        const int S2 = ((node->work[fx_work::node_port_word_2] >> 24) & 0x7F) + 1;
+        emit(t, "   if ((%s == FALSE) || (%sRedun_Port == 0)) //comm alm 1 false\n", F(lay.nf.comm_alm_1), S_);
+        emit(t, "   {\n");
+        emit(t, "      %sCanPort = CANPORT_%c;\n", S_, L);
+        emit(t, "      (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, S1, L);
+        emit(t, "      (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, S1, L);
+        emit(t, "   }\n");
+        emit(t, "   else if (%s == FALSE) //comm alm 2 false, comm alm 1 true\n", F(lay.nf.comm_alm_2));
+        emit(t, "   {\n");
+        emit(t, "      %sCanPort = CANPORT_%c;\n", S_, L2);
+        emit(t, "      (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, S2, L2);
+        emit(t, "      (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, S2, L2);
+        emit(t, "   }\n");
+        port = "(uint8)" + st + "CanPort";
+    }
+    const char* PORT = port.c_str();
+
     emit(t, "   if (%s == TRUE)\n", c(gen_text(*parent, copen_ntw::init_done)));
     emit(t, "   {\n");
     emit(t, "      Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, NULL);\n", I);
     emit(t, "      if (%sSdo_Config_Complete == FALSE)\n", S_);
     emit(t, "      {\n");
-    emit(t, "         %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
+    if (second != nullptr) {
+        emit(t, "         if (%sCanPort == CANPORT_%c)\n", S_, L2c);
+        emit(t, "            %s |= %sComm_Error;\n", F(lay.nf.comm_alm_2), S_);
+        emit(t, "         else\n");
+        emit(t, "            %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
+    } else {
+        emit(t, "         %s |= %sComm_Error;\n", F(lay.nf.comm_alm_1), S_);
+    }
     emit(t, "      }\n");
     emit(t, "   }\n");
 
-    emit(t, "   if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
-    emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
-    emit(t, "   {\n");
-    emit(t, "      if (%sComm_Error)\n", S_);
-    emit(t, "      {\n");
-    emit(t, "         %sComm_Error = FALSE;\n", S_);
-    emit(t, "         CoFXPlusSDOSlipCount%s_1_1+= SDO_SLIP_INCREMENT;\n", I);
-    emit(t, "      }\n");
-    emit(t, "      else if (CoFXPlusSDOSlipCount%s_1_1 > 0)\n", I);
-    emit(t, "         CoFXPlusSDOSlipCount%s_1_1--;\n", I);
-    emit(t, "      if (CoFXPlusSDOSlipCount%s_1_1 > MSG_SLIP_THRESH)\n", I);
-    emit(t, "         %s = TRUE;\n", F(lay.nf.comm_alm_1));
-    emit(t, "   }\n");
+    auto slip = [&](int n, const char* alm) {
+        emit(t, "   if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
+        emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
+        emit(t, "   {\n");
+        emit(t, "      if (%sComm_Error)\n", S_);
+        emit(t, "      {\n");
+        emit(t, "         %sComm_Error = FALSE;\n", S_);
+        emit(t, "         CoFXPlusSDOSlipCount%s_1_%d+= SDO_SLIP_INCREMENT;\n", I, n);
+        emit(t, "      }\n");
+        emit(t, "      else if (CoFXPlusSDOSlipCount%s_1_%d > 0)\n", I, n);
+        emit(t, "         CoFXPlusSDOSlipCount%s_1_%d--;\n", I, n);
+        emit(t, "      if (CoFXPlusSDOSlipCount%s_1_%d > MSG_SLIP_THRESH)\n", I, n);
+        emit(t, "         %s = TRUE;\n", alm);
+        emit(t, "   }\n");
+    };
+    if (second != nullptr) {
+        // The slip counter and alarm of the port the reads went over.
+        emit(t, "   if (%sCanPort == CANPORT_%c)\n", S_, L2c);
+        emit(t, "   {\n");
+        slip(2, F(lay.nf.comm_alm_2));
+        emit(t, "   }\n");
+        emit(t, "   else\n");
+        emit(t, "   {\n");
+        slip(1, F(lay.nf.comm_alm_1));
+        emit(t, "   }\n");
+    } else {
+        slip(1, F(lay.nf.comm_alm_1));
+    }
 
     emit(t, "   if (%s == 0x5)\n", c(gen_text(*parent, copen_ntw::nmt_status)));
     emit(t, "   {\n");
@@ -1605,9 +2125,18 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     emit(t, "         {\n");
     emit(t, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", F(lay.cfg_fault), F(lay.id_fault));
     emit(t, "            {\n");
-    emit(t, "               if (%s == FALSE)\n", F(lay.nf.comm_flt_1));
+    // A node on two ports is lost when both ports are.
+    const std::string flt_clear =
+        second != nullptr ? "(" + gen_text(*node, lay.nf.comm_flt_1) + " == FALSE) || (" +
+                                gen_text(*node, lay.nf.comm_flt_2) + " == FALSE)"
+                          : gen_text(*node, lay.nf.comm_flt_1) + " == FALSE";
+    const std::string flt_set =
+        second != nullptr ? "((" + gen_text(*node, lay.nf.comm_flt_1) + " == TRUE) && (" +
+                                gen_text(*node, lay.nf.comm_flt_2) + " == TRUE))"
+                          : "(" + gen_text(*node, lay.nf.comm_flt_1) + " == TRUE)";
+    emit(t, "               if (%s)\n", c(flt_clear));
     emit(t, "               {\n");
-    emit(t, "                  CanOpenNodeGoOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
+    emit(t, "                  CanOpenNodeGoOperational(%s, (uint8)%s_NODE_ID);\n", PORT, I);
     emit(t, "                  %s = TRUE;\n", F(lay.nf.enabled_ok));
     emit(t, "               }\n");
     emit(t, "            }\n");
@@ -1616,10 +2145,9 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     emit(t, "      }\n");
     emit(t, "      if (%s == FALSE)\n", F(lay.nf.enable));
     emit(t, "         %s = FALSE;\n", F(lay.nf.op_tmp_1));
-    emit(t, "      if (((%s == FALSE) || (%s == TRUE)) && (%s == TRUE))\n", F(lay.nf.enable), F(lay.nf.comm_flt_1),
-         F(lay.nf.pre_tmp_1));
+    emit(t, "      if (((%s == FALSE) || %s) && (%s == TRUE))\n", F(lay.nf.enable), c(flt_set), F(lay.nf.pre_tmp_1));
     emit(t, "      {\n");
-    emit(t, "            CanOpenNodeGoPreOperational(CANPORT_%c, (uint8)%s_NODE_ID);\n", L, I);
+    emit(t, "            CanOpenNodeGoPreOperational(%s, (uint8)%s_NODE_ID);\n", PORT, I);
     emit(t, "            %s = FALSE;\n", F(lay.nf.enabled_ok));
     emit(t, "            %s = FALSE;\n", F(lay.nf.pre_tmp_1));
     emit(t, "      }\n");

@@ -45,6 +45,22 @@ void gen_fx_bi_16c_copen_channel(block_rec& node, int sdo_number, char port_lett
 void gen_fx_aio_10c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
                                   int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
                                   FILE* reset);
+void gen_fx_tc_8c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
+                                int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
+                                FILE* reset);
+void gen_fx_bo_16c_copen_channel(block_rec& node, int sdo_number, char port_letter, int* rx_pdo_count,
+                                 int* tx_pdo_count, const std::string& ntw_node_id, int ntw_kind, int ntw_period_ms,
+                                 FILE* reset);
+
+// The positions of the node fields that the real-time network pieces name.
+struct fx_rtn_fields {
+    int enable, op_tmp_1, op_tmp_2, pre_tmp_1, pre_tmp_2, enabled_ok, comm_rst, comm_alm_1, comm_flt_1, comm_alm_2,
+        comm_flt_2, cfg_fault, id_fault;
+    bool thermocouple;  // has the cold-junction steps
+};
+// False for a block that is no node of the family with a generator.
+bool fx_node_rtn_fields(const block_rec& node, fx_rtn_fields& out);
+
 // Dispatches a listed block of a CANopen network to its node type's channel piece
 // after packing its port word; false for a block that is no node of the family.
 bool gen_fx_node_copen_channel(block_rec& node, char port_letter, int* sdo_count, int* rx_pdo_count,

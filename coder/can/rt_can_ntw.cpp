@@ -10,11 +10,13 @@
 #include <utility>
 
 #include "build/sim_can_models.h"
+#include <vector>
 
 #include "blocks/gen_util.h"
 #include "can/blk_can.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
+#include "can/fx_rtn.h"
 #include "can/rtn_slots.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
@@ -127,11 +129,46 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
     emit(r, "          TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;//TS\n", l, k_ts_record);
     emit(f_Co_FX_Plus_Rt_Ntw.f, "   CanOpenNodeGoPreOperational(CANPORT_%c, 00);\n", l);
 
-    // The node messages. The I/O nodes of a real-time network have no channel pieces
-    // yet (their generators refuse such a node), so the cycle holds no node messages.
+    // The nodes: each gets the next SDO and NMT structures of the port and its PDOs
+    // from the running counts, and registers its messages for the slots.
     clear_node_msg_timer_table();
     int R = 0, T = 1;
-    const int n = 0;
+    int n = 0;
+    std::vector<block_rec*> listed;
+    if (rt_dev < ntw.field_count()) {
+        for (const field_rec& fr : ntw.fields[rt_dev].instances) {
+            block_rec* nb = block_named_by(fr);
+            if (nb == nullptr) continue;
+            for (const block_rec* seen : listed) {
+                if (seen != nb) continue;
+                con_printf("\n\n\n\n\n\n\n");
+                con_printf("ERROR:  %s defined multiple times in %s.\n", c(nb->name), c(ntw.name));
+                con_printf("\n\n\n\n");
+                coder_exit(2);
+            }
+            listed.push_back(nb);
+            const rtn_node_type* t = rtn_node_type_of(*nb);
+            if (t == nullptr || t->channel == nullptr) {
+                con_printf("\n\n\n\n\n");
+                con_printf("ERROR:  %s: undefined channel type.\n", nb->tmpl != nullptr ? nb->tmpl->name : "");
+                con_printf("\n\n\n\n");
+                coder_exit(2);
+            }
+            nb->work[can_port_index] = ntw.work[can_port_index];
+            nb->work[can_port_chassis] = ntw.work[can_port_chassis];
+            const int word = (n << 24) | ((T & 0xFFF) << 12) | (R & 0xFFF);
+            nb->work[nb->work[fx_work::node_port_word] == 0 && nb->work[fx_work::node_ntw_count] == 0
+                           ? fx_work::node_port_word
+                           : fx_work::node_port_word_2] = word;
+            ++n;
+            t->channel(*nb, n, l, &R, &T, node, 2, P, r);
+        }
+    }
+    check_fx_node_ids(listed);
+    if (n > 0) {
+        emit(r, "      COImagesApp[%d].NmtErrorControl = NmtErrCntrlArray%c;\n", i, l);
+        emit(r, "      COImagesApp[%d].NumNmtErrorControl = %d;\n", i, n);
+    }
     const int S = rtn_slot_time_us(baud_code(ntw));
     const rtn_slot_plan plan =
         allocate_rtn_slots(node_msg_timer_table, node_msg_timer_count, rt_tx_msg_counts, S, describe_rtn_network(ntw));
@@ -156,8 +193,10 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
     const std::string L(1, l);
     entry(0, "SyncCobId" + L, 6, "OTHER_TYPE");
     entry(1, "Sdo1" + L + ".cCobId", 11, "OTHER_TYPE");
+    // The stack hands an SDO answer to the client channel whose dictionary row the
+    // entry names (0x1280 onward).
     for (int k = 0; k < n; ++k)
-        entry(2 + k, "cSdo" + std::to_string(k + 1) + L + ".sCobId", 12 + k, "OTHER_TYPE");
+        entry(2 + k, "cSdo" + std::to_string(k + 1) + L + ".sCobId", 0x1280 + k, "OTHER_TYPE");
     for (int k = 0; k < R; ++k)
         entry(2 + n + k, "RxPdoCommunicationTable" + L + std::to_string(k) + ".CobId", 12 + n + k, "RX_PDO_TYPE");
     for (int k = 0; k < T; ++k)
@@ -284,6 +323,80 @@ void bus_load(FILE* f, block_rec& b, int period_ms) {
     emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
     emit(f, "   else\n");
     emit(f, "      %s = tr3;\n", c(load));
+}
+
+}  // namespace
+
+namespace {
+
+// The nodes' pieces of the network: the output nodes' watchdog messages in the
+// section of their period, then every node's port selection and communication
+// reset. From the master clock scheduler on a CPU board port (its every-tick
+// section), from the group's real-time write routine on a CAN module port.
+void gen_rt_node_pieces(block_rec& b, char l, bool cpu_route) {
+    std::vector<block_rec*> nodes;
+    if (rt_dev < b.field_count())
+        for (const field_rec& fr : b.fields[rt_dev].instances)
+            if (block_rec* nb = block_named_by(fr)) nodes.push_back(nb);
+    // The nodes' code compares the transfers under way with the network's limit.
+    if (!nodes.empty() && gen_text(b, sdo_avail).empty()) refuse_field(b, gen_field(b, sdo_avail), "has no value");
+    const platform_flags_t& pf = platform_flags;
+    for (int g = 9; g >= 3; --g) {
+        for (block_rec* nb : nodes) {
+            const rtn_node_type* t = rtn_node_type_of(*nb);
+            if (t == nullptr || t->watchdog == nullptr || t->watchdog_group == nullptr) continue;
+            if (t->watchdog_group(*nb) != g || g < k_first_section_rg || g > k_last_section_rg) continue;
+            if (cpu_route) {
+                t->watchdog(*nb, f_Co_FX_Plus_iogather[g].f, l);
+                if (pf.orvant_ii_platform) rt_can_rg_flags[g] = 1;
+                rt_can_port_used = 1;
+            } else {
+                t->watchdog(*nb, f_Co_FX_Plus_RTN_gather[g].f, l);
+            }
+        }
+    }
+    const int g = b.rategroup;
+    const bool section = g >= k_first_section_rg && g <= k_last_section_rg;
+    auto through_tmpfile = [&](block_rec& nb, rtn_piece_fn piece) {
+        section_stream s;
+        if (open_tmpfile(s) == nullptr) {
+            con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+            coder_exit(2);
+        }
+        piece(nb, s.f, l);
+        if (section) append_file(f_Co_FX_Plus_RTN_ws[g].f, s.f);
+        close_tmpfile(s);
+    };
+    // The port selection runs the node's SDO transfers, which a simulation build
+    // has not.
+    if (!simulate_mode) {
+        for (block_rec* nb : nodes) {
+            const rtn_node_type* t = rtn_node_type_of(*nb);
+            if (t == nullptr) continue;
+            if (cpu_route) t->port_select(*nb, f_Co_FX_Plus_WS.f, l);
+            else through_tmpfile(*nb, t->port_select);
+        }
+    }
+    if (cpu_route) {
+        if (simulate_mode) return;
+        for (block_rec* nb : nodes) {
+            const rtn_node_type* t = rtn_node_type_of(*nb);
+            if (t == nullptr) {
+                con_printf("\n\n\n\n\n");
+                con_printf("ERROR:  %s: undefined channel type.\n", c(nb->name));
+                con_printf("\n\n\n\n");
+                coder_exit(2);
+            }
+            t->comm_reset(*nb, f_Co_FX_Plus_WS.f, l);
+        }
+        return;
+    }
+    // On a module port the resets go grouped by node type.
+    int count = 0;
+    const rtn_node_type* types = rtn_node_types(&count);
+    for (int k = 0; k < count; ++k)
+        for (block_rec* nb : nodes)
+            if (rtn_node_type_of(*nb) == &types[k]) through_tmpfile(*nb, types[k].comm_reset);
 }
 
 }  // namespace
@@ -420,6 +533,7 @@ void gen_rt_can_ntw(block_rec& b) {
         }
     }
     close_tmpfile(s);
+    gen_rt_node_pieces(b, l, cpu_route);
 }
 
 void reset_rt_can_ntw_init_done(const char*, block_rec* ntw, void*) {

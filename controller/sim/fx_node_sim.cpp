@@ -61,10 +61,23 @@ int type_code(Kind kind) {
 Node::Node(const std::string &bus, uint8_t id, Kind kind, bool real_time)
     : bus_(bus), id_(id), kind_(kind), real_time_(real_time), inputs_(static_cast<size_t>(channels(kind)), 0.0) {
     defaults();
-    member_ = canbus::attach(bus, on_frame, this);
+    member_ = canbus::attach(bus, on_frame, &port_ctx_[0]);
 }
 
-Node::~Node() { canbus::detach(member_); }
+Node::~Node() {
+    canbus::detach(member_);
+    if (member2_ >= 0) canbus::detach(member2_);
+}
+
+void Node::add_port(const std::string &bus) {
+    if (member2_ < 0) member2_ = canbus::attach(bus, on_frame, &port_ctx_[1]);
+}
+
+void Node::set_link_off(int port, bool off) {
+    if (port < 1 || port > 2) return;
+    std::lock_guard<std::mutex> g(lock_);
+    link_off_[port - 1] = off;
+}
 
 void Node::defaults() {
     od_.clear();
@@ -176,6 +189,9 @@ void Node::power_up(uint32_t now_ms, uint32_t boot_ms) {
     boot_due_ = true;
     boot_at_ = now_ms + boot_ms;
     for (uint32_t &t : next_pdo_) t = now_ms;
+    slot_due_.clear();
+    for (auto &row : slot_sent_)
+        for (bool &sent : row) sent = false;
 }
 
 void Node::set_off_bus(bool off, uint32_t now_ms) {
@@ -187,15 +203,73 @@ void Node::set_off_bus(bool off, uint32_t now_ms) {
         state_ = kBoot;
         std::lock_guard<std::mutex> g(lock_);
         inbox_.clear();
+        syncs_.clear();
     } else {
         power_up(now_ms);
     }
 }
 
+uint64_t Node::sync_us() {
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 void Node::on_frame(const canbus::Frame &f, void *context) {
-    Node *n = static_cast<Node *>(context);
+    const PortContext *pc = static_cast<const PortContext *>(context);
+    Node *n = pc->node;
     std::lock_guard<std::mutex> g(n->lock_);
-    if (!n->off_) n->inbox_.push_back(f);
+    if (n->off_ || n->link_off_[pc->port - 1]) return;
+    // A real-time node times its messages from the SYNC's arrival.
+    if (n->real_time_ && (f.can_id & 0x7FFu) == 0x080u && f.len == 0) n->syncs_.push_back({pc->port, sync_us()});
+    n->inbox_.push_back({pc->port, f});
+}
+
+void Node::on_sync(int port, uint64_t at) {
+    if (state_ != kOperational) return;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t period_ms = value_u32(static_cast<uint16_t>(0x226A + k), 1);
+        const uint32_t offset_us = value_u32(static_cast<uint16_t>(0x226A + k), 2);
+        if (period_ms == 0) continue;
+        const uint64_t period = 1000ull * period_ms;
+        bool &sent = slot_sent_[port - 1][k];
+        uint64_t &last = last_slot_[port - 1][k];
+        if (sent && at + period / 4 < last + period) continue;
+        // Message k of the node is TPDO k+2 of an RTD or thermocouple node (their
+        // channel messages), TPDO 1 of a binary node (message 2 of an output node is
+        // the period of its outputs, which it receives).
+        const bool eight = kind_ == Kind::Rtd || kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh;
+        const int pdo = eight ? k + 1 : k;
+        canbus::Frame f;
+        if ((!eight && k != 0) || (eight && k > 1) || !data_frame(pdo, f)) continue;
+        sent = true;
+        last = at;
+        slot_due_.push_back({at + offset_us, f, port});
+    }
+}
+
+void Node::poll_slots(uint64_t now) {
+    std::vector<std::pair<int, uint64_t>> syncs;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        syncs.swap(syncs_);
+    }
+    if (off_) {
+        slot_due_.clear();
+        return;
+    }
+    for (const auto &t : syncs) on_sync(t.first, t.second);
+    for (size_t i = 0; i < slot_due_.size();) {
+        if (now >= slot_due_[i].at) {
+            const canbus::Frame f = slot_due_[i].frame;
+            reply_port_ = slot_due_[i].port;
+            slot_due_.erase(slot_due_.begin() + static_cast<long>(i));
+            send(static_cast<uint16_t>(f.can_id), f.data, f.len);
+            reply_port_ = 0;
+        } else {
+            ++i;
+        }
+    }
 }
 
 void Node::send(uint16_t cob, const uint8_t *data, uint8_t len) {
@@ -204,17 +278,30 @@ void Node::send(uint16_t cob, const uint8_t *data, uint8_t len) {
     f.can_id = cob;
     f.len = len;
     if (len > 0) std::memcpy(f.data, data, len);
-    canbus::send(member_, f);
+    bool lost[2];
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        lost[0] = link_off_[0];
+        lost[1] = link_off_[1];
+    }
+    if ((reply_port_ == 0 || reply_port_ == 1) && !lost[0]) canbus::send(member_, f);
+    if ((reply_port_ == 0 || reply_port_ == 2) && member2_ >= 0 && !lost[1]) canbus::send(member2_, f);
 }
 
 void Node::poll(uint32_t now) {
-    std::vector<canbus::Frame> frames;
+    std::vector<std::pair<int, canbus::Frame>> frames;
     {
         std::lock_guard<std::mutex> g(lock_);
         frames.swap(inbox_);
     }
     if (off_) return;
-    for (const auto &f : frames) handle(f, now);
+    for (const auto &f : frames) {
+        // A node with two ports answers on the port of the request, and tells it.
+        reply_port_ = member2_ >= 0 ? f.first : 0;
+        if (member2_ >= 0) od_[{0x2264, 2}].data = le(static_cast<uint32_t>(f.first), 1);
+        handle(f.second, now);
+        reply_port_ = 0;
+    }
     if (boot_due_ && static_cast<int32_t>(now - boot_at_) >= 0) {
         boot_due_ = false;
         state_ = kPreOperational;
@@ -225,8 +312,10 @@ void Node::poll(uint32_t now) {
     for (size_t i = 0; i < pending_.size();) {
         if (static_cast<int32_t>(now - pending_[i].first) >= 0) {
             const canbus::Frame f = pending_[i].second;
+            reply_port_ = pending_[i].port;
             pending_.erase(pending_.begin() + static_cast<long>(i));
             send(static_cast<uint16_t>(f.can_id), f.data, f.len);
+            reply_port_ = 0;
         } else {
             ++i;
         }
@@ -236,7 +325,7 @@ void Node::poll(uint32_t now) {
         send(static_cast<uint16_t>(0x700 + id_), &state_, 1);
         next_heartbeat_ = now + period;
     }
-    if (state_ == kOperational) send_data(now);
+    if (state_ == kOperational && !real_time_) send_data(now);
 }
 
 namespace {
@@ -325,56 +414,70 @@ uint16_t Node::rtd_word(int channel) const {
     return word_of(16.0 * cvd_temperature((device & 1u) ? kAlpha385 : kAlpha392, ohms / r0));
 }
 
+bool Node::data_frame(int k, canbus::Frame &f) const {
+    f = canbus::Frame{};
+    uint8_t *d = f.data;
+    if (kind_ == Kind::BinaryIn && k == 0) {
+        for (int c = 0; c < 16; ++c)
+            if (inputs_[static_cast<size_t>(c)] != 0.0) d[c / 8] = static_cast<uint8_t>(d[c / 8] | (1u << (c % 8)));
+        f.can_id = 0x180u + id_;
+        f.len = 3;
+    } else if (kind_ == Kind::Rtd && (k == 1 || k == 2)) {
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t w = rtd_word(4 * (k - 1) + i + 1);
+            d[2 * i] = static_cast<uint8_t>(w);
+            d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+        }
+        f.can_id = 0x180u + 0x100u * static_cast<uint32_t>(k) + id_;
+        f.len = 8;
+    } else if ((kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh) && (k == 1 || k == 2)) {
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t w = tc_word(4 * (k - 1) + i + 1);
+            d[2 * i] = static_cast<uint8_t>(w);
+            d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+        }
+        f.can_id = 0x180u + 0x100u * static_cast<uint32_t>(k) + id_;
+        f.len = 8;
+    } else if (kind_ == Kind::Analog && (k == 1 || k == 2)) {
+        // The inputs' words as set, channels 1..4 and 5..8.
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t w = analog_word(4 * (k - 1) + i + 1);
+            d[2 * i] = static_cast<uint8_t>(w);
+            d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+        }
+        f.can_id = 0x180u + 0x100u * static_cast<uint32_t>(k) + id_;
+        f.len = 8;
+    } else if (kind_ == Kind::Analog && k == 3) {
+        // The currents of channels 9 and 10 as the node measures them: the outputs
+        // received, each shifted by its read-back offset (mA), in 1/1024 mA.
+        for (int i = 0; i < 2; ++i) {
+            long w = static_cast<long>(currents_[i]) + std::lround(inputs_[static_cast<size_t>(8 + i)] * 1024.0);
+            w = w < 0 ? 0 : w > 0xFFFF ? 0xFFFF : w;
+            d[2 * i] = static_cast<uint8_t>(w);
+            d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+        }
+        f.can_id = 0x180u + 0x100u * static_cast<uint32_t>(k) + id_;
+        f.len = 4;
+    } else if (kind_ == Kind::BinaryOut && k == 0) {
+        // The read-back of the outputs, active low: a channel that is on reads 0.
+        const uint16_t w = static_cast<uint16_t>(~outputs_);
+        d[0] = static_cast<uint8_t>(w);
+        d[1] = static_cast<uint8_t>(w >> 8);
+        f.can_id = 0x180u + id_;
+        f.len = 2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Node::send_data(uint32_t now) {
     for (int k = 0; k < 4; ++k) {
         const uint32_t timer = value_u32(static_cast<uint16_t>(0x1800 + k), 5);
         if (timer == 0 || static_cast<int32_t>(now - next_pdo_[k]) < 0) continue;
         next_pdo_[k] = now + timer;
-        uint8_t d[8] = {};
-        if (kind_ == Kind::BinaryIn && k == 0) {
-            for (int c = 0; c < 16; ++c)
-                if (inputs_[static_cast<size_t>(c)] != 0.0) d[c / 8] = static_cast<uint8_t>(d[c / 8] | (1u << (c % 8)));
-            send(static_cast<uint16_t>(0x180 + id_), d, 3);
-        } else if (kind_ == Kind::Rtd && (k == 1 || k == 2)) {
-            for (int i = 0; i < 4; ++i) {
-                const uint16_t w = rtd_word(4 * (k - 1) + i + 1);
-                d[2 * i] = static_cast<uint8_t>(w);
-                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
-            }
-            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
-        } else if ((kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh) && (k == 1 || k == 2)) {
-            for (int i = 0; i < 4; ++i) {
-                const uint16_t w = tc_word(4 * (k - 1) + i + 1);
-                d[2 * i] = static_cast<uint8_t>(w);
-                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
-            }
-            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
-        } else if (kind_ == Kind::Analog && (k == 1 || k == 2)) {
-            // The inputs' words as set, channels 1..4 and 5..8.
-            for (int i = 0; i < 4; ++i) {
-                const uint16_t w = analog_word(4 * (k - 1) + i + 1);
-                d[2 * i] = static_cast<uint8_t>(w);
-                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
-            }
-            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 8);
-        } else if (kind_ == Kind::Analog && k == 3) {
-            // The currents of channels 9 and 10 as the node measures them: the outputs
-            // received, each shifted by its read-back offset (mA), in 1/1024 mA.
-            for (int i = 0; i < 2; ++i) {
-                long w = static_cast<long>(currents_[i]) +
-                         std::lround(inputs_[static_cast<size_t>(8 + i)] * 1024.0);
-                w = w < 0 ? 0 : w > 0xFFFF ? 0xFFFF : w;
-                d[2 * i] = static_cast<uint8_t>(w);
-                d[2 * i + 1] = static_cast<uint8_t>(w >> 8);
-            }
-            send(static_cast<uint16_t>(0x180 + 0x100 * k + id_), d, 4);
-        } else if (kind_ == Kind::BinaryOut && k == 0) {
-            // The read-back of the outputs, active low: a channel that is on reads 0.
-            const uint16_t w = static_cast<uint16_t>(~outputs_);
-            d[0] = static_cast<uint8_t>(w);
-            d[1] = static_cast<uint8_t>(w >> 8);
-            send(static_cast<uint16_t>(0x180 + id_), d, 2);
-        }
+        canbus::Frame f;
+        if (data_frame(k, f)) send(static_cast<uint16_t>(f.can_id), f.data, f.len);
     }
 }
 
@@ -435,11 +538,11 @@ void Node::answer(const uint8_t a[8], uint32_t now, const Rule *rule) {
             abort(static_cast<uint16_t>(a[1] | (a[2] << 8)), a[3], rule->value, now);
             return;
         case Fault::OtherObject: f.data[3] = static_cast<uint8_t>(f.data[3] + 1); break;
-        case Fault::Twice: pending_.push_back({at, f}); break;
+        case Fault::Twice: pending_.push_back({at, f, reply_port_}); break;
         case Fault::BadToggle: break;
         }
     }
-    pending_.push_back({at, f});
+    pending_.push_back({at, f, reply_port_});
 }
 
 void Node::abort(uint16_t index, uint8_t sub, uint32_t code, uint32_t now) {
@@ -451,7 +554,7 @@ void Node::abort(uint16_t index, uint8_t sub, uint32_t code, uint32_t now) {
     f.data[2] = static_cast<uint8_t>(index >> 8);
     f.data[3] = sub;
     for (int i = 0; i < 4; ++i) f.data[4 + i] = static_cast<uint8_t>(code >> (8 * i));
-    pending_.push_back({now, f});
+    pending_.push_back({now, f, reply_port_});
     segmenting_ = false;
 }
 
@@ -583,6 +686,7 @@ struct Running {
     std::vector<Setup> setups;
     std::atomic<bool> stop{false};
     std::thread poller;
+    bool real_time = false;
 };
 Running *g_running = nullptr;
 
@@ -598,9 +702,12 @@ void run_nodes(Running *r) {
             struct stat st {};
             const bool off = !s.off_file.empty() && ::stat(s.off_file.c_str(), &st) == 0;
             n.set_off_bus(off, static_cast<uint32_t>(now));
+            if (!s.link1_off_file.empty()) n.set_link_off(1, ::stat(s.link1_off_file.c_str(), &st) == 0);
             n.poll(static_cast<uint32_t>(now));
+            if (n.real_time()) n.poll_slots(Node::sync_us());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Real-time nodes answer in slots of a quarter millisecond and more.
+        std::this_thread::sleep_for(std::chrono::microseconds(r->real_time ? 100 : 2000));
     }
 }
 
@@ -671,6 +778,18 @@ bool setup_from_entry(const std::string &, long id, const std::vector<std::pair<
                 return false;
             }
             out.inputs.push_back({static_cast<int>(v), x});
+        } else if (name == "rt" && (value == "0" || value == "1")) {
+            out.real_time = value == "1";
+        } else if (name == "link1_off_while" && !value.empty()) {
+            out.link1_off_file = value;
+        } else if (name == "bus2") {
+            const bool ok = value == "MSCAN0" || value == "MSCAN1" ||
+                            (value.size() == 9 && value.compare(0, 8, "BOARDCAN") == 0 && value[8] >= '0' && value[8] <= '7');
+            if (!ok) {
+                why = "bad value for bus2 of an I/O node";
+                return false;
+            }
+            out.bus2 = value;
         } else if (name.size() >= 3 && name.compare(0, 2, "ch") == 0 && whole_number(name.substr(2), 1, n, v)) {
             const bool rtd = out.kind == Kind::Rtd;
             const bool tc = out.kind == Kind::Thermocouple || out.kind == Kind::ThermocoupleHigh;
@@ -706,7 +825,9 @@ void install(const std::vector<Setup> &nodes) {
     g_running = new Running;
     g_running->setups = nodes;
     for (const Setup &s : nodes) {
-        auto node = std::make_unique<Node>(s.bus, s.id, s.kind);
+        auto node = std::make_unique<Node>(s.bus, s.id, s.kind, s.real_time);
+        if (s.real_time) g_running->real_time = true;
+        if (!s.bus2.empty()) node->add_port(s.bus2);
         node->set_port(s.port);
         for (const auto &in : s.inputs) node->set_input(in.first, in.second);
         g_running->nodes.push_back(std::move(node));

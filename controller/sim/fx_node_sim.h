@@ -36,7 +36,12 @@
 // currents of its outputs, channels 9 and 10, which it takes in RPDO 4 (two words in
 // 1/1024 mA and the sender's watchdog byte).
 // Real-time nodes also: 0x1006 communication cycle period (UNSIGNED32, rw),
-//   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw).
+//   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw): the period in ms and the
+//   time in us after the SYNC of data message 1..4 (an RTD or thermocouple node's
+//   channels 1..4 and 5..8, a binary node's inputs or read-back). Operational, a
+//   real-time node sends no event-timed messages: each message with a period goes
+//   that many us after a SYNC (COB-id 0x080) once the period has passed since its
+//   last one (a quarter period early counts), the first after the first SYNC.
 // Thermocouple: per channel 1..8: 0x2266 (UNSIGNED8), 0x2269 (UNSIGNED8), 0x6430
 //   (UNSIGNED32) rw, 0x2268 cold-junction value (UNSIGNED16, ro). RTD: 0x2269 and
 //   0x6430 for channels 1..8.
@@ -93,11 +98,23 @@ public:
     // Power-up at `now_ms`: defaults, then the boot-up message `boot_ms` later.
     void power_up(uint32_t now_ms, uint32_t boot_ms = 20);
     void poll(uint32_t now_ms);
+    // The real-time messages due by `now_us` (microseconds on the clock of sync_us()).
+    void poll_slots(uint64_t now_us);
+    bool real_time() const { return real_time_; }
+    // The clock the node times its SYNCs and slot messages with.
+    static uint64_t sync_us();
 
     void add_fault(const Rule &rule) { rules_.push_back(rule); }
     void clear_faults() { rules_.clear(); }
     // Off the bus: nothing is received or sent. Coming back powers the node up.
     void set_off_bus(bool off, uint32_t now_ms);
+    // A node with two ports (a redundant node on two networks): its second port on
+    // `bus`. Frames are answered on the port they came in on, the port number
+    // request (0x2264 sub 2) with that port's number; boot-up and heartbeat go out on
+    // both, and each port sends the messages due after its own SYNCs.
+    void add_port(const std::string &bus);
+    // The link of port 1 or 2 lost (the node stays powered) or back.
+    void set_link_off(int port, bool off);
     void set_identity(uint32_t vendor, uint32_t product, uint32_t revision, uint32_t serial);
     void set_type_word(uint32_t word);
     void set_text(uint16_t index, const std::string &text);
@@ -136,18 +153,33 @@ private:
     const Rule *rule_for(uint16_t index, uint8_t sub);
     void defaults();
     void send_data(uint32_t now);
+    bool data_frame(int pdo, canbus::Frame &f) const;
+    void on_sync(int port, uint64_t at_us);
 
     std::string bus_;
     int member_ = 0;
+    int member2_ = -1;                 // the second port's, -1: none
+    struct PortContext {
+        Node *node;
+        int port;
+    };
+    PortContext port_ctx_[2] = {{this, 1}, {this, 2}};
+    bool link_off_[2] = {false, false};
+    int reply_port_ = 0;               // the port a frame goes out on, 0: every port
+    struct Due {
+        uint32_t first;
+        canbus::Frame second;
+        int port;
+    };
     uint8_t id_;
     Kind kind_;
     bool real_time_;
     std::map<std::pair<uint16_t, uint8_t>, Entry> od_;
     std::vector<Rule> rules_;
     std::vector<Request> requests_;
-    std::vector<std::pair<uint32_t, canbus::Frame>> pending_;   // frames due at a time
+    std::vector<Due> pending_;   // frames due at a time, with their port
     std::mutex lock_;
-    std::vector<canbus::Frame> inbox_;
+    std::vector<std::pair<int, canbus::Frame>> inbox_;
     bool off_ = false;
     uint8_t state_ = 0;
     uint32_t boot_at_ = 0;
@@ -168,13 +200,24 @@ private:
     uint32_t next_pdo_[4] = {};
     uint16_t outputs_ = 0;   // a binary output node's outputs, bit c-1 channel c
     uint16_t currents_[2] = {};   // an analog node's output currents, 1/1024 mA
+    // Real-time node: SYNCs received (their times), slot messages due, and the time
+    // each message was last sent at.
+    std::vector<std::pair<int, uint64_t>> syncs_;
+    struct SlotDue {
+        uint64_t at;
+        canbus::Frame frame;
+        int port;
+    };
+    std::vector<SlotDue> slot_due_;
+    uint64_t last_slot_[2][4] = {};
+    bool slot_sent_[2][4] = {};
     // Overrides that survive a power-up.
     std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> overrides_;
 };
 
 // ---- Nodes of the hardware settings file ---------------------------------------------
 // A line "fxnode <id> kind=rtd|tc|tc_high|bi|bo|aio [bus=MSCAN0] [port=<code>] [ch<n>=<value>]
-// [off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
+// [off_while=<file>] [rt=1] [bus2=<bus>] [link1_off_while=<file>]" puts a node on a bus: its node id 1..127, its kind, its
 // answer to the port-number request (default 1: reached on its port 1), the
 // starting inputs (RTD: ohms or "open", thermocouple: the EMF at the terminals in mV
 // or "open", binary: 0 or 1, analog: "<mA>mA", "<V>V" or "open", and rb9=, rb10= the
@@ -187,6 +230,9 @@ struct Setup {
     uint8_t port = 1;
     std::vector<std::pair<int, double>> inputs;
     std::string off_file;
+    bool real_time = false;   // rt=1: a node of a real-time network
+    std::string bus2;          // bus2=<bus>: a redundant node's second port
+    std::string link1_off_file;   // link1_off_while=<file>: port 1's link lost while it exists
 };
 // Checks one entry of the file; false with the reason.
 bool setup_from_entry(const std::string &kind, long id, const std::vector<std::pair<std::string, std::string>> &values,

@@ -216,9 +216,9 @@ TEST(FxNodeCode, Refusals) {
              return a;
          },
          2, "Error:  Block T8: field HI_SP has no value.\n"},
-        {"a node on two CANopen networks",
+        {"a node on two CANopen networks: two ports, accepted",
          [] { return node_app({}, {"RT", "BI"}, {"RT"}); },
-         2, "ERROR: RT is listed by more than one CANopen network.\n"},
+         0, "", true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -81,20 +81,20 @@ void expect_sync_every_20ms(const sync_times& s, const char* port) {
     EXPECT_NEAR((s.sync.back() - s.sync.front()) / static_cast<double>(gaps.size()), 0.020, 0.003);
 }
 
-// Refused: a real-time network on a controller without a 5200-family CPU, and a node
-// on it (the nodes have no real-time pieces yet, so none is dropped silently).
+// Refused: a real-time network on a controller without a 5200-family CPU, and a
+// device on it that is no I/O node of the family (none is dropped silently).
 TEST(RtCanNtw, Refusals) {
     cdr_app plain;
     plain.sys_info().block("RT_CAN_NTW", "NA", 4, {{"NODE_ID", "5"}}, {{"RPT_RT_DEV", {{{"RT_DEV_", ""}}}}});
     cdr_app with_node = rt_app("RT");
-    with_node.block("FX_RTD_8C", "RT", 10, {{"NODE_ID", "10"}, {"INIT_PERM", "TRUE"}});
+    with_node.block("ZMINUS1_B", "RT", 10, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "RT.ZMINUS1_B"}});
     const struct {
         const char* what;
         std::string cdr;
         const char* message;
     } cases[] = {
         {"plain controller", plain.text(), "RT_CAN_NTW is only allowed with the Direz CPU (CPU_QV5200) or PELION chassis.\n"},
-        {"node", with_node.text(), "ERROR: RT is listed by a real-time CAN network (RT_CAN_NTW)"},
+        {"device", with_node.text(), "ERROR:  ZMINUS1_B: undefined channel type.\n"},
     };
     for (const auto& k : cases) {
         work_dir d;
