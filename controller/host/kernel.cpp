@@ -176,8 +176,8 @@ struct Waiter {
 // CPU busy: whoever hands the CPU on looks at the parked descriptors first, and
 // a task whose wait left the CPU idle, or else the watcher thread, polls them
 // while nobody would (the CPU idle, or the parked task better than the running
-// one). `fds` lies on the waiter's stack
-// and is valid while the record is in the parked list.
+// one). `fds` lies on the waiter's stack and is valid while the record is in
+// the parked list.
 struct Parked {
     Task *task;
     struct pollfd *fds;
