@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,8 +80,8 @@ extern "C" {
 
 int modbus_tcp_peer_closed(int sock) {
     if (sock < 0) return 1;
-    struct pollfd p = {sock, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) return 0;
+    // One look without waiting: a byte (or none yet) leaves it open; the end of
+    // the stream or an error means the peer has gone.
     unsigned char c;
     const ssize_t n = ::recv(sock, &c, 1, MSG_PEEK | MSG_DONTWAIT);
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ? 1 : 0;

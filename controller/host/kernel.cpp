@@ -61,8 +61,11 @@
 // hand-over would look at in time: all of them while the CPU is idle, and
 // those of tasks better than the running one (their data take the CPU at once,
 // as for any other wake-up). A descriptor wait that leaves the CPU idle polls
-// in its own thread, the cheapest wait when nothing else runs; one whose data
-// are there already only lets the ready tasks of its priority go first.
+// in its own thread, together with the parked descriptors that nobody else
+// polls: its own data wake only its thread, another task's data wake it and
+// that task (which it makes ready and gives the idle CPU), and the watcher
+// sleeps. One whose data are there already only lets the ready tasks of its
+// priority go first.
 
 #include <link.h>
 #include <poll.h>
@@ -171,9 +174,10 @@ struct Waiter {
 // thread sleeps on its condition variable instead of in a poll of its own, so
 // that data arriving while the CPU is taken does not wake it only to find the
 // CPU busy: whoever hands the CPU on looks at the parked descriptors first, and
-// the watcher thread looks at them while nobody would (the CPU idle, or the
-// parked task better than the running one). `fds` lies on the waiter's stack
-// and is valid while the record is in the parked list.
+// a task whose wait left the CPU idle, or else the watcher thread, polls them
+// while nobody would (the CPU idle, or the parked task better than the running
+// one). `fds` lies on the waiter's stack and is valid while the record is in
+// the parked list.
 struct Parked {
     Task *task;
     struct pollfd *fds;
@@ -181,8 +185,15 @@ struct Parked {
     unsigned long long seq;
     int ready = 0;          // descriptors with events, once fired
     bool fired = false;
-    bool watched = false;   // in the watcher's present poll
+    // Who polls the descriptors now: the watcher (kByWatcher), a task whose
+    // wait left the CPU idle (its IdlePoll), or nobody (nullptr): each parked
+    // wait is in one poll at most, so its data wake one thread.
+    const void *by = nullptr;
 };
+
+// The mark of the parked waits in the watcher's present poll.
+const char kByWatcherMark = 0;
+const void *const kByWatcher = &kByWatcherMark;
 
 }  // namespace
 
@@ -355,7 +366,7 @@ void watch_check_locked() {
     Kernel &k = kernel();
     if (k.watcher_kicked || k.watcher_fd < 0) return;
     for (const Parked *p : k.parked) {
-        if (!p->watched && needs_watching_locked(p)) {
+        if (p->by == nullptr && needs_watching_locked(p)) {
             k.watcher_kicked = true;
             const std::uint64_t one = 1;
             (void)!::write(k.watcher_fd, &one, sizeof one);
@@ -794,8 +805,10 @@ void watcher_main() {
             wake.events = POLLIN;
             fds.push_back(wake);
             for (Parked *p : k.parked) {
-                p->watched = needs_watching_locked(p);
-                if (!p->watched) continue;
+                // Those that a task polls in its own thread stay with it.
+                if (p->by == kByWatcher) p->by = nullptr;
+                if (p->by != nullptr || !needs_watching_locked(p)) continue;
+                p->by = kByWatcher;
                 for (int i = 0; i < p->count; ++i) {
                     struct pollfd one;
                     std::memset(&one, 0, sizeof one);
@@ -1353,11 +1366,169 @@ void preemption_point() {
 
 namespace {
 
+// Polls the descriptors in the caller's thread until one has events or the
+// deadline passes (none: without limit): poll's count, or -1 when it refuses.
+int own_poll(struct pollfd *fds, int count, int timeout_ms, Clock::time_point deadline) {
+    for (;;) {
+        int wait_ms = -1;
+        if (timeout_ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait_ms = static_cast<int>(std::max<long long>(left, 0));
+        }
+        const int n = ::poll(fds, static_cast<nfds_t>(count), wait_ms);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+// A task's descriptor wait that leaves the CPU idle polls the parked waits
+// nobody polls together with its own descriptors, in its own thread (the
+// record's address marks the parked waits it polls).
+struct IdlePoll {
+    Task *task;
+};
+
+// Lets go of the parked waits the caller polled; the watcher takes those that
+// need it (see needs_watching_locked) at the next watch_check_locked.
+void release_parked_locked(const IdlePoll *me) {
+    for (Parked *p : kernel().parked) {
+        if (p->by == me) p->by = nullptr;
+    }
+}
+
+// Takes the parked waits that nobody polls into the caller's poll.
+void claim_parked_locked(const IdlePoll *me) {
+    for (Parked *p : kernel().parked) {
+        if (p->by == nullptr) p->by = me;
+    }
+}
+
+// The descriptor wait of a created task that has just given the CPU up
+// (`next`: the task it went to, to be woken once the kernel mutex is free), with
+// the watcher running. While another task holds the CPU the wait parks; while
+// the CPU is idle the caller polls its own descriptors and the parked waits
+// that nobody polls, so that data for any of them wakes this one thread: its
+// own data give it the CPU at once, another's make that task ready (and give it
+// the idle CPU), after which the caller parks in its turn. Returns the number
+// of the caller's descriptors with events (revents filled in), 0 at the
+// deadline (never before it), -1 when poll refuses them; the caller may
+// already be ready or hold the CPU.
+int wait_beside_locked(std::unique_lock<std::mutex> &lk, const IdlePoll &me, struct pollfd *fds, int count,
+                       int timeout_ms, Clock::time_point deadline, Handoff &next) {
+    Kernel &k = kernel();
+    Task *const self = me.task;
+    struct Owner {
+        Parked *p;
+        unsigned long long seq;
+        int index;
+    };
+    thread_local std::vector<struct pollfd> all;
+    thread_local std::vector<Owner> owners;
+    thread_local std::vector<Parked *> hit;
+    for (;;) {
+        if (k.running != nullptr) {
+            release_parked_locked(&me);
+            Parked rec{self, fds, count, k.next_seq++};
+            for (int i = 0; i < count; ++i) fds[i].revents = 0;
+            k.parked.push_back(&rec);
+            watch_check_locked();
+            lk.unlock();
+            next.wake();
+            lk.lock();
+            if (timeout_ms < 0) {
+                self->cv.wait(lk, [&] { return rec.fired; });
+            } else {
+                self->cv.wait_until(lk, deadline, [&] { return rec.fired; });
+            }
+            if (!rec.fired) k.parked.erase(std::find(k.parked.begin(), k.parked.end(), &rec));
+            return rec.fired ? rec.ready : 0;
+        }
+        all.clear();
+        owners.clear();
+        for (int i = 0; i < count; ++i) {
+            all.push_back(fds[i]);
+            all.back().revents = 0;
+        }
+        claim_parked_locked(&me);
+        for (Parked *p : k.parked) {
+            if (p->by != &me) continue;
+            for (int i = 0; i < p->count; ++i) {
+                struct pollfd one;
+                std::memset(&one, 0, sizeof one);
+                one.fd = p->fds[i].fd;
+                one.events = p->fds[i].events;
+                all.push_back(one);
+                owners.push_back({p, p->seq, i});
+            }
+        }
+        lk.unlock();
+        next.wake();
+        int wait_ms = -1;
+        if (timeout_ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait_ms = static_cast<int>(std::max<long long>(left, 0));
+        }
+        const int n = ::poll(all.data(), static_cast<nfds_t>(all.size()), wait_ms);
+        const int poll_errno = errno;
+        lk.lock();
+        if (n < 0 && poll_errno != EINTR) {
+            // Refused as a whole: the caller's own descriptors alone, the
+            // others back to the watcher.
+            release_parked_locked(&me);
+            watch_check_locked();
+            lk.unlock();
+            const int own_n = own_poll(fds, count, timeout_ms, deadline);
+            lk.lock();
+            return own_n;
+        }
+        int own_n = 0;
+        hit.clear();
+        if (n <= 0) {
+            for (int i = 0; i < count; ++i) fds[i].revents = 0;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                fds[i].revents = all[static_cast<std::size_t>(i)].revents;
+                own_n += fds[i].revents != 0 ? 1 : 0;
+            }
+            for (std::size_t j = 0; j < owners.size(); ++j) {
+                const short events = all[static_cast<std::size_t>(count) + j].revents;
+                if (events == 0) continue;
+                const Owner &o = owners[j];
+                // The wait may have ended meanwhile (its time-out, a hand-over's look).
+                if (std::find(k.parked.begin(), k.parked.end(), o.p) == k.parked.end() || o.p->seq != o.seq) continue;
+                o.p->fds[o.index].revents = events;
+                if (std::find(hit.begin(), hit.end(), o.p) == hit.end()) hit.push_back(o.p);
+            }
+        }
+        const bool timed_out = own_n == 0 && timeout_ms >= 0 && Clock::now() >= deadline;
+        if (own_n > 0 || timed_out) {
+            // The wait ends. Among equals the caller goes first: it is awake.
+            release_parked_locked(&me);
+            if (self->state == CpuState::Blocked) enqueue_ready_locked(self, false);
+            for (Parked *p : hit) fire_locked(p);
+            dispatch_locked(&next, false);
+            poke_agent_locked();
+            if (next.task.get() == self) next.task.reset();
+            if (next.task) {
+                lk.unlock();
+                next.wake();
+                lk.lock();
+            }
+            return own_n;
+        }
+        for (Parked *p : hit) fire_locked(p);
+        if (!hit.empty()) {
+            dispatch_locked(&next, false);
+            poke_agent_locked();
+        }
+    }
+}
+
 // Polls the descriptors without the CPU for at most timeout_ms (-1 without
 // limit): poll's count of ready descriptors, or -1. A signal cuts the poll
 // short; the wait goes on for the time that is left. A task whose CPU goes to
-// another task parks its wait (see Parked); one that leaves the CPU idle, or a
-// thread that holds no CPU, polls in its own thread.
+// another task parks its wait (see Parked); one that leaves the CPU idle polls
+// in its own thread, together with the parked waits nobody polls (see
+// wait_beside_locked); a thread that holds no CPU polls its own descriptors.
 int poll_without_cpu(struct pollfd *fds, int count, int timeout_ms) {
     const KernelCall call;
     Kernel &k = kernel();
@@ -1380,36 +1551,21 @@ int poll_without_cpu(struct pollfd *fds, int count, int timeout_ms) {
         }
     }
     Handoff next;
-    if (held) leave_cpu_locked(self, CpuState::Blocked, &next, !looked);
-    if (held && self->created && k.running != nullptr && k.watcher_fd >= 0) {
-        Parked rec{self, fds, count, k.next_seq++};
-        for (int i = 0; i < count; ++i) fds[i].revents = 0;
-        k.parked.push_back(&rec);
-        watch_check_locked();
-        lk.unlock();
-        next.wake();
-        lk.lock();
-        if (timeout_ms < 0) {
-            self->cv.wait(lk, [&] { return rec.fired; });
-        } else {
-            self->cv.wait_until(lk, deadline, [&] { return rec.fired; });
-        }
-        if (!rec.fired) k.parked.erase(std::find(k.parked.begin(), k.parked.end(), &rec));
+    if (held && self->created && k.watcher_fd >= 0) {
+        // Parked waits that nobody polls are taken before the CPU goes idle,
+        // so that the hand-over does not call the watcher for them.
+        const IdlePoll me{self};
+        if (k.ready.empty()) claim_parked_locked(&me);
+        leave_cpu_locked(self, CpuState::Blocked, &next, !looked);
+        n = wait_beside_locked(lk, me, fds, count, timeout_ms, deadline, next);
         retake_cpu_locked(lk, self);
         safe_point_locked(lk, self);
-        return rec.fired ? rec.ready : 0;
+        return n;
     }
+    if (held) leave_cpu_locked(self, CpuState::Blocked, &next, !looked);
     lk.unlock();
     next.wake();
-    for (;;) {
-        int wait_ms = -1;
-        if (timeout_ms >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            wait_ms = static_cast<int>(std::max<long long>(left, 0));
-        }
-        n = ::poll(fds, static_cast<nfds_t>(count), wait_ms);
-        if (n >= 0 || errno != EINTR) break;
-    }
+    n = own_poll(fds, count, timeout_ms, deadline);
     lk.lock();
     if (held) retake_cpu_locked(lk, self);
     safe_point_locked(lk, self);

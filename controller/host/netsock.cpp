@@ -500,18 +500,26 @@ int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *
     bool header_read = false;
     int length = 0;
     for (;;) {
-        const int waiting = bytes_waiting(b->sock);
+        // One look at the waiting bytes, as many as the longest frame: all that
+        // the choices below need, and the header with them.
+        unsigned char look[6 + 255];
+        const ssize_t peeked = ::recv(b->sock, look, sizeof look, MSG_PEEK | MSG_DONTWAIT);
+        int waiting = 0;
+        if (peeked > 0) {
+            waiting = static_cast<int>(peeked);
+        } else if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            waiting = bytes_waiting(b->sock);
+        }
         if (waiting < 0) return QXIO_FAIL;
         // The bytes the next look needs: the first one, more than a header, then
         // the whole frame.
         int needed = waiting == 0 ? 1 : 7;
         if (!header_read && waiting > 6) {
-            unsigned char header[6];
-            if (::recv(b->sock, header, 6, MSG_PEEK | MSG_DONTWAIT) != 6) return QXIO_TIMEOUT;
+            const unsigned char *header = look;
             length = header[5];
             if (length == 0) {
                 // An empty frame never completes; it is taken and the call times out.
-                if (::recv(b->sock, header, 6, MSG_DONTWAIT) != 6) return QXIO_TIMEOUT;
+                if (::recv(b->sock, look, 6, MSG_DONTWAIT) != 6) return QXIO_TIMEOUT;
                 header_read = true;
             } else if (waiting >= 6 + length) {
                 if (6 + length > most) return QXIO_FAIL;

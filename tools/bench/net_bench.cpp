@@ -21,14 +21,17 @@
 // program's idle time), of a task of rate-group priority and of one of the
 // lowest priority; the CPU time the side under test used per request (the
 // server process; in the master cases the master's process, a figure that the
-// other programs of the machine disturb far less than rates); then the
-// controller's figures over libmodbus's.
+// other programs of the machine disturb far less than rates) and the thread
+// switches of that process per request (from /proc; the libmodbus client's
+// own count in the master cases); then the controller's figures over
+// libmodbus's.
 //
 //   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]
 //   (defaults: 5 rounds of 1 s per case and side; the two CPUs that were idle
 //   the longest in a look of one second before the start; every case; --only
 //   runs the cases whose name contains TEXT)
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <modbus.h>
 #include <netinet/in.h>
@@ -519,6 +522,7 @@ struct Side {
     int failures = 0;
     double cpu_seconds = 0;   // of the side under test, over `cpu_requests` requests
     long cpu_requests = 0;
+    long long switches = 0;   // thread switches of the side under test, over `cpu_requests` requests
 };
 
 // User and system CPU seconds a process has used so far.
@@ -537,6 +541,37 @@ double cpu_seconds_of(pid_t pid) {
     // After the name: state, then fields 4 to 13, then utime and stime.
     if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
     return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Thread switches (voluntary and not) of the threads a process has now.
+long long switches_of(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+    DIR *d = ::opendir(path);
+    if (d == nullptr) return 0;
+    long long sum = 0;
+    while (const struct dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string file = std::string(path) + "/" + e->d_name + "/status";
+        FILE *f = std::fopen(file.c_str(), "r");
+        if (f == nullptr) continue;
+        char line[256];
+        long long n = 0;
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1 ||
+                std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1)
+                sum += n;
+        }
+        std::fclose(f);
+    }
+    ::closedir(d);
+    return sum;
+}
+
+long long own_switches() {
+    struct rusage u;
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<long long>(u.ru_nvcsw + u.ru_nivcsw);
 }
 
 double own_cpu_seconds() {
@@ -591,13 +626,17 @@ double cpu_per_request(const Side &s) {
     return s.cpu_requests > 0 ? s.cpu_seconds * 1e6 / static_cast<double>(s.cpu_requests) : 0;
 }
 
+double switches_per_request(const Side &s) {
+    return s.cpu_requests > 0 ? static_cast<double>(s.switches) / static_cast<double>(s.cpu_requests) : 0;
+}
+
 void print_case(Case &c) {
     std::printf("\n%s\n", c.name.c_str());
     auto line = [](const char *who, Side &s) {
         const double rate = median(s.rates);
-        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us   CPU %6.1f us a request%s\n", who, rate,
-                    percentile(s.latencies, 0.5), percentile(s.latencies, 0.99), cpu_per_request(s),
-                    s.failures != 0 ? "   FAILURES" : "");
+        std::printf("  %-11s %9.0f req/s   p50 %7ld us   p99 %7ld us   CPU %6.1f us a request   %.2f switches a request%s\n",
+                    who, rate, percentile(s.latencies, 0.5), percentile(s.latencies, 0.99), cpu_per_request(s),
+                    switches_per_request(s), s.failures != 0 ? "   FAILURES" : "");
         std::printf("  %-11s 5 ms passes of the controller program: rate group %s; low priority %s\n", "",
                     slips_text(s.rate_group).c_str(), slips_text(s.low).c_str());
     };
@@ -609,8 +648,10 @@ void print_case(Case &c) {
                  p99a = static_cast<double>(percentile(c.controller.latencies, 0.99)),
                  p99b = static_cast<double>(percentile(c.libmodbus.latencies, 0.99));
     const double cpu_a = cpu_per_request(c.controller), cpu_b = cpu_per_request(c.libmodbus);
-    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f   CPU a request %.4f\n", b > 0 ? a / b : 0,
-                p50b > 0 ? p50a / p50b : 0, p99b > 0 ? p99a / p99b : 0, cpu_b > 0 ? cpu_a / cpu_b : 0);
+    const double sw_a = switches_per_request(c.controller), sw_b = switches_per_request(c.libmodbus);
+    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f   CPU a request %.4f   switches a request %.4f\n",
+                b > 0 ? a / b : 0, p50b > 0 ? p50a / p50b : 0, p99b > 0 ? p99a / p99b : 0, cpu_b > 0 ? cpu_a / cpu_b : 0,
+                sw_b > 0 ? sw_a / sw_b : 0);
     std::fflush(stdout);
 }
 
@@ -671,8 +712,10 @@ int main(int argc, char **argv) {
                             controller ? side_port : lm_port, clients, window, seconds};
             const pid_t server = controller ? side.pid : lm.pid;
             const double cpu_before = cpu_seconds_of(server);
+            const long long switches_before = switches_of(server);
             const LoadResult r = run_load_in_child(client_cpu, load);
             out.cpu_seconds += cpu_seconds_of(server) - cpu_before;
+            out.switches += switches_of(server) - switches_before;
             out.cpu_requests += r.answered;
             add(out, r);
             add(out, read_slips(side));
@@ -690,7 +733,7 @@ int main(int argc, char **argv) {
                 const Load load{Kind::LibmodbusRead10, lm_slave_port, masters, 1, seconds + 1.5};
                 client = spawn(server_cpu, [load] {
                     const LoadResult r = run_load(load);
-                    std::printf("%d %ld %.6f\n", r.failures, r.answered, own_cpu_seconds());
+                    std::printf("%d %ld %.6f %lld\n", r.failures, r.answered, own_cpu_seconds(), own_switches());
                 });
             }
             const Clock::time_point give_up = Clock::now() + std::chrono::seconds(15);
@@ -699,6 +742,7 @@ int main(int argc, char **argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             lm_slave.ask("reset");
             const double cpu_before = cpu_seconds_of(mb.pid);
+            const long long switches_before = switches_of(mb.pid);
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
             long requests = 0;
             double s = 0;
@@ -707,15 +751,19 @@ int main(int argc, char **argv) {
             for (long i = 0; i < gaps; ++i) out.latencies.push_back(std::atol(lm_slave.line().c_str()));
             if (controller) {
                 out.cpu_seconds += cpu_seconds_of(mb.pid) - cpu_before;
+                out.switches += switches_of(mb.pid) - switches_before;
                 out.cpu_requests += requests;
                 mb.ask("stop");
             } else {
                 int failures = 0;
                 long answered = 0;
                 double cpu = 0;
-                if (std::sscanf(client.line().c_str(), "%d %ld %lf", &failures, &answered, &cpu) != 3 || failures != 0)
+                long long switches = 0;
+                if (std::sscanf(client.line().c_str(), "%d %ld %lf %lld", &failures, &answered, &cpu, &switches) != 4 ||
+                    failures != 0)
                     ++out.failures;
                 out.cpu_seconds += cpu;
+                out.switches += switches;
                 out.cpu_requests += answered;
                 client.end();
             }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "hardware.h"
 #include "helpers.h"
@@ -150,4 +151,55 @@ TEST(DescriptorWait, BetterTaskWaitingBesideAComputationTakesTheCpuAtItsData) {
     EXPECT_EQ(result.load(), 1);
     EXPECT_TRUE(ended_by_high);
     EXPECT_EQ(low_moved.load(), 0);
+}
+
+// Two tasks of one priority wait for descriptors, in turn: one parks while the
+// other is ready, the other then waits with the CPU idle. Each wait ends at its
+// own data, whichever thread is polling the descriptors at the time, or at its
+// time-out and not before, and the waits go on working after the turns change.
+TEST(DescriptorWait, WaitsOfTwoTasksEndAtTheirDataWhileTheCpuIsIdle) {
+    Pipe a, b;
+    std::atomic<int> step{0};
+    std::atomic<int> a_first{-2}, a_second{-2}, b_first{-2}, b_second{-2};
+    std::atomic<long long> a_first_ms{-1};
+    auto take = [](Pipe &p) {
+        char c = 0;
+        EXPECT_EQ(::read(p.fds[0], &c, 1), 1);
+    };
+    auto task_b = [&] {
+        // Parks: task A is ready.
+        b_first = qxhost::wait_fd(b.fds[0], false, 5000);
+        if (b_first == 1) take(b);
+        step = 1;
+        // A has parked meanwhile (or still polls): the CPU goes idle here.
+        b_second = qxhost::wait_fd(b.fds[0], false, 5000);
+    };
+    auto task_a = [&] {
+        // The CPU goes idle: this wait also polls B's descriptor. B's data
+        // end B's wait, not this one, which runs to its time-out.
+        const auto t0 = Clock::now();
+        a_first = qxhost::wait_fd(a.fds[0], false, 300);
+        a_first_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        a_second = qxhost::wait_fd(a.fds[0], false, 5000);
+    };
+    const int key = intLock();   // both ready before either runs
+    Task tb(task_b, 100, "tWaitB");
+    Task ta(task_a, 100, "tWaitA");
+    intUnlock(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    b.put();
+    ASSERT_TRUE(eventually([&] { return step.load() == 1; }));
+    EXPECT_EQ(b_first.load(), 1);
+    EXPECT_NE(a_first.load(), 1);   // not ended by B's data
+    ASSERT_TRUE(eventually([&] { return a_first.load() != -2; }));
+    EXPECT_EQ(a_first.load(), 0);
+    EXPECT_GE(a_first_ms.load(), 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    a.put();
+    ASSERT_TRUE(ta.join(20000));
+    EXPECT_EQ(a_second.load(), 1);
+    EXPECT_EQ(b_second.load(), -2);
+    b.put();
+    ASSERT_TRUE(tb.join(20000));
+    EXPECT_EQ(b_second.load(), 1);
 }
