@@ -2089,7 +2089,13 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
 
     auto slip = [&](int n, const char* alm) {
         emit(t, "   if ((*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_DIAG_COMPLETE) || \n", I);
-        emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
+        // The thermocouple node's cold-junction read counts as a diagnostic read too.
+        if (lay.thermocouple) {
+            emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE) ||\n", I);
+            emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_CJ_COMPLETE  ))\n", I);
+        } else {
+            emit(t, "       (*(uint8*)CO_FX_PLUS_%s.Current_SDO_ == CO_FX_PLUS_NODE_TEMP_COMPLETE))\n", I);
+        }
         emit(t, "   {\n");
         emit(t, "      if (%sComm_Error)\n", S_);
         emit(t, "      {\n");

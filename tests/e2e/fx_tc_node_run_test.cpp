@@ -150,6 +150,15 @@ TEST(FxTcNodeRun, LongConfiguredReadRefusedAndDroppedOff) {
               std::string::npos)
         << ram;
     EXPECT_NE(ram.find("(3 << 12) + 1, // set Node Type"), std::string::npos);
+    // The chassis CAN task counts a failed cold-junction read as an SDO slip, as it
+    // does the diagnostic and temperature reads.
+    std::string code;
+    for (const std::string& f : d.list())
+        if (f.size() > 2 && f.compare(f.size() - 2, 2, ".c") == 0) code += d.read(f);
+    EXPECT_NE(code.find("== CO_FX_PLUS_NODE_TEMP_COMPLETE) ||\n       (*(uint8*)CO_FX_PLUS_TW_11.Current_SDO_ == "
+                        "CO_FX_PLUS_NODE_CJ_COMPLETE  ))\n   {\n      if (((CO_FX_PLUS_Status*)CO_FX_PLUS_TW_11.Status_)->"
+                        "Comm_Error)\n"),
+              std::string::npos);
 
     const std::string off_file = d.file("tc_off");
     std::string hw = "fxnode 12 kind=tc_high off_while=" + off_file;
