@@ -264,17 +264,29 @@ TEST(FbusMasterSim, BuildsAndMovesOutputsThroughTheModels) {
     const std::string good = run({});
     EXPECT_TRUE(has(good, "AIO = 7.5\n")) << good;
     EXPECT_TRUE(has(good, "BO1 = 1\n")) << good;
-    EXPECT_TRUE(has(good, "AO1 = 32.1\n")) << good;
+    // AO1: 32.1 goes out as 3210 of 0..10000 for 0..100; -12.34 as the signed word
+    // -1234 of -10000..10000 for -100..100.
+    const std::vector<double> ao1 = outputs_of(good, "AO1");
+    ASSERT_EQ(ao1.size(), 2u) << good;
+    EXPECT_NEAR(ao1[0], 32.1, 1e-4);
+    EXPECT_NEAR(ao1[1], -12.34, 1e-4);
+    // AW: the word 50 back through the scaling (1 to 1), the offset and the gain.
+    const std::vector<double> aw = outputs_of(good, "AW");
+    ASSERT_EQ(aw.size(), 1u) << good;
+    EXPECT_NEAR(aw[0], (50.0 - 2.0) / 32.1, 1e-4);
     // Links good: no link errors, BI1's point 2 and AI1's point 1 as the host feeds them.
     EXPECT_EQ(outputs_of(good, "OBS"), (std::vector<double>{0, 0, 0})) << good;
     const std::vector<double> oba = outputs_of(good, "OBA");
     ASSERT_EQ(oba.size(), 1u) << good;
     EXPECT_NEAR(oba[0], 0.0, 1e-3);
 
-    // One port failed: its output follows; the other port still scans.
-    const std::string one = run({"FBM:FBUS_M_LNK_ERR_2=1"});
+    // One port failed: its output follows; the other port still scans: AI1's 3
+    // goes in as the word 40 ((3 - 1) / 2 of 0..100 on 0..4000) and back out.
+    const std::string one = run({"FBM:FBUS_M_LNK_ERR_2=1", "AI1=3"});
     EXPECT_EQ(outputs_of(one, "OBS"), (std::vector<double>{0, 1, 0})) << one;
-    EXPECT_EQ(outputs_of(one, "OBA"), oba) << one;
+    const std::vector<double> fed = outputs_of(one, "OBA");
+    ASSERT_EQ(fed.size(), 1u) << one;
+    EXPECT_NEAR(fed[0], 3.0, 1e-3);
     // Both failed: the inputs take their defaults (TRUE and 99.5).
     const std::string both = run({"FBM:FBUS_M_LNK_ERR_1=1", "FBM:FBUS_M_LNK_ERR_2=1"});
     EXPECT_EQ(outputs_of(both, "OBS"), (std::vector<double>{1, 1, 1})) << both;
