@@ -165,8 +165,10 @@ void write_vosk_init_cpp() {
     lines(s, {"void wts_NewMemVars(void)\n\n", "   {\n"});
 
     FILE* h = sim_files.tmp_sim_h;
-    // uint32 and int32 are 32-bit words: "long" is 64 bits wide on this host.
-    lines(h, {"#define htons(x) x\n", "typedef unsigned short  uint16;\n", "typedef unsigned int  uint32;\n",
+    // uint32 and int32 are 32-bit words: "long" is 64 bits wide on this host. The
+    // simulated field-bus registers hold host-order words: the data-move routines'
+    // byte-order conversions are none, both ways.
+    lines(h, {"#define htons(x) x\n", "#define ntohs(x) x\n", "typedef unsigned short  uint16;\n", "typedef unsigned int  uint32;\n",
               "typedef int  int32;\n", "typedef unsigned int  QXBOOLEAN;\n", "#define REAL float\n",
               "#include \"BzTurbineSpeed.h\"\n", "#include \"BzActuator.h\"\n"});
     lines(h, {"#define INVALID_SEQ_NUM  0x5a5a\n", "#define CPU_A         0\n", "#define CPU_B         1\n",
@@ -238,10 +240,21 @@ void unpack_call(FILE* f, int n, unsigned long base) {
     for (int k = 0; k < n; ++k) emit(f, ",wx%1lX", base + static_cast<unsigned long>(k));
     emit(f, ");\n");
 }
+
+// Ports of a field-bus master: the link check and the input defaults exist with one.
+bool fbus_has_ports(block_rec& m) {
+    for (field_rec& f : m.fields)
+        if (f.name == "RPTp") return f.instances.size() >= 28;  // 28 members a port
+    return false;
+}
 }  // namespace
 
 void gen_fbus_node_prototypes(const char*, block_rec* m, void*) {
     FILE* f = f_sim1.f;
+    if (fbus_has_ports(*m)) {
+        emit(f, "extern \"C\" int %s_CheckLnkErr(void);\n", block_cname(*m).c_str());
+        emit(f, "extern \"C\" void %s_default(void);\n", block_cname(*m).c_str());
+    }
     for (block_rec* b : fbus_io_blocks(*m)) {
         const char* c = block_cname(*b).c_str();
         if (tname(*b) == "FBUS_AIO") {
@@ -255,42 +268,61 @@ void gen_fbus_node_prototypes(const char*, block_rec* m, void*) {
 
 void gen_fbus_node_calls(const char*, block_rec* m, void*) {
     FILE* f = f_sim1.f;
+    // As the scanner does when every port of the master has failed: the inputs take
+    // their defaults and are not read. The outputs still reach the host's points, so
+    // that it shows what the application commands.
+    const bool links = fbus_has_ports(*m);
+    const char* master = block_cname(*m).c_str();
+    if (links) emit(f, "   if (%s_CheckLnkErr() == TRUE)\n      %s_default();\n", master, master);
+    auto inputs_begin = [&] {
+        if (links) emit(f, "   if (%s_CheckLnkErr() == FALSE)\n      {\n", master);
+    };
+    auto inputs_end = [&] {
+        if (links) emit(f, "      }\n");
+    };
     for (block_rec* b : fbus_io_blocks(*m)) {
         const std::string type = tname(*b);
         const char* c = block_cname(*b).c_str();
         const unsigned long base = base_of(*b);
         if (type == "FBUS_AIO") {
             const int ni = channels_of(*b, "RPTi", 9), no = channels_of(*b, "RPTo", 8);
+            inputs_begin();
             emit(f, "   Buf=(char *)malloc(%d);\n", 2 * ni);
             pack_call(f, ni, base);
             emit(f, "   %s_i(Buf);\n", c);
             emit(f, "   free(Buf);\n");
+            inputs_end();
             emit(f, "   Buf=(char *)malloc(%d);\n", 2 * no);
             emit(f, "   %s_o(Buf);\n", c);
             unpack_call(f, no, base + k_fbus_aio_out_offset);
             emit(f, "   free(Buf);\n");
         } else if (type == "FBUS_BI" || type == "FBUS_BO") {
             const int n = type == "FBUS_BI" ? channels_of(*b, "RPT", 3) : channels_of(*b, "RPT", 2);
+            const bool in = type == "FBUS_BI";
+            if (in) inputs_begin();
             if (n <= 16) {
                 emit(f, "   %s(wx%1lX);\n", c, base);
-                continue;
-            }
-            const int w = (n + 15) / 16;
-            emit(f, "   Buf=(char *)malloc(%d);\n", 2 * w);
-            if (type == "FBUS_BI") {
-                pack_call(f, w, base);
-                emit(f, "   %s(Buf);\n", c);
             } else {
-                emit(f, "   %s(Buf);\n", c);
-                unpack_call(f, w, base);
+                const int w = (n + 15) / 16;
+                emit(f, "   Buf=(char *)malloc(%d);\n", 2 * w);
+                if (in) {
+                    pack_call(f, w, base);
+                    emit(f, "   %s(Buf);\n", c);
+                } else {
+                    emit(f, "   %s(Buf);\n", c);
+                    unpack_call(f, w, base);
+                }
+                emit(f, "   free(Buf);\n");
             }
-            emit(f, "   free(Buf);\n");
+            if (in) inputs_end();
         } else if (type == "FBUS_AI") {
             const int n = channels_of(*b, "RPT", 9);
+            inputs_begin();
             emit(f, "   Buf=(char *)malloc(%d);\n", 2 * n);
             pack_call(f, n, base);
             emit(f, "   %s(Buf);\n", c);
             emit(f, "   free(Buf);\n");
+            inputs_end();
         } else if (type == "FBUS_AO") {
             const int n = channels_of(*b, "RPT", 8);
             emit(f, "   Buf=(char *)malloc(%d);\n", 2 * n);

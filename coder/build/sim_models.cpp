@@ -178,7 +178,29 @@ void gen_sim_fbus_aio(block_rec& b) {
     fbus_ao_channels(b, "RPTo", base + k_fbus_aio_out_offset);
 }
 
+// Members of one port of a field-bus master, and the place of its link error output.
+constexpr int k_fbus_port_members = 28;
+constexpr int k_fbus_port_lnk_err = 9;
+
 void gen_sim_fbus_m(block_rec& m) {
+    // The master's own range: one link error point per port, on B + port. The points'
+    // registers are only their names in the point tables; the model sets the port's
+    // LNK_ERR_ output itself.
+    field_rec* ports = field_named(m, "RPTp");
+    const int nodes = ports == nullptr ? 0 : static_cast<int>(ports->instances.size()) / k_fbus_port_members;
+    const unsigned long base = allot_fbus_range(m, nodes, 0);
+    for (int i = 0; i < nodes; ++i) {
+        const std::string suffix = format_text("LNK_ERR_%d", i + 1);
+        const std::string description = format_text("%s (1=true)", suffix.c_str());
+        add_sim_io_point("in1", 1, base + static_cast<unsigned long>(i), 0, m, "0", description, 0, suffix, 1);
+        const char* lnk_err =
+            ports->instances[static_cast<size_t>(i * k_fbus_port_members + k_fbus_port_lnk_err)].value.c_str();
+        FILE* f = sim_input_stream();
+        emit(f, "   if (*%s == 0)\n", "in1");
+        emit(f, "      %s = FALSE;  /* LNK_ERR */\n", lnk_err);
+        emit(f, "   else\n");
+        emit(f, "      %s = TRUE;  /* LNK_ERR */\n", lnk_err);
+    }
     field_rec* g = field_named(m, "RPT");
     if (g == nullptr) return;
     for (field_rec& inst : g->instances) {

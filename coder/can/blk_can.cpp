@@ -300,6 +300,13 @@ void gen_copen_ntw(block_rec& b) {
         inactive(f);
         return;
     }
+    // The opening prints the heartbeat time and the SYNC producer tests the SYNC
+    // period: neither field has a default, and an empty one would be no C.
+    if (T(hb_pdcr_rt).empty()) refuse_field(b, gen_field(b, hb_pdcr_rt), "has no value");
+    const field_rec& nmt = gen_field(b, nmt_mstr);
+    const bool at_run_time = is_connected(nmt);
+    const bool sync_producer = at_run_time || static_cast<int>(rc_number(nmt.value.empty() ? "1" : nmt.value)) == 2;
+    if (sync_producer && T(sync_rate).empty()) refuse_field(b, gen_field(b, sync_rate), "has no value");
     const char l = letter(p);
     const int P = static_cast<int>(rg_period_ms(b));
 
@@ -389,9 +396,7 @@ void gen_copen_ntw(block_rec& b) {
     emit(f, "   }\n");
 
     // The SYNC producer: NMT_MSTR 2 makes the controller send SYNC every SYNC_RATE ms.
-    const field_rec& nmt = gen_field(b, nmt_mstr);
-    const bool at_run_time = is_connected(nmt);
-    if (at_run_time || static_cast<int>(rc_number(nmt.value.empty() ? "1" : nmt.value)) == 2) {
+    if (sync_producer) {
         emit(f, "if(%s == TRUE) {\n", c(T(init_done)));
         if (at_run_time) emit(f, "   if(%s == 2) {//NMT_MASTER\n", c(nmt.value));
         emit(f, "      if((%s += %d) >= %s){//SYNC_RATE\n", c(T(num_intrps)), P, c(T(sync_rate)));

@@ -423,6 +423,14 @@ void gen_rt_can_ntw(block_rec& b) {
     emit(o.tmp_hdr, "extern int  Num_Rt_Sync_Sent_Tmp_%s;\n", c(id));
     const int p = b.work[can_port_index];
     if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
+    // The analog I/O nodes' SDO transfers test the network's SDO_AVAIL, which has no
+    // default: an empty one would be no C.
+    for (const field_rec& dev : b.fields[rt_dev].instances) {
+        const block_rec* node = block_named_by(dev);
+        if (node == nullptr || node->tmpl == nullptr || std::strcmp(node->tmpl->name, "FX_AIO_10C") != 0) continue;
+        for (const field_rec& f : b.fields)
+            if (f.name == "SDO_AVAIL" && f.value.empty()) refuse_field(b, f, "has no value");
+    }
     const char l = letter(p);
     const int P = network_period(b);
     // A network on port A or B of the CPU board runs from the master clock

@@ -16,7 +16,8 @@ extern unsigned short MisfireNewSpeed;
  * signed word, 0 an unsigned one. */
 void FbusAi(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo, float type,
             sim_word *vmeAddr);
-/* Field-bus analog output: the raw register value scaled back to engineering units. */
+/* Field-bus analog output: the raw register value scaled back to engineering units
+ * and freed of gain and offset, the value of the block's channel. */
 void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo,
             sim_word *vmeAddr);
 /* Watchdog status word: the host's override value, 0 = OK. */

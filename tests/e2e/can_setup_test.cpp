@@ -251,7 +251,8 @@ TEST(CanSetup, LimitsAndRefusals) {
              a.sys_info()
                  .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
                  .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
-                 .block("COPEN_NTW", "NA", 5, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"RCV_BF_SZ", "16"}}, copen_groups());
+                 .block("COPEN_NTW", "NA", 5, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"HB_PDCR_RT", "0"}, {"RCV_BF_SZ", "16"}},
+                        copen_groups());
              return a;
          },
          2, "Error on block: PA.  CAN_PORT not defined in chassis.\n"},

@@ -209,22 +209,90 @@ TEST(FbusMasterCode, RecordsTableAndRoutines) {
     EXPECT_TRUE(has(routine(qxsp, "ES_13"), " = (*pData >> 7)&(unsigned int)0x01;\n"));
 }
 
+// The values that simhost prints for the output points of `block`, in table order.
+std::vector<double> outputs_of(const std::string& out, const std::string& block) {
+    std::vector<double> v;
+    const std::string head = block + " = ";
+    for (size_t at = 0; (at = out.find(head, at)) != std::string::npos; at += head.size())
+        if (at == 0 || out[at - 1] == '\n') v.push_back(std::strtod(out.c_str() + at + head.size(), nullptr));
+    return v;
+}
+
 // In a simulation build no scan task is started and the links start good; the
-// models' field-bus exchange moves the outputs through the data-move routines.
+// models' field-bus exchange moves the outputs through the data-move routines, and
+// the host's link error points set the ports' LNK_ERR_ outputs: with every port
+// failed the inputs take their defaults. Observed through output blocks fed by the
+// link errors and by inputs with defaults, and analog outputs whose values the
+// model gives back in engineering units.
 TEST(FbusMasterSim, BuildsAndMovesOutputsThroughTheModels) {
     work_dir d;
-    d.write("APP.CDR", fbus_app({5020}, {}, false).text());
+    cdr_app app = fbus_app({5020, 5021}, {"OBS", "OBA", "AW"}, false);
+    app.block("FBUS_BO", "OBS", 40, {{"BO_ADD", "\"0:100\""}},
+              {repeat("RPT", {{{"BO_V_", "FBM.LNK_ERR_1"}}, {{"BO_V_", "FBM.LNK_ERR_2"}}, {{"BO_V_", "BI1.BI_V_2"}}})});
+    app.block("FBUS_AO", "OBA", 41, {{"AO_ADD", "\"4:400\""}},
+              {repeat("RPT", {{{"AO_V_", "AI1.AI_V_1"}, {"AO_BL_", "0"}, {"AO_BH_", "100"}, {"AO_RL_", "0"},
+                               {"AO_RH_", "10000"}}})});
+    // A connected gain of 32.1 and an offset: 1.5 * 32.1 + 2 = 50.15 goes out as 50.
+    app.block("FBUS_AO", "AW", 42, {{"AO_ADD", "\"4:20\""}},
+              {repeat("RPT", {{{"AO_V_", "1.5"}, {"AO_BL_", "0"}, {"AO_BH_", "1"}, {"AO_RL_", "0"}, {"AO_RH_", "1"},
+                               {"AO_G_", "AOV.ZMINUS1"}, {"AO_O_", "2.0"}}})});
+    d.write("APP.CDR", app.text());
     const run_result gen = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d);
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
     const std::string init = d.read("tmp_init.c");
     EXPECT_TRUE(has(init, "FALSE;  /* LNK_ERR */\n"));
     EXPECT_TRUE(has(init, "   FBM_3_fbm0.NextScan = GetTickCount();\n")) << init;
     EXPECT_FALSE(has(all_generated(d), "QXOS_CreateProcess((QXOS_PROCESS)FBM_"));
-    const run_result sim = run_program(SIMHOST_EXE, {"--ticks", "40", "debug/APP.dll"}, "", d);
-    ASSERT_EQ(sim.exit_code, 0) << sim.output;
-    EXPECT_TRUE(has(sim.output, "AIO = 7.5\n")) << sim.output;
-    EXPECT_TRUE(has(sim.output, "AO1 = 32.1\n")) << sim.output;
-    EXPECT_TRUE(has(sim.output, "BO1 = 1\n")) << sim.output;
+    // The master takes the first range, one link point per port; its I/O blocks follow.
+    const std::string itab = d.read("tmp_itab.txt");
+    for (int k = 1; k <= 2; ++k) {
+        const std::string row = "\"\",\"FBUS_M_LNK_ERR_" + std::to_string(k) + "\",\"0\",\"wx8005000" +
+                                std::to_string(k - 1) + "\",\"\",\"FBM\",\"xB\",\"AI_DEFAULT\",\"FBM LNK_ERR_" +
+                                std::to_string(k) + " (1=true)\",\"\",\"\",\"\"\n";
+        EXPECT_TRUE(has(itab, row)) << row << itab;
+    }
+    EXPECT_TRUE(has(itab, "\"wx80050100\",\"\",\"BI1\"")) << itab;
+
+    const auto run = [&](const std::vector<std::string>& sets) {
+        std::vector<std::string> args = {"--ticks", "40"};
+        for (const std::string& s : sets) args.insert(args.end(), {"--set", s});
+        args.push_back("debug/APP.dll");
+        const run_result sim = run_program(SIMHOST_EXE, args, "", d);
+        EXPECT_EQ(sim.exit_code, 0) << sim.output;
+        return sim.output;
+    };
+    const std::string good = run({});
+    EXPECT_TRUE(has(good, "AIO = 7.5\n")) << good;
+    EXPECT_TRUE(has(good, "BO1 = 1\n")) << good;
+    // AO1: 32.1 goes out as 3210 of 0..10000 for 0..100; -12.34 as the signed word
+    // -1234 of -10000..10000 for -100..100.
+    const std::vector<double> ao1 = outputs_of(good, "AO1");
+    ASSERT_EQ(ao1.size(), 2u) << good;
+    EXPECT_NEAR(ao1[0], 32.1, 1e-4);
+    EXPECT_NEAR(ao1[1], -12.34, 1e-4);
+    // AW: the word 50 back through the scaling (1 to 1), the offset and the gain.
+    const std::vector<double> aw = outputs_of(good, "AW");
+    ASSERT_EQ(aw.size(), 1u) << good;
+    EXPECT_NEAR(aw[0], (50.0 - 2.0) / 32.1, 1e-4);
+    // Links good: no link errors, BI1's point 2 and AI1's point 1 as the host feeds them.
+    EXPECT_EQ(outputs_of(good, "OBS"), (std::vector<double>{0, 0, 0})) << good;
+    const std::vector<double> oba = outputs_of(good, "OBA");
+    ASSERT_EQ(oba.size(), 1u) << good;
+    EXPECT_NEAR(oba[0], 0.0, 1e-3);
+
+    // One port failed: its output follows; the other port still scans: AI1's 3
+    // goes in as the word 40 ((3 - 1) / 2 of 0..100 on 0..4000) and back out.
+    const std::string one = run({"FBM:FBUS_M_LNK_ERR_2=1", "AI1=3"});
+    EXPECT_EQ(outputs_of(one, "OBS"), (std::vector<double>{0, 1, 0})) << one;
+    const std::vector<double> fed = outputs_of(one, "OBA");
+    ASSERT_EQ(fed.size(), 1u) << one;
+    EXPECT_NEAR(fed[0], 3.0, 1e-3);
+    // Both failed: the inputs take their defaults (TRUE and 99.5).
+    const std::string both = run({"FBM:FBUS_M_LNK_ERR_1=1", "FBM:FBUS_M_LNK_ERR_2=1"});
+    EXPECT_EQ(outputs_of(both, "OBS"), (std::vector<double>{1, 1, 1})) << both;
+    const std::vector<double> dflt = outputs_of(both, "OBA");
+    ASSERT_EQ(dflt.size(), 1u) << both;
+    EXPECT_NEAR(dflt[0], 99.5, 1e-3);
 }
 
 TEST(FbusMasterCode, Refusals) {

@@ -344,16 +344,21 @@ TEST_F(SimLib, FieldBusNodeCallsOfTheFreeTimeWork) {
     EXPECT_TRUE(has(cpp.substr(decl),
                     "extern \"C\" PROCESS FB16(void *lpvoid);\nextern \"C\" PROCESS FB17(void *lpvoid);\n"
                     "extern \"C\" PROCESS FBX_i(void *lpvoid);\nextern \"C\" PROCESS FBX_o(void *lpvoid);\n"));
-    // FB16 at 0x80050000, FB17 at 0x80050100 (two words), FBX at 0x80050200 with its
-    // output 0x400 words above.
+    // The master (one port) takes 0x80050000; FB16 at 0x80050100, FB17 at 0x80050200
+    // (two words), FBX at 0x80050300 with its output 0x400 words above. With every
+    // port failed the inputs take their defaults and are not read; outputs still move.
+    const std::string unless_failed = "   if (FBM_CheckLnkErr() == FALSE)\n      {\n";
+    EXPECT_TRUE(has(cpp, "extern \"C\" int FBM_CheckLnkErr(void);\nextern \"C\" void FBM_default(void);\n"));
     EXPECT_TRUE(has(cpp,
-                    "   char * Buf;\n   FB16(wx80050000);\n"
-                    "   Buf=(char *)malloc(4);\n   PackFieldBusData(2, Buf ,*wx80050100,*wx80050101);\n"
-                    "   FB17(Buf);\n   free(Buf);\n"
-                    "   Buf=(char *)malloc(4);\n   PackFieldBusData(2, Buf ,*wx80050200,*wx80050201);\n"
-                    "   FBX_i(Buf);\n   free(Buf);\n"
-                    "   Buf=(char *)malloc(2);\n   FBX_o(Buf);\n   UnPackFieldBusData(1, Buf ,wx80050600);\n"
-                    "   free(Buf);\n"))
+                    "   char * Buf;\n   if (FBM_CheckLnkErr() == TRUE)\n      FBM_default();\n" + unless_failed +
+                        "   FB16(wx80050100);\n      }\n" + unless_failed +
+                        "   Buf=(char *)malloc(4);\n   PackFieldBusData(2, Buf ,*wx80050200,*wx80050201);\n"
+                        "   FB17(Buf);\n   free(Buf);\n      }\n" +
+                        unless_failed +
+                        "   Buf=(char *)malloc(4);\n   PackFieldBusData(2, Buf ,*wx80050300,*wx80050301);\n"
+                        "   FBX_i(Buf);\n   free(Buf);\n      }\n"
+                        "   Buf=(char *)malloc(2);\n   FBX_o(Buf);\n   UnPackFieldBusData(1, Buf ,wx80050700);\n"
+                        "   free(Buf);\n"))
         << cpp;
 }
 

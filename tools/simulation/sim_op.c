@@ -29,10 +29,22 @@ void FbusAi(float *val, float gain, float offset, float eng_hi, float eng_lo, fl
     *vmeAddr = (sim_word)(word & 0xFFFF);
 }
 
+/* How far x lies outside the range between a and b. */
+static float outside(float x, float a, float b) {
+    const float lo = a < b ? a : b, hi = a < b ? b : a;
+    return x < lo ? lo - x : (x > hi ? x - hi : 0.0f);
+}
+
 void FbusAo(float *val, float gain, float offset, float eng_hi, float eng_lo, float raw_hi, float raw_lo,
             sim_word *vmeAddr) {
-    const float raw = (float)*vmeAddr;
-    *val = gain * scale(raw, raw_lo, raw_hi, eng_lo, eng_hi) + offset;
+    /* The controller writes the word of gain * value + offset scaled to the raw range,
+     * limited to -32768..65535: a word of 0x8000 or more is negative when the raw
+     * range reaches below 0. The model gives the block's value back. */
+    const float as_unsigned = (float)*vmeAddr;
+    const float as_signed = *vmeAddr >= 0x8000u ? as_unsigned - 65536.0f : as_unsigned;
+    const float raw = outside(as_signed, raw_lo, raw_hi) < outside(as_unsigned, raw_lo, raw_hi) ? as_signed : as_unsigned;
+    const float g = gain == 0.0f ? 1.0f : gain;
+    *val = (scale(raw, raw_lo, raw_hi, eng_lo, eng_hi) - offset) / g;
 }
 
 void WatchDog(float *wd_ovrd, sim_word *Wd) { *Wd = (sim_word)(*wd_ovrd != 0.0f ? 1 : 0); }
