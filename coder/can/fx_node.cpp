@@ -1885,7 +1885,9 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(f, "   ti1 = 1000;\n");
         emit(f, "   %s = FALSE;\n", F(lay.nf.active));
     }
-    if (two_ports) {
+    // A simulation build reads a node's status from simulated registers, on one
+    // port or two.
+    if (two_ports && !simulate_mode) {
         gen_two_port_identity(lay, node, f, S, L, S2, L2);
         return;
     }
@@ -1899,7 +1901,6 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "      }\n");
     emit(f, "   }\n");
 
-    // A simulation build reads the node's status from simulated registers.
     if (simulate_mode) {
         if (lay.analog)
             gen_fx_aio_10c_sim_status(node);

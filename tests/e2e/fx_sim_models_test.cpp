@@ -98,6 +98,10 @@ fields rg20(fields f) {
     f["RATEGRP"] = "\"20\"";
     return f;
 }
+fields rg40(fields f) {
+    f["RATEGRP"] = "\"40\"";
+    return f;
+}
 
 // The values the application hands out: analog ones and booleans.
 const std::vector<std::pair<std::string, std::string>>& analog_outputs() {
@@ -116,17 +120,30 @@ const std::vector<std::pair<std::string, std::string>>& boolean_outputs() {
     return v;
 }
 
-cdr_app node_app() {
+// The nodes on one CANopen network; or (real_time) on a real-time network on port A,
+// with the binary-input node also on a second real-time network on port B (there
+// the thermocouple points run at 40 ms: the node's two messages take too long to
+// make for one 20 ms frame).
+cdr_app node_app(bool real_time = false) {
     cdr_app app;
-    app.sys_info()
-        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
-        .block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
-        .block("CAN_PORT", "PA", 4, rg20({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
-        .block("COPEN_NTW", "NA", 5,
-               rg20({{"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
-                     {"AUTOGO2OP", "FALSE"}, {"NODE_OP", "TRUE"}, {"RCV_BF_SZ", "32"}}),
-               {{"RPTpdo", {{{"PDO_", "RT"}}, {{"PDO_", "BI"}}, {{"PDO_", "TC"}}, {{"PDO_", "BO"}}}},
-                {"RPTnmt", {{{"MSG_", ""}}}}});
+    app.sys_info().block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}});
+    if (real_time) {
+        const fields net = {{"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"INIT_PERM", "TRUE"}, {"SDO_AVAIL", "1"}};
+        app.block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+            .block("CAN_PORT", "PA", 4, rg20({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+            .block("RT_CAN_NTW", "NA", 5, net,
+                   {{"RPT_RT_DEV", {{{"RT_DEV_", "RT"}}, {{"RT_DEV_", "BI"}}, {{"RT_DEV_", "TC"}}, {{"RT_DEV_", "BO"}}}}})
+            .block("CAN_PORT", "PB", 6, rg20({}), {{"RPT", {{{"CAN_NTW_", "NB"}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+            .block("RT_CAN_NTW", "NB", 7, net, {{"RPT_RT_DEV", {{{"RT_DEV_", "BI"}}}}});
+    } else {
+        app.block("CPU_RZ5200", "CPU", 3, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+            .block("CAN_PORT", "PA", 4, rg20({}), {{"RPT", {{{"CAN_NTW_", "NA"}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+            .block("COPEN_NTW", "NA", 5,
+                   rg20({{"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"SYNC_RATE", "0"}, {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"},
+                         {"AUTOGO2OP", "FALSE"}, {"NODE_OP", "TRUE"}, {"RCV_BF_SZ", "32"}}),
+                   {{"RPTpdo", {{{"PDO_", "RT"}}, {{"PDO_", "BI"}}, {{"PDO_", "TC"}}, {{"PDO_", "BO"}}}},
+                    {"RPTnmt", {{{"MSG_", ""}}}}});
+    }
     int id = 20;
     fields rt = node_inputs("10");
     for (const rtd_point& p : k_rtd) rt["CH_" + std::to_string(p.channel)] = p.name;
@@ -145,7 +162,7 @@ cdr_app node_app() {
     app.block("FX_TC_8C", "TC", id++, tc);
     for (const tc_point& p : k_tc)
         app.block("FX_TC", p.name, id++,
-                  rg20({{"TC_TYPE", std::string("\"") + p.type + "\""}, {"UNITS", std::string("\"") + p.units + "\""},
+                  (real_time ? rg40 : rg20)({{"TC_TYPE", std::string("\"") + p.type + "\""}, {"UNITS", std::string("\"") + p.units + "\""},
                         {"CJ_SELECT", "ON_DEVICE"}, {"OFFSET", p.offset}, {"HI_SP", "1000.0"}, {"LO_SP", "-1000.0"}}));
     fields bo = node_inputs("14");
     bo["RDBK_EN"] = "TRUE";
@@ -488,6 +505,51 @@ TEST(FxSimModels, LongNodesRunTheSameOnTheHostControllerAndUnderSimhost) {
     EXPECT_EQ(sv["O1"], 1);
     EXPECT_EQ(sv["O5"], 0);
     EXPECT_EQ(sv["YO1"], 1);
+}
+
+// The same nodes on real-time networks, one of them on two: the simulation build
+// maps each node once (the binary-input node from its first network, which its
+// listing counter reaches last) beside each network's five status values, and
+// simhost's values reach the points as they do on a CANopen network.
+TEST(FxSimModels, NodesOfRealTimeNetworksUnderSimhost) {
+    work_dir sim;
+    sim.write("APP.CDR", node_app(true).text());
+    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", sim);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    const std::string itab = sim.read("tmp_itab.txt");
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = itab.find(text); at != std::string::npos; at = itab.find(text, at + 1)) ++n;
+        return n;
+    };
+    for (const char* net : {"NA", "NB"})
+        for (const char* v : {"RXTXERRS", "BUS_OFF", "TXOVRFLOW", "RXOVRFLOW", "NMT_STATUS"})
+            EXPECT_EQ(count("\"RT_CAN_NTW_" + std::string(v) + "\",") , 2u) << net << v;
+    EXPECT_EQ(count("\",\"NB\",\""), 5u) << itab;
+    for (const char* t : {"FX_RTD_8C", "FX_BI_16C", "FX_TC_8C", "FX_BO_16C"})
+        EXPECT_EQ(count("\"" + std::string(t) + "_ACTIVE\","), 1u) << t << itab;
+    for (const auto& p : k_bin) EXPECT_EQ(count("\",\"" + std::string(p.name) + "\",\""), 1u) << p.name;
+
+    std::vector<std::string> args = {"--ticks", "40", "--set", "RT=1", "--set", "BI=1", "--set", "TC=1", "--set", "BO=1"};
+    for (const auto& p : k_bin) {
+        args.push_back("--set");
+        args.push_back(std::string(p.name) + "=" + std::to_string(p.level));
+    }
+    const rtd_point& t1 = k_rtd[0];
+    args.push_back("--set");
+    args.push_back(std::string(t1.name) + "=" + num(rtd_host_value(t1)));
+    args.push_back("--set");
+    args.push_back(std::string(t1.name) + ":FX_RTD_UNITS=" + std::to_string(t1.host_units));
+    args.push_back("debug/APP.dll");
+    const run_result r = run_program(SIMHOST_EXE, args, "", sim, {"QX_FILE_ROOT=" + sim.file("fs")});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::map<std::string, double> v = simhost_values(r.output);
+    EXPECT_EQ(v["YB1"], 1);
+    EXPECT_EQ(v["YB2"], 0);
+    EXPECT_EQ(v["YB16"], 1);
+    EXPECT_EQ(v["YBIA"], 1);
+    EXPECT_EQ(v["YO1"], 1);  // O1 follows B1, read back
+    EXPECT_NEAR(v["YT1"], 100.0, 0.05) << r.output;
 }
 
 }  // namespace
