@@ -119,7 +119,7 @@ void gen_fx_aio_10c_sim_status(block_rec& node) {
 
 // ---- The node's transmit section ------------------------------------------------------
 
-void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P) {
+void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt) {
     output_streams_t& o = output_streams;
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
@@ -142,6 +142,11 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P) {
     emit(f, "   CO%cFifoTx[%d][3] = ((%s & 0xFF000000) >> 24 );\n", L, T, out);
     for (int i = 0; i < 8; ++i) emit(o.tmp_init, "   CO%cFifoTx[%d][%d] = 0;\n", L, T, i);
     const char* dly = F(aio10::msg4d_dly);
+    // On a real-time network the network's code sends the row with its watchdog byte.
+    if (rt) {
+        emit(f, "   %s += %d;\n", dly, P);
+        return;
+    }
     emit(f, "   if (%s >= *CO_FX_PLUS_%s_Node_Tx_Msg_Info)\n", dly, c(id));
     emit(f, "   {\n");
     emit(f, "      %s = 0;\n", dly);
