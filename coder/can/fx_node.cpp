@@ -1828,7 +1828,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     append_file(f, s);
     close_tmpfile(g);
     if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P, rt, two_ports ? L2 : 0, T2);
-    if (lay.analog) gen_fx_aio_10c_transmit(node, L, T1, P, rt);
+    if (lay.analog) gen_fx_aio_10c_transmit(node, L, T1, P, rt, two_ports ? L2 : 0, T2);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
     emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
