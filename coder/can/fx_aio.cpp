@@ -119,7 +119,7 @@ void gen_fx_aio_10c_sim_status(block_rec& node) {
 
 // ---- The node's transmit section ------------------------------------------------------
 
-void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P) {
+void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, char L2, int T2) {
     output_streams_t& o = output_streams;
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
@@ -136,12 +136,22 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P) {
     }
     if (!any) return;
     emit(f, "\n   // FX_AIO_10C Process TX Messages\n");
-    emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)        ;\n", L, T, out);
-    emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8  );\n", L, T, out);
-    emit(f, "   CO%cFifoTx[%d][2] = ((%s & 0x00FF0000) >> 16 );\n", L, T, out);
-    emit(f, "   CO%cFifoTx[%d][3] = ((%s & 0xFF000000) >> 24 );\n", L, T, out);
-    for (int i = 0; i < 8; ++i) emit(o.tmp_init, "   CO%cFifoTx[%d][%d] = 0;\n", L, T, i);
+    auto row = [&](char l, int t) {
+        emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)        ;\n", l, t, out);
+        emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8  );\n", l, t, out);
+        emit(f, "   CO%cFifoTx[%d][2] = ((%s & 0x00FF0000) >> 16 );\n", l, t, out);
+        emit(f, "   CO%cFifoTx[%d][3] = ((%s & 0xFF000000) >> 24 );\n", l, t, out);
+        for (int i = 0; i < 8; ++i) emit(o.tmp_init, "   CO%cFifoTx[%d][%d] = 0;\n", l, t, i);
+    };
+    row(L, T);
     const char* dly = F(aio10::msg4d_dly);
+    // On a real-time network the network's code sends each port's row with its
+    // watchdog byte.
+    if (rt) {
+        if (L2 != 0) row(L2, T2);
+        emit(f, "   %s += %d;\n", dly, P);
+        return;
+    }
     emit(f, "   if (%s >= *CO_FX_PLUS_%s_Node_Tx_Msg_Info)\n", dly, c(id));
     emit(f, "   {\n");
     emit(f, "      %s = 0;\n", dly);

@@ -32,8 +32,12 @@ constexpr int ao_in = 1, ao_raw = 2, ao_display = 3, ao_sd = 4, ao_offset = 5, a
 // The node's transmit section on a CANopen network (port letter L, transmit PDO
 // index T of its port, rate-group period P ms): the two raw outputs packed into
 // T_DATA_7, their bytes into the port's transmit row and, once a transmit period,
-// the send with the rate group's watchdog byte.
-void gen_fx_aio_10c_transmit(block_rec& node, char port_letter, int tx_pdo, int period_ms);
+// the send with the rate group's watchdog byte. On a real-time network (`rt`) the
+// network's code sends the row, and a node on a second real-time network (port
+// letter L2 other than 0, transmit PDO index T2) gets the same bytes in that port's
+// row.
+void gen_fx_aio_10c_transmit(block_rec& node, char port_letter, int tx_pdo, int period_ms, bool rt,
+                             char port_letter_2 = 0, int tx_pdo_2 = 0);
 
 // Simulation build: the node's status lines and its 28 status outputs read from
 // simulated registers, in place of the SDO sequence supervision.

@@ -1213,12 +1213,18 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                     const int pp = point_period_ms(*pt);
                     if (rt_period[i] == 0 || pp < rt_period[i]) rt_period[i] = pp;
                 }
-        if (lay.outputs) {
+        if (lay.outputs || lay.analog) {
             rt_tx_period = rt_period[0];
-            rt_period[0] = readback_enabled(node) ? rt_tx_period : group_period_ms(slowest_active_rg);
+            if (lay.analog && rt_tx_period == 0)
+                rt_period[0] = 0;  // no output point: no read-back either
+            else
+                rt_period[0] = readback_enabled(node) ? rt_tx_period : group_period_ms(slowest_active_rg);
             outputs_used = rt_tx_period != 0;
         }
         for (size_t i = 0; i < lay.msgs.size(); ++i) present[i] = rt_period[i] != 0;
+        // The scan rate is that of a CANopen network; here the slots decide.
+        if (gen_field(node, lay.nf.ht_scan_rt).producer != nullptr)
+            con_printf("\n\nWARNING: %s.HT_SCAN_RT not used when used with RT_CAN_NTW.\n\n", c(node.name));
     }
 
     // Declarations: the message table, the node's variables and its record.
@@ -1227,6 +1233,30 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         // Row 0: the periods in ms of the node's messages; row 1: their times in the
         // network cycle, the later of the two networks' for a node on two.
         emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Msg_Info[2][4];\n", I);
+        if (lay.analog) {
+            // The analog node: its inputs 1-4, inputs 5-8, read-back and outputs, in
+            // the order the node takes their timing; the times are those of its
+            // messages 1 (inputs 1-4), 2 (inputs 5-8) and 3 (read-back) in the slots.
+            emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
+            emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0x%X;\n", I, static_cast<unsigned>(rt_tx_period));
+            emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Msg_Info[2][4] = \n", I);
+            emit(ram, "{\n");
+            emit(ram, "{0x%X,0x%X,0x%X,0x%X},\n", static_cast<unsigned>(rt_period[1]),
+                 static_cast<unsigned>(rt_period[2]), static_cast<unsigned>(rt_period[0]),
+                 static_cast<unsigned>(rt_tx_period));
+            emit(ram, "{");
+            for (int i : {1, 2, 0}) {
+                const int n = i == 0 ? 3 : i;
+                if (rt_period[static_cast<size_t>(i)] == 0)
+                    emit(ram, "0,");
+                else if (node.work[fx_work::node_ntw_count] == 2)
+                    emit(ram, "max(%s_MSG_OFFSET_%d, %s_MSG_OFFSET_%d_R),", I, n, I, n);
+                else
+                    emit(ram, "%s_MSG_OFFSET_%d,", I, n);
+            }
+            emit(ram, "0}\n");
+            emit(ram, "};\n");
+        } else {
         if (lay.outputs) {
             emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
             emit(ram, "const uint32 CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0x%X;\n", I, static_cast<unsigned>(rt_tx_period));
@@ -1253,6 +1283,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         if (!lay.outputs) {
             emit(hdr, "extern int *CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n", I);
             emit(ram, "int *CO_FX_PLUS_%s_Node_Tx_Msg_Info = 0;\n", I);
+        }
         }
     }
     if (!rt) {
@@ -1503,7 +1534,9 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ini, "  %sNum_Chan_Cnfg_Sdo = %s;\n", S_, lay.cfg_sdo);
     // The output node's transmit delay starts at its period; its transmit buffer is clear.
     const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
-    if (lay.analog) emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Tx_Msg_Info);\n", F(aio10::msg4d_dly), I);
+    if (lay.analog)
+        emit(ini, rt ? "   %s = CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n" : "   %s = (*CO_FX_PLUS_%s_Node_Tx_Msg_Info);\n",
+             F(aio10::msg4d_dly), I);
     if (lay.outputs) {
         if (rt)
             emit(ini, "   %s = CO_FX_PLUS_%s_Node_Msg_Info[0][%d];\n", F(bo16::msg2d_dly), I, 1);
@@ -1717,8 +1750,10 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
             emit(s, "         if (ti1 > 1000) ti1 = 1000;\n");
             emit(s, "         else if (ti1 < 100) ti1 = 100;\n");
         }
+        // The analog node's table has its read-back (message 1) third.
         if (rt)
-            emit(s, "         if (%s >= CO_FX_PLUS_%s_Node_Msg_Info[0][%d])\n", ot, I, static_cast<int>(i));
+            emit(s, "         if (%s >= CO_FX_PLUS_%s_Node_Msg_Info[0][%d])\n", ot, I,
+                 lay.analog ? static_cast<int>(i + 2) % 3 : static_cast<int>(i));
         else if (lay.type_code == 5 || lay.thermocouple || lay.analog)
             emit(s, "         if (%s > ti1)\n", ot);
         else if (m.m == 3)
@@ -1793,7 +1828,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     append_file(f, s);
     close_tmpfile(g);
     if (lay.outputs) gen_output_transmit(lay, node, L, outputs_used, T1, P, rt, two_ports ? L2 : 0, T2);
-    if (lay.analog) gen_fx_aio_10c_transmit(node, L, T1, P);
+    if (lay.analog) gen_fx_aio_10c_transmit(node, L, T1, P, rt, two_ports ? L2 : 0, T2);
 
     // H. Message statistics, ACTIVE, the identity checks and the SDO sequence supervision.
     emit(f, "         if (%s == TRUE)\n", F(lay.nf.comm_alm_1));
@@ -1817,7 +1852,29 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         else
             emit(f, "   if ((%s == FALSE) &&", F(lay.nf.comm_alm_1));
     };
-    if (rt) {
+    if (rt && lay.analog) {
+        // The analog node: active while started, free of alarm and its most frequent
+        // message keeps coming within three of its periods (the read-back wins ties,
+        // then inputs 1-4); with its outputs alone, while started and free of alarm.
+        int pmin = 0, pick = -1;
+        for (int i : {0, 1, 2}) {
+            const int p = rt_period[static_cast<size_t>(i)];
+            if (p != 0 && (pick < 0 || p < pmin)) pmin = p, pick = i;
+        }
+        if (pick < 0 && rt_tx_period == 0) {
+            emit(f, "      %s = FALSE;\n", F(lay.nf.active));
+        } else {
+            active_if();
+            if (pick >= 0)
+                emit(f, " (%s == TRUE) && (%s < %d))\n", F(lay.nf.enabled_ok),
+                     F(lay.msgs[static_cast<size_t>(pick)].last_out), 3 * pmin);
+            else
+                emit(f, " (%s == TRUE))\n", F(lay.nf.enabled_ok));
+            emit(f, "      %s = TRUE;\n", F(lay.nf.active));
+            emit(f, "   else\n");
+            emit(f, "      %s = FALSE;\n", F(lay.nf.active));
+        }
+    } else if (rt) {
         // Active while the node is started, free of alarm and its first message in
         // use keeps coming within three of its periods.
         if (first < 0 && !(lay.outputs && outputs_used)) {

@@ -1,11 +1,13 @@
 #include "can/fx_rtn.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "blocks/gen_util.h"
 #include "can/can_setup.h"
+#include "can/fx_aio.h"
 #include "can/fx_node.h"
 #include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
@@ -263,13 +265,21 @@ int bo_watchdog_group(block_rec& node) {
     return -1;
 }
 
+// The rate group of the analog node's watchdog: that of its fastest output point,
+// none without one.
+int aio_watchdog_group(block_rec& node) {
+    int g = -1;
+    for (int pos : {aio10::ao_1, aio10::ao_2})
+        if (pos < node.field_count())
+            if (block_rec* p = block_named_by(node.fields[pos])) g = std::max(g, rategrp_index(gen_field(*p, 0).value));
+    return g;
+}
+
 // ---- The node types -------------------------------------------------------------------
 
 const rtn_node_type k_types[] = {
-    // FX_AIO_10C: its row goes here, first (the analog node's generator provides
-    // gen_fx_aio_10c_copen_channel, gen_fx_aio_10c_rtn_port_select,
-    // gen_fx_aio_10c_rtn_comm_reset, gen_fx_aio_10c_rtn_watchdog and the rate group
-    // of its fastest AO point as its watchdog group).
+    {"FX_AIO_10C", gen_fx_aio_10c_copen_channel, gen_fx_aio_10c_rtn_port_select, gen_fx_aio_10c_rtn_comm_reset,
+     gen_fx_aio_10c_rtn_watchdog, aio_watchdog_group},
     {"FX_RTD_8C", gen_fx_rtd_8c_copen_channel, gen_fx_rtd_8c_rtn_port_select, gen_fx_rtd_8c_rtn_comm_reset, nullptr,
      nullptr},
     {"FX_TC_8C", gen_fx_tc_8c_copen_channel, gen_fx_tc_8c_rtn_port_select, gen_fx_tc_8c_rtn_comm_reset, nullptr,

@@ -237,11 +237,15 @@ void Node::on_sync(int port, uint64_t at) {
         if (sent && at + period / 4 < last + period) continue;
         // Message k of the node is TPDO k+2 of an RTD or thermocouple node (their
         // channel messages), TPDO 1 of a binary node (message 2 of an output node is
-        // the period of its outputs, which it receives).
+        // the period of its outputs, which it receives); of an analog node TPDO 2
+        // and 3 (inputs 1..4, 5..8) and TPDO 4 (the read-back), its message 4 the
+        // period of its outputs.
         const bool eight = kind_ == Kind::Rtd || kind_ == Kind::Thermocouple || kind_ == Kind::ThermocoupleHigh;
-        const int pdo = eight ? k + 1 : k;
+        const bool analog = kind_ == Kind::Analog;
+        const int pdo = eight || analog ? k + 1 : k;
+        const bool sends = analog ? k <= 2 : eight ? k <= 1 : k == 0;
         canbus::Frame f;
-        if ((!eight && k != 0) || (eight && k > 1) || !data_frame(pdo, f)) continue;
+        if (!sends || !data_frame(pdo, f)) continue;
         sent = true;
         last = at;
         slot_due_.push_back({at + offset_us, f, port});

@@ -38,7 +38,8 @@
 // Real-time nodes also: 0x1006 communication cycle period (UNSIGNED32, rw),
 //   0x226A..0x226D sub 1, 2 message timing (UNSIGNED16, rw): the period in ms and the
 //   time in us after the SYNC of data message 1..4 (an RTD or thermocouple node's
-//   channels 1..4 and 5..8, a binary node's inputs or read-back). Operational, a
+//   channels 1..4 and 5..8, a binary node's inputs or read-back, an analog node's
+//   inputs 1..4, 5..8 and read-back, its message 4 the period of its outputs). Operational, a
 //   real-time node sends no event-timed messages: each message with a period goes
 //   that many us after a SYNC (COB-id 0x080) once the period has passed since its
 //   last one (a quarter period early counts), the first after the first SYNC.

@@ -276,3 +276,55 @@ TEST_F(FxAioRtChannel, MessagesRegisteredForTheSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node's transmit section: the raw output packed into T_DATA_7 and its bytes in
+// the port's transmit row; on a CANopen network the send once a transmit period, on
+// a real-time network none (the network's code sends), with the same bytes in the
+// second port's row of a node on two real-time networks.
+class FxAioTransmit : public gen_fixture {
+protected:
+    FxAioTransmit() : gen_fixture(gen_setup{s_code | s_init, true, true, false}) {}
+};
+
+TEST_F(FxAioTransmit, RealTimeRowsOnEachPortAndTheCanOpenSend) {
+    reset_block_tree();
+    field_rec producer;
+    add_named_fields(*insert_block("Q1"), "FX_AO_420", {{"RATEGRP", "\"10\""}}, 0, {}, producer);
+    block_rec* b = insert_block("AIO");
+    add_named_fields(*b, "FX_AIO_10C", {{"NODE_ID", "12"}, {"AO_1", "\"Q1\""}}, 0, {}, producer);
+    b->cname = "AIO_5";
+    b->rategroup = 7;
+    struct row {
+        const char* what;
+        bool rt;
+        char l2;
+        int sends, rows_b;
+    };
+    const row rows[] = {{"one real-time network", true, 0, 0, 0},
+                        {"two real-time networks", true, 'B', 0, 1},
+                        {"a CANopen network", false, 0, 1, 0}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        captured code, init;
+        output_streams.current_block = code.file();
+        output_streams.tmp_init = init.file();
+        gen_fx_aio_10c_transmit(*b, 'A', 6, 10, r.rt, r.l2, 3);
+        const std::string t = code.text(), i = init.text();
+        output_streams.current_block = code_.file();
+        output_streams.tmp_init = init_.file();
+        EXPECT_TRUE(has(t, "   COAFifoTx[6][0] =  (")) << t;
+        EXPECT_TRUE(has(t, "   COAFifoTx[6][3] = ((")) << t;
+        EXPECT_EQ(count(t, "   COBFifoTx[3][0] =  ("), r.rows_b) << t;
+        EXPECT_EQ(count(t, "   COBFifoTx[3][3] = (("), r.rows_b);
+        EXPECT_EQ(count(i, "   COBFifoTx[3][7] = 0;\n"), r.rows_b) << i;
+        EXPECT_EQ(count(i, "   COAFifoTx[6][7] = 0;\n"), 1);
+        EXPECT_EQ(count(t, "CanOpenSendPdoNow(CANPORT_A,7,0x5);"), r.sends);
+        EXPECT_FALSE(has(t, "CANPORT_B"));
+        EXPECT_EQ(t.substr(t.size() - 8), " += 10;\n");
+    }
+    reset_block_tree();
+}
+
+}  // namespace
