@@ -144,11 +144,11 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
         for (int i = 0; i < 8; ++i) emit(o.tmp_init, "   CO%cFifoTx[%d][%d] = 0;\n", l, t, i);
     };
     row(L, T);
+    if (L2 != 0) row(L2, T2);
     const char* dly = F(aio10::msg4d_dly);
     // On a real-time network the network's code sends each port's row with its
     // watchdog byte.
     if (rt) {
-        if (L2 != 0) row(L2, T2);
         emit(f, "   %s += %d;\n", dly, P);
         return;
     }
@@ -157,12 +157,27 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
     emit(f, "      %s = 0;\n", dly);
     emit(f, "      if (%s == FALSE) //no CFG fault \n", F(aio10::cfg_fault));
     emit(f, "      {\n");
-    emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", F(aio10::comm_alm_1));
+    if (L2 != 0)
+        emit(f, "         if((%s == FALSE) || (%s == FALSE)) //no comm fault (redundant) \n", F(aio10::comm_alm_1),
+             F(aio10::comm_alm_2));
+    else
+        emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", F(aio10::comm_alm_1));
     emit(f, "         {\n");
     emit(f, "            if ((%s == TRUE) && (%s == TRUE))   //enable\n", F(aio10::enable), F(aio10::enabled_ok));
     emit(f, "            {\n");
     emit(f, "               CO%cFifoTx[%d][4] =  fx%s_watchdog;\n", L, T, rategroup_table[node.rategroup].name);
     emit(f, "               CanOpenSendPdoNow(CANPORT_%c,%d,0x5);\n", L, T + 1);
+    if (L2 != 0) {
+        // The second port's output message carries a watchdog of its own, stepped
+        // once a transmission through 1..255 and 0.
+        const char* wd = F(aio10::t_data_2);
+        emit(f, "               if (++%s > 255)  //watchdog\n", wd);
+        emit(f, "                  %s = 0;\n", wd);
+        emit(f, "               CO%cFifoTx[%d][4] =  (%s & 0x000000FF)        ;\n", L2, T2, wd);
+        emit(f, "                  CanOpenSendPdoNow(CANPORT_%c,%d,0x5);\n", L2, T2 + 1);
+        // Event-driven: the transmit PDO the channel piece configured for this row.
+        emit(f, "               TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", L2, T2);
+    }
     emit(f, "            }\n");
     emit(f, "         }\n");
     emit(f, "      }\n");

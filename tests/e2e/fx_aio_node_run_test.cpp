@@ -378,6 +378,42 @@ std::vector<std::string> registers_in(const std::string& code, const std::string
     return regs;
 }
 
+// An analog node on two CANopen networks, one a port: the application builds, and
+// the node's output message goes out on both ports, the second with its own
+// watchdog byte.
+TEST(FxAioNodeCode, OnTwoCanopenNetworksBuilds) {
+    cdr_app app;
+    app.sys_info().block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}, {"CAN_02", "PB"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
+    const fields net = {{"RATEGRP", "\"20\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "2"}, {"SYNC_RATE", "0"},
+                        {"HB_PDCR_RT", "0"}, {"NMT_MSTR", "2"}, {"AUTOGO2OP", "FALSE"}, {"NODE_OP", "TRUE"},
+                        {"RCV_BF_SZ", "32"}};
+    for (const char* port : {"A", "B"}) {
+        const std::string p = std::string("P") + port, n = std::string("N") + port;
+        app.block("CAN_PORT", p, port[0] == 'A' ? 3 : 5, {{"RATEGRP", "\"20\""}},
+                  {{"RPT", {{{"CAN_NTW_", n}}}}, {"RPTxcp", {{{"XCP_DEF_", ""}}}}})
+            .block("COPEN_NTW", n, port[0] == 'A' ? 4 : 6, net,
+                   {{"RPTpdo", {{{"PDO_", "AIO"}}}}, {"RPTnmt", {{{"MSG_", ""}}}}});
+    }
+    app.block("FX_AIO_10C", "AIO", 10,
+              {{"INIT_PERM", "TRUE"}, {"ENABLE", "TRUE"}, {"NODE_INIT", "FALSE"}, {"COMM_RST", "FALSE"},
+               {"NODE_T_EN", "FALSE"}, {"NODE_ID", "12"}, {"AI_1", "A1"}, {"AO_1", "O1"}});
+    app.block("FX_AI", "A1", 20, {{"RATEGRP", "\"20\""}, {"VAL_MIN", "0.0"}, {"VAL_MAX", "100.0"}, {"HI_SP", "100.0"},
+                                  {"LO_SP", "-100.0"}});
+    app.block("FX_AO_420", "O1", 21, {{"RATEGRP", "\"20\""}, {"IN", "A1.FX_AI"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}});
+    app.block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    std::string code;
+    for (const std::string& f : d.list())
+        if (f.size() > 2 && f.compare(f.size() - 2, 2, ".c") == 0) code += d.read(f);
+    EXPECT_NE(code.find("//no comm fault (redundant)"), std::string::npos);
+    EXPECT_NE(code.find("CanOpenSendPdoNow(CANPORT_A,"), std::string::npos);
+    EXPECT_NE(code.find("CanOpenSendPdoNow(CANPORT_B,"), std::string::npos);
+    EXPECT_NE(code.find(" > 255)  //watchdog"), std::string::npos);
+}
+
 // The simulation build of the same application: the point-table rows of the node,
 // its points and its status values take the registers the generated code uses, in
 // its order; simhost, fed A1's value and the nodes' status, gives the outputs the

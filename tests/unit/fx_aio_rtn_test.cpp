@@ -282,7 +282,8 @@ namespace {
 // The node's transmit section: the raw output packed into T_DATA_7 and its bytes in
 // the port's transmit row; on a CANopen network the send once a transmit period, on
 // a real-time network none (the network's code sends), with the same bytes in the
-// second port's row of a node on two real-time networks.
+// second port's row of a node on two networks; on two CANopen networks the second
+// port's message goes out beside the first with a watchdog of its own (T_DATA_2).
 class FxAioTransmit : public gen_fixture {
 protected:
     FxAioTransmit() : gen_fixture(gen_setup{s_code | s_init, true, true, false}) {}
@@ -300,11 +301,12 @@ TEST_F(FxAioTransmit, RealTimeRowsOnEachPortAndTheCanOpenSend) {
         const char* what;
         bool rt;
         char l2;
-        int sends, rows_b;
+        int sends, rows_b, sends_b;
     };
-    const row rows[] = {{"one real-time network", true, 0, 0, 0},
-                        {"two real-time networks", true, 'B', 0, 1},
-                        {"a CANopen network", false, 0, 1, 0}};
+    const row rows[] = {{"one real-time network", true, 0, 0, 0, 0},
+                        {"two real-time networks", true, 'B', 0, 1, 0},
+                        {"a CANopen network", false, 0, 1, 0, 0},
+                        {"two CANopen networks", false, 'B', 1, 1, 1}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         captured code, init;
@@ -321,7 +323,11 @@ TEST_F(FxAioTransmit, RealTimeRowsOnEachPortAndTheCanOpenSend) {
         EXPECT_EQ(count(i, "   COBFifoTx[3][7] = 0;\n"), r.rows_b) << i;
         EXPECT_EQ(count(i, "   COAFifoTx[6][7] = 0;\n"), 1);
         EXPECT_EQ(count(t, "CanOpenSendPdoNow(CANPORT_A,7,0x5);"), r.sends);
-        EXPECT_FALSE(has(t, "CANPORT_B"));
+        EXPECT_EQ(count(t, "CanOpenSendPdoNow(CANPORT_B,4,0x5);"), r.sends_b);
+        EXPECT_EQ(count(t, "   COBFifoTx[3][4] =  ("), r.sends_b) << t;
+        EXPECT_EQ(count(t, "TxPdoCommunicationTableB3.TransmissionType = 0xFE;"), r.sends_b);
+        EXPECT_EQ(count(t, "//no comm fault (redundant)"), r.sends_b);
+        EXPECT_EQ(count(t, "//no comm fault (simplex)"), r.sends - r.sends_b);
         EXPECT_EQ(t.substr(t.size() - 8), " += 10;\n");
     }
     reset_block_tree();
