@@ -1845,7 +1845,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (size_t i = 0; i < lay.msgs.size(); ++i)
         if (present[i] && first < 0) first = static_cast<int>(i);
     // The opening of the ACTIVE test: a node on two ports is active while either
-    // port is free of alarm (the Parts give port 1's alarm only).
+    // port is free of alarm, so a healthy second port keeps it active.
     auto active_if = [&] {
         if (two_ports)
             emit(f, "   if (((%s == FALSE) || (%s == FALSE)) &&", F(lay.nf.comm_alm_1), F(lay.nf.comm_alm_2));
@@ -2099,11 +2099,10 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     const char* S_ = st.c_str();
     auto F = [&](int pos) -> const char* { return gen_text(*node, pos).c_str(); };
 
-    // A node on two CANopen networks (not in the Parts, which use the first port
-    // only): the node's SDO traffic and its start go over the port free of alarm,
-    // the way the real-time networks' port selection does it (Part 10.211), so that
-    // the two-port identity check (Part 10.205), which steers the reads by the
-    // alarms, reads over each port.
+    // A node on two CANopen networks: the node's SDO traffic and its start go over
+    // the port free of alarm, the way the real-time networks' port selection does
+    // it, so that the two-port identity check, which steers the reads by the alarms,
+    // reads over each port.
     block_rec* second = nullptr;
     for (block_rec* ntw : can_network_list)
         if (ntw != parent && is(*ntw, "COPEN_NTW") && lists_node(*ntw, *node)) second = ntw;
