@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -221,4 +222,20 @@ std::map<std::string, std::string> stopped_values(const std::string& output) {
         if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
     }
     return v;
+}
+
+double real_in(const std::string& line, const std::string& name) {
+    const std::string s = value_in(line, name);
+    return s.empty() ? NAN : std::stod(s);
+}
+
+bool sample_until(controller_run& run, std::vector<std::string>& samples,
+                  const std::function<bool(const std::string&)>& done, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        samples.push_back(run.command("show", 5000));
+        if (done(samples.back())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }

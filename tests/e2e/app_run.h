@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ struct controller_run {
 
 // The value of NAME in an answer or status line (" NAME=VALUE"), or empty.
 std::string value_in(const std::string& line, const std::string& name);
+// The same as a real number, NaN when NAME is not in the line.
+double real_in(const std::string& line, const std::string& name);
+
+// Asks the run for its values ("show") every 100 ms, each answer appended to
+// `samples`, until `done` holds for an answer (true) or `ms` have passed (false).
+bool sample_until(controller_run& run, std::vector<std::string>& samples,
+                  const std::function<bool(const std::string&)>& done, int ms);
 
 // Every NAME=VALUE of the host controller's last line ("host-controller: stopped: ..."),
 // empty when the output has no such line.

@@ -232,19 +232,10 @@ TEST(FxAioNodeRun, LongValuesBothWaysReadBackAndDroppedOff) {
 
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, 1000 * seconds);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
-    auto real = [&](const std::string& line, const std::string& n) {
-        const std::string s = v(line, n);
-        return s.empty() ? NAN : std::stod(s);
-    };
+    auto real = [](const std::string& line, const std::string& n) { return real_in(line, n); };
     // Active, with the read-back of both outputs in and the short one's fault set.
     const bool up = sample_until([&](const std::string& l) {
         return v(l, "AIO.ACTIVE") == "1" && v(l, "AN.ACTIVE") == "1" && real(l, "O1.RDBK_MA") > 1.0 &&

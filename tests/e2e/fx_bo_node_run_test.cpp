@@ -176,13 +176,7 @@ TEST(FxBoNodeRun, LongOutputsReadBackAndDroppedOff) {
 
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, 1000 * seconds);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
     const std::string readback = std::to_string(~outputs_word() & 0xFFFFu);

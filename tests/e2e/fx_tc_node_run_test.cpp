@@ -195,19 +195,10 @@ TEST(FxTcNodeRun, LongConfiguredReadRefusedAndDroppedOff) {
 
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, 1000 * seconds);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
-    auto real = [&](const std::string& line, const std::string& n) {
-        const std::string s = v(line, n);
-        return s.empty() ? NAN : std::stod(s);
-    };
+    auto real = [](const std::string& line, const std::string& n) { return real_in(line, n); };
     // Active with both cold junctions read (channels 1 and 2, a second apart).
     const bool up = sample_until([&](const std::string& l) {
         return v(l, "TC.ACTIVE") == "1" && v(l, "K1.FAULT") == "0" && real(l, "K1.FX_CJ") != 0.0 &&

@@ -179,19 +179,10 @@ TEST(RtAioNodeRun, LongValuesBothWaysInTheirSlotsAndDroppedOff) {
 
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, ms);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
-    auto real = [&](const std::string& line, const std::string& n) {
-        const std::string s = v(line, n);
-        return s.empty() ? NAN : std::stod(s);
-    };
+    auto real = [](const std::string& line, const std::string& n) { return real_in(line, n); };
     // Active, both inputs in, the read-back of the output in.
     const bool up = sample_until([&](const std::string& l) {
         return v(l, "AIO.ACTIVE") == "1" && v(l, "A1.FAULT") == "0" && v(l, "A5.FAULT") == "0" &&

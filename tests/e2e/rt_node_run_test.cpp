@@ -241,19 +241,10 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
 
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, ms);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
-    auto real = [&](const std::string& line, const std::string& n) {
-        const std::string s = v(line, n);
-        return s.empty() ? NAN : std::stod(s);
-    };
+    auto real = [](const std::string& line, const std::string& n) { return real_in(line, n); };
     const bool up = sample_until([&](const std::string& l) {
         return v(l, "TC.ACTIVE") == "1" && v(l, "BO.ACTIVE") == "1" && v(l, "K1.FAULT") == "0" &&
                v(l, "O1.RDBK") == "1" && v(l, "RT.ACTIVE") == "1" && v(l, "BI.ACTIVE") == "1";
@@ -469,13 +460,7 @@ TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
     EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, ms);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
     auto wall = [] {
@@ -615,13 +600,7 @@ TEST(RtNodeRun, LongNodeOnTwoCanopenNetworksFollowsItsSecondPort) {
     EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
     std::vector<std::string> samples;
     auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            samples.push_back(run.command("show", 5000));
-            if (done(samples.back())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return ::sample_until(run, samples, done, ms);
     };
     auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
     auto wall = [] {
