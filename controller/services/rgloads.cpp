@@ -98,23 +98,35 @@ int InitTaskTimes(int rows, int *keys) {
     return 1;
 }
 
+// The stop code frees the table while a rate-group task may still be in its pass:
+// the table is taken away, and each group's look at it made, with the CPU kept, so
+// no pass writes into a table that is gone.
 void KillTaskTimes(int rows) {
     (void)rows;
-    if (!TaskTimesRG) return;
-    QXOS_FreeMem(TaskTimesRG, numRGInApplication * static_cast<int>(sizeof(struct tasktime)));
+    const int key = intLock();
+    struct tasktime *table = TaskTimesRG;
+    const int count = numRGInApplication;
     TaskTimesRG = nullptr;
     numRGInApplication = 0;
+    intUnlock(key);
+    if (table) QXOS_FreeMem(table, count * static_cast<int>(sizeof(struct tasktime)));
 }
 
 void StartTaskTimeForRG(int row) {
-    if (!valid(row)) return;
-    TaskTimesRG[row].word[kHandOn] = add32(TaskTimesRG[row].word[kHandOn], take_hand_on(row));
-    TaskTimesRG[row].word[kStart] = static_cast<int32_t>(GetClockTime());
+    const int32_t now = static_cast<int32_t>(GetClockTime());
+    const int key = intLock();
+    if (valid(row)) {
+        TaskTimesRG[row].word[kHandOn] = add32(TaskTimesRG[row].word[kHandOn], take_hand_on(row));
+        TaskTimesRG[row].word[kStart] = now;
+    }
+    intUnlock(key);
 }
 
 void EndTaskTimeForRG(int row) {
-    if (!valid(row)) return;
-    TaskTimesRG[row].word[kEnd] = static_cast<int32_t>(GetClockTime());
+    const int32_t now = static_cast<int32_t>(GetClockTime());
+    const int key = intLock();
+    if (valid(row)) TaskTimesRG[row].word[kEnd] = now;
+    intUnlock(key);
 }
 
 void UpdateTaskTimes(void) {

@@ -2,6 +2,7 @@
 // task times: file layouts, refusals, updates from several tasks and the store
 // and writer tasks.
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -322,6 +323,38 @@ TEST(EventLog, WriterAppendsQueuedRecordsAndReportsTheLostOnes) {
 }
 
 // ---- Task times ---------------------------------------------------------------------
+
+// The stop code frees the table while a rate-group task is in its passes: the
+// task's look at the table and the freeing never interleave (ASan sees a write to
+// a freed or missing table otherwise).
+std::atomic<bool> g_passes_stop{false};
+std::atomic<long> g_passes{0};
+void passes_body(void*) {
+    while (!g_passes_stop.load()) {
+        StartTaskTimeForRG(1);
+        EndTaskTimeForRG(1);
+        g_passes.fetch_add(1);
+    }
+}
+
+TEST(TaskTimes, TheTableIsFreedWhileAGroupRunsItsPasses) {
+    platform_type = 5;
+    int keys[3] = {0, 0, 1};
+    ASSERT_EQ(InitTaskTimes(3, keys), 1);
+    g_passes_stop = false;
+    const QXOS_PROCESSID pid =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&passes_body), 8192, 200, "tPasses", nullptr);
+    QXOS_ResumeProcess(pid);
+    for (int round = 0; round < 300; ++round) {
+        const long before = g_passes.load();
+        while (g_passes.load() == before) std::this_thread::yield();
+        KillTaskTimes(3);
+        ASSERT_EQ(InitTaskTimes(3, keys), 1);
+    }
+    g_passes_stop = true;
+    EXPECT_TRUE(qxhost::task_join(pid, 10000));
+    KillTaskTimes(3);
+}
 
 TEST(TaskTimes, ClockLoadsAndHandedOnTimes) {
     EXPECT_EQ(GetLoadPercentageForRG(1), 0) << "no table";

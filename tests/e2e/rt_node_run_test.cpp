@@ -363,10 +363,12 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
     EXPECT_GE(outputs, 50);
     EXPECT_LE(same_watchdog, outputs / 10);
 
-    // Each node message in its slot: never before its time after the SYNC, and its
+    // Each node message in its slot: not before its time after the SYNC, and the
     // earliest within 450 us after it (the slots lie 500 us apart; how late the
     // simulated node's thread wakes depends on the machine's load, so only the
-    // earliest is bounded from above); the 40 ms messages every second SYNC.
+    // earliest is bounded from above; a message held up past the next SYNC counts
+    // from that one and seems early: a tenth of them may); the 40 ms messages every
+    // second SYNC.
     for (const slot& s : k_slots) {
         SCOPED_TRACE(s.id);
         std::vector<double> delays;
@@ -382,8 +384,10 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
         ASSERT_GE(delays.size(), 20u);
         std::vector<double> sorted = delays;
         std::sort(sorted.begin(), sorted.end());
-        EXPECT_GE(sorted.front(), s.offset_us - 100.0);
-        EXPECT_LT(sorted.front(), s.offset_us + 450.0);
+        const auto on_time = std::lower_bound(sorted.begin(), sorted.end(), s.offset_us - 100.0);
+        EXPECT_LE(static_cast<size_t>(on_time - sorted.begin()) * 10, sorted.size());
+        ASSERT_NE(on_time, sorted.end());
+        EXPECT_LT(*on_time, s.offset_us + 450.0);
         if (s.period_ms == 40) {
             EXPECT_LT(delays.size(), static_cast<size_t>(syncs) * 6 / 10);
         }
@@ -421,28 +425,15 @@ cdr_app redundant_app() {
     return app;
 }
 
-}  // namespace
-
-TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
-    work_dir d;
-    d.write("APP.CDR", redundant_app().text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
-    ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    // Port 2's structures, counters and message time.
-    const std::string hdr = d.read("tmp_hdr.h"), ram = d.read("tmp_ram.c");
-    EXPECT_NE(hdr.find("_MSG_OFFSET_1  1500\n"), std::string::npos) << hdr;
-    EXPECT_NE(hdr.find("_MSG_OFFSET_1_R  1500\n"), std::string::npos);
-    EXPECT_NE(ram.find("int16 CoFXPlusSDOSlipCountTC_"), std::string::npos);
-    EXPECT_NE(ram.find("_1_2;"), std::string::npos);
-    std::string rt;
-    for (const char* f : {"tmp_rt.c", "tmp_blk.c", "tmp_init.c"}) rt += d.read(f);
-    EXPECT_NE(rt.find("->CanPort = CANPORT_B;"), std::string::npos);
-    EXPECT_NE(rt.find("= &cSdo1B;"), std::string::npos);
-    EXPECT_NE(rt.find("//comm alm 2 false, comm alm 1 true"), std::string::npos);
-
-    const double k1 = 400.0;
+// The thermocouple node TC (id 12, its point K1 at k1 degrees C) on two ports: it comes
+// up (`up_field` 1), then port 1's bus loses it: port 1's alarm and fault, the node
+// still good over port 2; ENABLE off and on again: the start goes over port 2. The
+// recordings: the serial number read over each port; after the loss the node's SDO
+// requests and its start over port 2 only; a node of a real-time network (rt) sends
+// in its slot after port 2's SYNC.
+void expect_node_follows_its_second_port(work_dir& d, bool rt, const char* up_field, double k1) {
     const std::string lost = d.file("link1_lost");
-    d.write("hardware.txt", "fxnode 12 kind=tc rt=1 bus=MSCAN0 bus2=MSCAN1 link1_off_while=" + lost + " ch1=" +
+    d.write("hardware.txt", std::string("fxnode 12 kind=tc ") + (rt ? "rt=1 " : "") + "bus=MSCAN0 bus2=MSCAN1 link1_off_while=" + lost + " ch1=" +
                                 num(emf_mv('K', k1) - emf_mv('K', cold_junction(1))) + "\n");
     std::vector<std::string> args = {"--commands"};
     for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.THIS_PORT", "TC.COMM_ALM_1", "TC.COMM_ALM_2",
@@ -467,7 +458,7 @@ TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     const bool up = sample_until(
-        [&](const std::string& l) { return v(l, "TC.ACTIVE") == "1" && v(l, "K1.FAULT") == "0"; }, 60000);
+        [&](const std::string& l) { return v(l, up_field) == "1" && v(l, "K1.FAULT") == "0"; }, 60000);
     const std::string a = samples.back();
     // Port 1's bus loses the node: port 1 in alarm, the node still active over port 2.
     const double lost_at = wall();
@@ -482,7 +473,7 @@ TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
     const double start_at = wall();
     run.command("set EN.ZMINUS1_B 1");
     const bool again = sample_until(
-        [&](const std::string& l) { return v(l, "TC.ACTIVE") == "1" && v(l, "K1.FAULT") == "0"; }, 15000);
+        [&](const std::string& l) { return v(l, up_field) == "1" && v(l, "K1.FAULT") == "0"; }, 15000);
     const std::string c = samples.back();
     run.stop(SIGTERM);
     EXPECT_EQ(run.exit_code, 0) << run.output();
@@ -526,6 +517,7 @@ TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
     EXPECT_GE(count(rb, [&](const frame_row& r) {
         return r.id == 0 && r.nmt_cd == "0x01" && r.nmt_node == "0x0c" && r.t >= start_at - 0.05;
     }), 1);
+    if (!rt) return;
     // Port 2's node messages in their slot after port 2's SYNC.
     std::vector<double> delays;
     double last_sync = -1.0;
@@ -535,8 +527,33 @@ TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
     }
     ASSERT_GE(delays.size(), 20u);
     std::sort(delays.begin(), delays.end());
-    EXPECT_GE(delays.front(), 1500.0 - 100.0);
-    EXPECT_LT(delays.front(), 1500.0 + 450.0);
+    // A message held up past the next SYNC counts from that one: a tenth may seem early.
+    const auto on_time = std::lower_bound(delays.begin(), delays.end(), 1500.0 - 100.0);
+    EXPECT_LE(static_cast<size_t>(on_time - delays.begin()) * 10, delays.size());
+    ASSERT_NE(on_time, delays.end());
+    EXPECT_LT(*on_time, 1500.0 + 450.0);
+}
+
+}  // namespace
+
+TEST(RtNodeRun, LongRedundantNodeFollowsItsSecondPort) {
+    work_dir d;
+    d.write("APP.CDR", redundant_app().text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    // Port 2's structures, counters and message time.
+    const std::string hdr = d.read("tmp_hdr.h"), ram = d.read("tmp_ram.c");
+    EXPECT_NE(hdr.find("_MSG_OFFSET_1  1500\n"), std::string::npos) << hdr;
+    EXPECT_NE(hdr.find("_MSG_OFFSET_1_R  1500\n"), std::string::npos);
+    EXPECT_NE(ram.find("int16 CoFXPlusSDOSlipCountTC_"), std::string::npos);
+    EXPECT_NE(ram.find("_1_2;"), std::string::npos);
+    std::string rt;
+    for (const char* f : {"tmp_rt.c", "tmp_blk.c", "tmp_init.c"}) rt += d.read(f);
+    EXPECT_NE(rt.find("->CanPort = CANPORT_B;"), std::string::npos);
+    EXPECT_NE(rt.find("= &cSdo1B;"), std::string::npos);
+    EXPECT_NE(rt.find("//comm alm 2 false, comm alm 1 true"), std::string::npos);
+
+    expect_node_follows_its_second_port(d, true, "TC.ACTIVE", 400.0);
 }
 
 namespace {
@@ -580,83 +597,5 @@ TEST(RtNodeRun, LongNodeOnTwoCanopenNetworksFollowsItsSecondPort) {
     EXPECT_NE(all.find("//comm alm 2 false, comm alm 1 true\n"), std::string::npos);
     EXPECT_NE(all.find("CanOpenNodeGoOperational((uint8)((CO_FX_PLUS_Status*)CO_FX_PLUS_TC_"), std::string::npos);
 
-    const double k1 = 300.0;
-    const std::string lost = d.file("link1_lost");
-    d.write("hardware.txt", "fxnode 12 kind=tc bus=MSCAN0 bus2=MSCAN1 link1_off_while=" + lost + " ch1=" +
-                                num(emf_mv('K', k1) - emf_mv('K', cold_junction(1))) + "\n");
-    std::vector<std::string> args = {"--commands"};
-    for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.THIS_PORT", "TC.COMM_ALM_1", "TC.COMM_ALM_2",
-                          "TC.COMM_FLT_1", "TC.COMM_FLT_2", "TC.ENABLED_OK", "K1.FX_TC", "K1.FAULT"}) {
-        args.push_back("--show");
-        args.push_back(n);
-    }
-    args.push_back("APP.out");
-    const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
-    controller_run run(d, args,
-                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
-                        "QX_CAN_MSCAN1_PCAP=" + pcap_b, "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
-                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
-    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
-    EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
-    std::vector<std::string> samples;
-    auto sample_until = [&](const std::function<bool(const std::string&)>& done, int ms) {
-        return ::sample_until(run, samples, done, ms);
-    };
-    auto v = [](const std::string& line, const std::string& n) { return value_in(line, n); };
-    auto wall = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    };
-    const bool up = sample_until(
-        [&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "1" && v(l, "K1.FAULT") == "0"; }, 60000);
-    const std::string a = samples.back();
-    const double lost_at = wall();
-    { FILE* f = std::fopen(lost.c_str(), "w"); if (f != nullptr) std::fclose(f); }
-    const bool faulted = up && sample_until([&](const std::string& l) { return v(l, "TC.COMM_FLT_1") == "1"; }, 20000);
-    sample_until([](const std::string&) { return false; }, 1500);
-    const std::string b = samples.back();
-    run.command("set EN.ZMINUS1_B 0");
-    const bool stopped = sample_until([&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "0"; }, 5000);
-    const double start_at = wall();
-    run.command("set EN.ZMINUS1_B 1");
-    const bool again = sample_until(
-        [&](const std::string& l) { return v(l, "TC.ENABLED_OK") == "1" && v(l, "K1.FAULT") == "0"; }, 15000);
-    const std::string c = samples.back();
-    run.stop(SIGTERM);
-    EXPECT_EQ(run.exit_code, 0) << run.output();
-    SCOPED_TRACE("configured: " + a + "\nport 1 lost: " + b + "\nstarted again: " + c);
-    ASSERT_TRUE(up);
-    ASSERT_TRUE(faulted);
-    EXPECT_TRUE(stopped);
-    EXPECT_TRUE(again);
-
-    for (const char* f : {"TC.CFG_FAULT", "TC.ID_FAULT", "TC.COMM_ALM_1", "TC.COMM_ALM_2", "TC.COMM_FLT_1"})
-        EXPECT_EQ(v(a, f), "0") << f;
-    EXPECT_EQ(v(a, "TC.THIS_PORT"), std::to_string(0x11));
-    const double want = its90_celsius('K', emf_mv('K', k1), 0.0, 1000.0);
-    EXPECT_NEAR(std::stod(v(a, "K1.FX_TC")), want, 0.1 + 1.0 / 8);
-    EXPECT_EQ(v(b, "TC.COMM_ALM_1"), "1");
-    EXPECT_EQ(v(b, "TC.COMM_ALM_2"), "0");
-    EXPECT_EQ(v(b, "TC.COMM_FLT_2"), "0");
-    EXPECT_EQ(v(b, "TC.ACTIVE"), "1");
-    EXPECT_EQ(v(b, "K1.FAULT"), "0");
-    EXPECT_NEAR(std::stod(v(b, "K1.FX_TC")), want, 0.1 + 1.0 / 8);
-
-    // Serial number read over each port; after the loss the SDO requests and the
-    // start over port 2 only.
-    const std::vector<frame_row> ra = read_frames(pcap_a), rb = read_frames(pcap_b);
-    auto count = [](const std::vector<frame_row>& rows, const std::function<bool(const frame_row&)>& p) {
-        int n = 0;
-        for (const frame_row& r : rows)
-            if (p(r)) ++n;
-        return n;
-    };
-    auto serial_read = [](const frame_row& r) { return r.id == 0x60C && r.sdo_idx == "0x1018"; };
-    EXPECT_GE(count(ra, serial_read), 1);
-    EXPECT_GE(count(rb, serial_read), 1);
-    const double settled = lost_at + 0.5;
-    EXPECT_EQ(count(ra, [&](const frame_row& r) { return r.id == 0x60C && r.t > settled; }), 0);
-    EXPECT_GE(count(rb, [&](const frame_row& r) { return r.id == 0x60C && r.t > settled; }), 2);
-    EXPECT_GE(count(rb, [&](const frame_row& r) {
-        return r.id == 0 && r.nmt_cd == "0x01" && r.nmt_node == "0x0c" && r.t >= start_at - 0.05;
-    }), 1);
+    expect_node_follows_its_second_port(d, false, "TC.ENABLED_OK", 300.0);
 }
