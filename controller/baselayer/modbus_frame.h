@@ -122,6 +122,22 @@ int QXtcp_client_modread(int port, ModbusMessage *m);
 int QXtcp_server_modread(int port, ModbusMessage *m);
 int QXtcp_server_modwrite(int port, ModbusMessage *m);
 void MOD_ShutdownTCPSocket(int port, int wait);
+// One look, without waiting, at a server row for a task that serves several rows
+// at once. What it found:
+enum ModbusTcpLook {
+    MB_TCP_WAIT = 0,    // no request yet: wait on *fd (-1: no connection to wait on)
+                        // until *needed bytes can be read (or its peer ends it)
+    MB_TCP_TAKEN = 1,   // a request was taken into the message: a handed-over
+                        // connection's first one, or a whole frame from the socket
+                        // (*fd: the socket its next request comes on)
+    MB_TCP_ENDED = 2    // the connection ended here (peer gone, an error, a frame that
+                        // is not Modbus/TCP): the row is back without one (m->status)
+};
+// `peer_ended`: the last wait on the socket saw its peer end the stream, so a frame
+// that is not whole now never will be. A row of another CPU has its socket closed.
+int modbus_tcp_server_look(int port, ModbusMessage *m, int peer_ended, int *fd, int *needed);
+// Ends the connection of a server row (its time-out ran out, or a reply could not go out).
+void modbus_tcp_server_end(int port);
 void ModPoll_SetIp(const struct modtable *row, ModbusMessage *m);
 extern unsigned char Tcp502Buf[262];
 extern int Tcp502ct;

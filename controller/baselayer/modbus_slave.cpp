@@ -4,8 +4,21 @@
 // Modbus/TCP on a TCP row that the connection scanner hands a connection. It counts
 // transactions and exceptions into the block's counters and keeps the last exception
 // code; the unit number, the protocol and the write enables are read on every request.
+//
+// The Modbus/TCP ports are served together, by one task for all of them: it waits
+// for the requests of every connection at once and answers each connection whose
+// request has come, one request per connection in turn, as a select loop does. A
+// port's own task hands its port to it while the port is a TCP row and takes it back
+// when the block moves the port elsewhere. So a busy slave answers many masters
+// without handing the CPU from task to task for every request.
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstring>
+
+#include "vxhost.h"
 
 #include "modbus_frame.h"
 
@@ -42,6 +55,195 @@ int exception(const ModbusMessage *request, ModbusMessage *reply, int code) {
     return code;
 }
 
+// The request's answer into `reply`, counted into the block's counters: false when
+// none goes back (not a request for this unit, a broadcast).
+bool answer(const slave_args &a, const ModbusMessage &request, ModbusMessage &reply) {
+    if (request.status != MB_STATUS_GOOD || request.length < 2) return false;
+    const int unit = request.frame[0];
+    if (unit != (*a.unit & 0xFF) && unit != 0) return false;
+    PSW ps;
+    disableComm(&ps);
+    const int code = modbus_slave_answer(&a.map, &request, &reply);
+    if (code == 0) {
+        *a.tcnt += 1;
+    } else {
+        *a.ecnt += 1;
+        *a.ernum = code;
+    }
+    restoreComm(ps);
+    if (unit == 0) return false;   // a broadcast gets no answer
+    std::memcpy(reply.address, request.address, sizeof reply.address);
+    std::memcpy(reply.header, request.header, sizeof reply.header);
+    return true;
+}
+
+// How long a request may keep the port waiting, from the block's link time-out.
+int request_wait_ms(const slave_args &a) {
+    int wait_ms = a.timeout != nullptr ? static_cast<int>(*a.timeout * 1000.0f) : 1000;
+    if (wait_ms < 100 || wait_ms > 60000) wait_ms = 1000;
+    return wait_ms;
+}
+
+// ---- The task that serves the Modbus/TCP ports --------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTcpPorts = 64;
+// A port without a connection is looked at this often for one handed over.
+constexpr int kHandOverLookMs = 200;
+
+struct tcp_port {
+    bool used = false;         // served by the task
+    bool claimed = false;      // being handed to it
+    slave_args a{};
+    int port = -1, format = 0;
+    QXOS_SEMAPHORE back = 0;   // given when the port goes back to its own task
+    int fd = -1;               // the connection's socket while it waits for a request
+    int low_water = 1;         // the socket's low-water mark, as set here
+    bool look = true;          // look at the row in this turn
+    bool peer_ended = false;   // the last wait saw the peer end its stream
+    bool timing = false;       // a wait for a request runs, until `deadline`
+    Clock::time_point deadline{};
+};
+
+tcp_port g_tcp[kTcpPorts];
+QXOS_PROCESSID g_tcp_task = 0;
+
+void set_low_water(tcp_port &p, int bytes) {
+    if (p.fd < 0 || p.low_water == bytes) return;
+    (void)::setsockopt(p.fd, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
+    p.low_water = bytes;
+}
+
+// The port goes back to its own task.
+void give_back(tcp_port &p) {
+    set_low_water(p, 1);
+    const int key = intLock();
+    p.used = false;
+    intUnlock(key);
+    QXOS_SignalSemaphore(p.back);
+}
+
+// One turn at a port: a request that has come is answered; what the port waits for
+// next is noted.
+void serve_turn(tcp_port &p, ModbusMessage &request, ModbusMessage &reply, Clock::time_point now) {
+    if (!p.look) return;
+    request.status = MB_STATUS_NO_ANSWER;
+    int fd = -1, needed = 1;
+    const int found = modbus_tcp_server_look(p.port, &request, p.peer_ended ? 1 : 0, &fd, &needed);
+    p.peer_ended = false;
+    if (found == MB_TCP_TAKEN) {
+        p.timing = false;
+        // A master that takes no reply for a second ends its connection, so that it
+        // holds the other ports up no longer.
+        if (answer(p.a, request, reply) && QXtcp_server_modwrite(p.port, &reply) != 0) {
+            modbus_tcp_server_end(p.port);
+            fd = -1;
+        }
+        needed = 1;
+    }
+    // A socket that is not the one waited on before is a new one: the old one
+    // was closed with its connection, and the new one has the usual low-water mark.
+    if (fd != p.fd) p.low_water = 1;
+    p.fd = fd;
+    // The wait sees the socket readable once the whole frame is there.
+    set_low_water(p, needed);
+    // A connection's socket is looked at again once the wait sees it readable.
+    p.look = p.fd < 0;
+    if (p.fd >= 0 && !p.timing) {
+        p.timing = true;
+        p.deadline = now + std::chrono::milliseconds(request_wait_ms(p.a));
+    }
+    if (p.fd < 0) p.timing = false;
+}
+
+QXOS_PROCESS tcp_ports_task(void *) {
+    ModbusMessage request, reply;
+    std::memset(&request, 0, sizeof request);
+    std::memset(&reply, 0, sizeof reply);
+    struct pollfd fds[kTcpPorts];
+    int owner[kTcpPorts];
+    for (;;) {
+        while (ApplicationRunning == 0) QXOS_SleepMillisec(100);
+        const Clock::time_point now = Clock::now();
+        int count = 0;
+        Clock::time_point until = now + std::chrono::milliseconds(kHandOverLookMs);
+        for (int i = 0; i < kTcpPorts; ++i) {
+            tcp_port &p = g_tcp[i];
+            if (!p.used) continue;
+            if (*p.a.port != p.port || *p.a.format != p.format) {
+                give_back(p);
+                continue;
+            }
+            if (p.timing && now >= p.deadline) {
+                // Silent for the link's time-out: the connection ends.
+                modbus_tcp_server_end(p.port);
+                p.fd = -1;
+                p.timing = false;
+                p.look = true;
+            }
+            serve_turn(p, request, reply, now);
+            if (p.fd < 0) continue;
+            fds[count].fd = p.fd;
+            fds[count].events = POLLIN | POLLRDHUP;
+            owner[count++] = i;
+            if (p.deadline < until) until = p.deadline;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        const int n = qxhost::wait_fds(fds, count, left > 0 ? static_cast<int>(left) : 0);
+        for (int k = 0; n > 0 && k < count; ++k) {
+            if (fds[k].revents == 0) continue;
+            tcp_port &p = g_tcp[owner[k]];
+            p.look = true;
+            p.peer_ended = (fds[k].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        }
+    }
+    return nullptr;
+}
+
+// Hands the port to the task that serves the TCP ports and waits until it comes
+// back; false when that task cannot take it (the port's own task serves it then).
+bool serve_together(const slave_args &a, int port, int format) {
+    tcp_port *p = nullptr;
+    int key = intLock();
+    for (tcp_port &candidate : g_tcp) {
+        if (candidate.used || candidate.claimed) continue;
+        p = &candidate;
+        break;
+    }
+    if (p != nullptr) p->claimed = true;
+    intUnlock(key);
+    if (p == nullptr) return false;
+    if (p->back == 0) p->back = QXOS_CreateSemaphore(nullptr, 0, 1);
+    if (g_tcp_task == 0 && p->back != 0) {
+        const QXOS_PROCESSID id =
+            QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(tcp_ports_task), 8192, 39, "modbus_tcp", nullptr);
+        if (id != 0) QXOS_ResumeProcess(id);
+        g_tcp_task = id;
+    }
+    if (g_tcp_task == 0 || p->back == 0) {
+        key = intLock();
+        p->claimed = false;
+        intUnlock(key);
+        return false;
+    }
+    p->a = a;
+    p->port = port;
+    p->format = format;
+    p->fd = -1;
+    p->low_water = 1;
+    p->look = true;
+    p->peer_ended = false;
+    p->timing = false;
+    // The serving task takes the port from its next turn on.
+    key = intLock();
+    p->used = true;
+    p->claimed = false;
+    intUnlock(key);
+    QXOS_WaitSemaphore(p->back, QXOS_NOTIMELIMIT);
+    return true;
+}
+
 QXOS_PROCESS slave_task(void *param) {
     slave_args a;
     std::memcpy(&a, param, sizeof a);
@@ -72,11 +274,12 @@ QXOS_PROCESS slave_task(void *param) {
             }
         }
         // A request waits at most the link's time-out, so changes of the port are seen.
-        int wait_ms = a.timeout != nullptr ? static_cast<int>(*a.timeout * 1000.0f) : 1000;
-        if (wait_ms < 100 || wait_ms > 60000) wait_ms = 1000;
+        const int wait_ms = request_wait_ms(a);
         request.status = MB_STATUS_NO_ANSWER;
         switch (t) {
         case k_tcp:
+            // Served with the other TCP ports until the block moves the port.
+            if (serve_together(a, port, format)) continue;
             QXIO_devControl(port, TCTIMEOUT, wait_ms, 0);
             QXtcp_server_modread(port, &request);
             break;
@@ -93,22 +296,7 @@ QXOS_PROCESS slave_task(void *param) {
             asc_modread(port, &request, 0, 0);
             break;
         }
-        if (request.status != MB_STATUS_GOOD || request.length < 2) continue;
-        const int unit = request.frame[0];
-        if (unit != (*a.unit & 0xFF) && unit != 0) continue;
-        PSW ps;
-        disableComm(&ps);
-        const int code = modbus_slave_answer(&a.map, &request, &reply);
-        if (code == 0) {
-            *a.tcnt += 1;
-        } else {
-            *a.ecnt += 1;
-            *a.ernum = code;
-        }
-        restoreComm(ps);
-        if (unit == 0) continue;   // a broadcast gets no answer
-        std::memcpy(reply.address, request.address, sizeof reply.address);
-        std::memcpy(reply.header, request.header, sizeof reply.header);
+        if (!answer(a, request, reply)) continue;
         switch (t) {
         case k_tcp: QXtcp_server_modwrite(port, &reply); break;
         case k_udp: udp_modwrite(port, &reply); break;

@@ -240,6 +240,78 @@ int QXtcp_server_modread(int port, ModbusMessage *m) {
     return m->status;
 }
 
+int modbus_tcp_server_look(int port, ModbusMessage *m, int peer_ended, int *fd, int *needed) {
+    *fd = -1;
+    *needed = 1;
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr) return MB_TCP_WAIT;
+    if (refused_here(row, b, m)) return MB_TCP_WAIT;
+    const int state = state_of(row);
+    if (state == k_none) return MB_TCP_WAIT;
+    if (state == k_handed) {
+        set_state(row, k_serving);
+        if (take_frame(Tcp502Buf, Tcp502ct, m) == MB_STATUS_GOOD) {
+            *fd = b->sock;
+            return MB_TCP_TAKEN;
+        }
+    } else if (state != k_serving) {
+        close_socket(b);
+        set_state(row, k_none);
+        return MB_TCP_WAIT;
+    }
+    auto ended = [&](int status) {
+        close_socket(b);
+        set_state(row, k_none);
+        m->status = status;
+        return MB_TCP_ENDED;
+    };
+    if (b->sock < 0) return ended(MB_STATUS_LINK);
+    // Empty frames (a header that counts no byte after it) are passed over.
+    for (int empty = 0; empty < 64; ++empty) {
+        // One look at the waiting bytes, as many as the longest frame.
+        unsigned char look[6 + 255];
+        const ssize_t peeked = ::recv(b->sock, look, sizeof look, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked == 0) return ended(MB_STATUS_LINK);
+        if (peeked < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return ended(MB_STATUS_LINK);
+            if (peer_ended) return ended(MB_STATUS_LINK);
+            *fd = b->sock;
+            return MB_TCP_WAIT;
+        }
+        const int waiting = static_cast<int>(peeked);
+        if (waiting > 6 && look[5] == 0) {
+            if (::recv(b->sock, look, 6, MSG_DONTWAIT) != 6) return ended(MB_STATUS_LINK);
+            continue;
+        }
+        const int whole = waiting > 6 ? 6 + look[5] : 7;
+        if (waiting < whole) {
+            // The frame is not whole and its peer sends no more.
+            if (peer_ended) return ended(MB_STATUS_LINK);
+            *fd = b->sock;
+            *needed = whole;
+            return MB_TCP_WAIT;
+        }
+        unsigned char in[sizeof m->frame + 6];
+        if (whole > static_cast<int>(sizeof in)) return ended(MB_STATUS_LINK);
+        if (::recv(b->sock, in, static_cast<size_t>(whole), MSG_DONTWAIT) != whole) return ended(MB_STATUS_LINK);
+        std::memcpy(m->address, b->peer, sizeof b->peer < sizeof m->address ? sizeof b->peer : sizeof m->address);
+        // A frame that is not Modbus/TCP ends the connection.
+        if (take_frame(in, whole, m) != MB_STATUS_GOOD) return ended(MB_STATUS_NO_ANSWER);
+        *fd = b->sock;
+        return MB_TCP_TAKEN;
+    }
+    return ended(MB_STATUS_NO_ANSWER);
+}
+
+void modbus_tcp_server_end(int port) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr) return;
+    close_socket(b);
+    set_state(row, k_none);
+}
+
 // The reply goes out with the request's transaction and protocol identifiers and a
 // length written whole from the reply's own length.
 int QXtcp_server_modwrite(int port, ModbusMessage *m) {

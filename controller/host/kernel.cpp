@@ -1598,6 +1598,15 @@ int wait_fd(int fd, bool for_writing, int timeout_ms) {
     return (p.revents & (POLLERR | POLLNVAL)) != 0 && (p.revents & (POLLIN | POLLOUT)) == 0 ? -1 : 1;
 }
 
+int wait_fds(struct pollfd *fds, int count, int timeout_ms) {
+    if (fds == nullptr || count <= 0) {
+        if (timeout_ms > 0) QXOS_SleepMillisec(timeout_ms);
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) fds[i].revents = 0;
+    return poll_without_cpu(fds, count, timeout_ms);
+}
+
 int wait_input(const InputWait *waits, int count, int timeout_ms) {
     if (timeout_ms < 0) timeout_ms = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);

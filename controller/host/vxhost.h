@@ -3,6 +3,8 @@
 // (file root, console sink, symbol registry, sleep observer).
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -89,6 +91,11 @@ using HostRecursiveMutex = CpuHeldMutex<std::recursive_mutex>;
 // safe point for deletion and suspension once the wait is over. Drivers that
 // wait for a device or a socket wait here, never in a host call of their own.
 int wait_fd(int fd, bool for_writing, int timeout_ms);
+// Waits, without the CPU, for at most timeout_ms (-1 without limit) until one
+// of the descriptors has one of its events, as poll does: the number of them
+// with events (their revents filled in), 0 when none came in time, -1 error.
+// Without descriptors the wait lasts its time. A safe point, as wait_fd.
+int wait_fds(struct pollfd *fds, int count, int timeout_ms);
 // One descriptor of a wait for input (one that tells how many bytes wait: a
 // socket, a pipe, a terminal): it is ready once `bytes` bytes (at least 1) can
 // be read from it. A stream socket keeps the bytes of a frame that is

@@ -9,7 +9,7 @@ inline void start_socket_rows() {
     static bool started = false;
     if (started) return;
     started = true;
-    for (int dev : {MB_TCP_CLIENT, MB_UDP, MB_TCP_SLAVE, MB_TCP_SERVER}) QXIO_devInit(dev);
+    for (int dev : {MB_TCP_CLIENT, MB_UDP, MB_TCP_SLAVE, MB_TCP_SERVER, MB_TCP_SLAVE_2}) QXIO_devInit(dev);
     qxhost::app_started();
     ApplicationRunning = TRUE;
 }

@@ -317,4 +317,98 @@ TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
     qxhost::task_join(slave.scanner, 10000);
 }
 
+// Milliseconds until the slave ends the connection (a read gives no byte), or -1
+// when it has not within `most_ms`.
+long ms_until_ended(int s, int most_ms) {
+    const auto start = std::chrono::steady_clock::now();
+    struct pollfd p = {s, POLLIN, 0};
+    if (::poll(&p, 1, most_ms) != 1) return -1;
+    unsigned char byte;
+    if (::recv(s, &byte, 1, 0) > 0) return -1;
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Two slave ports, each with its own master, are served at once: a master that
+// leaves half a request holds the other one up in nothing, a master that closes
+// its side with half a request sent loses its connection at once, each silent
+// connection ends at its own port's time-out, and a port that the block moves
+// away and back is served again.
+TEST(ModbusSlaveTcp, TwoPortsServedAtOnceEachWithItsOwnTimeOut) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    slave_arrays second;
+    second.holding[0] = 99;
+    INTEGER format = 2, ecnt = 0, tcnt = 0, ernum = 0;
+    REAL timeout = 0.5f;
+    int flags[1] = {};
+    ASSERT_EQ(modbus(&mr_i[3], &mr_i[4], &format, flags, second.coils, 100, 10, second.inputs, 0, 3,
+                     second.input_regs, 50, 2, second.holding, 200, 4, &ecnt, &tcnt, &ernum, 0, 0, &timeout,
+                     &second.coil_enable, &second.register_enable),
+              0);
+    // A read of holding register 200 of `unit`; the value, or -1 without an answer.
+    auto read_200 = [](int s, unsigned char unit, unsigned char transaction) {
+        const unsigned char q[] = {0, transaction, 0, 0, 0, 6, unit, 3, 0, 200, 0, 1};
+        if (::send(s, q, sizeof q, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof q)) return -1;
+        struct pollfd p = {s, POLLIN, 0};
+        unsigned char reply[64];
+        if (::poll(&p, 1, 3000) != 1 || ::recv(s, reply, sizeof reply, 0) != 11 || reply[1] != transaction) return -1;
+        return reply[9] * 256 + reply[10];
+    };
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const int a = connect_to(port);
+    ASSERT_GE(a, 0);
+    ASSERT_EQ(read_200(a, 7, 1), 10);
+    // The scanner waits after each connection it hands over.
+    int b = -1;
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (b < 0) b = connect_to(port);
+            if (b >= 0 && read_200(b, 8, 1) == 99) return true;
+            if (b >= 0) ::close(b);
+            b = -1;
+            return false;
+        },
+        10000));
+
+    const unsigned char half[] = {0, 2, 0, 0, 0, 6, 7};
+    ASSERT_EQ(::send(a, half, sizeof half, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof half));
+    for (int k = 2; k < 40; ++k) ASSERT_EQ(read_200(b, 8, static_cast<unsigned char>(k)), 99) << k;
+    const auto b_last = std::chrono::steady_clock::now();
+    EXPECT_EQ(tcnt, 39);
+    // Closed with half a request: ended at once, not at the port's 2 s time-out.
+    ASSERT_EQ(::shutdown(a, SHUT_WR), 0);
+    const long a_ended = ms_until_ended(a, 5000);
+    EXPECT_GE(a_ended, 0);
+    EXPECT_LT(a_ended, 1500);
+    ::close(a);
+    // The second port's connection, silent now, ends at its own time-out.
+    ASSERT_GE(ms_until_ended(b, 5000), 0);
+    const auto b_silent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - b_last).count();
+    EXPECT_GE(b_silent, 500);
+    EXPECT_LT(b_silent, 1900);
+    ::close(b);
+
+    // The block takes the second port away and gives it back: a master is served on it again.
+    const INTEGER second_row = mr_i[3];
+    mr_i[3] = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mr_i[3] = second_row;
+    b = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+            if (b < 0) b = connect_to(port);
+            if (b >= 0 && read_200(b, 8, 1) == 99 && read_200(b, 8, 2) == 99) return true;
+            if (b >= 0) ::close(b);
+            b = -1;
+            return false;
+        },
+        10000));
+    if (b >= 0) ::close(b);
+    QXOS_KillProcess(slave.scanner);
+    qxhost::task_join(slave.scanner, 10000);
+}
+
 }  // namespace
