@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -334,43 +335,66 @@ long ms_until_ended(int s, int most_ms) {
 // its side with half a request sent loses its connection at once, each silent
 // connection ends at its own port's time-out, and a port that the block moves
 // away and back is served again.
-TEST(ModbusSlaveTcp, TwoPortsServedAtOnceEachWithItsOwnTimeOut) {
-    const int port = free_tcp_port();
-    tcp_slave& slave = start_tcp_slave(port);
-    slave_arrays second;
-    second.holding[0] = 99;
+// The second slave port, unit 8 on its own TCP row, whose holding register 200 holds 99.
+struct second_slave {
+    slave_arrays s;
     INTEGER format = 2, ecnt = 0, tcnt = 0, ernum = 0;
     REAL timeout = 0.5f;
     int flags[1] = {};
-    ASSERT_EQ(modbus(&mr_i[3], &mr_i[4], &format, flags, second.coils, 100, 10, second.inputs, 0, 3,
-                     second.input_regs, 50, 2, second.holding, 200, 4, &ecnt, &tcnt, &ernum, 0, 0, &timeout,
-                     &second.coil_enable, &second.register_enable),
+};
+
+void start_second_slave(second_slave& t) {
+    t.s.holding[0] = 99;
+    ASSERT_EQ(modbus(&mr_i[3], &mr_i[4], &t.format, t.flags, t.s.coils, 100, 10, t.s.inputs, 0, 3, t.s.input_regs,
+                     50, 2, t.s.holding, 200, 4, &t.ecnt, &t.tcnt, &t.ernum, 0, 0, &t.timeout, &t.s.coil_enable,
+                     &t.s.register_enable),
               0);
-    // A read of holding register 200 of `unit`; the value, or -1 without an answer.
-    auto read_200 = [](int s, unsigned char unit, unsigned char transaction) {
-        const unsigned char q[] = {0, transaction, 0, 0, 0, 6, unit, 3, 0, 200, 0, 1};
-        if (::send(s, q, sizeof q, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof q)) return -1;
-        struct pollfd p = {s, POLLIN, 0};
-        unsigned char reply[64];
-        if (::poll(&p, 1, 3000) != 1 || ::recv(s, reply, sizeof reply, 0) != 11 || reply[1] != transaction) return -1;
-        return reply[9] * 256 + reply[10];
-    };
+}
+
+// A read of holding register 200 of `unit`; the value, or -1 without an answer.
+int read_200(int s, unsigned char unit, unsigned char transaction) {
+    const unsigned char q[] = {0, transaction, 0, 0, 0, 6, unit, 3, 0, 200, 0, 1};
+    if (::send(s, q, sizeof q, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof q)) return -1;
+    struct pollfd p = {s, POLLIN, 0};
+    unsigned char reply[64];
+    if (::poll(&p, 1, 3000) != 1 || ::recv(s, reply, sizeof reply, 0) != 11 || reply[1] != transaction) return -1;
+    return reply[9] * 256 + reply[10];
+}
+
+// A connection of a master of `unit` that got its first answer (the scanner
+// waits after each connection it hands over), or -1.
+int served_connection(int port, unsigned char unit) {
+    int s = -1;
+    eventually(
+        [&] {
+            if (s < 0) s = connect_to(port);
+            if (s >= 0 && read_200(s, unit, 1) >= 0) return true;
+            if (s >= 0) ::close(s);
+            s = -1;
+            return false;
+        },
+        10000);
+    return s;
+}
+
+// Two slave ports, each with its own master, are served at once: a master that
+// leaves half a request holds the other one up in nothing, a master that closes
+// its side with half a request sent loses its connection at once, each silent
+// connection ends at its own port's time-out, and a port that the block moves
+// away and back is served again.
+TEST(ModbusSlaveTcp, TwoPortsServedAtOnceEachWithItsOwnTimeOut) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    second_slave second;
+    start_second_slave(second);
+    INTEGER& tcnt = second.tcnt;
     const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
     ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
     const int a = connect_to(port);
     ASSERT_GE(a, 0);
     ASSERT_EQ(read_200(a, 7, 1), 10);
-    // The scanner waits after each connection it hands over.
-    int b = -1;
-    ASSERT_TRUE(eventually(
-        [&] {
-            if (b < 0) b = connect_to(port);
-            if (b >= 0 && read_200(b, 8, 1) == 99) return true;
-            if (b >= 0) ::close(b);
-            b = -1;
-            return false;
-        },
-        10000));
+    int b = served_connection(port, 8);
+    ASSERT_GE(b, 0);
 
     const unsigned char half[] = {0, 2, 0, 0, 0, 6, 7};
     ASSERT_EQ(::send(a, half, sizeof half, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof half));
@@ -396,17 +420,62 @@ TEST(ModbusSlaveTcp, TwoPortsServedAtOnceEachWithItsOwnTimeOut) {
     mr_i[3] = 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     mr_i[3] = second_row;
-    b = -1;
-    EXPECT_TRUE(eventually(
-        [&] {
-            if (b < 0) b = connect_to(port);
-            if (b >= 0 && read_200(b, 8, 1) == 99 && read_200(b, 8, 2) == 99) return true;
-            if (b >= 0) ::close(b);
-            b = -1;
-            return false;
-        },
-        10000));
-    if (b >= 0) ::close(b);
+    b = served_connection(port, 8);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(read_200(b, 8, 2), 99);
+    ::close(b);
+    QXOS_KillProcess(slave.scanner);
+    qxhost::task_join(slave.scanner, 10000);
+}
+
+// A master that sends requests and reads no reply fills its connection until a
+// reply cannot go out for a second: it loses its connection then, and the master
+// of the other port is answered meanwhile, after that second at most.
+TEST(ModbusSlaveTcp, AMasterThatReadsNoRepliesLosesItsConnection) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    slave.timeout = 5.0f;
+    second_slave second;
+    start_second_slave(second);
+    second.timeout = 5.0f;
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const int a = served_connection(port, 7);
+    ASSERT_GE(a, 0);
+    const int b = served_connection(port, 8);
+    ASSERT_GE(b, 0);
+    const int small = 4096;
+    ASSERT_EQ(::setsockopt(a, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    // Requests until nothing more goes in: the slave is stuck at a reply.
+    const unsigned char q[] = {0, 9, 0, 0, 0, 6, 7, 3, 0, 200, 0, 4};
+    long sent = 0;
+    const auto flood_end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < flood_end) {
+        const ssize_t n = ::send(a, q, sizeof q, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+        struct pollfd p = {a, POLLOUT, 0};
+        if (::poll(&p, 1, 300) == 0) break;
+    }
+    ASSERT_GT(sent, 0);
+    EXPECT_EQ(read_200(b, 8, 2), 99) << "the other port is served";
+    // The connection ends: the replies that came, then its end or a reset.
+    bool ended = false;
+    unsigned char junk[4096];
+    const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended && std::chrono::steady_clock::now() < end_by) {
+        struct pollfd p = {a, POLLIN, 0};
+        if (::poll(&p, 1, 500) != 1) continue;
+        const ssize_t n = ::recv(a, junk, sizeof junk, 0);
+        ended = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+    }
+    EXPECT_TRUE(ended) << sent << " bytes of requests sent";
+    EXPECT_EQ(read_200(b, 8, 3), 99);
+    ::close(a);
+    ::close(b);
     QXOS_KillProcess(slave.scanner);
     qxhost::task_join(slave.scanner, 10000);
 }
