@@ -138,6 +138,10 @@ enum ModbusTcpLook {
 int modbus_tcp_server_look(int port, ModbusMessage *m, int peer_ended, int *fd, int *needed);
 // Ends the connection of a server row (its time-out ran out, or a reply could not go out).
 void modbus_tcp_server_end(int port);
+// Sends the reply of a server row as QXtcp_server_modwrite does, but gives up when
+// the whole of it has not gone out within `within_ms` (a master that reads no
+// replies): 0 sent, QXIO_FAIL otherwise.
+int modbus_tcp_server_reply(int port, ModbusMessage *m, int within_ms);
 void ModPoll_SetIp(const struct modtable *row, ModbusMessage *m);
 extern unsigned char Tcp502Buf[262];
 extern int Tcp502ct;

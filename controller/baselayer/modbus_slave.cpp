@@ -91,6 +91,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTcpPorts = 64;
 // A port without a connection is looked at this often for one handed over.
 constexpr int kHandOverLookMs = 200;
+// The longest a reply may take to go out.
+constexpr int kReplyWithinMs = 1000;
 
 struct tcp_port {
     bool used = false;         // served by the task
@@ -134,9 +136,9 @@ void serve_turn(tcp_port &p, ModbusMessage &request, ModbusMessage &reply, Clock
     p.peer_ended = false;
     if (found == MB_TCP_TAKEN) {
         p.timing = false;
-        // A master that takes no reply for a second ends its connection, so that it
+        // A master that takes no reply for a second loses its connection, so that it
         // holds the other ports up no longer.
-        if (answer(p.a, request, reply) && QXtcp_server_modwrite(p.port, &reply) != 0) {
+        if (answer(p.a, request, reply) && modbus_tcp_server_reply(p.port, &reply, kReplyWithinMs) != 0) {
             modbus_tcp_server_end(p.port);
             fd = -1;
         }
@@ -151,8 +153,9 @@ void serve_turn(tcp_port &p, ModbusMessage &request, ModbusMessage &reply, Clock
     // A connection's socket is looked at again once the wait sees it readable.
     p.look = p.fd < 0;
     if (p.fd >= 0 && !p.timing) {
+        // The wait for the next request begins once the reply has gone out.
         p.timing = true;
-        p.deadline = now + std::chrono::milliseconds(request_wait_ms(p.a));
+        p.deadline = (found == MB_TCP_TAKEN ? Clock::now() : now) + std::chrono::milliseconds(request_wait_ms(p.a));
     }
     if (p.fd < 0) p.timing = false;
 }

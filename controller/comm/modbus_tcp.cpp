@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "modbus_frame.h"
+#include "vxhost.h"
 
 extern "C" {
 
@@ -321,6 +323,31 @@ int QXtcp_server_modwrite(int port, ModbusMessage *m) {
     const int n = modbus_mbap_bytes(m, transaction, protocol, out, sizeof out);
     if (n == 0) return QXIO_FAIL;
     return QXIO_devSendto(port, reinterpret_cast<char *>(out), n, 0, m->address, 16);
+}
+
+int modbus_tcp_server_reply(int port, ModbusMessage *m, int within_ms) {
+    const struct devsw *row = row_of(port);
+    sock_port_block *b = block_of(row);
+    if (row == nullptr || b == nullptr || other_cpu(row) || b->sock < 0) return QXIO_FAIL;
+    unsigned char out[sizeof m->frame + 6];
+    const unsigned transaction = m->header[0] * 256u + m->header[1];
+    const unsigned protocol = m->header[2] * 256u + m->header[3];
+    const int n = modbus_mbap_bytes(m, transaction, protocol, out, sizeof out);
+    if (n == 0) return QXIO_FAIL;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(within_ms);
+    int sent = 0;
+    while (sent < n) {
+        const ssize_t k = ::send(b->sock, out + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (k > 0) {
+            sent += static_cast<int>(k);
+            continue;
+        }
+        if (k < 0 && errno == EINTR) continue;
+        if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return QXIO_FAIL;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || qxhost::wait_fd(b->sock, true, static_cast<int>(left.count())) < 0) return QXIO_FAIL;
+    }
+    return 0;
 }
 
 void MOD_ShutdownTCPSocket(int port, int wait) {

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,9 +215,11 @@ TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
     qxhost::task_join(scanner, 10000);
 }
 
-// A connection to the scanner from 127.0.0.1, or -1.
-int connect_to(int port) {
+// A connection to the scanner from 127.0.0.1, or -1; with `receive_buffer`, a
+// connection that takes at most about that many bytes unread.
+int connect_to(int port, int receive_buffer = 0) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s >= 0 && receive_buffer > 0) ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in to;
     std::memset(&to, 0, sizeof to);
     to.sin_family = AF_INET;
@@ -291,6 +294,8 @@ TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
         {3, {7, 5}, 80},          // the gap spans one of the slave port's slices
         {4, {6, 1, 1, 1, 3}, 15},
     };
+    // The slave's wait for the next request begins after the last request came.
+    auto start = std::chrono::steady_clock::now();
     for (const Case& c : cases) {
         const unsigned char q[] = {0, c.transaction, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
         size_t at = 0;
@@ -299,13 +304,13 @@ TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
             ASSERT_EQ(::send(s, q + at, piece, MSG_NOSIGNAL), static_cast<ssize_t>(piece));
             at += piece;
         }
+        start = std::chrono::steady_clock::now();
         ASSERT_EQ(at, sizeof q);
         EXPECT_TRUE(replied(s, c.transaction)) << "transaction " << int(c.transaction);
     }
     // Half a request, then silence.
     const unsigned char part[] = {0, 5, 0, 0, 0};
     ASSERT_EQ(::send(s, part, sizeof part, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof part));
-    const auto start = std::chrono::steady_clock::now();
     struct pollfd p = {s, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the connection is never ended";
     const auto waited =
@@ -363,11 +368,11 @@ int read_200(int s, unsigned char unit, unsigned char transaction) {
 
 // A connection of a master of `unit` that got its first answer (the scanner
 // waits after each connection it hands over), or -1.
-int served_connection(int port, unsigned char unit) {
+int served_connection(int port, unsigned char unit, int receive_buffer = 0) {
     int s = -1;
     eventually(
         [&] {
-            if (s < 0) s = connect_to(port);
+            if (s < 0) s = connect_to(port, receive_buffer);
             if (s >= 0 && read_200(s, unit, 1) >= 0) return true;
             if (s >= 0) ::close(s);
             s = -1;
@@ -440,16 +445,18 @@ TEST(ModbusSlaveTcp, AMasterThatReadsNoRepliesLosesItsConnection) {
     second.timeout = 5.0f;
     const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
     ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
-    const int a = served_connection(port, 7);
+    const int a = served_connection(port, 7, 4096);
     ASSERT_GE(a, 0);
+    // The slave's side of the connection keeps few replies unsent.
+    const sock_port_block* row = *static_cast<sock_port_block* const*>(devtab[MB_TCP_SLAVE].dvram);
+    const int small = 4096;
+    ASSERT_EQ(::setsockopt(row->sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
     const int b = served_connection(port, 8);
     ASSERT_GE(b, 0);
-    const int small = 4096;
-    ASSERT_EQ(::setsockopt(a, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
     // Requests until nothing more goes in: the slave is stuck at a reply.
     const unsigned char q[] = {0, 9, 0, 0, 0, 6, 7, 3, 0, 200, 0, 4};
     long sent = 0;
-    const auto flood_end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto flood_end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < flood_end) {
         const ssize_t n = ::send(a, q, sizeof q, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -472,7 +479,12 @@ TEST(ModbusSlaveTcp, AMasterThatReadsNoRepliesLosesItsConnection) {
         const ssize_t n = ::recv(a, junk, sizeof junk, 0);
         ended = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
     }
-    EXPECT_TRUE(ended) << sent << " bytes of requests sent";
+    // What the buffers held, should the connection not end.
+    int unread = -1, unsent = -1;
+    ::ioctl(a, FIONREAD, &unread);
+    ::ioctl(row->sock, TIOCOUTQ, &unsent);
+    EXPECT_TRUE(ended) << sent << " bytes of requests sent, " << slave.tcnt << " answered, " << unread
+                       << " bytes of replies unread, " << unsent << " unsent";
     EXPECT_EQ(read_200(b, 8, 3), 99);
     ::close(a);
     ::close(b);
