@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,11 +214,9 @@ TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
     qxhost::task_join(scanner, 10000);
 }
 
-// A connection to the scanner from 127.0.0.1, or -1; with `receive_buffer`, a
-// connection that takes at most about that many bytes unread.
-int connect_to(int port, int receive_buffer = 0) {
+// A connection to the scanner from 127.0.0.1, or -1.
+int connect_to(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s >= 0 && receive_buffer > 0) ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in to;
     std::memset(&to, 0, sizeof to);
     to.sin_family = AF_INET;
@@ -368,11 +365,11 @@ int read_200(int s, unsigned char unit, unsigned char transaction) {
 
 // A connection of a master of `unit` that got its first answer (the scanner
 // waits after each connection it hands over), or -1.
-int served_connection(int port, unsigned char unit, int receive_buffer = 0) {
+int served_connection(int port, unsigned char unit) {
     int s = -1;
     eventually(
         [&] {
-            if (s < 0) s = connect_to(port, receive_buffer);
+            if (s < 0) s = connect_to(port);
             if (s >= 0 && read_200(s, unit, 1) >= 0) return true;
             if (s >= 0) ::close(s);
             s = -1;
@@ -433,63 +430,45 @@ TEST(ModbusSlaveTcp, TwoPortsServedAtOnceEachWithItsOwnTimeOut) {
     qxhost::task_join(slave.scanner, 10000);
 }
 
-// A master that sends requests and reads no reply fills its connection until a
-// reply cannot go out for a second: it loses its connection then, and the master
-// of the other port is answered meanwhile, after that second at most.
-TEST(ModbusSlaveTcp, AMasterThatReadsNoRepliesLosesItsConnection) {
-    const int port = free_tcp_port();
-    tcp_slave& slave = start_tcp_slave(port);
-    slave.timeout = 5.0f;
-    second_slave second;
-    start_second_slave(second);
-    second.timeout = 5.0f;
-    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
-    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
-    const int a = served_connection(port, 7, 4096);
-    ASSERT_GE(a, 0);
-    // The slave's side of the connection keeps few replies unsent.
-    const sock_port_block* row = *static_cast<sock_port_block* const*>(devtab[MB_TCP_SLAVE].dvram);
+// The reply of a slave port whose master takes no replies gives up once it has
+// not gone out whole in its time, so that the master holds the other ports up no
+// longer; it goes out again once the master reads.
+TEST(ModbusSlaveTcp, AReplyThatCannotGoOutGivesUpInItsTime) {
+    start_socket_rows();
+    sock_port_block* row = *static_cast<sock_port_block* const*>(devtab[MB_TCP_SLAVE_2].dvram);
+    ASSERT_NE(row, nullptr);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     const int small = 4096;
-    ASSERT_EQ(::setsockopt(row->sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    const int b = served_connection(port, 8);
-    ASSERT_GE(b, 0);
-    // Requests until nothing more goes in: the slave is stuck at a reply.
-    const unsigned char q[] = {0, 9, 0, 0, 0, 6, 7, 3, 0, 200, 0, 4};
-    long sent = 0;
-    const auto flood_end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < flood_end) {
-        const ssize_t n = ::send(a, q, sizeof q, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += n;
+    ASSERT_EQ(::setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    ASSERT_EQ(::setsockopt(pair[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    const int kept = row->sock;
+    row->sock = pair[0];
+    ModbusMessage reply = request({8, 3, 2, 0, 99});
+    reply.header[1] = 5;
+    int sent = 0;
+    long failed_after_ms = -1;
+    while (sent < 100000 && failed_after_ms < 0) {
+        const auto start = std::chrono::steady_clock::now();
+        if (modbus_tcp_server_reply(MB_TCP_SLAVE_2, &reply, 200) == 0) {
+            ++sent;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
-        struct pollfd p = {a, POLLOUT, 0};
-        if (::poll(&p, 1, 300) == 0) break;
+        failed_after_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
     }
-    ASSERT_GT(sent, 0);
-    EXPECT_EQ(read_200(b, 8, 2), 99) << "the other port is served";
-    // The connection ends: the replies that came, then its end or a reset.
-    bool ended = false;
-    unsigned char junk[4096];
-    const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ended && std::chrono::steady_clock::now() < end_by) {
-        struct pollfd p = {a, POLLIN, 0};
-        if (::poll(&p, 1, 500) != 1) continue;
-        const ssize_t n = ::recv(a, junk, sizeof junk, 0);
-        ended = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+    EXPECT_GT(sent, 10);
+    EXPECT_GE(failed_after_ms, 190) << sent << " replies went out first";
+    EXPECT_LT(failed_after_ms, 3000);
+    // The master reads: replies go out again, each whole.
+    unsigned char in[65536];
+    while (::recv(pair[1], in, sizeof in, MSG_DONTWAIT) > 0) {
     }
-    // What the buffers held, should the connection not end.
-    int unread = -1, unsent = -1;
-    ::ioctl(a, FIONREAD, &unread);
-    ::ioctl(row->sock, TIOCOUTQ, &unsent);
-    EXPECT_TRUE(ended) << sent << " bytes of requests sent, " << slave.tcnt << " answered, " << unread
-                       << " bytes of replies unread, " << unsent << " unsent";
-    EXPECT_EQ(read_200(b, 8, 3), 99);
-    ::close(a);
-    ::close(b);
-    QXOS_KillProcess(slave.scanner);
-    qxhost::task_join(slave.scanner, 10000);
+    EXPECT_EQ(modbus_tcp_server_reply(MB_TCP_SLAVE_2, &reply, 200), 0);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    row->sock = kept;
 }
 
 }  // namespace
