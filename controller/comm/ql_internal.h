@@ -143,8 +143,8 @@ int IsControlRunning();
 void TcpQlSlave();
 // What the slave task waits for after a poll of the TCP transport: each served
 // connection until its next header or the rest of its request waits (a request
-// held back for a login wait is left to the poll period). The entries stored,
-// or -1 when a connection has a request waiting already.
+// held back for a login wait is left to the poll period). The entries stored;
+// one whose bytes wait already ends the wait at once.
 int TcpQlWaitSet(qxhost::InputWait *into, int most);
 void TcpQlListener();
 void TcpQlClose();

@@ -18,8 +18,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -172,35 +172,39 @@ void FreeCurTcpSocket() {
     r.socket = 0;
 }
 
-// What a connection's socket holds: the bytes waiting, and whether any more can
-// come. A peer that closed its side sends nothing after what is waiting, so a
-// request it left unfinished never completes.
+// What a connection's socket holds, as far as the current record needs it: one
+// look (a peek of up to the rest of a frame) tells at once that nothing waits,
+// that the peer closed, or how many of the bytes wanted wait. Only when part of
+// a frame waits does a second look tell whether any more can come: a peer that
+// closed its side sends nothing after what is waiting, so a request it left
+// unfinished never completes.
 struct Waiting {
     int bytes = 0;
     bool broken = false;   // an error on the socket, or the peer reset it
     bool ended = false;    // the peer closed: nothing comes after these bytes
 };
 
-Waiting socket_state(int socket) {
+// The record's header, when it is still in the socket, and the largest body.
+uint8_t g_look[kHeaderBytes + QL_REQUEST_MAX];
+
+Waiting look_at(int socket, int most) {
     Waiting w;
-    int n = 0;
-    if (::ioctl(socket, FIONREAD, &n) != 0) {
+    const ssize_t got = ::recv(socket, g_look, static_cast<size_t>(most), MSG_PEEK | MSG_DONTWAIT);
+    if (got > 0)
+        w.bytes = static_cast<int>(got);
+    else if (got == 0)
+        w.ended = true;
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
         w.broken = true;
-        return w;
-    }
-    w.bytes = n > 0 ? n : 0;
-    pollfd p = {socket, static_cast<short>(POLLIN | POLLRDHUP), 0};
-    if (::poll(&p, 1, 0) == 1) {
-        if ((p.revents & (POLLERR | POLLNVAL)) != 0) w.broken = true;
-        if ((p.revents & (POLLHUP | POLLRDHUP)) != 0) w.ended = true;
-        if (w.bytes == 0 && (p.revents & POLLIN) != 0) {
-            char c;
-            const ssize_t got = ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (got == 0) w.ended = true;
-            if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) w.broken = true;
-        }
-    }
     return w;
+}
+
+// Whether more can come after the bytes that wait.
+void look_for_end(int socket, Waiting *w) {
+    pollfd p = {socket, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    if (::poll(&p, 1, 0) != 1) return;
+    if ((p.revents & (POLLERR | POLLNVAL)) != 0) w->broken = true;
+    if ((p.revents & (POLLHUP | POLLRDHUP)) != 0) w->ended = true;
 }
 
 // True when the connection can never deliver `needed` bytes: the socket is
@@ -212,71 +216,110 @@ int read_some(int socket, uint8_t *into, int n) {
     return got > 0 ? static_cast<int>(got) : 0;
 }
 
-// 1 when a header is held for the current record.
-int tcpGetHeader() {
+// Takes the header of the current record out of the socket (it is waiting):
+// false when the socket gave less, and the record is freed.
+bool take_header() {
     QLTcpPort &r = *pCurQLTcpPort;
-    if (r.pendingLength != 0) return 1;
-    const Waiting w = socket_state(r.socket);
-    if (never_completes(w, kHeaderBytes)) {
-        FreeCurTcpSocket();
-        return 0;
-    }
-    if (w.bytes < kHeaderBytes) return 0;
-    uint8_t *in = pTcpBuffers->input;
-    int got = read_some(r.socket, in, kHeaderBytes);
-    if (got < kHeaderBytes) got += read_some(r.socket, in + got, kHeaderBytes - got);
+    uint8_t header[kHeaderBytes];
+    int got = read_some(r.socket, header, kHeaderBytes);
+    if (got < kHeaderBytes) got += read_some(r.socket, header + got, kHeaderBytes - got);
     if (got < kHeaderBytes) {
         FreeCurTcpSocket();
-        return 0;
+        return false;
     }
-    r.channel = in[0];
-    r.pendingLength = static_cast<uint16_t>((in[1] << 8) | in[2]);
-    uint8_t error = 0;
-    if (r.channel > CHANNEL_QL_REQUEST)
-        error = E_CHANNEL_NOT_SUPPORTED;
-    else if (static_cast<uint16_t>(r.pendingLength - 1) > QL_REQUEST_MAX - 1)
-        error = E_CHANNEL_MSG_TOO_LARGE;
-    if (error == 0) return 1;
-    tcpReplyChannelError(error);
-    tcpClearCurrentSocket();
-    return 0;
+    return true;
 }
 
-// True when the request waiting on the record's socket checks a password
-// that may not be judged yet. The request stays in the socket; it counts as
-// activity, so the wait never lets the record expire.
-bool login_must_wait(QLTcpPort &r) {
-    uint8_t *in = pTcpBuffers->input;
-    const ssize_t got = ::recv(r.socket, in, r.pendingLength, MSG_PEEK | MSG_DONTWAIT);
-    if (got <= 0) return false;
+// True when the request `body` of the record checks a password that may not be
+// judged yet. The request stays in the socket; it counts as activity, so the
+// wait never lets the record expire.
+bool login_must_wait(QLTcpPort &r, const uint8_t *body, int length) {
     const QlSession s = session_of(r);
-    if (QlRequestWait(&s, in, static_cast<int>(got)) <= 0) return false;
+    if (QlRequestWait(&s, body, length) <= 0) return false;
     r.lastActivity = GetTickCount();
     return true;
 }
 
-// The length of a complete request of the current record, else 0.
+// The length of a complete request of the current record, else 0. A header
+// whose body has not all come is taken out of the socket on its own
+// (pendingLength); a complete frame is read with one receive.
 int QLtcpRead() {
-    if (tcpGetHeader() == 0) return 0;
     QLTcpPort &r = *pCurQLTcpPort;
-    const Waiting w = socket_state(r.socket);
-    if (never_completes(w, r.pendingLength)) {
-        FreeCurTcpSocket();
-        return 0;
-    }
-    if (w.bytes < r.pendingLength) return 0;
     TcpBuffers &b = *pTcpBuffers;
-    if (r.channel == CHANNEL_QL_REQUEST && r.connected != 0 && login_must_wait(r)) {
+    // Header bytes still in the socket before the body.
+    const int head = r.pendingLength != 0 ? 0 : kHeaderBytes;
+    Waiting w = look_at(r.socket, head + (head != 0 ? QL_REQUEST_MAX : r.pendingLength));
+    if (head != 0) {
+        if (w.bytes > 0 && w.bytes < kHeaderBytes) look_for_end(r.socket, &w);
+        if (never_completes(w, kHeaderBytes)) {
+            FreeCurTcpSocket();
+            return 0;
+        }
+        if (w.bytes < kHeaderBytes) return 0;
+        r.channel = g_look[0];
+        const uint16_t length = static_cast<uint16_t>((g_look[1] << 8) | g_look[2]);
+        uint8_t error = 0;
+        if (r.channel > CHANNEL_QL_REQUEST)
+            error = E_CHANNEL_NOT_SUPPORTED;
+        else if (static_cast<uint16_t>(length - 1) > QL_REQUEST_MAX - 1)
+            error = E_CHANNEL_MSG_TOO_LARGE;
+        if (error != 0) {
+            if (!take_header()) return 0;
+            r.pendingLength = length;
+            tcpReplyChannelError(error);
+            tcpClearCurrentSocket();
+            return 0;
+        }
+        if (w.bytes < kHeaderBytes + length) {
+            // The body has not all come: the header is taken alone.
+            look_for_end(r.socket, &w);
+            if (never_completes(w, kHeaderBytes + length)) {
+                FreeCurTcpSocket();
+                return 0;
+            }
+            if (take_header()) r.pendingLength = length;
+            return 0;
+        }
+        r.pendingLength = length;
+    } else {
+        if (w.bytes > 0 && w.bytes < r.pendingLength) look_for_end(r.socket, &w);
+        if (never_completes(w, r.pendingLength)) {
+            FreeCurTcpSocket();
+            return 0;
+        }
+        if (w.bytes < r.pendingLength) return 0;
+    }
+    const int length = r.pendingLength;
+    if (r.channel == CHANNEL_QL_REQUEST && r.connected != 0 && login_must_wait(r, g_look + head, length)) {
         // Held in the socket until the wait after failed logins is over; a peer
         // that closes meanwhile gets no answer.
+        if (head != 0 && !take_header()) return 0;
         g_held[pCurQLTcpPort - QLTcpPorts] = true;
+        look_for_end(r.socket, &w);
         if (w.ended) FreeCurTcpSocket();
         return 0;
     }
-    int got = read_some(r.socket, b.input, r.pendingLength);
-    if (got < r.pendingLength) got += read_some(r.socket, b.input + got, r.pendingLength - got);
+    // The whole frame (what of it is still in the socket) in one receive.
+    uint8_t header[kHeaderBytes];
+    iovec parts[2] = {{header, static_cast<size_t>(head)}, {b.input, static_cast<size_t>(length)}};
+    msghdr m;
+    std::memset(&m, 0, sizeof m);
+    m.msg_iov = head != 0 ? parts : parts + 1;
+    m.msg_iovlen = head != 0 ? 2 : 1;
+    const ssize_t taken = ::recvmsg(r.socket, &m, MSG_DONTWAIT);
+    int got = taken > 0 ? static_cast<int>(taken) : 0;
+    if (got < head) {
+        // Less than the header: what is left of it, as a header is read alone.
+        got += read_some(r.socket, header + got, head - got);
+        if (got < head) {
+            FreeCurTcpSocket();
+            return 0;
+        }
+    }
+    got -= head;
+    if (got < length) got += read_some(r.socket, b.input + got, length - got);
     b.input_length = static_cast<uint16_t>(got);
-    if (got < r.pendingLength) {
+    if (got < length) {
         tcpReplyChannelError(E_CHANNEL_MSG_INCOMPLETE);
         tcpClearCurrentSocket();
         return 0;
@@ -416,14 +459,12 @@ void TcpQlSlave() {
 }
 
 int TcpQlWaitSet(qxhost::InputWait *into, int most) {
+    // A connection whose frame waits already ends the wait at once.
     int count = 0;
-    for (int i = 0; i < QL_TCP_PORTS; ++i) {
+    for (int i = 0; i < QL_TCP_PORTS && count < most; ++i) {
         const QLTcpPort &r = QLTcpPorts[i];
         if (r.inUse == 0 || g_held[i]) continue;
-        const int needed = r.pendingLength != 0 ? r.pendingLength : kHeaderBytes;
-        int waiting = 0;
-        if (::ioctl(r.socket, FIONREAD, &waiting) == 0 && waiting >= needed) return -1;
-        if (count < most) into[count++] = qxhost::InputWait{r.socket, needed};
+        into[count++] = qxhost::InputWait{r.socket, r.pendingLength != 0 ? r.pendingLength : kHeaderBytes};
     }
     return count;
 }

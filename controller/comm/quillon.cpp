@@ -47,21 +47,14 @@ bool application_ran() { return &AllRgExecutedwMMM == nullptr || AllRgExecutedwM
 constexpr int kPollMs = 10;
 
 // Between two polls: the poll period, ended early by a request that comes in on
-// a connection or a serial port; no wait when one is waiting already.
+// a connection or a serial port, at once when one is waiting already.
 void wait_for_requests() {
     constexpr int kMostWaits = 32;
     qxhost::InputWait waits[kMostWaits];
     int count = 0;
     if (application_ran()) {
         if (pSerialQlSlave != nullptr && serialQlWaitSet != nullptr) count += serialQlWaitSet(waits, kMostWaits);
-        if (pTcpQlSlave == &TcpQlSlave) {
-            const int tcp = TcpQlWaitSet(waits + count, kMostWaits - count);
-            if (tcp < 0) {
-                QXOS_SleepMillisec(0);
-                return;
-            }
-            count += tcp;
-        }
+        if (pTcpQlSlave == &TcpQlSlave) count += TcpQlWaitSet(waits + count, kMostWaits - count);
     }
     qxhost::wait_input(waits, count, kPollMs);
 }

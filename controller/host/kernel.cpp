@@ -1579,10 +1579,10 @@ int bytes_readable(int fd) {
 }
 
 // A stream socket reports itself readable only once `bytes` bytes wait (or
-// its peer has closed); other descriptors ignore the setting.
-void set_low_water(int fd, int bytes) {
+// its peer has closed); other descriptors ignore the setting (false: not kept).
+bool set_low_water(int fd, int bytes) {
     const int value = bytes > 1 ? bytes : 1;
-    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value);
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &value, sizeof value) == 0;
 }
 
 }  // namespace
@@ -1613,19 +1613,24 @@ int wait_input(const InputWait *waits, int count, int timeout_ms) {
     constexpr int kMost = 64;
     struct pollfd live[kMost];
     int wanted[kMost];
+    bool lowered[kMost];
     int n_live = 0;
     for (int i = 0; i < count && n_live < kMost; ++i) {
         if (waits[i].fd < 0) continue;
         std::memset(&live[n_live], 0, sizeof live[n_live]);
         live[n_live].fd = waits[i].fd;
-        live[n_live].events = POLLIN;
+        live[n_live].events = POLLIN | POLLRDHUP;
         wanted[n_live] = waits[i].bytes > 1 ? waits[i].bytes : 1;
-        if (wanted[n_live] > 1) set_low_water(live[n_live].fd, wanted[n_live]);
+        lowered[n_live] = false;
         ++n_live;
     }
     int ready = 0;
-    // A descriptor that wakes the wait without the bytes it waits for (a peer
-    // that closed, an error, a socket that keeps no low-water mark) leaves the
+    // A socket that wakes the wait with part of what it waits for gets a
+    // low-water mark of the whole and is waited for again: the mark costs two
+    // system calls, so only a socket whose frame comes in pieces pays them.
+    // A descriptor that wakes the wait without the bytes it waits for
+    // otherwise (a peer that closed, an error, a descriptor that keeps no
+    // low-water mark, one that woke the wait with its mark set) leaves the
     // wait; the others are waited for until the time is up.
     while (n_live > 0 && ready == 0) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -1634,18 +1639,27 @@ int wait_input(const InputWait *waits, int count, int timeout_ms) {
         if (n == 0) break;
         int kept = 0;
         for (int i = 0; i < n_live; ++i) {
-            if (n > 0 && live[i].revents == 0) {
-                live[kept] = live[i];
-                wanted[kept++] = wanted[i];
-                continue;
+            bool keep = n > 0 && live[i].revents == 0;
+            if (!keep) {
+                const int bytes = n > 0 ? bytes_readable(live[i].fd) : -1;
+                constexpr short kEnds = POLLERR | POLLHUP | POLLNVAL | POLLRDHUP;
+                if (bytes >= wanted[i])
+                    ++ready;
+                else if (bytes >= 0 && wanted[i] > 1 && !lowered[i] && (live[i].revents & kEnds) == 0 &&
+                         set_low_water(live[i].fd, wanted[i]))
+                    keep = lowered[i] = true;
+                if (!keep && lowered[i]) set_low_water(live[i].fd, 1);
             }
-            if (n > 0 && bytes_readable(live[i].fd) >= wanted[i]) ++ready;
-            if (wanted[i] > 1) set_low_water(live[i].fd, 1);
+            if (!keep) continue;
+            live[kept] = live[i];
+            live[kept].revents = 0;
+            wanted[kept] = wanted[i];
+            lowered[kept++] = lowered[i];
         }
         n_live = kept;
     }
     for (int i = 0; i < n_live; ++i)
-        if (wanted[i] > 1) set_low_water(live[i].fd, 1);
+        if (lowered[i]) set_low_water(live[i].fd, 1);
     if (ready > 0) return ready;
     // Nothing came: the wait lasts its whole time, as the sleep of a poll would.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -136,6 +136,55 @@ TEST_F(QlTcp, FramesInPiecesAreAnsweredWithoutHoldingUpTheOthers) {
     EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0x00, 0, 0, 0, 0}));
 }
 
+// Frames of the largest size, frames with the next one's start behind them in
+// the socket, and a request the peer sends just before it closes its side.
+TEST_F(QlTcp, WholeFramesAreAnsweredWhateverFollowsThem) {
+    Client c(port_);
+    ASSERT_TRUE(c.handshake());
+    Bytes big(1024 + 3, 0xEE);
+    big[0] = 1;
+    big[1] = 0x04;
+    big[2] = 0x00;
+    big[3] = 0x00;   // a ping, and what follows it
+    const Bytes read = {1, 0x00, 0x05, 0x23, 0x04, 0xF0, 0x00, 0x02};
+    const Bytes read_reply = {0x00, 0, 0, 0, 0};
+    struct Step {
+        std::vector<Bytes> pieces;   // sent 30 ms apart
+        std::vector<Bytes> replies;
+        const char *what;
+    };
+    const auto join = [](Bytes a, const Bytes &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Step steps[] = {
+        {{join(big, read)}, {{0x00}, read_reply}, "the largest request and another in one piece"},
+        {{Bytes(big.begin(), big.end() - 1), Bytes{big.back()}}, {{0x00}}, "the largest short of its last byte"},
+        {{Bytes(big.begin(), big.begin() + 3), Bytes(big.begin() + 3, big.end())}, {{0x00}}, "its header alone"},
+        {{join(big, Bytes(read.begin(), read.begin() + 2)), Bytes(read.begin() + 2, read.end())},
+         {{0x00}, read_reply},
+         "the largest and part of the next header"},
+        {{join(read, Bytes(read.begin(), read.begin() + 5)), Bytes(read.begin() + 5, read.end())},
+         {read_reply, read_reply},
+         "a request and part of the next body"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        for (size_t i = 0; i < s.pieces.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            c.send_bytes(s.pieces[i]);
+        }
+        for (const Bytes &r : s.replies) EXPECT_EQ(c.reply(), std::make_pair(1, r));
+    }
+    // A request sent just before the peer closes its side is answered; then the
+    // record is freed.
+    c.send_bytes(read);
+    ASSERT_EQ(::shutdown(c.fd(), SHUT_WR), 0);
+    EXPECT_EQ(c.reply(), std::make_pair(1, read_reply));
+    EXPECT_TRUE(c.closed());
+    EXPECT_TRUE(testing_support::eventually([] { return records_in_use() == 0; }));
+}
+
 TEST_F(QlTcp, ANinthClientIsClosedAndTheEightGoOn) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 8; ++i) {
