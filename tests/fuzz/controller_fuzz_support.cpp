@@ -10,12 +10,23 @@
 namespace {
 void discard(const char *, std::size_t, void *) {}
 
+// The run's own directory, removed when the program ends.
+std::string g_made;
+void remove_made() {
+    std::error_code ignored;
+    if (!g_made.empty()) std::filesystem::remove_all(g_made, ignored);
+}
+
 const std::string &app_dir() {
     static const std::string dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "qxfuzz-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         const char *made = mkdtemp(buffer.data());
+        if (made != nullptr) {
+            g_made = made;
+            std::atexit(remove_made);
+        }
         const std::string root = std::string(made ? made : ".") + "/root";
         qxhost::set_file_root(root);
         qxhost::console_set_sink(&discard, nullptr);
