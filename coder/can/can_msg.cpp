@@ -56,7 +56,7 @@ constexpr int rategrp = 0, enable = 1, trigger = 2, node_id = 3, msg_nmbr = 4, i
               oneshot = 8, id_en = 9, id = 10;
 }
 namespace sdo {
-constexpr int rategrp = 0, enable = 1, dn_trig = 2, up_trig = 3, trig_t = 4, node_id = 5, index = 6, sub_index = 7,
+[[maybe_unused]] constexpr int rategrp = 0, enable = 1, dn_trig = 2, up_trig = 3, trig_t = 4, node_id = 5, index = 6, sub_index = 7,
               id_out = 8, sent = 9, new_msg = 10, status = 11, tdata1 = 12, tdata2 = 13, new_data = 14, rpt_w = 15,
               rpt_r = 16;
 }

@@ -32,7 +32,7 @@ std::string rc(double v) { return rclookup(v); }
 
 // Field positions of CO_KSV.
 namespace ksvf {
-constexpr int rategrp = 0, enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, product_id = 6,
+[[maybe_unused]] constexpr int rategrp = 0, enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, product_id = 6,
               rev_num = 7, ser_num = 8, timeout1 = 9, msg_to1 = 10, new_msg1 = 11, timeout2 = 15, msg_to2 = 16,
               new_msg2 = 17, msg7idout = 37, demand = 40, ksv = 41, sd = 42, reset = 43, res_chk = 44,
               analog_pd = 45, use_a_bkup = 46, trk_mx_dif = 47, trk_time = 48, res_mx_df1 = 49, res_mx_df2 = 50,
@@ -61,7 +61,7 @@ int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
 
 // Field positions of CO_MZL.
 namespace mzlf {
-constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 9, msg_to1 = 10,
+[[maybe_unused]] constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 9, msg_to1 = 10,
               new_msg1 = 11, timeout2 = 15, msg_to2 = 16, new_msg2 = 17, msg9idout = 45, demand = 50, sd = 51,
               alm_rst = 52, ct_enable = 53, poserr_ovr = 54, fbdiff_ovr = 55, kp = 56, ki = 57, null_i = 58,
               null_i_off = 59, cal_stat_r = 60, cal_mode_e = 61, at_min_pos = 62, at_max_pos = 63, save_cal = 64,
