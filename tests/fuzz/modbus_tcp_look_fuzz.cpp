@@ -50,7 +50,7 @@ sockaddr_in loopback(uint16_t port) {
     return a;
 }
 
-sock_port_block *block() { return *reinterpret_cast<sock_port_block **>(&Sockpram1); }
+sock_port_block *block() { return *static_cast<sock_port_block *const *>(devtab[kRow].dvram); }
 
 // A new connection: the master's end, the slave's end in the row (state 6).
 int connect_pair() {
