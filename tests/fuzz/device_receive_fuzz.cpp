@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qxos.h"
+#include "fuzz_stream.h"
 #include "vxhost.h"
 
 // The device table and port tables a generated program would define.
@@ -47,15 +48,6 @@ struct devsw row_of(char type, int dev, char **pram) {
     return r;
 }
 
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 uint16_t port_of(int s) {
     sockaddr_in a;
     socklen_t len = sizeof a;
@@ -81,7 +73,7 @@ Rows &rows() {
         }
         qxhost::set_net_bind_address("127.0.0.1");
         x->udp_peer = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in any = loopback(0);
+        sockaddr_in any = fuzz_loopback(0);
         ::bind(x->udp_peer, reinterpret_cast<sockaddr *>(&any), sizeof any);
         const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
         ::bind(probe, reinterpret_cast<sockaddr *>(&any), sizeof any);
@@ -90,12 +82,12 @@ Rows &rows() {
         ::close(probe);
         vxudpinit_WSock(&x->udp);
         vxudpcntl_WSock(&x->udp, TCTIMEOUT, 5, 0);
-        x->udp_to = loopback(x->udp.dvchan);
+        x->udp_to = fuzz_loopback(x->udp.dvchan);
 
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
         ::bind(listener, reinterpret_cast<sockaddr *>(&any), sizeof any);
         ::listen(listener, 1);
-        const sockaddr_in server = loopback(port_of(listener));
+        const sockaddr_in server = fuzz_loopback(port_of(listener));
         x->tcp_peer = ::socket(AF_INET, SOCK_STREAM, 0);
         ::connect(x->tcp_peer, reinterpret_cast<const sockaddr *>(&server), sizeof server);
         x->tcp = row_of('f', 3, &x->tcp_pram);
@@ -119,17 +111,6 @@ int frame_once(struct devsw *row, int most) {
     return vxtcprecv_WSock(row, buffer.data(), most, 0, nullptr, nullptr);
 }
 
-std::vector<std::string> pieces(const uint8_t *data, size_t size) {
-    std::vector<std::string> out(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0xFF)
-            out.emplace_back();
-        else
-            out.back().push_back(static_cast<char>(data[i]));
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -137,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Rows &r = rows();
     const uint8_t choice = data[0];
     const int most = 1 + data[1];
-    const std::vector<std::string> sent = pieces(data + 2, size - 2);
+    const std::vector<std::string> sent = fuzz_pieces(data + 2, size - 2);
     // At most this many reads: every read that returns data takes at least a byte.
     const int limit = static_cast<int>(size) + 4;
     switch (choice % 4) {

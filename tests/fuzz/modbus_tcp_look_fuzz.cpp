@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "modbus_frame.h"
+#include "fuzz_stream.h"
 #include "vxhost.h"
 
 // What a generated program defines: one Modbus/TCP slave row.
@@ -41,15 +42,6 @@ namespace {
 
 constexpr int kRow = 1;
 
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 sock_port_block *block() { return *static_cast<sock_port_block *const *>(devtab[kRow].dvram); }
 
 // A new connection: the master's end, the slave's end in the row (state 6).
@@ -61,7 +53,7 @@ int connect_pair() {
     }
     if (block() == nullptr) return -1;
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in any = loopback(0);
+    sockaddr_in any = fuzz_loopback(0);
     ::bind(listener, reinterpret_cast<sockaddr *>(&any), sizeof any);
     ::listen(listener, 1);
     socklen_t len = sizeof any;
@@ -75,23 +67,12 @@ int connect_pair() {
     return master;
 }
 
-std::vector<std::string> pieces(const uint8_t *data, size_t size) {
-    std::vector<std::string> out(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0xFF)
-            out.emplace_back();
-        else
-            out.back().push_back(static_cast<char>(data[i]));
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     const uint8_t choice = data[0];
-    std::vector<std::string> sent = pieces(data + 1, size - 1);
+    std::vector<std::string> sent = fuzz_pieces(data + 1, size - 1);
     const int master = connect_pair();
     if (master < 0) return 0;
     if ((choice & 1) != 0) {

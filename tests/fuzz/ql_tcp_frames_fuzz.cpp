@@ -17,6 +17,7 @@
 
 #include "QlTcp.h"
 #include "controller_fuzz_support.h"
+#include "fuzz_stream.h"
 #include "ql_fixture.h"
 #include "ql_internal.h"
 #include "vxhost.h"
@@ -24,17 +25,6 @@
 namespace {
 
 void no_sleep(char, int, void *) {}
-
-std::vector<std::string> pieces(const uint8_t *data, size_t size) {
-    std::vector<std::string> out(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0xFF)
-            out.emplace_back();
-        else
-            out.back().push_back(static_cast<char>(data[i]));
-    }
-    return out;
-}
 
 void drain(int s) {
     char junk[4096];
@@ -72,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     r.socketAddr = 0x0100007F;
     r.changeToken = QL_TOKEN_ALLOWED;
     r.inUse = 1;
-    for (const std::string &piece : pieces(data + 1, size - 1)) {
+    for (const std::string &piece : fuzz_pieces(data + 1, size - 1)) {
         if (!piece.empty() && ::send(pair[1], piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
         TcpQlSlave();
         drain(pair[1]);
