@@ -1,5 +1,7 @@
 #include "app_run.h"
 
+#include "../common/free_port.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -227,6 +229,23 @@ std::map<std::string, std::string> stopped_values(const std::string& output) {
 double real_in(const std::string& line, const std::string& name) {
     const std::string s = value_in(line, name);
     return s.empty() ? NAN : std::stod(s);
+}
+
+std::vector<std::string> shown_run_args(const std::vector<std::string>& names) {
+    std::vector<std::string> args = {"--commands"};
+    for (const std::string& n : names) {
+        args.push_back("--show");
+        args.push_back(n);
+    }
+    args.push_back("APP.out");
+    return args;
+}
+
+std::vector<std::string> controller_env(const work_dir& dir, const std::vector<std::string>& more) {
+    std::vector<std::string> env = {"QX_FILE_ROOT=" + dir.file("fs"), "QX_NET_BIND=127.0.0.1",
+                                    "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
 }
 
 bool sample_until(controller_run& run, std::vector<std::string>& samples,

@@ -62,6 +62,13 @@ struct controller_run {
     std::string command(const std::string& line, int ms = 60000);
 };
 
+// The host controller's arguments for a run of APP.out that takes commands on its
+// standard input and shows `names` at every "show".
+std::vector<std::string> shown_run_args(const std::vector<std::string>& names);
+// The environment of such a run in `dir`: its file root fs, the service port on a
+// free port of 127.0.0.1, and `more` (the hardware file, bus recordings, ...).
+std::vector<std::string> controller_env(const work_dir& dir, const std::vector<std::string>& more = {});
+
 // The value of NAME in an answer or status line (" NAME=VALUE"), or empty.
 std::string value_in(const std::string& line, const std::string& name);
 // The same as a real number, NaN when NAME is not in the line.

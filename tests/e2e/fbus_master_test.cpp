@@ -409,16 +409,8 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     for (int i = 1; i <= 17; ++i) names.push_back("BI2.BI_V_" + std::to_string(i));
     for (const char* n : {"AI1.AI_V_1", "AI1.AI_V_2", "AIO.AI_V_1", "AIO.AI_V_2", "BAD.AI_V_1"}) names.push_back(n);
     for (int i = 1; i <= 8; ++i) names.push_back("ES.EX_STAT_" + std::to_string(i));
-    std::vector<std::string> args = {"--commands"};
-    for (const std::string& n : names) {
-        args.push_back("--show");
-        args.push_back(n);
-    }
-    args.push_back("APP.out");
-    controller_run run(d, args,
-                       {"QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
-                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port()),
-                        "QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    controller_run run(d, shown_run_args(names),
+                       controller_env(d, {"QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
 
     std::string line;

@@ -161,17 +161,9 @@ TEST(FxBoNodeRun, LongOutputsReadBackAndDroppedOff) {
     for (const bo_point& p : bo_points())
         for (const char* f : {".DISPLAY", ".RDBK"}) names.push_back(p.name + std::string(f));
     names.push_back("N2.DISPLAY");
-    std::vector<std::string> args = {"--commands"};
-    for (const std::string& n : names) {
-        args.push_back("--show");
-        args.push_back(n);
-    }
-    args.push_back("APP.out");
     const std::string pcap = d.file("bus.pcap");
-    controller_run run(d, args,
-                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap,
-                        "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
-                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    controller_run run(d, shown_run_args(names),
+                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
 
     std::vector<std::string> samples;

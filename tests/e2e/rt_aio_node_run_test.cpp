@@ -162,19 +162,12 @@ TEST(RtAioNodeRun, LongValuesBothWaysInTheirSlotsAndDroppedOff) {
     std::snprintf(hw, sizeof hw, "fxnode 12 kind=aio rt=1 off_while=%s ch1=%gmA ch5=%gV\n", off_file.c_str(), k_a1_ma,
                   k_a5_v);
     d.write("hardware.txt", hw);
-    std::vector<std::string> args = {"--commands"};
-    for (const char* n : {"AIO.ACTIVE", "AIO.CFG_FAULT", "AIO.ID_FAULT", "AIO.COMM_FLT_1", "AIO.COMM_ALM_1",
+    const std::vector<std::string> names = {"AIO.ACTIVE", "AIO.CFG_FAULT", "AIO.ID_FAULT", "AIO.COMM_FLT_1", "AIO.COMM_ALM_1",
                           "AIO.T_DATA_7", "NA.SDO_IN_USE", "A1.FX_AI", "A1.FAULT", "A5.FX_AI", "A5.FAULT", "O1.RAW",
-                          "O1.RDBK_MA", "O1.FAULT"}) {
-        args.push_back("--show");
-        args.push_back(n);
-    }
-    args.push_back("APP.out");
+                          "O1.RDBK_MA", "O1.FAULT"};
     const std::string pcap = d.file("bus.pcap");
-    controller_run run(d, args,
-                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap,
-                        "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
-                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    controller_run run(d, shown_run_args(names),
+                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
 
     std::vector<std::string> samples;

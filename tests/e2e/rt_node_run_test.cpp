@@ -222,20 +222,13 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
     hw += "\nfxnode 14 kind=bo rt=1\nfxnode 16 kind=rtd rt=1 ch1=138.5\nfxnode 18 kind=bi rt=1 ch3=1\n";
     d.write("hardware.txt", hw);
 
-    std::vector<std::string> args = {"--commands"};
-    for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.COMM_FLT_1", "TC.COMM_ALM_1", "BO.ACTIVE",
+    const std::vector<std::string> names = {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.COMM_FLT_1", "TC.COMM_ALM_1", "BO.ACTIVE",
                           "BO.CFG_FAULT", "BO.COMM_FLT_1", "BO.T_DATA_1", "BO.T_DATA_2", "O1.RDBK", "O5.RDBK", "NA.SDO_IN_USE",
                           "K1.FX_TC", "K1.FAULT", "J2.FX_TC", "J2.FAULT", "T3.FX_TC", "T3.FAULT", "E6.FX_TC", "E6.FAULT",
-                          "RT.ACTIVE", "R1.FX_RTD", "BI.ACTIVE", "B3.FX_BIN"}) {
-        args.push_back("--show");
-        args.push_back(n);
-    }
-    args.push_back("APP.out");
+                          "RT.ACTIVE", "R1.FX_RTD", "BI.ACTIVE", "B3.FX_BIN"};
     const std::string pcap = d.file("bus.pcap");
-    controller_run run(d, args,
-                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap,
-                        "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
-                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    controller_run run(d, shown_run_args(names),
+                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
 
@@ -435,18 +428,12 @@ void expect_node_follows_its_second_port(work_dir& d, bool rt, const char* up_fi
     const std::string lost = d.file("link1_lost");
     d.write("hardware.txt", std::string("fxnode 12 kind=tc ") + (rt ? "rt=1 " : "") + "bus=MSCAN0 bus2=MSCAN1 link1_off_while=" + lost + " ch1=" +
                                 num(emf_mv('K', k1) - emf_mv('K', cold_junction(1))) + "\n");
-    std::vector<std::string> args = {"--commands"};
-    for (const char* n : {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.THIS_PORT", "TC.COMM_ALM_1", "TC.COMM_ALM_2",
-                          "TC.COMM_FLT_1", "TC.COMM_FLT_2", "TC.ENABLED_OK", "K1.FX_TC", "K1.FAULT"}) {
-        args.push_back("--show");
-        args.push_back(n);
-    }
-    args.push_back("APP.out");
+    const std::vector<std::string> names = {"TC.ACTIVE", "TC.CFG_FAULT", "TC.ID_FAULT", "TC.THIS_PORT", "TC.COMM_ALM_1", "TC.COMM_ALM_2",
+                          "TC.COMM_FLT_1", "TC.COMM_FLT_2", "TC.ENABLED_OK", "K1.FX_TC", "K1.FAULT"};
     const std::string pcap_a = d.file("a.pcap"), pcap_b = d.file("b.pcap");
-    controller_run run(d, args,
-                       {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
-                        "QX_CAN_MSCAN1_PCAP=" + pcap_b, "QX_FILE_ROOT=" + d.file("fs"), "QX_NET_BIND=127.0.0.1",
-                        "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())});
+    controller_run run(d, shown_run_args(names),
+                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap_a,
+                                          "QX_CAN_MSCAN1_PCAP=" + pcap_b}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     EXPECT_EQ(run.command("set EN.ZMINUS1_B 1"), "set EN.ZMINUS1_B=1");
     std::vector<std::string> samples;
