@@ -460,8 +460,12 @@ bool send(int member, const Frame &frame) {
     if (it == g().members.end() || it->second.stopped) return false;
     Bus &b = bus_of(it->second.bus);
     const int dropping = b.drop;
-    // The frame holds the bus: the peers' frames wait for its end.
-    if (dropping == 0) b.free_at = std::max(b.free_at, Clock::now()) + frame_time(frame, b.bit_rate);
+    // The frame holds the bus: the peers' frames wait for its end. While peers'
+    // frames wait, it takes the next turn; on an idle bus it starts now.
+    if (dropping == 0) {
+        if (!any_backlog(b)) b.free_at = std::max(b.free_at, Clock::now());
+        b.free_at += frame_time(frame, b.bit_rate);
+    }
     carry(b, frame, member, nullptr);
     return dropping == 0;
 }

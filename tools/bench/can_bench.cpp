@@ -16,16 +16,18 @@
 //   can_bench [N]        (default N: 20000 round trips per measurement)
 //
 // With --full-bus it measures instead the port on a full 1 Mbit/s bus beside the
-// same run on an idle bus: a process of peers sends node 32's event-driven RPDO 2
-// of the port every 2 ms with a count, and (on the full bus) 8-byte frames between
-// other nodes, of a lower priority than the node's, in bursts of 10 a millisecond,
-// above the 7,400 a second that the bus carries. The port's 10 ms rate group is a
-// task of the host kernel released by a tick thread under the interrupt lock; a
-// release that finds the group's last pass unfinished is a slip. Printed per run:
-// releases and slips, the frames the port received, its receive FIFO's overflows,
-// the node's frames that reached the port, and the CPU time of this process (the
-// port, the bus and the kernel; the peers run in a process of their own) per second
-// and per received frame.
+// same run on an idle bus: a node, a member of the bus in this program as a
+// simulated node of the hardware is, sends the port's event-driven RPDO 2 every
+// 2 ms with a count; on the full bus a peer in a process of its own sends over UDP
+// 8-byte frames between other nodes, of a lower priority than the node's, in bursts
+// of 10 a millisecond, above the 7,400 a second that the bus carries. The port's
+// 10 ms rate group is a task of the host kernel released by a tick thread under the
+// interrupt lock; a release that finds the group's last pass unfinished is a slip.
+// Printed per run: releases and slips, the frames the port received, its receive
+// FIFO's overflows, the node's frames that reached the port, and the CPU time of
+// this process (the port, the bus with its UDP port, the kernel and the node) per
+// second and per received frame; then the CPU per frame of the full bus beyond the
+// idle run.
 //
 //   can_bench --full-bus [SECONDS]   (default 8 s a run)
 #include <sys/resource.h>
@@ -119,39 +121,21 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The peers' process: the node every 2 ms, the flood when asked, for `seconds`.
-pid_t start_peers(int bus_port, bool flood, double seconds) {
+// The flooding peer's process: bursts of 10 frames a millisecond for `seconds`.
+pid_t start_flood(int bus_port, double seconds) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    const int node = udp_socket(), other = udp_socket();
+    const int other = udp_socket();
     const sockaddr_in bus = loopback(bus_port);
-    const uint8_t start[2] = {0x01, 0x05};
-    send_frame(node, bus, 0x000, start, 2);   // NMT: node 5 operational
-    usleep(50000);
     const uint8_t bytes[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
-    const auto begin = Clock::now();
-    const auto end = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    auto next_node = begin, next_flood = begin;
-    uint32_t count = 0;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = Clock::now();
     while (Clock::now() < end) {
-        const auto now = Clock::now();
-        if (now >= next_node) {
-            ++count;
-            const uint8_t c[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
-                                  static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
-            send_frame(node, bus, 0x305, c, 4);
-            next_node += std::chrono::milliseconds(2);
-        }
-        if (flood && now >= next_flood) {
-            for (int i = 0; i < 10; ++i) send_frame(other, bus, 0x4B0, bytes, 8);
-            next_flood += std::chrono::milliseconds(1);
-        }
-        std::this_thread::sleep_until(std::min(next_node, flood ? next_flood : next_node));
+        for (int i = 0; i < 10; ++i) send_frame(other, bus, 0x4B0, bytes, 8);
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
     }
-    char text[32];
-    const int len = std::snprintf(text, sizeof text, "%u\n", count);   // what the node sent
-    if (len > 0) (void)!write(1, text, static_cast<size_t>(len));
     _exit(0);
 }
 
@@ -203,15 +187,28 @@ FullBusRun full_bus_run(bool flood, double seconds) {
     const QXOS_PROCESSID task =
         QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(rate_group_task), 65536, 50, "tRg10", &g);
     QXOS_ResumeProcess(task);
-    int out_pipe[2];
-    if (pipe(out_pipe) != 0) std::exit(1);
-    std::fflush(stdout);
-    const int saved = dup(1);
-    dup2(out_pipe[1], 1);
-    const pid_t peers = start_peers(bus_port, flood, seconds);
-    dup2(saved, 1);
-    close(saved);
-    close(out_pipe[1]);
+    // The node: a member of the bus, as a simulated node of the hardware is.
+    const int node = canbus::attach("MSCAN0", nullptr, nullptr);
+    canbus::Frame start;
+    start.len = 2;
+    start.data[0] = 0x01;
+    start.data[1] = 0x05;
+    canbus::send(node, start);   // NMT: node 5 operational
+    std::atomic<bool> node_stop{false};
+    std::thread node_thread([&] {
+        auto next = Clock::now();
+        while (!node_stop.load()) {
+            canbus::Frame f;
+            f.can_id = 0x305;
+            f.len = 4;
+            ++out.node_sent;
+            std::memcpy(f.data, &out.node_sent, 4);
+            canbus::send(node, f);
+            next += std::chrono::milliseconds(2);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    const pid_t flooding = flood ? start_flood(bus_port, seconds) : -1;
 
     const double cpu0 = cpu_seconds();
     const auto t0 = Clock::now();
@@ -229,16 +226,19 @@ FullBusRun full_bus_run(bool flood, double seconds) {
     }
     out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     out.cpu_s = cpu_seconds() - cpu0;
-    int status = 0;
-    waitpid(peers, &status, 0);
-    char text[32] = {};
-    const ssize_t got = read(out_pipe[0], text, sizeof text - 1);
-    close(out_pipe[0]);
-    out.node_sent = got > 0 ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 0;
-    usleep(50000);
-    const int key = intLock();
+    node_stop.store(true);
+    node_thread.join();
+    if (flooding > 0) waitpid(flooding, nullptr, 0);
+    int key = intLock();
     out.received = fx.image.RxCounter - rx0;
     intUnlock(key);
+    // The node's last frames: one more pass takes them.
+    usleep(20000);
+    key = intLock();
+    g.busy.store(true);
+    semGive(g.release);
+    intUnlock(key);
+    usleep(50000);
     g.stop.store(true);
     semGive(g.release);
     usleep(50000);
