@@ -371,3 +371,32 @@ TEST(DeadBusToken, EachRequesterIsServedInTurnAndNeverTwoAtOnce) {
         std::printf("%s: 20 runs, at most %d passes without a grant while a set asked\n", c.what, worst);
     }
 }
+
+// A set that does not request grants a requester while its own input shows
+// the bus dead, tells it so in each slot, and withdraws the grant, with one
+// last token message, once its bus comes alive or the requester stops.
+TEST(DeadBusToken, ASetThatDoesNotRequestGrantsOnlyWhileItsBusIsDead) {
+    sPmnToken n;
+    PmnTokenReset(&n);
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 0), 0) << "nothing to tell";
+    PmnTokenReceive(&n, 6, 0, 0, 0x02, 2, 2, 0);
+    EXPECT_EQ(n.reply_mask, 0) << "its bus is live";
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 1), 0);
+    PmnTokenReceive(&n, 6, 0, 0, 0x02, 2, 2, 0);
+    EXPECT_EQ(n.reply_mask, node_or_mask[6]);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(PmnTokenSlot(&n, 0, 1), 1) << slot;
+        EXPECT_EQ(n.deadbus_mask, 0x01) << slot;
+    }
+    // Its bus comes alive: the grant is withdrawn and said so once.
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 0), 1);
+    EXPECT_EQ(n.reply_mask, 0);
+    EXPECT_EQ(n.deadbus_mask, 0);
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 0), 0);
+    // The requester's peer data without its request flag ends the grant as well.
+    PmnTokenSlot(&n, 0, 1);
+    PmnTokenReceive(&n, 6, 0, 0, 0x02, 2, 2, 0);
+    EXPECT_EQ(n.reply_mask, node_or_mask[6]);
+    PmnTokenPeerData(&n, 6, 1, 0);
+    EXPECT_EQ(n.reply_mask, 0);
+}
