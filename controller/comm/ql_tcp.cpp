@@ -1,5 +1,6 @@
-// The service protocol over TCP: a listener that accepts up to eight clients,
-// and a poll, run by the slave task at least every 10 ms and as soon as a
+// The service protocol over TCP: a listener that keeps up to eight clients
+// (with all eight records in use, a new connection takes the record of the
+// connection silent longest of those not logged in), and a poll, run by the slave task at least every 10 ms and as soon as a
 // connection's next header or the rest of its request has come, that
 // reassembles the frames of every connection, answers connect frames itself and
 // hands each request frame to the request handler.
@@ -156,11 +157,15 @@ bool CurTcpPortExpired() {
     return r.inUse != 0 && std::abs(GetTickCount() - r.lastActivity) > kExpiryMs;
 }
 
-void FreeCurTcpSocket() {
-    QLTcpPort &r = *pCurQLTcpPort;
+// Closes the connection of a record and frees it, with the line logged: it
+// expired, or (`displaced`) a new connection takes its place.
+void free_record(QLTcpPort &r, bool displaced) {
     if (r.inUse == 0) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "QL/TCP Socket Expired (%d)\n", r.socket);
+    char text[96];
+    if (displaced)
+        std::snprintf(text, sizeof text, "QL/TCP connection (%d) closed: a new connection takes its place\n", r.socket);
+    else
+        std::snprintf(text, sizeof text, "QL/TCP Socket Expired (%d)\n", r.socket);
     log_line(text);
     ShutdownSocket(r.socket);
     r.connected = 0;
@@ -170,6 +175,29 @@ void FreeCurTcpSocket() {
     QlSessionRelease(&s);
     r.inUse = 0;
     r.socket = 0;
+    g_held[&r - QLTcpPorts] = false;
+}
+
+void FreeCurTcpSocket() { free_record(*pCurQLTcpPort, false); }
+
+// A session that has logged in (a security level or an account).
+bool logged_in(const QLTcpPort &r) { return r.securityLevel != 0 || r.accountName[0] != '\0'; }
+
+// With every record in use, a new connection takes the record of the
+// connection that has been silent longest of those that have not logged in
+// (not the one being served); a logged-in session keeps its record. False when
+// every record holds a logged-in session.
+bool make_room() {
+    QLTcpPort *longest = nullptr;
+    const int now = GetTickCount();
+    for (QLTcpPort &r : QLTcpPorts) {
+        if (r.inUse == 0) return true;
+        if (logged_in(r) || &r == pCurQLTcpPort) continue;
+        if (longest == nullptr || std::abs(now - r.lastActivity) > std::abs(now - longest->lastActivity)) longest = &r;
+    }
+    if (longest == nullptr) return false;
+    free_record(*longest, true);
+    return true;
 }
 
 // What a connection's socket holds, as far as the current record needs it: one
@@ -509,7 +537,7 @@ void TcpQlListener() {
         std::memset(&from, 0, sizeof from);
         const int s = ::accept4(listening, reinterpret_cast<sockaddr *>(&from), &from_len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)) continue;
-        if (s >= 0 && AddSocketToPortList(s, from.sin_addr.s_addr) == 0) {
+        if (s >= 0 && (!make_room() || AddSocketToPortList(s, from.sin_addr.s_addr) == 0)) {
             ShutdownSocket(s);
             continue;
         }
