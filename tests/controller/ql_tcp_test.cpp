@@ -250,6 +250,41 @@ TEST_F(QlTcp, ANewClientTakesThePlaceOfTheLongestSilentOneNotLoggedIn) {
     qlhost::set_account_file(nullptr);
 }
 
+// Connections are served one request each in turn: a client whose requests
+// wait in a long queue has one of them answered before another client's
+// request that waits beside them, not as many as fit in the poll's time. The
+// order shows in the value that a's reads give: b's write changes it.
+TEST_F(QlTcp, ConnectionsAreServedOneRequestEachInTurn) {
+    Client a(port_), b(port_);
+    ASSERT_TRUE(a.handshake());
+    ASSERT_TRUE(b.handshake());
+    ASSERT_EQ(b.request(Req(0x25).u32(kIntHandle).u8(0x04).u32(0)), Bytes{0x00});
+    const Bytes read = Req(0x23).u32(kIntHandle);
+    Bytes burst;
+    constexpr int kReads = 200;
+    for (int i = 0; i < kReads; ++i) {
+        burst.insert(burst.end(), {1, 0x00, static_cast<uint8_t>(read.size())});
+        burst.insert(burst.end(), read.begin(), read.end());
+    }
+    // Both wait in their sockets before the slave task looks at either.
+    testing_support::masked([&] {
+        a.send_bytes(burst);
+        b.frame(1, Req(0x25).u32(kIntHandle).u8(0x04).u32(7));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return 0;
+    });
+    EXPECT_EQ(b.reply(), std::make_pair(1, Bytes{0x00}));
+    int before_the_write = 0;
+    for (int i = 0; i < kReads; ++i) {
+        const auto [channel, payload] = a.reply();
+        ASSERT_EQ(channel, 1) << i;
+        ASSERT_EQ(payload.size(), 5u) << i;
+        if (ql_test::u32_at(payload, 1) == 0) ++before_the_write;
+    }
+    EXPECT_LE(before_the_write, 1);
+    EXPECT_EQ(ql_i[0], 7);
+}
+
 TEST_F(QlTcp, PeersThatCloseInTheMiddleOfARequestAreFreedAtOnce) {
     // Eight peers take every record; each leaves part of a frame and closes.
     const Bytes parts[] = {
