@@ -32,6 +32,7 @@
 #include "can_bus.h"
 #include "co_fixture.h"
 #include "mscan_sim.h"
+#include "../common/tool_options.h"
 
 namespace {
 
@@ -96,6 +97,14 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: can_bench [N]\n"
+        "Benchmark of the CANopen runtime on a simulated bus, run by hand: raw UDP round\n"
+        "trips, SDO round trips and frames through the controller's port, and the PDO\n"
+        "round trip, with their ratios to the raw transport.\n"
+        "  N        round trips per measurement (default 20000)\n"
+        "  --help   this text\n";
+    tool_options::check(argc, argv, usage, {});
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
 
     // (a) raw UDP round trips against an echo socket.
