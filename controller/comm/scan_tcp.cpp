@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "QlTcp.h"
 #include "modbus_frame.h"
@@ -128,6 +129,7 @@ void report_listen_failure(bool &reported) {
     reported = true;
     qxhost::console_printf("Modbus/TCP: cannot listen on port %d: %s; trying again every second\n",
                            qxhost::modbus_tcp_port(), std::strerror(g_listen_error));
+    qxhost::service_down("Modbus/TCP", "port " + std::to_string(qxhost::modbus_tcp_port()));
 }
 
 }  // namespace
@@ -147,6 +149,7 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
             QXOS_SleepMillisec(1000);
             continue;
         }
+        if (listen_reported) qxhost::service_up("Modbus/TCP");
         listen_reported = false;
         while (ApplicationRunning != 0) {
             sockaddr_in peer;
