@@ -113,11 +113,9 @@ void register_account_service() {
 void report_account_file() {
     const std::string path = account_file();
     std::ifstream in(path);
-    if (path.empty() || !in) {
-        qxhost::console_printf("accounts: no account file %s: every account login is refused\n",
-                               path.empty() ? QXOS_DEFAULT_APP_DIR "/accounts.settings" : path.c_str());
-        return;
-    }
+    // Without a file no account logs in, which is what an application without
+    // accounts wants: nothing to say.
+    if (path.empty() || !in) return;
     std::map<std::string, int> first_line;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
