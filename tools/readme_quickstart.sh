@@ -60,17 +60,13 @@ check "coder ends with 0 for DEMO and LOOP" grep -q "coder exit code: 0 for DEMO
 check "DEMO.out and LOOP.out in build/example" test -f build/example/DEMO.out -a -f build/example/LOOP.out
 
 echo "== the simhost block"
-# One shell for the block, as a user types it: a leading "cd DIR && " moves it.
+# One shell for the block, as a user types it (its cd moves this shell).
 while IFS= read -r line; do
   [ -z "$line" ] && continue
-  run=$line
-  if [[ "$line" =~ ^cd\ ([^ ]+)\ \&\&\ (.*)$ ]]; then
-    cd "${BASH_REMATCH[1]}" || break
-    run=${BASH_REMATCH[2]}
-  fi
-  eval "$run" > "$fresh/simhost.log" 2>&1
+  eval "$line" > "$fresh/simhost.log" 2>&1
   check "$line ends with 0" test $? -eq 0
 done < <(block_with "simhost --restore")
+cd "$fresh/repo" || exit 1
 
 echo "== the LOOP blocks"
 first=$(block_with "accounts.settings")
