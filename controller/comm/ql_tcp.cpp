@@ -512,28 +512,42 @@ void TcpQlListener() {
     ClientInfo info = reinterpret_cast<ClientInfo>(QXOS_FindSymbol("QXReturnClientInfo"));
     CheckSecurityState check = reinterpret_cast<CheckSecurityState>(QXOS_FindSymbol("QXCheckSecurityState"));
     QLRun = 1;
-    listenerSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenerSocket < 0) return;
-    const int on = 1;
-    ::setsockopt(listenerSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in local;
     std::memset(&local, 0, sizeof local);
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(qlhost::tcp_port()));
-    if (::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) != 1 ||
-        ::bind(listenerSocket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-        ::listen(listenerSocket, 8) != 0) {
-        // The service protocol cannot be reached: say so, rather than serve nothing
-        // in silence (a port held by another program of this host).
-        const int error = errno;
-        char text[160];
-        std::snprintf(text, sizeof text, "QL/TCP: cannot listen on %s:%d: %s\n", qxhost::net_bind_address().c_str(),
-                      qlhost::tcp_port(), std::strerror(error));
-        log_line(text);
-        QXOS_CloseSocket(listenerSocket);
-        listenerSocket = -1;
+    if (::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) != 1) {
+        log_line("QL/TCP: the bind address is no IPv4 address\n");
         return;
     }
+    const std::string where = qxhost::net_bind_address() + ":" + std::to_string(qlhost::tcp_port());
+    // A port that another program holds: said once, then tried again every second
+    // while the control runs on without the service protocol.
+    bool reported = false;
+    for (;;) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return;
+        const int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0 && ::listen(s, 8) == 0) {
+            listenerSocket = s;
+            break;
+        }
+        const int error = errno;
+        QXOS_CloseSocket(s);
+        if (!reported) {
+            char text[200];
+            std::snprintf(text, sizeof text, "QL/TCP: cannot listen on %s: %s; trying again every second\n",
+                          where.c_str(), std::strerror(error));
+            log_line(text);
+            qxhost::service_down("QL/TCP", where);
+            reported = true;
+        }
+        QXOS_SleepMillisec(1000);
+        if (QLRun == 0) return;
+    }
+    qxhost::service_up("QL/TCP");
+    if (reported) log_line(("QL/TCP: listening on " + where + "\n").c_str());
     socklen_t len = sizeof local;
     if (::getsockname(listenerSocket, reinterpret_cast<sockaddr *>(&local), &len) == 0)
         g_bound_port.store(ntohs(local.sin_port));

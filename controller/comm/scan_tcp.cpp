@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "QlTcp.h"
 #include "modbus_frame.h"
@@ -286,6 +287,7 @@ void report_listen_failure(bool &reported) {
     reported = true;
     qxhost::console_printf("Modbus/TCP: cannot listen on port %d: %s; trying again every second\n",
                            qxhost::modbus_tcp_port(), std::strerror(g_listen_error));
+    qxhost::service_down("Modbus/TCP", "port " + std::to_string(qxhost::modbus_tcp_port()));
 }
 
 }  // namespace
@@ -315,6 +317,7 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
             QXOS_SleepMillisec(1000);
             continue;
         }
+        if (listen_reported) qxhost::service_up("Modbus/TCP");
         listen_reported = false;
         while (ApplicationRunning != 0) {
             qxhost::InputWait waits[1 + kPending];

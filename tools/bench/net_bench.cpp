@@ -60,6 +60,8 @@
 #include <thread>
 #include <vector>
 
+#include "../common/tool_options.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -673,6 +675,19 @@ std::string side_program(const char *argv0, const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]\n"
+        "Benchmark of the controller's network services, run by hand: the Modbus/TCP\n"
+        "slave, the service protocol over TCP and the Modbus master, each beside a\n"
+        "libmodbus counterpart on loopback, in interleaved rounds.\n"
+        "  --rounds R       rounds per case and side (default 5)\n"
+        "  --seconds S      seconds of a round (default 1)\n"
+        "  --server-cpu A   CPU of the servers (default: the idlest CPU)\n"
+        "  --client-cpu B   CPU of the loads (default: the next idlest CPU)\n"
+        "  --only TEXT      run only the cases whose name contains TEXT\n"
+        "  --help           this text\n";
+    tool_options::check(argc, argv, usage,
+                        {{"--rounds", true}, {"--seconds", true}, {"--server-cpu", true}, {"--client-cpu", true}, {"--only", true}});
     int rounds = 5;
     double seconds = 1.0;
     int server_cpu = -2, client_cpu = -2;
