@@ -32,6 +32,7 @@
 #include "gdx_shared.h"
 #include "net_bench_side.h"
 #include "vxhost.h"
+#include "../common/tool_options.h"
 
 extern "C" int platform_type;
 extern "C" QXOS_PROCESSID _GDXConsumerID[];
@@ -130,6 +131,18 @@ void print(const char *name, const Phase &p) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: gdx_flood_bench [--seconds S] [--rate DATAGRAMS_PER_SECOND] [--server-cpu A] [--flood-cpu B]\n"
+        "Benchmark of a flood on the global data port, run by hand: a quiet phase, then one\n"
+        "in which another process sends datagrams of no exchange; per phase the late passes of\n"
+        "two tasks, the master task's wake-ups, the packets consumed and the CPU per second.\n"
+        "  --seconds S     length of a phase (default 5)\n"
+        "  --rate R        datagrams a second of the flood (default 40000)\n"
+        "  --server-cpu A  CPU of the controller (default 0)\n"
+        "  --flood-cpu B   CPU of the flooding process (default 1)\n"
+        "  --help          this text\n";
+    tool_options::check(argc, argv, usage,
+                        {{"--seconds", true}, {"--rate", true}, {"--server-cpu", true}, {"--flood-cpu", true}});
     double seconds = 5;
     int rate = 40000, server_cpu = 0, flood_cpu = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
