@@ -199,7 +199,7 @@ TEST_F(SerialRow, ReadsGiveUpAfterTheirTimeOut) {
     control(TCPROTOCOL, 2);
     start = Clock::now();
     EXPECT_EQ(xttyread_VxCpu(&row, buf, sizeof buf), QXIO_TIMEOUT);
-    EXPECT_GE(elapsed_ms(start), 25);
+    EXPECT_GE(elapsed_ms(start), 50) << "a frame-mode read waits the whole time set";
     EXPECT_EQ(xttygetc_VxCpu(&row), QXIO_TIMEOUT);
     control(TCTIMEOUT, 0);
     // Without a time-out a getc with nothing to read still returns.
@@ -208,6 +208,21 @@ TEST_F(SerialRow, ReadsGiveUpAfterTheirTimeOut) {
     EXPECT_LT(elapsed_ms(start), 1000);
     put(master, "Q");
     EXPECT_TRUE(eventually([&] { return xttygetc_VxCpu(&row) == 'Q'; }, 2000));
+}
+
+// A reply that comes in the second half of the time set is still read.
+TEST_F(SerialRow, FrameModeReadTakesAReplyLateInItsTimeOut) {
+    control(TCPROTOCOL, 2);
+    ASSERT_EQ(control(TCTIMEOUT, 2000), 0);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        put(master, "late");
+    });
+    char buf[16];
+    const int n = xttyread_VxCpu(&row, buf, sizeof buf);
+    late.join();
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(std::string(buf, 4), "late");
 }
 
 TEST_F(SerialRow, AbortEndsAWaitingRead) {
