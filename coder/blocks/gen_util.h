@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "template_fields.h"
+
 struct block_rec;
 struct field_rec;
 
@@ -16,6 +18,10 @@ using blk_generator = int (*)(block_rec& block);
 FILE* block_stream();
 
 // ---- Fields by position --------------------------------------------------------
+// RATEGRP is the first field of every template that runs in a rate group (the template
+// tests hold the library to that); the routines that read the rate group of a block
+// of any type read it here.
+inline constexpr int rategrp_pos = fld::ACCUM::RATEGRP;
 // Field `pos` of the block's field array. A position the array does not hold means
 // the generator and the template disagree: the run ends with exit code 255.
 field_rec& gen_field(block_rec& block, int pos);
