@@ -81,10 +81,12 @@ void start_case(block_rec& b, const char* x, int k, int n) {
     emit(f, "         {\n");
     emit(f, "         %s = TRUE;\n", t(b, fld::ACT_CORR::FAULT));
     emit(f, "         %s = ActCorrectionRead(\"%s\",\"%s\", %s_tab,\n", t(b, fld::ACT_CORR::FAULT),
-         literal_text(gen_text(b, fld::ACT_CORR::FILE)).c_str(), table_literal(gen_text(b, fld::ACT_CORR::D_TABLE)).c_str(), x);
-    emit(f, "          %d,&%s,(char *)&%s,&%s,&%s,\n", n, t(b, fld::ACT_CORR::SER_NUM), t(b, fld::ACT_CORR::CAL_DATE), t(b, fld::ACT_CORR::V_TYPE),
-         t(b, fld::ACT_CORR::ERROR_CODE));
-    emit(f, sim ? "          %s_num_rpts,&%s,&%s," : "          &%s_num_rpts,&%s,&%s,", x, t(b, fld::ACT_CORR::RES1_OFSET), t(b, fld::ACT_CORR::RES2_OFSET));
+         literal_text(gen_text(b, fld::ACT_CORR::FILE)).c_str(),
+         table_literal(gen_text(b, fld::ACT_CORR::D_TABLE)).c_str(), x);
+    emit(f, "          %d,&%s,(char *)&%s,&%s,&%s,\n", n, t(b, fld::ACT_CORR::SER_NUM), t(b, fld::ACT_CORR::CAL_DATE),
+         t(b, fld::ACT_CORR::V_TYPE), t(b, fld::ACT_CORR::ERROR_CODE));
+    emit(f, sim ? "          %s_num_rpts,&%s,&%s," : "          &%s_num_rpts,&%s,&%s,", x,
+         t(b, fld::ACT_CORR::RES1_OFSET), t(b, fld::ACT_CORR::RES2_OFSET));
     if (is_connected(b, fld::ACT_CORR::I_FILE) || rc_value(gen_text(b, fld::ACT_CORR::I_FILE)) != 0.0)
         emit(f, sim ? "*%s_Ifile, TRUE," : "%s_Ifile, TRUE,", x);
     else
@@ -216,7 +218,8 @@ int num_points(block_rec& block) {
     constexpr double k_most = 0x7fffffff / (3 * 4) - 1;  // rows of three REALs
     const double n = std::trunc(rc_value(gen_text(block, fld::ACT_CORR::NUM_POINTS)));
     if (!(n >= 0.0 && n <= k_most))
-        refuse_field(block, gen_field(block, fld::ACT_CORR::NUM_POINTS), "must be a count of points from 0 to 178956969");
+        refuse_field(block, gen_field(block, fld::ACT_CORR::NUM_POINTS),
+                     "must be a count of points from 0 to 178956969");
     return static_cast<int>(n);
 }
 }  // namespace
@@ -254,11 +257,12 @@ int gen_act_corr(block_rec& block) {
     if (runtime) {
         emit(f_act_corr_tabs.f, "   {(struct act_corr *)&%s_tab, (INTEGER *)&%s_num_rpts},\n", x, x);
     } else {
-        emit(f_act_corr_tabs.f, "   {&%s,\"%s\",&%s,&%s_ee_snum,&%s_num_pts,&%s_num_rpts,&%s,", t(block, fld::ACT_CORR::FAULT),
-             literal.c_str(), t(block, fld::ACT_CORR::SER_NUM), x, x, x, t(block, fld::ACT_CORR::RES1_OFSET));
+        emit(f_act_corr_tabs.f, "   {&%s,\"%s\",&%s,&%s_ee_snum,&%s_num_pts,&%s_num_rpts,&%s,",
+             t(block, fld::ACT_CORR::FAULT), literal.c_str(), t(block, fld::ACT_CORR::SER_NUM), x, x, x,
+             t(block, fld::ACT_CORR::RES1_OFSET));
         // The date texts and the tables are arrays: their names are the row's char and row pointers.
-        emit(f_act_corr_tabs.f, "&%s_res1,&%s,&%s_res2,%s,%s_ee_date,%s_ee_tab,%d,%s_rtab},\n", x, t(block, fld::ACT_CORR::RES2_OFSET), x,
-             t(block, fld::ACT_CORR::CAL_DATE), x, x, n, x);
+        emit(f_act_corr_tabs.f, "&%s_res1,&%s,&%s_res2,%s,%s_ee_date,%s_ee_tab,%d,%s_rtab},\n", x,
+             t(block, fld::ACT_CORR::RES2_OFSET), x, t(block, fld::ACT_CORR::CAL_DATE), x, x, n, x);
     }
 
     FILE* rtx = o.tmp_rtx;

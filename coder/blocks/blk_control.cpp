@@ -25,18 +25,29 @@ struct limited_fields {
     int out, enbl_enter, tune, lo_lim, hi_lim, sample, limited, is_volatile, en_ent_out, lo_lim_out, hi_lim_out, edge;
 };
 constexpr limited_fields k_real_fields = {.out = fld::SAMP_TUNE::SAMP_TUNE,
-    .enbl_enter = fld::SAMP_TUNE::ENBL_ENTER, .tune = fld::SAMP_TUNE::TUNE, .lo_lim = fld::SAMP_TUNE::LO_LIM,
-    .hi_lim = fld::SAMP_TUNE::HI_LIM, .sample = fld::SAMP_TUNE::SAMPLE, .limited = fld::SAMP_TUNE::LIMITED,
-    .is_volatile = fld::SAMP_TUNE::VOLATILE, .en_ent_out = fld::SAMP_TUNE::EN_ENT_OUT,
-    .lo_lim_out = fld::SAMP_TUNE::LO_LIM_OUT, .hi_lim_out = fld::SAMP_TUNE::HI_LIM_OUT,
-    .edge = fld::SAMP_TUNE::EDGE};
+                                          .enbl_enter = fld::SAMP_TUNE::ENBL_ENTER,
+                                          .tune = fld::SAMP_TUNE::TUNE,
+                                          .lo_lim = fld::SAMP_TUNE::LO_LIM,
+                                          .hi_lim = fld::SAMP_TUNE::HI_LIM,
+                                          .sample = fld::SAMP_TUNE::SAMPLE,
+                                          .limited = fld::SAMP_TUNE::LIMITED,
+                                          .is_volatile = fld::SAMP_TUNE::VOLATILE,
+                                          .en_ent_out = fld::SAMP_TUNE::EN_ENT_OUT,
+                                          .lo_lim_out = fld::SAMP_TUNE::LO_LIM_OUT,
+                                          .hi_lim_out = fld::SAMP_TUNE::HI_LIM_OUT,
+                                          .edge = fld::SAMP_TUNE::EDGE};
 constexpr limited_fields k_int_fields = {.out = fld::SAMP_ITUNE::SAMP_ITUNE,
-    .enbl_enter = fld::SAMP_ITUNE::ENBL_ENTER, .tune = fld::SAMP_ITUNE::TUNE, .lo_lim = fld::SAMP_ITUNE::LO_LIM,
-    .hi_lim = fld::SAMP_ITUNE::HI_LIM, .sample = fld::SAMP_ITUNE::SAMPLE, .limited = fld::SAMP_ITUNE::LIMITED,
-    .is_volatile = fld::SAMP_ITUNE::VOLATILE, .en_ent_out = fld::SAMP_ITUNE::EN_ENT_OUT,
-    .lo_lim_out = fld::SAMP_ITUNE::LO_LIM_OUT, .hi_lim_out = fld::SAMP_ITUNE::HI_LIM_OUT,
-    .edge = fld::SAMP_ITUNE::EDGE};
-
+                                         .enbl_enter = fld::SAMP_ITUNE::ENBL_ENTER,
+                                         .tune = fld::SAMP_ITUNE::TUNE,
+                                         .lo_lim = fld::SAMP_ITUNE::LO_LIM,
+                                         .hi_lim = fld::SAMP_ITUNE::HI_LIM,
+                                         .sample = fld::SAMP_ITUNE::SAMPLE,
+                                         .limited = fld::SAMP_ITUNE::LIMITED,
+                                         .is_volatile = fld::SAMP_ITUNE::VOLATILE,
+                                         .en_ent_out = fld::SAMP_ITUNE::EN_ENT_OUT,
+                                         .lo_lim_out = fld::SAMP_ITUNE::LO_LIM_OUT,
+                                         .hi_lim_out = fld::SAMP_ITUNE::HI_LIM_OUT,
+                                         .edge = fld::SAMP_ITUNE::EDGE};
 
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
@@ -205,8 +216,9 @@ int gen_samp_ctune(block_rec& b) {
     FILE* o = block_stream();
     const enable_state en = begin_enable(o, b, fld::SAMP_CTUNE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    sample_step(o, b, fld::SAMP_CTUNE::SAMPLE, fld::SAMP_CTUNE::EDGE,
-                [&] { emit(o, "      memcpy(%s, %s, 40);\n", txt(b, fld::SAMP_CTUNE::TUNE), txt(b, fld::SAMP_CTUNE::IN)); });
+    sample_step(o, b, fld::SAMP_CTUNE::SAMPLE, fld::SAMP_CTUNE::EDGE, [&] {
+        emit(o, "      memcpy(%s, %s, 40);\n", txt(b, fld::SAMP_CTUNE::TUNE), txt(b, fld::SAMP_CTUNE::IN));
+    });
     emit(o, "memcpy(%s, %s, 40);\n", txt(b, fld::SAMP_CTUNE::SAMP_CTUNE), txt(b, fld::SAMP_CTUNE::TUNE));
     end_enable(o, en);
     check_volatile(b, fld::SAMP_CTUNE::VOLATILE);
@@ -226,21 +238,54 @@ struct pid_fields {
     int out, enable, prop_gn, prop_only, rate_ctrl, int_gn, int_gn_min, sdr, thresh, min_val, max_val, proc, sp,
         feedback, feedback1, db, tf, d_term, i_term, x1, x2, x3, x5, x6;
 };
-constexpr pid_fields k_pid = {.out = fld::PID::PID, .enable = fld::PID::B_ENABLE, .prop_gn = fld::PID::PROP_GN,
-    .prop_only = fld::PID::PROP_ONLY, .rate_ctrl = fld::PID::RATE_CTRL, .int_gn = fld::PID::INT_GN,
-    .int_gn_min = fld::PID::INT_GN_MIN, .sdr = fld::PID::S_D_R, .thresh = fld::PID::THRESH,
-    .min_val = fld::PID::MIN_VAL, .max_val = fld::PID::MAX_VAL, .proc = fld::PID::PROC, .sp = fld::PID::SP,
-    .feedback = fld::PID::FEEDBACK, .feedback1 = fld::PID::FEEDBACK1, .db = -1, .tf = fld::PID::TF,
-    .d_term = fld::PID::D_TERM, .i_term = fld::PID::I_TERM, .x1 = fld::PID::X1, .x2 = fld::PID::X2,
-    .x3 = fld::PID::X3, .x5 = fld::PID::X5, .x6 = -1};
-constexpr pid_fields k_pid_db = {.out = fld::PID_DB::PID_DB, .enable = fld::PID_DB::B_ENABLE,
-    .prop_gn = fld::PID_DB::PROP_GN, .prop_only = fld::PID_DB::PROP_ONLY, .rate_ctrl = fld::PID_DB::RATE_CTRL,
-    .int_gn = fld::PID_DB::INT_GN, .int_gn_min = fld::PID_DB::INT_GN_MIN, .sdr = fld::PID_DB::S_D_R,
-    .thresh = fld::PID_DB::THRESH, .min_val = fld::PID_DB::MIN_VAL, .max_val = fld::PID_DB::MAX_VAL,
-    .proc = fld::PID_DB::PROC, .sp = fld::PID_DB::SP, .feedback = fld::PID_DB::FEEDBACK,
-    .feedback1 = fld::PID_DB::FEEDBACK1, .db = fld::PID_DB::DB, .tf = fld::PID_DB::TF,
-    .d_term = fld::PID_DB::D_TERM, .i_term = fld::PID_DB::I_TERM, .x1 = fld::PID_DB::X1, .x2 = fld::PID_DB::X2,
-    .x3 = fld::PID_DB::X3, .x5 = fld::PID_DB::X5, .x6 = fld::PID_DB::X6};
+constexpr pid_fields k_pid = {.out = fld::PID::PID,
+                              .enable = fld::PID::B_ENABLE,
+                              .prop_gn = fld::PID::PROP_GN,
+                              .prop_only = fld::PID::PROP_ONLY,
+                              .rate_ctrl = fld::PID::RATE_CTRL,
+                              .int_gn = fld::PID::INT_GN,
+                              .int_gn_min = fld::PID::INT_GN_MIN,
+                              .sdr = fld::PID::S_D_R,
+                              .thresh = fld::PID::THRESH,
+                              .min_val = fld::PID::MIN_VAL,
+                              .max_val = fld::PID::MAX_VAL,
+                              .proc = fld::PID::PROC,
+                              .sp = fld::PID::SP,
+                              .feedback = fld::PID::FEEDBACK,
+                              .feedback1 = fld::PID::FEEDBACK1,
+                              .db = -1,
+                              .tf = fld::PID::TF,
+                              .d_term = fld::PID::D_TERM,
+                              .i_term = fld::PID::I_TERM,
+                              .x1 = fld::PID::X1,
+                              .x2 = fld::PID::X2,
+                              .x3 = fld::PID::X3,
+                              .x5 = fld::PID::X5,
+                              .x6 = -1};
+constexpr pid_fields k_pid_db = {.out = fld::PID_DB::PID_DB,
+                                 .enable = fld::PID_DB::B_ENABLE,
+                                 .prop_gn = fld::PID_DB::PROP_GN,
+                                 .prop_only = fld::PID_DB::PROP_ONLY,
+                                 .rate_ctrl = fld::PID_DB::RATE_CTRL,
+                                 .int_gn = fld::PID_DB::INT_GN,
+                                 .int_gn_min = fld::PID_DB::INT_GN_MIN,
+                                 .sdr = fld::PID_DB::S_D_R,
+                                 .thresh = fld::PID_DB::THRESH,
+                                 .min_val = fld::PID_DB::MIN_VAL,
+                                 .max_val = fld::PID_DB::MAX_VAL,
+                                 .proc = fld::PID_DB::PROC,
+                                 .sp = fld::PID_DB::SP,
+                                 .feedback = fld::PID_DB::FEEDBACK,
+                                 .feedback1 = fld::PID_DB::FEEDBACK1,
+                                 .db = fld::PID_DB::DB,
+                                 .tf = fld::PID_DB::TF,
+                                 .d_term = fld::PID_DB::D_TERM,
+                                 .i_term = fld::PID_DB::I_TERM,
+                                 .x1 = fld::PID_DB::X1,
+                                 .x2 = fld::PID_DB::X2,
+                                 .x3 = fld::PID_DB::X3,
+                                 .x5 = fld::PID_DB::X5,
+                                 .x6 = fld::PID_DB::X6};
 
 // 1 when FEEDBACK1 comes from a low-select bus, 2 from a high-select bus, else 0.
 int bus_type(block_rec& b, int pos) {
@@ -514,7 +559,8 @@ int gen_lead_lag(block_rec& b) {
     const enable_state en = begin_enable(o, b, fld::LEAD_LAG::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     input_stage(o, b, fld::LEAD_LAG::IN);
-    lead_recurrence(o, b, fld::LEAD_LAG::LEAD_LAG, fld::LEAD_LAG::X0, txt(b, fld::LEAD_LAG::K3), txt(b, fld::LEAD_LAG::K1));
+    lead_recurrence(o, b, fld::LEAD_LAG::LEAD_LAG, fld::LEAD_LAG::X0, txt(b, fld::LEAD_LAG::K3),
+                    txt(b, fld::LEAD_LAG::K1));
     FILE* init = output_streams.tmp_init;
     emit(init, "   tune_lead_lag(%s,\n", txt(b, fld::LEAD_LAG::LEAD_TAU));
     emit(init, "                 %s,\n", txt(b, fld::LEAD_LAG::LAG_TAU));
@@ -522,7 +568,8 @@ int gen_lead_lag(block_rec& b) {
     emit(init, "                 &%s,\n", txt(b, fld::LEAD_LAG::K3));
     emit(init, "                 %s,0);\n", ts.c_str());
     ++init_call_count;
-    if (field_is_tunable(gen_field(b, fld::LEAD_LAG::LAG_TAU)) || field_is_tunable(gen_field(b, fld::LEAD_LAG::LEAD_TAU))) {
+    if (field_is_tunable(gen_field(b, fld::LEAD_LAG::LAG_TAU)) ||
+        field_is_tunable(gen_field(b, fld::LEAD_LAG::LEAD_TAU))) {
         FILE* serv = output_streams.tmp_serv;
         emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n", txt(b, fld::LEAD_LAG::LEAD_TAU));
         emit(serv, "       (tune_addr == (ADDRESS)&%s))\n", txt(b, fld::LEAD_LAG::LAG_TAU));

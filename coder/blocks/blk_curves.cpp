@@ -111,7 +111,8 @@ void write_search(block_rec& b, const std::string& cname, int n, bool addr) {
     emit(out, "      ti3 = ti4;\n");
     emit(out, "   }\n");
     emit(out, "%s = ti1;\n", t(b, fld::CURVES_2::LAST_X));
-    emit(out, addr ? "%s = REAL_ADD(*(cptr[ti1].y_input),\n" : "%s = REAL_ADD(cptr[ti1].y_input,\n", t(b, fld::CURVES_2::CURVES_2));
+    emit(out, addr ? "%s = REAL_ADD(*(cptr[ti1].y_input),\n" : "%s = REAL_ADD(cptr[ti1].y_input,\n",
+         t(b, fld::CURVES_2::CURVES_2));
     emit(out, addr ? "     REAL_MUL(*(cptr[ti1].m_input),\n" : "     REAL_MUL(cptr[ti1].m_input,\n");
     emit(out, addr ? "     REAL_SUB(%s,*(cptr[ti1].x_input))));\n" : "     REAL_SUB(%s,cptr[ti1].x_input)));\n",
          t(b, fld::CURVES_2::X_IN));
@@ -164,17 +165,20 @@ int curves_2_from_inputs(block_rec& b) {
         coder_exit(2);
     }
     for (int i = 1; i < n; ++i)
-        if (!conn(i - 1, fld::CURVES_2::RPT_m::X_) && !conn(i, fld::CURVES_2::RPT_m::X_) && rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value) > rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value)) {
+        if (!conn(i - 1, fld::CURVES_2::RPT_m::X_) && !conn(i, fld::CURVES_2::RPT_m::X_) &&
+            rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value) > rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value)) {
             con_printf("\n\n\n\n");
             con_printf("ERROR: Curves block -- %s --\n", b.name.c_str());
             con_printf("       The X_ input value must be entered from lowest to highest.\n");
             con_printf("       RPT%d value of %f must be less than RPT%d value of %f\n", i,
-                       rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value), i + 1, rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value));
+                       rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value), i + 1,
+                       rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value));
             con_printf("\n\n\n\n");
             coder_exit(2);
         }
     auto segment_connected = [&](int i) {
-        return conn(i, fld::CURVES_2::RPT_m::X_) || conn(i, fld::CURVES_2::RPT_m::Y_) || conn(i + 1, fld::CURVES_2::RPT_m::X_) || conn(i + 1, fld::CURVES_2::RPT_m::Y_);
+        return conn(i, fld::CURVES_2::RPT_m::X_) || conn(i, fld::CURVES_2::RPT_m::Y_) ||
+               conn(i + 1, fld::CURVES_2::RPT_m::X_) || conn(i + 1, fld::CURVES_2::RPT_m::Y_);
     };
     emit(out, "   ti1=ti2=0;\n");
     emit(out, "   %s = %s;\n", txt(n - 1, fld::CURVES_2::RPT_m::XT_), txt(n - 1, fld::CURVES_2::RPT_m::X_));
@@ -184,7 +188,8 @@ int curves_2_from_inputs(block_rec& b) {
         emit(out, "   {\n");
         emit(out, "      ti1++;\n");
         emit(out, "      ti2=%d;\n", i + 1);
-        emit(out, "      %s = REAL_SUB(%s,%s);\n", txt(i, fld::CURVES_2::RPT_m::XT_), txt(i + 1, fld::CURVES_2::RPT_m::XT_), rclookup(0.001).c_str());
+        emit(out, "      %s = REAL_SUB(%s,%s);\n", txt(i, fld::CURVES_2::RPT_m::XT_),
+             txt(i + 1, fld::CURVES_2::RPT_m::XT_), rclookup(0.001).c_str());
         emit(out, "   }\n");
         emit(out, "   else\n");
         emit(out, "      %s = %s;\n", txt(i, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::X_));
@@ -194,7 +199,8 @@ int curves_2_from_inputs(block_rec& b) {
     for (int i = 0; i + 1 < n; ++i) {
         emit(rt_v, "   {");
         emit(rt_v, "&%s,", txt(i, fld::CURVES_2::RPT_m::XT_));
-        if (!conn(i, fld::CURVES_2::RPT_m::X_)) emit(init, "%s = %s;\n", txt(i, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::X_));
+        if (!conn(i, fld::CURVES_2::RPT_m::X_))
+            emit(init, "%s = %s;\n", txt(i, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::X_));
         if (conn(i, fld::CURVES_2::RPT_m::Y_)) {
             emit(rt_v, "&%s,&%s},\n", txt(i, fld::CURVES_2::RPT_m::Y_), txt(i, fld::CURVES_2::RPT_m::M_));
         } else {
@@ -202,10 +208,12 @@ int curves_2_from_inputs(block_rec& b) {
             emit(init, "%s = %s;\n", txt(i, fld::CURVES_2::RPT_m::YT_), txt(i, fld::CURVES_2::RPT_m::Y_));
         }
         if (segment_connected(i)) {
-            emit(out, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_), txt(i + 1, fld::CURVES_2::RPT_m::Y_),
-                 txt(i, fld::CURVES_2::RPT_m::Y_), txt(i + 1, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::XT_));
+            emit(out, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::Y_), txt(i, fld::CURVES_2::RPT_m::Y_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::XT_));
         } else {
-            const double x0 = rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value), x1 = rc_value(mem(i + 1, fld::CURVES_2::RPT_m::X_).value);
+            const double x0 = rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value),
+                         x1 = rc_value(mem(i + 1, fld::CURVES_2::RPT_m::X_).value);
             if (!(x0 < x1)) {
                 con_printf("\n\n");
                 con_printf("Error:  CURVES_2 block %s has non-increasing X values\n", block_cname(b).c_str());
@@ -213,8 +221,9 @@ int curves_2_from_inputs(block_rec& b) {
                 con_printf("\n\n");
                 coder_exit(2);
             }
-            emit(init, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_), txt(i + 1, fld::CURVES_2::RPT_m::Y_),
-                 txt(i, fld::CURVES_2::RPT_m::Y_), txt(i + 1, fld::CURVES_2::RPT_m::X_), txt(i, fld::CURVES_2::RPT_m::X_));
+            emit(init, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::Y_), txt(i, fld::CURVES_2::RPT_m::Y_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::X_), txt(i, fld::CURVES_2::RPT_m::X_));
         }
     }
     const int l = n - 1;
@@ -233,7 +242,8 @@ int curves_2_from_inputs(block_rec& b) {
         emit(rt_v, "&%s,&%s}\n", txt(l, fld::CURVES_2::RPT_m::YT_), txt(l, fld::CURVES_2::RPT_m::M_));
         emit(init, "%s = %s;\n", txt(l, fld::CURVES_2::RPT_m::YT_), txt(l, fld::CURVES_2::RPT_m::Y_));
     }
-    emit(conn(l, fld::CURVES_2::RPT_m::X_) || conn(l, fld::CURVES_2::RPT_m::Y_) ? out : init, "   %s = %s;\n", txt(l, fld::CURVES_2::RPT_m::M_), rclookup(0.0).c_str());
+    emit(conn(l, fld::CURVES_2::RPT_m::X_) || conn(l, fld::CURVES_2::RPT_m::Y_) ? out : init, "   %s = %s;\n",
+         txt(l, fld::CURVES_2::RPT_m::M_), rclookup(0.0).c_str());
     return n;
 }
 }  // namespace
@@ -255,8 +265,9 @@ int gen_curves_2(block_rec& block) {
     }
     emit(o.tmp_rt_v, "   {\n");
     point_table pts;
-    const int n = from_file ? curves_2_from_file(block, file, plain_text(gen_field(block, fld::CURVES_2::D_TABLE).value), pts)
-                            : curves_2_from_inputs(block);
+    const int n = from_file
+                      ? curves_2_from_file(block, file, plain_text(gen_field(block, fld::CURVES_2::D_TABLE).value), pts)
+                      : curves_2_from_inputs(block);
     emit(o.tmp_rt_v, "   };\n\n");
     write_search(block, cname, n, !from_file);
     write_revision(block, fld::CURVES_2::REV_IN, fld::CURVES_2::REV_OUT, pts.has_revision, pts.revision);
@@ -566,8 +577,9 @@ int gen_cal_curve2(block_rec& block) {
     const std::string& hmi = gen_text(block, fld::CAL_CURVE2::HMI_VAL);
     emit_curve_table(xt, xid, file, hmi, sim, true);
     emit_curve_table(zt, zid, file, hmi, sim, false);
-    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_CZtab);\n", t(block, fld::CAL_CURVE2::CAL_CURVE2),
-         t(block, fld::CAL_CURVE2::X_IN), static_cast<int>(xt.values.size()), t(block, fld::CAL_CURVE2::LAST_X), xid.c_str(), zid.c_str());
+    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_CZtab);\n",
+         t(block, fld::CAL_CURVE2::CAL_CURVE2), t(block, fld::CAL_CURVE2::X_IN), static_cast<int>(xt.values.size()),
+         t(block, fld::CAL_CURVE2::LAST_X), xid.c_str(), zid.c_str());
     end_enable(out, en);
     if (sim) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
     return 0;
@@ -629,10 +641,10 @@ int gen_cal_curve3(block_rec& block) {
     emit_curve_table(xt, xid, file, hmi, sim, false);
     emit_curve_table(yt, yid, file, hmi, sim, false);
     emit_curve_table(zt, zid, file, hmi, sim, false);
-    emit(out,
-         "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_CZtab);\n",
-         t(block, fld::CAL_CURVE3::CAL_CURVE3), t(block, fld::CAL_CURVE3::X_IN), t(block, fld::CAL_CURVE3::Y_IN), static_cast<int>(nx + 1), static_cast<int>(ny + 1),
-         t(block, fld::CAL_CURVE3::LAST_X), t(block, fld::CAL_CURVE3::LAST_Y), xid.c_str(), yid.c_str(), zid.c_str());
+    emit(out, "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_CZtab);\n",
+         t(block, fld::CAL_CURVE3::CAL_CURVE3), t(block, fld::CAL_CURVE3::X_IN), t(block, fld::CAL_CURVE3::Y_IN),
+         static_cast<int>(nx + 1), static_cast<int>(ny + 1), t(block, fld::CAL_CURVE3::LAST_X),
+         t(block, fld::CAL_CURVE3::LAST_Y), xid.c_str(), yid.c_str(), zid.c_str());
     end_enable(out, en);
     if (sim) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
     return 0;
@@ -715,8 +727,8 @@ int gen_a_curve2(block_rec& block) {
     const bool persistent = text_is_true(gen_field(block, fld::A_CURVE2::PERSISTANT).value);
     adaptive_z_table(block, n, persistent, "REAL", fld::A_CURVE2::HMI_VAL);
     const char* x = block_cname(block).c_str();
-    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_RZtab);\n", t(block, fld::A_CURVE2::A_CURVE2), t(block, fld::A_CURVE2::X_IN),
-         n, t(block, fld::A_CURVE2::LAST_X), xid.c_str(), x);
+    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_RZtab);\n", t(block, fld::A_CURVE2::A_CURVE2),
+         t(block, fld::A_CURVE2::X_IN), n, t(block, fld::A_CURVE2::LAST_X), xid.c_str(), x);
     if (is_connected(block, fld::A_CURVE2::LD_DFLT))
         emit_load_defaults(out, t(block, fld::A_CURVE2::LD_DFLT), t(block, fld::A_CURVE2::USE_DFLT_T), n, x, "   ");
     if (persistent) adaptive_row(block, n, fld::A_CURVE2::HMI_VAL);
@@ -728,8 +740,9 @@ int gen_a_curve2(block_rec& block) {
         emit(out, "      {\n");
         emit(out, "         %s = TRUE;\n", s);
         emit(out, "      SetNewCur2AdaptPoint((float *)&%s_CXtab,(float *)&%s_RZtab,%d,%s,%s,%s,%s,%s,%s,%s,&%s);\n",
-             xid.c_str(), x, n, t(block, fld::A_CURVE2::SEL_X), t(block, fld::A_CURVE2::NEW_Z), rclookup(100.0).c_str(), t(block, fld::A_CURVE2::SLEW_RATE),
-             t(block, fld::A_CURVE2::GAIN), t(block, fld::A_CURVE2::HI_LIM), t(block, fld::A_CURVE2::LO_LIM), t(block, fld::A_CURVE2::FAULT));
+             xid.c_str(), x, n, t(block, fld::A_CURVE2::SEL_X), t(block, fld::A_CURVE2::NEW_Z), rclookup(100.0).c_str(),
+             t(block, fld::A_CURVE2::SLEW_RATE), t(block, fld::A_CURVE2::GAIN), t(block, fld::A_CURVE2::HI_LIM),
+             t(block, fld::A_CURVE2::LO_LIM), t(block, fld::A_CURVE2::FAULT));
         emit(out, "      }\n");
         emit(out, "   }\n");
         emit(out, "else\n");
@@ -785,10 +798,9 @@ int gen_a_curve3(block_rec& block) {
     const bool persistent = text_is_true(gen_field(block, fld::A_CURVE3::PERSISTANT).value);
     adaptive_z_table(block, n, persistent, "float", fld::A_CURVE3::HMI_VAL);
     const char* x = block_cname(block).c_str();
-    emit(out,
-         "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_RZtab);\n",
-         t(block, fld::A_CURVE3::A_CURVE3), t(block, fld::A_CURVE3::X_IN), t(block, fld::A_CURVE3::Y_IN), nx + 1, ny + 1, t(block, fld::A_CURVE3::LAST_X),
-         t(block, fld::A_CURVE3::LAST_Y), xid.c_str(), yid.c_str(), x);
+    emit(out, "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_RZtab);\n",
+         t(block, fld::A_CURVE3::A_CURVE3), t(block, fld::A_CURVE3::X_IN), t(block, fld::A_CURVE3::Y_IN), nx + 1,
+         ny + 1, t(block, fld::A_CURVE3::LAST_X), t(block, fld::A_CURVE3::LAST_Y), xid.c_str(), yid.c_str(), x);
     if (is_connected(block, fld::A_CURVE3::LD_DFLT))
         emit_load_defaults(out, t(block, fld::A_CURVE3::LD_DFLT), t(block, fld::A_CURVE3::USE_DFLT_T), n, x, "");
     if (persistent) adaptive_row(block, n, fld::A_CURVE3::HMI_VAL);
@@ -802,11 +814,13 @@ int gen_a_curve3(block_rec& block) {
         emit(out, "   {\n");
         emit(out, "      %s = TRUE;\n", s);
         emit(out,
-             "      SetA3AdaptPoint((float *)&%s_CXtab,(float *)&%s_CYtab,(float *)&%s_RZtab,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s,"
+             "      SetA3AdaptPoint((float *)&%s_CXtab,(float *)&%s_CYtab,(float "
+             "*)&%s_RZtab,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s,"
              "&%s);\n",
-             xid.c_str(), yid.c_str(), x, nx + 1, ny + 1, t(block, fld::A_CURVE3::SEL_Y), t(block, fld::A_CURVE3::SEL_X), t(block, fld::A_CURVE3::NEW_Z),
-             rclookup(100.0).c_str(), t(block, fld::A_CURVE3::SLEW_RATE), t(block, fld::A_CURVE3::GAIN), t(block, fld::A_CURVE3::HI_LIM), t(block, fld::A_CURVE3::LO_LIM),
-             t(block, fld::A_CURVE3::FAULT));
+             xid.c_str(), yid.c_str(), x, nx + 1, ny + 1, t(block, fld::A_CURVE3::SEL_Y),
+             t(block, fld::A_CURVE3::SEL_X), t(block, fld::A_CURVE3::NEW_Z), rclookup(100.0).c_str(),
+             t(block, fld::A_CURVE3::SLEW_RATE), t(block, fld::A_CURVE3::GAIN), t(block, fld::A_CURVE3::HI_LIM),
+             t(block, fld::A_CURVE3::LO_LIM), t(block, fld::A_CURVE3::FAULT));
         emit(out, "   }\n");
         emit(out, "}\n");
         emit(out, "else\n");
@@ -844,24 +858,35 @@ void spline_coefficients(FILE* out, block_rec& b, const spline_calls& c, bool co
     const int n = group_instance_count(b, fld::SPLINE_3::RPT);
     auto f = [&](int k, int m) -> const field_rec* { return &group_member(b, fld::SPLINE_3::RPT, k, m); };
     const field_rec* q = &gen_field(b, fld::SPLINE_3::Q);
-    spline_call(out, c.fm, c.indent, {f(0, fld::SPLINE_3::RPT_m::X_), f(0, fld::SPLINE_3::RPT_m::Y_), f(0, fld::SPLINE_3::RPT_m::M_), f(1, fld::SPLINE_3::RPT_m::X_), f(1, fld::SPLINE_3::RPT_m::Y_), f(2, fld::SPLINE_3::RPT_m::X_), f(2, fld::SPLINE_3::RPT_m::Y_), q});
+    spline_call(out, c.fm, c.indent,
+                {f(0, fld::SPLINE_3::RPT_m::X_), f(0, fld::SPLINE_3::RPT_m::Y_), f(0, fld::SPLINE_3::RPT_m::M_),
+                 f(1, fld::SPLINE_3::RPT_m::X_), f(1, fld::SPLINE_3::RPT_m::Y_), f(2, fld::SPLINE_3::RPT_m::X_),
+                 f(2, fld::SPLINE_3::RPT_m::Y_), q});
     if (count) ++init_call_count;
-    spline_call(out, c.lm, c.indent,
-                {f(n - 1, fld::SPLINE_3::RPT_m::X_), f(n - 1, fld::SPLINE_3::RPT_m::Y_), f(n - 1, fld::SPLINE_3::RPT_m::M_), f(n - 2, fld::SPLINE_3::RPT_m::X_), f(n - 2, fld::SPLINE_3::RPT_m::Y_), f(n - 3, fld::SPLINE_3::RPT_m::X_),
-                 f(n - 3, fld::SPLINE_3::RPT_m::Y_), q});
+    spline_call(
+        out, c.lm, c.indent,
+        {f(n - 1, fld::SPLINE_3::RPT_m::X_), f(n - 1, fld::SPLINE_3::RPT_m::Y_), f(n - 1, fld::SPLINE_3::RPT_m::M_),
+         f(n - 2, fld::SPLINE_3::RPT_m::X_), f(n - 2, fld::SPLINE_3::RPT_m::Y_), f(n - 3, fld::SPLINE_3::RPT_m::X_),
+         f(n - 3, fld::SPLINE_3::RPT_m::Y_), q});
     for (int k = 1; k <= n - 2; ++k) {
         spline_call(out, c.im, c.indent,
-                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_), f(k - 1, fld::SPLINE_3::RPT_m::X_), f(k - 1, fld::SPLINE_3::RPT_m::Y_), f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_), q});
+                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_),
+                     f(k - 1, fld::SPLINE_3::RPT_m::X_), f(k - 1, fld::SPLINE_3::RPT_m::Y_),
+                     f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_), q});
         if (count) ++init_call_count;
     }
     for (int k = 0; k <= n - 2; ++k) {
         spline_call(out, c.g, c.g_indent,
-                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_), f(k, fld::SPLINE_3::RPT_m::A_), f(k, fld::SPLINE_3::RPT_m::B_), f(k, fld::SPLINE_3::RPT_m::C_), f(k + 1, fld::SPLINE_3::RPT_m::X_),
-                     f(k + 1, fld::SPLINE_3::RPT_m::Y_), f(k + 1, fld::SPLINE_3::RPT_m::M_)});
+                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_),
+                     f(k, fld::SPLINE_3::RPT_m::A_), f(k, fld::SPLINE_3::RPT_m::B_), f(k, fld::SPLINE_3::RPT_m::C_),
+                     f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_),
+                     f(k + 1, fld::SPLINE_3::RPT_m::M_)});
         if (count) ++init_call_count;
     }
-    spline_call(out, c.gl, c.indent,
-                {f(n - 2, fld::SPLINE_3::RPT_m::A_), f(n - 2, fld::SPLINE_3::RPT_m::B_), f(n - 2, fld::SPLINE_3::RPT_m::C_), f(n - 1, fld::SPLINE_3::RPT_m::A_), f(n - 1, fld::SPLINE_3::RPT_m::B_), f(n - 1, fld::SPLINE_3::RPT_m::C_)});
+    spline_call(
+        out, c.gl, c.indent,
+        {f(n - 2, fld::SPLINE_3::RPT_m::A_), f(n - 2, fld::SPLINE_3::RPT_m::B_), f(n - 2, fld::SPLINE_3::RPT_m::C_),
+         f(n - 1, fld::SPLINE_3::RPT_m::A_), f(n - 1, fld::SPLINE_3::RPT_m::B_), f(n - 1, fld::SPLINE_3::RPT_m::C_)});
 }
 
 void spline_copies(FILE* out, block_rec& b, const std::string& id, const char* prefix) {
@@ -869,7 +894,11 @@ void spline_copies(FILE* out, block_rec& b, const std::string& id, const char* p
     static const struct {
         const char* array;
         int member;
-    } arrays[] = {{"x", fld::SPLINE_3::RPT_m::X_}, {"y", fld::SPLINE_3::RPT_m::Y_}, {"a", fld::SPLINE_3::RPT_m::A_}, {"b", fld::SPLINE_3::RPT_m::B_}, {"c", fld::SPLINE_3::RPT_m::C_}};
+    } arrays[] = {{"x", fld::SPLINE_3::RPT_m::X_},
+                  {"y", fld::SPLINE_3::RPT_m::Y_},
+                  {"a", fld::SPLINE_3::RPT_m::A_},
+                  {"b", fld::SPLINE_3::RPT_m::B_},
+                  {"c", fld::SPLINE_3::RPT_m::C_}};
     for (int k = 0; k < n; ++k)
         for (const auto& a : arrays)
             emit(out, "%s%s_%s_array[%d] = %s;\n", prefix, id.c_str(), a.array, k,
@@ -899,7 +928,8 @@ int gen_spline_3(block_rec& block) {
     if (!is_connected(gen_field(block, fld::SPLINE_3::Q))) refuse_field(block, gen_field(block, fld::SPLINE_3::Q), why);
     for (int k = 0; k < n; ++k)
         for (int m : {fld::SPLINE_3::RPT_m::X_, fld::SPLINE_3::RPT_m::Y_})
-            if (!is_connected(group_member(block, fld::SPLINE_3::RPT, k, m))) refuse_field(block, group_member(block, fld::SPLINE_3::RPT, k, m), why);
+            if (!is_connected(group_member(block, fld::SPLINE_3::RPT, k, m)))
+                refuse_field(block, group_member(block, fld::SPLINE_3::RPT, k, m), why);
     static const char* const arrays[] = {"x", "y", "a", "b", "c"};
     if (platform_flags.nt_cpu) {
         for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL *%s_%s_array;\n", x, a);
@@ -981,10 +1011,10 @@ int gen_spline_3(block_rec& block) {
         FILE* serv = o.tmp_serv;
         const char* tune = t(block, fld::SPLINE_3::TUNE);
         for (int k = 0; k < n; ++k) {
-            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::X_).value.c_str(),
-                 tune);
-            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::Y_).value.c_str(),
-                 tune);
+            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n",
+                 group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::X_).value.c_str(), tune);
+            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n",
+                 group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::Y_).value.c_str(), tune);
         }
         emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", t(block, fld::SPLINE_3::Q), tune);
         emit(serv, "   if(%s)\n", tune);
@@ -1026,7 +1056,9 @@ void bias_curve_lines(FILE* out, const bias_curve& cv, const char* var, const ch
 }
 
 // The nested group of points of curve k.
-field_rec& curve_points(block_rec& b, int k) { return group_member(b, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::RPTxy); }
+field_rec& curve_points(block_rec& b, int k) {
+    return group_member(b, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::RPTxy);
+}
 int point_count(block_rec& b, int k) { return group_instance_count(curve_points(b, k)); }
 field_rec& point(block_rec& b, int k, int j, int m) {
     field_rec& g = curve_points(b, k);
@@ -1153,7 +1185,9 @@ int gen_curve_2d_s(block_rec& block) {
             con_printf("ERROR:  Block %s: at least 2 bias curves are needed.\n", block.name.c_str());
             coder_exit(2);
         }
-        auto bias = [&](int k) { return group_member(block, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::BIAS_).value.c_str(); };
+        auto bias = [&](int k) {
+            return group_member(block, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::BIAS_).value.c_str();
+        };
         for (int m = 0; m + 1 < K; ++m) {
             if (m == 0) {
                 if (K > 2) emit(out, "if (REAL_LES(%s,%s))\n", bias_in, bias(m + 1));
@@ -1190,9 +1224,13 @@ int gen_curve_2d_s(block_rec& block) {
         FILE* serv = output_streams.tmp_serv;
         for (int k = 0; k < K; ++k)
             for (int j = 0; j < point_count(block, k); ++j) {
-                if (!field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_)) && !field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_))) continue;
-                emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n", pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-                emit(serv, "       (tune_addr == (ADDRESS)&%s))\n", pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
+                if (!field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_)) &&
+                    !field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_)))
+                    continue;
+                emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n",
+                     pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
+                emit(serv, "       (tune_addr == (ADDRESS)&%s))\n",
+                     pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
                 tune_curve_call(serv, block, k, j, "      ", "                   ");
             }
     }

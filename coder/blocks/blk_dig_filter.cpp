@@ -42,7 +42,8 @@ std::string limited(FILE* o, block_rec& b, int pos, double hi, double lo, const 
 }  // namespace
 
 int gen_dig_filter(block_rec& b) {
-    const double fs = 1000.0 / (rategroup_table[rategrp_index(gen_text(b, fld::DIG_FILTER::RATEGRP))].frame_count * base_tick_ms);
+    const double fs =
+        1000.0 / (rategroup_table[rategrp_index(gen_text(b, fld::DIG_FILTER::RATEGRP))].frame_count * base_tick_ms);
     FILE* o = block_stream();
     const enable_state en = begin_enable(o, b, fld::DIG_FILTER::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
@@ -66,7 +67,9 @@ int gen_dig_filter(block_rec& b) {
     }
 
     FILE* init = output_streams.tmp_init;
-    for (int pos : {fld::DIG_FILTER::PREV_IN, fld::DIG_FILTER::PREV2_IN, fld::DIG_FILTER::PREV_FILT, fld::DIG_FILTER::PREV2_FILT}) emit(init, "\t\t%s=0;\n", t(b, pos));
+    for (int pos :
+         {fld::DIG_FILTER::PREV_IN, fld::DIG_FILTER::PREV2_IN, fld::DIG_FILTER::PREV_FILT, fld::DIG_FILTER::PREV2_FILT})
+        emit(init, "\t\t%s=0;\n", t(b, pos));
 
     const std::string freq = limited(o, b, fld::DIG_FILTER::FREQ, 32.0, 0.01, "tr2");
     const std::string q_factor = limited(o, b, fld::DIG_FILTER::Q_FACTOR, 25.0, 0.707, "tr3");
@@ -77,8 +80,10 @@ int gen_dig_filter(block_rec& b) {
     const std::string pi = rc_name(3.14159), fs_text = rc_name(fs);
     emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::GAIN), gain.c_str());
     emit(o, "   tr1=REAL_DIV(REAL_MUL(%s,%s),%s);\n", pi.c_str(), freq.c_str(), fs_text.c_str());
-    emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, fld::DIG_FILTER::SIGMA), one.c_str(), d.c_str());
-    emit(o, "   %s=REAL_SUB(REAL_MUL(REAL_MUL(tr1,tr1),%s),%s);\n", t(b, fld::DIG_FILTER::ALPHA), two.c_str(), two.c_str());
+    emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, fld::DIG_FILTER::SIGMA),
+         one.c_str(), d.c_str());
+    emit(o, "   %s=REAL_SUB(REAL_MUL(REAL_MUL(tr1,tr1),%s),%s);\n", t(b, fld::DIG_FILTER::ALPHA), two.c_str(),
+         two.c_str());
     emit(o,
          band ? "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n"
               : "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n",
@@ -97,22 +102,24 @@ int gen_dig_filter(block_rec& b) {
     case filter_type::bandpass:
     case filter_type::bandstop: {
         const std::string q = type == filter_type::bandpass ? rc_name(0.7071) : q_factor;
-        emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, fld::DIG_FILTER::LAMBDA), one.c_str(),
-             q.c_str());
+        emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, fld::DIG_FILTER::LAMBDA),
+             one.c_str(), q.c_str());
         emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::MU), t(b, fld::DIG_FILTER::ALPHA));
-        emit(o, "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n", t(b, fld::DIG_FILTER::NU), one.c_str(),
-             q.c_str());
+        emit(o, "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n", t(b, fld::DIG_FILTER::NU),
+             one.c_str(), q.c_str());
         break;
     }
     }
 
     emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV2_FILT), t(b, fld::DIG_FILTER::PREV_FILT));
     emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV_FILT), t(b, fld::DIG_FILTER::DIG_FILTER));
-    emit(o, "   %s=REAL_DIV(REAL_SUB(REAL_MUL(REAL_ADD(REAL_ADD(REAL_MUL(%s,%s),\n", t(b, fld::DIG_FILTER::DIG_FILTER), t(b, fld::DIG_FILTER::LAMBDA),
-         t(b, fld::DIG_FILTER::IN));
-    emit(o, "   REAL_MUL(%s,%s)),REAL_MUL(%s,%s)),%s),REAL_ADD(REAL_MUL(%s,%s),REAL_MUL(%s,%s))),%s);\n", t(b, fld::DIG_FILTER::MU),
-         t(b, fld::DIG_FILTER::PREV_IN), t(b, fld::DIG_FILTER::NU), t(b, fld::DIG_FILTER::PREV2_IN), t(b, fld::DIG_FILTER::GAIN), t(b, fld::DIG_FILTER::ALPHA), t(b, fld::DIG_FILTER::PREV_FILT), t(b, fld::DIG_FILTER::BETA),
-         t(b, fld::DIG_FILTER::PREV2_FILT), t(b, fld::DIG_FILTER::SIGMA));
+    emit(o, "   %s=REAL_DIV(REAL_SUB(REAL_MUL(REAL_ADD(REAL_ADD(REAL_MUL(%s,%s),\n", t(b, fld::DIG_FILTER::DIG_FILTER),
+         t(b, fld::DIG_FILTER::LAMBDA), t(b, fld::DIG_FILTER::IN));
+    emit(o, "   REAL_MUL(%s,%s)),REAL_MUL(%s,%s)),%s),REAL_ADD(REAL_MUL(%s,%s),REAL_MUL(%s,%s))),%s);\n",
+         t(b, fld::DIG_FILTER::MU), t(b, fld::DIG_FILTER::PREV_IN), t(b, fld::DIG_FILTER::NU),
+         t(b, fld::DIG_FILTER::PREV2_IN), t(b, fld::DIG_FILTER::GAIN), t(b, fld::DIG_FILTER::ALPHA),
+         t(b, fld::DIG_FILTER::PREV_FILT), t(b, fld::DIG_FILTER::BETA), t(b, fld::DIG_FILTER::PREV2_FILT),
+         t(b, fld::DIG_FILTER::SIGMA));
     emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV2_IN), t(b, fld::DIG_FILTER::PREV_IN));
     emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV_IN), t(b, fld::DIG_FILTER::IN));
     end_enable(o, en);

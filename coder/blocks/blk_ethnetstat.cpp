@@ -100,7 +100,8 @@ void gen_ethernet_monitor_task(int n, block_rec& b) {
         emit(o, "    EthnetMonitorDataStructure%d.BlockEnableFlag = FALSE;\n", n);
         emit(o, "    EthnetMonitorDataStructure%d.ClearMIBFlag    = TRUE;\n", n);
         emit(o, "  }\n");
-        emit(o, "  if ((%s == TRUE) && (AllRgExecuted == TRUE))   // Block Enabled?\n", t(b, fld::ETHNETSTAT::B_ENABLE));
+        emit(o, "  if ((%s == TRUE) && (AllRgExecuted == TRUE))   // Block Enabled?\n",
+             t(b, fld::ETHNETSTAT::B_ENABLE));
         emit(o, "  {\n");
     } else {
         emit(o, "  if (AllRgExecuted == TRUE)\n");
@@ -114,14 +115,20 @@ void gen_ethernet_monitor_task(int n, block_rec& b) {
     emit(o, "     {\n");
     emit(o, "       ti2 = EthnetMonitorDataStructure%d.MIIError;\n", n);
     error_test(o, t(b, fld::ETHNETSTAT::MIIERROR));
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_link;   // MII LINK\n", t(b, fld::ETHNETSTAT::LINK_OK), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_spd;    // MII SPD\n", t(b, fld::ETHNETSTAT::LINK_SPD), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_hcd;    // MII HCD\n", t(b, fld::ETHNETSTAT::CON_TYPE), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_flt;    // MII FAULT\n", t(b, fld::ETHNETSTAT::REMOTE_FLT), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_link;   // MII LINK\n",
+         t(b, fld::ETHNETSTAT::LINK_OK), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_spd;    // MII SPD\n",
+         t(b, fld::ETHNETSTAT::LINK_SPD), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_hcd;    // MII HCD\n",
+         t(b, fld::ETHNETSTAT::CON_TYPE), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_flt;    // MII FAULT\n",
+         t(b, fld::ETHNETSTAT::REMOTE_FLT), n);
     emit(o, "       ti2 = EthnetMonitorDataStructure%d.MIBError;\n", n);
     error_test(o, t(b, fld::ETHNETSTAT::MIBERROR));
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_tx;      // Tx packets\n", t(b, fld::ETHNETSTAT::TX_PKT), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_rc;      // Rx packets\n", t(b, fld::ETHNETSTAT::RX_PKT), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_tx;      // Tx packets\n",
+         t(b, fld::ETHNETSTAT::TX_PKT), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_rc;      // Rx packets\n",
+         t(b, fld::ETHNETSTAT::RX_PKT), n);
     emit(o, "    }\n");
     emit(o, "  }\n");
 }

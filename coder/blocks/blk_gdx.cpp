@@ -23,6 +23,10 @@ constexpr int k_max_data_bytes = 1400;
 constexpr int k_analog_bytes = 4;
 constexpr int k_integer_bytes = 2;
 
+// The line numbers that the marker comments around the generated exchange code carry:
+// fixed numbers, so that the generated text does not move when this file is edited.
+constexpr int k_con_begin_line = 241, k_con_end_line = 284, k_prod_begin_line = 293, k_prod_end_line = 386;
+
 namespace prod {
 // The start-up call takes this many exchange instances.
 constexpr int max_instances = 5;
@@ -131,7 +135,8 @@ void consumer_exchange(block_rec& b, int k, int size) {
 
     if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
     emit(init, "   CreateConsumer(%d,", n);
-    for (int i = 0; i < 3; ++i) emit(init, "&%s, ", in_or_copy(m(fld::GDX_CON::RPTp_m::P_ID_1_ + i), m(fld::GDX_CON::RPTp_m::TP_ID_1_ + i)));
+    for (int i = 0; i < 3; ++i)
+        emit(init, "&%s, ", in_or_copy(m(fld::GDX_CON::RPTp_m::P_ID_1_ + i), m(fld::GDX_CON::RPTp_m::TP_ID_1_ + i)));
     emit(init, "&%s, \n", in_or_copy(m(fld::GDX_CON::RPTp_m::P_ID_1_ + 3), m(fld::GDX_CON::RPTp_m::TP_ID_1_ + 3)));
     emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::EXC_NUM_), m(fld::GDX_CON::RPTp_m::TEXC_NUM_)));
     emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::MCAST_NO_), m(fld::GDX_CON::RPTp_m::MCAST_T_)));
@@ -142,8 +147,8 @@ void consumer_exchange(block_rec& b, int k, int size) {
     else
         emit(init, "&%s, ", ref(m(fld::GDX_CON::RPTp_m::PORT_)));
     emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::TIME_OUT_), m(fld::GDX_CON::RPTp_m::TTME_OUT_)));
-    emit(init, "&%s, &%s, &%s, _%sBuf%d, %d, %s,", ref(m(fld::GDX_CON::RPTp_m::LNK_ERR_)), ref(m(fld::GDX_CON::RPTp_m::STATUS_)),
-         ref(m(fld::GDX_CON::RPTp_m::UPDATE_T_)), x, k + 1, size, x);
+    emit(init, "&%s, &%s, &%s, _%sBuf%d, %d, %s,", ref(m(fld::GDX_CON::RPTp_m::LNK_ERR_)),
+         ref(m(fld::GDX_CON::RPTp_m::STATUS_)), ref(m(fld::GDX_CON::RPTp_m::UPDATE_T_)), x, k + 1, size, x);
     if (is_connected(m(fld::GDX_CON::RPTp_m::ENABLE_))) {
         emit(init, "&%s);\n", ref(m(fld::GDX_CON::RPTp_m::ENABLE_)));
     } else {
@@ -157,7 +162,8 @@ void consumer_exchange(block_rec& b, int k, int size) {
     emit(kill, "   {\n");
     if ((is_connected(group) || rc_number(group.value) != 0.0) && !simulate_mode)
         emit(kill, "      if (%s != 0)\n", ref(group));
-    emit(kill, "         GDXRemoveMCastGroup(%s,%s,%s);\n", ref(m(fld::GDX_CON::RPTp_m::PORT_)), ref(group), ref(m(fld::GDX_CON::RPTp_m::MCAST_P_)));
+    emit(kill, "         GDXRemoveMCastGroup(%s,%s,%s);\n", ref(m(fld::GDX_CON::RPTp_m::PORT_)), ref(group),
+         ref(m(fld::GDX_CON::RPTp_m::MCAST_P_)));
     emit(kill, "      QXOS_KillProcess(_GDXConsumerID[%d]);\n", n);
     emit(kill, "      QXOS_CloseSemaphore(GDXConsumerMasterPtr[%d].SignalID);\n", n);
     emit(kill, "   }\n");
@@ -217,10 +223,12 @@ void producer_destination(block_rec& b, int k, int n) {
         emit(init, "&%s ,", ref(m(fld::GDX_PROD::RPTp_m::PORT_)));
     emit(init, " &%s,", in_or_copy(m(fld::GDX_PROD::RPTp_m::TTL_), m(fld::GDX_PROD::RPTp_m::T_TTL_)));
     emit(init, " &%s,", ref(m(fld::GDX_PROD::RPTp_m::T2_TTL_)));
-    for (int i = 0; i < 4; ++i) emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::P_IP_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_IP_1_ + i)));
+    for (int i = 0; i < 4; ++i)
+        emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::P_IP_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_IP_1_ + i)));
     emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::MCAST_P_), m(fld::GDX_PROD::RPTp_m::MCAST_O_)));
     emit(init, "&%s, ", ref(m(fld::GDX_PROD::RPTp_m::MCAST_H_)));
-    for (int i = 0; i < 3; ++i) emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + i)));
+    for (int i = 0; i < 3; ++i)
+        emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + i)));
     emit(init, k == prod::max_instances - 1 ? "&%s);\n" : "&%s, \n",
          in_or_copy(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + 3), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + 3)));
 }
@@ -229,7 +237,7 @@ void producer_destination(block_rec& b, int k, int n) {
 int gdx_con(block_rec& b) {
     output_streams_t& o = output_streams;
     FILE* code = block_stream();
-    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_con", __LINE__);
+    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_con", k_con_begin_line);
     const int instances = group_instance_count(b, fld::GDX_CON::RPTp);
     const char* x = block_cname(b).c_str();
 
@@ -248,7 +256,8 @@ int gdx_con(block_rec& b) {
         emit(o.tmp_init, "   %s = TRUE;\n", lnk);
     }
     emit(code, "   {\n");
-    emit(code, "   if (REAL_GEQ(%s,%s))\n", gen_text(b, fld::GDX_CON::TDLY_TIME).c_str(), gen_text(b, fld::GDX_CON::DLY_TIME).c_str());
+    emit(code, "   if (REAL_GEQ(%s,%s))\n", gen_text(b, fld::GDX_CON::TDLY_TIME).c_str(),
+         gen_text(b, fld::GDX_CON::DLY_TIME).c_str());
     emit(code, "      {\n");
 
     emit(o.tmp_hdr, "extern struct GDXConsumer %s[];\n", x);
@@ -272,7 +281,7 @@ int gdx_con(block_rec& b) {
 
     const int size = k_header_bytes + analogs * k_analog_bytes + integers * k_integer_bytes;
     for (int k = 0; k < instances; ++k) consumer_exchange(b, k, size);
-    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_con", __LINE__);
+    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_con", k_con_end_line);
     return 0;
 }
 
@@ -281,7 +290,7 @@ int gdx_prod(block_rec& b) {
     FILE* code = block_stream();
     FILE* init = o.tmp_init;
     FILE* kill = f_kill.f;
-    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_prod", __LINE__);
+    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_prod", k_prod_begin_line);
     const field_rec& enable = gen_field(b, fld::GDX_PROD::B_ENABLE);
     if (!is_connected(enable) && !text_is_true(enable.value)) {
         con_printf("\n\n\n\n\n\n");
@@ -338,9 +347,11 @@ int gdx_prod(block_rec& b) {
         copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::TTL_), m(fld::GDX_PROD::RPTp_m::T_TTL_));
         copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::EXC_NUM_), m(fld::GDX_PROD::RPTp_m::TEXC_NUM_));
         copy_if_unconnected(xfer, gen_field(b, fld::GDX_PROD::TXFER_RATE));
-        for (int i = 0; i < 4; ++i) copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::P_IP_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_IP_1_ + i));
+        for (int i = 0; i < 4; ++i)
+            copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::P_IP_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_IP_1_ + i));
         copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::MCAST_P_), m(fld::GDX_PROD::RPTp_m::MCAST_O_));
-        for (int i = 0; i < 4; ++i) copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + i));
+        for (int i = 0; i < 4; ++i)
+            copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + i));
     }
 
     if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
@@ -374,6 +385,6 @@ int gdx_prod(block_rec& b) {
 
     emit(o.tmp_ram, "char _%sBuf1[%d];\n", x, k_header_bytes + analogs * k_analog_bytes + integers * k_integer_bytes);
     emit(o.tmp_hdr, "extern char _%sBuf1[];\n", x);
-    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_prod", __LINE__);
+    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_prod", k_prod_end_line);
     return 0;
 }

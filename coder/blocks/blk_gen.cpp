@@ -209,13 +209,15 @@ int gen_zminus1(block_rec& block) {
 }
 
 int gen_zminus1_b(block_rec& block) {
-    emit(block_stream(), "_zblockb[%d] = %s;\n", zblockb_store_count, gen_text(block, fld::ZMINUS1_B::FEEDBACK).c_str());
+    emit(block_stream(), "_zblockb[%d] = %s;\n", zblockb_store_count,
+         gen_text(block, fld::ZMINUS1_B::FEEDBACK).c_str());
     ++zblockb_store_count;
     return 0;
 }
 
 int gen_zminus1_i(block_rec& block) {
-    emit(block_stream(), "_zblocki[%d] = %s;\n", zblocki_store_count, gen_text(block, fld::ZMINUS1_I::FEEDBACK).c_str());
+    emit(block_stream(), "_zblocki[%d] = %s;\n", zblocki_store_count,
+         gen_text(block, fld::ZMINUS1_I::FEEDBACK).c_str());
     ++zblocki_store_count;
     return 0;
 }
@@ -238,13 +240,15 @@ int gen_zminus1_output(block_rec& block) {
 }
 
 int gen_zminus1_b_output(block_rec& block) {
-    emit(block_stream(), "%s = _zblockb[%d];\n", gen_text(block, fld::ZMINUS1_B::ZMINUS1_B).c_str(), zblockb_read_count);
+    emit(block_stream(), "%s = _zblockb[%d];\n", gen_text(block, fld::ZMINUS1_B::ZMINUS1_B).c_str(),
+         zblockb_read_count);
     ++zblockb_read_count;
     return 0;
 }
 
 int gen_zminus1_i_output(block_rec& block) {
-    emit(block_stream(), "%s = _zblocki[%d];\n", gen_text(block, fld::ZMINUS1_I::ZMINUS1_I).c_str(), zblocki_read_count);
+    emit(block_stream(), "%s = _zblocki[%d];\n", gen_text(block, fld::ZMINUS1_I::ZMINUS1_I).c_str(),
+         zblocki_read_count);
     ++zblocki_read_count;
     return 0;
 }
@@ -256,7 +260,8 @@ int gen_sfc_step_inputs(block_rec& block) {
     emit(out, "\n        (  %s", gen_text(block, fld::SFC_STEP::TRAN_INT).c_str());
     const int selects = group_instance_count(block, fld::SFC_STEP::RPTs);
     for (int i = 0; i < selects; ++i)
-        emit(out, "\n        || %s", group_member(block, fld::SFC_STEP::RPTs, i, fld::SFC_STEP::RPTs_m::SF_SEL_).value.c_str());
+        emit(out, "\n        || %s",
+             group_member(block, fld::SFC_STEP::RPTs, i, fld::SFC_STEP::RPTs_m::SF_SEL_).value.c_str());
     emit(out, ");\n");
     return 0;
 }

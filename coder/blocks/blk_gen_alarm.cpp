@@ -18,13 +18,6 @@ bool constant_zero(block_rec& block, int pos) {
     return !is_connected(block, pos) && rc_number(gen_text(block, pos)) == 0.0;
 }
 
-
-
-
-
-
-
-
 struct dxdt_schedule {
     const char* type;  // the choice text with its quotes
     double p1, s1, o1, knee, s2, o2, s3, o3;
@@ -45,13 +38,10 @@ void flag_from_test(FILE* out, const char* flag) {
     emit(out, "   %s = FALSE;\n", flag);
 }
 // HSS_BUS and LSS_BUS share one generator and read their fields at the same positions.
-static_assert(fld::HSS_BUS::HSS_BUS == fld::LSS_BUS::LSS_BUS &&
-              fld::HSS_BUS::B_ENABLE == fld::LSS_BUS::B_ENABLE &&
-              fld::HSS_BUS::LO_LIM_I == fld::LSS_BUS::LO_LIM_I &&
-              fld::HSS_BUS::HI_LIM_I == fld::LSS_BUS::HI_LIM_I &&
+static_assert(fld::HSS_BUS::HSS_BUS == fld::LSS_BUS::LSS_BUS && fld::HSS_BUS::B_ENABLE == fld::LSS_BUS::B_ENABLE &&
+              fld::HSS_BUS::LO_LIM_I == fld::LSS_BUS::LO_LIM_I && fld::HSS_BUS::HI_LIM_I == fld::LSS_BUS::HI_LIM_I &&
               fld::HSS_BUS::LO_LIM == fld::LSS_BUS::LO_LIM && fld::HSS_BUS::HI_LIM == fld::LSS_BUS::HI_LIM &&
-              fld::HSS_BUS::RPT == fld::LSS_BUS::RPT &&
-              fld::HSS_BUS::RPT_m::SEL_ == fld::LSS_BUS::RPT_m::SEL_ &&
+              fld::HSS_BUS::RPT == fld::LSS_BUS::RPT && fld::HSS_BUS::RPT_m::SEL_ == fld::LSS_BUS::RPT_m::SEL_ &&
               fld::HSS_BUS::RPT_m::IN_ == fld::LSS_BUS::RPT_m::IN_);
 
 int gen_select_bus(block_rec& block, const char* compare) {
@@ -60,7 +50,9 @@ int gen_select_bus(block_rec& block, const char* compare) {
     if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::HSS_BUS::RPT);
     auto in = [&](int i) { return group_member(block, fld::HSS_BUS::RPT, i, fld::HSS_BUS::RPT_m::IN_).value.c_str(); };
-    auto sel = [&](int i) { return group_member(block, fld::HSS_BUS::RPT, i, fld::HSS_BUS::RPT_m::SEL_).value.c_str(); };
+    auto sel = [&](int i) {
+        return group_member(block, fld::HSS_BUS::RPT, i, fld::HSS_BUS::RPT_m::SEL_).value.c_str();
+    };
     if (n > 0) emit(out, "tr1 = %s;\n", in(0));
     emit(out, "ti1 = 0;\n");
     for (int i = 1; i < n; ++i) {
@@ -456,7 +448,8 @@ int gen_dxdt_trip(block_rec& block) {
     emit(out, "   %s = %s;\n", elapsed, zero.c_str());
     emit(out, "   tb4 = FALSE;\n");
     emit(out, "   }\n");
-    emit(out, "if ((tb1 == TRUE) && (tb2 == TRUE) && (tb4 == TRUE) && (%s == TRUE))\n", txt(block, fld::DXDT_TRIP::ENABLE));
+    emit(out, "if ((tb1 == TRUE) && (tb2 == TRUE) && (tb4 == TRUE) && (%s == TRUE))\n",
+         txt(block, fld::DXDT_TRIP::ENABLE));
     flag_from_test(out, "tb5");
     // The trip latches until a reset on a pass without the trip condition.
     emit(out, "if (tb5 == TRUE)\n");

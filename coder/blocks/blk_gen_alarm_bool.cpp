@@ -15,11 +15,6 @@
 namespace {
 const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
 
-
-
-
-
-
 // Names and expression pieces are matched without regard to case; the quotes of the
 // application text become blanks.
 void prepare_expression_text(std::string& text) {
@@ -70,9 +65,11 @@ int gen_b_ctl(block_rec& block) {
     emit(out, "   %s = %s;\n", output, txt(block, fld::B_CTL::ILCK_SP));
     emit(out, "else if(%s == FALSE)\n", man);
     emit(out, "   %s = %s;\n", output, txt(block, fld::B_CTL::AUTO_SP));
-    emit(out, "else if((%s==TRUE) && (%s==FALSE))\n", txt(block, fld::B_CTL::RST_MAN_SP), txt(block, fld::B_CTL::T_MSP0));
+    emit(out, "else if((%s==TRUE) && (%s==FALSE))\n", txt(block, fld::B_CTL::RST_MAN_SP),
+         txt(block, fld::B_CTL::T_MSP0));
     emit(out, "   %s = FALSE;\n", output);
-    emit(out, "else if((%s==TRUE) && (%s==FALSE))\n", txt(block, fld::B_CTL::SET_MAN_SP), txt(block, fld::B_CTL::T_MSP1));
+    emit(out, "else if((%s==TRUE) && (%s==FALSE))\n", txt(block, fld::B_CTL::SET_MAN_SP),
+         txt(block, fld::B_CTL::T_MSP1));
     emit(out, "   %s = TRUE;\n", output);
     emit(out, "%s = %s;\n", txt(block, fld::B_CTL::T_MMD1), txt(block, fld::B_CTL::SET_MAN));
     emit(out, "%s = %s;\n", txt(block, fld::B_CTL::T_MMD0), txt(block, fld::B_CTL::RST_MAN));
@@ -92,7 +89,8 @@ int gen_b_ctl_t(block_rec& block) {
     const char* man = txt(block, fld::B_CTL_T::MAN);
     // Each rising toggle enters manual mode (unless locked) or leaves it; manual mode
     // starts from the present command.
-    emit(out, "if((%s == TRUE) && (%s == FALSE))\n", txt(block, fld::B_CTL_T::MODE_TGGL), txt(block, fld::B_CTL_T::T_MD));
+    emit(out, "if((%s == TRUE) && (%s == FALSE))\n", txt(block, fld::B_CTL_T::MODE_TGGL),
+         txt(block, fld::B_CTL_T::T_MD));
     emit(out, "   {\n");
     emit(out, "   if((%s == FALSE) && (%s == FALSE))\n", txt(block, fld::B_CTL_T::AUTO_LOCK), man);
     emit(out, "      {\n");
@@ -120,19 +118,26 @@ int gen_b_mon(block_rec& block) {
     const std::string zero = rc_name(0.0);
     const std::string period = rc_name(rg_period_s(block));
     emit(out, "if(%s == TRUE)\n", txt(block, fld::B_MON::MON_SP));
-    monitor_state(out, block, fld::B_MON::T_MR0, fld::B_MON::T_T0, fld::B_MON::T_T1, fld::B_MON::TIME_1, fld::B_MON::T_MR1, zero, period);
+    monitor_state(out, block, fld::B_MON::T_MR0, fld::B_MON::T_T0, fld::B_MON::T_T1, fld::B_MON::TIME_1,
+                  fld::B_MON::T_MR1, zero, period);
     emit(out, "else\n");
-    monitor_state(out, block, fld::B_MON::T_MR1, fld::B_MON::T_T1, fld::B_MON::T_T0, fld::B_MON::TIME_0, fld::B_MON::T_MR0, zero, period);
+    monitor_state(out, block, fld::B_MON::T_MR1, fld::B_MON::T_T1, fld::B_MON::T_T0, fld::B_MON::TIME_0,
+                  fld::B_MON::T_MR0, zero, period);
     // The state comes from the limit feedback where it is used, else from the time alone.
-    emit(out, "%s = (%s) ? %s : %s;\n", txt(block, fld::B_MON::T_FB1), txt(block, fld::B_MON::FB_1_ENB), txt(block, fld::B_MON::FB_1),
-         txt(block, fld::B_MON::T_MR1));
-    emit(out, "%s = (%s) ? %s : %s;\n", txt(block, fld::B_MON::T_FB0), txt(block, fld::B_MON::FB_0_ENB), txt(block, fld::B_MON::FB_0),
-         txt(block, fld::B_MON::T_MR0));
-    emit(out, "%s = %s && !%s;\n", txt(block, fld::B_MON::PV1), txt(block, fld::B_MON::T_FB1), txt(block, fld::B_MON::T_FB0));
-    emit(out, "%s = !%s && %s;\n", txt(block, fld::B_MON::PV0), txt(block, fld::B_MON::T_FB1), txt(block, fld::B_MON::T_FB0));
-    emit(out, "%s = %s && !%s;\n", txt(block, fld::B_MON::FAIL_1), txt(block, fld::B_MON::T_MR1), txt(block, fld::B_MON::PV1));
-    emit(out, "%s = %s && !%s;\n", txt(block, fld::B_MON::FAIL_0), txt(block, fld::B_MON::T_MR0), txt(block, fld::B_MON::PV0));
-    emit(out, "%s = %s || %s;\n", txt(block, fld::B_MON::FAIL), txt(block, fld::B_MON::FAIL_1), txt(block, fld::B_MON::FAIL_0));
+    emit(out, "%s = (%s) ? %s : %s;\n", txt(block, fld::B_MON::T_FB1), txt(block, fld::B_MON::FB_1_ENB),
+         txt(block, fld::B_MON::FB_1), txt(block, fld::B_MON::T_MR1));
+    emit(out, "%s = (%s) ? %s : %s;\n", txt(block, fld::B_MON::T_FB0), txt(block, fld::B_MON::FB_0_ENB),
+         txt(block, fld::B_MON::FB_0), txt(block, fld::B_MON::T_MR0));
+    emit(out, "%s = %s && !%s;\n", txt(block, fld::B_MON::PV1), txt(block, fld::B_MON::T_FB1),
+         txt(block, fld::B_MON::T_FB0));
+    emit(out, "%s = !%s && %s;\n", txt(block, fld::B_MON::PV0), txt(block, fld::B_MON::T_FB1),
+         txt(block, fld::B_MON::T_FB0));
+    emit(out, "%s = %s && !%s;\n", txt(block, fld::B_MON::FAIL_1), txt(block, fld::B_MON::T_MR1),
+         txt(block, fld::B_MON::PV1));
+    emit(out, "%s = %s && !%s;\n", txt(block, fld::B_MON::FAIL_0), txt(block, fld::B_MON::T_MR0),
+         txt(block, fld::B_MON::PV0));
+    emit(out, "%s = %s || %s;\n", txt(block, fld::B_MON::FAIL), txt(block, fld::B_MON::FAIL_1),
+         txt(block, fld::B_MON::FAIL_0));
     end_enable(out, en);
     return 0;
 }
@@ -147,27 +152,34 @@ int gen_b_function(block_rec& block) {
     const int rg = rategrp_index(gen_text(block, fld::B_FUNCTION::RATEGRP));
     if (rg >= 0 && rg < static_cast<int>(sizeof rg_extra_stack / sizeof rg_extra_stack[0]))
         rg_extra_stack[rg] += inputs;
-    for (int i = 0; i < inputs; ++i) prepare_expression_text(group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::NAME_).value);
-    for (int i = 0; i < pieces; ++i) prepare_expression_text(group_member(block, fld::B_FUNCTION::RPTfunct, i, fld::B_FUNCTION::RPTfunct_m::FUNCT_).value);
+    for (int i = 0; i < inputs; ++i)
+        prepare_expression_text(group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::NAME_).value);
+    for (int i = 0; i < pieces; ++i)
+        prepare_expression_text(
+            group_member(block, fld::B_FUNCTION::RPTfunct, i, fld::B_FUNCTION::RPTfunct_m::FUNCT_).value);
 
     emit(out, "   {\n");
     emit(out, "   QXBOOLEAN ");
     for (int i = 0; i < inputs; ++i) {
-        const char* name = group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::NAME_).value.c_str();
+        const char* name =
+            group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::NAME_).value.c_str();
         if (i + 1 < inputs)
             emit(out, "%s,", name);
         else
             emit(out, "%s;\n", name);
     }
     for (int i = 0; i < inputs; ++i)
-        emit(out, "  %s = %s;\n", group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::NAME_).value.c_str(),
+        emit(out, "  %s = %s;\n",
+             group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::NAME_).value.c_str(),
              group_member(block, fld::B_FUNCTION::RPTin, i, fld::B_FUNCTION::RPTin_m::IN_).value.c_str());
     emit(out, "   %s = ", txt(block, fld::B_FUNCTION::B_FUNCTION));
     for (int i = 0; i < pieces; ++i) {
         if (i == 0)
-            emit(out, "%s", group_member(block, fld::B_FUNCTION::RPTfunct, i, fld::B_FUNCTION::RPTfunct_m::FUNCT_).value.c_str());
+            emit(out, "%s",
+                 group_member(block, fld::B_FUNCTION::RPTfunct, i, fld::B_FUNCTION::RPTfunct_m::FUNCT_).value.c_str());
         else
-            emit(out, "\n            %s", group_member(block, fld::B_FUNCTION::RPTfunct, i, fld::B_FUNCTION::RPTfunct_m::FUNCT_).value.c_str());
+            emit(out, "\n            %s",
+                 group_member(block, fld::B_FUNCTION::RPTfunct, i, fld::B_FUNCTION::RPTfunct_m::FUNCT_).value.c_str());
     }
     emit(out, ";\n");
     emit(out, "   }\n");

@@ -23,7 +23,9 @@ struct input {
 };
 
 input member(block_rec& b, int k) {
-    return {group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::IN_), group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_IN_), group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_OUT_)};
+    return {group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::IN_),
+            group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_IN_),
+            group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_OUT_)};
 }
 
 // Takes input `in` (numbered `k` from 1) into the sum, the median list and the
@@ -199,12 +201,15 @@ int gen_tc_mon(block_rec& block) {
         emit(o, "{\n");
     }
     if (reset != bool_choice::never)
-        for (int k = 0; k < n; ++k) emit(o, "   %s = FALSE;\n", group_member(block, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_OUT_).value.c_str());
+        for (int k = 0; k < n; ++k)
+            emit(o, "   %s = FALSE;\n",
+                 group_member(block, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_OUT_).value.c_str());
     if (reset == bool_choice::at_run_time) emit(o, "}\n");
 
     emit(o, "\nif (num_inputs < 1)\n");
     emit(o, "{\n");
-    for (int pos : {fld::TC_MON::HI_VAL, fld::TC_MON::LO_VAL, fld::TC_MON::TC_MON}) emit(o, "   %s = %s;\n", txt(block, pos), zero.c_str());
+    for (int pos : {fld::TC_MON::HI_VAL, fld::TC_MON::LO_VAL, fld::TC_MON::TC_MON})
+        emit(o, "   %s = %s;\n", txt(block, pos), zero.c_str());
     emit(o, "   %s = 0;\n", txt(block, fld::TC_MON::HI_NUM));
     emit(o, "   %s = 0;\n", txt(block, fld::TC_MON::LO_NUM));
     emit(o, "}\n");
@@ -243,8 +248,8 @@ int gen_t_name(block_rec& block) {
 int gen_a_to_t(block_rec& block) {
     FILE* o = block_stream();
     emit(o, "%s.sec = REAL_TRUNC(%s);\n", txt(block, fld::A_TO_T::A_TO_T), txt(block, fld::A_TO_T::IN));
-    emit(o, "%s.Usec = (REAL_TRUNC(REAL_MUL(%s,%s))%%1000)*1000;\n", txt(block, fld::A_TO_T::A_TO_T), txt(block, fld::A_TO_T::IN),
-         rc_name(1000.0).c_str());
+    emit(o, "%s.Usec = (REAL_TRUNC(REAL_MUL(%s,%s))%%1000)*1000;\n", txt(block, fld::A_TO_T::A_TO_T),
+         txt(block, fld::A_TO_T::IN), rc_name(1000.0).c_str());
     return 0;
 }
 
@@ -256,8 +261,8 @@ int gen_i_to_t(block_rec& block) {
     emit(o, "%s.sec = %s.sec + (%s * 60);\n", t, t, txt(block, fld::I_TO_T::MIN));
     emit(o, "%s.sec = %s.sec + (%s * 60 * 60);\n", t, t, txt(block, fld::I_TO_T::HOUR));
     emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24);\n", t, t, txt(block, fld::I_TO_T::DAY));
-    emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24 * 365 + (((%s + 1) / 4) * 86400));\n", t, t, txt(block, fld::I_TO_T::YEAR),
-         txt(block, fld::I_TO_T::YEAR));
+    emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24 * 365 + (((%s + 1) / 4) * 86400));\n", t, t,
+         txt(block, fld::I_TO_T::YEAR), txt(block, fld::I_TO_T::YEAR));
     return 0;
 }
 
@@ -267,7 +272,8 @@ int gen_i_to_an(block_rec& block) {
     if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::I_TO_AN::RPT);
     for (int k = 0; k < n; ++k)
-        emit(o, "%s = REAL_FLOAT(%s);\n", group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::OUT_).value.c_str(),
+        emit(o, "%s = REAL_FLOAT(%s);\n",
+             group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::OUT_).value.c_str(),
              group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::IN_).value.c_str());
     end_enable(o, en);
     return 0;

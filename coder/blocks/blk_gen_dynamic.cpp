@@ -70,7 +70,8 @@ int gen_rate_limit(block_rec& b) {
     if (e == enable_state::suppressed) return 0;
     const bool_choice limit = decide_bool(b, fld::RATE_LIMIT::ENBL);
     if (limit == bool_choice::never) {
-        emit(o, "%s = %s = %s;\n", txt(b, fld::RATE_LIMIT::RATE_LIMIT), txt(b, fld::RATE_LIMIT::X0), txt(b, fld::RATE_LIMIT::IN));
+        emit(o, "%s = %s = %s;\n", txt(b, fld::RATE_LIMIT::RATE_LIMIT), txt(b, fld::RATE_LIMIT::X0),
+             txt(b, fld::RATE_LIMIT::IN));
         end_enable(o, e);
         return 0;
     }
@@ -80,7 +81,8 @@ int gen_rate_limit(block_rec& b) {
         emit(o, "   {\n");
     }
     emit(o, "   tr1 = REAL_DIV(\n");
-    emit(o, "         REAL_SUB(%s,%s),%s);\n", txt(b, fld::RATE_LIMIT::IN), txt(b, fld::RATE_LIMIT::X0), period.c_str());
+    emit(o, "         REAL_SUB(%s,%s),%s);\n", txt(b, fld::RATE_LIMIT::IN), txt(b, fld::RATE_LIMIT::X0),
+         period.c_str());
     emit(o, "   if (REAL_GEQ(tr1,%s))\n", rc(0.0).c_str());
     emit(o, "      {\n");
     emit(o, "      if (REAL_GTR(tr1,%s))\n", txt(b, fld::RATE_LIMIT::RATE_UP));
@@ -94,18 +96,21 @@ int gen_rate_limit(block_rec& b) {
     emit(o, "         tr1 = REAL_NEG(%s);\n", txt(b, fld::RATE_LIMIT::RATE_DN));
     emit(o, "         }\n");
     emit(o, "      }\n");
-    emit(o, "   %s = %s = REAL_ADD(%s,\n", txt(b, fld::RATE_LIMIT::RATE_LIMIT), txt(b, fld::RATE_LIMIT::X0), txt(b, fld::RATE_LIMIT::X0));
+    emit(o, "   %s = %s = REAL_ADD(%s,\n", txt(b, fld::RATE_LIMIT::RATE_LIMIT), txt(b, fld::RATE_LIMIT::X0),
+         txt(b, fld::RATE_LIMIT::X0));
     emit(o, "             REAL_MUL(tr1,%s));\n", period.c_str());
     if (limit == bool_choice::at_run_time) {
         emit(o, "   }\n");
         emit(o, "else\n");
         emit(o, "   {\n");
-        emit(o, "   %s = %s = %s;\n", txt(b, fld::RATE_LIMIT::RATE_LIMIT), txt(b, fld::RATE_LIMIT::X0), txt(b, fld::RATE_LIMIT::IN));
+        emit(o, "   %s = %s = %s;\n", txt(b, fld::RATE_LIMIT::RATE_LIMIT), txt(b, fld::RATE_LIMIT::X0),
+             txt(b, fld::RATE_LIMIT::IN));
         emit(o, "   }\n");
     }
     if (finite_guard()) {
         emit(o, "if (_finite(%s) == FALSE)\n", txt(b, fld::RATE_LIMIT::X0));
-        emit(o, "   %s = %s = %s;\n", txt(b, fld::RATE_LIMIT::X0), txt(b, fld::RATE_LIMIT::RATE_LIMIT), rc(0.0).c_str());
+        emit(o, "   %s = %s = %s;\n", txt(b, fld::RATE_LIMIT::X0), txt(b, fld::RATE_LIMIT::RATE_LIMIT),
+             rc(0.0).c_str());
     }
     end_enable(o, e);
     return 0;
@@ -139,9 +144,10 @@ int gen_cmd_trim(block_rec& b) {
         emit(o, "      %s = FALSE;\n", txt(b, fld::CMD_TRIM::ALM));
         emit(o, "   tr2 = REAL_ADD(%s,REAL_MUL(tr1,%s));\n", txt(b, fld::CMD_TRIM::TRIM), rc(0.01).c_str());
         const std::string hi = rc(15.0), lo = rc(-15.0);
-        emit(o, " %s = REAL_GTR(tr2,%s) ? %s : (REAL_LES(tr2,%s) ? %s : tr2);\n", txt(b, fld::CMD_TRIM::TRIM), hi.c_str(),
-             hi.c_str(), lo.c_str(), lo.c_str());
-        emit(o, "   %s = REAL_ADD(%s,%s);\n", txt(b, fld::CMD_TRIM::CMD_TRIM), txt(b, fld::CMD_TRIM::TRIM), txt(b, fld::CMD_TRIM::IN));
+        emit(o, " %s = REAL_GTR(tr2,%s) ? %s : (REAL_LES(tr2,%s) ? %s : tr2);\n", txt(b, fld::CMD_TRIM::TRIM),
+             hi.c_str(), hi.c_str(), lo.c_str(), lo.c_str());
+        emit(o, "   %s = REAL_ADD(%s,%s);\n", txt(b, fld::CMD_TRIM::CMD_TRIM), txt(b, fld::CMD_TRIM::TRIM),
+             txt(b, fld::CMD_TRIM::IN));
     }
     if (off == bool_choice::at_run_time) emit(o, "}\n");
     end_enable(o, e);
@@ -256,7 +262,8 @@ int gen_ramp(block_rec& b) {
 
     for (int k = 0; k < n_pos; ++k)
         emit(o, "   %s = (REAL_EQU(%s,(REAL)out)) ? TRUE : FALSE;\n",
-             group_member(b, fld::RAMP::RPTp, k, fld::RAMP::RPTp_m::P_LIM_).value.c_str(), group_member(b, fld::RAMP::RPTp, k, fld::RAMP::RPTp_m::P_SP_).value.c_str());
+             group_member(b, fld::RAMP::RPTp, k, fld::RAMP::RPTp_m::P_LIM_).value.c_str(),
+             group_member(b, fld::RAMP::RPTp, k, fld::RAMP::RPTp_m::P_SP_).value.c_str());
     emit(o, "   %s = out;\n", txt(b, fld::RAMP::CUR_VAL));
 
     const bool scaled = differs_from(gen_field(b, fld::RAMP::REF), 1.0);
@@ -314,7 +321,8 @@ int gen_samp_hold(block_rec& b) {
     }
     const int n = group_instance_count(b, fld::SAMP_HOLD::RPT);
     for (int i = 0; i < n; ++i)
-        emit(o, "      %s = %s;\n", group_member(b, fld::SAMP_HOLD::RPT, i, fld::SAMP_HOLD::RPT_m::OUT_).value.c_str(), group_member(b, fld::SAMP_HOLD::RPT, i, fld::SAMP_HOLD::RPT_m::IN_).value.c_str());
+        emit(o, "      %s = %s;\n", group_member(b, fld::SAMP_HOLD::RPT, i, fld::SAMP_HOLD::RPT_m::OUT_).value.c_str(),
+             group_member(b, fld::SAMP_HOLD::RPT, i, fld::SAMP_HOLD::RPT_m::IN_).value.c_str());
     if (triggered) {
         emit(o, "      }\n");
         emit(o, "   }\n");
@@ -344,7 +352,8 @@ void deadband_tests(FILE* o, block_rec& b, int flag, bool hysteresis) {
     emit(o, "         %s = TRUE;\n", txt(b, fld::DEADBAND::EXCD_DB_2));
     emit(o, "         }\n");
     if (hysteresis)
-        emit(o, "      else if(REAL_LES(REAL_ADD(tr1,%s),%s))\n", txt(b, fld::DEADBAND::HYSTER), txt(b, fld::DEADBAND::DB_2));
+        emit(o, "      else if(REAL_LES(REAL_ADD(tr1,%s),%s))\n", txt(b, fld::DEADBAND::HYSTER),
+             txt(b, fld::DEADBAND::DB_2));
     else
         emit(o, "      else\n");
     emit(o, "         {\n");
@@ -484,8 +493,11 @@ int gen_t_flipflop(block_rec& b) {
         emit(o, "   {\n");
     }
     if (reset != bool_choice::always) {
-        toggle_code(o, txt(b, fld::T_FLIPFLOP::IN_1), txt(b, fld::T_FLIPFLOP::LAST_1), txt(b, fld::T_FLIPFLOP::T_FLIPFLOP));
-        if (is_connected(b, fld::T_FLIPFLOP::IN_2)) toggle_code(o, txt(b, fld::T_FLIPFLOP::IN_2), txt(b, fld::T_FLIPFLOP::LAST_2), txt(b, fld::T_FLIPFLOP::T_FLIPFLOP));
+        toggle_code(o, txt(b, fld::T_FLIPFLOP::IN_1), txt(b, fld::T_FLIPFLOP::LAST_1),
+                    txt(b, fld::T_FLIPFLOP::T_FLIPFLOP));
+        if (is_connected(b, fld::T_FLIPFLOP::IN_2))
+            toggle_code(o, txt(b, fld::T_FLIPFLOP::IN_2), txt(b, fld::T_FLIPFLOP::LAST_2),
+                        txt(b, fld::T_FLIPFLOP::T_FLIPFLOP));
     }
     if (reset == bool_choice::at_run_time) emit(o, "   }\n");
     end_enable(o, e);
@@ -570,7 +582,8 @@ void jmp_schedule(FILE* o, block_rec& b, int ju, int jd, int ru, int rd) {
         emit(o, "         }\n");
     };
     direction("if", {"REAL_GTR", "REAL_ADD", "REAL_GEQ", fld::JMP_RATE::CENTER_U, fld::JMP_RATE::CENTER_D}, ju, ru);
-    direction("else if", {"REAL_LES", "REAL_SUB", "REAL_LEQ", fld::JMP_RATE::CENTER_D, fld::JMP_RATE::CENTER_U}, jd, rd);
+    direction("else if", {"REAL_LES", "REAL_SUB", "REAL_LEQ", fld::JMP_RATE::CENTER_D, fld::JMP_RATE::CENTER_U}, jd,
+              rd);
     emit(o, "      else %s = %s;\n", txt(b, fld::JMP_RATE::JMP_RATE), txt(b, fld::JMP_RATE::IN));
 }
 }  // namespace
@@ -589,18 +602,22 @@ int gen_jmp_rate(block_rec& b) {
         case bool_choice::at_run_time:
             emit(o, "   if (%s)\n", txt(b, fld::JMP_RATE::SEL));
             emit(o, "      {\n");
-            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_2, fld::JMP_RATE::JMP_D_2, fld::JMP_RATE::RATE_U_2, fld::JMP_RATE::RATE_D_2);
+            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_2, fld::JMP_RATE::JMP_D_2, fld::JMP_RATE::RATE_U_2,
+                         fld::JMP_RATE::RATE_D_2);
             emit(o, "      }\n");
             emit(o, "   else\n");
             emit(o, "      {\n");
-            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_1, fld::JMP_RATE::JMP_D_1, fld::JMP_RATE::RATE_U_1, fld::JMP_RATE::RATE_D_1);
+            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_1, fld::JMP_RATE::JMP_D_1, fld::JMP_RATE::RATE_U_1,
+                         fld::JMP_RATE::RATE_D_1);
             emit(o, "      }\n");
             break;
         case bool_choice::always:
-            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_2, fld::JMP_RATE::JMP_D_2, fld::JMP_RATE::RATE_U_2, fld::JMP_RATE::RATE_D_2);
+            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_2, fld::JMP_RATE::JMP_D_2, fld::JMP_RATE::RATE_U_2,
+                         fld::JMP_RATE::RATE_D_2);
             break;
         case bool_choice::never:
-            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_1, fld::JMP_RATE::JMP_D_1, fld::JMP_RATE::RATE_U_1, fld::JMP_RATE::RATE_D_1);
+            jmp_schedule(o, b, fld::JMP_RATE::JMP_U_1, fld::JMP_RATE::JMP_D_1, fld::JMP_RATE::RATE_U_1,
+                         fld::JMP_RATE::RATE_D_1);
             break;
         }
     }
@@ -653,10 +670,12 @@ int gen_jmp_rate_1(block_rec& b) {
         emit(o, "        REAL_MUL(%s,\n", rc(dt).c_str());
         emit(o, "        REAL_DIV(\n");
         emit(o, "        REAL_MUL(%s,\n", txt(b, fld::JMP_RATE_1::RATE));
-        emit(o, "        REAL_SUB(%s,%s)),%s)));\n", txt(b, fld::JMP_RATE_1::FEEDBACK), txt(b, fld::JMP_RATE_1::X1), txt(b, fld::JMP_RATE_1::JMP_VAL));
+        emit(o, "        REAL_SUB(%s,%s)),%s)));\n", txt(b, fld::JMP_RATE_1::FEEDBACK), txt(b, fld::JMP_RATE_1::X1),
+             txt(b, fld::JMP_RATE_1::JMP_VAL));
         emit(o, "   if (_finite(%s) == FALSE)\n", txt(b, fld::JMP_RATE_1::X1));
         emit(o, "      %s = %s;\n", txt(b, fld::JMP_RATE_1::X1), rc(0.0).c_str());
-        emit(o, "   %s = REAL_ADD(%s,%s);\n", txt(b, fld::JMP_RATE_1::JMP_RATE_1), txt(b, fld::JMP_RATE_1::X1), txt(b, fld::JMP_RATE_1::JMP_VAL));
+        emit(o, "   %s = REAL_ADD(%s,%s);\n", txt(b, fld::JMP_RATE_1::JMP_RATE_1), txt(b, fld::JMP_RATE_1::X1),
+             txt(b, fld::JMP_RATE_1::JMP_VAL));
     }
     if (on == bool_choice::at_run_time) {
         emit(o, "   }\n");

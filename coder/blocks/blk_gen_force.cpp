@@ -17,7 +17,6 @@ const char* txt(const field_rec& f) { return f.value.c_str(); }
 
 bool tunable(block_rec& b, int pos) { return field_is_tunable(gen_field(b, pos)); }
 
-
 // ---- Level-held forcing: AO_FORCE and BO_FORCE ------------------------------------
 namespace level {
 
@@ -230,7 +229,8 @@ int gen_ao_force(block_rec& block) {
     level::write_head(o, block);
     level::write_capture(o, block, fld::AO_FORCE::T_FME, fld::AO_FORCE::IN);
     emit(o, "   %s = TRUE;\n", txt(block, fld::AO_FORCE::FRC));
-    emit(o, "   %s = %s = %s;\n", txt(block, fld::AO_FORCE::AO_FORCE), txt(block, fld::AO_FORCE::A_TEMP1), txt(block, fld::AO_FORCE::TUNE));
+    emit(o, "   %s = %s = %s;\n", txt(block, fld::AO_FORCE::AO_FORCE), txt(block, fld::AO_FORCE::A_TEMP1),
+         txt(block, fld::AO_FORCE::TUNE));
     emit(o, "   %s = 0;\n", txt(block, fld::AO_FORCE::I_TEMP1));
     emit(o, "   }\n");
     level::write_ramp_back(o, block);
@@ -273,7 +273,8 @@ int gen_ql_inputs(block_rec& block) {
     for (int i = 0; i < n; ++i) {
         const field_rec& d = group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::DFLT_);
         write_timed(block,
-                    {group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::SEL_), group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::IN_),
+                    {group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::SEL_),
+                     group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::IN_),
                      group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::T_TIME), txt(d)},
                     txt(block, fld::QL_INPUTS::TIME_OUT));
     }
@@ -284,7 +285,8 @@ int gen_momntary_b(block_rec& block) {
     const int n = group_instance_count(block, fld::MOMNTARY_B::RPT);
     for (int i = 0; i < n; ++i)
         write_timed(block,
-                    {group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::OUT_), group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::IN_),
+                    {group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::OUT_),
+                     group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::IN_),
                      group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::T_TIME), "FALSE"},
                     txt(block, fld::MOMNTARY_B::TIME_OUT));
     return 0;

@@ -218,8 +218,8 @@ int gen_pid_tune(block_rec& block) {
     tune_real_clamped(block, "prop_gn", fld::PID_TUNE::PROP_GN, {0.0, 9e+20});
     tune_real_clamped(block, "sdr", fld::PID_TUNE::S_D_R, {0.01, 100.0});
     tune_member(block, "type_var_1", fld::PID_TUNE::TYPE_VAR_1);
-    tune_member(block, "type_var_2", fld::PID_TUNE::TYPE_VAR_1 + 1);
-    tune_member(block, "type_var_3", fld::PID_TUNE::TYPE_VAR_1 + 2);
+    tune_member(block, "type_var_2", fld::PID_TUNE::TYPE_VAR_2);
+    tune_member(block, "type_var_3", fld::PID_TUNE::TYPE_VAR_3);
 
     // 4. Where the routine keeps its state and writes its outputs.
     static const struct {

@@ -22,17 +22,20 @@ struct member_line {
 };
 // Output pointers bound at start-up, in their order.
 constexpr member_line k_bindings[] = {
-    {"%s_vars.output      = &%s;\n", fld::GAS_FLO_EQ::GAS_FLO_EQ},        {"%s_vars.area_1000   = &%s;\n", fld::GAS_FLO_EQ::AREA_X1000},
-    {"%s_vars.pres_ratio  = &%s;\n", fld::GAS_FLO_EQ::PRES_RATIO}, {"%s_vars.choked_flow = &%s;\n", fld::GAS_FLO_EQ::CHOKED_FLO},
-    {"%s_vars.output_lim  = &%s;\n", fld::GAS_FLO_EQ::OUTPUT_LMT}, {"%s_vars.input_flt   = &%s;\n", fld::GAS_FLO_EQ::INPUT_FLT},
+    {"%s_vars.output      = &%s;\n", fld::GAS_FLO_EQ::GAS_FLO_EQ},
+    {"%s_vars.area_1000   = &%s;\n", fld::GAS_FLO_EQ::AREA_X1000},
+    {"%s_vars.pres_ratio  = &%s;\n", fld::GAS_FLO_EQ::PRES_RATIO},
+    {"%s_vars.choked_flow = &%s;\n", fld::GAS_FLO_EQ::CHOKED_FLO},
+    {"%s_vars.output_lim  = &%s;\n", fld::GAS_FLO_EQ::OUTPUT_LMT},
+    {"%s_vars.input_flt   = &%s;\n", fld::GAS_FLO_EQ::INPUT_FLT},
 };
 // Values copied on every pass after area_flow, in their order.
 constexpr member_line k_values[] = {
-    {"%s_vars.min_out   = %s;\n", fld::GAS_FLO_EQ::MIN_OUT}, {"%s_vars.max_out   = %s;\n", fld::GAS_FLO_EQ::MAX_OUT},
-    {"%s_vars.k         = %s;\n", fld::GAS_FLO_EQ::K},       {"%s_vars.sg        = %s;\n", fld::GAS_FLO_EQ::SG},
+    {"%s_vars.min_out   = %s;\n", fld::GAS_FLO_EQ::MIN_OUT},  {"%s_vars.max_out   = %s;\n", fld::GAS_FLO_EQ::MAX_OUT},
+    {"%s_vars.k         = %s;\n", fld::GAS_FLO_EQ::K},        {"%s_vars.sg        = %s;\n", fld::GAS_FLO_EQ::SG},
     {"%s_vars.z_factor  = %s;\n", fld::GAS_FLO_EQ::Z_FACTOR}, {"%s_vars.temp_f    = %s;\n", fld::GAS_FLO_EQ::TEMP_F},
-    {"%s_vars.cd        = %s;\n", fld::GAS_FLO_EQ::CD},      {"%s_vars.p1        = %s;\n", fld::GAS_FLO_EQ::P1},
-    {"%s_vars.p2        = %s;\n", fld::GAS_FLO_EQ::P2},      {"%s_vars.reset     = %s;\n", fld::GAS_FLO_EQ::RST},
+    {"%s_vars.cd        = %s;\n", fld::GAS_FLO_EQ::CD},       {"%s_vars.p1        = %s;\n", fld::GAS_FLO_EQ::P1},
+    {"%s_vars.p2        = %s;\n", fld::GAS_FLO_EQ::P2},       {"%s_vars.reset     = %s;\n", fld::GAS_FLO_EQ::RST},
 };
 }  // namespace gas
 
@@ -44,11 +47,13 @@ struct member_line {
     int pos;
 };
 constexpr member_line k_inputs[] = {
-    {"%s_vars.mol_co2 = %s;\n", fld::NX19_FPV::MOL_CO2}, {"%s_vars.mol_n2  = %s;\n", fld::NX19_FPV::MOL_N2}, {"%s_vars.pf      = %s;\n", fld::NX19_FPV::PF},
-    {"%s_vars.tf      = %s;\n", fld::NX19_FPV::TF}, {"%s_vars.sg      = %s;\n", fld::NX19_FPV::SG},
+    {"%s_vars.mol_co2 = %s;\n", fld::NX19_FPV::MOL_CO2}, {"%s_vars.mol_n2  = %s;\n", fld::NX19_FPV::MOL_N2},
+    {"%s_vars.pf      = %s;\n", fld::NX19_FPV::PF},      {"%s_vars.tf      = %s;\n", fld::NX19_FPV::TF},
+    {"%s_vars.sg      = %s;\n", fld::NX19_FPV::SG},
 };
-constexpr member_line k_outputs[] = {
-    {"%s_vars.alm      = &%s;\n", fld::NX19_FPV::ALM}, {"%s_vars.tau_lim  = &%s;\n", fld::NX19_FPV::TAU_LIM}, {"%s_vars.output   = &%s;\n", fld::NX19_FPV::NX19_FPV}};
+constexpr member_line k_outputs[] = {{"%s_vars.alm      = &%s;\n", fld::NX19_FPV::ALM},
+                                     {"%s_vars.tau_lim  = &%s;\n", fld::NX19_FPV::TAU_LIM},
+                                     {"%s_vars.output   = &%s;\n", fld::NX19_FPV::NX19_FPV}};
 }  // namespace nx19
 
 // ---- SYNCHRO ----------------------------------------------------------------------
@@ -60,20 +65,46 @@ struct member_field {
 };
 // Value members in the order they are written.
 constexpr member_field k_values[] = {
-    {"CloseAttemptsSp", fld::SYNCHRO::CLOSE_ATT}, {"TokenStatus", fld::SYNCHRO::TOKEN_IN},     {"RecloseDelaySp", fld::SYNCHRO::RECLS_DLY},   {"SyncTimeoutSp", fld::SYNCHRO::SYNC_TM},
-    {"GenVolt", fld::SYNCHRO::GEN_VOLT},          {"BusVolt", fld::SYNCHRO::BUS_VOLT},          {"GenFreq", fld::SYNCHRO::GEN_FREQ},          {"BusFreq", fld::SYNCHRO::BUS_FREQ},
-    {"GenPhase", fld::SYNCHRO::GEN_PHASE},        {"BusPhase", fld::SYNCHRO::BUS_PHASE},        {"DeadbusEnableSp", fld::SYNCHRO::DB_CLOSURE},  {"SvVoltageWindow", fld::SYNCHRO::VOLT_WIND},
-    {"SvSlipFreqRefSp", fld::SYNCHRO::SLIP_F_REF}, {"SvSlipWindowSp", fld::SYNCHRO::SLIP_WIN},  {"SvDwellSp", fld::SYNCHRO::DWELL},        {"SvBreakerDelaySp", fld::SYNCHRO::BKR_DLY},
-    {"SvPhaseMatch", fld::SYNCHRO::SYNC_TYPE},    {"SyncGain", fld::SYNCHRO::SYNC_GAIN},        {"SyncStability", fld::SYNCHRO::SYNC_STAB},    {"VoltRampTm", fld::SYNCHRO::VOLT_RAMP},
-    {"SvMaxPhaseSp", fld::SYNCHRO::PHASE_WIN},    {"SvHoldTime", fld::SYNCHRO::CB_HLD_TM},      {"VoltageMatchSp", fld::SYNCHRO::VOLT_MATCH},   {"CbAuxSw", fld::SYNCHRO::BKR_AUX},
-    {"DeadGen", fld::SYNCHRO::DEAD_GEN},         {"DeadBus", fld::SYNCHRO::DEAD_BUS},         {"GenVoltOk", fld::SYNCHRO::VOLT_OK},        {"AutoResyncSp", fld::SYNCHRO::AUTO_RESNC},
-    {"BreakerType", fld::SYNCHRO::BKR_TYPE},     {"ManualOpen", fld::SYNCHRO::MAN_OPEN},
+    {"CloseAttemptsSp", fld::SYNCHRO::CLOSE_ATT},
+    {"TokenStatus", fld::SYNCHRO::TOKEN_IN},
+    {"RecloseDelaySp", fld::SYNCHRO::RECLS_DLY},
+    {"SyncTimeoutSp", fld::SYNCHRO::SYNC_TM},
+    {"GenVolt", fld::SYNCHRO::GEN_VOLT},
+    {"BusVolt", fld::SYNCHRO::BUS_VOLT},
+    {"GenFreq", fld::SYNCHRO::GEN_FREQ},
+    {"BusFreq", fld::SYNCHRO::BUS_FREQ},
+    {"GenPhase", fld::SYNCHRO::GEN_PHASE},
+    {"BusPhase", fld::SYNCHRO::BUS_PHASE},
+    {"DeadbusEnableSp", fld::SYNCHRO::DB_CLOSURE},
+    {"SvVoltageWindow", fld::SYNCHRO::VOLT_WIND},
+    {"SvSlipFreqRefSp", fld::SYNCHRO::SLIP_F_REF},
+    {"SvSlipWindowSp", fld::SYNCHRO::SLIP_WIN},
+    {"SvDwellSp", fld::SYNCHRO::DWELL},
+    {"SvBreakerDelaySp", fld::SYNCHRO::BKR_DLY},
+    {"SvPhaseMatch", fld::SYNCHRO::SYNC_TYPE},
+    {"SyncGain", fld::SYNCHRO::SYNC_GAIN},
+    {"SyncStability", fld::SYNCHRO::SYNC_STAB},
+    {"VoltRampTm", fld::SYNCHRO::VOLT_RAMP},
+    {"SvMaxPhaseSp", fld::SYNCHRO::PHASE_WIN},
+    {"SvHoldTime", fld::SYNCHRO::CB_HLD_TM},
+    {"VoltageMatchSp", fld::SYNCHRO::VOLT_MATCH},
+    {"CbAuxSw", fld::SYNCHRO::BKR_AUX},
+    {"DeadGen", fld::SYNCHRO::DEAD_GEN},
+    {"DeadBus", fld::SYNCHRO::DEAD_BUS},
+    {"GenVoltOk", fld::SYNCHRO::VOLT_OK},
+    {"AutoResyncSp", fld::SYNCHRO::AUTO_RESNC},
+    {"BreakerType", fld::SYNCHRO::BKR_TYPE},
+    {"ManualOpen", fld::SYNCHRO::MAN_OPEN},
 };
 // Output pointers bound at start-up, in their order.
 constexpr member_field k_outputs[] = {
-    {"TokenCommand", fld::SYNCHRO::REQ_TOKEN}, {"SyncBias", fld::SYNCHRO::SPEED_BIAS},   {"VoltBias", fld::SYNCHRO::VOLT_BIAS},    {"BkrCloseRelay", fld::SYNCHRO::CLOSE_BKR}, {"SpeedRaise", fld::SYNCHRO::RAISE_SPD},
-    {"SpeedLower", fld::SYNCHRO::LOWER_SPD},   {"VoltRaise", fld::SYNCHRO::RAISE_VOLT},  {"VoltLower", fld::SYNCHRO::LOWER_VOLT},   {"OpenBkr", fld::SYNCHRO::OPEN_BKR},       {"SyncTimeout", fld::SYNCHRO::SYNC_TO},
-    {"CloseFault", fld::SYNCHRO::CLOSE_FLT},   {"SyncScopeOut", fld::SYNCHRO::SYNCSCOPE}, {"StateOut", fld::SYNCHRO::STATE_OUT},
+    {"TokenCommand", fld::SYNCHRO::REQ_TOKEN}, {"SyncBias", fld::SYNCHRO::SPEED_BIAS},
+    {"VoltBias", fld::SYNCHRO::VOLT_BIAS},     {"BkrCloseRelay", fld::SYNCHRO::CLOSE_BKR},
+    {"SpeedRaise", fld::SYNCHRO::RAISE_SPD},   {"SpeedLower", fld::SYNCHRO::LOWER_SPD},
+    {"VoltRaise", fld::SYNCHRO::RAISE_VOLT},   {"VoltLower", fld::SYNCHRO::LOWER_VOLT},
+    {"OpenBkr", fld::SYNCHRO::OPEN_BKR},       {"SyncTimeout", fld::SYNCHRO::SYNC_TO},
+    {"CloseFault", fld::SYNCHRO::CLOSE_FLT},   {"SyncScopeOut", fld::SYNCHRO::SYNCSCOPE},
+    {"StateOut", fld::SYNCHRO::STATE_OUT},
 };
 // The member-access text between the record and its members.
 constexpr const char* k_access = ".";
@@ -94,7 +125,8 @@ int gen_gas_flo_eq(block_rec& b) {
     emit(rtx, "%s_vars.calc_area   = %s;\n", v, txt(b, fld::GAS_FLO_EQ::CALC_AREA));
     for (const member_line& m : k_bindings) emit(rtx, m.format, v, txt(b, m.pos));
 
-    const int area_flow = text_is_true(gen_text(b, fld::GAS_FLO_EQ::CALC_AREA)) ? fld::GAS_FLO_EQ::IN_FLOW : fld::GAS_FLO_EQ::IN_AREA;
+    const int area_flow =
+        text_is_true(gen_text(b, fld::GAS_FLO_EQ::CALC_AREA)) ? fld::GAS_FLO_EQ::IN_FLOW : fld::GAS_FLO_EQ::IN_AREA;
     emit(o, "%s_vars.area_flow = %s;\n", v, txt(b, area_flow));
     for (const member_line& m : k_values) emit(o, m.format, v, txt(b, m.pos));
     emit(o, "gas_rate_eq(&%s_vars);\n", v);

@@ -52,8 +52,14 @@ void limit_test(FILE* o, block_rec& b, const std::string& indent, const char* cm
     emit(o, "%s%s = FALSE;\n", in.c_str(), txt(b, flag));
 }
 
-void lp1_speed_held(FILE* o, block_rec& b) { speed_break_point(o, b, "lp1", "tr1", fld::RATIO_LIM::LPMAX_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5, fld::RATIO_LIM::K6); }
-void lp1_pressure_held(FILE* o, block_rec& b) { pressure_break_point(o, b, "lp1", "tr1", fld::RATIO_LIM::LPMAX_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5, fld::RATIO_LIM::K6); }
+void lp1_speed_held(FILE* o, block_rec& b) {
+    speed_break_point(o, b, "lp1", "tr1", fld::RATIO_LIM::LPMAX_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5,
+                      fld::RATIO_LIM::K6);
+}
+void lp1_pressure_held(FILE* o, block_rec& b) {
+    pressure_break_point(o, b, "lp1", "tr1", fld::RATIO_LIM::LPMAX_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5,
+                         fld::RATIO_LIM::K6);
+}
 
 // The limits met after the pressure demand, with the LP maximum giving way on the
 // pressure side (FALSE) or the speed side (TRUE).
@@ -72,14 +78,19 @@ void lpmax_variant(FILE* o, block_rec& b, bool pressure_priority) {
 
 void speed_priority(FILE* o, block_rec& b) {
     const std::string in = "   ";
-    speed_break_point(o, b, "lp0", "tr2", fld::RATIO_LIM::LPMIN_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5, fld::RATIO_LIM::K6);
-    speed_break_point(o, b, "hp1", "tr3", fld::RATIO_LIM::HPMAX_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2, fld::RATIO_LIM::K3);
-    speed_break_point(o, b, "hp0", "tr4", fld::RATIO_LIM::HPMIN_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2, fld::RATIO_LIM::K3);
+    speed_break_point(o, b, "lp0", "tr2", fld::RATIO_LIM::LPMIN_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5,
+                      fld::RATIO_LIM::K6);
+    speed_break_point(o, b, "hp1", "tr3", fld::RATIO_LIM::HPMAX_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2,
+                      fld::RATIO_LIM::K3);
+    speed_break_point(o, b, "hp0", "tr4", fld::RATIO_LIM::HPMIN_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2,
+                      fld::RATIO_LIM::K3);
     emit(o, "   %s = FALSE;\n", txt(b, fld::RATIO_LIM::LIMITED_OR));
     emit(o, "   p_prime = %s;\n", txt(b, fld::RATIO_LIM::P_IN));
     limit_test(o, b, in, "REAL_GTR", "p_prime", "tr3", fld::RATIO_LIM::HPMAX_LMT, {});
-    limit_test(o, b, in, "REAL_GTR", "p_prime", gen_text(b, fld::RATIO_LIM::MAX_P), fld::RATIO_LIM::MAX_P_LMT, {fld::RATIO_LIM::HPMAX_LMT});
-    limit_test(o, b, in, "REAL_GTR", "p_prime", "tr2", fld::RATIO_LIM::LPMIN_LMT, {fld::RATIO_LIM::HPMAX_LMT, fld::RATIO_LIM::MAX_P_LMT});
+    limit_test(o, b, in, "REAL_GTR", "p_prime", gen_text(b, fld::RATIO_LIM::MAX_P), fld::RATIO_LIM::MAX_P_LMT,
+               {fld::RATIO_LIM::HPMAX_LMT});
+    limit_test(o, b, in, "REAL_GTR", "p_prime", "tr2", fld::RATIO_LIM::LPMIN_LMT,
+               {fld::RATIO_LIM::HPMAX_LMT, fld::RATIO_LIM::MAX_P_LMT});
 
     const bool_choice lpmax = decide_bool(b, fld::RATIO_LIM::LPMAX_PRIO);
     if (lpmax == bool_choice::at_run_time) {
@@ -108,16 +119,20 @@ void speed_priority(FILE* o, block_rec& b) {
 void pressure_priority(FILE* o, block_rec& b) {
     const std::string in = "   ";
     lp1_pressure_held(o, b);
-    pressure_break_point(o, b, "lp0", "tr2", fld::RATIO_LIM::LPMIN_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5, fld::RATIO_LIM::K6);
-    pressure_break_point(o, b, "hp1", "tr3", fld::RATIO_LIM::HPMAX_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2, fld::RATIO_LIM::K3);
-    pressure_break_point(o, b, "hp0", "tr4", fld::RATIO_LIM::HPMIN_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2, fld::RATIO_LIM::K3);
+    pressure_break_point(o, b, "lp0", "tr2", fld::RATIO_LIM::LPMIN_LIFT, fld::RATIO_LIM::K4, fld::RATIO_LIM::K5,
+                         fld::RATIO_LIM::K6);
+    pressure_break_point(o, b, "hp1", "tr3", fld::RATIO_LIM::HPMAX_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2,
+                         fld::RATIO_LIM::K3);
+    pressure_break_point(o, b, "hp0", "tr4", fld::RATIO_LIM::HPMIN_LIFT, fld::RATIO_LIM::K1, fld::RATIO_LIM::K2,
+                         fld::RATIO_LIM::K3);
     emit(o, "   %s = FALSE;\n", txt(b, fld::RATIO_LIM::LIMITED_OR));
     emit(o, "   s_prime = %s;\n", txt(b, fld::RATIO_LIM::S_IN));
     limit_test(o, b, in, "REAL_LES", "s_prime", "tr2", fld::RATIO_LIM::LPMIN_LMT, {});
     limit_test(o, b, in, "REAL_LES", "s_prime", "tr4", fld::RATIO_LIM::HPMIN_LMT, {fld::RATIO_LIM::LPMIN_LMT});
     limit_test(o, b, in, "REAL_GTR", "s_prime", "tr1", fld::RATIO_LIM::LPMAX_LMT, {});
     limit_test(o, b, in, "REAL_GTR", "s_prime", "tr3", fld::RATIO_LIM::HPMAX_LMT, {fld::RATIO_LIM::LPMAX_LMT});
-    limit_test(o, b, in, "REAL_GTR", "s_prime", gen_text(b, fld::RATIO_LIM::MAX_S), fld::RATIO_LIM::MAX_S_LMT, {fld::RATIO_LIM::LPMAX_LMT, fld::RATIO_LIM::HPMAX_LMT});
+    limit_test(o, b, in, "REAL_GTR", "s_prime", gen_text(b, fld::RATIO_LIM::MAX_S), fld::RATIO_LIM::MAX_S_LMT,
+               {fld::RATIO_LIM::LPMAX_LMT, fld::RATIO_LIM::HPMAX_LMT});
     emit(o, "   p_prime = %s;\n", txt(b, fld::RATIO_LIM::P_IN));
     limit_test(o, b, in, "REAL_GTR", "p_prime", gen_text(b, fld::RATIO_LIM::MAX_P), fld::RATIO_LIM::MAX_P_LMT, {});
 }
@@ -142,7 +157,8 @@ void outputs(FILE* o, block_rec& b) {
     emit(o, "tr1 = REAL_ADD(REAL_ADD(REAL_MUL(%s,s_prime),\n", txt(b, fld::RATIO_LIM::K1));
     emit(o, "      REAL_MUL(%s,p_prime)),%s);\n", txt(b, fld::RATIO_LIM::K2), txt(b, fld::RATIO_LIM::K3));
     emit(o, "%s = REAL_DIV(REAL_SUB(tr1,REAL_ADD(\n", txt(b, fld::RATIO_LIM::S_PID_FDBK));
-    emit(o, " REAL_MUL(%s,p_prime),%s)),%s);\n", txt(b, fld::RATIO_LIM::K2), txt(b, fld::RATIO_LIM::K3), txt(b, fld::RATIO_LIM::K1));
+    emit(o, " REAL_MUL(%s,p_prime),%s)),%s);\n", txt(b, fld::RATIO_LIM::K2), txt(b, fld::RATIO_LIM::K3),
+         txt(b, fld::RATIO_LIM::K1));
     valve_limit(o, b, "REAL_GTR", "tr1", fld::RATIO_LIM::HPMAX_LIFT, fld::RATIO_LIM::HPMAX_LMT);
     valve_limit(o, b, "REAL_LES", "tr1", fld::RATIO_LIM::HPMIN_LIFT, fld::RATIO_LIM::HPMIN_LMT);
     emit(o, "%s = tr1;\n", txt(b, fld::RATIO_LIM::HP_OUT));
@@ -150,7 +166,8 @@ void outputs(FILE* o, block_rec& b) {
     emit(o, "tr2 = REAL_ADD(REAL_ADD(REAL_MUL(%s,s_prime),\n", txt(b, fld::RATIO_LIM::K4));
     emit(o, "      REAL_MUL(%s,p_prime)),%s);\n", txt(b, fld::RATIO_LIM::K5), txt(b, fld::RATIO_LIM::K6));
     emit(o, "%s = REAL_DIV(REAL_SUB(tr2,REAL_ADD(\n", txt(b, fld::RATIO_LIM::P_PID_FDBK));
-    emit(o, " REAL_MUL(%s,s_prime),%s)),%s);\n", txt(b, fld::RATIO_LIM::K4), txt(b, fld::RATIO_LIM::K6), txt(b, fld::RATIO_LIM::K5));
+    emit(o, " REAL_MUL(%s,s_prime),%s)),%s);\n", txt(b, fld::RATIO_LIM::K4), txt(b, fld::RATIO_LIM::K6),
+         txt(b, fld::RATIO_LIM::K5));
     valve_limit(o, b, "REAL_GTR", "tr2", fld::RATIO_LIM::LPMAX_LIFT, fld::RATIO_LIM::LPMAX_LMT);
     valve_limit(o, b, "REAL_LES", "tr2", fld::RATIO_LIM::LPMIN_LIFT, fld::RATIO_LIM::LPMIN_LMT);
     emit(o, "%s = tr2;\n", txt(b, fld::RATIO_LIM::LP_OUT));
@@ -172,20 +189,16 @@ void pass_lock() {
 
 // The arguments of the call, in the routine's order: K1 to K6, the demands, then the
 // limits, the decoupling settings and the seven priorities (LP_MX_PRIO to MN_FL_PRIO).
-constexpr int k_call_order[] = {fld::RATIO_LIM2::K1, fld::RATIO_LIM2::K2, fld::RATIO_LIM2::K3,
-                                fld::RATIO_LIM2::K4, fld::RATIO_LIM2::K5, fld::RATIO_LIM2::K6,
-                                fld::RATIO_LIM2::S, fld::RATIO_LIM2::P, fld::RATIO_LIM2::S_,
-                                fld::RATIO_LIM2::P_, fld::RATIO_LIM2::S_MAX, fld::RATIO_LIM2::COUP_SW_EN,
-                                fld::RATIO_LIM2::HPMAX_LIFT, fld::RATIO_LIM2::HPMIN_LIFT,
-                                fld::RATIO_LIM2::LPMAX_LIFT, fld::RATIO_LIM2::LPMIN_LIFT, fld::RATIO_LIM2::S0,
-                                fld::RATIO_LIM2::S100, fld::RATIO_LIM2::PERCNT_ZR, fld::RATIO_LIM2::E_A_EA,
-                                fld::RATIO_LIM2::DECOUP_MDR, fld::RATIO_LIM2::DECOUP_RQ,
-                                fld::RATIO_LIM2::RECOUP_RQ, fld::RATIO_LIM2::INH_DECOUP,
-                                fld::RATIO_LIM2::DECOUP_OVR, fld::RATIO_LIM2::ENB_MINFLW,
-                                fld::RATIO_LIM2::LP_MX_PRIO, fld::RATIO_LIM2::LP_MN_PRIO,
-                                fld::RATIO_LIM2::HP_MX_PRIO, fld::RATIO_LIM2::HP_MN_PRIO,
-                                fld::RATIO_LIM2::P_MX_PRIO, fld::RATIO_LIM2::P_MN_PRIO,
-                                fld::RATIO_LIM2::MN_FL_PRIO};
+constexpr int k_call_order[] = {
+    fld::RATIO_LIM2::K1,         fld::RATIO_LIM2::K2,         fld::RATIO_LIM2::K3,         fld::RATIO_LIM2::K4,
+    fld::RATIO_LIM2::K5,         fld::RATIO_LIM2::K6,         fld::RATIO_LIM2::S,          fld::RATIO_LIM2::P,
+    fld::RATIO_LIM2::S_,         fld::RATIO_LIM2::P_,         fld::RATIO_LIM2::S_MAX,      fld::RATIO_LIM2::COUP_SW_EN,
+    fld::RATIO_LIM2::HPMAX_LIFT, fld::RATIO_LIM2::HPMIN_LIFT, fld::RATIO_LIM2::LPMAX_LIFT, fld::RATIO_LIM2::LPMIN_LIFT,
+    fld::RATIO_LIM2::S0,         fld::RATIO_LIM2::S100,       fld::RATIO_LIM2::PERCNT_ZR,  fld::RATIO_LIM2::E_A_EA,
+    fld::RATIO_LIM2::DECOUP_MDR, fld::RATIO_LIM2::DECOUP_RQ,  fld::RATIO_LIM2::RECOUP_RQ,  fld::RATIO_LIM2::INH_DECOUP,
+    fld::RATIO_LIM2::DECOUP_OVR, fld::RATIO_LIM2::ENB_MINFLW, fld::RATIO_LIM2::LP_MX_PRIO, fld::RATIO_LIM2::LP_MN_PRIO,
+    fld::RATIO_LIM2::HP_MX_PRIO, fld::RATIO_LIM2::HP_MN_PRIO, fld::RATIO_LIM2::P_MX_PRIO,  fld::RATIO_LIM2::P_MN_PRIO,
+    fld::RATIO_LIM2::MN_FL_PRIO};
 static_assert(sizeof(k_call_order) / sizeof(k_call_order[0]) == 33);
 }  // namespace rl2
 }  // namespace
@@ -260,7 +273,8 @@ int gen_ratio_lim2(block_rec& block) {
     emit(o, "ratiolim(");
     for (int pos : rl2::k_call_order) emit(o, "%s,", txt(block, pos));
     emit(o, "&%s_rp);\n", x);
-    for (int pos : {fld::RATIO_LIM2::HP_DMD, fld::RATIO_LIM2::LP_DMD, fld::RATIO_LIM2::S_FEEDBK, fld::RATIO_LIM2::P_FEEDBK}) {
+    for (int pos :
+         {fld::RATIO_LIM2::HP_DMD, fld::RATIO_LIM2::LP_DMD, fld::RATIO_LIM2::S_FEEDBK, fld::RATIO_LIM2::P_FEEDBK}) {
         emit(o, "if (_finite(%s) == FALSE)\n", txt(block, pos));
         emit(o, "   %s = %s;\n", txt(block, pos), c0.c_str());
     }

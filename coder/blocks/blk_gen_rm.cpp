@@ -141,30 +141,21 @@ void write_selection(FILE* o, block_rec& b, const std::string& mode) {
 
 // A_3_RM and T3_SEQ share the record code and read their fields at the same positions.
 static_assert(fld::A_3_RM::A_3_RM == fld::T3_SEQ::T3_SEQ && fld::A_3_RM::IN_1 == fld::T3_SEQ::IN_1 &&
-              fld::A_3_RM::HW_FLT_1 == fld::T3_SEQ::HW_FLT_1 &&
-              fld::A_3_RM::DISABLE_1 == fld::T3_SEQ::DISABLE_1 && fld::A_3_RM::IN_2 == fld::T3_SEQ::IN_2 &&
-              fld::A_3_RM::HW_FLT_2 == fld::T3_SEQ::HW_FLT_2 &&
+              fld::A_3_RM::HW_FLT_1 == fld::T3_SEQ::HW_FLT_1 && fld::A_3_RM::DISABLE_1 == fld::T3_SEQ::DISABLE_1 &&
+              fld::A_3_RM::IN_2 == fld::T3_SEQ::IN_2 && fld::A_3_RM::HW_FLT_2 == fld::T3_SEQ::HW_FLT_2 &&
               fld::A_3_RM::DISABLE_2 == fld::T3_SEQ::DISABLE_2 && fld::A_3_RM::IN_3 == fld::T3_SEQ::IN_3 &&
-              fld::A_3_RM::HW_FLT_3 == fld::T3_SEQ::HW_FLT_3 &&
-              fld::A_3_RM::DISABLE_3 == fld::T3_SEQ::DISABLE_3 &&
+              fld::A_3_RM::HW_FLT_3 == fld::T3_SEQ::HW_FLT_3 && fld::A_3_RM::DISABLE_3 == fld::T3_SEQ::DISABLE_3 &&
               fld::A_3_RM::ALLGOOD_EQ == fld::T3_SEQ::ALLGOOD_EQ &&
-              fld::A_3_RM::MAXDIFF_SP == fld::T3_SEQ::MAXDIFF_SP &&
-              fld::A_3_RM::ALM_DLY == fld::T3_SEQ::ALM_DLY &&
+              fld::A_3_RM::MAXDIFF_SP == fld::T3_SEQ::MAXDIFF_SP && fld::A_3_RM::ALM_DLY == fld::T3_SEQ::ALM_DLY &&
               fld::A_3_RM::MAXDIFF2EQ == fld::T3_SEQ::MAXDIFF2EQ &&
               fld::A_3_RM::MAXDIFF3EQ == fld::T3_SEQ::MAXDIFF3EQ &&
-              fld::A_3_RM::TWOGOOD_EQ == fld::T3_SEQ::TWOGOOD_EQ &&
-              fld::A_3_RM::SPREAD == fld::T3_SEQ::SPREAD && fld::A_3_RM::VALUE_1 == fld::T3_SEQ::VALUE_1 &&
-              fld::A_3_RM::MAXDIFF_1 == fld::T3_SEQ::MAXDIFF_1 &&
-              fld::A_3_RM::VALUE_2 == fld::T3_SEQ::VALUE_2 &&
-              fld::A_3_RM::MAXDIFF_2 == fld::T3_SEQ::MAXDIFF_2 &&
-              fld::A_3_RM::VALUE_3 == fld::T3_SEQ::VALUE_3 &&
-              fld::A_3_RM::MAXDIFF_3 == fld::T3_SEQ::MAXDIFF_3 &&
-              fld::A_3_RM::MAXDIFF_AL == fld::T3_SEQ::MAXDIFF_AL &&
-              fld::A_3_RM::ALL_FLT == fld::T3_SEQ::ALL_FLT &&
-              fld::A_3_RM::NUM_GOOD == fld::T3_SEQ::NUM_GOOD &&
-              fld::A_3_RM::TEMP_TIME1 == fld::T3_SEQ::TEMP_TIME1 &&
-              fld::A_3_RM::TEMP_TIME2 == fld::T3_SEQ::TEMP_TIME2 &&
-              fld::A_3_RM::TEMP_TIME3 == fld::T3_SEQ::TEMP_TIME3);
+              fld::A_3_RM::TWOGOOD_EQ == fld::T3_SEQ::TWOGOOD_EQ && fld::A_3_RM::SPREAD == fld::T3_SEQ::SPREAD &&
+              fld::A_3_RM::VALUE_1 == fld::T3_SEQ::VALUE_1 && fld::A_3_RM::MAXDIFF_1 == fld::T3_SEQ::MAXDIFF_1 &&
+              fld::A_3_RM::VALUE_2 == fld::T3_SEQ::VALUE_2 && fld::A_3_RM::MAXDIFF_2 == fld::T3_SEQ::MAXDIFF_2 &&
+              fld::A_3_RM::VALUE_3 == fld::T3_SEQ::VALUE_3 && fld::A_3_RM::MAXDIFF_3 == fld::T3_SEQ::MAXDIFF_3 &&
+              fld::A_3_RM::MAXDIFF_AL == fld::T3_SEQ::MAXDIFF_AL && fld::A_3_RM::ALL_FLT == fld::T3_SEQ::ALL_FLT &&
+              fld::A_3_RM::NUM_GOOD == fld::T3_SEQ::NUM_GOOD && fld::A_3_RM::TEMP_TIME1 == fld::T3_SEQ::TEMP_TIME1 &&
+              fld::A_3_RM::TEMP_TIME2 == fld::T3_SEQ::TEMP_TIME2 && fld::A_3_RM::TEMP_TIME3 == fld::T3_SEQ::TEMP_TIME3);
 
 // ---- Three-input managers: A_3_RM and T3_SEQ share their field positions --------
 namespace rm3 {
@@ -176,19 +167,23 @@ struct pointer_line {
     int pos;
 };
 constexpr pointer_line k_pointers[] = {
-    {"%s_vars.output    =&%s;\n", fld::A_3_RM::A_3_RM},      {"%s_vars.dis_value1=&%s;\n", fld::A_3_RM::VALUE_1}, {"%s_vars.dis_value2=&%s;\n", fld::A_3_RM::VALUE_2},
-    {"%s_vars.dis_value3=&%s;\n", fld::A_3_RM::VALUE_3},     {"%s_vars.spread    =&%s;\n", fld::A_3_RM::SPREAD}, {"%s_vars.maxdiff_al=&%s;\n", fld::A_3_RM::MAXDIFF_AL},
-    {"%s_vars.all_flt   =&%s;\n", fld::A_3_RM::ALL_FLT},     {"%s_vars.maxdiff_1 =&%s;\n", fld::A_3_RM::MAXDIFF_1}, {"%s_vars.maxdiff_2 =&%s;\n", fld::A_3_RM::MAXDIFF_2},
-    {"%s_vars.maxdiff_3 =&%s;\n", fld::A_3_RM::MAXDIFF_3},     {"%s_vars.num_good  =&%s;\n", fld::A_3_RM::NUM_GOOD}, {"%s_vars.temptime1 =&%s;\n", fld::A_3_RM::TEMP_TIME1},
-    {"%s_vars.temptime2 =&%s;\n", fld::A_3_RM::TEMP_TIME2},     {"%s_vars.temptime3 =&%s;\n", fld::A_3_RM::TEMP_TIME3},
+    {"%s_vars.output    =&%s;\n", fld::A_3_RM::A_3_RM},     {"%s_vars.dis_value1=&%s;\n", fld::A_3_RM::VALUE_1},
+    {"%s_vars.dis_value2=&%s;\n", fld::A_3_RM::VALUE_2},    {"%s_vars.dis_value3=&%s;\n", fld::A_3_RM::VALUE_3},
+    {"%s_vars.spread    =&%s;\n", fld::A_3_RM::SPREAD},     {"%s_vars.maxdiff_al=&%s;\n", fld::A_3_RM::MAXDIFF_AL},
+    {"%s_vars.all_flt   =&%s;\n", fld::A_3_RM::ALL_FLT},    {"%s_vars.maxdiff_1 =&%s;\n", fld::A_3_RM::MAXDIFF_1},
+    {"%s_vars.maxdiff_2 =&%s;\n", fld::A_3_RM::MAXDIFF_2},  {"%s_vars.maxdiff_3 =&%s;\n", fld::A_3_RM::MAXDIFF_3},
+    {"%s_vars.num_good  =&%s;\n", fld::A_3_RM::NUM_GOOD},   {"%s_vars.temptime1 =&%s;\n", fld::A_3_RM::TEMP_TIME1},
+    {"%s_vars.temptime2 =&%s;\n", fld::A_3_RM::TEMP_TIME2}, {"%s_vars.temptime3 =&%s;\n", fld::A_3_RM::TEMP_TIME3},
 };
 
 // Scalar members up to TWOGOOD_EQ, in their order.
 constexpr pointer_line k_scalars[] = {
-    {"%s_vars.disable1=%s;\n", fld::A_3_RM::DISABLE_1},    {"%s_vars.disable2=%s;\n", fld::A_3_RM::DISABLE_2},    {"%s_vars.disable3=%s;\n", fld::A_3_RM::DISABLE_3},
-    {"%s_vars.hw_flt_1=%s;\n", fld::A_3_RM::HW_FLT_1},    {"%s_vars.hw_flt_2=%s;\n", fld::A_3_RM::HW_FLT_2},    {"%s_vars.hw_flt_3=%s;\n", fld::A_3_RM::HW_FLT_3},
-    {"%s_vars.maxdiff_sp=%s;\n", fld::A_3_RM::MAXDIFF_SP}, {"%s_vars.alm_dly=%s;\n", fld::A_3_RM::ALM_DLY},    {"%s_vars.allgood_eq=%s;\n", fld::A_3_RM::ALLGOOD_EQ},
-    {"%s_vars.maxdiff2eq=%s;\n", fld::A_3_RM::MAXDIFF2EQ}, {"%s_vars.maxdiff3eq=%s;\n", fld::A_3_RM::MAXDIFF3EQ}, {"%s_vars.twogood_eq=%s;\n", fld::A_3_RM::TWOGOOD_EQ},
+    {"%s_vars.disable1=%s;\n", fld::A_3_RM::DISABLE_1},    {"%s_vars.disable2=%s;\n", fld::A_3_RM::DISABLE_2},
+    {"%s_vars.disable3=%s;\n", fld::A_3_RM::DISABLE_3},    {"%s_vars.hw_flt_1=%s;\n", fld::A_3_RM::HW_FLT_1},
+    {"%s_vars.hw_flt_2=%s;\n", fld::A_3_RM::HW_FLT_2},     {"%s_vars.hw_flt_3=%s;\n", fld::A_3_RM::HW_FLT_3},
+    {"%s_vars.maxdiff_sp=%s;\n", fld::A_3_RM::MAXDIFF_SP}, {"%s_vars.alm_dly=%s;\n", fld::A_3_RM::ALM_DLY},
+    {"%s_vars.allgood_eq=%s;\n", fld::A_3_RM::ALLGOOD_EQ}, {"%s_vars.maxdiff2eq=%s;\n", fld::A_3_RM::MAXDIFF2EQ},
+    {"%s_vars.maxdiff3eq=%s;\n", fld::A_3_RM::MAXDIFF3EQ}, {"%s_vars.twogood_eq=%s;\n", fld::A_3_RM::TWOGOOD_EQ},
 };
 constexpr const char* k_allfail = "%s_vars.allfail_eq=%s;\n";
 constexpr const char* k_reset = "%s_vars.reset     =%s;\n";
@@ -240,17 +235,26 @@ int gen_a_2_rm(block_rec& b) {
     if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, fld::A_2_RM::RST));
     if (reset != bool_choice::never) {
         emit(o, "   {\n");
-        for (int pos : {fld::A_2_RM::MAXDIFF_AL, fld::A_2_RM::IN_1_FLT, fld::A_2_RM::IN_2_FLT, fld::A_2_RM::ALL_FLT}) emit(o, "   %s = FALSE;\n", txt(b, pos));
+        for (int pos : {fld::A_2_RM::MAXDIFF_AL, fld::A_2_RM::IN_1_FLT, fld::A_2_RM::IN_2_FLT, fld::A_2_RM::ALL_FLT})
+            emit(o, "   %s = FALSE;\n", txt(b, pos));
         emit(o, "   }\n");
     }
 
     // Input 1: tb1 unusable, ti1 failed or out of limits.
-    write_input_checks(o, b, {fld::A_2_RM::IN_1, fld::A_2_RM::X0_1, fld::A_2_RM::X1_1, fld::A_2_RM::IN_1_FLT, fld::A_2_RM::LO_DLY_1, fld::A_2_RM::HI_DLY_1, fld::A_2_RM::FLT_1, fld::A_2_RM::DISABLE_1, fld::A_2_RM::VALUE_1}, "tb1");
+    write_input_checks(
+        o, b,
+        {fld::A_2_RM::IN_1, fld::A_2_RM::X0_1, fld::A_2_RM::X1_1, fld::A_2_RM::IN_1_FLT, fld::A_2_RM::LO_DLY_1,
+         fld::A_2_RM::HI_DLY_1, fld::A_2_RM::FLT_1, fld::A_2_RM::DISABLE_1, fld::A_2_RM::VALUE_1},
+        "tb1");
     emit(o, "ti1 = (int)tb1 || tb5;\n");
     emit(o, "tb1 = tb1 || tb5 || %s;\n", txt(b, fld::A_2_RM::DISABLE_1));
 
     // Input 2, held in tb2.
-    write_input_checks(o, b, {fld::A_2_RM::IN_2, fld::A_2_RM::X0_2, fld::A_2_RM::X1_2, fld::A_2_RM::IN_2_FLT, fld::A_2_RM::LO_DLY_2, fld::A_2_RM::HI_DLY_2, fld::A_2_RM::FLT_2, fld::A_2_RM::DISABLE_2, fld::A_2_RM::VALUE_2}, "tb2");
+    write_input_checks(
+        o, b,
+        {fld::A_2_RM::IN_2, fld::A_2_RM::X0_2, fld::A_2_RM::X1_2, fld::A_2_RM::IN_2_FLT, fld::A_2_RM::LO_DLY_2,
+         fld::A_2_RM::HI_DLY_2, fld::A_2_RM::FLT_2, fld::A_2_RM::DISABLE_2, fld::A_2_RM::VALUE_2},
+        "tb2");
     emit(o, "if (ti1==TRUE && (tb2==TRUE || tb5))\n");
     emit(o, "   if((%s == FALSE) || (%s == FALSE))\n", txt(b, fld::A_2_RM::DISABLE_1), txt(b, fld::A_2_RM::DISABLE_2));
     emit(o, "      %s = TRUE;\n", txt(b, fld::A_2_RM::ALL_FLT));

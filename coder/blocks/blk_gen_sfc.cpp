@@ -170,13 +170,17 @@ int gen_sfc_step(block_rec& b) {
     emit(o, "      else\n");
     emit(o, "         {\n");
     emit(o, "         %s = TRUE;\n", stay);
-    for (int k = 0; k < n; ++k) emit(o, "         %s = FALSE;\n", group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
+    for (int k = 0; k < n; ++k)
+        emit(o, "         %s = FALSE;\n",
+             group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
     emit(o, "         }\n");
     emit(o, "      }\n");
     emit(o, "   else\n");
     emit(o, "      {\n");
     emit(o, "      %s = FALSE;\n", stay);
-    for (int k = 0; k < n; ++k) emit(o, "      %s = FALSE;\n", group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
+    for (int k = 0; k < n; ++k)
+        emit(o, "      %s = FALSE;\n",
+             group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
     emit(o, "      }\n");
 
     const char* t = txt(b, fld::SFC_STEP::ACTIVETIME);

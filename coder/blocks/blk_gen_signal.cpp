@@ -110,7 +110,6 @@ int gen_select(block_rec& block, const char* test_format) {
     return 0;
 }
 
-
 void set_to(FILE* out, const char* output, const char* value) {
     emit(out, "      {\n");
     emit(out, "      %s = %s;\n", output, value);
@@ -266,8 +265,7 @@ int gen_a_deadband(block_rec& block) {
 
 namespace {
 // The conversions read their enable and their group at the same positions.
-static_assert(fld::A_TO_INT::B_ENABLE == fld::B_TO_INT::B_ENABLE &&
-              fld::A_TO_INT::RPT == fld::B_TO_INT::RPT);
+static_assert(fld::A_TO_INT::B_ENABLE == fld::B_TO_INT::B_ENABLE && fld::A_TO_INT::RPT == fld::B_TO_INT::RPT);
 static_assert(fld::A_TO_INT::B_ENABLE == fld::F_TO_C::B_ENABLE && fld::A_TO_INT::RPT == fld::F_TO_C::RPT);
 static_assert(fld::A_TO_INT::B_ENABLE == fld::C_TO_F::B_ENABLE && fld::A_TO_INT::RPT == fld::C_TO_F::RPT);
 // Writes `one` for every instance of the conversion group, inside the enable rule.
@@ -302,7 +300,8 @@ int gen_a_to_int(block_rec& block) {
 
 int gen_b_to_int(block_rec& block) {
     return each_conversion(block, [&](FILE* out, int i) {
-        emit(out, "%s = (int) %s;\n", member(block, fld::B_TO_INT::RPT, i, fld::B_TO_INT::RPT_m::OUT_), member(block, fld::B_TO_INT::RPT, i, fld::B_TO_INT::RPT_m::IN_));
+        emit(out, "%s = (int) %s;\n", member(block, fld::B_TO_INT::RPT, i, fld::B_TO_INT::RPT_m::OUT_),
+             member(block, fld::B_TO_INT::RPT, i, fld::B_TO_INT::RPT_m::IN_));
     });
 }
 
@@ -311,7 +310,8 @@ int gen_f_to_c(block_rec& block) {
     const std::string offset = rc_name(32.0);
     return each_conversion(block, [&](FILE* out, int i) {
         emit(out, "%s = REAL_MUL(%s,\n", member(block, fld::F_TO_C::RPT, i, fld::F_TO_C::RPT_m::OUT_), ratio.c_str());
-        emit(out, "     REAL_SUB(%s,%s));\n", member(block, fld::F_TO_C::RPT, i, fld::F_TO_C::RPT_m::IN_), offset.c_str());
+        emit(out, "     REAL_SUB(%s,%s));\n", member(block, fld::F_TO_C::RPT, i, fld::F_TO_C::RPT_m::IN_),
+             offset.c_str());
     });
 }
 
@@ -320,7 +320,8 @@ int gen_c_to_f(block_rec& block) {
     const std::string ratio = rc_name(1.8);
     return each_conversion(block, [&](FILE* out, int i) {
         emit(out, "%s = REAL_ADD(%s,\n", member(block, fld::C_TO_F::RPT, i, fld::C_TO_F::RPT_m::OUT_), offset.c_str());
-        emit(out, "     REAL_MUL(%s,%s));\n", member(block, fld::C_TO_F::RPT, i, fld::C_TO_F::RPT_m::IN_), ratio.c_str());
+        emit(out, "     REAL_MUL(%s,%s));\n", member(block, fld::C_TO_F::RPT, i, fld::C_TO_F::RPT_m::IN_),
+             ratio.c_str());
     });
 }
 

@@ -14,7 +14,6 @@ const char* member(block_rec& block, int pos, int instance, int m) {
     return group_member(block, pos, instance, m).value.c_str();
 }
 
-
 struct bit_layout {
     bool lsb;        // boolean 1 is the lowest bit; any SENSE text but the quoted LSB puts it highest
     bool msb_32;     // in MSB sense, booleans 1 to 16 count from bit 31 (SIZE exactly the quoted 32)
@@ -91,15 +90,13 @@ void bit_output(FILE* out, const char* output) {
 static_assert(fld::A_MUX_HSS::A_MUX_HSS == fld::I_MUX_HSS::I_MUX_HSS &&
               fld::A_MUX_HSS::B_ENABLE == fld::I_MUX_HSS::B_ENABLE &&
               fld::A_MUX_HSS::INT_SEL == fld::I_MUX_HSS::INT_SEL &&
-              fld::A_MUX_HSS::DEFAULT == fld::I_MUX_HSS::DEFAULT &&
-              fld::A_MUX_HSS::RPT == fld::I_MUX_HSS::RPT &&
+              fld::A_MUX_HSS::DEFAULT == fld::I_MUX_HSS::DEFAULT && fld::A_MUX_HSS::RPT == fld::I_MUX_HSS::RPT &&
               fld::A_MUX_HSS::RPT_m::IN_ == fld::I_MUX_HSS::RPT_m::IN_ &&
               fld::A_MUX_HSS::RPT_m::SEL_ == fld::I_MUX_HSS::RPT_m::SEL_);
 static_assert(fld::A_MUX_HSS::A_MUX_HSS == fld::B_MUX_HSS::B_MUX_HSS &&
               fld::A_MUX_HSS::B_ENABLE == fld::B_MUX_HSS::B_ENABLE &&
               fld::A_MUX_HSS::INT_SEL == fld::B_MUX_HSS::INT_SEL &&
-              fld::A_MUX_HSS::DEFAULT == fld::B_MUX_HSS::DEFAULT &&
-              fld::A_MUX_HSS::RPT == fld::B_MUX_HSS::RPT &&
+              fld::A_MUX_HSS::DEFAULT == fld::B_MUX_HSS::DEFAULT && fld::A_MUX_HSS::RPT == fld::B_MUX_HSS::RPT &&
               fld::A_MUX_HSS::RPT_m::IN_ == fld::B_MUX_HSS::RPT_m::IN_ &&
               fld::A_MUX_HSS::RPT_m::SEL_ == fld::B_MUX_HSS::RPT_m::SEL_);
 // ---- Multiplexers ----
@@ -125,16 +122,13 @@ int gen_mux_hss(block_rec& block, const char* temp) {
     return 0;
 }
 
-
 // A_MUX_N_1, B_MUX_N_1 and I_MUX_N_1 share one generator and read their fields at the same positions.
 static_assert(fld::A_MUX_N_1::A_MUX_N_1 == fld::B_MUX_N_1::B_MUX_N_1 &&
-              fld::A_MUX_N_1::B_ENABLE == fld::B_MUX_N_1::B_ENABLE &&
-              fld::A_MUX_N_1::SEL == fld::B_MUX_N_1::SEL && fld::A_MUX_N_1::RPT == fld::B_MUX_N_1::RPT &&
-              fld::A_MUX_N_1::RPT_m::IN_ == fld::B_MUX_N_1::RPT_m::IN_);
+              fld::A_MUX_N_1::B_ENABLE == fld::B_MUX_N_1::B_ENABLE && fld::A_MUX_N_1::SEL == fld::B_MUX_N_1::SEL &&
+              fld::A_MUX_N_1::RPT == fld::B_MUX_N_1::RPT && fld::A_MUX_N_1::RPT_m::IN_ == fld::B_MUX_N_1::RPT_m::IN_);
 static_assert(fld::A_MUX_N_1::A_MUX_N_1 == fld::I_MUX_N_1::I_MUX_N_1 &&
-              fld::A_MUX_N_1::B_ENABLE == fld::I_MUX_N_1::B_ENABLE &&
-              fld::A_MUX_N_1::SEL == fld::I_MUX_N_1::SEL && fld::A_MUX_N_1::RPT == fld::I_MUX_N_1::RPT &&
-              fld::A_MUX_N_1::RPT_m::IN_ == fld::I_MUX_N_1::RPT_m::IN_);
+              fld::A_MUX_N_1::B_ENABLE == fld::I_MUX_N_1::B_ENABLE && fld::A_MUX_N_1::SEL == fld::I_MUX_N_1::SEL &&
+              fld::A_MUX_N_1::RPT == fld::I_MUX_N_1::RPT && fld::A_MUX_N_1::RPT_m::IN_ == fld::I_MUX_N_1::RPT_m::IN_);
 // A selector outside 1 to n leaves the output unchanged.
 int gen_mux_n_1(block_rec& block) {
     FILE* out = block_stream();
@@ -146,7 +140,8 @@ int gen_mux_n_1(block_rec& block) {
     const int n = group_instance_count(block, fld::A_MUX_N_1::RPT);
     for (int i = 0; i < n; ++i) {
         emit(out, "   case %d:\n", i);
-        emit(out, "      %s = %s;\n", txt(block, fld::A_MUX_N_1::A_MUX_N_1), member(block, fld::A_MUX_N_1::RPT, i, fld::A_MUX_N_1::RPT_m::IN_));
+        emit(out, "      %s = %s;\n", txt(block, fld::A_MUX_N_1::A_MUX_N_1),
+             member(block, fld::A_MUX_N_1::RPT, i, fld::A_MUX_N_1::RPT_m::IN_));
         emit(out, "      break;\n");
     }
     emit(out, "   default:\n");
@@ -157,28 +152,24 @@ int gen_mux_n_1(block_rec& block) {
 }
 
 // The four MUX_S_N types share the address table and the routing and read their fields at the same positions.
-static_assert(fld::A_MUX_S_N::B_ENABLE == fld::B_MUX_S_N::B_ENABLE &&
-              fld::A_MUX_S_N::RPTin == fld::B_MUX_S_N::RPTin &&
+static_assert(fld::A_MUX_S_N::B_ENABLE == fld::B_MUX_S_N::B_ENABLE && fld::A_MUX_S_N::RPTin == fld::B_MUX_S_N::RPTin &&
               fld::A_MUX_S_N::RPTout == fld::B_MUX_S_N::RPTout &&
               fld::A_MUX_S_N::RPTout_m::DFLT_ == fld::B_MUX_S_N::RPTout_m::DFLT_ &&
               fld::A_MUX_S_N::RPTin_m::SEL_ == fld::B_MUX_S_N::RPTin_m::SEL_ &&
               fld::A_MUX_S_N::RPTin_m::IN_ == fld::B_MUX_S_N::RPTin_m::IN_ &&
               fld::A_MUX_S_N::RPTout_m::OUT_ == fld::B_MUX_S_N::RPTout_m::OUT_);
-static_assert(fld::A_MUX_S_N::B_ENABLE == fld::I_MUX_S_N::B_ENABLE &&
-              fld::A_MUX_S_N::RPTin == fld::I_MUX_S_N::RPTin &&
+static_assert(fld::A_MUX_S_N::B_ENABLE == fld::I_MUX_S_N::B_ENABLE && fld::A_MUX_S_N::RPTin == fld::I_MUX_S_N::RPTin &&
               fld::A_MUX_S_N::RPTout == fld::I_MUX_S_N::RPTout &&
               fld::A_MUX_S_N::RPTout_m::DFLT_ == fld::I_MUX_S_N::RPTout_m::DFLT_ &&
               fld::A_MUX_S_N::RPTin_m::SEL_ == fld::I_MUX_S_N::RPTin_m::SEL_ &&
               fld::A_MUX_S_N::RPTin_m::IN_ == fld::I_MUX_S_N::RPTin_m::IN_ &&
               fld::A_MUX_S_N::RPTout_m::OUT_ == fld::I_MUX_S_N::RPTout_m::OUT_);
-static_assert(fld::A_MUX_S_N::B_ENABLE == fld::T_MUX_S_N::B_ENABLE &&
-              fld::A_MUX_S_N::RPTin == fld::T_MUX_S_N::RPTin &&
+static_assert(fld::A_MUX_S_N::B_ENABLE == fld::T_MUX_S_N::B_ENABLE && fld::A_MUX_S_N::RPTin == fld::T_MUX_S_N::RPTin &&
               fld::A_MUX_S_N::RPTout == fld::T_MUX_S_N::RPTout &&
               fld::A_MUX_S_N::RPTout_m::DFLT_ == fld::T_MUX_S_N::RPTout_m::DFLT_ &&
               fld::A_MUX_S_N::RPTin_m::SEL_ == fld::T_MUX_S_N::RPTin_m::SEL_ &&
               fld::A_MUX_S_N::RPTin_m::IN_ == fld::T_MUX_S_N::RPTin_m::IN_ &&
               fld::A_MUX_S_N::RPTout_m::OUT_ == fld::T_MUX_S_N::RPTout_m::OUT_);
-
 
 // The address table of the outputs: its declaration in the common header and its
 // definition in the constant data.
@@ -189,7 +180,8 @@ void address_table(block_rec& block, const char* extern_format, const char* defi
     emit(ram, define_format, x);
     emit(ram, "   {\n");
     const int m = group_instance_count(block, fld::A_MUX_S_N::RPTout);
-    for (int i = 0; i < m; ++i) emit(ram, "   &%s,\n", member(block, fld::A_MUX_S_N::RPTout, i, fld::A_MUX_S_N::RPTout_m::OUT_));
+    for (int i = 0; i < m; ++i)
+        emit(ram, "   &%s,\n", member(block, fld::A_MUX_S_N::RPTout, i, fld::A_MUX_S_N::RPTout_m::OUT_));
     emit(ram, "   };\n");
 }
 
@@ -203,11 +195,14 @@ int gen_mux_s_n(block_rec& block, const char* extern_format, const char* define_
     const int m = group_instance_count(block, fld::A_MUX_S_N::RPTout);
     const int n = group_instance_count(block, fld::A_MUX_S_N::RPTin);
     emit(out, " {\n");
-    for (int i = 0; i < m; ++i) emit(out, "%s = %s;\n", member(block, fld::A_MUX_S_N::RPTout, i, fld::A_MUX_S_N::RPTout_m::OUT_), member(block, fld::A_MUX_S_N::RPTout, i, fld::A_MUX_S_N::RPTout_m::DFLT_));
+    for (int i = 0; i < m; ++i)
+        emit(out, "%s = %s;\n", member(block, fld::A_MUX_S_N::RPTout, i, fld::A_MUX_S_N::RPTout_m::OUT_),
+             member(block, fld::A_MUX_S_N::RPTout, i, fld::A_MUX_S_N::RPTout_m::DFLT_));
     for (int i = 0; i < n; ++i) {
         emit(out, "ti1 = %s-1;\n", member(block, fld::A_MUX_S_N::RPTin, i, fld::A_MUX_S_N::RPTin_m::SEL_));
         emit(out, "if ((ti1 >= 0) && (ti1 <= %d))\n", m - 1);
-        emit(out, route_format, block_cname(block).c_str(), member(block, fld::A_MUX_S_N::RPTin, i, fld::A_MUX_S_N::RPTin_m::IN_));
+        emit(out, route_format, block_cname(block).c_str(),
+             member(block, fld::A_MUX_S_N::RPTin, i, fld::A_MUX_S_N::RPTin_m::IN_));
     }
     emit(out, " }\n");
     end_enable(out, en);
@@ -230,14 +225,17 @@ int gen_list(block_rec& block, const char* format) {
     const enable_state en = begin_enable(out, block, fld::B_LIST::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::B_LIST::RPT);
-    for (int i = 0; i < n; ++i) emit(out, format, member(block, fld::B_LIST::RPT, i, fld::B_LIST::RPT_m::LIST_), member(block, fld::B_LIST::RPT, i, fld::B_LIST::RPT_m::IN_));
+    for (int i = 0; i < n; ++i)
+        emit(out, format, member(block, fld::B_LIST::RPT, i, fld::B_LIST::RPT_m::LIST_),
+             member(block, fld::B_LIST::RPT, i, fld::B_LIST::RPT_m::IN_));
     end_enable(out, en);
     return 0;
 }
 }  // namespace
 
 int gen_b32_to_i(block_rec& block) {
-    return gen_pack(block, fld::B32_TO_I::SIZE, fld::B32_TO_I::RPT, 32, "tusl1 = 0;\n", "   tusl1 += 0x%08X;\n", "%s = (INTEGER)tusl1;\n");
+    return gen_pack(block, fld::B32_TO_I::SIZE, fld::B32_TO_I::RPT, 32, "tusl1 = 0;\n", "   tusl1 += 0x%08X;\n",
+                    "%s = (INTEGER)tusl1;\n");
 }
 
 int gen_b16_to_a(block_rec& block) {
@@ -275,7 +273,8 @@ int gen_i_to_32b(block_rec& block) {
     const int words = group_instance_count(block, fld::I_TO_32B::RPT);
     for (int w = 0; w < words; ++w) {
         for (int n = 1; n <= count; ++n) {
-            emit(out, "if ((%s & 0x%08X) != 0)\n", member(block, fld::I_TO_32B::RPT, w, fld::I_TO_32B::RPT_m::IN_), bit_mask(layout, n));
+            emit(out, "if ((%s & 0x%08X) != 0)\n", member(block, fld::I_TO_32B::RPT, w, fld::I_TO_32B::RPT_m::IN_),
+                 bit_mask(layout, n));
             bit_output(out, member(block, fld::I_TO_32B::RPT, w, in_member(fld::I_TO_32B::RPT_m::OUT_1_, n)));
         }
     }

@@ -106,7 +106,8 @@ int gen_latch1(block_rec& block) {
         emit(out, "   %s = FALSE;\n", horn);
         emit(out, "   %s = FALSE;\n", latched);
         for (int i = 0; i < n; ++i)
-            emit(out, "   %s = %s = %s = FALSE;\n", member(i, fld::LATCH1::RPT_m::IN_ALRM_), member(i, fld::LATCH1::RPT_m::SEL_), member(i, fld::LATCH1::RPT_m::ALM_NO_));
+            emit(out, "   %s = %s = %s = FALSE;\n", member(i, fld::LATCH1::RPT_m::IN_ALRM_),
+                 member(i, fld::LATCH1::RPT_m::SEL_), member(i, fld::LATCH1::RPT_m::ALM_NO_));
         emit(out, "   %s = %s = 0;\n", last_alrm, first);
         emit(out, "   }\n");
     }

@@ -84,7 +84,8 @@ int gen_s_mux_n_1(block_rec& block) {
     const int n = group_instance_count(block, fld::S_MUX_N_1::RPT);
     for (int i = 0; i < n; ++i) {
         emit(out, "   case %d:\n", i);
-        emit(out, "      strcpy(%s,%s);\n", output, group_member(block, fld::S_MUX_N_1::RPT, i, fld::S_MUX_N_1::RPT_m::IN_).value.c_str());
+        emit(out, "      strcpy(%s,%s);\n", output,
+             group_member(block, fld::S_MUX_N_1::RPT, i, fld::S_MUX_N_1::RPT_m::IN_).value.c_str());
         emit(out, "      break;\n");
     }
     emit(out, "   default:\n");
@@ -110,17 +111,21 @@ int gen_s_mux_s_n(block_rec& block) {
     emit(ram, " char * const Smux_%s[] =\n", id);
     emit(ram, " {\n");
     for (int o = 0; o < outputs; ++o)
-        emit(ram, "   (char*)&%s,\n", group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::OUT_).value.c_str());
+        emit(ram, "   (char*)&%s,\n",
+             group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::OUT_).value.c_str());
     emit(ram, " };\n");
 
     for (int o = 0; o < outputs; ++o)
-        emit(out, "strcpy(%s,%s);\n", group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::OUT_).value.c_str(),
+        emit(out, "strcpy(%s,%s);\n",
+             group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::OUT_).value.c_str(),
              group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::DFLT_).value.c_str());
     for (int i = 0; i < inputs; ++i) {
-        emit(out, "ti1 = %s-1;\n", group_member(block, fld::S_MUX_S_N::RPTin, i, fld::S_MUX_S_N::RPTin_m::SEL_).value.c_str());
+        emit(out, "ti1 = %s-1;\n",
+             group_member(block, fld::S_MUX_S_N::RPTin, i, fld::S_MUX_S_N::RPTin_m::SEL_).value.c_str());
         emit(out, "if ((ti1 >= 0) && (ti1 <= %d))\n", outputs - 1);
         emit(out, "{\n");
-        emit(out, "   strcpy(Smux_%s[ti1],  %s);\n", id, group_member(block, fld::S_MUX_S_N::RPTin, i, fld::S_MUX_S_N::RPTin_m::IN_).value.c_str());
+        emit(out, "   strcpy(Smux_%s[ti1],  %s);\n", id,
+             group_member(block, fld::S_MUX_S_N::RPTin, i, fld::S_MUX_S_N::RPTin_m::IN_).value.c_str());
         emit(out, "}\n");
     }
     emit(out, " }\n");
@@ -193,7 +198,8 @@ int gen_i_to_str(block_rec& block) {
         emit(out, "   strncpy(%s,%s,%d);\n", output, dflt.c_str(), k_strng_max_chars);
         for (int k = 1; k <= n; ++k) {
             emit(out, "else if (%s == %d)\n", in, k);
-            emit(out, "   strncpy(%s,%s,%d);\n", output, group_member(block, fld::I_TO_STR::RPT, k - 1, fld::I_TO_STR::RPT_m::MSG_).value.c_str(),
+            emit(out, "   strncpy(%s,%s,%d);\n", output,
+                 group_member(block, fld::I_TO_STR::RPT, k - 1, fld::I_TO_STR::RPT_m::MSG_).value.c_str(),
                  k_strng_max_chars);
         }
         end_enable(out, en);

@@ -151,7 +151,8 @@ void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
         emit(out, "   else if (%s==FALSE)//RST_EDGE\n", edge);
         emit(out, "   {\n");
         emit(out, "      %s = TRUE;//RST_EDGE\n", edge);
-        emit(out, "      %s = %s;//RST_TIME = REAL_TIME\n", txt(block, fld::LATCH_AE::RST_TIME), txt(block, fld::LATCH_AE::REAL_TIME));
+        emit(out, "      %s = %s;//RST_TIME = REAL_TIME\n", txt(block, fld::LATCH_AE::RST_TIME),
+             txt(block, fld::LATCH_AE::REAL_TIME));
         emit(out, "      bEventStatusChanged%d = TRUE;\n", e);
         if (log) emit(out, "      SendEventlogEntry(&%s_lPtr[%d]);\n", c, n);
         emit(out, "   }\n\n");
@@ -230,7 +231,8 @@ void gen_ackn_section(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "      {\n");
     emit(out, "      %s = TRUE;//ACKN_EDGE\n", edge);
     if (is_connected(block, fld::LATCH_AE::REAL_TIME)) {
-        emit(out, "      %s = %s;//ACKN_TIME = REAL_TIME\n", txt(block, fld::LATCH_AE::ACKN_TIME), txt(block, fld::LATCH_AE::REAL_TIME));
+        emit(out, "      %s = %s;//ACKN_TIME = REAL_TIME\n", txt(block, fld::LATCH_AE::ACKN_TIME),
+             txt(block, fld::LATCH_AE::REAL_TIME));
         emit(out, "      bEventStatusChanged%d = TRUE;\n", e);
         if (log) emit(out, "      SendEventlogEntry(&%s_lPtr[%d]);\n", block.cname.c_str(), n + 2);
     }
@@ -258,22 +260,26 @@ void gen_event_rows(block_rec& block, int n) {
     emit(o.tmp_ram, "struct latchAE %s_lPtr[] = \n", c);
     emit(o.tmp_ram, "   {\n");
     emit(o.tmp_ram, "//    IN,       IN_ALRM,     SEL,        ALM_NO,    TIME,       RPT_TIME,    MESSAGE\n");
-    emit(o.tmp_init, "   %s.sec = %s.Usec = 0;\n", txt(block, fld::LATCH_AE::T_TIME), txt(block, fld::LATCH_AE::T_TIME));
+    emit(o.tmp_init, "   %s.sec = %s.Usec = 0;\n", txt(block, fld::LATCH_AE::T_TIME),
+         txt(block, fld::LATCH_AE::T_TIME));
     const std::vector<field_rec>& instances = gen_field(block, fld::LATCH_AE::RPT).instances;
     for (int i = 0; i < n; ++i) {
         auto m = [&](int member) { return group_member(block, fld::LATCH_AE::RPT, i, member).value.c_str(); };
-        const char* source = is_connected(group_member(block, fld::LATCH_AE::RPT, i, fld::LATCH_AE::RPT_m::TM_IN_)) ? m(fld::LATCH_AE::RPT_m::TM_IN_)
-                             : is_connected(block, fld::LATCH_AE::REAL_TIME)                     ? txt(block, fld::LATCH_AE::REAL_TIME)
-                                                                                    : txt(block, fld::LATCH_AE::T_TIME);
+        const char* source = is_connected(group_member(block, fld::LATCH_AE::RPT, i, fld::LATCH_AE::RPT_m::TM_IN_))
+                                 ? m(fld::LATCH_AE::RPT_m::TM_IN_)
+                             : is_connected(block, fld::LATCH_AE::REAL_TIME) ? txt(block, fld::LATCH_AE::REAL_TIME)
+                                                                             : txt(block, fld::LATCH_AE::T_TIME);
         if (is_connected(group_member(block, fld::LATCH_AE::RPT, i, fld::LATCH_AE::RPT_m::IN_))) {
             std::string text;
             latch_ae_event_text(instances, i, block.fields, block, text);
-            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"%s\"},\n", m(fld::LATCH_AE::RPT_m::IN_), m(fld::LATCH_AE::RPT_m::IN_ALRM_), m(fld::LATCH_AE::RPT_m::SEL_),
-                 m(fld::LATCH_AE::RPT_m::ALM_NO_), m(fld::LATCH_AE::RPT_m::EV_TM_), source, c_literal_escape(text).c_str());
+            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"%s\"},\n", m(fld::LATCH_AE::RPT_m::IN_),
+                 m(fld::LATCH_AE::RPT_m::IN_ALRM_), m(fld::LATCH_AE::RPT_m::SEL_), m(fld::LATCH_AE::RPT_m::ALM_NO_),
+                 m(fld::LATCH_AE::RPT_m::EV_TM_), source, c_literal_escape(text).c_str());
         } else {
             emit(o.tmp_init, "   %s = %s;\n", m(fld::LATCH_AE::RPT_m::IN_T_), m(fld::LATCH_AE::RPT_m::IN_));
-            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"\"},\n", m(fld::LATCH_AE::RPT_m::IN_T_), m(fld::LATCH_AE::RPT_m::IN_ALRM_), m(fld::LATCH_AE::RPT_m::SEL_),
-                 m(fld::LATCH_AE::RPT_m::ALM_NO_), m(fld::LATCH_AE::RPT_m::EV_TM_), source);
+            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"\"},\n", m(fld::LATCH_AE::RPT_m::IN_T_),
+                 m(fld::LATCH_AE::RPT_m::IN_ALRM_), m(fld::LATCH_AE::RPT_m::SEL_), m(fld::LATCH_AE::RPT_m::ALM_NO_),
+                 m(fld::LATCH_AE::RPT_m::EV_TM_), source);
         }
     }
 }
@@ -301,7 +307,8 @@ void gen_scan(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "struct latchAE * dPtr = %s_lPtr;\n", c);
     emit(out, "   for(ti1=0; ti1<%d; ti1++)\n", n);
     emit(out, "   {\n");
-    emit(out, "      if ((*(dPtr->in) == TRUE) && (*(dPtr->inAlarm) == FALSE) && (%s == FALSE))\n", txt(block, fld::LATCH_AE::OVRD));
+    emit(out, "      if ((*(dPtr->in) == TRUE) && (*(dPtr->inAlarm) == FALSE) && (%s == FALSE))\n",
+         txt(block, fld::LATCH_AE::OVRD));
     emit(out, "      {\n");
     emit(out, "         if (%s == 0 || %s == 0)\n", last_alrm, txt(block, fld::LATCH_AE::LAST_FA));
     emit(out, "            %s = ti1+1;\n", txt(block, fld::LATCH_AE::FIRST_ALM));
@@ -310,7 +317,8 @@ void gen_scan(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "         {\n");
     emit(out, "            bEventStatusChanged%d = TRUE;\n", e);
     // Without a reset nothing ever leaves the list, so it is not kept.
-    if (decide_bool(block, fld::LATCH_AE::RST) != bool_choice::never) emit(out, "            %s_nIndex[%s] = ti1+1;\n", c, last_alrm);
+    if (decide_bool(block, fld::LATCH_AE::RST) != bool_choice::never)
+        emit(out, "            %s_nIndex[%s] = ti1+1;\n", c, last_alrm);
     emit(out, "            if (%sNewRedFlag <= 1)\n", c);
     emit(out, "               %sNewRedFlag++;\n", c);
     emit(out, "         }\n");

@@ -50,9 +50,8 @@ static_assert(fld::ADD::ADD == fld::MULTIPLY::MULTIPLY && fld::ADD::B_ENABLE == 
               fld::ADD::RPT == fld::MULTIPLY::RPT && fld::ADD::RPT_m::IN_ == fld::MULTIPLY::RPT_m::IN_);
 static_assert(fld::ADD::ADD == fld::I_ADD::I_ADD && fld::ADD::B_ENABLE == fld::I_ADD::B_ENABLE &&
               fld::ADD::RPT == fld::I_ADD::RPT && fld::ADD::RPT_m::IN_ == fld::I_ADD::RPT_m::IN_);
-static_assert(fld::ADD::ADD == fld::I_MULTIPLY::I_MULTIPLY &&
-              fld::ADD::B_ENABLE == fld::I_MULTIPLY::B_ENABLE && fld::ADD::RPT == fld::I_MULTIPLY::RPT &&
-              fld::ADD::RPT_m::IN_ == fld::I_MULTIPLY::RPT_m::IN_);
+static_assert(fld::ADD::ADD == fld::I_MULTIPLY::I_MULTIPLY && fld::ADD::B_ENABLE == fld::I_MULTIPLY::B_ENABLE &&
+              fld::ADD::RPT == fld::I_MULTIPLY::RPT && fld::ADD::RPT_m::IN_ == fld::I_MULTIPLY::RPT_m::IN_);
 
 // "   OUT = " and the inputs of the group at `group`: `each` before every input but
 // the last, the last plainly, then `closing` once per joined input.
@@ -69,7 +68,6 @@ void chain(block_rec& b, int out, int group, const char* each, const char* closi
     for (int k = 1; k < n; ++k) emit(o, "%s", closing);
     emit(o, ";\n");
 }
-
 
 int repeat_arith(block_rec& b, const char* each, const char* closing) {
     FILE* o = block_stream();
@@ -88,9 +86,8 @@ int gen_i_multiply(block_rec& b) { return repeat_arith(b, "\n       %s* ", ""); 
 // ---- Two- and one-operand blocks -----------------------------------------------------
 
 // SUBTRACT and I_SUBTRACT share one generator and read their fields at the same positions.
-static_assert(fld::SUBTRACT::B_ENABLE == fld::I_SUBTRACT::B_ENABLE &&
-              fld::SUBTRACT::IN_1 == fld::I_SUBTRACT::IN_1 && fld::SUBTRACT::IN_2 == fld::I_SUBTRACT::IN_2 &&
-              fld::SUBTRACT::SUBTRACT == fld::I_SUBTRACT::I_SUBTRACT);
+static_assert(fld::SUBTRACT::B_ENABLE == fld::I_SUBTRACT::B_ENABLE && fld::SUBTRACT::IN_1 == fld::I_SUBTRACT::IN_1 &&
+              fld::SUBTRACT::IN_2 == fld::I_SUBTRACT::IN_2 && fld::SUBTRACT::SUBTRACT == fld::I_SUBTRACT::I_SUBTRACT);
 // SUBTRACT, I_SUBTRACT: B_ENABLE, IN_1, IN_2, output.
 int two_operand(block_rec& b, const char* statement) {
     FILE* o = block_stream();
@@ -248,7 +245,7 @@ static_assert(fld::AND::AND == fld::NAND::NAND && fld::AND::RPT == fld::NAND::RP
               fld::AND::RPT_m::IN_ == fld::NAND::RPT_m::IN_);
 static_assert(fld::AND::AND == fld::NOR::NOR && fld::AND::RPT == fld::NOR::RPT &&
               fld::AND::RPT_m::IN_ == fld::NOR::RPT_m::IN_);
-// AND, OR, NAND, NOR: output at 1, the inputs in the group at 2.
+// AND, OR, NAND, NOR: the output joins the inputs of the group.
 int gate(block_rec& b, const char* first, const char* join) {
     FILE* o = block_stream();
     const int n = group_instance_count(b, fld::AND::RPT);
@@ -268,7 +265,8 @@ int gen_xor(block_rec& b) {
     return 0;
 }
 int gen_xnor(block_rec& b) {
-    emit(block_stream(), "   %s = !(%s ^ %s);\n", txt(b, fld::XNOR::XNOR), txt(b, fld::XNOR::IN_1), txt(b, fld::XNOR::IN_2));
+    emit(block_stream(), "   %s = !(%s ^ %s);\n", txt(b, fld::XNOR::XNOR), txt(b, fld::XNOR::IN_1),
+         txt(b, fld::XNOR::IN_2));
     return 0;
 }
 int gen_not(block_rec& b) {

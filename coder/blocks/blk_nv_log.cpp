@@ -36,7 +36,9 @@ void trigger_code(FILE* o, block_rec& b, int n) {
     emit(o, "   if ((%s == FALSE) && (%s == FALSE))\n", t(b, fld::NV_LOG::TRIG_EDGE), t(b, fld::NV_LOG::TRIGGERED));
     emit(o, "      {\n");
     emit(o, "      %s = TRUE;\n", t(b, fld::NV_LOG::TRIG_EDGE));
-    for (int i = 0; i < n; ++i) emit(o, "      %s = %s = %s;\n", member(b, i, fld::NV_LOG::RPT_m::TEMP_), member(b, i, fld::NV_LOG::RPT_m::OUT_), member(b, i, fld::NV_LOG::RPT_m::IN_));
+    for (int i = 0; i < n; ++i)
+        emit(o, "      %s = %s = %s;\n", member(b, i, fld::NV_LOG::RPT_m::TEMP_),
+             member(b, i, fld::NV_LOG::RPT_m::OUT_), member(b, i, fld::NV_LOG::RPT_m::IN_));
     emit(o, "      %s = TRUE;\n", t(b, fld::NV_LOG::TRIGGERED));
     emit(o, "      }\n");
     emit(o, "   }\n");
@@ -90,7 +92,8 @@ void logger_process(block_rec& b, int n) {
     emit(q, "   if (%s == TRUE)\n", t(b, fld::NV_LOG::TRIGGERED));
     emit(q, "      {\n");
     for (int i = 0; i < n - 1; ++i) emit(q, "       EElog(%d,%s,FALSE);\n", i, member(b, i, fld::NV_LOG::RPT_m::TEMP_));
-    emit(q, "       %s = EElog(%d,%s,TRUE);\n", t(b, fld::NV_LOG::ALM_TMP), n - 1, member(b, n - 1, fld::NV_LOG::RPT_m::TEMP_));
+    emit(q, "       %s = EElog(%d,%s,TRUE);\n", t(b, fld::NV_LOG::ALM_TMP), n - 1,
+         member(b, n - 1, fld::NV_LOG::RPT_m::TEMP_));
     emit(q, "      %s = %s + 1;\n", t(b, fld::NV_LOG::COUNT), t(b, fld::NV_LOG::COUNT));
     emit(q, "      %s = FALSE;\n", t(b, fld::NV_LOG::TRIGGERED));
     emit(q, "      }\n");

@@ -25,7 +25,8 @@ const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 // The seven single-part requests in order: request, edge memory (at fixed distances)
 // and the value the request sets.
 constexpr int k_request_count = 7;
-constexpr int k_value_of[k_request_count] = {fld::RTC::YEAR_IN, fld::RTC::MONTH_IN, fld::RTC::DAY_IN, fld::RTC::DOW_IN, fld::RTC::HOUR_IN, fld::RTC::MIN_IN, fld::RTC::SEC_IN};
+constexpr int k_value_of[k_request_count] = {fld::RTC::YEAR_IN, fld::RTC::MONTH_IN, fld::RTC::DAY_IN, fld::RTC::DOW_IN,
+                                             fld::RTC::HOUR_IN, fld::RTC::MIN_IN,   fld::RTC::SEC_IN};
 
 // The call of request r: by value on the MPC5200 family, by address elsewhere.
 void set_call(FILE* o, block_rec& b, int r, const char* indent, bool by_value) {
@@ -34,9 +35,11 @@ void set_call(FILE* o, block_rec& b, int r, const char* indent, bool by_value) {
     if (by_value) {
         emit(o, "%s%s(%s);\n", indent, k_names[r], t(b, k_value_of[r]));
     } else if (r == 1) {
-        emit(o, "%sset_months(&%s,&%s,&%s);\n", indent, t(b, fld::RTC::MONTH_IN), t(b, fld::RTC::DAY_IN), t(b, fld::RTC::YEAR_IN));
+        emit(o, "%sset_months(&%s,&%s,&%s);\n", indent, t(b, fld::RTC::MONTH_IN), t(b, fld::RTC::DAY_IN),
+             t(b, fld::RTC::YEAR_IN));
     } else if (r == 2) {
-        emit(o, "%sset_days(&%s,&%s,&%s);\n", indent, t(b, fld::RTC::DAY_IN), t(b, fld::RTC::MONTH_IN), t(b, fld::RTC::YEAR_IN));
+        emit(o, "%sset_days(&%s,&%s,&%s);\n", indent, t(b, fld::RTC::DAY_IN), t(b, fld::RTC::MONTH_IN),
+             t(b, fld::RTC::YEAR_IN));
     } else {
         emit(o, "%s%s(&%s);\n", indent, k_names[r], t(b, k_value_of[r]));
     }
@@ -51,8 +54,9 @@ void outputs_from_time(FILE* o, block_rec& b, const char* id) {
     static const struct {
         int pos;
         const char* member;
-    } k_rows[] = {{fld::RTC::YEARS, "year"}, {fld::RTC::MONTHS, "month"}, {fld::RTC::DAYS, "day"}, {fld::RTC::DAYOFWEEK, "DayOfWeek"},
-                  {fld::RTC::HOURS, "hour"}, {fld::RTC::MINUTES, "min"},  {fld::RTC::SECONDS, "sec"}};
+    } k_rows[] = {{fld::RTC::YEARS, "year"},          {fld::RTC::MONTHS, "month"}, {fld::RTC::DAYS, "day"},
+                  {fld::RTC::DAYOFWEEK, "DayOfWeek"}, {fld::RTC::HOURS, "hour"},   {fld::RTC::MINUTES, "min"},
+                  {fld::RTC::SECONDS, "sec"}};
     for (const auto& r : k_rows) emit(o, "   %s = %s_time.%s;\n", t(b, r.pos), id, r.member);
     emit(o, "   %s = %s_time.usec / 1000;\n", t(b, fld::RTC::F_SECS), id);
     emit(o, "   %s.sec = tontp(&%s_time);\n", t(b, fld::RTC::TOD), id);
@@ -132,8 +136,9 @@ void block_code_scheme(FILE* o, block_rec& b, const char* id) {
         watchdog(o, b, id);
     } else {
         emit(o, "ti1 = %s;\n", t(b, fld::RTC::F_SECS));
-        emit(o, "read_rtc(&%s, &%s, &%s, &%s, &%s, &%s, &%s, &%s);\n", t(b, fld::RTC::YEARS), t(b, fld::RTC::MONTHS), t(b, fld::RTC::DAYS),
-             t(b, fld::RTC::HOURS), t(b, fld::RTC::MINUTES), t(b, fld::RTC::SECONDS), t(b, fld::RTC::TOD), t(b, fld::RTC::F_SECS));
+        emit(o, "read_rtc(&%s, &%s, &%s, &%s, &%s, &%s, &%s, &%s);\n", t(b, fld::RTC::YEARS), t(b, fld::RTC::MONTHS),
+             t(b, fld::RTC::DAYS), t(b, fld::RTC::HOURS), t(b, fld::RTC::MINUTES), t(b, fld::RTC::SECONDS),
+             t(b, fld::RTC::TOD), t(b, fld::RTC::F_SECS));
         emit(o, "if(%s == ti1)\n", t(b, fld::RTC::F_SECS));
         emit(o, "   %s = TRUE;\n", t(b, fld::RTC::FAULT));
         emit(o, "else\n");
@@ -163,8 +168,8 @@ void block_code_scheme(FILE* o, block_rec& b, const char* id) {
     if (kind2) {
         emit(o, "            {\n");
         emit(o, "            %s = FALSE;\n", rst_temp);
-        emit(o, "            set_all(%s,%s,%s,%s,%s,%s);\n", t(b, fld::RTC::YEAR_IN), t(b, fld::RTC::MONTH_IN), t(b, fld::RTC::DAY_IN),
-             t(b, fld::RTC::HOUR_IN), t(b, fld::RTC::MIN_IN), t(b, fld::RTC::SEC_IN));
+        emit(o, "            set_all(%s,%s,%s,%s,%s,%s);\n", t(b, fld::RTC::YEAR_IN), t(b, fld::RTC::MONTH_IN),
+             t(b, fld::RTC::DAY_IN), t(b, fld::RTC::HOUR_IN), t(b, fld::RTC::MIN_IN), t(b, fld::RTC::SEC_IN));
         emit(o, "            set_dow(%s);\n", t(b, fld::RTC::DOW_IN));
         emit(o, "            }\n");
     } else {

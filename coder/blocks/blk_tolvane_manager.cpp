@@ -626,7 +626,9 @@ void gen_analoglist(block_rec& b) {
         const int count = group_instance_count(inputs);
         check_count(b, inputs, count);
         for (int k = 0; k < count; ++k) {
-            auto m = [&](int which) -> field_rec& { return inputs.instances[static_cast<size_t>(k * in_m::element_count + which)]; };
+            auto m = [&](int which) -> field_rec& {
+                return inputs.instances[static_cast<size_t>(k * in_m::element_count + which)];
+            };
             const std::string& id = m(in_m::ID_).value;
             if (no_index(id)) {
                 emit(ram, k_analog.empty_entry, k);

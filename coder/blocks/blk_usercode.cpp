@@ -75,7 +75,8 @@ int gen_c_function(block_rec& b) {
     const std::string funct = unquote(gen_text(b, fld::C_FUNCTION::FUNCT));
     if (!is_identifier(funct)) refuse_text(b, "FUNCT", funct, "must be the name of a C function");
     if (group_instance_count(b, fld::C_FUNCTION::RPTbout) < 1)
-        refuse_field(b, gen_field(b, fld::C_FUNCTION::RPTbout), "holds no instance: the call ends with the last boolean output");
+        refuse_field(b, gen_field(b, fld::C_FUNCTION::RPTbout),
+                     "holds no instance: the call ends with the last boolean output");
 
     bool seen = false;
     for (const std::string& entry : user_c_files) seen = seen || same_user_file(entry, name);
@@ -102,7 +103,9 @@ int gen_c_function(block_rec& b) {
     const struct {
         int pos;
         const char* type;
-    } inputs[] = {{fld::C_FUNCTION::RPTain, "double ,"}, {fld::C_FUNCTION::RPTiin, "int,"}, {fld::C_FUNCTION::RPTbin, "QXBOOLEAN,"}};
+    } inputs[] = {{fld::C_FUNCTION::RPTain, "double ,"},
+                  {fld::C_FUNCTION::RPTiin, "int,"},
+                  {fld::C_FUNCTION::RPTbin, "QXBOOLEAN,"}};
     for (const auto& in : inputs) {
         const int n = group_instance_count(b, in.pos);
         if (n == 1) {
@@ -126,7 +129,8 @@ int gen_c_function(block_rec& b) {
     const int bools = group_instance_count(b, fld::C_FUNCTION::RPTbout);
     for (int i = 0; i < bools; ++i) {
         const bool last = i == bools - 1;
-        emit(o, last ? "&%s);" : "&%s,", group_member(b, fld::C_FUNCTION::RPTbout, i, fld::C_FUNCTION::RPTbout_m::B_OUT_).value.c_str());
+        emit(o, last ? "&%s);" : "&%s,",
+             group_member(b, fld::C_FUNCTION::RPTbout, i, fld::C_FUNCTION::RPTbout_m::B_OUT_).value.c_str());
         emit(hdr, last ? "QXBOOLEAN *);\n" : "QXBOOLEAN*,");
     }
     end_enable(o, en);
@@ -246,11 +250,14 @@ int gen_matlab(block_rec& b) {
     emit(o, "   {\n");
 
     const int signals = group_instance_count(b, fld::MATLAB::RPTsin);
-    const bool no_signals = signals == 1 && strip_quotes(group_member(b, fld::MATLAB::RPTsin, 0, fld::MATLAB::RPTsin_m::SIGNAL_).value) == "None";
+    const bool no_signals =
+        signals == 1 &&
+        strip_quotes(group_member(b, fld::MATLAB::RPTsin, 0, fld::MATLAB::RPTsin_m::SIGNAL_).value) == "None";
     if (!no_signals) {
         emit(hdr, "extern struct %s_InternalOutputs_tag {\n", n);
         for (int j = 0; j < signals; ++j) {
-            const std::string type = strip_quotes(group_member(b, fld::MATLAB::RPTsin, j, fld::MATLAB::RPTsin_m::SIGNAL_).value);
+            const std::string type =
+                strip_quotes(group_member(b, fld::MATLAB::RPTsin, j, fld::MATLAB::RPTsin_m::SIGNAL_).value);
             bool ok = !type.empty() && (std::isalpha(static_cast<unsigned char>(type[0])) || type[0] == '_');
             for (char c : type) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ');
             if (!ok) refuse_text(b, "SIGNAL_ type", type, "must be a C type name");
@@ -299,7 +306,8 @@ int gen_matlab(block_rec& b) {
         const int g = take(b, outs, k + 1, instance);
         if (g < 0 || s >= group_instance_count(b, fld::MATLAB::RPTsnum))
             order_error("ERROR:  MATLAB:  Can not convert signal data types.\n");
-        const int signal = static_cast<int>(rc_value(group_member(b, fld::MATLAB::RPTsnum, s, fld::MATLAB::RPTsnum_m::S_NUM_).value));
+        const int signal =
+            static_cast<int>(rc_value(group_member(b, fld::MATLAB::RPTsnum, s, fld::MATLAB::RPTsnum_m::S_NUM_).value));
         emit(o, k_back[g], group_member(b, outs[g].pos, instance, k_m_value).value.c_str(), n, "B", "SIGNAL_", signal);
     }
     emit(o, "   }\n");

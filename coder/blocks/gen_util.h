@@ -86,7 +86,7 @@ time_split split_ms(long ms);
 long time_text_ms(const std::string& text);
 
 // ---- Rate-group period ----------------------------------------------------------
-// Period of the block's rate group (the group named by field 0): frame count times
+// Period of the block's rate group (the group named by RATEGRP): frame count times
 // the base tick, in milliseconds and in seconds.
 double rg_period_ms(block_rec& block);
 double rg_period_s(block_rec& block);

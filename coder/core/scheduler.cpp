@@ -119,7 +119,8 @@ void gen_sys_info_copies(FILE* rt) {
     emit(rt, "   %s = _SYS_INFO_RG_SLIP;\n", out_ref(fld::SYS_INFO::RG_SLIP));
     if (connected(fld::SYS_INFO::STOP_PER)) emit(rt, "   _SYS_INFO_STOP_PER = %s;\n", in_ref(fld::SYS_INFO::STOP_PER));
     if (connected(fld::SYS_INFO::LOCK_PER)) emit(rt, "   _SYS_INFO_LOCK_PER = %s;\n", in_ref(fld::SYS_INFO::LOCK_PER));
-    if (connected(fld::SYS_INFO::UPDATE_EE)) emit(rt, "   _SYS_INFO_UPDATE_EE = %s;\n", in_ref(fld::SYS_INFO::UPDATE_EE));
+    if (connected(fld::SYS_INFO::UPDATE_EE))
+        emit(rt, "   _SYS_INFO_UPDATE_EE = %s;\n", in_ref(fld::SYS_INFO::UPDATE_EE));
     if (connected(fld::SYS_INFO::LOCK_IO)) emit(rt, "   _SYS_INFO_LOCK_IO = %s;\n", in_ref(fld::SYS_INFO::LOCK_IO));
     emit(rt, "   %s = _SYS_INFO_ALARM;\n", out_ref(fld::SYS_INFO::SYS_ALM));
     if (connected(fld::SYS_INFO::ALM_RST)) emit(rt, "   _SYS_INFO_ALM_RST = %s;\n", in_ref(fld::SYS_INFO::ALM_RST));
@@ -136,17 +137,21 @@ void gen_load_measurement(FILE* rt) {
         int pos;
         int row;
         const char* comment;
-    } loads[] = {{fld::SYS_INFO::RG160_LOAD, 6, "RG_160"}, {fld::SYS_INFO::RG80_LOAD, 5, "RG_80"}, {fld::SYS_INFO::RG40_LOAD, 4, "RG_40"},
-                 {fld::SYS_INFO::RG20_LOAD, 3, "RG_20"},   {fld::SYS_INFO::RG10_LOAD, 2, "RG_10"}, {fld::SYS_INFO::RG5_LOAD, 1, "RG_5"}};
+    } loads[] = {{fld::SYS_INFO::RG160_LOAD, 6, "RG_160"}, {fld::SYS_INFO::RG80_LOAD, 5, "RG_80"},
+                 {fld::SYS_INFO::RG40_LOAD, 4, "RG_40"},   {fld::SYS_INFO::RG20_LOAD, 3, "RG_20"},
+                 {fld::SYS_INFO::RG10_LOAD, 2, "RG_10"},   {fld::SYS_INFO::RG5_LOAD, 1, "RG_5"}};
     for (const auto& l : loads) emit(rt, "   %s=GetLoadPercentageForRG(%d);  //%s\n", out_ref(l.pos), l.row, l.comment);
-    emit(rt, "   %s=%s=0;                //RG_1,M_TOT_LOAD_C2\n", out_ref(fld::SYS_INFO::RG1_LOAD), out_ref(fld::SYS_INFO::M_TOT_LOAD_C2));
-    emit(rt, "   ti1 = ((100-(%s+%s)) * ti2) / 100;\n", out_ref(fld::SYS_INFO::M_TOT_LOAD), out_ref(fld::SYS_INFO::SYS_LOAD));
+    emit(rt, "   %s=%s=0;                //RG_1,M_TOT_LOAD_C2\n", out_ref(fld::SYS_INFO::RG1_LOAD),
+         out_ref(fld::SYS_INFO::M_TOT_LOAD_C2));
+    emit(rt, "   ti1 = ((100-(%s+%s)) * ti2) / 100;\n", out_ref(fld::SYS_INFO::M_TOT_LOAD),
+         out_ref(fld::SYS_INFO::SYS_LOAD));
     emit(rt, "   if ((ti1 <= 100) && (ti1 >= 0))\n");
     emit(rt, "      %s = ti1;\n", out_ref(fld::SYS_INFO::IDLE_TIME));
     emit(rt, "   %s = 0;\n", out_ref(fld::SYS_INFO::SYS_LOAD));
     emit(rt, "}\n");
     emit(rt, "   ti1=ti2=0;\n");
-    for (int pos : {fld::SYS_INFO::RG5_LOAD, fld::SYS_INFO::RG10_LOAD, fld::SYS_INFO::RG20_LOAD, fld::SYS_INFO::RG40_LOAD, fld::SYS_INFO::RG80_LOAD, fld::SYS_INFO::RG160_LOAD})
+    for (int pos : {fld::SYS_INFO::RG5_LOAD, fld::SYS_INFO::RG10_LOAD, fld::SYS_INFO::RG20_LOAD,
+                    fld::SYS_INFO::RG40_LOAD, fld::SYS_INFO::RG80_LOAD, fld::SYS_INFO::RG160_LOAD})
         emit(rt, "   ti1 = ti1 +%s;\n", out_ref(pos));
     emit(rt, "   ti2 = ti2 +%s;\n", out_ref(fld::SYS_INFO::RG160_LOAD));
     emit(rt, "   ti1 = ti1 + %s; //M_TOT_LOAD \n", out_ref(fld::SYS_INFO::SYS_LOAD));

@@ -133,7 +133,8 @@ int gen_quillon_block(block_rec& block) {
     output_streams_t& o = output_streams;
     const char* indent = "    ";
     FILE* code = block_stream();
-    emit(code, "%sstrncpy(&%s[0], ram_ControlID, %d);\n", indent, gen_text(block, fld::QUILLON::CONTROL_ID).c_str(), 40);
+    emit(code, "%sstrncpy(&%s[0], ram_ControlID, %d);\n", indent, gen_text(block, fld::QUILLON::CONTROL_ID).c_str(),
+         40);
     emit(code, "%sstrncpy(&%s[0], ram_ConfigID, %d);\n", indent, gen_text(block, fld::QUILLON::CONFIG_ID).c_str(), 40);
     emit(o.tmp_hdr, "#include <QuillonVersion.h>\n");
     FILE* init = o.tmp_init;
@@ -144,10 +145,13 @@ int gen_quillon_block(block_rec& block) {
     emit(init, "    strcpy(&tempStr[strlen(tempStr)], _CdrDate);\n");
     emit(init, "    strncpy(&%s[0], tempStr, STRINGLENGTH);\n", gen_text(block, fld::QUILLON::APP_ID).c_str());
     emit(init, "  }\n");
-    emit(init, "  strncpy(&%s[0], sys_control_name, STRINGLENGTH);\n", gen_text(block, fld::QUILLON::PRODUCT_ID).c_str());
-    emit(init, "  strncpy(&%s[0], QUILLON_VERSION, STRINGLENGTH);\n", gen_text(block, fld::QUILLON::PROTOCOL_ID).c_str());
+    emit(init, "  strncpy(&%s[0], sys_control_name, STRINGLENGTH);\n",
+         gen_text(block, fld::QUILLON::PRODUCT_ID).c_str());
+    emit(init, "  strncpy(&%s[0], QUILLON_VERSION, STRINGLENGTH);\n",
+         gen_text(block, fld::QUILLON::PROTOCOL_ID).c_str());
     if (platform_flags.cpu_5200_family)
-        emit(init, "  strncpy(&%s[0], OSVersionNumber, STRINGLENGTH);\n", gen_text(block, fld::QUILLON::SYSTEM_ID).c_str());
+        emit(init, "  strncpy(&%s[0], OSVersionNumber, STRINGLENGTH);\n",
+             gen_text(block, fld::QUILLON::SYSTEM_ID).c_str());
     else
         emit(init, "  strncpy(&%s[0], \"%s\", STRINGLENGTH);\n", gen_text(block, fld::QUILLON::SYSTEM_ID).c_str(),
              os_version_text);

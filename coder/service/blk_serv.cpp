@@ -557,7 +557,10 @@ void gen_int_tune() {
         return;
     }
     emit(o.tmp_ram, "int _numEEITUNES = %d;\n", static_cast<int>(rows.size()));
-    emit(o.tmp_init, "/* Build in %s, %s, %i */\n", "blk_serv", "gen_int_tune", __LINE__);
+    // The marker comment carries a fixed line number, so that the generated text does
+    // not move when this file is edited.
+    constexpr int k_marker_line = 550;
+    emit(o.tmp_init, "/* Build in %s, %s, %i */\n", "blk_serv", "gen_int_tune", k_marker_line);
     emit(o.tmp_init, "const struct s_tune_i_blk _int_tune[%d] = { \n", static_cast<int>(rows.size()));
     tune_rows(rows, tt_int_tune);
     sim_count("num_int_tune", rows.size());
@@ -928,8 +931,9 @@ void gen_service_display(block_rec* iface) {
         emit(o.tmp_serv, "void _check_service_print(void)\n   {\n   tunable_print = FALSE;\n   }\n");
         emit(o.tmp_hdr, "extern void _check_service_print(void);\n");
     }
-    std::vector<field_rec>* ports =
-        iface != nullptr && iface->fields.size() > fld::INTERFACE::RPT ? &iface->fields[fld::INTERFACE::RPT].instances : nullptr;
+    std::vector<field_rec>* ports = iface != nullptr && iface->fields.size() > fld::INTERFACE::RPT
+                                        ? &iface->fields[fld::INTERFACE::RPT].instances
+                                        : nullptr;
     if (ports == nullptr || ports->empty() || (*ports)[fld::INTERFACE::RPT_m::S_PORT_].producer == nullptr) {
         gen_service_display_plain();
         return;

@@ -427,10 +427,13 @@ void enum_point(point_ctx& c) {
     en.name = c.pf + "_Enum";
     for (int j = 0; j < count; ++j) {
         en.enum_names.push_back(
-            c_literal_unescape(hmi_outer_unquoted(group_member(p, fld::HMI_ENUM::RPT, j, fld::HMI_ENUM::RPT_m::MSG_).value)).substr(0, k_enum_text_max));
+            c_literal_unescape(
+                hmi_outer_unquoted(group_member(p, fld::HMI_ENUM::RPT, j, fld::HMI_ENUM::RPT_m::MSG_).value))
+                .substr(0, k_enum_text_max));
         en.enum_values.push_back(lo + j);
     }
-    en.enum_names.push_back(c_literal_unescape(hmi_outer_unquoted(text_at(&p, fld::HMI_ENUM::DFLT_MSG))).substr(0, k_enum_text_max));
+    en.enum_names.push_back(
+        c_literal_unescape(hmi_outer_unquoted(text_at(&p, fld::HMI_ENUM::DFLT_MSG))).substr(0, k_enum_text_max));
     for (size_t j = 1; j < en.enum_names.size(); ++j)
         for (size_t k = 0; k < j; ++k)
             if (en.enum_names[j] == en.enum_names[k]) {

@@ -31,7 +31,8 @@ std::vector<block_rec*> case_blocks() {
     walk_blocks_of_type(
         block_tree_root, "LATCH_AE",
         [](const char*, block_rec* b, void* user) {
-            if (ae_enabled(*b) && is_on(*b, fld::LATCH_AE::B_ENABLE)) static_cast<std::vector<block_rec*>*>(user)->push_back(b);
+            if (ae_enabled(*b) && is_on(*b, fld::LATCH_AE::B_ENABLE))
+                static_cast<std::vector<block_rec*>*>(user)->push_back(b);
         },
         &out);
     return out;
