@@ -490,18 +490,18 @@ void tune_rows(const std::vector<tune_index_entry>& rows, int table) {
         const tune_index_entry& e = rows[i];
         emit(init, "   {(ADDRESS)&%s,", e.key.c_str());
         if (table == tt_an_tune || table == tt_an_cal) {
-            emit(init, "   %s,", rc_fixed_text(rc_value(tune_limit(e.tune, 0))).c_str());
-            emit(init, "   %s}", rc_fixed_text(rc_value(tune_limit(e.tune, 1))).c_str());
+            emit(init, "   %s,", rc_fixed_text(rc_value(tune_limit(e.tune, fld::A_TUNE::LO_LIM))).c_str());
+            emit(init, "   %s}", rc_fixed_text(rc_value(tune_limit(e.tune, fld::A_TUNE::HI_LIM))).c_str());
         } else if (table == tt_tmr_tune) {
-            emit(init, "   %lld,", time_limit_seconds(e.tune, 0));
-            emit(init, "   %lld}", time_limit_seconds(e.tune, 1));
+            emit(init, "   %lld,", time_limit_seconds(e.tune, fld::T_TUNE::LO_LIM));
+            emit(init, "   %lld}", time_limit_seconds(e.tune, fld::T_TUNE::HI_LIM));
         } else {
-            const std::string lo = int_limit(e.tune, 0);
+            const std::string lo = int_limit(e.tune, fld::I_TUNE::LO_LIM);
             if (table == tt_int_tune && lo == "-2147483648")
                 emit(init, "   0x80000000,");
             else
                 emit(init, "   %s,", lo.c_str());
-            emit(init, "   %s}", int_limit(e.tune, 1).c_str());
+            emit(init, "   %s}", int_limit(e.tune, fld::I_TUNE::HI_LIM).c_str());
         }
         emit(init, i + 1 < rows.size() ? ",\n" : "\n");
     }
