@@ -30,6 +30,9 @@ if [ "$what" = tests ]; then
   # benchmark (tools/bench) compares the base tick with cyclictest of rt-tests.
   command -v stress-ng >/dev/null || need+=(stress-ng)
   command -v cyclictest >/dev/null || need+=(rt-tests)
+  # The test command builds with clang, its sanitizers and libFuzzer.
+  command -v clang >/dev/null || need+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
