@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, when missing, every Debian package that the build and the tests use.
-# Both README commands call it; with "build" it installs only what the build needs.
+# Both README commands call it; with "build" it installs only what the build needs, with
+# "fuzz" also clang and its libFuzzer for the fuzz build (scripts/build-fuzz.sh).
 set -euo pipefail
 what=${1:-tests}
 need=()
@@ -12,7 +13,7 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -f /usr/include/crypt.h ] || need+=(libcrypt-dev)
 # The Modbus master and slave tools link libmodbus.
 [ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
-if [ "$what" = tests ]; then
+if [ "$what" = tests ] || [ "$what" = fuzz ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
   # tshark decodes the packets and CAN frames that tests capture.
@@ -30,7 +31,9 @@ if [ "$what" = tests ]; then
   # benchmark (tools/bench) compares the base tick with cyclictest of rt-tests.
   command -v stress-ng >/dev/null || need+=(stress-ng)
   command -v cyclictest >/dev/null || need+=(rt-tests)
-  # The test command builds with clang, its sanitizers and libFuzzer.
+fi
+if [ "$what" = fuzz ]; then
+  # The fuzz build: clang with its sanitizers and libFuzzer.
   command -v clang >/dev/null || need+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
