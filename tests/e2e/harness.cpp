@@ -20,12 +20,6 @@
 
 extern char** environ;
 
-// Under AddressSanitizer: the simulation libraries that the tests load are built with
-// -fcommon, which makes one variable of the tentative definitions of it in several of a
-// library's files (a header of the generated program holds one). ASan would take those
-// for an ODR violation; two definitions of different sizes are still reported.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
-
 namespace {
 void remove_tree(const std::string& p) {
     struct stat st;

@@ -26,12 +26,6 @@
 
 #include "point_table.h"
 
-// Under AddressSanitizer: the simulation library is built with -fcommon, which makes one
-// variable of the tentative definitions of it in several of the library's files (a
-// header of the generated program holds one). ASan would take those for an ODR
-// violation; two definitions of different sizes are still reported.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
-
 namespace {
 const char* const k_help =
     "usage: simhost [options] <library>\n"
