@@ -4,7 +4,7 @@
 # The generated files are left in build/example/ (<build tree>/example/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build
+scripts/install-deps.sh example
 # BUILD_DIR names the build tree (build); one that is configured already (CI gives it
 # the Release tree of its tests) is used as it is, else it is configured RelWithDebInfo
 # without the tests.
