@@ -151,14 +151,15 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
         while (ApplicationRunning != 0) {
             sockaddr_in peer;
             socklen_t peer_length = sizeof peer;
+            // Accept only once a connection waits: the wait ends when one comes,
+            // at the latest after 100 ms, to see a stop of the application.
+            const int waited = qxhost::wait_fd(listener, false, 100);
+            if (waited < 0) QXOS_SleepMillisec(10);   // a failing listener: no busy loop
+            if (waited != 1) continue;
             int fd = ::accept(listener, reinterpret_cast<sockaddr *>(&peer), &peer_length);
             if (fd < 0) {
-                // No connection waits: look again when one comes, at the latest in
-                // 10 ms. Any other failure of the accept waits the 10 ms out.
-                if (errno == EAGAIN || errno == EWOULDBLOCK)
-                    qxhost::wait_fd(listener, false, 10);
-                else
-                    QXOS_SleepMillisec(10);
+                // Taken back before the accept (EAGAIN) or refused: the next wait.
+                if (errno != EAGAIN && errno != EWOULDBLOCK) QXOS_SleepMillisec(10);
                 continue;
             }
             // Only the clients of the allow-list get a slave port.
