@@ -259,7 +259,6 @@ void tick_loop(long long limit) {
         s.delivered.fetch_add(1);
         sysclock_ticks = sysclock_ticks + 1;
         g_entries->master_clock();
-        qxhost::base_tick();
         restore(ps);
         due += (behind + 1) * kTickNs;
         if (limit >= 0 && s.delivered.load() + s.missed.load() >= limit) {

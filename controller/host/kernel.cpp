@@ -1801,35 +1801,6 @@ void app_started() {
 
 }  // namespace qxhost
 
-namespace {
-
-std::atomic<bool> g_base_ticks{false};
-
-// Flushed at every base tick: its waiters never find a count.
-SEM_ID base_tick_gate() {
-    static SEM_ID gate = semCCreate(0, 0);
-    return gate;
-}
-
-}  // namespace
-
-namespace qxhost {
-
-void base_tick() {
-    g_base_ticks.store(true);
-    semFlush(base_tick_gate());
-}
-
-void wait_base_tick(int fallback_ms) {
-    if (g_base_ticks.load()) {
-        semTake(base_tick_gate(), WAIT_FOREVER);
-    } else {
-        QXOS_SleepMillisec(fallback_ms);
-    }
-}
-
-}  // namespace qxhost
-
 // For a host that runs the application's start-up itself and loads the library by
 // name (the simulator host): opens the start-up gate.
 extern "C" void qxhost_app_started(void) { qxhost::app_started(); }

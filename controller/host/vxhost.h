@@ -153,14 +153,6 @@ bool task_waits_for_release(QXOS_PROCESSID id);
 // Releases every present and future waiter of app_inited.
 void app_started();
 
-// ---- The base tick ---------------------------------------------------------
-// Called by the host's tick source on every base tick: ends every present
-// wait_base_tick.
-void base_tick();
-// Waits, without the CPU, for the next base tick, as a sleep of one clock tick
-// ends on the controller; where no tick source has delivered a tick yet, for
-// `fallback_ms` instead.
-void wait_base_tick(int fallback_ms);
 
 // Slip errors that the generated master clock scheduler reported (_Slip_Error).
 long long slip_errors();

@@ -167,8 +167,7 @@ int GetLoadPercentageForRG(int row) { return valid(row) ? TaskTimesRG[row].word[
 // which on the controller ends at the next tick of its 5 ms clock: an idle CPU
 // counts once per base tick, what the generated measure takes for 100 % idle
 // (the count over the ticks of its two-second window). A busier CPU lets them
-// run less often and counts less. Their sleep ends on the host's base tick, once
-// the tick's own work is done, or after 5 ms where no tick is delivered.
+// run less often and counts less.
 constexpr int kLooperSleepMs = 5;
 
 QXOS_PROCESS FRTimeTask(void *param) {
@@ -176,7 +175,7 @@ QXOS_PROCESS FRTimeTask(void *param) {
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
     for (;;) {
         FR_LooperCount = FR_LooperCount + 1;
-        qxhost::wait_base_tick(kLooperSleepMs);
+        QXOS_SleepMillisec(kLooperSleepMs);
     }
 }
 
@@ -185,7 +184,7 @@ QXOS_PROCESS FRTimeTask2(void *param) {
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
     for (;;) {
         FR_LooperCount2 = FR_LooperCount2 + 1;
-        qxhost::wait_base_tick(kLooperSleepMs);
+        QXOS_SleepMillisec(kLooperSleepMs);
     }
 }
 
