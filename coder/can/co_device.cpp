@@ -1728,12 +1728,7 @@ void gen_co_device_channel(block_rec& ntw, block_rec& b, int p, copen_msg_ordina
     }
 }
 
-bool dispatch_co_device_blocks(const char* type, block_rec* block) {
-    if (type == nullptr || block == nullptr) return false;
-    for (const device_kind& k : k_kinds) {
-        if (std::strcmp(k.type, type) != 0) continue;
-        gen_co_device(*block, k);
-        return true;
-    }
-    return false;
-}
+// The generator of the device block types (the rows of k_kinds), as the registry calls it.
+namespace co_device {
+void gen_co_device(block_rec& block) { gen_co_device(block, *kind_of(block)); }
+}  // namespace co_device

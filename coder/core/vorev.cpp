@@ -12,6 +12,7 @@
 #include "comm/blk_network.h"
 #include "comm/blk_lon.h"
 #include "console.h"
+#include "generators.h"
 #include "io/io_chassis.h"
 #include "io/orv_pressure.h"
 #include "outfiles.h"
@@ -117,8 +118,6 @@ void choose_platform_name() {
     }
 }
 
-void walk_all(const char* type, block_walk_fn fn) { walk_blocks_of_type(block_tree_root, type, fn, nullptr); }
-
 block_rec* first_block_of_type(const char* type) {
     int found = 0;
     return find_block_of_type(block_tree_root, type, found);
@@ -208,24 +207,7 @@ void coder_main(int argc, char** argv) {
         emit(output_streams.tmp_rt_v, "INTEGER tmrSectionStart __attribute__ ((section (\"tmrSection\"))) =0;\n");
     emit(output_streams.tmp_ram, "const char sys_control_name[] = \"%s\";\n", platform_name.c_str());
 
-    walk_all("QUICKSERV", set_using_quick_serv);
-    walk_all("QUICKCONF", set_using_quick_conf);
-    walk_all("DIG_CHAN", set_dig_chan_rategroups);
-    reset_pressure_module();
-    walk_all("AI_PRESS", place_pressure_channel);
-    walk_all("AO_PRESS", place_pressure_channel);
-    place_pressure_channels();
-    walk_all("FX_RTD_8C", assign_fx_rtd_8c_rate_group);
-    walk_all("FX_TC_8C", assign_fx_tc_8c_rate_group);
-    walk_all("FX_BI_16C", assign_fx_bi_16c_rate_group);
-    walk_all("FX_BO_16C", assign_fx_bo_16c_rate_group);
-    walk_all("FX_AIO_10C", assign_fx_aio_10c_rate_group);
-    walk_all("RT_CAN_NTW", assign_rt_can_ntw_rate_group);
-    walk_all("CAN_READ", assign_can_msg_channel_rate_group);
-    walk_all("CAN_WRITE", assign_can_msg_channel_rate_group);
-    walk_all("CAN_MSG", assign_can_msg_channel_rate_group);
-    walk_all("CO_SDO", assign_can_msg_channel_rate_group);
-    walk_all("FBUS_M", assign_fbus_io_rate_groups);
+    run_prepasses_before_rate_lists();
 
     log_pass("build_rglists");
     build_rglists();
@@ -246,8 +228,7 @@ void coder_main(int argc, char** argv) {
     do_rgexec_output_dcl();
 
     ll_values_present = first_block_of_type("LL_VALUES") != nullptr ? 1 : 0;
-    walk_all("LL_VALUES", check_ll_values_unique);
-    walk_all("QXSPL", qxspl_block_callback);
+    run_prepasses_before_memory();
 
     log_pass("block_memallocation");
     block_memallocation();
