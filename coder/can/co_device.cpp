@@ -1728,7 +1728,10 @@ void gen_co_device_channel(block_rec& ntw, block_rec& b, int p, copen_msg_ordina
     }
 }
 
-// The generator of the device block types (the rows of k_kinds), as the registry calls it.
+// The generator of the device block types (the rows of k_kinds), as the registry calls it;
+// a block of another type gets no code.
 namespace co_device {
-void gen_co_device(block_rec& block) { gen_co_device(block, *kind_of(block)); }
+void gen_co_device(block_rec& block) {
+    if (const device_kind* kind = kind_of(block)) gen_co_device(block, *kind);
+}
 }  // namespace co_device
