@@ -332,6 +332,22 @@ void DecrementSyncReceivePdoTimers(CanOpenImage *image);
 int ProcessDefaultSdo(CanOpenImage *image, uint8 *request);
 void ProcessServerResponseSdo(CanOpenImage *image, uint8 *answer, uint32 cobid);
 
+/* ---- SDO client transfers ---------------------------------------------------------- */
+/* The time an SDO client transfer waits for the node's answer, in ms. */
+#define CO_SDO_TIMEOUT_MS 1000
+/* An SDO transfer with node `node` (1 to 127) of a port: the 8-byte request goes
+ * to 0x600 + node once every transfer queued before it for that node has ended
+ * (one transfer at a time per node, in the order they were asked for). Its answer,
+ * the node's frame on 0x580 + node for the same index and sub-index (an abort
+ * included), goes into `response` (ReceiveData, ReceiveFlag counted up), and only
+ * there. With no answer within CO_SDO_TIMEOUT_MS (counted by the port's passes) the
+ * client aborts the transfer with 0x05040000 (SDO protocol timed out): the abort
+ * goes to the node and into `response` as the transfer's answer. 0, or -1 (no open
+ * port, a node out of range, 16 transfers already queued for the node). */
+int CanOpenSdoRequest(uint8 port, uint8 node, CanOpenMessageSt *request, ClientSdoResponseStruct *response);
+/* Transfers queued or under way with a node of a port. */
+int CanOpenSdoPending(uint8 port, uint8 node);
+
 /* ---- Driver interface -------------------------------------------------------------- */
 typedef CanOpenImage *(*GetCanOpenImageFn)(uint8 controller_id);
 void CanOpenDriverAttachGetCanOpenImageCallBack(GetCanOpenImageFn lookup);

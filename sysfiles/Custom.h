@@ -60,6 +60,7 @@ typedef struct CustomImage {
     uint32 RxOverFlowCounter;
     uint32 TxOverFlowCounter;
     uint32 RxCounter;
+    uint32 RxShortFrames;   /* frames shorter than their receive row's data, refused */
 } CustomImage_t;
 
 /* Takes the images and opens every configured port; 0, or -1 when one cannot be opened. */

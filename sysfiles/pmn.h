@@ -281,6 +281,8 @@ typedef struct sPmnNodeTables {
     uint16 TieBreakerValue[4];         /* node bits of W, X, Y, Z closed */
     int capacity_changed;
     int reply_mask;                    /* dead-bus grants (node bits) */
+    int16 own_number_heard;            /* passes the duplicate of this unit's own number is still reported */
+    INTEGER own_number_messages;       /* messages refused for carrying this unit's own node number */
 } sPmnNodeTables;
 extern sPmnNodeTables PmnNodes;
 
@@ -315,8 +317,14 @@ void PmnClearTables(void);
 int PmnReceiveMessage(void);
 /* Stores the peer data of the message in InputBuffer for a unit of the kind (BlkType code). */
 int PmnStorePeerData(int unit_kind, uint16 my_seg_bits);   /* 1: a node's first capacity */
-/* Duplicate-node count step; returns the duplicated node number or 0. */
+/* Duplicate-node count step, once per pass; returns the duplicated node
+   number or 0. Another unit heard with this unit's own number makes it this
+   unit's number, for PMN_OWN_NUMBER_HOLD passes after its last message. */
 int PmnDuplicateNode(int err_set);
+/* Whether another unit with this unit's own node number was heard lately:
+   the unit then neither requests nor holds the dead-bus token. */
+int PmnOwnNumberTaken(void);
+#define PMN_OWN_NUMBER_HOLD 30
 void PmnSystemValues(sPmnSystemValues *out, int unit_kind, uint16 my_seg_bits);
 void PmnOnlineCapacity(sPmnSystemValues *out, uint16 my_seg_bits);
 void PmnOnlineDemand(sPmnSystemValues *out, uint16 my_seg_bits);
@@ -337,6 +345,7 @@ typedef struct sPmnToken {
     INTEGER db_grant;
     INTEGER listened;            /* passes since the unit came up, up to PMN_TOKEN_LISTEN */
     INTEGER own_entry;           /* index of its own grant entry (its node number) */
+    INTEGER bus_dead;            /* the unit's own deadbus input: a unit that does not request grants only then */
 } sPmnToken;
 /* A unit that has heard nobody takes itself for alone on its segment only
    after it has listened for a full peer time-out (six five-pass cycles). */
@@ -349,7 +358,9 @@ void send_reply(sPmnToken *t, int node);
 void release_token(sPmnToken *t, int how, int requesting);
 /* Start of a pass: the request delay and the token time-out count down. */
 void PmnTokenTimers(sPmnToken *t);
-/* The peer-data slot of a requester; 1 when the token message is to go out. */
+/* The peer-data slot; 1 when the token message is to go out (a requester's,
+   or the grants of a unit that does not request). The grant output falls
+   whenever the token is given up. */
 int PmnTokenSlot(sPmnToken *t, int db_request, int deadbus);
 /* End of a pass; `alone`: the unit is the only active one of its segment. */
 void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone);
@@ -357,6 +368,12 @@ void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone);
    flags; `active` the active units of the segment, own entry included. */
 void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int flags, int my, int active,
                      int requesting);
+/* Normal peer data from s (s != 0): whether s is on this unit's segment and
+   whether it requests the token (its flag 0x04). */
+void PmnTokenPeerData(sPmnToken *t, int s, int same_segment, int s_requests);
+/* The segment time-out of s expired: grants to and from s no longer stand
+   (the unit's own entry, index my, excepted). */
+void PmnTokenSilent(sPmnToken *t, int s, int my);
 /* Master load-control unit interface: a request from s (s != 0). */
 void PmnTokenGrantOnly(sPmnToken *t, int s, int deadbus_now);
 

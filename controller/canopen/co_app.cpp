@@ -70,6 +70,7 @@ void CanOpen(uint8 port, int ms) {
     if (ms <= 0) return;
     co::heartbeat_tick(m, static_cast<uint16_t>(ms));
     co::sync_tick(m, static_cast<uint16_t>(ms));
+    co::sdo_client_tick(m, static_cast<uint16_t>(ms));
 }
 
 int CanOpenSendPdoNow(uint8 port, uint16 pdo, uint16 length) {

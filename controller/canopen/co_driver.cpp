@@ -268,6 +268,9 @@ void CanOpenHandlerRx(uint8 controller_id, uint8 *buffer) {
     }
     ++image->RxCounter;
     image->NumBytes += f.DataLength & 0x0Fu;
+    // Frames that no service of the image takes stay out of the receive FIFO, so
+    // that traffic between other nodes cannot crowd out the image's own frames.
+    if (!co::listened(image, f)) return;
     if (FifoWrite(&image->FifoParamsRx, &f) == -1) ++image->RxOverFlowCounter;
 }
 

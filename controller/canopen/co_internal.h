@@ -32,6 +32,18 @@ int rpdo_mapped_bytes(CanOpenImage *image, uint16_t n);
 // Sends TPDO n with at most `length` of its mapped bytes.
 int send_pdo(CanOpenImage *image, uint16_t tpdo, uint16_t length);
 
+// Whether a received frame is one that the image's frame dispatch can take, in
+// any NMT state: NMT, SYNC, a request to its SDO server, an SDO answer, an error
+// control frame, or a PDO of one of its valid PDO COB-IDs. Extended frames are not.
+bool listened(CanOpenImage *image, const CanOpenRxFrameSt &frame);
+
+// SDO client transfers: an answer from node `node` that ends the node's transfer
+// under way (true: it was taken, and is no answer for the client channels); the
+// transfers' time, `ms` more; every transfer of an image forgotten.
+bool sdo_client_answer(CanOpenImage *image, uint8_t node, const uint8_t *answer);
+void sdo_client_tick(CanOpenImage *image, uint16_t ms);
+void sdo_client_reset(CanOpenImage *image);
+
 // Sends a frame of a COB-ID and length on an image's port.
 int send(CanOpenImage *image, uint16_t cobid, const uint8_t *data, uint16_t length);
 

@@ -21,6 +21,7 @@ constexpr uint32_t kLengthMismatch = 0x06070010u;
 constexpr uint32_t kLengthHigh = 0x06070012u;
 constexpr uint32_t kLengthLow = 0x06070013u;
 constexpr uint32_t kNoSubIndex = 0x06090011u;
+constexpr uint32_t kInvalidValue = 0x06090030u;   // invalid value for parameter (download only)
 constexpr uint32_t kDeviceState = 0x08000022u;
 
 struct Answer {
@@ -61,6 +62,23 @@ uint32_t le32(const uint8_t *p) {
 
 bool read_only(uint8_t attribute) { return attribute == CO_RO || attribute == CO_CONST; }
 
+// The identifiers that no PDO may take: NMT (0x000), SYNC (0x080), the ranges that
+// CANopen keeps for itself (0x001..0x07F, 0x101..0x180, 0x6E0..0x6FF, 0x780..0x7FF),
+// the SDOs of every node (0x581..0x5FF, 0x601..0x67F) and the heartbeats and boot-ups
+// (0x701..0x77F).
+bool restricted_identifier(uint32_t id) {
+    return id <= 0x080u || (id >= 0x101u && id <= 0x180u) || (id >= 0x581u && id <= 0x5FFu) ||
+           (id >= 0x601u && id <= 0x67Fu) || (id >= 0x6E0u && id <= 0x6FFu) || id >= 0x701u;
+}
+
+// A PDO COB-ID that a download may store: one that leaves the PDO not valid, an
+// extended-frame one, or a valid standard one on an identifier that PDOs may use.
+bool usable_pdo_cobid(uint32_t cobid) {
+    if (cobid & 0x80000000u) return true;
+    if (cobid & 0x20000000u) return true;
+    return !restricted_identifier(cobid & 0x7FFu);
+}
+
 // ---- Downloads ---------------------------------------------------------------
 void PrepareExpeditedDownloadResponseUnsigned8(Answer &a, const GeneralODEntryStruct &r, const uint8_t *q) {
     if (q[3] != 0) return a.abort(kNoSubIndex);
@@ -95,6 +113,7 @@ void PrepareExpeditedDownloadResponsePdoComParameter(Answer &a, const GeneralODE
     switch (q[3]) {
     case 1:
         if (q[0] != 0x23) return a.abort(kLengthLow);
+        if (!usable_pdo_cobid(le32(q + 4))) return a.abort(kInvalidValue);
         c->CobId = le32(q + 4);
         break;
     case 2:

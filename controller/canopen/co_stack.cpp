@@ -12,7 +12,8 @@
 //                    of the controller's own is node guarding
 //   PDOs             every valid RPDO whose COB-ID matches, in operational
 //                    state; a remote request of a TPDO's COB-ID
-// Frame data beyond the frame's length reads as 0.
+// Frame data beyond the frame's length reads as 0. A frame that none of these
+// takes does not enter the receive FIFO.
 
 #include <cstring>
 
@@ -67,6 +68,23 @@ int send(CanOpenImage *image, uint16_t cobid, const uint8_t *data, uint16_t leng
     return CanOpenDriverTxRequest(image->ControllerId, &m);
 }
 
+bool listened(CanOpenImage *image, const CanOpenRxFrameSt &frame) {
+    if (frame.Identifier & CO_IDE_BIT) return false;
+    const uint16_t cobid = static_cast<uint16_t>(CO_COBID_OF(frame.Identifier));
+    if (cobid == 0x000 || cobid == 0x080) return true;
+    if (cobid >= 0x701 && cobid <= 0x77F) return true;
+    if (cobid == 0x600 + image->NodeId) return true;
+    if (cobid >= 0x581 && cobid <= 0x5FF) return true;
+    if (image->ObjectDictionary == nullptr) return false;
+    for (uint16_t i = 0; i < image->NumElementsInOd; ++i) {
+        const GeneralODEntryStruct &r = image->ObjectDictionary[i];
+        if (r.DataType != PDO_COMMUNICATION_PARAMETER || r.Object == nullptr) continue;
+        const auto *c = static_cast<const PdoCommunicationStruct *>(r.Object);
+        if (!(c->CobId & 0x80000000u) && (c->CobId & 0x7FFu) == cobid) return true;
+    }
+    return false;
+}
+
 int open_image(CanOpenImage *m) {
     m->TxPdoCommOdPosition = CanOpenOdRow(m->ObjectDictionary, 0x1800, m->NumElementsInOd);
     m->TxPdoMapOdPosition = CanOpenOdRow(m->ObjectDictionary, 0x1A00, m->NumElementsInOd);
@@ -87,6 +105,7 @@ int open_image(CanOpenImage *m) {
         return -1;
     }
     m->Open = 1;
+    sdo_client_reset(m);
     InitializePdos(m);
     send_boot_up(m);
     nmt_enter(m, PRE_OPERATIONAL);
@@ -98,6 +117,7 @@ void close_image(CanOpenImage *m) {
     if (m->PortType == 3 && !m->RemotePort) (void)LocalBoardCanClose(m->ControllerId);
     (void)CanOpenDriverClose(m);
     m->Open = 0;
+    sdo_client_reset(m);
 }
 
 }  // namespace co
@@ -210,6 +230,7 @@ void CanOpenTimerTick(uint16 ms) {
         if (!port_taken(*m) || !m->Open) continue;
         co::heartbeat_tick(m, ms);
         co::sync_tick(m, ms);
+        co::sdo_client_tick(m, ms);
     }
 }
 

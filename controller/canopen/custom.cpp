@@ -1,6 +1,7 @@
 // Custom CAN networks: each port's image with its identifier tables, opened on one
 // of the CPU's MSCAN controllers. Received frames fill the receive row of their
-// identifier (the port's receive filter sees them first); frames no row takes go to
+// identifier (the port's receive filter sees them first; a frame shorter than its
+// row's data is refused and counted); frames no row takes go to
 // the receive FIFO while it has room. Transmit rows go out at their interval.
 
 #include <cstring>
@@ -97,6 +98,12 @@ void CustomHandlerRx(uint8 controller_id, uint8 *buffer) {
     for (uint16_t r = 0; m->IdRxTable != nullptr && r < m->IdRxTableSize; ++r) {
         CustomIdRxTable_t &row = m->IdRxTable[r];
         if (row.Id != id || row.DataLength == 0) continue;
+        // A frame shorter than the row's data does not carry the message: the row
+        // keeps its last value and the frame is counted as refused.
+        if (length < row.DataLength) {
+            ++m->RxShortFrames;
+            return;
+        }
         for (int i = 0; i < 8; ++i) row.Data[i] = i < length ? buffer[kDataPos[i]] : 0;
         row.NewData = 1;
         return;
@@ -131,6 +138,7 @@ int CustomOpen(uint8 port) {
     b->TxPushHandler = tx_push;
     b->TxPopHandler = tx_pop;
     m->NumIrq = m->NumIrqe = m->NumBytes = m->RxCounter = 0;
+    m->RxShortFrames = 0;
     m->Errors = 0;
     m->BusOff = 0;
     FifoParamsType &f = m->FifoParamsRx;

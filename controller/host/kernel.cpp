@@ -1279,8 +1279,15 @@ const char *taskName(int tid) {
 }
 
 // ---- Interrupt lock and task lock --------------------------------------------
+// The levels of the lock that its holder took beyond the first: counted by the
+// holding thread alone, without the kernel mutex (a device model's register
+// accesses inside an interrupt take the lock again and again). The kernel sees one
+// level until the first is given back.
+static thread_local int t_lock_nesting = 0;
+
 // The key is the nesting depth before the call.
 int intLock(void) {
+    if (t_cpu.locked.load(std::memory_order_relaxed)) return 1 + t_lock_nesting++;
     const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     Task *self = enter_locked(lk);
@@ -1294,6 +1301,10 @@ int intLock(void) {
 }
 
 void intUnlock(int /*key*/) {
+    if (t_lock_nesting > 0) {
+        --t_lock_nesting;
+        return;
+    }
     const KernelCall call;
     std::unique_lock<std::mutex> lk(kernel().mu);
     Task *self = self_locked();

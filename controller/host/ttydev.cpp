@@ -197,7 +197,9 @@ int read_frame(vxtty_port *p, unsigned char *buffer, int most) {
             if (more == 0) return count;
             continue;
         }
-        const bool came = wait_byte(p->fd, 5);
+        // An idle poll lasts 10 ms, as in line mode: read_timeout polls make
+        // the time set in milliseconds.
+        const bool came = wait_byte(p->fd, 10);
         if (p->abort_read == 1) {
             p->abort_read = 0;
             return 0;

@@ -1,8 +1,9 @@
 // The checks that a downloaded or loaded ladder program passes before it may
 // run. A program names its operands by absolute address; each one must lie in
 // an area that the program may touch, with room for the element that its
-// instruction reads or writes, and the rungs must form one ring inside the rung
-// section. A program that fails is refused and never scanned.
+// instruction reads or writes (what it writes only in its data area, never in
+// its own header, rungs or presets), and the rungs must form one ring inside
+// the rung section. A program that fails is refused and never scanned.
 
 #include <cstdio>
 
@@ -34,6 +35,23 @@ struct checker {
             if (inside(s, address, bytes)) return true;
         const bool b = is_bank_b(p);
         if (inside(b ? a_nv_b : a_nv_a, address, bytes) || inside(b ? a_ram_b : a_ram_a, address, bytes))
+            return true;
+        return fail(what, address);
+    }
+
+    // An operand that the program writes: inside the value tables, its own RAM
+    // area or the data sections of its own image (from the end of the preset
+    // section up to the switch block). The header, the rung section and the
+    // preset section are never written while the program runs: a program that
+    // could write its own rung links or presets would leave its rung ring.
+    bool written(uint32_t address, uint32_t bytes, const char *what) {
+        using namespace lladdr;
+        for (int s = a_mr_r; s <= a_ll_c; ++s)
+            if (inside(s, address, bytes)) return true;
+        if (inside_ram(address, bytes)) return true;
+        const uint32_t sw = nv_base(p) + k_switch_offset;
+        if (address >= preset_end && address < sw && bytes <= sw - address &&
+            inside(is_bank_b(p) ? a_nv_b : a_nv_a, address, bytes))
             return true;
         return fail(what, address);
     }
@@ -97,12 +115,18 @@ struct checker {
             if (code == 4 && (v < 1 || v > 5)) return fail("chain slot", q);
             uint32_t element = 0;
             const int pairs = instruction_shape(code, element);
-            if (element != 0 && !operand(v, element, "instruction operand")) return false;
+            // Every instruction with an element writes it.
+            if (element != 0 && !written(v, element, "instruction operand written")) return false;
             for (int k = 1; k <= pairs; ++k) {
                 const uint32_t pair = q + 8u * static_cast<uint32_t>(k);
                 if (!in_rungs(pair)) return fail("operand pair leaves the rung section", pair);
-                // The pair of a bit instruction names a word only for the codes that write it.
-                if (code == 16 && (rd(pair) < 17 || rd(pair) > 20)) continue;
+                // The pair of a bit instruction names a word only for the codes
+                // that write it; the other pairs are read.
+                if (code == 16) {
+                    if (rd(pair) < 17 || rd(pair) > 20) continue;
+                    if (!written(rd(pair + 4), k_word, "bit operand written")) return false;
+                    continue;
+                }
                 if (!operand(rd(pair + 4), k_word, "operand")) return false;
             }
             q += 8u * static_cast<uint32_t>(1 + pairs);
@@ -116,7 +140,7 @@ struct checker {
         for (uint32_t n = 0;; ++n) {
             if (n >= most) return fail("rung ring does not return to the first rung", r);
             if (!in_rungs(r) || r + 32 > rung_end) return fail("rung outside the rung section", r);
-            if (!operand(rd(r + 20), k_word, "rung result word")) return false;
+            if (!written(rd(r + 20), k_word, "rung result word")) return false;
             if (rd(r + 28) > 5) return fail("chain slot", r + 28);
             if (!contacts(r + 32) || !outputs(rd(r + 12))) return false;
             r = rd(r + 4);
@@ -130,7 +154,7 @@ struct checker {
             const uint32_t code = rd(q);
             if (code == 0) return true;
             if (code != 5 && code != 6) continue;
-            if (!operand(rd(q + 4), code == 5 ? k_timer : k_counter, "preset record")) return false;
+            if (!written(rd(q + 4), code == 5 ? k_timer : k_counter, "preset record")) return false;
             q += 8;
             if (q + 8 > preset_end) return fail("preset pair leaves the preset section", q);
             if (!operand(rd(q + 4), k_word, "preset value")) return false;

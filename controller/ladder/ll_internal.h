@@ -100,7 +100,10 @@ void map_bank(PgmInfo *p, char *nv, char *ram);
 // the rung ring, every operand address of the rung and preset sections, the RAM
 // clear area and the constant words. Operands must lie inside the value tables,
 // the bank's own image or its own RAM area, with room for the instruction's
-// element. Empty `why` and true when the program passes.
+// element; an operand that is written (an instruction's element, a bit
+// instruction's word, a rung result word, a preset's timer or counter) only in
+// the value tables, the RAM area or the image past its preset section. Empty
+// `why` and true when the program passes.
 bool check_program(const PgmInfo *p, std::string *why);
 // Runs the check on a bank whose valid flag is 1; a program that fails is
 // invalidated and its event posted. True when the bank may run.

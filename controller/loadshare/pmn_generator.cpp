@@ -350,7 +350,7 @@ void receive_master_sync(int s) {
     G.master_sync_active = 25;
 }
 
-void receive(const sPmnGenerator *v) {
+void receive(const sPmnGenerator *v, int requesting) {
     while (PmnReceiveMessage()) {
         const int s = src_node;
         if (NVIndexIn == 5) {
@@ -380,8 +380,7 @@ void receive(const sPmnGenerator *v) {
         case 0x5:
             (void)PmnStorePeerData(5, G.busSegment);   // type 0x5 feeds the tie-breaker states
             if (s != 0 && (w[3] & 0x0F00) == G.busSegment)
-                PmnTokenReceive(&PmnToken, s, w[0], w[1], w[3] & 0xFF, my_node, active_segment_units(),
-                                v->db_request == 1);
+                PmnTokenReceive(&PmnToken, s, w[0], w[1], w[3] & 0xFF, my_node, active_segment_units(), requesting);
             break;
         default:
             (void)PmnStorePeerData(5, G.busSegment);
@@ -390,7 +389,7 @@ void receive(const sPmnGenerator *v) {
                 if (v->arbitration_algorithm != 0 && alg != 0 && alg != v->arbitration_algorithm)
                     G.algorithm_hold = 25;
             }
-            if (s != 0 && ((w[3] & 0x0F00) != G.busSegment || !(w[3] & 0x04))) PmnToken.DeadbusRepliesIn[s] = 0;
+            if (s != 0) PmnTokenPeerData(&PmnToken, s, (w[3] & 0x0F00) == G.busSegment, (w[3] & 0x04) != 0);
             break;
         }
     }
@@ -425,9 +424,9 @@ void synchronisation(const sPmnGenerator *v) {
     }
 }
 
-void system_slot(const sPmnGenerator *v) {
+void system_slot(const sPmnGenerator *v, int requesting) {
     G.busSegment = segment_bits(v->bus_seg_A, v->bus_seg_B, v->bus_seg_C, v->bus_seg_D);
-    if (PmnTokenSlot(&PmnToken, v->db_request, v->deadbus))
+    if (PmnTokenSlot(&PmnToken, requesting, v->deadbus))
         send_words(PmnToken.reply_mask, static_cast<uint16>(PmnToken.my_attempts), 0x5678,
                    static_cast<uint16>(0x1000 | G.busSegment | (PmnToken.deadbus_mask & 0xFF)));
     const int type = v->process_master == 1 ? (v->breaker_closed == 1 ? 0xD : 0xC) : 0x0;
@@ -435,13 +434,14 @@ void system_slot(const sPmnGenerator *v) {
     const uint16 c = static_cast<uint16>(field(G.seq[0].unit) | field(G.seq[1].unit) << 5 |
                                          (v->arbitration_algorithm & 7) << 10);
     const uint16 flags = static_cast<uint16>((v->load_share == 1 ? 0x01 : 0) | (v->pf_share == 1 ? 0x02 : 0) |
-                                             (v->db_request == 1 ? 0x04 : 0) | (v->breaker_closed == 1 ? 0x08 : 0));
+                                             (requesting ? 0x04 : 0) | (v->breaker_closed == 1 ? 0x08 : 0));
     send_words(scaled(v->load, 200.0f), scaled(v->pf, 20000.0f), c,
                static_cast<uint16>(type << 12 | G.busSegment | flags));
 
     PmnNodes.reply_mask = PmnToken.reply_mask;
     PmnSystemValues(&G.values, 5, G.busSegment);
     PmnToken.reply_mask = static_cast<uint16>(PmnNodes.reply_mask);
+    token_drop_silent();
     if (PmnToken.token_status == 3) PmnToken.db_grant = 1;
 
     const int chosen = G.values.chosen_node;
@@ -548,8 +548,12 @@ extern "C" void PmnGenerator(sPmnGenerator *v, int /*enable*/) {
         return;
     }
     PmnTokenTimers(&PmnToken);
-    receive(v);
+    PmnToken.bus_dead = v->deadbus == 1;
+    // A set that shares its node number with another unit takes no part in
+    // the dead-bus token: neither of the two may close.
+    receive(v, token_requesting(v->db_request));
     const int duplicated = PmnDuplicateNode(G.err_flag);
+    const int requesting = token_requesting(v->db_request);
     if (G.algorithm_hold > 0) --G.algorithm_hold;
     if (G.NodeErrRetentionCount > 0) {
         --G.NodeErrRetentionCount;
@@ -561,7 +565,7 @@ extern "C" void PmnGenerator(sPmnGenerator *v, int /*enable*/) {
     synchronisation(v);
     switch (G.LonDataOutScheduler % 5) {
     case 0:
-        system_slot(v);
+        system_slot(v, requesting);
         break;
     case 1:
         capacity_slot(v);
@@ -580,6 +584,6 @@ extern "C" void PmnGenerator(sPmnGenerator *v, int /*enable*/) {
         break;
     }
     G.LonDataOutScheduler = (G.LonDataOutScheduler + 1) % 5;
-    PmnTokenEndOfPass(&PmnToken, v->db_request == 1, my_node, G.values.seg_nodes == 1);
+    PmnTokenEndOfPass(&PmnToken, requesting, my_node, G.values.seg_nodes == 1);
     publish(v);
 }

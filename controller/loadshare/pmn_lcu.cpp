@@ -100,6 +100,7 @@ void PmnVorb(sPmnVorb *v, int /*enable*/) {
     if (!v) return;
     if (PMNstartflag != PMN_READY) {
         reset_lcu();
+        PmnClearTables();
         PmnTokenReset(&PmnToken);
         return;
     }
@@ -121,24 +122,33 @@ void PmnVorb(sPmnVorb *v, int /*enable*/) {
         else if (s != 0)
             PmnToken.DeadbusRepliesIn[s] = 0;
     }
+    // An interface that shares its node number with another unit does not
+    // request the dead-bus token.
+    (void)PmnDuplicateNode(0);
+    const int wants = token_requesting(v->db_request);
     if (L.master_sync_active > 0 && --L.master_sync_active == 0) {
         L.sync_bias = 0;
         L.volt_raise = L.volt_lower = 0;
     }
     if (L.lon_data_ix == 0) {
-        if (v->db_request == 1) {
-            if (PmnTokenSlot(&PmnToken, v->db_request, v->deadbus))
+        if (wants) {
+            if (PmnTokenSlot(&PmnToken, 1, v->deadbus))
                 send_short(PmnToken.reply_mask, static_cast<uint16>(PmnToken.my_attempts),
                            static_cast<uint8>((PmnToken.deadbus_mask & 0xFF) | 0x04));
         } else {
+            // Its peer data carries no grants: out of token mode it grants nobody.
             (void)PmnTokenSlot(&PmnToken, 0, v->deadbus);
             clear_requests(&PmnToken);
+            PmnToken.reply_mask = 0;
+            PmnToken.deadbus_mask = 0;
             uint8 status = v->breaker_closed == 1 ? 0x80 : 0;
             if (v->process_master == 1)
                 status |= 0x10;
             else
                 status |= static_cast<uint8>((v->load_share == 1 ? 0x01 : 0) | (v->pf_share == 1 ? 0x02 : 0));
-            send_short(scaled(v->load, 200.0f), scaled(v->pf, 20000.0f), status);
+            // The process master's load word is read as an unsigned number.
+            const uint16 load = v->process_master == 1 ? scaled_unsigned(v->load, 200.0f) : scaled(v->load, 200.0f);
+            send_short(load, scaled(v->pf, 20000.0f), status);
         }
         long load_sum = 0, pf_sum = 0;
         int load_count = 0, pf_count = 0, brkr = 0;
@@ -214,7 +224,7 @@ void PmnTenk(sPmnTenk *v, int /*enable*/) {
         if (v->deadbus == 1) {
             send_short(PmnToken.reply_mask, 21, static_cast<uint8>((PmnToken.deadbus_mask & ~0x02 & 0xFF) | 0x04));
         } else {
-            send_short(scaled(v->load, 200.0f), scaled(v->pf, 20000.0f),
+            send_short(scaled_unsigned(v->load, 200.0f), scaled(v->pf, 20000.0f),
                        static_cast<uint8>(0x10 | (v->breaker_closed == 1 ? 0x80 : 0)));
             PmnToken.reply_mask = 0;
             PmnToken.deadbus_mask = 0;

@@ -75,6 +75,14 @@ int PmnReceiveMessage(void) {
         if ((InputBuffer[0] & 0x0F) == 6 && ((InputBuffer[3] >> 4) & 3) == 1) continue;   // a response
         const int source = InputBuffer[7] & 0x7F;
         if (source > 16) continue;
+        // The unit's own messages come back as source 0; its own number from
+        // the network is another unit configured with the same number. Its
+        // messages are kept out of the tables and the duplicate is reported.
+        if (source != 0 && source == my_node) {
+            PmnNodes.own_number_heard = PMN_OWN_NUMBER_HOLD;
+            ++PmnNodes.own_number_messages;
+            continue;
+        }
         NVIndexIn = InputBuffer[16];
         src_node = static_cast<int16>(source);
         if (NVIndexIn == kPeerDataNv || NVIndexIn == kMasterSyncNv) return 1;
@@ -112,6 +120,8 @@ int PmnStorePeerData(int unit_kind, uint16 my_seg_bits) {
     return 0;
 }
 
+int PmnOwnNumberTaken(void) { return PmnNodes.own_number_heard > 0; }
+
 int PmnDuplicateNode(int err_set) {
     int duplicated = 0;
     for (int i = 0; i < kNodes; ++i) {
@@ -119,6 +129,10 @@ int PmnDuplicateNode(int err_set) {
         if (count <= 0) continue;
         --count;
         if (count > 21 || (count >= 16 && err_set)) duplicated = i;
+    }
+    if (PmnNodes.own_number_heard > 0) {
+        --PmnNodes.own_number_heard;
+        duplicated = my_node;
     }
     return duplicated;
 }

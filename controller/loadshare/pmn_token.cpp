@@ -2,7 +2,11 @@
 // a dead bus segment, only the one that holds a grant from every other active
 // unit of the segment may close. Grants go by priority: a unit that obtained
 // the token fewer times first, then the lower node number; a unit that holds
-// or outranks a requester defers its grant until it is done.
+// or outranks a requester defers its grant until it is done, and a unit that
+// does not request grants every requester. The grant output follows the token:
+// it falls the moment the token is released or times out, and the deferred
+// grants then go out, so that at most one unit holds a grant at any moment
+// and a waiting requester is served next.
 
 #include <cstring>
 
@@ -24,6 +28,7 @@ void clear_requests(sPmnToken *t) {
     std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
     t->token_status = 0;
     t->request_delay_t = -1;
+    t->db_grant = 0;   // no token, no grant
 }
 
 void expect_replies(sPmnToken *t, int requesting) {
@@ -68,21 +73,26 @@ void PmnTokenTimers(sPmnToken *t) {
 }
 
 int PmnTokenSlot(sPmnToken *t, int db_request, int deadbus) {
+    int send = 1;
+    t->bus_dead = deadbus == 1;
     if (db_request != 1) {
-        t->token_status = 0;
-        t->deadbus_mask = 0;
-        t->reply_mask = 0;
+        // The request ended: the token is given up and the grants held back
+        // go out now. The unit goes on granting the requesters while its own
+        // input shows the bus dead, and tells them so as long as it grants
+        // anyone, and once more when it stops.
+        bool deferred = false;
+        for (int n = 1; n <= 16; ++n) deferred = deferred || t->reply_defer[n] != 0;
+        if (t->token_status != 0 || deferred) release_token(t, 1, 1);
+        if (!t->bus_dead) t->reply_mask = 0;
         t->my_attempts = 0;
         t->db_grant = 0;
-        return 0;
-    }
-    if (deadbus != 1) {
+        t->deadbus_mask &= static_cast<uint16>(~0x02);
+        send = t->reply_mask != 0 || (t->deadbus_mask & 0x01) != 0;
+    } else if (deadbus != 1) {
         t->db_grant = 0;
         if (t->token_status != 0) release_token(t, 0, 1);
         t->deadbus_mask &= static_cast<uint16>(~0x02);
-        return 1;
-    }
-    if (t->token_status == 0) {
+    } else if (t->token_status == 0) {
         t->token_status = 1;
         t->request_delay_t = t->my_attempts == 0 ? 1 : 25;
         t->deadbus_mask &= static_cast<uint16>(~0x02);
@@ -91,7 +101,12 @@ int PmnTokenSlot(sPmnToken *t, int db_request, int deadbus) {
     } else {
         t->deadbus_mask |= 0x02;
     }
-    return 1;
+    // "Has granted" is sent while some grant stands.
+    if (t->reply_mask != 0)
+        t->deadbus_mask |= 0x01;
+    else
+        t->deadbus_mask &= static_cast<uint16>(~0x01);
+    return send;
 }
 
 void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone) {
@@ -119,12 +134,12 @@ void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone) {
     // nobody is left to grant it, so it takes the token as a lone unit does
     // instead of waiting out the request time-out.
     if (t->token_status == 2 && requesting && alone && t->listened >= PMN_TOKEN_LISTEN) expect_replies(t, requesting);
+    // A request or a held token that times out is released: the grant
+    // output falls at once and the grants held back go out, so that the
+    // next requester is served.
     if (t->db_token_timer == 0) {
         t->db_token_timer = -1;
-        if (t->token_status == 3)
-            clear_requests(t);   // given up without the deferred grants
-        else
-            release_token(t, 0, requesting);
+        release_token(t, 0, 1);
     }
 }
 
@@ -141,8 +156,16 @@ void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int f
         if (flags & 0x02) t->reply_defer[s] = 1;
         return;
     }
-    if (!(flags & 0x02) || !requesting) {
-        t->reply_mask &= node_and_mask[s];
+    if (!(flags & 0x02)) {
+        t->reply_mask &= node_and_mask[s];   // s no longer requests
+    } else if (!requesting) {
+        // A unit that does not request itself grants every requester while
+        // its own input shows the bus dead.
+        if (t->bus_dead)
+            send_reply(t, s);
+        else
+            t->reply_mask &= node_and_mask[s];
+        t->reply_defer[s] = 0;
     } else {
         const bool priority = t->token_status == 3 ||
                               (t->token_status == 2 && (t->my_attempts < attempts ||
@@ -156,6 +179,29 @@ void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int f
         }
     }
     t->DeadbusRepliesIn[s] = 0;
+}
+
+void PmnTokenPeerData(sPmnToken *t, int s, int same_segment, int s_requests) {
+    if (s < 1 || s > 16) return;
+    if (!same_segment) {
+        t->DeadbusRepliesIn[s] = 0;
+        return;
+    }
+    // A unit that does not request needs no grant; the grant it gave this
+    // unit, if any, stands until its token messages withdraw it.
+    if (!s_requests) {
+        t->reply_mask &= node_and_mask[s];
+        t->reply_defer[s] = 0;
+    }
+}
+
+void PmnTokenSilent(sPmnToken *t, int s, int my) {
+    if (s < 1 || s > 16) return;
+    t->reply_mask &= node_and_mask[s];
+    t->reply_defer[s] = 0;
+    // A silent unit's grant no longer counts: the count of grants is made
+    // against the units that are heard.
+    if (s != my) t->DeadbusRepliesIn[s] = 0;
 }
 
 void PmnTokenGrantOnly(sPmnToken *t, int s, int deadbus_now) {

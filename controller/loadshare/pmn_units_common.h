@@ -1,7 +1,6 @@
 // Helpers the load-sharing unit routines share.
 #pragma once
 
-#include <climits>
 
 #include "pmn.h"
 
@@ -12,21 +11,28 @@ inline void put(T *out, V value) {
     if (out) *out = static_cast<T>(value);
 }
 
-// A float scaled for a 16-bit message word: truncated toward zero to 32 bits,
-// the low 16 bits sent; values beyond the 32-bit range saturate.
-inline uint16 scaled(REAL value, REAL factor) {
+// A float scaled for a 16-bit message word, truncated toward zero. The word
+// carries a signed number, so a value past either end is sent as the nearest
+// end of [-32768, 32767] (200 % load goes out as 163.835 %, never as a
+// negative load); not a number is sent as 0.
+inline uint16 scaled_within(REAL value, REAL factor, double lo, double hi) {
     const double v = static_cast<double>(value) * static_cast<double>(factor);
-    int32 i;
+    double w;
     if (!(v == v))
-        i = 0;
-    else if (v >= 2147483647.0)
-        i = INT32_MAX;
-    else if (v <= -2147483648.0)
-        i = INT32_MIN;
+        w = 0;
+    else if (v >= hi)
+        w = hi;
+    else if (v <= lo)
+        w = lo;
     else
-        i = static_cast<int32>(v);
-    return static_cast<uint16>(static_cast<uint32>(i) & 0xFFFF);
+        w = static_cast<double>(static_cast<int32>(v));
+    return static_cast<uint16>(static_cast<uint32>(static_cast<int32>(w)) & 0xFFFF);
 }
+
+inline uint16 scaled(REAL value, REAL factor) { return scaled_within(value, factor, -32768.0, 32767.0); }
+
+// A word that every receiver reads as an unsigned number: [0, 65535].
+inline uint16 scaled_unsigned(REAL value, REAL factor) { return scaled_within(value, factor, 0.0, 65535.0); }
 
 inline uint16 word_at(const uint8 *b, int offset) { return static_cast<uint16>((b[offset] << 8) | b[offset + 1]); }
 
@@ -49,6 +55,22 @@ inline void send_words(uint16 a, uint16 b, uint16 c, uint16 d) {
     ls_data_out[2] = c;
     ls_data_out[3] = d;
     FormatAndTxLon();
+}
+
+// Units whose segment time-out expired neither hold this unit's grants nor
+// count with theirs toward its token.
+inline void token_drop_silent() {
+    for (int i = 1; i <= 16; ++i)
+        if (PmnNodes.activeBusSegTimeout[i] == 0) PmnTokenSilent(&PmnToken, i, my_node);
+}
+
+// Whether the unit requests the dead-bus token this pass: its request input,
+// unless another unit with its own node number was heard, in which case a
+// token it holds is given up at once.
+inline int token_requesting(INTEGER db_request) {
+    if (!PmnOwnNumberTaken()) return db_request == 1;
+    if (PmnToken.token_status != 0) release_token(&PmnToken, 1, 1);
+    return 0;
 }
 
 // The long-form master-synchronisation message: bias x 200 and the word.

@@ -294,6 +294,10 @@ void PmnUtility(sPmnUtility *v, int /*enable*/) {
     if (waiting_for_network(v, err_flag, err_num)) return;
     const CommandInputs in = inputs_of(v);
     PmnTokenTimers(&PmnToken);
+    PmnToken.bus_dead = v->deadbus == 1;
+    // A utility that shares its node number with another unit takes no part
+    // in the dead-bus token.
+    const int requested = token_requesting(v->db_request);
     while (PmnReceiveMessage()) {
         if (NVIndexIn != 7) continue;
         const int s = src_node;
@@ -319,34 +323,37 @@ void PmnUtility(sPmnUtility *v, int /*enable*/) {
         case 0x5:
             (void)PmnStorePeerData(kUtility, M.busSegment);
             if (s != 0 && M.busSegment != 0 && (w[3] & 0x0F00) == M.busSegment)
-                PmnTokenReceive(&PmnToken, s, w[0], w[1], w[3] & 0xFF, my_node, active_segment_units(),
-                                v->db_request == 1);
+                PmnTokenReceive(&PmnToken, s, w[0], w[1], w[3] & 0xFF, my_node, active_segment_units(), requested);
             break;
         default:
             (void)PmnStorePeerData(kUtility, M.busSegment);
             algorithm_watch(w);
-            if (s != 0 && ((w[3] & 0x0F00) != M.busSegment || !(w[3] & 0x04))) PmnToken.DeadbusRepliesIn[s] = 0;
+            if (s != 0)
+                PmnTokenPeerData(&PmnToken, s, (w[3] & 0x0F00) == M.busSegment && M.busSegment != 0,
+                                 (w[3] & 0x04) != 0);
             break;
         }
     }
     error_outputs(PmnDuplicateNode(err_flag), &err_flag, &err_num);
+    const int requesting = token_requesting(v->db_request);
     M.lon_data_ix = (M.lon_data_ix + 1) % 5;
     switch (M.lon_data_ix) {
     case 0: {
         M.busSegment = segment_bits(v->bus_seg_A, v->bus_seg_B, v->bus_seg_C, v->bus_seg_D);
-        if (PmnTokenSlot(&PmnToken, v->db_request, v->deadbus))
+        if (PmnTokenSlot(&PmnToken, requesting, v->deadbus))
             send_words(PmnToken.reply_mask, static_cast<uint16>(PmnToken.my_attempts), 0x5678,
                        static_cast<uint16>(0x1000 | M.busSegment | (PmnToken.deadbus_mask & 0xFF)));
         const bool control = v->master_control == 1;
         send_words(control ? scaled(v->load_command, 200.0f) : 0, control ? scaled(v->pf_command, 20000.0f) : 0, 0,
                    static_cast<uint16>((control ? 0x3000 : 0x2000) | M.busSegment | (v->brk_closed == 1 ? 0x08 : 0) |
-                                       (v->db_request == 1 ? 0x04 : 0)));
+                                       (requesting ? 0x04 : 0)));
         break;
     }
     case 1:
         PmnNodes.reply_mask = PmnToken.reply_mask;
         PmnSystemValues(&M.values, kUtility, M.busSegment);
         PmnToken.reply_mask = static_cast<uint16>(PmnNodes.reply_mask);
+        token_drop_silent();
         if (PmnToken.token_status == 3) PmnToken.db_grant = 1;
         master_choice();
         demand_totals(v);
@@ -368,7 +375,7 @@ void PmnUtility(sPmnUtility *v, int /*enable*/) {
     if (v->send_sync == 1)
         send_master_sync(v->sync_bias, static_cast<uint16>(0x8000 | M.busSegment | (v->volt_raise == 1 ? 0x01 : 0) |
                                                           (v->volt_lower == 1 ? 0x02 : 0)));
-    PmnTokenEndOfPass(&PmnToken, v->db_request == 1, my_node, M.values.seg_nodes == 1);
+    PmnTokenEndOfPass(&PmnToken, requesting, my_node, M.values.seg_nodes == 1);
 
     const sPmnSystemValues &s = M.values;
     put(v->tie_brkr_W, PmnNodes.TieBreakerValue[0] != 0);

@@ -119,6 +119,12 @@ void on_command(uint32_t, uint16_t value, void *context) {
     if (value != 1) return;
     for (uint32_t w : {12u, 14u, 16u}) poke(c.cmd + w, 0);
     if (c.member == 0) c.member = canbus::attach("BOARDCAN" + std::to_string(n), on_frame, context);
+    // Word 2: the channel's bit rate in kbit/s, which the bus carries from now on
+    // (a word that is none of the CAN rates leaves the bus's rate as it was).
+    const uint16_t kbit = peek(c.cmd + 2);
+    for (uint16_t rate : {10, 20, 50, 125, 250, 500, 800, 1000}) {
+        if (kbit == rate) canbus::set_bit_rate("BOARDCAN" + std::to_string(n), 1000u * kbit);
+    }
 }
 
 }  // namespace

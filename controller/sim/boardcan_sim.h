@@ -3,8 +3,9 @@
 // "BOARDCAN<c>" (see can_bus.h). The board's firmware, as the model plays it:
 //   - per channel a command and status block of 16-bit words at 24 + 26 k
 //     (k the channel on its board): word 0 the command (1 opens the channel),
-//     word 2 the baud rate, then the status words bus-off (4), error count (6),
-//     receive and transmit status (8, 10), frames and bytes sent (12, 14),
+//     word 2 the baud rate in kbit/s (the bus's bit rate), then the status
+//     words bus-off (4), error count (6), receive and transmit status (8, 10),
+//     frames and bytes sent (12, 14),
 //     frames received (16), receive and transmit overflows (18, 20), LED words
 //     (22, 24);
 //   - a transmit queue at 256 + 986 k and a receive queue at 4200 + 986 k, each

@@ -2,7 +2,9 @@
 // loopback UDP, pcap recording of link type 227, and the bus faults.
 //
 // Lock order: the interrupt lock first, then the buses' mutex (every entry
-// takes both, so nothing waits for the CPU with the mutex held). Every delivery
+// takes both, so nothing waits for the CPU with the mutex held; the reader takes
+// the mutex alone where it only queues datagrams, and never asks for the CPU
+// while it holds it). Every delivery
 // (from a member's send or from a peer's datagram) runs with both held, so a
 // member's receive routine runs as an interrupt handler would and may send
 // frames itself.
@@ -14,10 +16,15 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +40,18 @@
 namespace canbus {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kMaxPeers = 16;
+// Frames a peer may have waiting for the bus (its transmit queue); more are lost.
+constexpr size_t kPeerBacklog = 64;
+// Datagrams taken from the socket in one call.
+constexpr unsigned kReadBatch = 64;
+// While frames wait for the bus, the reader hands them on at most once a window:
+// the frames whose turn came meanwhile go together, under one interrupt lock.
+constexpr auto kDeliveryWindow = std::chrono::microseconds(1000);
+constexpr long kDefaultPeerTimeoutMs = 5000;
+constexpr uint32_t kDefaultBitRate = 1000000;
 
 struct Member {
     std::string bus;
@@ -44,6 +62,8 @@ struct Member {
 
 struct Peer {
     sockaddr_in address{};
+    Clock::time_point heard{};     // its last datagram
+    std::deque<Frame> backlog;     // its frames that wait for the bus
 };
 
 struct Bus {
@@ -56,6 +76,10 @@ struct Bus {
     FILE *pcap = nullptr;
     int drop = 0;
     uint64_t carried = 0;
+    uint64_t peer_lost = 0;
+    uint32_t bit_rate = kDefaultBitRate;
+    Clock::time_point free_at{};   // when the frame on the bus has ended
+    Clock::duration peer_timeout = std::chrono::milliseconds(kDefaultPeerTimeoutMs);
     bool settings_read = false;
 };
 
@@ -122,6 +146,29 @@ bool same_peer(const sockaddr_in &a, const sockaddr_in &b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
+// The time a frame holds a bus of `bit_rate` bits per second: its bits with the
+// most stuff bits the frame can need (one after every four bits from the start of
+// frame to the end of the CRC), the delimiters, the end of frame and the
+// intermission.
+Clock::duration frame_time(const Frame &frame, uint32_t bit_rate) {
+    const bool extended = (frame.can_id & kEffFlag) != 0;
+    const unsigned data_bits = (frame.can_id & kRtrFlag) ? 0u : 8u * (frame.len > 8 ? 8u : frame.len);
+    const unsigned stuffed = (extended ? 54u : 34u) + data_bits;   // start of frame to the CRC's end
+    const unsigned bits = stuffed + (stuffed - 1u) / 4u + 13u;
+    return std::chrono::nanoseconds(static_cast<int64_t>(bits) * 1000000000LL / (bit_rate != 0 ? bit_rate : 1u));
+}
+
+// A frame's rank in arbitration, lowest first: its bits in the order they go out
+// (11 base identifier bits, RTR or SRR, IDE, 18 extension bits, RTR).
+uint32_t arbitration_key(const Frame &f) {
+    const bool rtr = (f.can_id & kRtrFlag) != 0;
+    if (f.can_id & kEffFlag) {
+        const uint32_t id = f.can_id & 0x1FFFFFFFu;
+        return (id >> 18) << 21 | 1u << 20 | 1u << 19 | (id & 0x3FFFFu) << 1 | (rtr ? 1u : 0u);
+    }
+    return (f.can_id & 0x7FFu) << 21 | (rtr ? 1u << 20 : 0u);
+}
+
 // Carries one frame: members other than `from_member`, peers other than `from_peer`.
 void carry(Bus &b, const Frame &frame, int from_member, const sockaddr_in *from_peer) {
     if (b.drop != 0) {
@@ -156,28 +203,141 @@ void carry(Bus &b, const Frame &frame, int from_member, const sockaddr_in *from_
     for (auto &[receiver, context] : targets) receiver(frame, context);
 }
 
+// A datagram as the reader took it: its sender, and its frame when it has one.
+struct Datagram {
+    sockaddr_in from{};
+    bool is_frame = false;
+    Frame frame;
+};
+
+// Takes every datagram that waits on the bus's socket (none is waited for).
+void read_waiting(Bus &b, std::vector<Datagram> &out) {
+    uint8_t bytes[kReadBatch][32];
+    sockaddr_in from[kReadBatch];
+    iovec iov[kReadBatch];
+    mmsghdr msgs[kReadBatch];
+    for (;;) {
+        for (unsigned i = 0; i < kReadBatch; ++i) {
+            iov[i] = iovec{bytes[i], sizeof(bytes[i])};
+            msgs[i] = mmsghdr{};
+            msgs[i].msg_hdr.msg_name = &from[i];
+            msgs[i].msg_hdr.msg_namelen = sizeof(from[i]);
+            msgs[i].msg_hdr.msg_iov = &iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int n = ::recvmmsg(b.sock, msgs, kReadBatch, MSG_DONTWAIT, nullptr);
+        if (n <= 0) return;
+        for (int i = 0; i < n; ++i) {
+            const sockaddr_in &a = from[i];
+            if (msgs[i].msg_hdr.msg_namelen != sizeof(a) || a.sin_family != AF_INET) continue;
+            // Only peers on this host.
+            if ((ntohl(a.sin_addr.s_addr) >> 24) != 127u) continue;
+            if (msgs[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+            const unsigned size = msgs[i].msg_len;
+            Datagram d;
+            d.from = a;
+            d.is_frame = size == 16 && decode(bytes[i], 16, d.frame);
+            if (size != 0 && !d.is_frame) continue;
+            out.push_back(d);
+        }
+        if (static_cast<unsigned>(n) < kReadBatch) return;
+    }
+}
+
+bool any_backlog(const Bus &b) {
+    for (const Peer &p : b.peers) {
+        if (!p.backlog.empty()) return true;
+    }
+    return false;
+}
+
+// Takes the datagrams into the peers' queues (a datagram from a new address joins
+// it while there is room), forgets the peers silent for longer than the bus's
+// time-out, and moves into `due` the frames whose turn on the bus has come by
+// `now`: one at a time, the best in arbitration of the peers' first frames, each
+// holding the bus for its frame time. With the buses' mutex held.
+void schedule(Bus &b, const std::vector<Datagram> &in, Clock::time_point now,
+              std::vector<std::pair<Frame, sockaddr_in>> &due) {
+    if (!any_backlog(b)) b.free_at = std::max(b.free_at, now);   // an idle bus starts the next frame now
+    for (const Datagram &d : in) {
+        Peer *peer = nullptr;
+        for (Peer &p : b.peers) {
+            if (same_peer(p.address, d.from)) peer = &p;
+        }
+        if (peer == nullptr) {
+            if (static_cast<int>(b.peers.size()) >= kMaxPeers) continue;
+            b.peers.push_back(Peer{d.from, now, {}});
+            peer = &b.peers.back();
+        }
+        peer->heard = now;
+        if (!d.is_frame) continue;
+        if (peer->backlog.size() >= kPeerBacklog) {
+            ++b.peer_lost;
+            continue;
+        }
+        peer->backlog.push_back(d.frame);
+    }
+    for (size_t i = 0; i < b.peers.size();) {
+        if (now - b.peers[i].heard > b.peer_timeout) {
+            b.peers.erase(b.peers.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
+    }
+    while (b.free_at <= now) {
+        Peer *best = nullptr;
+        for (Peer &p : b.peers) {
+            if (p.backlog.empty()) continue;
+            if (best == nullptr || arbitration_key(p.backlog.front()) < arbitration_key(best->backlog.front())) best = &p;
+        }
+        if (best == nullptr) break;
+        b.free_at += frame_time(best->backlog.front(), b.bit_rate);
+        due.emplace_back(best->backlog.front(), best->address);
+        best->backlog.pop_front();
+    }
+}
+
+// The bus's reader: frames of the peers reach the bus no faster than its bit rate
+// carries them. Every wake-up takes all the datagrams that wait; the frames whose
+// turn has come are carried together, under one interrupt lock. While frames wait
+// for the bus, the next wake-up comes when the bus is free again, but no sooner than
+// one delivery window after the last, so that a full bus costs the CPU one
+// interrupt a window, not one a frame.
 void reader_loop(Bus *b) {
+    std::vector<Datagram> in;
+    std::vector<std::pair<Frame, sockaddr_in>> due;
+    Clock::time_point last_delivery{};
+    bool waiting = false;   // frames wait for the bus
+    Clock::time_point next_turn{};
     while (!b->stop.load()) {
-        pollfd p{b->sock, POLLIN, 0};
-        const int r = ::poll(&p, 1, 100);
-        if (r <= 0) continue;
-        uint8_t bytes[64];
-        sockaddr_in from{};
-        socklen_t from_len = sizeof(from);
-        const ssize_t n = ::recvfrom(b->sock, bytes, sizeof(bytes), MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr *>(&from), &from_len);
-        if (n < 0 || from_len != sizeof(from) || from.sin_family != AF_INET) continue;
-        // Only peers on this host.
-        if ((ntohl(from.sin_addr.s_addr) >> 24) != 127u) continue;
-        Frame frame;
-        const bool is_frame = n == 16 && decode(bytes, 16, frame);
-        if (n != 0 && !is_frame) continue;
+        if (waiting) {
+            const Clock::time_point wake = std::max(next_turn, last_delivery + kDeliveryWindow);
+            const auto left = wake - Clock::now();
+            if (left > Clock::duration::zero()) {
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+                ::nanosleep(&ts, nullptr);
+            }
+        } else {
+            pollfd p{b->sock, POLLIN, 0};
+            // Wakes now and then when idle: the stop flag, and silent peers.
+            if (::poll(&p, 1, 100) < 0) continue;
+        }
+        in.clear();
+        due.clear();
+        read_waiting(*b, in);
+        const Clock::time_point now = Clock::now();
+        {
+            std::lock_guard<std::recursive_mutex> lk(g().mu);
+            schedule(*b, in, now, due);
+            waiting = any_backlog(*b);
+            next_turn = b->free_at;
+        }
+        if (due.empty()) continue;
         IntLocked il;
         std::lock_guard<std::recursive_mutex> lk(g().mu);
-        bool known = false;
-        for (const Peer &peer : b->peers) known = known || same_peer(peer.address, from);
-        if (!known && static_cast<int>(b->peers.size()) < kMaxPeers) b->peers.push_back(Peer{from});
-        if (is_frame) carry(*b, frame, 0, &from);
+        for (const auto &[frame, from] : due) carry(*b, frame, 0, &from);
+        last_delivery = now;
     }
 }
 
@@ -190,6 +350,9 @@ int start_udp(Bus &b, int port) {
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(a);
+    // Room for the datagrams of some milliseconds of a full bus while the reader waits.
+    const int room = 1 << 20;
+    (void)::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &room, sizeof(room));
     if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 ||
         ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
         ::close(s);
@@ -212,6 +375,11 @@ Bus &bus_of(const std::string &name) {
     Bus &b = *slot;
     if (!b.settings_read) {
         b.settings_read = true;
+        if (const char *v = std::getenv("QX_CAN_PEER_TIMEOUT_MS")) {
+            char *end = nullptr;
+            const long ms = std::strtol(v, &end, 10);
+            if (end != v && *end == '\0' && ms > 0) b.peer_timeout = std::chrono::milliseconds(ms);
+        }
         const std::string port_setting = "QX_CAN_" + name + "_PORT";
         if (const char *v = std::getenv(port_setting.c_str())) {
             char *end = nullptr;
@@ -292,6 +460,12 @@ bool send(int member, const Frame &frame) {
     if (it == g().members.end() || it->second.stopped) return false;
     Bus &b = bus_of(it->second.bus);
     const int dropping = b.drop;
+    // The frame holds the bus: the peers' frames wait for its end. While peers'
+    // frames wait, it takes the next turn; on an idle bus it starts now.
+    if (dropping == 0) {
+        if (!any_backlog(b)) b.free_at = std::max(b.free_at, Clock::now());
+        b.free_at += frame_time(frame, b.bit_rate);
+    }
     carry(b, frame, member, nullptr);
     return dropping == 0;
 }
@@ -339,6 +513,32 @@ void stop_member(int member, bool stopped) {
     std::lock_guard<std::recursive_mutex> lk(g().mu);
     auto it = g().members.find(member);
     if (it != g().members.end()) it->second.stopped = stopped;
+}
+
+void set_bit_rate(const std::string &bus, uint32_t bits_per_second) {
+    if (bits_per_second == 0) return;
+    IntLocked il;
+    std::lock_guard<std::recursive_mutex> lk(g().mu);
+    bus_of(bus).bit_rate = bits_per_second;
+}
+
+uint32_t bit_rate(const std::string &bus) {
+    IntLocked il;
+    std::lock_guard<std::recursive_mutex> lk(g().mu);
+    return bus_of(bus).bit_rate;
+}
+
+void set_peer_timeout(const std::string &bus, int ms) {
+    if (ms <= 0) return;
+    IntLocked il;
+    std::lock_guard<std::recursive_mutex> lk(g().mu);
+    bus_of(bus).peer_timeout = std::chrono::milliseconds(ms);
+}
+
+uint64_t peer_frames_lost(const std::string &bus) {
+    IntLocked il;
+    std::lock_guard<std::recursive_mutex> lk(g().mu);
+    return bus_of(bus).peer_lost;
 }
 
 uint64_t frames_carried(const std::string &bus) {

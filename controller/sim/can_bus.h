@@ -23,7 +23,18 @@
 // A datagram from a loopback address joins its sender; from then on every frame
 // of the bus that the peer did not send itself is sent to it. Datagrams of any
 // other size, from other addresses, or with a length above 8 are dropped. At
-// most 16 peers; a peer that the host reports unreachable is forgotten.
+// most 16 peers; a peer that the host reports unreachable is forgotten, and so is
+// one that has sent nothing for the peer time-out (the setting
+// QX_CAN_PEER_TIMEOUT_MS, 5000 ms when not set): a peer that only listens sends
+// an empty datagram now and then to keep its place.
+//
+// The bus carries no more than its bit rate allows (1 Mbit/s until a controller
+// on it sets its bit timing): every frame holds the bus for its length in bits,
+// with the most stuff bits it can need. A member's frame goes out at once and the
+// bus is busy for its time; the peers' frames wait in a queue of each peer (64
+// frames; more are lost, and counted) until the bus is free, the best in
+// arbitration (the lowest identifier) first. Frames whose turn came together
+// reach the members together, under one interrupt lock.
 //
 // The setting QX_CAN_<bus>_PCAP names a file into which the bus records every
 // frame it carries from its first use on (or a test calls record): a pcap file,
@@ -75,6 +86,15 @@ void stop_recording(const std::string &bus);
 void drop_frames(const std::string &bus, int count);
 // A stopped member sends nothing (its frames are lost) until it is started again.
 void stop_member(int member, bool stopped);
+
+// The bus's bit rate in bits per second (the controllers' models set it from
+// their bit timing).
+void set_bit_rate(const std::string &bus, uint32_t bits_per_second);
+uint32_t bit_rate(const std::string &bus);
+// The time after which a silent peer is forgotten, in ms (tests).
+void set_peer_timeout(const std::string &bus, int ms);
+// Frames of peers lost to a full queue, the peer sending faster than the bus carries.
+uint64_t peer_frames_lost(const std::string &bus);
 
 // Frames the bus has carried since it was made.
 uint64_t frames_carried(const std::string &bus);

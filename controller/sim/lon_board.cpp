@@ -71,6 +71,7 @@ struct Board {
     uint8_t last_local = 0;
     int frames_sent = 0;
     int frames_received = 0;
+    int frames_refused = 0;
 };
 
 Board &lon() {
@@ -205,6 +206,13 @@ void take_frame(Board &b, const uint8_t *f, int n) {
     const int idlen = f[8];
     const int length = f[20];
     if (idlen > 6 || length > kMaxValue || n < 21 + length) return;
+    // Node 0 is no node address: a board hands its own updates back with
+    // source node 0 (turnaround), so a frame from the channel that claims it
+    // would pose as this node's own message.
+    if ((f[16] & 0x7F) == 0) {
+        ++b.frames_refused;
+        return;
+    }
     const int group = f[17];
     const int selector = ((f[18] & 0x3F) << 8) | f[19];
     for (int d = 0; d < 2; ++d) {
@@ -621,6 +629,12 @@ int frames_received() {
     Board &b = lon();
     std::lock_guard<qxhost::HostMutex> lk(b.mu);
     return b.frames_received;
+}
+
+int frames_refused() {
+    Board &b = lon();
+    std::lock_guard<qxhost::HostMutex> lk(b.mu);
+    return b.frames_refused;
 }
 
 bool in_reset() {

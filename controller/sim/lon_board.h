@@ -24,7 +24,8 @@
 //   4..7   sender board identifier (random per board)
 //   8      domain identifier length (0 to 6)
 //   9..14  domain identifier
-//   15     source subnet      16  source node (7 bits)
+//   15     source subnet      16  source node (7 bits, 1 to 127; a frame
+//          from node 0 is refused and counted)
 //   17     destination group
 //   18..19 network-variable selector (14 bits)
 //   20     value length n (at most 31)
@@ -87,6 +88,7 @@ int local_commands();          // local commands taken from the downlink byte
 uint8_t last_local_command();
 int frames_sent();
 int frames_received();        // frames taken from the channel for this board
+int frames_refused();         // channel frames refused for their source node 0
 bool in_reset();
 // The domain entry (15 bytes) and network-variable entry (3 bytes) stored.
 void domain_entry(int index, uint8_t out[15]);

@@ -68,6 +68,16 @@ void reset_controller(int n) {
     c.regs[kTflg] = 0x07;
 }
 
+// The bit rate of the bus timing registers: the 132 MHz clock divided by the
+// prescaler (bus timing 0, bits 5..0, plus 1) and by the time quanta of a bit (the
+// sync quantum, time segment 1 of bus timing 1 bits 3..0 plus 1, time segment 2 of
+// bits 6..4 plus 1).
+uint32_t bit_rate(const Controller &c) {
+    const uint32_t prescaler = (c.regs[kBtr0] & 0x3Fu) + 1u;
+    const uint32_t quanta = 1u + ((c.regs[kBtr1] & 0x0Fu) + 1u) + (((c.regs[kBtr1] >> 4) & 0x07u) + 1u);
+    return 132000000u / (prescaler * quanta);
+}
+
 bool on_bus(const Controller &c) { return (c.regs[kCtl0] & kInitRq) == 0 && (c.regs[kCtl1] & kCane) != 0 && !c.bus_off; }
 
 // Runs the controller's interrupt routine while something is there for it;
@@ -208,6 +218,7 @@ void write_reg(int n, uint32_t off, uint8_t v) {
                 c.member = canbus::attach("MSCAN" + std::to_string(n), on_frame,
                                           reinterpret_cast<void *>(static_cast<intptr_t>(n)));
             }
+            if (c.regs[kCtl1] & kCane) canbus::set_bit_rate("MSCAN" + std::to_string(n), bit_rate(c));
         }
         return;
     case kCtl1:

@@ -305,6 +305,55 @@ TEST(LadderCheck, ProgramsThatReachOutsideTheirAreasAreRefused) {
     }
 }
 
+// What a program writes lies in its data area: a write into its own header,
+// rung links or presets is refused when it is downloaded (such a program
+// would break its own rung ring and stop running its rungs); reading its own
+// words and writing its data sections stay allowed.
+TEST(LadderCheck, WritesIntoItsOwnProgramAreRefused) {
+    enum where { rung_link, valid_flag, preset_record, data_section };
+    struct row {
+        const char *what;
+        const char *program;   // %s: the operand at `where`
+        const char *placeholder;
+        where at;
+        bool valid;
+    };
+    const row rows[] = {
+        {"ote on the first rung's link", "rung\n xic mr_b[0]\n ote %s\n", "ll_b[0]", rung_link, false},
+        {"mov into the header's valid flag", "rung\n mov %s #0\n", "ll_i[0]", valid_flag, false},
+        {"bit set in the preset section", "rung\n obit 3 otl %s\n ton ll_t[0]\npreset ll_t[0] #4\n", "ll_b[0]",
+         preset_record, false},
+        {"ote in the data section", "rung\n xic mr_b[0]\n ote %s\n", "ll_b[0]", data_section, true},
+        {"xic reading the first rung's link", "rung\n xic %s\n ote ll_b[0]\n", "ll_b[1]", rung_link, true},
+    };
+    for (const row &w : rows) {
+        rig r;
+        char text[256];
+        // The same program with a table operand first: its sections give the addresses.
+        std::snprintf(text, sizeof text, w.program, w.placeholder);
+        r.download(text);
+        ASSERT_EQ(ll::rd(PgmA->valid), 1u) << w.what;
+        const uint32_t base = ll::nv_base(PgmA), start = ll::rd(PgmA->pgm_start);
+        const uint32_t addresses[] = {start + 12, base + 0x28, ll::rd(PgmA->rung_end) + 8, ll::rd(PgmA->preset_end)};
+        char operand[16];
+        std::snprintf(operand, sizeof operand, "@0x%08X", addresses[w.at]);
+        std::snprintf(text, sizeof text, w.program, operand);
+        testing_support::ConsoleCapture console;
+        r.download(text);
+        EXPECT_EQ(ll::rd(PgmA->valid), w.valid ? 1u : 0u) << w.what;
+        EXPECT_EQ(console.text().find("LL Pgm A refused") != std::string::npos, !w.valid) << w.what;
+    }
+    // A preset whose timer record lies in the rung section: its preset is
+    // written there at the start.
+    rig r;
+    r.download("rung\n ton ll_t[0]\npreset ll_t[0] #4\n");
+    std::string why;
+    ASSERT_TRUE(ll::check_program(PgmA, &why)) << why;
+    ll::wr(ll::rd(PgmA->rung_end) + 8 + 4, ll::rd(PgmA->pgm_start) + 16);
+    EXPECT_FALSE(ll::check_program(PgmA, &why));
+    EXPECT_NE(why.find("preset record"), std::string::npos) << why;
+}
+
 TEST(LadderCheck, BrokenRingsAndHeadersAreRefused) {
     struct row {
         const char *what;

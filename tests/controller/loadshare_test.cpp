@@ -325,6 +325,58 @@ TEST_F(LonBoard, ExecutiveConfiguresTheNode) {
     EXPECT_EQ(BlkType, 5);
 }
 
+// A channel frame: a peer-data update of the generators' domain to group 1,
+// selector 0, from a board other than this one.
+static std::vector<uint8> channel_frame(int source_node, uint16 a, uint16 b, uint16 c, uint16 d) {
+    std::vector<uint8> f(21 + 8, 0);
+    std::memcpy(f.data(), "LONF", 4);
+    f[4] = 0x12;   // another board's identifier
+    f[8] = 1;
+    f[9] = 0x5C;
+    f[16] = static_cast<uint8>(source_node);
+    f[17] = 1;
+    f[20] = 8;
+    const uint16 words[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        f[21 + 2 * i] = static_cast<uint8>(words[i] >> 8);
+        f[22 + 2 * i] = static_cast<uint8>(words[i] & 0xFF);
+    }
+    return f;
+}
+
+// Only the board's own turnaround carries source node 0: a frame from the
+// channel that claims node 0 is refused and counted, and the unit never
+// takes it for its own message; the same frame from node 3 is node 3's.
+TEST_F(LonBoard, ChannelFrameFromNodeZeroIsRefused) {
+    sPmnGenerator vars{};
+    vars.node_num = 7;
+    PMNstartflag = PMN_EXEC_CREATED;
+    pmnGeneratorslot = static_cast<INTEGER>(kBase);
+    RunPmnGenerator(&vars, 1);
+    pmn_exec_task(nullptr);
+    ASSERT_EQ(PMNstartflag, PMN_READY);
+    for (int t = 0; t < 4; ++t) io_pmn_LON_messages();
+    while (PmnReceiveMessage()) {
+    }
+    // A process master with its breaker closed at 100 % load.
+    const std::vector<uint8> forged = channel_frame(0, 20000, 20000, 0, 0xD809);
+    const int received = lonsim::frames_received();
+    lonsim::take_channel_frame(forged.data(), static_cast<int>(forged.size()));
+    EXPECT_EQ(lonsim::frames_refused(), 1);
+    EXPECT_EQ(lonsim::frames_received(), received);
+    for (int t = 0; t < 4; ++t) io_pmn_LON_messages();
+    EXPECT_EQ(PmnReceiveMessage(), 0) << "a forged own message reached the unit";
+
+    const std::vector<uint8> from3 = channel_frame(3, 20000, 20000, 0, 0xD809);
+    lonsim::take_channel_frame(from3.data(), static_cast<int>(from3.size()));
+    EXPECT_EQ(lonsim::frames_refused(), 1);
+    EXPECT_EQ(lonsim::frames_received(), received + 1);
+    for (int t = 0; t < 4; ++t) io_pmn_LON_messages();
+    ASSERT_EQ(PmnReceiveMessage(), 1);
+    EXPECT_EQ(src_node, 3);
+    EXPECT_EQ(NVIndexIn, 7);
+}
+
 TEST_F(LonBoard, UtilityConfigurationAndRefusedDomain) {
     // The board refuses the domain update but already holds subnet 0 and node 4.
     uint8 held[15] = {0x5C, 0, 0, 0, 0, 0, 0, 0x84, 1};

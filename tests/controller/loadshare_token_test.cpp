@@ -73,6 +73,7 @@ Outcome run(std::mt19937 &rng, int n, bool kill_holder, bool staggered, int pass
             my_node = static_cast<int16>(s.node);
             if (pass == s.request_at) s.requesting = true;
             PmnTokenTimers(&s.token);
+            s.token.bus_dead = dead ? 1 : 0;
             // Receiving.
             while (!s.inbox.empty() && s.inbox.front().at <= pass) {
                 const Message m = s.inbox.front();
@@ -82,8 +83,8 @@ Outcome run(std::mt19937 &rng, int n, bool kill_holder, bool staggered, int pass
                     int active = 0;
                     for (int t : s.seg_timeout) active += t != 0;
                     PmnTokenReceive(&s.token, m.from, m.replies, m.attempts, m.flags, s.node, active, s.requesting);
-                } else if (!(m.flags & 0x04)) {
-                    s.token.DeadbusRepliesIn[m.from] = 0;
+                } else {
+                    PmnTokenPeerData(&s.token, m.from, 1, (m.flags & 0x04) != 0);
                 }
             }
             if (pass % 5 == s.phase) {
@@ -102,6 +103,7 @@ Outcome run(std::mt19937 &rng, int n, bool kill_holder, bool staggered, int pass
                 for (int i = 0; i < 17; ++i) {
                     if (s.seg_timeout[i] == 0) {
                         s.token.reply_mask &= node_and_mask[i];
+                        if (i != 0) PmnTokenSilent(&s.token, i, s.node);
                     } else {
                         --s.seg_timeout[i];
                         ++s.seg_nodes;
@@ -222,14 +224,179 @@ TEST(DeadBusToken, LoneSetAndEqualAttemptsAndDeferredGrant) {
     PmnTokenReceive(&b, 2, a.reply_mask, 0, 0x01, 5, 2, 1);
     EXPECT_EQ(b.token_status, 3);
 
-    // A holder times out after 4000 passes without sending its deferred grants.
+    // A holder times out after 4000 passes: its grant output falls at once
+    // and its deferred grant goes to the set that waits.
     sPmnToken h;
     PmnTokenReset(&h);
     h.token_status = 3;
+    h.db_grant = 1;
     h.db_token_timer = 1;
     h.reply_defer[7] = 1;
     PmnTokenTimers(&h);
     PmnTokenEndOfPass(&h, 1, 3, 0);
     EXPECT_EQ(h.token_status, 0);
-    EXPECT_EQ(h.reply_mask, 0);
+    EXPECT_EQ(h.db_grant, 0);
+    EXPECT_EQ(h.reply_mask, node_or_mask[7]);
+}
+
+namespace {
+
+// A set on a bus that stays dead (nobody closes onto it here): whether it asks
+// for the token at all, and what it does once granted.
+struct Plan {
+    int node;
+    bool requests;
+    int release_after;   // passes it holds the grant before its request drops; -1 never (the hold times out)
+};
+
+struct Service {
+    int most_granted_at_once = 0;
+    std::vector<int> first_grant;   // per set: pass of its first grant, -1 never
+    int longest_wait = 0;           // longest stretch without a grant while some set still asked
+};
+
+// Drives the sets as their unit routines do (see run()); the messages travel
+// with random latency.
+Service serve(std::mt19937 &rng, const std::vector<Plan> &plans, int passes) {
+    const size_t n = plans.size();
+    std::vector<Set> sets(n);
+    std::vector<int> held(n, 0);
+    std::vector<bool> done(n, false);   // its request has dropped after a grant
+    Service out;
+    out.first_grant.assign(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        sets[i].node = plans[i].node;
+        sets[i].phase = static_cast<int>(rng() % 5);
+        PmnTokenReset(&sets[i].token);
+    }
+    std::uniform_int_distribution<int> latency(0, 3);
+    int waiting_since = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        int granted = 0;
+        for (size_t k = 0; k < n; ++k) {
+            Set &s = sets[k];
+            my_node = static_cast<int16>(s.node);
+            s.requesting = plans[k].requests && !done[k];
+            PmnTokenTimers(&s.token);
+            s.token.bus_dead = 1;
+            while (!s.inbox.empty() && s.inbox.front().at <= pass) {
+                const Message m = s.inbox.front();
+                s.inbox.pop_front();
+                s.seg_timeout[m.from] = 6;
+                if (m.token) {
+                    int active = 0;
+                    for (int t : s.seg_timeout) active += t != 0;
+                    PmnTokenReceive(&s.token, m.from, m.replies, m.attempts, m.flags, s.node, active, s.requesting);
+                } else {
+                    PmnTokenPeerData(&s.token, m.from, 1, (m.flags & 0x04) != 0);
+                }
+            }
+            if (pass % 5 == s.phase) {
+                const bool send = PmnTokenSlot(&s.token, s.requesting ? 1 : 0, 1) != 0;
+                s.seg_timeout[0] = 6;
+                for (Set &o : sets) {
+                    if (&o == &s) continue;
+                    const int at = pass + latency(rng);
+                    if (send)
+                        o.inbox.push_back({at, s.node, true, s.token.reply_mask,
+                                           static_cast<uint16>(s.token.my_attempts), s.token.deadbus_mask});
+                    o.inbox.push_back({at, s.node, false, 0, 0, s.requesting ? 0x04 : 0});
+                }
+                s.seg_nodes = 0;
+                for (int i = 0; i < 17; ++i) {
+                    if (s.seg_timeout[i] == 0) {
+                        s.token.reply_mask &= node_and_mask[i];
+                        if (i != 0) PmnTokenSilent(&s.token, i, s.node);
+                    } else {
+                        --s.seg_timeout[i];
+                        ++s.seg_nodes;
+                    }
+                }
+                if (s.token.token_status == 3) s.token.db_grant = 1;
+            }
+            PmnTokenEndOfPass(&s.token, s.requesting, s.node, s.seg_nodes == 1);
+            if (s.token.db_grant) {
+                ++granted;
+                if (out.first_grant[k] < 0) out.first_grant[k] = pass;
+                if (plans[k].release_after >= 0 && ++held[k] >= plans[k].release_after) done[k] = true;
+            }
+        }
+        if (granted > out.most_granted_at_once) out.most_granted_at_once = granted;
+        bool asking = false;
+        for (size_t k = 0; k < n; ++k) asking = asking || (plans[k].requests && !done[k]);
+        if (granted || !asking) waiting_since = pass;
+        if (pass - waiting_since > out.longest_wait) out.longest_wait = pass - waiting_since;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The token goes from set to set on a dead bus: at most one set is granted at
+// any moment; when the holder's request drops its deferred grants go out and
+// the next requester is served within a few slots, and so after a held token
+// times out (4000 passes, when its holder never closes); a set that does not
+// request grants the requesters instead of blocking them.
+TEST(DeadBusToken, EachRequesterIsServedInTurnAndNeverTwoAtOnce) {
+    struct Case {
+        const char *what;
+        std::vector<Plan> plans;
+        int passes;
+        int longest_wait;   // passes without a grant while a set asks, at most
+    } cases[] = {
+        {"two sets, the holder releases", {{2, true, 200}, {5, true, 200}}, 1500, 150},
+        {"three sets, each releases in turn", {{7, true, 150}, {3, true, 150}, {12, true, 150}}, 2000, 150},
+        {"two sets, the holder never closes", {{4, true, -1}, {9, true, -1}}, 12500, 150},
+        {"three sets, the holders never close", {{4, true, -1}, {9, true, -1}, {1, true, -1}}, 12500, 150},
+        {"a lone requester beside a set that never requests", {{6, false, 0}, {11, true, 300}}, 1500, 150},
+        {"two requesters beside a set that never requests", {{1, false, 0}, {8, true, 200}, {3, true, 200}}, 2000,
+         150},
+        {"a holder that never closes beside a set that never requests",
+         {{2, false, 0}, {5, true, -1}, {14, true, 300}}, 6000, 150},
+    };
+    std::mt19937 rng(20261219);
+    for (const Case &c : cases) {
+        int worst = 0;
+        for (int run = 0; run < 20; ++run) {
+            const Service s = serve(rng, c.plans, c.passes);
+            if (s.longest_wait > worst) worst = s.longest_wait;
+            ASSERT_LE(s.most_granted_at_once, 1) << c.what << ", run " << run;
+            for (size_t k = 0; k < c.plans.size(); ++k)
+                if (c.plans[k].requests) ASSERT_GE(s.first_grant[k], 0) << c.what << ", set " << k << ", run " << run;
+                else ASSERT_LT(s.first_grant[k], 0) << c.what << ", set " << k << " never asked, run " << run;
+            // Waiting counts from the first request; the hold time-outs
+            // themselves are the holders' own grants, not a wait.
+            ASSERT_LE(s.longest_wait, c.longest_wait) << c.what << ", run " << run;
+        }
+        std::printf("%s: 20 runs, at most %d passes without a grant while a set asked\n", c.what, worst);
+    }
+}
+
+// A set that does not request grants a requester while its own input shows
+// the bus dead, tells it so in each slot, and withdraws the grant, with one
+// last token message, once its bus comes alive or the requester stops.
+TEST(DeadBusToken, ASetThatDoesNotRequestGrantsOnlyWhileItsBusIsDead) {
+    sPmnToken n;
+    PmnTokenReset(&n);
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 0), 0) << "nothing to tell";
+    PmnTokenReceive(&n, 6, 0, 0, 0x02, 2, 2, 0);
+    EXPECT_EQ(n.reply_mask, 0) << "its bus is live";
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 1), 0);
+    PmnTokenReceive(&n, 6, 0, 0, 0x02, 2, 2, 0);
+    EXPECT_EQ(n.reply_mask, node_or_mask[6]);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(PmnTokenSlot(&n, 0, 1), 1) << slot;
+        EXPECT_EQ(n.deadbus_mask, 0x01) << slot;
+    }
+    // Its bus comes alive: the grant is withdrawn and said so once.
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 0), 1);
+    EXPECT_EQ(n.reply_mask, 0);
+    EXPECT_EQ(n.deadbus_mask, 0);
+    EXPECT_EQ(PmnTokenSlot(&n, 0, 0), 0);
+    // The requester's peer data without its request flag ends the grant as well.
+    PmnTokenSlot(&n, 0, 1);
+    PmnTokenReceive(&n, 6, 0, 0, 0x02, 2, 2, 0);
+    EXPECT_EQ(n.reply_mask, node_or_mask[6]);
+    PmnTokenPeerData(&n, 6, 1, 0);
+    EXPECT_EQ(n.reply_mask, 0);
 }

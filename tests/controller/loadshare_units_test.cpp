@@ -349,3 +349,231 @@ TEST_F(Units, LoadControlInterfacesFollowTheMasterAndGrantOnlyOnADeadNetwork) {
     PmnTenk(&m, 1);
     EXPECT_EQ(PmnToken.reply_mask, 0);
 }
+
+namespace {
+
+// What a unit sent in five passes after the network came up: the network
+// variable and the value bytes of each message.
+struct Sent {
+    int nv;
+    uint8 value[8];
+};
+
+std::vector<Sent> take_sent() {
+    std::vector<Sent> out;
+    while (out_tail[0]->full) {
+        Sent s{};
+        s.nv = out_tail[0]->msg[16];
+        std::memcpy(s.value, out_tail[0]->msg + 18, sizeof s.value);
+        out.push_back(s);
+        out_tail[0]->full = 0;
+        out_tail[0] = out_tail[0]->next;
+    }
+    return out;
+}
+
+template <typename V>
+std::vector<Sent> five_passes(void (*unit)(V *, int), V &v) {
+    LsDataOutBuffer[1] = 24;
+    LsDataOutBuffer[16] = 6;
+    MasterSyncOutBuffer[1] = 20;
+    MasterSyncOutBuffer[16] = 5;
+    my_node = static_cast<int16>(v.node_num);
+    PMNstartflag = 0;
+    unit(&v, 1);
+    PMNstartflag = PMN_READY;
+    std::vector<Sent> all;
+    for (int pass = 0; pass < 5; ++pass) {
+        unit(&v, 1);
+        for (const Sent &s : take_sent()) all.push_back(s);
+    }
+    return all;
+}
+
+// The word at a byte offset of the value of the first message on `nv` whose
+// status word (bytes 6, 7) is of `type` (-1: any message on `nv`); -1 when none went out.
+int word_sent(const std::vector<Sent> &sent, int nv, int type, int offset) {
+    for (const Sent &s : sent) {
+        if (s.nv != nv) continue;
+        if (type >= 0 && (s.value[6] >> 4) != type) continue;
+        return s.value[offset] << 8 | s.value[offset + 1];
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Every scaled value goes out as the nearest end of its word's range when it
+// lies past it: a signed word stops at 32767 and -32768, the master interface's
+// load word, which every receiver reads unsigned, at 0 and 65535.
+TEST_F(Units, ScaledWordsStopAtTheEndsOfTheirRange) {
+    enum Unit { kGen, kUtil, kTie, kVorb, kTenk };
+    enum Field { kLoad, kPf, kBias };
+    struct Case {
+        Unit unit;
+        Field field;
+        REAL value;
+        int expected;
+    } cases[] = {
+        {kGen, kLoad, 200.0f, 32767},   {kGen, kLoad, -200.0f, 0x8000},  {kGen, kPf, 2.0f, 32767},
+        {kGen, kPf, -2.0f, 0x8000},     {kGen, kBias, 400.0f, 32767},    {kGen, kBias, -400.0f, 0x8000},
+        {kUtil, kLoad, 200.0f, 32767},  {kUtil, kLoad, -1e9f, 0x8000},   {kUtil, kPf, 1e9f, 32767},
+        {kUtil, kPf, -2.0f, 0x8000},    {kUtil, kBias, 200.0f, 32767},   {kUtil, kBias, -200.0f, 0x8000},
+        {kTie, kBias, 200.0f, 32767},   {kTie, kBias, -200.0f, 0x8000},  {kVorb, kLoad, 170.0f, 32767},
+        {kVorb, kLoad, -170.0f, 0x8000}, {kVorb, kPf, 2.0f, 32767},      {kVorb, kPf, -2.0f, 0x8000},
+        {kTenk, kLoad, 200.0f, 40000},  {kTenk, kLoad, 400.0f, 65535},   {kTenk, kLoad, -10.0f, 0},
+        {kTenk, kPf, 2.0f, 32767},      {kTenk, kPf, -2.0f, 0x8000},     {kTenk, kBias, 200.0f, 32767},
+        {kTenk, kBias, -200.0f, 0x8000},
+    };
+    static const char *const unit_names[] = {"generator", "utility", "tie-breaker", "load-control interface",
+                                             "master interface"};
+    static const char *const field_names[] = {"load", "power factor", "synchronising bias"};
+    for (const Case &c : cases) {
+        std::vector<Sent> sent;
+        // Peer data on variable 6 (word A load, word B power factor), the
+        // bias in the first word of the synchronisation message on variable 5.
+        int type = -1;
+        switch (c.unit) {
+        case kGen: {
+            sPmnGenerator g{};
+            g.node_num = 6;
+            g.bus_seg_A = 1;
+            g.send_sync = c.field == kBias;
+            (c.field == kLoad ? g.load : c.field == kPf ? g.pf : g.in_sync_bias) = c.value;
+            sent = five_passes(PmnGenerator, g);
+            type = 0x0;
+            break;
+        }
+        case kUtil: {
+            sPmnUtility u{};
+            u.node_num = 4;
+            u.bus_seg_A = 1;
+            u.master_control = 1;
+            u.send_sync = c.field == kBias;
+            (c.field == kLoad ? u.load_command : c.field == kPf ? u.pf_command : u.sync_bias) = c.value;
+            sent = five_passes(PmnUtility, u);
+            type = 0x3;
+            break;
+        }
+        case kTie: {
+            sPmnTieBreaker t{};
+            t.node_num = 9;
+            t.bus_seg_A = 1;
+            t.send_sync = 1;
+            t.sync_bias = c.value;
+            sent = five_passes(PmnTieBreaker, t);
+            break;
+        }
+        case kVorb: {
+            sPmnVorb v{};
+            v.node_num = 3;
+            v.load_share = v.pf_share = 1;
+            (c.field == kLoad ? v.load : v.pf) = c.value;
+            sent = five_passes(PmnVorb, v);
+            break;
+        }
+        case kTenk: {
+            sPmnTenk m{};
+            m.node_num = 1;
+            m.send_sync = c.field == kBias;
+            (c.field == kLoad ? m.load : c.field == kPf ? m.pf : m.sync_bias) = c.value;
+            sent = five_passes(PmnTenk, m);
+            break;
+        }
+        }
+        const int got = c.field == kBias ? word_sent(sent, 5, -1, 0)
+                                         : word_sent(sent, 6, c.unit == kVorb || c.unit == kTenk ? -1 : type,
+                                                     c.field == kLoad ? 0 : 2);
+        EXPECT_EQ(got, c.expected) << unit_names[c.unit] << " " << field_names[c.field] << " " << c.value;
+    }
+}
+
+// Two controllers set to the same node number: the one under test hears its
+// own number from the network (the other one's peer data and token
+// requests). It reports the duplicated number as its error and takes no part
+// in the dead-bus token, so it is never granted; once the other falls silent
+// the alarm clears and, alone on its segment, it obtains the token.
+TEST_F(Units, AUnitHearingItsOwnNodeNumberReportsItAndNeverCloses) {
+    struct Outputs {
+        QXBOOLEAN grant = 0, err_flag = 0;
+        INTEGER err_num = 0;
+    };
+    struct Kind {
+        const char *what;
+        void (*pass)(Outputs &, bool first);
+        uint16 peer_type;   // type of the other unit's peer data
+    } kinds[] = {
+        {"generator",
+         [](Outputs &o, bool first) {
+             static sPmnGenerator g;
+             if (first) {
+                 g = sPmnGenerator{};
+                 g.node_num = 3;
+                 g.bus_seg_A = 1;
+                 g.db_request = g.deadbus = 1;
+                 g.db_grant = &o.grant;
+                 g.err_flag = &o.err_flag;
+                 g.err_num = &o.err_num;
+             }
+             PmnGenerator(&g, 1);
+         },
+         0x0000},
+        {"utility",
+         [](Outputs &o, bool first) {
+             static sPmnUtility u;
+             if (first) {
+                 u = sPmnUtility{};
+                 u.node_num = 3;
+                 u.bus_seg_A = 1;
+                 u.db_request = u.deadbus = 1;
+                 u.db_grant = &o.grant;
+                 u.err_flag = &o.err_flag;
+                 u.err_num = &o.err_num;
+             }
+             PmnUtility(&u, 1);
+         },
+         0x2000},
+    };
+    // What the unit sent comes back to it as source 0, as the board's turnaround returns it.
+    auto echo = [] {
+        for (const Sent &m : take_sent())
+            if (m.nv == 6) push(update(0, 7, std::vector<uint8>(m.value, m.value + 8)));
+    };
+    LsDataOutBuffer[1] = 24;
+    LsDataOutBuffer[16] = 6;
+    for (const Kind &k : kinds) {
+        Outputs o;
+        my_node = 3;
+        PMNstartflag = 0;
+        k.pass(o, true);
+        PMNstartflag = PMN_READY;
+        int granted = 0, alarm_from = -1;
+        for (int pass = 0; pass < 300; ++pass) {
+            if (pass % 5 == 2) {
+                // The other node 3 asks for the token on the same dead segment.
+                push(peer(3, 0, 0, 0x5678, 0x1800 | 0x02));
+                push(peer(3, 0, 0, 0, static_cast<uint16>(k.peer_type | 0x0800 | 0x04)));
+            }
+            k.pass(o, false);
+            echo();
+            granted += o.grant != 0;
+            if (o.err_flag && o.err_num == 3 && alarm_from < 0) alarm_from = pass;
+        }
+        EXPECT_EQ(granted, 0) << k.what;
+        EXPECT_EQ(alarm_from, 2) << k.what << ": the duplicate is reported with the first message";
+        EXPECT_EQ(o.err_flag, 1u) << k.what;
+        EXPECT_EQ(o.err_num, 3) << k.what;
+        EXPECT_EQ(PmnNodes.activeNetworkTimeout[3], 0) << k.what << ": the other's messages stay out of the tables";
+        EXPECT_GT(PmnNodes.own_number_messages, 0) << k.what;
+        // The other node 3 falls silent: the alarm holds for its time, then clears.
+        int cleared_after = -1;
+        for (int pass = 0; pass < 300 && !o.grant; ++pass) {
+            k.pass(o, false);
+            echo();
+            if (cleared_after < 0 && !o.err_flag) cleared_after = pass;
+        }
+        EXPECT_GE(cleared_after, PMN_OWN_NUMBER_HOLD - 5) << k.what;
+        EXPECT_LE(cleared_after, PMN_OWN_NUMBER_HOLD + 1) << k.what;
+        EXPECT_EQ(o.grant, 1u) << k.what << ": alone on its segment it obtains the token";
+    }
+}

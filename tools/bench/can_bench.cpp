@@ -14,6 +14,24 @@
 // It prints each figure and the ratio of (b) and (c) to (a).
 //
 //   can_bench [N]        (default N: 20000 round trips per measurement)
+//
+// With --full-bus it measures instead the port on a full 1 Mbit/s bus beside the
+// same run on an idle bus: a node, a member of the bus in this program as a
+// simulated node of the hardware is, sends the port's event-driven RPDO 2 every
+// 2 ms with a count; on the full bus a peer in a process of its own sends over UDP
+// 8-byte frames between other nodes, of a lower priority than the node's, in bursts
+// of 10 a millisecond, above the 7,400 a second that the bus carries. The port's
+// 10 ms rate group is a task of the host kernel released by a tick thread under the
+// interrupt lock; a release that finds the group's last pass unfinished is a slip.
+// Printed per run: releases and slips, the frames the port received, its receive
+// FIFO's overflows, the node's frames that reached the port, and the CPU time of
+// this process (the port, the bus with its UDP port, the kernel and the node) per
+// second and per received frame; then the CPU per frame of the full bus beyond the
+// idle run.
+//
+//   can_bench --full-bus [SECONDS]   (default 8 s a run)
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,6 +50,8 @@
 #include "can_bus.h"
 #include "co_fixture.h"
 #include "mscan_sim.h"
+#include "vxhost.h"
+#include "../common/tool_options.h"
 
 namespace {
 
@@ -93,9 +113,177 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
+// ---- The full bus ----------------------------------------------------------------
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The flooding peer's process: bursts of 10 frames a millisecond for `seconds`.
+pid_t start_flood(int bus_port, double seconds) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int other = udp_socket();
+    const sockaddr_in bus = loopback(bus_port);
+    const uint8_t bytes[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = Clock::now();
+    while (Clock::now() < end) {
+        for (int i = 0; i < 10; ++i) send_frame(other, bus, 0x4B0, bytes, 8);
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
+    }
+    _exit(0);
+}
+
+struct RateGroup {
+    SEM_ID release = nullptr;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> stop{false};
+    std::atomic<long long> passes{0};
+};
+
+void *rate_group_task(void *param) {
+    auto *g = static_cast<RateGroup *>(param);
+    while (!g->stop.load()) {
+        if (semTake(g->release, WAIT_FOREVER) != 0) continue;
+        if (g->stop.load()) break;
+        CanOpen(0, 10);
+        g->passes.fetch_add(1);
+        g->busy.store(false);
+    }
+    return nullptr;
+}
+
+std::atomic<uint32_t> g_rpdo2{0};
+void count_rpdo2(CallbackEventType *e) {
+    if (e->EventType == RPDO_RECEIVED && e->EventInfo == 2) g_rpdo2.fetch_add(1);
+}
+
+struct FullBusRun {
+    long long releases = 0, slips = 0;
+    uint32_t received = 0, overflows = 0, node_got = 0, node_sent = 0;
+    double cpu_s = 0, seconds = 0;
+};
+
+FullBusRun full_bus_run(bool flood, double seconds) {
+    FullBusRun out;
+    canbus::reset();
+    mscan_sim::reset();
+    const int bus_port = canbus::listen_udp("MSCAN0", 0);
+    CoFixture fx(0);
+    fx.image.BaudRate = 1000;
+    fx.image.CallBackFunction = count_rpdo2;
+    g_rpdo2 = 0;
+    if (CanOpenInit(&fx.image, 1) != 0) {
+        std::fprintf(stderr, "the port could not be opened\n");
+        std::exit(1);
+    }
+    RateGroup g;
+    g.release = semCCreate(0, 0);
+    const QXOS_PROCESSID task =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(rate_group_task), 65536, 50, "tRg10", &g);
+    QXOS_ResumeProcess(task);
+    // The node: a member of the bus, as a simulated node of the hardware is.
+    const int node = canbus::attach("MSCAN0", nullptr, nullptr);
+    canbus::Frame start;
+    start.len = 2;
+    start.data[0] = 0x01;
+    start.data[1] = 0x05;
+    canbus::send(node, start);   // NMT: node 5 operational
+    std::atomic<bool> node_stop{false};
+    std::thread node_thread([&] {
+        auto next = Clock::now();
+        while (!node_stop.load()) {
+            canbus::Frame f;
+            f.can_id = 0x305;
+            f.len = 4;
+            ++out.node_sent;
+            std::memcpy(f.data, &out.node_sent, 4);
+            canbus::send(node, f);
+            next += std::chrono::milliseconds(2);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    const pid_t flooding = flood ? start_flood(bus_port, seconds) : -1;
+
+    const double cpu0 = cpu_seconds();
+    const auto t0 = Clock::now();
+    const uint32_t rx0 = fx.image.RxCounter;
+    auto next = t0;
+    const auto t_end = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < t_end) {
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+        const int key = intLock();
+        ++out.releases;
+        if (g.busy.exchange(true)) ++out.slips;
+        semGive(g.release);
+        intUnlock(key);
+    }
+    out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    out.cpu_s = cpu_seconds() - cpu0;
+    node_stop.store(true);
+    node_thread.join();
+    if (flooding > 0) waitpid(flooding, nullptr, 0);
+    int key = intLock();
+    out.received = fx.image.RxCounter - rx0;
+    intUnlock(key);
+    // The node's last frames: one more pass takes them.
+    usleep(20000);
+    key = intLock();
+    g.busy.store(true);
+    semGive(g.release);
+    intUnlock(key);
+    usleep(50000);
+    g.stop.store(true);
+    semGive(g.release);
+    usleep(50000);
+    out.overflows = fx.image.RxOverFlowCounter;
+    out.node_got = g_rpdo2.load();
+    CanOpenClose();
+    CanOpenInit(nullptr, 0);
+    canbus::reset();
+    return out;
+}
+
+int full_bus(double seconds) {
+    const FullBusRun idle = full_bus_run(false, seconds);
+    const FullBusRun full = full_bus_run(true, seconds);
+    std::printf("%-9s %9s %6s %10s %9s %11s %10s %12s\n", "bus", "releases", "slips", "received", "overflows",
+                "node frames", "CPU ms/s", "CPU us/frame");
+    for (const auto &[name, r] : {std::make_pair("idle", idle), std::make_pair("full", full)}) {
+        const double per_frame = r.received > 0 ? 1e6 * r.cpu_s / r.received : 0.0;
+        std::printf("%-9s %9lld %6lld %10u %9u %5u/%-5u %10.1f %12.2f\n", name, r.releases, r.slips, r.received,
+                    r.overflows, r.node_got, r.node_sent, 1e3 * r.cpu_s / r.seconds, per_frame);
+    }
+    const double extra = full.received > idle.received
+                             ? 1e6 * (full.cpu_s - idle.cpu_s) / static_cast<double>(full.received - idle.received)
+                             : 0.0;
+    std::printf("CPU per frame of the full bus beyond the idle run: %.2f us (%.0f frames/s carried)\n", extra,
+                full.received / full.seconds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: can_bench [N]\n"
+        "       can_bench --full-bus [S]\n"
+        "Benchmark of the CANopen runtime on a simulated bus, run by hand: raw UDP round\n"
+        "trips, SDO round trips and frames through the controller's port, and the PDO\n"
+        "round trip, with their ratios to the raw transport.\n"
+        "  N           round trips per measurement (default 20000)\n"
+        "  --full-bus  a peer at the whole bit rate of a 1 Mbit/s bus into a CANopen port for\n"
+        "              S seconds (default 8), beside the same run with an idle bus\n"
+        "  --help      this text\n";
+    tool_options::check(argc, argv, usage, {{"--full-bus", false}});
+    if (argc > 1 && std::strcmp(argv[1], "--full-bus") == 0) return full_bus(argc > 2 ? std::atof(argv[2]) : 8.0);
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
 
     // (a) raw UDP round trips against an echo socket.

@@ -284,6 +284,38 @@ TEST_F(CanOpenStack, SdoServerAnswersAndAborts) {
     EXPECT_TRUE(sdo(tap, {0x40, 0x00, 0x10, 0, 0, 0, 0, 0}).empty());
 }
 
+// A PDO COB-ID on an identifier that NMT, SYNC, an SDO or an error-control frame
+// uses would never reach the PDO (or would take that service's frames): the server
+// refuses it as an invalid value and keeps the COB-ID it had. A COB-ID that leaves
+// the PDO not valid, and a free identifier, are stored.
+TEST_F(CanOpenStack, SdoServerRefusesReservedIdentifiersAsPdoCobIds) {
+    CoFixture fx;
+    Tap tap("MSCAN0");
+    start(fx, tap, false);   // pre-operational
+    auto write_cobid = [&](uint8_t index_high, uint32_t cobid) {
+        return sdo(tap, {0x23, 0x00, index_high, 1, static_cast<uint8_t>(cobid), static_cast<uint8_t>(cobid >> 8),
+                         static_cast<uint8_t>(cobid >> 16), static_cast<uint8_t>(cobid >> 24)});
+    };
+    const uint32_t refused[] = {0x000, 0x001, 0x07F, 0x080, 0x101, 0x180, 0x585, 0x5FF, 0x605,
+                                0x67F, 0x6E0, 0x6FF, 0x701, 0x705, 0x77F, 0x780, 0x7FF};
+    const std::vector<uint8_t> stored{0x60, 0x00, 0x18, 1, 0, 0, 0, 0};
+    // A valid PDO takes a new COB-ID only once it is made not valid.
+    EXPECT_EQ(write_cobid(0x14, 0x80000205u), (std::vector<uint8_t>{0x60, 0x00, 0x14, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(write_cobid(0x18, 0x80000185u), stored);
+    for (uint8_t index_high : {0x14, 0x18}) {   // a receive PDO and a transmit PDO
+        for (uint32_t id : refused) {
+            EXPECT_EQ(write_cobid(index_high, id), abort_of(0x00, index_high, 1, 0x06090030))
+                << std::hex << "PDO record 0x" << int(index_high) << "00, identifier 0x" << id;
+        }
+    }
+    EXPECT_EQ(fx.rpdo[0].CobId, 0x80000205u);
+    EXPECT_EQ(fx.tpdo[0].CobId, 0x80000185u);
+    EXPECT_EQ(write_cobid(0x18, 0x80000705u), stored);   // not valid: any identifier
+    EXPECT_EQ(fx.tpdo[0].CobId, 0x80000705u);
+    EXPECT_EQ(write_cobid(0x18, 0x181), stored);
+    EXPECT_EQ(fx.tpdo[0].CobId, 0x181u);
+}
+
 TEST_F(CanOpenStack, SdoClientAnswersReachEveryChannelOfTheirCobId) {
     CoFixture fx;
     Tap tap("MSCAN0");
@@ -295,6 +327,82 @@ TEST_F(CanOpenStack, SdoClientAnswersReachEveryChannelOfTheirCobId) {
     EXPECT_EQ(fx.response2.ReceiveFlag, 1);
     EXPECT_EQ(fx.response.ReceiveData[4], 1);
     EXPECT_EQ(std::memcmp(fx.response.ReceiveData, fx.response2.ReceiveData, 8), 0);
+}
+
+// Transfers with one node go one at a time, in the order they were asked for: each
+// answer reaches only the repository of its transfer, an answer for another object
+// ends nothing, a node that does not answer ends its transfer after the time-out
+// with the client's abort (sent to the node too), and the next transfer goes out.
+// A transfer with another node goes out at once.
+TEST_F(CanOpenStack, SdoClientTransfersQueuePerNodeAndTimeOut) {
+    CoFixture fx;
+    Tap tap("MSCAN0");
+    start(fx, tap, false);
+    ClientSdoResponseStruct r[4] = {};
+    auto upload = [](uint16_t index, uint8_t sub) {
+        CanOpenMessageSt m{};
+        m.DataByte[0] = 0x40;
+        m.DataByte[1] = static_cast<uint8_t>(index);
+        m.DataByte[2] = static_cast<uint8_t>(index >> 8);
+        m.DataByte[3] = sub;
+        return m;
+    };
+    CanOpenMessageSt q[4] = {upload(0x1000, 0), upload(0x1018, 1), upload(0x1017, 0), upload(0x1000, 0)};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(CanOpenSdoRequest(0, 0x20, &q[i], &r[i]), 0);
+    ASSERT_EQ(CanOpenSdoRequest(0, 0x21, &q[3], &r[3]), 0);
+    EXPECT_EQ(CanOpenSdoPending(0, 0x20), 3);
+    auto requests = [&](uint32_t cob) {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto &f : tap.of(cob)) out.push_back(data_of(f));
+        return out;
+    };
+    const std::vector<uint8_t> first{0x40, 0x00, 0x10, 0, 0, 0, 0, 0}, second{0x40, 0x18, 0x10, 1, 0, 0, 0, 0},
+        third{0x40, 0x17, 0x10, 0, 0, 0, 0, 0};
+    EXPECT_EQ(requests(0x620), (std::vector<std::vector<uint8_t>>{first}));
+    EXPECT_EQ(requests(0x621), (std::vector<std::vector<uint8_t>>{first}));
+
+    // Both answers of one pass: each to its own transfer.
+    tap.send(0x5A0, {0x43, 0x00, 0x10, 0, 0x91, 0x01, 0x02, 0x00});
+    tap.send(0x5A1, {0x43, 0x00, 0x10, 0, 0x55, 0, 0, 0});
+    CanOpenProcessRx(0);
+    EXPECT_EQ(r[0].ReceiveFlag, 1);
+    EXPECT_EQ(r[0].ReceiveData[4], 0x91);
+    EXPECT_EQ(r[3].ReceiveFlag, 1);
+    EXPECT_EQ(r[3].ReceiveData[4], 0x55);
+    EXPECT_EQ(r[1].ReceiveFlag, 0);
+    EXPECT_EQ(requests(0x620), (std::vector<std::vector<uint8_t>>{first, second}));
+
+    // An answer for another object is not the second transfer's.
+    tap.send(0x5A0, {0x43, 0x00, 0x10, 0, 0x77, 0, 0, 0});
+    CanOpenProcessRx(0);
+    EXPECT_EQ(r[1].ReceiveFlag, 0);
+    EXPECT_EQ(r[0].ReceiveFlag, 1);
+
+    // No answer: after the time-out, counted by the port's passes, the client aborts.
+    for (int ms = 0; ms + 10 < CO_SDO_TIMEOUT_MS; ms += 10) CanOpen(0, 10);
+    EXPECT_EQ(r[1].ReceiveFlag, 0);
+    CanOpen(0, 10);
+    const std::vector<uint8_t> timed_out{0x80, 0x18, 0x10, 1, 0x00, 0x00, 0x04, 0x05};
+    EXPECT_EQ(r[1].ReceiveFlag, 1);
+    EXPECT_EQ(std::vector<uint8_t>(r[1].ReceiveData, r[1].ReceiveData + 8), timed_out);
+    EXPECT_EQ(requests(0x620), (std::vector<std::vector<uint8_t>>{first, second, timed_out, third}));
+
+    // The node's abort ends the third.
+    tap.send(0x5A0, {0x80, 0x17, 0x10, 0, 0x00, 0x00, 0x02, 0x06});
+    CanOpenProcessRx(0);
+    EXPECT_EQ(r[2].ReceiveFlag, 1);
+    EXPECT_EQ(r[2].ReceiveData[0], 0x80);
+    EXPECT_EQ(CanOpenSdoPending(0, 0x20), 0);
+
+    // Refusals: a node out of range, a full queue, a port that is not open.
+    EXPECT_EQ(CanOpenSdoRequest(0, 0, &q[0], &r[0]), -1);
+    EXPECT_EQ(CanOpenSdoRequest(0, 128, &q[0], &r[0]), -1);
+    int taken = 0;
+    while (CanOpenSdoRequest(0, 0x22, &q[0], &r[0]) == 0 && taken < 100) ++taken;
+    EXPECT_EQ(taken, 16);
+    EXPECT_EQ(CanOpenSdoRequest(1, 0x20, &q[0], &r[0]), -1);
+    CanOpenClose();
+    EXPECT_EQ(CanOpenSdoPending(0, 0x22), 0);
 }
 
 TEST_F(CanOpenStack, DriverSetUpLoopBackAndTransmitPop) {

@@ -199,7 +199,7 @@ TEST_F(SerialRow, ReadsGiveUpAfterTheirTimeOut) {
     control(TCPROTOCOL, 2);
     start = Clock::now();
     EXPECT_EQ(xttyread_VxCpu(&row, buf, sizeof buf), QXIO_TIMEOUT);
-    EXPECT_GE(elapsed_ms(start), 25);
+    EXPECT_GE(elapsed_ms(start), 50) << "a frame-mode read waits the whole time set";
     EXPECT_EQ(xttygetc_VxCpu(&row), QXIO_TIMEOUT);
     control(TCTIMEOUT, 0);
     // Without a time-out a getc with nothing to read still returns.
@@ -208,6 +208,21 @@ TEST_F(SerialRow, ReadsGiveUpAfterTheirTimeOut) {
     EXPECT_LT(elapsed_ms(start), 1000);
     put(master, "Q");
     EXPECT_TRUE(eventually([&] { return xttygetc_VxCpu(&row) == 'Q'; }, 2000));
+}
+
+// A reply that comes in the second half of the time set is still read.
+TEST_F(SerialRow, FrameModeReadTakesAReplyLateInItsTimeOut) {
+    control(TCPROTOCOL, 2);
+    ASSERT_EQ(control(TCTIMEOUT, 2000), 0);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        put(master, "late");
+    });
+    char buf[16];
+    const int n = xttyread_VxCpu(&row, buf, sizeof buf);
+    late.join();
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(std::string(buf, 4), "late");
 }
 
 TEST_F(SerialRow, AbortEndsAWaitingRead) {
@@ -643,8 +658,8 @@ TEST_F(TcpRow, TimeOutCountsTenMillisecondPolls) {
 }
 
 // One call puts together a frame whose pieces come while it waits; what is
-// not a whole frame (a few bytes, part of a frame, part of a frame whose peer
-// has closed) still waits out the whole time-out.
+// not a whole frame (a few bytes, part of a frame) still waits out the whole
+// time-out, unless its peer has closed.
 TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
     vxtcpcntl_WSock(&row, TCTIMEOUT, 1000, 0);
     const std::string whole = header(5) + "HELLO";
@@ -659,7 +674,9 @@ TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
     sender.join();
     EXPECT_EQ(std::string(buf, 11), whole);
     vxtcpcntl_WSock(&row, TCTIMEOUT, 100, 0);
-    // Each case adds its bytes to those of the one before.
+    // Each case adds its bytes to those of the one before. Parts wait the
+    // time-out; part of a frame whose peer has closed its side never completes,
+    // and the receive fails without waiting.
     struct Case {
         const char* what;
         std::string bytes;
@@ -674,8 +691,10 @@ TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
         if (c.close_peer) ::shutdown(peer, SHUT_WR);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const auto start = Clock::now();
-        EXPECT_EQ(frame(buf, sizeof buf), QXIO_TIMEOUT) << c.what;
-        EXPECT_GE(elapsed_ms(start), 110) << c.what;
+        EXPECT_EQ(frame(buf, sizeof buf), c.close_peer ? QXIO_FAIL : QXIO_TIMEOUT) << c.what;
+        if (!c.close_peer) {
+            EXPECT_GE(elapsed_ms(start), 110) << c.what;
+        }
     }
 }
 
