@@ -1029,42 +1029,19 @@ int gen_pid_sample(block_rec& b) {
 }
 }  // namespace
 
-bool dispatch_control_blocks(const char* template_name, block_rec* block) {
-    static const struct {
-        const char* type;
-        blk_generator gen;
-    } k_rows[] = {
-        {"CURVE_2D_S", gen_curve_2d_s},
-        {"SPLINE_3", gen_spline_3},
-        {"LAG", gen_lag},
-        {"LAG_2", gen_lag_2},
-        {"LEAD", gen_lead},
-        {"LEAD_2", gen_lead_2},
-        {"LEAD_LAG", gen_lead_lag},
-        {"LEADLAG_2", gen_leadlag_2},
-        {"PID", gen_pid},
-        {"PID_DB", gen_pid_db},
-        {"PID_ENGA", gen_pid_enga},
-        {"PID_ENGALG", gen_pid_engalg},
-        {"PID_SAMPLE", gen_pid_sample},
-        {"SAMP_TUNE", gen_samp_tune},
-        {"SAMP_ITUNE", gen_samp_itune},
-        {"SAMP_BTUNE", gen_samp_btune},
-        {"SAMP_CTUNE", gen_samp_ctune},
-        {"QUILLON", gen_quillon_block},
-        {"RTC", gen_rtc},
-        {"NV_LOG", gen_nv_log},
-        {"DIG_FILTER", gen_dig_filter},
-        {"ETHNETSTAT", gen_ethnetstat},
-    };
-    if (template_name == nullptr || block == nullptr) return false;
-    for (const auto& row : k_rows) {
-        if (std::strcmp(template_name, row.type) != 0) continue;
-        row.gen(*block);
-        return true;
-    }
-    return false;
-}
+// The generators of this file's block types that the registry calls here (the others are
+// declared in the family headers).
+namespace blk_control {
+int gen_lag(block_rec& block) { return ::gen_lag(block); }
+int gen_lag_2(block_rec& block) { return ::gen_lag_2(block); }
+int gen_lead(block_rec& block) { return ::gen_lead(block); }
+int gen_lead_2(block_rec& block) { return ::gen_lead_2(block); }
+int gen_lead_lag(block_rec& block) { return ::gen_lead_lag(block); }
+int gen_leadlag_2(block_rec& block) { return ::gen_leadlag_2(block); }
+int gen_pid_enga(block_rec& block) { return ::gen_pid_enga(block); }
+int gen_pid_engalg(block_rec& block) { return ::gen_pid_engalg(block); }
+int gen_pid_sample(block_rec& block) { return ::gen_pid_sample(block); }
+}  // namespace blk_control
 
 void gen_samp_itune_copy(const char*, block_rec* block, void*) {
     emit(output_streams.tmp_init, "   %s = %s;   /* SAMP_ITUNE.SAMP_ITUNE = SAMP_ITUNE.TUNE */\n",

@@ -3,8 +3,18 @@
 
 struct block_rec;
 
-// Writes the code of a control block; true when it claimed the block.
-bool dispatch_control_blocks(const char* template_name, block_rec* block);
+// The generators of the lag, lead and sampled PID block types.
+namespace blk_control {
+int gen_lag(block_rec& block);
+int gen_lag_2(block_rec& block);
+int gen_lead(block_rec& block);
+int gen_lead_2(block_rec& block);
+int gen_lead_lag(block_rec& block);
+int gen_leadlag_2(block_rec& block);
+int gen_pid_enga(block_rec& block);
+int gen_pid_engalg(block_rec& block);
+int gen_pid_sample(block_rec& block);
+}  // namespace blk_control
 
 // PID controllers whose control law is the base layer's pid and pid_db, with their
 // coefficients from tune_pid.

@@ -1,4 +1,4 @@
-// The standard-block dispatcher, the unit-delay blocks and the end-of-group pass.
+// The unit-delay blocks and the end-of-group pass.
 #pragma once
 
 #include <cstddef>
@@ -6,22 +6,6 @@
 #include "blocks/gen_util.h"
 
 struct block_rec;
-
-// Offers a block to the standard generators: when `template_name` (the block's template
-// name, compared exactly) is one of the standard types, the type's generator writes
-// the block's code into the current block-code stream and the result is true; else
-// false, and the code writer tries its next dispatcher. `flag` is the code writer's
-// flag (always 0); no standard generator reads it.
-bool dispatch_blk_gen(const char* template_name, block_rec* block, int flag);
-
-// One row of the dispatch table, in the order the names are compared. A row whose
-// generator is null is a standard type whose generator is not part of the program
-// yet: it is not claimed.
-struct blk_gen_row {
-    const char* type_name;
-    blk_generator generator;
-};
-const blk_gen_row* blk_gen_table(size_t& count);
 
 // Writes the second half of the group's unit delays and sequence steps after the
 // group's last block: each unit delay's output takes the value stored on this pass,

@@ -546,25 +546,30 @@ int gen_calc_plus(block_rec& b) {
 }
 }  // namespace
 
-bool dispatch_blk_math(const char* template_name, block_rec* block) {
-    static const struct {
-        const char* type;
-        blk_generator gen;
-    } k_rows[] = {
-        {"ABSOLUTE", gen_absolute},       {"ADD", gen_add},         {"I_ADD", gen_i_add},
-        {"AND", gen_and},                 {"CALCULATE", gen_calculate}, {"CALC_PLUS", gen_calc_plus},
-        {"DIVIDE", gen_divide},           {"I_DIVIDE", gen_i_divide},   {"E_TO_X", gen_e_to_x},
-        {"LOG", gen_log},                 {"MULTIPLY", gen_multiply},   {"I_MULTIPLY", gen_i_multiply},
-        {"NAND", gen_nand},               {"NEGATE", gen_negate},       {"NOR", gen_nor},
-        {"NOT", gen_not},                 {"OR", gen_or},               {"RUNNING_AVG", gen_running_avg},
-        {"SUBTRACT", gen_subtract},       {"I_SUBTRACT", gen_i_subtract}, {"SQRT", gen_sqrt},
-        {"XNOR", gen_xnor},               {"XOR", gen_xor},             {"X_TO_Y", gen_x_to_y},
-    };
-    if (template_name == nullptr || block == nullptr) return false;
-    for (const auto& row : k_rows) {
-        if (std::strcmp(template_name, row.type) != 0) continue;
-        row.gen(*block);
-        return true;
-    }
-    return false;
-}
+// The generators of the math block types, as the registry calls them.
+namespace blk_math {
+int gen_absolute(block_rec& block) { return ::gen_absolute(block); }
+int gen_add(block_rec& block) { return ::gen_add(block); }
+int gen_i_add(block_rec& block) { return ::gen_i_add(block); }
+int gen_and(block_rec& block) { return ::gen_and(block); }
+int gen_calculate(block_rec& block) { return ::gen_calculate(block); }
+int gen_calc_plus(block_rec& block) { return ::gen_calc_plus(block); }
+int gen_divide(block_rec& block) { return ::gen_divide(block); }
+int gen_i_divide(block_rec& block) { return ::gen_i_divide(block); }
+int gen_e_to_x(block_rec& block) { return ::gen_e_to_x(block); }
+int gen_log(block_rec& block) { return ::gen_log(block); }
+int gen_multiply(block_rec& block) { return ::gen_multiply(block); }
+int gen_i_multiply(block_rec& block) { return ::gen_i_multiply(block); }
+int gen_nand(block_rec& block) { return ::gen_nand(block); }
+int gen_negate(block_rec& block) { return ::gen_negate(block); }
+int gen_nor(block_rec& block) { return ::gen_nor(block); }
+int gen_not(block_rec& block) { return ::gen_not(block); }
+int gen_or(block_rec& block) { return ::gen_or(block); }
+int gen_running_avg(block_rec& block) { return ::gen_running_avg(block); }
+int gen_subtract(block_rec& block) { return ::gen_subtract(block); }
+int gen_i_subtract(block_rec& block) { return ::gen_i_subtract(block); }
+int gen_sqrt(block_rec& block) { return ::gen_sqrt(block); }
+int gen_xnor(block_rec& block) { return ::gen_xnor(block); }
+int gen_xor(block_rec& block) { return ::gen_xor(block); }
+int gen_x_to_y(block_rec& block) { return ::gen_x_to_y(block); }
+}  // namespace blk_math

@@ -698,18 +698,11 @@ int process_manager_blocks() {
     return 0;
 }
 
-bool dispatch_manager_lists(const char* template_name, block_rec* block) {
-    if (template_name == nullptr || block == nullptr) return false;
-    if (std::strcmp(template_name, "LOGICLIST") == 0) {
-        gen_logiclist(*block);
-        return true;
-    }
-    if (std::strcmp(template_name, "ANALOGLIST") == 0) {
-        gen_analoglist(*block);
-        return true;
-    }
-    return false;
-}
+// The generators of the manager list block types, as the registry calls them.
+namespace tolvane_manager {
+void gen_logiclist(block_rec& block) { ::gen_logiclist(block); }
+void gen_analoglist(block_rec& block) { ::gen_analoglist(block); }
+}  // namespace tolvane_manager
 
 void tolvmanager_for_each(int rategroup, void (*fn)(block_rec* block)) {
     for (const tolvmanager& t : tolvmanager_set)

@@ -12,8 +12,13 @@ struct field_rec;
 // on an invalid name, a repeated order number or blocks in different rate groups.
 int process_manager_blocks();
 
-// Second pass over the blocks without a rate group: LOGICLIST and ANALOGLIST lists.
-bool dispatch_manager_lists(const char* template_name, block_rec* block);
+// The generators of the manager list block types (LOGICLIST, ANALOGLIST), generated in
+// the pass over the blocks without a rate group.
+namespace tolvane_manager {
+void gen_logiclist(block_rec& block);
+void gen_analoglist(block_rec& block);
+}  // namespace tolvane_manager
+
 // Calls fn with each manager block of one rate group, in the order of the manager-block set.
 void tolvmanager_for_each(int rategroup, void (*fn)(block_rec* block));
 // Writes the code of one RULEKEEP or DIALCRAFT block into the current block-code stream.

@@ -548,60 +548,13 @@ void gen_custom_ntw(block_rec& b) {
 
 }  // namespace
 
-bool dispatch_can_blocks(const char* type, block_rec* block) {
-    if (type == nullptr || type[0] == '\0' || block == nullptr) return false;
-    if (std::strcmp(type, "FBUS_M") == 0) {
-        gen_fbus_m(*block);
-        return true;
-    }
-    if (take_fbus_io_block(type, block)) return true;
-    if (std::strcmp(type, "CAN_PORT") == 0) {
-        gen_can_port(*block);
-        return true;
-    }
-    if (std::strcmp(type, "CAN_P_STAT") == 0) {
-        gen_can_p_stat(*block);
-        return true;
-    }
-    if (std::strcmp(type, "CUSTOM_NTW") == 0) {
-        gen_custom_ntw(*block);
-        return true;
-    }
-    if (std::strcmp(type, "COPEN_NTW") == 0) {
-        gen_copen_ntw(*block);
-        return true;
-    }
-    if (std::strcmp(type, "CO_ZK4410") == 0) {
-        gen_co_zk4410(*block);
-        return true;
-    }
-    if (std::strcmp(type, "RT_CAN_NTW") == 0) {
-        gen_rt_can_ntw(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_RTD_8C") == 0) {
-        gen_fx_rtd_8c(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_BI_16C") == 0) {
-        gen_fx_bi_16c(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_TC_8C") == 0) {
-        gen_fx_tc_8c(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_BO_16C") == 0) {
-        gen_fx_bo_16c(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_AIO_10C") == 0) {
-        gen_fx_aio_10c(*block);
-        return true;
-    }
-    if (dispatch_co_device_blocks(type, block)) return true;
-    return dispatch_can_msg_blocks(type, block);
-}
+// The generators of the CAN port and network block types, as the registry calls them.
+namespace blk_can {
+void gen_can_port(block_rec& block) { ::gen_can_port(block); }
+void gen_can_p_stat(block_rec& block) { ::gen_can_p_stat(block); }
+void gen_custom_ntw(block_rec& block) { ::gen_custom_ntw(block); }
+void gen_copen_ntw(block_rec& block) { ::gen_copen_ntw(block); }
+}  // namespace blk_can
 
 void gen_init_can_protocols_call() {
     emit(output_streams.tmp_init, "      init_can_protocols();\n");

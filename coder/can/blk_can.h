@@ -6,8 +6,14 @@
 
 struct block_rec;
 
-// CAN and field-bus block types; true when it claimed the block.
-bool dispatch_can_blocks(const char* template_name, block_rec* block);
+// The generators of the CAN port and network block types.
+namespace blk_can {
+void gen_can_port(block_rec& block);
+void gen_can_p_stat(block_rec& block);
+void gen_custom_ntw(block_rec& block);
+void gen_copen_ntw(block_rec& block);
+}  // namespace blk_can
+
 // The call of the CAN protocol initialisation in the start-up code.
 void gen_init_can_protocols_call();
 

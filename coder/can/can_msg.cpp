@@ -1694,37 +1694,16 @@ void gen_b_unpack8(block_rec& b) {
 
 }  // namespace
 
-bool dispatch_can_msg_blocks(const char* type, block_rec* block) {
-    if (type == nullptr || block == nullptr) return false;
-    if (std::strcmp(type, "CAN_READ") == 0) {
-        gen_can_read(*block);
-        return true;
-    }
-    if (std::strcmp(type, "CAN_WRITE") == 0) {
-        gen_can_write(*block);
-        return true;
-    }
-    if (std::strcmp(type, "CAN_MSG") == 0) {
-        gen_can_msg(*block);
-        return true;
-    }
-    if (std::strcmp(type, "CO_SDO") == 0) {
-        gen_co_sdo(*block);
-        return true;
-    }
-    if (std::strcmp(type, "B_PACK8") == 0) {
-        gen_b_pack8(*block);
-        return true;
-    }
-    if (std::strcmp(type, "B_UNPACK8") == 0) {
-        gen_b_unpack8(*block);
-        return true;
-    }
-    // The channels have no code of their own: their message block reads and writes them.
-    for (const char* t : {"READ_A", "READ_I", "READ_B", "READ_BYTE", "WRITE_A", "WRITE_I", "WRITE_B", "WR_BYTE"})
-        if (std::strcmp(type, t) == 0) return true;
-    return false;
-}
+// The generators of the message block types, as the registry calls them. The channels
+// (READ_A ... WR_BYTE) have no code of their own: their message block reads and writes them.
+namespace can_msg {
+void gen_can_read(block_rec& block) { ::gen_can_read(block); }
+void gen_can_write(block_rec& block) { ::gen_can_write(block); }
+void gen_can_msg(block_rec& block) { ::gen_can_msg(block); }
+void gen_co_sdo(block_rec& block) { ::gen_co_sdo(block); }
+void gen_b_pack8(block_rec& block) { ::gen_b_pack8(block); }
+void gen_b_unpack8(block_rec& block) { ::gen_b_unpack8(block); }
+}  // namespace can_msg
 
 std::vector<block_rec*> can_message_items(block_rec& b) {
     if (is(b, "CAN_READ")) return channels(b, rd::RPT);

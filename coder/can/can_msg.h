@@ -44,8 +44,15 @@ void gen_custom_message_channels(block_rec& ntw, int p, FILE* r);
 // The channels of a message block join its rate group (before the groups' lists are made).
 void assign_can_msg_channel_rate_group(const char* type, block_rec* block, void* user);
 
-// The message and channel blocks; true when it claimed the block.
-bool dispatch_can_msg_blocks(const char* type, block_rec* block);
+// The generators of the message block types.
+namespace can_msg {
+void gen_can_read(block_rec& block);
+void gen_can_write(block_rec& block);
+void gen_can_msg(block_rec& block);
+void gen_co_sdo(block_rec& block);
+void gen_b_pack8(block_rec& block);
+void gen_b_unpack8(block_rec& block);
+}  // namespace can_msg
 
 // The data item blocks of a CAN_READ or CAN_WRITE block, in the order of its list.
 std::vector<block_rec*> can_message_items(block_rec& b);

@@ -1755,12 +1755,10 @@ void gen_co_device_channel(block_rec& ntw, block_rec& b, int p, copen_msg_ordina
     }
 }
 
-bool dispatch_co_device_blocks(const char* type, block_rec* block) {
-    if (type == nullptr || block == nullptr) return false;
-    for (const device_kind& k : k_kinds) {
-        if (std::strcmp(k.type, type) != 0) continue;
-        gen_co_device(*block, k);
-        return true;
-    }
-    return false;
+// The generator of the device block types (the rows of k_kinds), as the registry calls it;
+// a block of another type gets no code.
+namespace co_device {
+void gen_co_device(block_rec& block) {
+    if (const device_kind* kind = kind_of(block)) gen_co_device(block, *kind);
 }
+}  // namespace co_device

@@ -15,5 +15,7 @@ bool is_co_device_type(const char* type);
 // COB-ids of its PDOs, written into the re-initialisation routine `r`; takes the
 // device's ordinals from `o` and advances them.
 void gen_co_device_channel(block_rec& ntw, block_rec& dev, int p, copen_msg_ordinals& o, FILE* r);
-// The device block generators; true when it claimed the block.
-bool dispatch_co_device_blocks(const char* type, block_rec* block);
+// The generator of the device block types.
+namespace co_device {
+void gen_co_device(block_rec& block);
+}  // namespace co_device

@@ -466,10 +466,6 @@ void assign_fbus_io_rate_groups(const char*, block_rec* m, void*) {
     for (block_rec* io : io_blocks(*m)) io->rategroup = g;
 }
 
-bool take_fbus_io_block(const char* type, block_rec* block) {
-    return type != nullptr && block != nullptr && std::strncmp(type, "FBUS_", 5) == 0 && is_io_type(type);
-}
-
 bool gen_fbus_m(block_rec& m) {
     output_streams_t& o = output_streams;
     if (platform_flags.nt_cpu == 0 && platform_flags.cpu_5200_family == 0 && !simulate_mode) {

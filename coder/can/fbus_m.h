@@ -14,7 +14,3 @@ void assign_fbus_io_rate_groups(const char* template_name, block_rec* master, vo
 
 // The generator of an FBUS_M block; true once the platform check passed.
 bool gen_fbus_m(block_rec& master);
-
-// An FBUS_ I/O block met in its rate group: all its code comes from its master's
-// generator, so it writes nothing here. True for the I/O block types.
-bool take_fbus_io_block(const char* template_name, block_rec* block);

@@ -37,7 +37,7 @@ unsigned long take_sim_register(block_rec& block);
 // The block's sim_reg_base.
 unsigned long sim_reg_base_of(const block_rec& block);
 
-// The point block generators (dispatch_fx_point_blocks calls them).
+// The point block generators.
 void gen_fx_ai(block_rec& point);
 void gen_fx_ao_420(block_rec& point);
 

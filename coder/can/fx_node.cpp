@@ -371,35 +371,6 @@ void assign_fx_tc_8c_rate_group(const char*, block_rec* b, void*) { assign_node_
 void assign_fx_bo_16c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_bo_16c, b); }
 void assign_fx_aio_10c_rate_group(const char*, block_rec* b, void*) { assign_node_rate_group(k_aio_10c, b); }
 
-bool dispatch_fx_point_blocks(const char* type, block_rec* block) {
-    if (type == nullptr || block == nullptr) return false;
-    if (std::strcmp(type, "FX_RTD") == 0) {
-        gen_fx_rtd(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_AI") == 0) {
-        gen_fx_ai(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_AO_420") == 0) {
-        gen_fx_ao_420(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_BIN") == 0) {
-        gen_fx_bin(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_TC") == 0) {
-        gen_fx_tc(*block);
-        return true;
-    }
-    if (std::strcmp(type, "FX_BOUT") == 0) {
-        gen_fx_bout(*block);
-        return true;
-    }
-    return false;
-}
-
 // ---- Node message timer table ------------------------------------------------------------
 
 node_msg_timer_entry node_msg_timer_table[k_node_msg_timer_entries];

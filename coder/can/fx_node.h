@@ -69,14 +69,14 @@ bool gen_fx_node_copen_channel(block_rec& node, char port_letter, int* sdo_count
 // Two nodes of one network with the same node id end the run (exit code 2).
 void check_fx_node_ids(const std::vector<block_rec*>& listed);
 
-// The node block generators (dispatch_can_blocks calls them).
+// The node block generators.
 void gen_fx_rtd_8c(block_rec& node);
 void gen_fx_bi_16c(block_rec& node);
 void gen_fx_tc_8c(block_rec& node);
 void gen_fx_bo_16c(block_rec& node);
 void gen_fx_aio_10c(block_rec& node);
 
-// The point block generators (dispatch_fx_point_blocks calls them).
+// The point block generators.
 void gen_fx_rtd(block_rec& point);
 void gen_fx_bin(block_rec& point);
 void gen_fx_tc(block_rec& point);

@@ -9,6 +9,3 @@ void assign_fx_bi_16c_rate_group(const char* template_name, block_rec* block, vo
 void assign_fx_bo_16c_rate_group(const char* template_name, block_rec* block, void* user);
 void assign_fx_aio_10c_rate_group(const char* template_name, block_rec* block, void* user);
 void assign_rt_can_ntw_rate_group(const char* template_name, block_rec* block, void* user);
-
-// FX_RTD, FX_TC, FX_AI, FX_AO_420, FX_BIN and FX_BOUT; true when it claimed the block.
-bool dispatch_fx_point_blocks(const char* template_name, block_rec* block);

@@ -304,14 +304,3 @@ void gen_ls_vorb_block(block_rec& block, int channel) { gen_unit_block(block, k_
 void gen_ls_generator_block(block_rec& block, int channel) { gen_unit_block(block, k_generator, channel); }
 void gen_ls_utility_block(block_rec& block, int channel) { gen_unit_block(block, k_utility, channel); }
 
-bool dispatch_loadshare_blocks(const char* template_name, block_rec* block) {
-    if (std::strcmp(template_name, "PMN_VORB") == 0)
-        gen_ls_vorb_block(*block, 0);
-    else if (std::strcmp(template_name, "PMN_UTIL") == 0)
-        gen_ls_utility_block(*block, 0);
-    else if (std::strcmp(template_name, "PMN_GEN") == 0)
-        gen_ls_generator_block(*block, 0);
-    else
-        return false;
-    return true;
-}

@@ -4,8 +4,6 @@
 
 struct block_rec;
 
-// PMN_VORB, PMN_UTIL and PMN_GEN; true when it claimed the block.
-bool dispatch_loadshare_blocks(const char* template_name, block_rec* block);
 // The generators of the three unit types; `channel` is the network channel index.
 void gen_ls_vorb_block(block_rec& block, int channel);
 void gen_ls_generator_block(block_rec& block, int channel);

@@ -4,7 +4,7 @@
 
 struct block_rec;
 
-// Block generators, called by dispatch_sio_blocks in the code pass.
+// Block generators of the code pass.
 int gen_modbus_s(block_rec& block);
 int gen_modbus_m(block_rec& block);
 

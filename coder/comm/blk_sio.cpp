@@ -526,35 +526,15 @@ void gen_tcp_p(block_rec& b) {
 
 }  // namespace
 
-bool dispatch_sio_blocks(const char* template_name, block_rec* block, int) {
-    block_rec& b = *block;
-    if (std::strcmp(template_name, "SIO_PORT") == 0) {
-        gen_serial_port(b, k_sio_port, false, false);
-    } else if (std::strcmp(template_name, "SIO232PORT") == 0) {
-        gen_serial_port(b, k_sio232port, false, true);
-    } else if (std::strcmp(template_name, "MOD_PORT") == 0) {
-        gen_serial_port(b, k_mod_port, true, false);
-    } else if (std::strcmp(template_name, "MOD232PORT") == 0) {
-        gen_serial_port(b, k_mod232port, true, true);
-    } else if (std::strcmp(template_name, "UDP_P") == 0) {
-        gen_udp_p(b);
-    } else if (std::strcmp(template_name, "TCP_P") == 0) {
-        gen_tcp_p(b);
-    } else if (std::strcmp(template_name, "MODBUS_M") == 0) {
-        gen_modbus_m(b);
-    } else if (std::strcmp(template_name, "MODBUS_S") == 0) {
-        gen_modbus_s(b);
-    } else if (std::strcmp(template_name, "DATA_OUT") == 0) {
-        gen_data_out(b);
-    } else if (std::strcmp(template_name, "MESSAGEOUT") == 0) {
-        gen_messageout(b);
-    } else if (std::strcmp(template_name, "DATA_LOG") == 0) {
-        gen_data_log(b);
-    } else {
-        return false;
-    }
-    return true;
-}
+// The generators of the port block types, as the registry calls them.
+namespace blk_sio {
+void gen_sio_port(block_rec& block) { gen_serial_port(block, k_sio_port, false, false); }
+void gen_sio232port(block_rec& block) { gen_serial_port(block, k_sio232port, false, true); }
+void gen_mod_port(block_rec& block) { gen_serial_port(block, k_mod_port, true, false); }
+void gen_mod232port(block_rec& block) { gen_serial_port(block, k_mod232port, true, true); }
+void gen_udp_p(block_rec& block) { ::gen_udp_p(block); }
+void gen_tcp_p(block_rec& block) { ::gen_tcp_p(block); }
+}  // namespace blk_sio
 
 // ---- Serial-port parameter changes ---------------------------------------------
 

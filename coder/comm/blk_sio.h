@@ -46,8 +46,16 @@ void build_devtab_array();
 void gen_eth_cfg_includes();
 
 
-// Port, serial, Modbus, message and data-log blocks; true when it claimed the block.
-bool dispatch_sio_blocks(const char* template_name, block_rec* block, int flag);
+// The generators of the port block types.
+namespace blk_sio {
+void gen_sio_port(block_rec& block);
+void gen_sio232port(block_rec& block);
+void gen_mod_port(block_rec& block);
+void gen_mod232port(block_rec& block);
+void gen_udp_p(block_rec& block);
+void gen_tcp_p(block_rec& block);
+}  // namespace blk_sio
+
 // Before the rate groups: the Modbus read/write arrays and the Modbus master tables.
 void gen_modbus_rw_arrays();
 void walk_modbus_m_modtables(block_rec* root);

@@ -9,19 +9,16 @@
 #include "blocks/blk_control.h"
 #include "blocks/blk_gen.h"
 #include "blocks/blk_latch_ae.h"
-#include "blocks/blk_math.h"
 #include "blocks/blk_tolvane_manager.h"
 #include "blocks/blk_usercode.h"
 #include "blocktree.h"
 #include "build/sim_lib.h"
 #include "can/blk_can.h"
-#include "can/fx_nodes.h"
-#include "comm/blk_eth.h"
-#include "comm/blk_loadshare.h"
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"
 #include "console.h"
 #include "control_id.h"
+#include "generators.h"
 #include "io/io_chassis.h"
 #include "outfiles.h"
 #include "passes.h"
@@ -148,24 +145,6 @@ void start_new_function(int g) {
     codegen_pos.blocks_in_function = 0;
 }
 
-bool offer_to_dispatchers(const char* type, block_rec* block, int flag) {
-    if (dispatch_blk_gen(type, block, flag != 0)) return true;
-    if (dispatch_blk_math(type, block)) return true;
-    if (dispatch_rmt_input_blocks(type, block, flag)) return true;
-    if (dispatch_rmt_output_blocks(type, block, flag)) return true;
-    if (dispatch_control_blocks(type, block)) return true;
-    if (dispatch_can_blocks(type, block)) return true;
-    if (dispatch_sio_blocks(type, block, flag)) return true;
-    if (std::strcmp(type, "ETH_CFG") == 0) {
-        gen_eth_cfg(block);
-        return true;
-    }
-    if (dispatch_orv_io_blocks(type, block)) return true;
-    if (dispatch_loadshare_blocks(type, block)) return true;
-    if (is_dig_channel_type(type, block)) return true;
-    return dispatch_fx_point_blocks(type, block);
-}
-
 const char* type_of(const block_rec* block) {
     return block->tmpl != nullptr && block->tmpl->name != nullptr ? block->tmpl->name : "";
 }
@@ -251,7 +230,7 @@ void report_unrecognized_block(block_rec* block) {
     ++unrecognized_block_count;
 }
 
-void write_group_blocks(int g, int flag) {
+void write_group_blocks(int g) {
     list_read_ahead ahead = start_read_ahead(rategroup_table[g].list);
     for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next) {
         step_read_ahead(ahead);
@@ -266,7 +245,7 @@ void write_group_blocks(int g, int flag) {
         FILE* rtx = output_streams.tmp_rtx;
         const long rtx_size = rtx != nullptr ? std::ftell(rtx) : 0;
         const init_marks init_before = mark_init_streams();
-        if (offer_to_dispatchers(type, block, flag))
+        if (generate_block(type, *block, code_pass::groups))
             claim_block(block);
         else
             report_unrecognized_block(block);
@@ -486,7 +465,7 @@ void write_task_process(int g, int ordinal) {
                     "/****************************************************/\n"});
 }
 
-void write_group(int g, int ordinal, int flag) {
+void write_group(int g, int ordinal) {
     const bool cpu5200 = platform_flags.cpu_5200_family != 0;
     FILE* hdr = output_streams.tmp_hdr;
 
@@ -514,7 +493,7 @@ void write_group(int g, int ordinal, int flag) {
     }
     emit(g_code.f, "\n");
 
-    write_group_blocks(g, flag);
+    write_group_blocks(g);
 
     if (cpu5200) gen_rtn_io_buffers(g);
     // The end-of-group pass grows with the group's unit delays and steps: beyond one
@@ -541,17 +520,15 @@ void write_group(int g, int ordinal, int flag) {
     close_code_stream();
 }
 
-void second_pass(int flag) {
+void second_pass() {
     output_streams.current_block = nullptr;
     for (rglist_node* n = rategroup_table[0].list; n != nullptr; n = n->next) {
         block_rec* block = n->block;
         const char* type = type_of(block);
-        // A type that none of these takes may belong to a pass of its own; whatever
+        // A type that no row takes in this pass may belong to a pass of its own; whatever
         // no pass takes is reported once every block has been generated.
         const init_marks init_before = mark_init_streams();
-        if (std::strcmp(type, "QXSPL") == 0 || serv_blk_dispatch(type, block) || dispatch_sio_blocks(type, block, flag) ||
-            dispatch_manager_lists(type, block))
-            claim_block(block);
+        if (generate_block(type, *block, code_pass::unrated)) claim_block(block);
         bound_init_routines(init_before);
     }
 }
@@ -576,7 +553,7 @@ void write_after_groups(int flag) {
         walk_blocks_of_type(block_tree_root, "LATCH_AE", gen_latch_ae_red_row, nullptr);
         gen_latch_ae_red_end();
     }
-    second_pass(flag);
+    second_pass();
     if (can_port_tables.init_protocols_requested) gen_init_can_protocols_call();
     gen_init_blks_tail(flag);
     gen_dbug_tables();
@@ -617,7 +594,7 @@ int block_codegen(int flag) {
             }
             continue;
         }
-        write_group(g, ordinal, flag);
+        write_group(g, ordinal);
     }
     write_after_groups(flag);
     return 0;

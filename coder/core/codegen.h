@@ -1,11 +1,11 @@
 // The rate-group code writer: numbered task functions and the task process of every
-// rate group, with each block offered to the chain of family dispatchers.
+// rate group, with each block's code from the generator its registry row names.
 #pragma once
 
 #include <cstdio>
 
 // Writes the code of every rate group, then the second pass over the blocks without
-// a rate group; `flag` is handed to the dispatchers that take one. Result 0.
+// a rate group; `flag` is handed to the tail of the start-up code. Result 0.
 int block_codegen(int flag);
 
 // Blocks taken from the rate-group lists, claimed or not (run-wide).

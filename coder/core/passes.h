@@ -25,7 +25,7 @@ void open_second_section_streams_and_glue();
 void finish_glue_sections();
 void append_remaining_sections();
 void write_linker_files();
-// Code of every rate group; `flag` goes to the dispatchers that take one. Result 0.
+// Code of every rate group; `flag` goes to the tail of the start-up code. Result 0.
 int block_codegen(int flag);
 // The system start-up code.
 void init_application_system();

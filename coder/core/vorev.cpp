@@ -3,17 +3,13 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "blocktree.h"
 #include "build/build_driver.h"
-#include "can/can_msg.h"
-#include "can/fbus_m.h"
-#include "can/fx_nodes.h"
 #include "codegen.h"
 #include "codeutil.h"
 #include "comm/blk_sio.h"
 #include "comm/blk_network.h"
 #include "comm/blk_lon.h"
 #include "console.h"
-#include "io/io_chassis.h"
-#include "io/orv_pressure.h"
+#include "generators.h"
 #include "outfiles.h"
 #include "passes.h"
 #include "platform/host.h"
@@ -23,22 +19,6 @@
 #include "realconst.h"
 #include "service/blk_serv.h"
 #include "template_lib.h"
-
-std::string app_base_name;
-std::string program_path;
-const double system_revision = 1.0;
-std::string coder_version_text;
-unsigned char autorun_mode = 0;
-unsigned char simulate_mode = 0;
-bool rms_date_given = false;
-std::string rms_date_text;
-std::string platform_name;
-double base_tick_ms = 0.0;
-std::string run_date_text;
-std::string run_time_text;
-unsigned char ll_values_present = 0;
-const char* const coder_build_suffix = "3";
-const char* const os_version_text = "6.9";
 
 namespace {
 constexpr size_t k_base_name_max = 259;
@@ -117,8 +97,6 @@ void choose_platform_name() {
     }
 }
 
-void walk_all(const char* type, block_walk_fn fn) { walk_blocks_of_type(block_tree_root, type, fn, nullptr); }
-
 block_rec* first_block_of_type(const char* type) {
     int found = 0;
     return find_block_of_type(block_tree_root, type, found);
@@ -126,31 +104,6 @@ block_rec* first_block_of_type(const char* type) {
 }  // namespace
 
 void log_pass(const char* pass) { emit(output_streams.working, "\nCalled %s()\n", pass); }
-
-void coder_exit(int code) {
-    if (code != 0) con_printf("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
-    if (autorun_mode) {
-        con_printf("\n\nCoder Completed.\n\n");
-    } else {
-        con_printf("\n\nCoder Completed, Push \"ENTER\" to continue...");
-        std::string line;
-        host_read_line(line);
-    }
-    host_exit(code);
-}
-
-void continue_prompt() {
-    con_printf("\nType Y to continue coding application program,\n");
-    con_printf("       press any other key to terminate Vorev.\n\n");
-    if (autorun_mode) coder_exit(4);
-    std::string line;
-    host_read_line(line);
-    if (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) {
-        con_printf("Vorev Continuing .........\n");
-        return;
-    }
-    host_exit(3);
-}
 
 void coder_main(int argc, char** argv) {
     // Steps 1 to 9: start of the run.
@@ -208,24 +161,7 @@ void coder_main(int argc, char** argv) {
         emit(output_streams.tmp_rt_v, "INTEGER tmrSectionStart __attribute__ ((section (\"tmrSection\"))) =0;\n");
     emit(output_streams.tmp_ram, "const char sys_control_name[] = \"%s\";\n", platform_name.c_str());
 
-    walk_all("QUICKSERV", set_using_quick_serv);
-    walk_all("QUICKCONF", set_using_quick_conf);
-    walk_all("DIG_CHAN", set_dig_chan_rategroups);
-    reset_pressure_module();
-    walk_all("AI_PRESS", place_pressure_channel);
-    walk_all("AO_PRESS", place_pressure_channel);
-    place_pressure_channels();
-    walk_all("FX_RTD_8C", assign_fx_rtd_8c_rate_group);
-    walk_all("FX_TC_8C", assign_fx_tc_8c_rate_group);
-    walk_all("FX_BI_16C", assign_fx_bi_16c_rate_group);
-    walk_all("FX_BO_16C", assign_fx_bo_16c_rate_group);
-    walk_all("FX_AIO_10C", assign_fx_aio_10c_rate_group);
-    walk_all("RT_CAN_NTW", assign_rt_can_ntw_rate_group);
-    walk_all("CAN_READ", assign_can_msg_channel_rate_group);
-    walk_all("CAN_WRITE", assign_can_msg_channel_rate_group);
-    walk_all("CAN_MSG", assign_can_msg_channel_rate_group);
-    walk_all("CO_SDO", assign_can_msg_channel_rate_group);
-    walk_all("FBUS_M", assign_fbus_io_rate_groups);
+    run_prepasses_before_rate_lists();
 
     log_pass("build_rglists");
     build_rglists();
@@ -246,8 +182,7 @@ void coder_main(int argc, char** argv) {
     do_rgexec_output_dcl();
 
     ll_values_present = first_block_of_type("LL_VALUES") != nullptr ? 1 : 0;
-    walk_all("LL_VALUES", check_ll_values_unique);
-    walk_all("QXSPL", qxspl_block_callback);
+    run_prepasses_before_memory();
 
     log_pass("block_memallocation");
     block_memallocation();

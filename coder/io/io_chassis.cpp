@@ -1155,29 +1155,6 @@ int rt_can_port_chassis[k_can_ports] = {};
 
 // The remote-chassis and driver channel generators are added with the I/O generators.
 
-bool dispatch_orv_io_blocks(const char* type, block_rec* block) {
-    struct entry {
-        const char* type;
-        blk_generator gen;
-    };
-    static const entry k_table[] = {
-        {"MODFLT_ORV", gen_modflt_orv}, {"PC104_ORV", gen_pc104_orv}, {"PS_BAT_ORV", gen_ps_bat_orv},
-        {"MANCAL_AO", gen_mancal_ao},   {"MANCAL_AI", gen_mancal_ai},   {"AI_420_ORV", gen_ai_420_orv},
-        {"AI_CJ_ORV", gen_ai_cj_orv},   {"AI_RTD_ORV", gen_ai_rtd_orv}, {"AI_TC_ORV", gen_ai_tc_orv},
-        {"AO_420_ORV", gen_ao_420_orv}, {"ACT_ORV", gen_act_orv},
-        {"BI_ORV", gen_bi_orv},         {"BO_ORV", gen_bo_orv},
-        {"TSS_ORV", gen_tss_orv},
-        {"AI_MPU_ENG", gen_ai_mpu_eng},
-        {"PTCT_ORV", gen_ptct_orv},     {"AO_SB_ORV", gen_ao_sb_orv},   {"AO_VB_ORV", gen_ao_vb_orv},
-    };
-    for (const entry& e : k_table)
-        if (std::strcmp(type, e.type) == 0) {
-            (void)e.gen(*block);
-            return true;
-        }
-    return false;
-}
-
 void gen_cpu_board_status_check(const char*, block_rec* cpu, void*) {
     // The board's status reads belong to the chassis that carries the board.
     if (!platform_flags.orvant_ii_platform) return;

@@ -8,11 +8,6 @@ void set_dig_chan_rategroups(const char* template_name, block_rec* block, void* 
 // Writes init_io() and the module start-up code.
 void establish_ioaddressing();
 
-// Family dispatchers of the rate-group code writer; each is true when it claimed the block.
-bool dispatch_rmt_input_blocks(const char* template_name, block_rec* block, int flag);
-bool dispatch_rmt_output_blocks(const char* template_name, block_rec* block, int flag);
-bool dispatch_orv_io_blocks(const char* template_name, block_rec* block);
-bool is_dig_channel_type(const char* template_name, block_rec* block);
 // Tree-walk callback over CPU_RZ5200 blocks: the CPU board status checks.
 void gen_cpu_board_status_check(const char* template_name, block_rec* block, void* user);
 // Non-zero when a CAN port of this chassis row (n >= 10 counts as n - 10) is in use.

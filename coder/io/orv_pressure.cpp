@@ -307,29 +307,3 @@ void gen_pressure_module() {
     emit(f, "   }\n\n");
 }
 
-bool dispatch_rmt_input_blocks(const char* type, block_rec* block, int flag) {
-    if (std::strcmp(type, "AI_PRESS") == 0) {
-        claim_block(block);
-        gen_ai_press(*block, flag);
-        return true;
-    }
-    if (std::strcmp(type, "DIG_CHAN") == 0) {
-        claim_block(block);
-        gen_dig_chan(*block);
-        return true;
-    }
-    return false;
-}
-
-bool dispatch_rmt_output_blocks(const char* type, block_rec* block, int flag) {
-    if (std::strcmp(type, "AO_PRESS") != 0) return false;
-    claim_block(block);
-    gen_ao_press(*block, flag);
-    return true;
-}
-
-bool is_dig_channel_type(const char* type, block_rec* block) {
-    if (dig_type_code(type) == 0) return false;
-    claim_block(block);
-    return true;
-}

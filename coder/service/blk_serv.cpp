@@ -1033,20 +1033,12 @@ void begin_serv_tables() {
     }
 }
 
-bool serv_blk_dispatch(const char* template_name, block_rec* block) {
-    const std::string t = template_name != nullptr ? template_name : "";
-    if (t == "QUICKSERV") {
-        st.quickserv = block;
-        return true;
-    }
-    if (t == "QUICKCONF") {
-        st.quickconf = block;
-        return true;
-    }
-    for (const char* claimed : {"A_TUNE", "I_TUNE", "B_TUNE", "S_TUNE", "T_TUNE", "QSERV_HDR"})
-        if (t == claimed) return true;
-    return false;
-}
+// QUICKSERV and QUICKCONF, as the registry calls them: the block is kept for the
+// quick tables. The tune blocks and QSERV_HDR are taken without code of their own.
+namespace blk_serv {
+void take_quickserv(block_rec& block) { st.quickserv = &block; }
+void take_quickconf(block_rec& block) { st.quickconf = &block; }
+}  // namespace blk_serv
 
 void gen_dbug_tables() {
     output_streams_t& o = output_streams;

@@ -18,8 +18,12 @@ void gen_service_display(block_rec* interface_block);
 
 // Before the rate groups: the head of the service write hook special_case_tune.
 void begin_serv_tables();
-// Service and configure blocks of the second pass: entered into the service lists.
-bool serv_blk_dispatch(const char* template_name, block_rec* block);
+// QUICKSERV and QUICKCONF in the pass over the blocks without a rate group: the block
+// is kept for the quick tables.
+namespace blk_serv {
+void take_quickserv(block_rec& block);
+void take_quickconf(block_rec& block);
+}  // namespace blk_serv
 // After the rate groups: closes RTinit_blks and init_blks, writes the initialisation tables.
 void gen_init_blks_tail(int flag);
 // The debug variable and header tables, the quick headers and the size definitions.

@@ -1,12 +1,15 @@
 // tplgen: reads the block template data files (data/*.tpl, format in data/FORMAT.md),
 // checks and merges them, and writes the constant tables of the template library
-// (template_lib.h), the named field positions of every template (template_fields.h)
-// or the reference listing docs/templates.md.
+// (template_lib.h), the named field positions of every template (template_fields.h),
+// the rows of the generator registry (coder/generators.cpp) or the reference listing
+// docs/templates.md.
 //
-//   tplgen --tables  <out.cpp> <files...>
-//   tplgen --listing <out.md>  <files...>
-//   tplgen --fields  <out.h>   <files...>
-//   tplgen --check   <files...>
+//   tplgen --tables     <out.cpp> <files...>
+//   tplgen --listing    <out.md>  <files...>
+//   tplgen --fields     <out.h>   <files...>
+//   tplgen --generators <out.inc> <files...>
+//   tplgen --prepasses  <out.inc> <files...>
+//   tplgen --check      <files...>
 //
 // Errors are printed as "file:line: message"; any error gives exit code 1 and
 // writes no output.
@@ -41,11 +44,26 @@ struct Field {
     int line = 0;
 };
 
+// The registry lines of a template: its generator, the passes it is generated in,
+// whether the enable rule wraps it, its pre-pass.
+struct Registry {
+    std::string generator;  // "" no generator line, "none" taken without code
+    std::string passes;     // "groups", "unrated" or "both"
+    bool enable = false;
+    std::string prepass;    // "" none
+    std::string stage;
+    int seq = 0;
+    int generator_line = 0;
+    int prepass_line = 0;
+    int enable_line = 0;
+};
+
 struct Template {
     std::string name;
     std::string category;
     std::string description;
     std::vector<Field> fields;
+    Registry reg;
     std::string file;
     int line = 0;
 };
@@ -56,6 +74,10 @@ const char* const k_categories[] = {
     "PROG", "SERV", "DIST_IO", "HARDWARE", "ANINOUT", "CHASSIS", "SYSTEM"};
 
 const char* const k_directions[] = {":", "<", ">", "=", ":=", "<="};
+
+// The passes a generator line may name, and the pre-pass stages in the order of the run.
+const char* const k_passes[] = {"groups", "unrated", "both"};
+const char* const k_stages[] = {"start", "pressure", "rates", "programs"};
 
 const std::string k_flag_letters = "NTSPXCWRBHb";
 const std::string k_type_letters = "ABIUTCFSR\"%";
@@ -100,6 +122,13 @@ bool is_name(const std::string& s) {
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     return true;
+}
+
+// A C++ function name, optionally qualified by one namespace ("blk_math::gen_add").
+bool is_function_name(const std::string& s) {
+    const size_t q = s.find("::");
+    if (q != std::string::npos) return is_function_name(s.substr(0, q)) && is_function_name(s.substr(q + 2));
+    return is_name(s) && !(s[0] >= '0' && s[0] <= '9');
 }
 
 bool parse_int(const std::string& s, int& out) {
@@ -171,6 +200,16 @@ struct Parser {
         if (cur != nullptr && cur->description.empty())
             error_at(file, cur->line, "template " + cur->name + " has no description line");
         if (at_eof && in_template) error_at(file, lineno, "template " + cur->name + " not closed by end");
+        if (cur != nullptr && cur->reg.enable) {
+            const Registry& r = cur->reg;
+            if (r.generator.empty() || r.generator == "none")
+                error_at(file, r.enable_line, "enable line of template " + cur->name + " without a generator");
+            bool has_enable = false;
+            for (const Field& f : cur->fields)
+                if (f.name == "B_ENABLE" && f.kind == 0 && !f.direction.empty()) has_enable = true;
+            if (!has_enable)
+                error_at(file, r.enable_line, "enable line of template " + cur->name + ", which has no B_ENABLE field");
+        }
         in_template = false;
     }
 
@@ -202,6 +241,55 @@ struct Parser {
             if (k_flag_letters.find(ch) == std::string::npos)
                 error_at(file, lineno, std::string("unknown flag letter '") + ch + "' of " + what + " " + f.name);
         if (!valid_mark(f.mark)) error_at(file, lineno, "bad mark '" + f.mark + "' of " + what + " " + f.name);
+    }
+
+    // generator FN [PASSES] | generator none [PASSES] | prepass FN STAGE SEQ | enable
+    void registry_line(const std::string& kw, const std::string& rest, int lineno) {
+        Registry& r = cur->reg;
+        std::istringstream words(rest);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        const std::string where = " of template " + cur->name;
+        if (!open.empty()) error_at(file, lineno, "'" + kw + "' inside group " + open.back().first->name);
+        if (kw == "generator") {
+            if (r.generator_line != 0) {
+                error_at(file, lineno, "second generator line" + where);
+                return;
+            }
+            r.generator_line = lineno;
+            if (w.empty() || w.size() > 2) {
+                error_at(file, lineno, "generator line needs 'generator FN [PASSES]'" + where);
+                return;
+            }
+            r.generator = w[0];
+            r.passes = w.size() == 2 ? w[1] : "groups";
+            if (r.generator != "none" && !is_function_name(r.generator))
+                error_at(file, lineno, "bad generator name '" + r.generator + "'" + where);
+            if (std::find(std::begin(k_passes), std::end(k_passes), r.passes) == std::end(k_passes))
+                error_at(file, lineno, "unknown pass '" + r.passes + "'" + where);
+        } else if (kw == "prepass") {
+            if (r.prepass_line != 0) {
+                error_at(file, lineno, "second prepass line" + where);
+                return;
+            }
+            r.prepass_line = lineno;
+            if (w.size() != 3) {
+                error_at(file, lineno, "prepass line needs 'prepass FN STAGE SEQ'" + where);
+                return;
+            }
+            r.prepass = w[0];
+            r.stage = w[1];
+            if (!is_function_name(r.prepass)) error_at(file, lineno, "bad pre-pass name '" + r.prepass + "'" + where);
+            if (std::find(std::begin(k_stages), std::end(k_stages), r.stage) == std::end(k_stages))
+                error_at(file, lineno, "unknown pre-pass stage '" + r.stage + "'" + where);
+            if (!parse_int(w[2], r.seq) || r.seq < 0)
+                error_at(file, lineno, "bad pre-pass sequence number '" + w[2] + "'" + where);
+        } else {
+            if (!w.empty()) error_at(file, lineno, "text after 'enable'" + where);
+            if (r.enable_line != 0) error_at(file, lineno, "second enable line" + where);
+            r.enable = true;
+            r.enable_line = lineno;
+        }
     }
 
     void parse() {
@@ -249,7 +337,7 @@ struct Parser {
                 continue;
             }
             if (kw != "description" && kw != "field" && kw != "help" && kw != "group" && kw != "endgroup" &&
-                kw != "end") {
+                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable") {
                 error_at(file, lineno, "unknown keyword '" + kw + "'");
                 continue;
             }
@@ -268,6 +356,10 @@ struct Parser {
                 else if (rest.empty())
                     error_at(file, lineno, "empty description of template " + cur->name);
                 cur->description = rest;
+                continue;
+            }
+            if (kw == "generator" || kw == "prepass" || kw == "enable") {
+                registry_line(kw, rest, lineno);
                 continue;
             }
             std::vector<Field>& list = open.empty() ? cur->fields : open.back().first->members;
@@ -508,6 +600,58 @@ std::string make_fields(const std::vector<Template>& tpls) {
     return o.str();
 }
 
+// ---------------------------------------------------------------- registry rows
+
+// One row per template with a generator line, in the order of the template names:
+//   {"TYPE", generator, passes, position of B_ENABLE where the enable rule wraps it, else -1},
+// a generator named "none" is a null pointer (the block is taken without code).
+std::string make_generator_rows(const std::vector<Template>& tpls) {
+    std::ostringstream o;
+    o << "// Generated by tplgen from the generator lines of coder/templates/data/*.tpl. Do not edit.\n";
+    for (const Template& tp : tpls) {
+        const Registry& r = tp.reg;
+        if (r.generator.empty()) continue;
+        const std::string fn = r.generator == "none" ? std::string("nullptr") : "generator_of<" + r.generator + ">";
+        int enable_pos = -1;
+        if (r.enable) {
+            int pos = 0;
+            for (const Field& f : tp.fields) {
+                if (!is_element(f)) continue;
+                if (f.name == "B_ENABLE") enable_pos = pos;
+                ++pos;
+            }
+        }
+        o << "    {" << c_string(tp.name) << ", " << fn << ", code_pass::" << r.passes << ", " << enable_pos
+          << "},\n";
+    }
+    return o.str();
+}
+
+// One row per template with a prepass line, in the order of the run: by stage, then
+// by sequence number within the stage, which no two rows of a stage share.
+std::string make_prepass_rows(const std::vector<Template>& tpls) {
+    std::vector<const Template*> rows;
+    for (const Template& tp : tpls)
+        if (!tp.reg.prepass.empty()) rows.push_back(&tp);
+    auto stage_index = [](const std::string& s) {
+        return std::find(std::begin(k_stages), std::end(k_stages), s) - std::begin(k_stages);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Template* a, const Template* b) {
+        const auto sa = stage_index(a->reg.stage), sb = stage_index(b->reg.stage);
+        return sa != sb ? sa < sb : a->reg.seq < b->reg.seq;
+    });
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i]->reg.stage == rows[i - 1]->reg.stage && rows[i]->reg.seq == rows[i - 1]->reg.seq)
+            error_at(rows[i]->file, rows[i]->reg.prepass_line,
+                     "pre-pass sequence number " + std::to_string(rows[i]->reg.seq) + " of stage " +
+                         rows[i]->reg.stage + " repeats the one of template " + rows[i - 1]->name);
+    std::ostringstream o;
+    o << "// Generated by tplgen from the prepass lines of coder/templates/data/*.tpl. Do not edit.\n";
+    for (const Template* tp : rows)
+        o << "    {" << c_string(tp->name) << ", " << tp->reg.prepass << ", prepass_stage::" << tp->reg.stage << "},\n";
+    return o.str();
+}
+
 // ---------------------------------------------------------------- listing
 
 std::string md_cell(const std::string& s) {
@@ -583,6 +727,8 @@ bool write_file(const std::string& path, const std::string& text) {
 int usage() {
     std::cerr << "usage: tplgen --tables <out.cpp> <files...>\n"
                  "       tplgen --fields <out.h> <files...>\n"
+                 "       tplgen --generators <out.inc> <files...>\n"
+                 "       tplgen --prepasses <out.inc> <files...>\n"
                  "       tplgen --listing <out.md> <files...>\n"
                  "       tplgen --check <files...>\n";
     return 2;
@@ -595,7 +741,8 @@ int main(int argc, char** argv) {
     std::string mode = argv[1];
     std::string out_path;
     int first_file = 2;
-    if (mode == "--tables" || mode == "--fields" || mode == "--listing") {
+    if (mode == "--tables" || mode == "--fields" || mode == "--listing" || mode == "--generators" ||
+        mode == "--prepasses") {
         if (argc < 3) return usage();
         out_path = argv[2];
         first_file = 3;
@@ -629,6 +776,23 @@ int main(int argc, char** argv) {
         }
         return write_file(out_path, text) ? 0 : 1;
     }
+    if (mode == "--generators" || mode == "--prepasses") {
+        // Both kinds of rows are made, so that either output refuses what the other would.
+        const std::string generators = make_generator_rows(all);
+        const std::string prepasses = make_prepass_rows(all);
+        const std::string& text = mode == "--generators" ? generators : prepasses;
+        if (g_errors > 0) {
+            std::cerr << "tplgen: " << g_errors << " error(s)\n";
+            return 1;
+        }
+        return write_file(out_path, text) ? 0 : 1;
+    }
     if (mode == "--listing") return write_file(out_path, make_listing(all)) ? 0 : 1;
+    make_generator_rows(all);
+    make_prepass_rows(all);
+    if (g_errors > 0) {
+        std::cerr << "tplgen: " << g_errors << " error(s)\n";
+        return 1;
+    }
     return 0;
 }

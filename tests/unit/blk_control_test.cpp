@@ -10,6 +10,7 @@
 #include "blocks/blk_control.h"
 #include "core/platform_flags.h"
 #include "core/storage.h"
+#include "generators.h"
 
 namespace {
 class BlkControl : public gen_fixture {
@@ -54,7 +55,7 @@ protected:
         f.producer = &f;
         f.flags |= k_field_tunable;
     }
-    void gen(block_rec& b) { ASSERT_TRUE(dispatch_control_blocks(b.tmpl->name, &b)) << b.tmpl->name; }
+    void gen(block_rec& b) { ASSERT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name; }
 
     std::deque<block_rec> blocks_;
 };
@@ -160,8 +161,8 @@ TEST_F(BlkControl, PidDbAndTheEnableFrame) {
     gen(off);
     EXPECT_EQ(code.text(), "");
     EXPECT_EQ(init_call_count, before);
-    EXPECT_FALSE(dispatch_control_blocks("pid", &off));
-    EXPECT_FALSE(dispatch_control_blocks("PID_2", &off));
+    EXPECT_FALSE(generate_block("pid", off, code_pass::groups));
+    EXPECT_FALSE(generate_block("PID_2", off, code_pass::unrated));
 }
 
 TEST_F(BlkControl, LagStartUpCallHookAndGuards) {

@@ -16,6 +16,7 @@
 #include "core/platform_flags.h"
 #include "core/storage.h"
 #include "gen_fixture.h"
+#include "generators.h"
 
 namespace {
 void console_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
@@ -237,7 +238,7 @@ protected:
     std::string run(block_rec& b) {
         captured code;
         output_streams.current_block = code.file();
-        EXPECT_TRUE(dispatch_control_blocks("SPLINE_3", &b));
+        EXPECT_TRUE(generate_block("SPLINE_3", b, code_pass::groups));
         return code.text();
     }
     block_rec b_;
@@ -349,7 +350,7 @@ protected:
     std::string run(block_rec& b) {
         captured code;
         output_streams.current_block = code.file();
-        EXPECT_TRUE(dispatch_control_blocks("CURVE_2D_S", &b));
+        EXPECT_TRUE(generate_block("CURVE_2D_S", b, code_pass::groups));
         return code.text();
     }
     field_values from_file() const {

@@ -19,6 +19,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 // Values of a hand-built block: a field named here is an unconnected constant with
@@ -503,7 +504,7 @@ TEST_F(AlarmGen, DerivativeTripRefusesAnUnknownSchedule) {
         EXPECT_EXIT(
             {
                 dup2(2, 1);
-                dispatch_blk_gen("DXDT_TRIP", &b, 0);
+                generate_block("DXDT_TRIP", b, code_pass::groups);
             },
             ::testing::ExitedWithCode(2), "T.DXDT_TRIP: field TYPE")
             << type;

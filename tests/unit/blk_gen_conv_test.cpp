@@ -17,6 +17,7 @@
 #include "core/outfiles.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 using values = field_values;
@@ -296,16 +297,18 @@ TEST_F(ConvGen, IntegerPatternLockIsAskedOncePerRunEvenWhenDisabled) {
 }
 
 TEST(ConvDispatch, RowsCallTheirGenerators) {
-    const std::map<std::string, blk_generator> mine = {
-        {"TC_MON", gen_tc_mon},   {"T_NAME", gen_t_name},         {"A_TO_T", gen_a_to_t},    {"I_TO_T", gen_i_to_t},
-        {"I_TO_AN", gen_i_to_an}, {"IP_ADDRESS", gen_ip_address}, {"I_TO_NAN", gen_i_to_nan},
+    const std::map<std::string, block_generator> mine = {
+        {"TC_MON", generator_of<gen_tc_mon>},     {"T_NAME", generator_of<gen_t_name>},
+        {"A_TO_T", generator_of<gen_a_to_t>},     {"I_TO_T", generator_of<gen_i_to_t>},
+        {"I_TO_AN", generator_of<gen_i_to_an>},   {"IP_ADDRESS", generator_of<gen_ip_address>},
+        {"I_TO_NAN", generator_of<gen_i_to_nan>},
     };
-    size_t n = 0;
-    const blk_gen_row* rows = blk_gen_table(n);
+    int n = 0;
+    const generator_row* rows = generator_rows(n);
     std::set<std::string> seen;
-    for (size_t i = 0; i < n; ++i)
-        if (auto it = mine.find(rows[i].type_name); it != mine.end()) {
-            EXPECT_EQ(rows[i].generator, it->second) << it->first;
+    for (int i = 0; i < n; ++i)
+        if (auto it = mine.find(rows[i].type); it != mine.end()) {
+            EXPECT_EQ(rows[i].generate, it->second) << it->first;
             seen.insert(it->first);
         }
     EXPECT_EQ(seen.size(), mine.size());

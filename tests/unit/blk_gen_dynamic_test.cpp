@@ -21,6 +21,7 @@
 #include "core/storage.h"
 #include "core/vorev.h"
 #include "templates/template_lib.h"
+#include "generators.h"
 
 namespace {
 bool is_stored(const template_field* tf) {
@@ -106,7 +107,7 @@ protected:
     // Generates the block through the dispatcher; returns the block code.
     std::string gen(const block_spec& s) {
         block_rec& b = build(s);
-        EXPECT_TRUE(dispatch_blk_gen(s.type, &b, 0)) << s.type;
+        EXPECT_TRUE(generate_block(s.type, b, code_pass::groups)) << s.type;
         return code_.text();
     }
     std::string init_text() const { return init_.text(); }
@@ -169,7 +170,7 @@ TEST_F(DynGen, IntegrateVariants) {
         captured init;
         output_streams.tmp_init = init.file();
         block_rec& b = build(s);
-        dispatch_blk_gen("INTEGRATE", &b, 0);
+        generate_block("INTEGRATE", b, code_pass::groups);
         const std::string t = fresh.text();
         EXPECT_TRUE(has(t, std::string("     REAL_MUL(") + r.period + ",tr1));\n")) << r.rate << t;
         EXPECT_DOUBLE_EQ(rc_value(r.period), rg_period_s(b)) << r.rate;
@@ -219,7 +220,7 @@ TEST_F(DynGen, RateLimitConstantEnable) {
     captured fresh;
     output_streams.current_block = fresh.file();
     block_rec& b = build({"RATE_LIMIT", "\"20\"", {{"ENBL", "True"}}, {"IN"}, {}});
-    dispatch_blk_gen("RATE_LIMIT", &b, 0);
+    generate_block("RATE_LIMIT", b, code_pass::groups);
     const std::string t = fresh.text();
     EXPECT_EQ(t.find("   tr1 = REAL_DIV(\n"), 0u) << t;
     EXPECT_FALSE(has(t, "else\n   {\n")) << t;
@@ -253,7 +254,7 @@ TEST_F(DynGen, CmdTrimByDisable) {
         block_spec s{"CMD_TRIM", "\"20\"", {}, {"IN", "FEEDBACK"}, {}};
         if (std::string(r.dsbl) == "wired") s.wired.insert("DSBL"); else s.values["DSBL"] = r.dsbl;
         block_rec& b = build(s);
-        dispatch_blk_gen("CMD_TRIM", &b, 0);
+        generate_block("CMD_TRIM", b, code_pass::groups);
         EXPECT_EQ(fresh.text(), r.expected) << r.dsbl;
     }
 }
@@ -290,7 +291,7 @@ TEST_F(DynGen, RampPositionChain) {
             s.wired.insert("P_SP_" + std::to_string(k + 1));
         }
         block_rec& b = build(s);
-        dispatch_blk_gen("RAMP", &b, 0);
+        generate_block("RAMP", b, code_pass::groups);
         const std::string t = fresh.text();
         const std::string head = "   tr1 = RC_0_0;\n";
         const size_t from = t.find(head) + head.size();
@@ -423,7 +424,7 @@ TEST_F(DynGen, RampReferenceAndReverseForms) {
         block_spec s{"RAMP", "\"10\"", {{"RAMP_INIT", "3.0"}, {"REF", r.ref}, {"P_SP_1", r.first_sp}, {"P_SP_2", "RC_8_0"},
                      {"USE_REV", r.use_rev}, {"P_SEL_2", "FALSE"}}, {"P_SEL_1", "R_SEL_1", "R_SP_1"}, {{"RPTp", 2}, {"RPTs", 1}}};
         block_rec& b = build(s);
-        dispatch_blk_gen("RAMP", &b, 0);
+        generate_block("RAMP", b, code_pass::groups);
         const std::string t = fresh.text();
         EXPECT_TRUE(has(t, "   cur_val = out;\n" + std::string(r.primary) + r.reverse + "}\n")) << r.ref << r.first_sp << t;
         EXPECT_TRUE(t.ends_with(std::string(r.reverse) + "}\n")) << t;
@@ -441,7 +442,7 @@ TEST_F(DynGen, SampleHoldTriggerForms) {
         captured fresh;
         output_streams.current_block = fresh.file();
         block_rec& b = build({"SAMP_HOLD", "\"20\"", {{"TRIGGER", trigger}}, {"IN_1", "IN_2"}, {{"RPT", 2}}});
-        dispatch_blk_gen("SAMP_HOLD", &b, 0);
+        generate_block("SAMP_HOLD", b, code_pass::groups);
         EXPECT_EQ(fresh.text(), copies) << trigger;
     }
 }
@@ -466,7 +467,7 @@ TEST_F(DynGen, DeadbandReleaseLineAndEnable) {
         for (auto [name, v] : {std::pair{"HYSTER", r.hyster}, std::pair{"ENBL", r.enbl}})
             if (std::string(v) == "wired") s.wired.insert(name); else s.values[name] = v;
         block_rec& b = build(s);
-        dispatch_blk_gen("DEADBAND", &b, 0);
+        generate_block("DEADBAND", b, code_pass::groups);
         const std::string t = fresh.text();
         if (!r.code) {
             EXPECT_EQ(t, "") << r.enbl;
@@ -541,7 +542,7 @@ TEST_F(DynGen, DitherReloadAndCalibration) {
         block_spec s{"DITHER", r.rate, {{"RST", r.rst}, {"CAL_ENBL", r.cal}}, {"IN"}, {}};
         if (std::string(r.perm) == "wired") s.wired.insert("CAL_PERM"); else s.values["CAL_PERM"] = r.perm;
         block_rec& b = build(s);
-        dispatch_blk_gen("DITHER", &b, 0);
+        generate_block("DITHER", b, code_pass::groups);
         const std::string t = fresh.text();
         EXPECT_EQ(t.substr(0, t.find("if(loop)")), "{\ntr1 = w_in;\n\n" + r.head) << r.rate;
         EXPECT_EQ(count(t, r.reload, false), 2) << r.rate << t;
@@ -571,7 +572,7 @@ TEST_F(DynGen, FlipFlopResetAndSecondInput) {
         if (std::string(r.rst) == "wired") s.wired.insert("RST"); else s.values["RST"] = r.rst;
         if (r.in2_wired) s.wired.insert("IN_2");
         block_rec& b = build(s);
-        dispatch_blk_gen("T_FLIPFLOP", &b, 0);
+        generate_block("T_FLIPFLOP", b, code_pass::groups);
         EXPECT_EQ(fresh.text(), r.expected) << r.rst;
     }
 }
@@ -595,13 +596,13 @@ TEST_F(DynGen, TimerMaximumConstantsAndWiredInputs) {
     captured fresh;
     output_streams.current_block = fresh.file();
     block_rec& b = build({"T_MAX", "\"20\"", {}, {"B_ENABLE", "IN_1"}, {{"RPT", 1}}});
-    dispatch_blk_gen("T_MAX", &b, 0);
+    generate_block("T_MAX", b, code_pass::groups);
     EXPECT_EQ(fresh.text(), "if (w_b_enable == TRUE)  {\nstruct time_event tt1,tt2;\ntt1 = w_in_1;\nt_max = tt1;\n}\n");
     SetUp();
     captured none;
     output_streams.current_block = none.file();
     block_rec& off = build({"T_MAX", "\"20\"", {{"B_ENABLE", "FALSE"}}, {"IN_1"}, {{"RPT", 1}}});
-    dispatch_blk_gen("T_MAX", &off, 0);
+    generate_block("T_MAX", off, code_pass::groups);
     EXPECT_EQ(none.text(), "");
 }
 
@@ -645,7 +646,7 @@ TEST_F(DynGen, JumpAndRateSchedules) {
         for (auto [name, v] : {std::pair{"SEL", r.sel}, std::pair{"ENBL", r.enbl}})
             if (std::string(v) == "wired") s.wired.insert(name); else s.values[name] = v;
         block_rec& b = build(s);
-        dispatch_blk_gen("JMP_RATE", &b, 0);
+        generate_block("JMP_RATE", b, code_pass::groups);
         EXPECT_EQ(fresh.text(), r.expected) << r.sel << " " << r.enbl;
     }
 }
@@ -674,7 +675,7 @@ TEST_F(DynGen, JumpAndRateIntoSelectForms) {
         if (std::string(r.enbl) == "wired") s.wired.insert("ENBL"); else s.values["ENBL"] = r.enbl;
         if (r.feedback_wired) s.wired.insert("FEEDBACK");
         block_rec& b = build(s);
-        dispatch_blk_gen("JMP_RATE_1", &b, 0);
+        generate_block("JMP_RATE_1", b, code_pass::groups);
         EXPECT_EQ(fresh.text(), r.expected) << r.enbl << r.feedback_wired;
     }
 }
@@ -701,7 +702,7 @@ TEST_F(DynGen, JumpAndRateIntoSelectChecksTunableRateAgainstJump) {
             EXPECT_EXIT(
                 {
                     dup2(2, 1);
-                    dispatch_blk_gen("JMP_RATE_1", &b, 0);
+                    generate_block("JMP_RATE_1", b, code_pass::groups);
                     std::exit(0);
                 },
                 ::testing::ExitedWithCode(2),
@@ -709,7 +710,7 @@ TEST_F(DynGen, JumpAndRateIntoSelectChecksTunableRateAgainstJump) {
                 "        \\(Rate \\* RateGroup\\(mS\\)\\)\\.")
                 << r.jmp;
         } else {
-            EXPECT_TRUE(dispatch_blk_gen("JMP_RATE_1", &b, 0));
+            EXPECT_TRUE(generate_block("JMP_RATE_1", b, code_pass::groups));
             EXPECT_TRUE(has(code_.text(), "REAL_MUL(w_rate,")) << r.jmp;
         }
     }
@@ -723,7 +724,7 @@ TEST_F(DynGen, ConstantFalseEnableWritesNothing) {
         output_streams.current_block = fresh.file();
         output_streams.tmp_init = init.file();
         block_rec& b = build({type, "\"20\"", {{"B_ENABLE", "false"}, {"INIT_VAL", "2.5"}, {"RAMP_INIT", "1.0"}}, {}, {}});
-        EXPECT_TRUE(dispatch_blk_gen(type, &b, 0)) << type;
+        EXPECT_TRUE(generate_block(type, b, code_pass::groups)) << type;
         EXPECT_EQ(fresh.text(), "") << type;
         EXPECT_EQ(init.text(), "") << type;
     }

@@ -16,6 +16,7 @@
 #include "core/realconst.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 class BlkGenPid : public gen_fixture {
@@ -54,7 +55,7 @@ protected:
         f.value = ref;
     }
     void set(block_rec& b, const char* name, const std::string& value) { field(b, name).value = value; }
-    bool run(const char* type, block_rec& b) { return dispatch_blk_gen(type, &b, 0); }
+    bool run(const char* type, block_rec& b) { return generate_block(type, b, code_pass::groups); }
 
     std::deque<block_rec> blocks_;
 };

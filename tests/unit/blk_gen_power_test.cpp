@@ -17,6 +17,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 class BlkGenPower : public gen_fixture {
@@ -286,7 +287,7 @@ TEST_F(BlkGenPower, DispatcherClaimsThePowerBlocks) {
         captured code;
         output_streams.current_block = code.file();
         const field_values values = std::string(type) == "SYNCHRO" ? sync_constants() : field_values{};
-        EXPECT_TRUE(dispatch_blk_gen(type, &make(type, "20", values), 0)) << type;
+        EXPECT_TRUE(generate_block(type, make(type, "20", values), code_pass::groups)) << type;
         EXPECT_NE(code.text(), "") << type;
     }
 }

@@ -18,6 +18,7 @@
 #include "core/outfiles.h"
 #include "core/realconst.h"
 #include "template_lib.h"
+#include "generators.h"
 
 namespace {
 // Values by field name; a value starting with '@' is connected (the rest is the
@@ -112,7 +113,7 @@ TEST_F(SignalGen, ReverseSwitchRoutesInputAndDefault) {
             values w = v;
             w["CTRL"] = r.ctrl;
             block_rec& b = make(type, w);
-            ASSERT_TRUE(dispatch_blk_gen(type, &b, 0));
+            ASSERT_TRUE(generate_block(type, b, code_pass::groups));
             EXPECT_EQ(c.text(), r.expected) << type << " " << r.ctrl;
         }
     }
@@ -349,7 +350,7 @@ TEST_F(SignalGen, HighestSelectedMultiplexersUseTheirTemporary) {
         captured c;
         output_streams.current_block = c.file();
         block_rec& b = make(r.type, {{r.type, "o"}, {"B_ENABLE", "TRUE"}, {"INT_SEL", "k"}, {"DEFAULT", "dflt"}}, {in});
-        ASSERT_TRUE(dispatch_blk_gen(r.type, &b, 0));
+        ASSERT_TRUE(generate_block(r.type, b, code_pass::groups));
         const std::string t = r.temp;
         EXPECT_EQ(c.text(), "ti1 = 0;\ntb1 = TRUE;\n"
                             "if (s1 == tb1)\n   {\n      " + t + " = a;\n      ti1 = 1;\n   }\n"
@@ -368,7 +369,7 @@ TEST_F(SignalGen, ManyToOneMultiplexers) {
         captured c;
         output_streams.current_block = c.file();
         block_rec& b = make(type, {{type, "o"}, {"B_ENABLE", "TRUE"}, {"SEL", "@sel"}}, {in});
-        ASSERT_TRUE(dispatch_blk_gen(type, &b, 0));
+        ASSERT_TRUE(generate_block(type, b, code_pass::groups));
         EXPECT_EQ(c.text(), "ti1 = sel-1;\nswitch(ti1)\n   {\n" + cases + "   default:\n      break;\n   }\n") << type;
     }
 }
@@ -404,7 +405,7 @@ TEST_F(SignalGen, SelectIntoNDeclaresTheOutputTable) {
         output_streams.tmp_hdr = h.file();
         output_streams.tmp_ram = m.file();
         block_rec& b = make(r.type, {{"B_ENABLE", "@en"}}, {in, outs});
-        ASSERT_TRUE(dispatch_blk_gen(r.type, &b, 0));
+        ASSERT_TRUE(generate_block(r.type, b, code_pass::groups));
         EXPECT_EQ(h.text(), r.hdr);
         EXPECT_EQ(m.text(), std::string(r.ram) + "   {\n   &mr_x[1],\n   &mr_x[2],\n   &mr_x[3],\n   };\n");
         const std::string route = r.route;
@@ -434,7 +435,7 @@ TEST_F(SignalGen, TimerSelectIntoN) {
 TEST_F(SignalGen, DisabledSelectIntoNWritesNeitherCodeNorTable) {
     for (const char* type : {"A_MUX_S_N", "B_MUX_S_N", "I_MUX_S_N", "T_MUX_S_N"}) {
         block_rec& b = make(type, {{"B_ENABLE", "FALSE"}}, {{{{"SEL_", "1"}, {"IN_", "@a"}}}, {{{"OUT_", "o"}}}});
-        ASSERT_TRUE(dispatch_blk_gen(type, &b, 0));
+        ASSERT_TRUE(generate_block(type, b, code_pass::groups));
     }
     EXPECT_EQ(code(), "");
     EXPECT_EQ(hdr_.text(), "");
@@ -459,7 +460,7 @@ TEST_F(SignalGen, ListsCopyEachInput) {
         captured c;
         output_streams.current_block = c.file();
         block_rec& b = make(r.type, {{"B_ENABLE", r.type == std::string("I_LIST") ? "@en" : "TRUE"}}, {two});
-        ASSERT_TRUE(dispatch_blk_gen(r.type, &b, 0));
+        ASSERT_TRUE(generate_block(r.type, b, code_pass::groups));
         EXPECT_EQ(c.text(), r.expected) << r.type;
     }
 }
@@ -480,7 +481,7 @@ TEST_F(SignalGen, EveryTypeOfTheFamilyIsClaimed) {
         // constant where a value is required.
         const instances two(2);
         block_rec& b = fill_required(make(type, {{"B_ENABLE", "TRUE"}, {"CTRL", "TRUE"}}, {two, two}));
-        EXPECT_TRUE(dispatch_blk_gen(type, &b, 0)) << type;
+        EXPECT_TRUE(generate_block(type, b, code_pass::groups)) << type;
         EXPECT_FALSE(c.text().empty()) << type;
     }
 }

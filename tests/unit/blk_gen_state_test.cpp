@@ -18,6 +18,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 using values = field_values;
@@ -44,7 +45,7 @@ protected:
         return b;
     }
     std::string run(block_rec& b) {
-        EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)) << b.tmpl->name;
+        EXPECT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name;
         return code_.text();
     }
 
@@ -55,12 +56,8 @@ protected:
 TEST_F(StateGen, EveryTypeOfTheseFamiliesIsClaimed) {
     for (const char* type : {"S_NAME", "S_SW", "S_COMPARE", "S_MUX_N_1", "S_MUX_S_N", "B_TO_STR", "I_TO_STR", "COUNTER",
                              "UD_COUNTER", "ACCUM", "LATCH", "LATCH_R", "LATCH1", "LATCH_F"}) {
-        size_t count = 0;
-        const blk_gen_row* rows = blk_gen_table(count);
-        bool found = false;
-        for (size_t i = 0; i < count; ++i)
-            if (std::string(rows[i].type_name) == type) found = rows[i].generator != nullptr;
-        EXPECT_TRUE(found) << type;
+        const generator_row* row = find_generator(type);
+        EXPECT_TRUE(row != nullptr && row->generate != nullptr) << type;
     }
 }
 
@@ -95,7 +92,7 @@ TEST_F(StateGen, StringBlocks) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make(r.type, r.vals, r.instances, r.wired);
-        EXPECT_TRUE(dispatch_blk_gen(r.type, &b, 0));
+        EXPECT_TRUE(generate_block(r.type, b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text) << r.type;
     }
     EXPECT_EQ(hdr_.text(), "");
@@ -126,7 +123,7 @@ TEST_F(StateGen, CopiedConstantLongerThanAStringEndsTheRun) {
     captured code;
     output_streams.current_block = code.file();
     block_rec& ok = make("S_NAME", {{"IN", fits}});
-    EXPECT_TRUE(dispatch_blk_gen("S_NAME", &ok, 0));
+    EXPECT_TRUE(generate_block("S_NAME", ok, code_pass::groups));
     EXPECT_EQ(code.text(), "strcpy(S_NAME," + fits + ");\n");
     struct row {
         const char* type;
@@ -146,7 +143,7 @@ TEST_F(StateGen, CopiedConstantLongerThanAStringEndsTheRun) {
                 dup2(2, 1);
                 captured mine;
                 output_streams.current_block = mine.file();
-                dispatch_blk_gen(r.type, &b, 0);
+                generate_block(r.type, b, code_pass::groups);
                 if (!mine.text().empty()) std::_Exit(99);
             },
             ::testing::ExitedWithCode(2), "Max. string length is 39 characters")
@@ -184,7 +181,7 @@ TEST_F(StateGen, OverLongBooleanSelectedMessagesAreReported) {
                 dup2(2, 1);
                 captured mine;
                 output_streams.current_block = mine.file();
-                dispatch_blk_gen("B_TO_STR", &b, 0);
+                generate_block("B_TO_STR", b, code_pass::groups);
                 std::fflush(stdout);
                 std::_Exit(mine.text().find("strncpy(B_TO_STR," + m45 + ",39);") != std::string::npos ? 0 : 1);
             },
@@ -195,7 +192,7 @@ TEST_F(StateGen, OverLongBooleanSelectedMessagesAreReported) {
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            dispatch_blk_gen("B_TO_STR", &ok, 0);
+            generate_block("B_TO_STR", ok, code_pass::groups);
             std::fflush(stdout);
             std::_Exit(0);
         },
@@ -227,7 +224,7 @@ TEST_F(StateGen, MessageSelectionByNumber) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make("I_TO_STR", r.vals, 3, r.wired);
-        EXPECT_TRUE(dispatch_blk_gen("I_TO_STR", &b, 0));
+        EXPECT_TRUE(generate_block("I_TO_STR", b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text);
     }
 }
@@ -247,7 +244,7 @@ TEST_F(StateGen, OverLongNumberSelectedMessagesEndTheRun) {
         EXPECT_EXIT(
             {
                 dup2(2, 1);
-                dispatch_blk_gen("I_TO_STR", &b, 0);
+                generate_block("I_TO_STR", b, code_pass::groups);
             },
             ::testing::ExitedWithCode(r.code), "Max. string length is 39 characters!\nBlock name is B.I_TO_STR\n");
     }
@@ -255,7 +252,7 @@ TEST_F(StateGen, OverLongNumberSelectedMessagesEndTheRun) {
     captured code;
     output_streams.current_block = code.file();
     block_rec& b = make("I_TO_STR", {{"D_MSG", "\"\""}, {"IN", "2"}, {"MSG_1", m40}, {"MSG_2", "\"ok\""}}, 2);
-    EXPECT_TRUE(dispatch_blk_gen("I_TO_STR", &b, 0));
+    EXPECT_TRUE(generate_block("I_TO_STR", b, code_pass::groups));
     EXPECT_EQ(code.text(), "strncpy(I_TO_STR,\"ok\",39);\n");
 }
 
@@ -275,7 +272,7 @@ TEST_F(StateGen, EdgeCounterAndItsStartUpLine) {
     block_rec& off = make("COUNTER", {{"B_ENABLE", "false"}});
     captured code;
     output_streams.current_block = code.file();
-    EXPECT_TRUE(dispatch_blk_gen("COUNTER", &off, 0));
+    EXPECT_TRUE(generate_block("COUNTER", off, code_pass::groups));
     EXPECT_EQ(code.text(), "");
 }
 
@@ -307,7 +304,7 @@ TEST_F(StateGen, UpDownCounterForces) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make("UD_COUNTER", v, 1, r.wired);
-        EXPECT_TRUE(dispatch_blk_gen("UD_COUNTER", &b, 0));
+        EXPECT_TRUE(generate_block("UD_COUNTER", b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text) << r.force_on << " " << r.force_off;
     }
 }
@@ -353,7 +350,7 @@ TEST_F(StateGen, Accumulator) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make("ACCUM", v, 2, r.wired);
-        EXPECT_TRUE(dispatch_blk_gen("ACCUM", &b, 0));
+        EXPECT_TRUE(generate_block("ACCUM", b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text) << r.enbl << " " << r.rst;
     }
 }
@@ -365,7 +362,7 @@ TEST_F(StateGen, AccumulatorRefusesAnUnknownTimeBase) {
             dup2(2, 1);
             captured mine;
             output_streams.current_block = mine.file();
-            dispatch_blk_gen("ACCUM", &b, 0);
+            generate_block("ACCUM", b, code_pass::groups);
             std::_Exit(mine.text().empty() ? 0 : 99);
         },
         ::testing::ExitedWithCode(2), "B.ACCUM: field TM_BASE_2 holds \"DAY\"");
@@ -394,7 +391,7 @@ TEST_F(StateGen, SetAndResetDominantLatches) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make(r.type, {{"TRIGGER", r.trigger}, {"RST", r.rst}}, 1, r.wired);
-        EXPECT_TRUE(dispatch_blk_gen(r.type, &b, 0));
+        EXPECT_TRUE(generate_block(r.type, b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text) << r.type << " " << r.trigger << " " << r.rst;
     }
 }
@@ -414,7 +411,7 @@ TEST_F(StateGen, ForcedLatchIgnoresAnUnconnectedEnable) {
         output_streams.current_block = code.file();
         const bool wired = std::string(enable) == "en";
         block_rec& b = make("LATCH_F", with, 1, wired ? std::set<std::string>{"B_ENABLE"} : std::set<std::string>{});
-        EXPECT_TRUE(dispatch_blk_gen("LATCH_F", &b, 0));
+        EXPECT_TRUE(generate_block("LATCH_F", b, code_pass::groups));
         EXPECT_EQ(code.text(), wired ? "if (en == TRUE)  {\n" + body + "}\n" : body) << enable;
     }
 }
@@ -453,7 +450,7 @@ TEST_F(StateGen, AlarmLatchOverrideAndEnableForms) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make("LATCH1", r.vals, 1, r.wired);
-        EXPECT_TRUE(dispatch_blk_gen("LATCH1", &b, 0));
+        EXPECT_TRUE(generate_block("LATCH1", b, code_pass::groups));
         const std::string text = code.text();
         EXPECT_EQ(text.rfind(r.head, 0), 0u) << text;
         EXPECT_NE(text.find(std::string("tb1=FALSE;\n") + r.test), std::string::npos) << text;
@@ -461,7 +458,7 @@ TEST_F(StateGen, AlarmLatchOverrideAndEnableForms) {
     captured code;
     output_streams.current_block = code.file();
     block_rec& off = make("LATCH1", {{"B_ENABLE", "FALSE"}}, 1, {"IN_1"});
-    EXPECT_TRUE(dispatch_blk_gen("LATCH1", &off, 0));
+    EXPECT_TRUE(generate_block("LATCH1", off, code_pass::groups));
     EXPECT_EQ(code.text(), "");
 }
 
@@ -486,7 +483,7 @@ TEST_F(StateGen, AlarmLatchContinuesInNumberedFunctions) {
         output_streams.current_block = code.file();
         output_streams.tmp_hdr = hdr.file();
         block_rec& b = make("LATCH1", v, r.inputs, wired);
-        EXPECT_TRUE(dispatch_blk_gen("LATCH1", &b, 0));
+        EXPECT_TRUE(generate_block("LATCH1", b, code_pass::groups));
         const std::string text = code.text();
         std::string calls, decls;
         size_t at = 0;

@@ -5,6 +5,7 @@
 #include "captured_stream.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 const template_value v_rate = {"\"160\"", nullptr};
@@ -42,7 +44,7 @@ const template_rec t_z = {"ZMINUS1", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_zb = {"ZMINUS1_B", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_zi = {"ZMINUS1_I", "PROCESS", "", &f_rate, nullptr};
 const template_rec t_sfc = {"SFC_STEP", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_other = {"ABSOLUTE", "MATH", "", &f_rate, nullptr};
+const template_rec t_other = {"NO_SUCH_TYPE", "TEST", "", &f_rate, nullptr};
 
 field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const std::string& value) {
     field_rec f;
@@ -117,7 +119,7 @@ protected:
             captured code;
             output_streams.current_block = code.file();
             for (rglist_node* n = rategroup_table[g].list; n != nullptr; n = n->next)
-                dispatch_blk_gen(n->block->tmpl->name, n->block, false);
+                generate_block(n->block->tmpl->name, *n->block, code_pass::groups);
             gen_unit_delay_updates(g);
             texts.push_back(code.text());
         }
@@ -130,22 +132,25 @@ protected:
     std::deque<rglist_node> nodes_;
 };
 
-TEST_F(BlkGen, TableHoldsEachStandardTypeOnceAndOnlyLibraryTemplates) {
-    size_t count = 0;
-    const blk_gen_row* rows = blk_gen_table(count);
-    ASSERT_EQ(count, 130u);
-    EXPECT_STREQ(rows[0].type_name, "A_COMPARE");
-    EXPECT_STREQ(rows[count - 1].type_name, "DIALCRAFT");
-    std::set<std::string> seen;
-    for (size_t i = 0; i < count; ++i) {
-        EXPECT_TRUE(seen.insert(rows[i].type_name).second) << rows[i].type_name << " twice";
-        EXPECT_NE(find_template(g_template_library.first, rows[i].type_name), nullptr) << rows[i].type_name;
+TEST_F(BlkGen, RegistryHoldsEachTypeOnceInNameOrderAndOnlyLibraryTemplates) {
+    int count = 0;
+    const generator_row* rows = generator_rows(count);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_NE(find_template(g_template_library.first, rows[i].type), nullptr) << rows[i].type;
+        // The lookup searches the rows by halves: they are in strcmp order, each name once.
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(rows[i - 1].type, rows[i].type), 0) << rows[i].type;
+        }
+        EXPECT_EQ(find_generator(rows[i].type), &rows[i]) << rows[i].type;
     }
-    // A type whose generator is not built yet stays unclaimed and writes nothing.
+    for (const char* type : {"A_COMPARE", "DIALCRAFT", "ZMINUS1_I", "X_TO_Y"}) EXPECT_NE(find_generator(type), nullptr) << type;
+    // A type that no row names stays unclaimed and writes nothing.
     block_rec* any = delay(&t_other, "N", "mr_r[1]", "mr_r[2]");
-    for (size_t i = 0; i < count; ++i) {
-        if (rows[i].generator != nullptr) continue;
-        EXPECT_FALSE(dispatch_blk_gen(rows[i].type_name, any, 0)) << rows[i].type_name;
+    for (const char* type : {"SYS_INFO", "CPU_RZ5200", "ORVANT_II", "AAA", "ZZZ"}) {
+        EXPECT_EQ(find_generator(type), nullptr) << type;
+        EXPECT_FALSE(generate_block(type, *any, code_pass::groups)) << type;
+        EXPECT_FALSE(generate_block(type, *any, code_pass::unrated)) << type;
     }
     EXPECT_EQ(out_.text(), "");
 }
@@ -178,7 +183,7 @@ TEST_F(BlkGen, UnitDelaysAndNoCodeTypesAreClaimed) {
     for (const auto& r : rows) {
         captured code;
         output_streams.current_block = code.file();
-        EXPECT_EQ(dispatch_blk_gen(r.type, r.block, false), r.claimed) << "\"" << r.type << "\"";
+        EXPECT_EQ(generate_block(r.type, *r.block, code_pass::groups), r.claimed) << "\"" << r.type << "\"";
         EXPECT_EQ(code.text(), r.written) << "\"" << r.type << "\"";
     }
     EXPECT_EQ(zblock_store_count, 2);

@@ -22,6 +22,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 using values = field_values;
@@ -55,7 +56,7 @@ protected:
         name_fields_after_block(b);
         return b;
     }
-    void run(block_rec& b) { EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)); }
+    void run(block_rec& b) { EXPECT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)); }
 
     std::deque<block_rec> blocks_;
     field_rec producer_;

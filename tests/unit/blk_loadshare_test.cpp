@@ -25,6 +25,7 @@
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ const std::map<std::string, std::string> k_vorb_values = {{"NODE_NUM", "3"}, {"P
 // All of PMN_VORB's lines with constant inputs: only the Run call is block code.
 TEST_F(LoadShare, VorbWithConstantInputs) {
     block_rec& b = make("PMN_VORB", "LS.VORB", "LS_VORB_4", 0x12F00000u, k_vorb_values);
-    ASSERT_TRUE(dispatch_loadshare_blocks("PMN_VORB", &b));
+    ASSERT_TRUE(generate_block("PMN_VORB", b, code_pass::groups));
     EXPECT_EQ(rt_v_.text(), "struct sPmnVorb   LS_VORB_4_vars;\n");
     EXPECT_EQ(hdr_.text(), "extern struct sPmnVorb   LS_VORB_4_vars;\n");
     EXPECT_EQ(code_.text(), "RunPmnVorb(&LS_VORB_4_vars, TRUE);\n");
@@ -127,7 +128,7 @@ TEST_F(LoadShare, ConnectedInputsTheUtilityAndTheGenerator) {
                         {{"PF_CMD", "1.0"}, {"LOAD_CMD", "2.0"}, {"SYNC_BIAS", "0.0"}, {"P_DEMAND", "5.0"},
                          {"P_DMD_UNIT", "2"}, {"Q_DEMAND", "1.0"}, {"Q_DMD_UNIT", "2"}, {"B_ENABLE", "FALSE"}},
                         {"NODE_NUM", "SS_GS16", "T_BKR_Z_IN"});
-    ASSERT_TRUE(dispatch_loadshare_blocks("PMN_UTIL", &u));
+    ASSERT_TRUE(generate_block("PMN_UTIL", u, code_pass::groups));
     EXPECT_EQ(code_.text(),
               "MAINS_U_2_vars.node_num = w_NODE_NUM;\n"
               "MAINS_U_2_vars.ss_genset16 = w_SS_GS16;\n"
@@ -150,24 +151,24 @@ TEST_F(LoadShare, ConnectedInputsTheUtilityAndTheGenerator) {
                         {{"NODE_NUM", "1"}, {"PF", "0.9"}, {"LOAD", "1.0"}, {"CAPACITY", "100.0"}, {"PWR_UNITS", "2"},
                          {"IN_S_BIAS", "0.0"}, {"RUN_HOURS", "10"}, {"SS_ARB_ALG", "5"}},
                         {"B_ENABLE"});
-    ASSERT_TRUE(dispatch_loadshare_blocks("PMN_GEN", &g));
+    ASSERT_TRUE(generate_block("PMN_GEN", g, code_pass::groups));
     EXPECT_EQ(code.text(), "RunPmnGenerator(&G1_5_vars, w_B_ENABLE);\n");
     EXPECT_TRUE(has(rtx_.text(), "G1_5_vars.node_num     = 1;\nG1_5_vars.pf = 0.9;\n"));
     EXPECT_TRUE(has(rtx_.text(), "\n/* PMN_GEN(chan1) BLOCK NAME - G1_5 */\n\n  InitPmnGenerator(prio_COMMUNICATIONS,0x1F00000);\n"));
     EXPECT_TRUE(has(rtx_.text(), "s_OL_D_UNITS = 1;\ns_ONLINE_CAP = RC_0_0;\ns_OL_C_UNITS = 1;\n"));
     EXPECT_TRUE(has(rtx_.text(), "s_ERR_NUM = 0;\ns_SYS_NUM_ID = 0;\ns_SM_IN_CTL = FALSE;\n"));
-    EXPECT_FALSE(dispatch_loadshare_blocks("PMN_TENK", &g));
+    EXPECT_FALSE(generate_block("PMN_TENK", g, code_pass::groups));
 }
 
 // A block that no power-sensing module names has no network board to open; a
 // required input left empty is refused as everywhere.
 TEST_F(LoadShare, Refusals) {
     block_rec& b = make("PMN_VORB", "V", "V_1", 0, k_vorb_values);
-    EXPECT_EXIT((console_to_stderr(), dispatch_loadshare_blocks("PMN_VORB", &b)), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT((console_to_stderr(), generate_block("PMN_VORB", b, code_pass::groups)), ::testing::ExitedWithCode(2),
                 "ERROR:  PMN_VORB block -V- is named by no power-sensing module \\(ORV_OSTRL\\): the load-sharing\n"
                 "        network has no board. Name the block in the PMN field of its ORV_OSTRL module.\n");
     block_rec& g = make("PMN_GEN", "G", "G_1", 0x1F00000u, {{"NODE_NUM", "1"}});
-    EXPECT_EXIT((console_to_stderr(), dispatch_loadshare_blocks("PMN_GEN", &g)), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT((console_to_stderr(), generate_block("PMN_GEN", g, code_pass::groups)), ::testing::ExitedWithCode(2),
                 "Error:  Block G: field PF is required and holds no value.\n");
 }
 
@@ -219,7 +220,7 @@ TEST_F(LoadShare, GeneratedCodeCompilesStrictlyAndWiresTheRecords) {
               {}, "u")};
     std::string vars;
     for (block_rec* b : blocks) {
-        ASSERT_TRUE(dispatch_loadshare_blocks(b->tmpl->name, b));
+        ASSERT_TRUE(generate_block(b->tmpl->name, *b, code_pass::groups));
         for (const field_rec& f : b->fields)
             if (f.producer != nullptr && f.tfield->kind == 0) vars += declaration(f);
     }

@@ -12,6 +12,7 @@
 #include "blocks/blk_math.h"
 #include "core/platform_flags.h"
 #include "core/storage.h"
+#include "generators.h"
 
 namespace {
 class BlkMath : public gen_fixture {
@@ -49,7 +50,7 @@ protected:
     }
     void wire(block_rec& b, const std::string& name) { field(b, name).producer = &source_; }
     std::string gen(block_rec& b) {
-        EXPECT_TRUE(dispatch_blk_math(b.tmpl->name, &b)) << b.tmpl->name;
+        EXPECT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name;
         return code_.text();
     }
 
@@ -77,7 +78,7 @@ TEST_F(BlkMath, RepeatInputArithmeticNestsOrJoinsItsInputs) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make(r.type, r.n);
-        ASSERT_TRUE(dispatch_blk_math(r.type, &b));
+        ASSERT_TRUE(generate_block(r.type, b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text) << r.type;
     }
 }
@@ -109,7 +110,7 @@ TEST_F(BlkMath, OneAndTwoOperandStatements) {
         captured code;
         output_streams.current_block = code.file();
         block_rec& b = make(r.type);
-        ASSERT_TRUE(dispatch_blk_math(r.type, &b));
+        ASSERT_TRUE(generate_block(r.type, b, code_pass::groups));
         EXPECT_EQ(code.text(), r.text) << r.type;
     }
 }
@@ -122,7 +123,7 @@ TEST_F(BlkMath, IntegerDivisionFoldsOnlyAConstantZeroDivisor) {
     output_streams.current_block = code.file();
     block_rec& b = make("I_DIVIDE", 0, {{"IN_2", "4"}, {"B_ENABLE", "EN"}});
     wire(b, "B_ENABLE");
-    ASSERT_TRUE(dispatch_blk_math("I_DIVIDE", &b));
+    ASSERT_TRUE(generate_block("I_DIVIDE", b, code_pass::groups));
     EXPECT_EQ(code.text(),
               "if (EN == TRUE)  {\n"
               "   if (4 == 0) \n   { \n     I_DIVIDE = 0; \n     I_REMAIN = 0; \n   } \n"
@@ -135,7 +136,7 @@ TEST_F(BlkMath, IntegerDivisionFoldsOnlyAConstantZeroDivisor) {
 TEST_F(BlkMath, ConstantFalseEnableWritesNothingButIsClaimed) {
     for (const char* type : {"ADD", "DIVIDE", "RUNNING_AVG", "E_TO_X", "CALCULATE", "CALC_PLUS"}) {
         block_rec& b = make(type, 1, {{"B_ENABLE", "false"}});
-        EXPECT_TRUE(dispatch_blk_math(type, &b)) << type;
+        EXPECT_TRUE(generate_block(type, b, code_pass::groups)) << type;
     }
     EXPECT_EQ(code_.text(), "");
     EXPECT_EQ(ram_.text(), "");
@@ -143,8 +144,8 @@ TEST_F(BlkMath, ConstantFalseEnableWritesNothingButIsClaimed) {
     // The formula blocks still count their locals: 1 for CALCULATE, 6 for CALC_PLUS.
     EXPECT_EQ(rg_extra_stack[rategrp_index("\"20\"")], 7);
     block_rec& other = make("ADD");
-    EXPECT_FALSE(dispatch_blk_math("add", &other));
-    EXPECT_FALSE(dispatch_blk_math("PID", &other));
+    EXPECT_FALSE(generate_block("add", other, code_pass::groups));
+    EXPECT_FALSE(generate_block("PID", other, code_pass::unrated));
 }
 
 TEST_F(BlkMath, RunningAverageClampsAConnectedRate) {
@@ -163,7 +164,7 @@ TEST_F(BlkMath, RunningAverageClampsAConnectedRate) {
         block_rec& b = make("RUNNING_AVG");
         if (r.wired) wire(b, "LOG_RATE");
         if (r.tunable) field(b, "LOG_RATE").flags |= k_field_tunable;
-        ASSERT_TRUE(dispatch_blk_math("RUNNING_AVG", &b));
+        ASSERT_TRUE(generate_block("RUNNING_AVG", b, code_pass::groups));
         EXPECT_EQ(code.text().find(r.rate + "   UP_CNT++;\n"), 0u) << code.text();
     }
     EXPECT_EQ(count(ram_.text(), "REAL B1Avg[EVENTS];\n"), 3);
@@ -192,7 +193,7 @@ TEST_F(BlkMath, CalculateWritesTheFormulaAsOneExpression) {
     output_streams.current_block = code.file();
     platform_flags.cpu_5200_family = 1;
     block_rec& c = make("CALCULATE", 1);
-    ASSERT_TRUE(dispatch_blk_math("CALCULATE", &c));
+    ASSERT_TRUE(generate_block("CALCULATE", c, code_pass::groups));
     EXPECT_EQ(code.text(),
               "tb1 = FALSE;\n   {\n   REAL name_1;\n  name_1 = IN_1;\n   CALCULATE = funct_1;\n"
               "if (_finite(CALCULATE) == FALSE)\n{\n   CALCULATE = " + z + ";\n   tb1 = TRUE;\n}\n"
@@ -239,13 +240,13 @@ TEST_F(BlkMathDeath, ForbiddenWordsAndCommentMarksEndTheRun) {
     for (const auto& r : rows) {
         block_rec& b = make(r.type, 1);
         field(b, r.field).value = r.text;
-        EXPECT_EXIT((console_to_stderr(), dispatch_blk_math(r.type, &b)), ::testing::ExitedWithCode(2), r.message) << r.text;
+        EXPECT_EXIT((console_to_stderr(), generate_block(r.type, b, code_pass::groups)), ::testing::ExitedWithCode(2), r.message) << r.text;
     }
     // What may stand: a balanced comment, a line comment, "Return" in CALC_PLUS.
     for (const char* ok : {"\"q = 1; /* gain */\"", "\"q = 2; // note\"", "\"Return = 1;\""}) {
         block_rec& b = make("CALC_PLUS", 1);
         field(b, "FUNCT_1").value = ok;
-        EXPECT_TRUE(dispatch_blk_math("CALC_PLUS", &b)) << ok;
+        EXPECT_TRUE(generate_block("CALC_PLUS", b, code_pass::groups)) << ok;
     }
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/platform_flags.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(PrintBlocks, DataOutWritesItsTaskAndTheHandshake) {
                         {{"F_PORT", "mr_i[1]"}, {"T_PORT", "mr_i[2]"}, {"A_STR_1", "\"Speed=\""},
                          {"A_STR_2", "\"Temp=\""}, {"B_STR_1", "\"Run=\""}, {"B_STR_2", "\"Trip=\""}},
                         {"B_ENABLE", "CTRL", "RST", "PORT_SEL", "A_IN_1", "A_IN_2", "B_IN_1", "B_IN_2"});
-    ASSERT_TRUE(dispatch_sio_blocks("DATA_OUT", &b, 0));
+    ASSERT_TRUE(generate_block("DATA_OUT", b, code_pass::groups));
     EXPECT_EQ(init_.text(),
               "   QXOS_ResumeProcess(_PANEL_OUT_7_Pid=QXOS_CreateProcess((QXOS_PROCESS)PANEL_OUT_7,REGIONSIZE,"
               "_FREERUN_PRIO,\"PANEL_OUT_7\",0));\n");
@@ -216,7 +217,7 @@ TEST_F(PrintBlocks, DataOutConstantsAndPlatforms) {
     output_streams.tmp_qxsp = qxsp.file();
     output_streams.tmp_hdr = hdr.file();
     block_rec& off = make("DATA_OUT", "OFF", "OFF_2", 1, {{"B_ENABLE", "FALSE"}});
-    ASSERT_TRUE(dispatch_sio_blocks("DATA_OUT", &off, 0));
+    ASSERT_TRUE(generate_block("DATA_OUT", off, code_pass::groups));
     EXPECT_EQ(code.text() + init.text() + qxsp.text() + hdr.text(), "");
 }
 
@@ -246,7 +247,7 @@ TEST_F(PrintBlocks, MessageOutWritesEachMessageWithItsArming) {
                          {"STR_2", "\"ok\""}, {"STR_3", "\"50%\""}, {"RST_2", "true"}, {"RST_3", "FALSE"},
                          {"CTRL_3", "TRUE"}},
                         {"PORT_SEL", "CTRL_1", "CTRL_2", "RST_1"});
-    ASSERT_TRUE(dispatch_sio_blocks("MESSAGEOUT", &b, 0));
+    ASSERT_TRUE(generate_block("MESSAGEOUT", b, code_pass::groups));
     EXPECT_EQ(hdr_.text(), "\nextern QXOS_PROCESS   ALARM_TEXT_3(void *pParam);\n\nextern QXOS_PROCESSID _ALARM_TEXT_3mess;\n");
     EXPECT_EQ(init_.text(),
               "  QXOS_ResumeProcess(_ALARM_TEXT_3mess=QXOS_CreateProcess((QXOS_PROCESS)ALARM_TEXT_3,REGIONSIZE,"
@@ -342,7 +343,7 @@ TEST_F(PrintBlocks, RefusesTextsTheCodeCannotDoWithout) {
     for (const refusal& r : refusals) {
         reset_block_tree();
         block_rec& b = make(r.type, "B", "B_1", 1, r.values);
-        EXPECT_EXIT((console_to_stderr(), dispatch_sio_blocks(r.type, &b, 0)), ::testing::ExitedWithCode(2),
+        EXPECT_EXIT((console_to_stderr(), generate_block(r.type, b, code_pass::groups)), ::testing::ExitedWithCode(2),
                     literally(r.message))
             << r.message;
     }

@@ -17,6 +17,7 @@
 #include "core/outfiles.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "generators.h"
 
 namespace {
 class BlkSampTune : public gen_fixture {
@@ -112,7 +113,7 @@ TEST_F(BlkSampTune, InvertedLimitsAreTestedWhenConnectedAndDecidedOtherwise) {
         captured c;
         output_streams.current_block = c.file();
         block_rec& b = fill_required(make(r.type, r.tune_type, "0", "1", r.values, r.connected));
-        dispatch_control_blocks(r.type, &b);
+        generate_block(r.type, b, code_pass::groups);
         const std::string t = c.text();
         const size_t end = t.find("tb2 = tb3 = FALSE;\n");
         ASSERT_NE(end, std::string::npos) << r.what << "\n" << t;
@@ -175,11 +176,11 @@ TEST_F(BlkSampTune, DispatcherClaimsTheFourTypesAndADisabledBlockWritesNothing) 
     for (const auto& r : rows) {
         TearDown();
         SetUp();
-        EXPECT_TRUE(dispatch_control_blocks(r.type, &make(r.type, r.tune_type, "0", "1", {{"B_ENABLE", "false"}})))
+        EXPECT_TRUE(generate_block(r.type, make(r.type, r.tune_type, "0", "1", {{"B_ENABLE", "false"}}), code_pass::groups))
             << r.type;
     }
     EXPECT_EQ(code_.text(), "");
-    EXPECT_FALSE(dispatch_control_blocks("SAMP_HOLD", &make("SAMP_HOLD", nullptr, "", "", {})));
+    EXPECT_FALSE(generate_block("SAMP_HOLD", make("SAMP_HOLD", nullptr, "", "", {}), code_pass::unrated));
     EXPECT_EQ(code_.text(), "");
 }
 
@@ -216,7 +217,7 @@ TEST_F(BlkSampTune, Refusals) {
         EXPECT_EXIT(
             {
                 dup2(2, 1);
-                dispatch_control_blocks(r.type, &b);
+                generate_block(r.type, b, code_pass::groups);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(2), r.message)

@@ -13,6 +13,7 @@
 #include "core/sys_info.h"
 #include "core/vorev.h"
 #include "service/blk_serv.h"
+#include "generators.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(BlkServ, DispatchClaimsTuneServiceAndListTypesOnly) {
                  {"T_TUNE", true}, {"QSERV_HDR", true},  {"QUICKSERV", true}, {"QUICKCONF", true},
                  {"a_tune", false}, {"LAG", false},      {"A_TUNEX", false}, {"", false}};
     block_rec block;
-    for (const auto& c : cases) EXPECT_EQ(serv_blk_dispatch(c.type, &block), c.claimed) << c.type;
+    for (const auto& c : cases) EXPECT_EQ(generate_block(c.type, block, code_pass::unrated), c.claimed) << c.type;
 }
 
 TEST_F(BlkServ, PromptsOverTheLimitAreCutWithAWarning) {

@@ -22,6 +22,7 @@
 #include "core/storage.h"
 #include "core/vorev.h"
 #include "io/io_chassis.h"
+#include "generators.h"
 
 namespace {
 
@@ -247,8 +248,8 @@ TEST_F(Ports, SerialPortsWriteStartUpAndSettingsOfTheirKind) {
     block_rec& m = make("MOD_PORT", "M1", "M", {{"BAUD", "7"}});
     enrol(s, 49, 0, 1, 2);
     enrol(m, 50, 1, 1, 2);
-    EXPECT_TRUE(dispatch_sio_blocks("SIO232PORT", &s, 0));
-    EXPECT_TRUE(dispatch_sio_blocks("MOD_PORT", &m, 0));
+    EXPECT_TRUE(generate_block("SIO232PORT", s, code_pass::groups));
+    EXPECT_TRUE(generate_block("MOD_PORT", m, code_pass::groups));
     EXPECT_EQ(gen_text(s, 23), "1") << "RAW holds the device number";
     EXPECT_EQ(gen_text(m, 7), "2");
     EXPECT_EQ(init.text(), "   S_SIO232PORT = 1;\n   S_P_STATUS = 1;\n   sio_control(1);\n"
@@ -280,7 +281,7 @@ TEST_F(Ports, ModbusTuneGroupsNameOnlyStoredSettings) {
     m.fields[5].value = "mr_i[8]";  // PARITY fed by another block
     m.fields[5].producer = &producer;
     enrol(m, 49, 0, 1, 2);
-    dispatch_sio_blocks("MOD_PORT", &m, 0);
+    generate_block("MOD_PORT", m, code_pass::groups);
     EXPECT_EQ(serv.text(), "   if (tune_addr == (ADDRESS)&mr_i[7])\n      QXIO_devControl(1, TCBAUD, mr_i[7], 0);\n"
                            "   if (tune_addr == (ADDRESS)&mr_i[8])\n      QXIO_devControl(1, TCPARITY, mr_i[8], 0);\n");
 }
@@ -292,8 +293,8 @@ TEST_F(Ports, UdpAndTcpPortsBuildTheRemoteAddressInUnsignedArithmetic) {
     block_rec& t = make("TCP_P", "T1", "T", {{"RMT_IP_1", "255"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "1"}});
     enrol(u, 99, 5001, 5, 6);
     enrol(t, 102, 0, 4, 5);
-    EXPECT_TRUE(dispatch_sio_blocks("UDP_P", &u, 0));
-    EXPECT_TRUE(dispatch_sio_blocks("TCP_P", &t, 0));
+    EXPECT_TRUE(generate_block("UDP_P", u, code_pass::groups));
+    EXPECT_TRUE(generate_block("TCP_P", t, code_pass::groups));
     EXPECT_EQ(init.text(), "   U_UDP_P = 1;\n   U_P_STATUS = 1;\n   T_TCP_P = 2;\n");
     EXPECT_EQ(eth.text(),
               "   PentEthPortIP[1]=(((uint32)(192)&0xFFu)<<24)+(((uint32)(168)&0xFFu)<<16)+(((uint32)(0)&0xFFu)<<8)+"
@@ -313,7 +314,7 @@ TEST_F(Ports, TunableUdpAddressRetargetsTheSocket) {
         u.fields[pos].flags |= k_field_tunable;
     }
     enrol(u, 99, 5001, 5, 6);
-    dispatch_sio_blocks("UDP_P", &u, 0);
+    generate_block("UDP_P", u, code_pass::groups);
     EXPECT_TRUE(has(serv.text(), "   if ((tune_addr==(ADDRESS)&mr_i[10])||\n       (tune_addr==(ADDRESS)&mr_i[11]) )\n"
                                  "      {\n      PentEthPortIP[1]="));
     EXPECT_TRUE(has(serv.text(), "      PentEthPortNum[1]=mr_i[11];\n      xudpupdate_WSock(&devtab[1]);\n      }\n"));
@@ -324,7 +325,7 @@ TEST_F(Ports, AddressBytesOutsideAByteAreRefused) {
         init_port_structure();
         block_rec& u = make("UDP_P", std::string("U").append(bad), "U", {{"RMT_IP_3", bad}});
         enrol(u, 99, 5001, 5, 6);
-        EXPECT_EXIT((console_to_stderr(), dispatch_sio_blocks("UDP_P", &u, 0)), ::testing::ExitedWithCode(2),
+        EXPECT_EXIT((console_to_stderr(), generate_block("UDP_P", u, code_pass::groups)), ::testing::ExitedWithCode(2),
                     "IP address byte must be a number from 0 to 255")
             << bad;
     }
@@ -336,20 +337,20 @@ TEST_F(Ports, TcpPortFedByABlockWarnsAndAsksEvenInSimulation) {
     block_rec& t = make("TCP_P", "T1", "T");
     t.fields[6].producer = &producer;
     t.fields[6].value = "mr_i[1]";
-    EXPECT_EXIT((console_to_stderr(), dispatch_sio_blocks("TCP_P", &t, 0)), ::testing::ExitedWithCode(4),
+    EXPECT_EXIT((console_to_stderr(), generate_block("TCP_P", t, code_pass::groups)), ::testing::ExitedWithCode(4),
                 "Warning:  TCP_P -T1- constant or tunable RMT_IP_x inputs are");
 }
 
 TEST_F(Ports, UnregisteredPortStopsTheRunAndSimulationClaimsWithoutCode) {
     block_rec& s = make("SIO_PORT", "S1", "S");
-    EXPECT_EXIT((console_to_stderr(), dispatch_sio_blocks("SIO_PORT", &s, 0)), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT((console_to_stderr(), generate_block("SIO_PORT", s, code_pass::groups)), ::testing::ExitedWithCode(2),
                 "Error in get_port_num.");
     simulate_mode = 1;
     for (const char* type : {"SIO_PORT", "SIO232PORT", "MOD_PORT", "MOD232PORT", "UDP_P"})
-        EXPECT_TRUE(dispatch_sio_blocks(type, &s, 0)) << type;
+        EXPECT_TRUE(generate_block(type, s, code_pass::groups)) << type;
     EXPECT_EQ(init.text() + sio.text() + eth.text(), "");
     for (const char* type : {"ETH_CFG"})
-        EXPECT_FALSE(dispatch_sio_blocks(type, &s, 0)) << type;
+        EXPECT_FALSE(generate_block(type, s, code_pass::unrated)) << type;
 }
 
 // ---- Serial parameter changes -----------------------------------------------------
@@ -363,8 +364,8 @@ TEST_F(Ports, ChangeRoutineAppliesAllAtOnceOrOneChangePerCall) {
     gen_field(a, 24).value = "49";
     gen_field(s, 26).value = "50";
     gen_field(off, 26).value = "";  // not registered by the board: no chain
-    dispatch_sio_blocks("SIO232PORT", &a, 0);
-    dispatch_sio_blocks("SIO_PORT", &s, 0);
+    generate_block("SIO232PORT", a, code_pass::groups);
+    generate_block("SIO_PORT", s, code_pass::groups);
     gen_sys_info_runtime();
     const std::string text = init.text();
     const std::string body = text.substr(text.find("void CheckTTYControlPrams(void)\n   {\n"));
@@ -402,7 +403,7 @@ TEST_F(Ports, ChangeRoutineRefusesASettingWithoutValue) {
         block_rec& a = make(c.type, "A1", "A");
         enrol(a, c.status == 24 ? 49 : 50, 0, 1, 2);
         gen_field(a, c.status).value = c.status == 24 ? "49" : "50";
-        dispatch_sio_blocks(c.type, &a, 0);
+        generate_block(c.type, a, code_pass::groups);
         gen_field(a, c.field).value = "";
         EXPECT_EXIT((console_to_stderr(), gen_sys_info_runtime()), ::testing::ExitedWithCode(2),
                     std::string(c.name) + ": the port setting has no value")

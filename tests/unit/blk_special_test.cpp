@@ -14,6 +14,7 @@
 #include "core/platform_flags.h"
 #include "core/sections.h"
 #include "core/storage.h"
+#include "generators.h"
 
 namespace {
 // Death tests read what the run printed before it ended on standard error.
@@ -59,7 +60,7 @@ protected:
         f.producer = &f;
         f.flags |= k_field_tunable;
     }
-    void gen(block_rec& b) { ASSERT_TRUE(dispatch_control_blocks(b.tmpl->name, &b)) << b.tmpl->name; }
+    void gen(block_rec& b) { ASSERT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name; }
 
     captured qxsp_;
     std::deque<block_rec> blocks_;

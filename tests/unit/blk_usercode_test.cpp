@@ -11,6 +11,7 @@
 #include "blocks/blk_usercode.h"
 #include "build/build_driver.h"
 #include "core/platform_flags.h"
+#include "generators.h"
 
 namespace {
 void console_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
@@ -47,7 +48,7 @@ protected:
         add_marked_fields(b, type, v, groups, producer_, true);
         return b;
     }
-    void gen(block_rec& b) { ASSERT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)) << b.tmpl->name; }
+    void gen(block_rec& b) { ASSERT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name; }
 
     captured ld_;
     std::deque<block_rec> blocks_;

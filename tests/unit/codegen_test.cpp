@@ -28,6 +28,7 @@
 #include "core/sys_info.h"
 #include "core/vorev.h"
 #include "service/blk_serv.h"
+#include "template_lib.h"
 
 namespace {
 // A type that no dispatcher knows, and the system settings block.
@@ -248,6 +249,39 @@ TEST_F(CodeWriter, UnclaimedBlockGetsOnlyItsCommentAndTheRunGoesOn) {
     set_group_extremes();
     EXPECT_EQ(run().find("Unrecognized"), std::string::npos);
     EXPECT_EQ(unrecognized_block_count, 0);
+}
+
+// Each code pass takes the types whose rows name that pass: a type of the pass over
+// the rate groups left without a rate group waits for another pass, a type of the pass
+// over the blocks without a rate group met in a rate group is unrecognized.
+TEST_F(CodeWriter, EachPassTakesTheTypesItsRowNames) {
+    const struct {
+        const char* type;
+        int group;
+        int claim;  // after both passes: 1 taken, 2 reported, 0 left for another pass
+    } cases[] = {
+        {"INTERFACE", 6, 1},  {"INTERFACE", 0, 0}, {"QSERV_HDR", 0, 1}, {"QSERV_HDR", 6, 2},
+        {"QXSPL", 0, 1},      {"QXSPL", 6, 2},     {"A_TUNE", 0, 1},    {"READ_A", 6, 1},
+        {"READ_A", 0, 0},     {"SYS_INFO", 6, 2},
+    };
+    std::vector<block_rec*> blocks;
+    for (const auto& c : cases) {
+        block_rec* b = insert_block(std::string("B") + std::to_string(blocks.size()) + "_" + c.type);
+        b->tmpl = find_template(g_template_library.first, c.type);
+        ASSERT_NE(b->tmpl, nullptr) << c.type;
+        b->rategroup = c.group;
+        nodes_.push_back(rglist_node{b, rategroup_table[c.group].list});
+        rategroup_table[c.group].list = &nodes_.back();
+        blocks.push_back(b);
+    }
+    set_group_extremes();
+    const std::string out = run();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i]->claim, cases[i].claim) << cases[i].type << " in group " << cases[i].group;
+        EXPECT_EQ(out.find("Unrecognized Block: " + blocks[i]->name + " ") != std::string::npos, cases[i].claim == 2)
+            << cases[i].type << " in group " << cases[i].group;
+    }
+    EXPECT_EQ(unrecognized_block_count, 3);
 }
 
 TEST_F(CodeWriter, TaskProcessPerConfiguration) {

@@ -25,6 +25,7 @@
 #include "core/vorev.h"
 #include "platform/host.h"
 #include "template_lib.h"
+#include "generators.h"
 
 // How often `needle` stands in `hay`; with `overlapping` false a match starts only
 // after the end of the one before.
@@ -103,7 +104,7 @@ protected:
     std::string generate(block_rec& b) {
         captured code;
         output_streams.current_block = code.file();
-        EXPECT_TRUE(dispatch_blk_gen(b.tmpl->name, &b, 0)) << b.tmpl->name;
+        EXPECT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name;
         output_streams.current_block = code_.file();
         return code.text();
     }

@@ -5,6 +5,7 @@
 
 template ACT_ORV ANOUT
 description Orvant Actuator Output
+generator gen_act_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -51,6 +52,7 @@ end
 
 template AI_420_ORV ANIN
 description Orvant 4-20 mA Analog Input
+generator gen_ai_420_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -103,6 +105,7 @@ end
 
 template AI_CJ_ORV ANIN
 description Orvant Cold Junction Input
+generator gen_ai_cj_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -141,6 +144,7 @@ end
 
 template AI_MPU_ENG ANIN
 description Engine Magnetic Pickup Speed Input
+generator gen_ai_mpu_eng
 help FUNC_TYPE 1: speed every 1/16 revolution, averaged with the previous 15 samples
 help FUNC_TYPE 2: not supported
 help FUNC_TYPE 3: speed every SAMPLES teeth group, averaged with the previous samples
@@ -219,6 +223,8 @@ end
 
 template AI_PRESS ANIN
 description Pressure Input Channel
+generator gen_ai_press
+prepass place_pressure_channel pressure 1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -287,6 +293,7 @@ end
 
 template AI_RTD_ORV ANIN
 description Orvant RTD Input
+generator gen_ai_rtd_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -341,6 +348,7 @@ end
 
 template AI_TC_ORV ANIN
 description Orvant Thermocouple Input
+generator gen_ai_tc_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -407,6 +415,7 @@ end
 
 template AO_420_ORV ANOUT
 description Orvant 4-20 mA Analog Output
+generator gen_ao_420_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -457,6 +466,8 @@ end
 
 template AO_PRESS ANOUT
 description Pressure Output Channel
+generator gen_ao_press
+prepass place_pressure_channel pressure 2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -509,6 +520,7 @@ end
 
 template AO_SB_ORV ANOUT
 description Orvant Speed Bias Output
+generator gen_ao_sb_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -535,6 +547,7 @@ end
 
 template AO_VB_ORV ANOUT
 description Orvant Voltage Bias Output
+generator gen_ao_vb_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -561,6 +574,7 @@ end
 
 template BI_ORV BOOLIN
 description Orvant Contact Input
+generator gen_bi_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -605,6 +619,7 @@ end
 
 template BO_ORV BOOLOUT
 description Orvant Relay Output
+generator gen_bo_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -897,6 +912,8 @@ end
 
 template DIG_CHAN BOARD
 description Channels For Serial Digital Driver
+generator gen_dig_chan
+prepass set_dig_chan_rategroups start 3
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -911,6 +928,7 @@ end
 
 template DIG_EBV ANOUT
 description Serial Interface for EBV
+generator none
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1099,6 +1117,7 @@ end
 
 template DIG_LACT ANOUT
 description Serial Interface to rotary actuators
+generator none
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1309,6 +1328,7 @@ end
 
 template DIG_LVLV ANOUT
 description Serial Interface for linear valve
+generator none
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1521,6 +1541,7 @@ end
 
 template DIG_RACT ANOUT
 description Serial Interface to rotary actuators
+generator none
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1707,6 +1728,7 @@ end
 
 template DIG_RVLV ANOUT
 description Serial Interface for rotary valves
+generator none
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1869,6 +1891,7 @@ end
 
 template FBUS_AI ANIN
 description Field Bus Analog Inputs
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1891,6 +1914,7 @@ end
 
 template FBUS_AIO ANINOUT
 description Field Bus Analog Inputs and Outputs
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1930,6 +1954,7 @@ end
 
 template FBUS_AO ANOUT
 description Field Bus Analog Outputs
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1949,6 +1974,7 @@ end
 
 template FBUS_BI BOOLIN
 description Field Bus Boolean Inputs
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1963,6 +1989,7 @@ end
 
 template FBUS_BO BOOLOUT
 description Field Bus Boolean Outputs
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1978,6 +2005,7 @@ end
 
 template FBUS_ESTAT BOOLIN
 description Field Bus Exception Status
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2000,6 +2028,7 @@ end
 
 template FBUS_INITA ANOUT
 description Field Bus Analog Initialisation Values
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2012,6 +2041,7 @@ end
 
 template FBUS_INITB BOOLOUT
 description Field Bus Boolean Initialisation Values
+generator none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2024,6 +2054,7 @@ end
 
 template MODFLT_ORV HARDWARE
 description Orvant Module Fault
+generator gen_modflt_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | "10" |  | !
 # pos 1
@@ -2354,6 +2385,7 @@ end
 
 template PMN_GEN ANIN
 description Power Management Network Interface for Generator
+generator gen_ls_generator_block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
@@ -2504,6 +2536,7 @@ end
 
 template PMN_UTIL ANIN
 description Power Management Network Interface for Utility
+generator gen_ls_utility_block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
@@ -2690,6 +2723,7 @@ end
 
 template PMN_VORB ANIN
 description Power Management Network Interface for VORBs
+generator gen_ls_vorb_block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
@@ -2750,6 +2784,7 @@ end
 
 template PS_BAT_ORV ANIN
 description Orvant Power Supply and Battery Monitor
+generator gen_ps_bat_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -2806,6 +2841,7 @@ end
 
 template PTCT_ORV ANIN
 description Orvant PT/CT Power Measurement
+generator gen_ptct_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -2970,6 +3006,7 @@ end
 
 template RTC HARDWARE
 description Real Time Clock
+generator gen_rtc
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3070,6 +3107,7 @@ end
 
 template TSS_ORV ANIN
 description Orvant Turbine Speed Sensor Input
+generator gen_tss_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

@@ -1,5 +1,7 @@
 template CAN_MSG DIST_IO1
 description CAN Message
+generator can_msg::gen_can_msg
+prepass assign_can_msg_channel_rate_group rates 9
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -29,6 +31,7 @@ end
 
 template CAN_PORT DIST_IO1
 description CAN Port
+generator blk_can::gen_can_port
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -49,6 +52,7 @@ end
 
 template CAN_P_STAT DIST_IO1
 description CAN Port Status
+generator blk_can::gen_can_p_stat
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -73,6 +77,8 @@ end
 
 template CAN_READ DIST_IO1
 description CAN Message Consumer
+generator can_msg::gen_can_read
+prepass assign_can_msg_channel_rate_group rates 7
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -114,6 +120,8 @@ end
 
 template CAN_WRITE DIST_IO1
 description CAN Message Producer
+generator can_msg::gen_can_write
+prepass assign_can_msg_channel_rate_group rates 8
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -197,6 +205,7 @@ end
 
 template COPEN_NTW DIST_IO1
 description CanOpen Network Configuration
+generator blk_can::gen_copen_ntw
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -285,6 +294,7 @@ end
 
 template CO_KSV DIST_IO1
 description CANopen Valve Position Controller
+generator co_device::gen_co_device
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -519,6 +529,7 @@ end
 
 template CO_MZL DIST_IO
 description CANopen Valve Driver
+generator co_device::gen_co_device
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -805,6 +816,7 @@ end
 
 template CO_PXW DIST_IO1
 description CANopen Digital Valve Positioner
+generator co_device::gen_co_device
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1071,6 +1083,8 @@ end
 
 template CO_SDO DIST_IO1
 description Send/receive an Expedited SDO message
+generator can_msg::gen_co_sdo
+prepass assign_can_msg_channel_rate_group rates 10
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1115,6 +1129,7 @@ end
 
 template CO_ULVAR DIST_IO1
 description CANopen Gas Metering Valve
+generator co_device::gen_co_device
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1273,6 +1288,7 @@ end
 
 template CO_ZK4410 DIST_IO1
 description CANopen Ignition Coil Controller
+generator gen_co_zk4410
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1491,6 +1507,7 @@ end
 
 template CUSTOM_NTW DIST_IO1
 description Custom CAN Network Configuration
+generator blk_can::gen_custom_ntw
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1559,6 +1576,7 @@ end
 
 template DATA_LOG COMM
 description Data Log
+generator gen_data_log both
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1808,6 +1826,7 @@ end
 
 template DATA_OUT COMM
 description Serial Port Output Data
+generator gen_data_out both
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1852,6 +1871,7 @@ end
 
 template ETHNETSTAT IFACE
 description Ethernet Statistics
+generator gen_ethnetstat
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1880,6 +1900,7 @@ end
 
 template ETH_CFG IFACE
 description Ethernet Configuration
+generator gen_eth_cfg
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -1956,6 +1977,8 @@ end
 
 template FBUS_M DIST_IO
 description Fieldbus Master
+generator gen_fbus_m
+prepass assign_fbus_io_rate_groups rates 11
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -2003,6 +2026,7 @@ end
 
 template FX_AI FX_RT_CHAN
 description FX Plus CanOpen Channel Block
+generator gen_fx_ai
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -2055,6 +2079,8 @@ end
 
 template FX_AIO_10C FENNIXRT
 description FX Plus CanOpen Interface Block
+generator gen_fx_aio_10c
+prepass assign_fx_aio_10c_rate_group rates 5
 # pos 0
 field ENABLE | node enable; gates the transmit message | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -2297,6 +2323,7 @@ end
 
 template FX_AO_420 FX_RT_CHAN
 description FX Plus CanOpen Channel Block
+generator gen_fx_ao_420
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -2361,6 +2388,7 @@ end
 
 template FX_BIN FX_RT_CHAN
 description FX Plus CanOpen Channel Block
+generator gen_fx_bin
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -2371,6 +2399,8 @@ end
 
 template FX_BI_16C FENNIXRT
 description FX Plus CanOpen Interface Block
+generator gen_fx_bi_16c
+prepass assign_fx_bi_16c_rate_group rates 3
 # pos 0
 field ENABLE | node enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -2583,6 +2613,7 @@ end
 
 template FX_BOUT FX_RT_CHAN
 description FX Plus CanOpen Channel Block
+generator gen_fx_bout
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -2597,6 +2628,8 @@ end
 
 template FX_BO_16C FENNIXRT
 description FX Plus CanOpen Interface Block
+generator gen_fx_bo_16c
+prepass assign_fx_bo_16c_rate_group rates 4
 # pos 0
 field ENABLE | node enable input; gate of CANopen transmit; rising edge starts node | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -2813,6 +2846,7 @@ end
 
 template FX_RTD FX_RT_CHAN
 description FX Plus CanOpen Channel Block
+generator gen_fx_rtd
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 # pos 1
@@ -2865,6 +2899,8 @@ end
 
 template FX_RTD_8C FENNIXRT
 description FX Plus CanOpen Interface Block
+generator gen_fx_rtd_8c
+prepass assign_fx_rtd_8c_rate_group rates 1
 # pos 0
 field ENABLE | node enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -3063,6 +3099,7 @@ end
 
 template FX_TC FX_RT_CHAN
 description FX Plus CanOpen Channel Block
+generator gen_fx_tc
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 # pos 1
@@ -3113,6 +3150,8 @@ end
 
 template FX_TC_8C FENNIXRT
 description FX Plus CanOpen Interface Block
+generator gen_fx_tc_8c
+prepass assign_fx_tc_8c_rate_group rates 2
 # pos 0
 field ENABLE | node enable input; its rising edge starts the node in chassis task and RT reset code | < | NTCW | B |  |  | #
 # pos 1
@@ -3337,6 +3376,7 @@ end
 
 template GDX_CON IFACE
 description Global Data Consumer
+generator gdx_con
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3383,6 +3423,7 @@ end
 
 template GDX_PROD IFACE
 description Global Data Producer
+generator gdx_prod
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3477,6 +3518,7 @@ end
 
 template INTERFACE IFACE
 description Human Interface
+generator none
 # pos 0
 field LL_BLK |  | : |  | C |  |  | #
 # pos 1
@@ -3487,6 +3529,7 @@ end
 
 template LL_VALUES IFACE
 description Ladder Logic Values Block
+prepass check_ll_values_unique programs 1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "LL" | "LL" |  | !
 # pos 1
@@ -3540,6 +3583,7 @@ end
 
 template MANCAL_AI IFACE
 description Manual Calibration Analog Input
+generator gen_mancal_ai
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3586,6 +3630,7 @@ end
 
 template MANCAL_AO IFACE
 description Manual Calibration Analog Output
+generator gen_mancal_ao
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3626,6 +3671,7 @@ end
 
 template MESSAGEOUT COMM
 description Character String Output
+generator gen_messageout both
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3650,6 +3696,7 @@ end
 
 template MOD232PORT PORT
 description Modbus RS232 Serial Port
+generator blk_sio::gen_mod232port both
 # pos 0
 field MOD232PORT | main output named like the template: port number; start-up sets it to the device number n | > |  | I |  |  | #
 # pos 1
@@ -3670,6 +3717,7 @@ end
 
 template MODBUS_M COMM
 description Modbus Master
+generator gen_modbus_m both
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3752,6 +3800,7 @@ end
 
 template MODBUS_S COMM
 description Modbus Slave
+generator gen_modbus_s both
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3819,6 +3868,7 @@ end
 
 template MOD_PORT PORT
 description Modbus Serial Port
+generator blk_sio::gen_mod_port both
 # pos 0
 field MOD_PORT | main output named like the template: port number; start-up sets it to the device number n | > |  | I |  |  | #
 # pos 1
@@ -3841,6 +3891,7 @@ end
 
 template MOMNTARY_B COMM
 description Momentary Boolean Inputs
+generator gen_momntary_b
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3858,6 +3909,7 @@ end
 
 template NV_LOG COMM
 description Non-Volatile Data Log
+generator gen_nv_log
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3889,6 +3941,7 @@ end
 
 template QL_INPUTS COMM
 description Quillon Toggle Inputs With TimeOut
+generator gen_ql_inputs
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3908,6 +3961,7 @@ end
 
 template QUILLON COMM
 description Quillon configuration and status
+generator gen_quillon_block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3945,6 +3999,7 @@ end
 
 template READ_A DIST_IO1
 description CAN Message Analog Consumer
+generator none
 # pos 0
 field AOUT | 32-bit IEEE float value | > |  | A |  |  | #
 # pos 1
@@ -3953,6 +4008,7 @@ end
 
 template READ_B DIST_IO1
 description CAN Message Boolean Consumer
+generator none
 # pos 0
 field BOUT | 2-bit state value | > |  | B |  |  | #
 # pos 1
@@ -3965,6 +4021,7 @@ end
 
 template READ_BYTE DIST_IO1
 description CAN Message Boolean Consumer
+generator none
 # pos 0
 field BIT_7 | bit 7 of the byte | > |  | B |  |  | #
 # pos 1
@@ -4001,6 +4058,7 @@ end
 
 template READ_I DIST_IO1
 description CAN Message Integer Consumer
+generator none
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
@@ -4015,6 +4073,8 @@ end
 
 template RT_CAN_NTW FENNIXRT
 description Real Time Network Configuration
+generator gen_rt_can_ntw
+prepass assign_rt_can_ntw_rate_group rates 6
 # pos 0
 field RSV0 | unnamed position | : | | I | 0 | | #
 # pos 1
@@ -4101,6 +4161,7 @@ end
 
 template SIO232PORT PORT
 description RS232 Serial Port
+generator blk_sio::gen_sio232port both
 # pos 0
 field SIO232PORT | main output named like the template: port number; start-up sets it to the device number n | > |  | I |  |  | #
 # pos 1
@@ -4155,6 +4216,7 @@ end
 
 template SIO_PORT PORT
 description Serial Port
+generator blk_sio::gen_sio_port both
 # pos 0
 field SIO_PORT | main output named like the template: port number; start-up sets it to the device number n | > |  | I |  |  | #
 # pos 1
@@ -4213,6 +4275,7 @@ end
 
 template TCP_P PORT
 description TCP Port
+generator blk_sio::gen_tcp_p both
 # pos 0
 field P_FLUSH | not described for TCP_P | < | NTCW | B |  |  | #
 # pos 1
@@ -4237,6 +4300,7 @@ end
 
 template UDP_P PORT
 description UDP Port
+generator blk_sio::gen_udp_p both
 # pos 0
 field S_PORT | not described; presumably the source UDP port that the CPU board registers as the device channel | : |  | I |  |  | #
 # pos 1
@@ -4265,12 +4329,14 @@ end
 
 template WRITE_A DIST_IO1
 description CAN Message Analog Producer
+generator none
 # pos 0
 field AIN | required; 32-bit IEEE float sent | < | NTCW | A |  |  | !
 end
 
 template WRITE_B DIST_IO1
 description CAN Message Boolean Producer
+generator none
 # pos 0
 field BIN | value | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -4281,6 +4347,7 @@ end
 
 template WRITE_I DIST_IO1
 description CAN Message Integer Producer
+generator none
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
@@ -4293,6 +4360,7 @@ end
 
 template WR_BYTE DIST_IO1
 description CAN Message Boolean Producer
+generator none
 # pos 0
 field BIT_7 | bit 7 of the byte | < | NTCW | B | TRUE |  | #
 # pos 1

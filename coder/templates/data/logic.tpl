@@ -4,6 +4,7 @@
 
 template ANALOGLIST LOGIC
 description Analog Input List for DIALCRAFT blocks
+generator tolvane_manager::gen_analoglist unrated
 # pos 0
 field ENUM_NAME | Name of the enumeration in the service interface | : |  | C |  |  | #
 # pos 1
@@ -22,6 +23,7 @@ end
 
 template AND LOGIC
 description AND Block
+generator blk_math::gen_and
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -34,6 +36,7 @@ end
 
 template DIALCRAFT LOGIC
 description DIALCRAFT Configurable Analog Function Block
+generator none
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -70,6 +73,7 @@ end
 
 template LOGICLIST LOGIC
 description Logic Input List for RULEKEEP and DIALCRAFT blocks
+generator tolvane_manager::gen_logiclist unrated
 # pos 0
 field ENUM_NAME | Name of the enumeration in the service interface | : |  | C |  |  | #
 # pos 1
@@ -84,6 +88,7 @@ end
 
 template NAND LOGIC
 description NAND Block
+generator blk_math::gen_nand
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -96,6 +101,7 @@ end
 
 template NOR LOGIC
 description NOR Block
+generator blk_math::gen_nor
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -108,6 +114,7 @@ end
 
 template NOT LOGIC
 description NOT Block
+generator blk_math::gen_not
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -118,6 +125,7 @@ end
 
 template OR LOGIC
 description OR Block
+generator blk_math::gen_or
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -130,6 +138,7 @@ end
 
 template RULEKEEP LOGIC
 description RULEKEEP Configurable Logic Block
+generator none
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  | !
 # pos 1
@@ -168,6 +177,7 @@ end
 
 template T_FLIPFLOP LOGIC
 description T Flip Flop Block
+generator gen_t_flipflop
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -188,6 +198,7 @@ end
 
 template XNOR LOGIC
 description XNOR Block
+generator blk_math::gen_xnor
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -200,6 +211,7 @@ end
 
 template XOR LOGIC
 description XOR Block
+generator blk_math::gen_xor
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

@@ -4,6 +4,7 @@
 
 template ABSOLUTE MATH
 description Absolute Value Block
+generator blk_math::gen_absolute
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -14,6 +15,7 @@ end
 
 template ACT_CORR MATH
 description 2-D Curve Block to Correct Fuel Valve Flow
+generator gen_act_corr
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -66,6 +68,7 @@ end
 
 template ADD MATH
 description Add Block
+generator blk_math::gen_add
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -80,6 +83,7 @@ end
 
 template A_CURVE2 MATH
 description Adaptive 2-D Curve Block
+generator gen_a_curve2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -127,6 +131,7 @@ end
 
 template A_CURVE3 MATH
 description Adaptive 3-D Curve Block
+generator gen_a_curve3
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -184,6 +189,7 @@ end
 
 template CALCULATE MATH
 description Calculate Block: +, -, *, /, sin, cos, tan, sinh, cosh, tanh, asin, acos, atan, log, log10, pow, exp, fabs, sqrt, sqrt_lim
+generator blk_math::gen_calculate
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -207,6 +213,7 @@ end
 
 template CALC_PLUS MATH
 description Calculate Block with several outputs of analog, integer and boolean type
+generator blk_math::gen_calc_plus
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -253,6 +260,7 @@ end
 
 template CAL_CURVE2 MATH
 description Calibration 2-D Curve Block
+generator gen_cal_curve2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -277,6 +285,7 @@ end
 
 template CAL_CURVE3 MATH
 description Calibration 3-D Curve Block
+generator gen_cal_curve3
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -309,6 +318,7 @@ end
 
 template CURVES_2 MATH
 description 2-D Curve Block
+generator gen_curves_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -346,6 +356,7 @@ end
 
 template CURVES_3 MATH
 description 3-D Curve Block
+generator gen_curves_3
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -372,6 +383,7 @@ end
 
 template CURVE_2D_S MATH
 description 2-D Curve Block With Multiple Slopes
+generator gen_curve_2d_s
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -409,6 +421,7 @@ end
 
 template DIVIDE MATH
 description Divide Block
+generator blk_math::gen_divide
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -423,6 +436,7 @@ end
 
 template E_TO_X MATH
 description Exponential Block
+generator blk_math::gen_e_to_x
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -435,6 +449,7 @@ end
 
 template I_ADD MATH
 description Integer Add Block
+generator blk_math::gen_i_add
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -449,6 +464,7 @@ end
 
 template I_DIVIDE MATH
 description Integer Divide Block
+generator blk_math::gen_i_divide
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -465,6 +481,7 @@ end
 
 template I_MULTIPLY MATH
 description Integer Multiply Block
+generator blk_math::gen_i_multiply
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -479,6 +496,7 @@ end
 
 template I_SUBTRACT MATH
 description Integer Subtract Block
+generator blk_math::gen_i_subtract
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -493,6 +511,7 @@ end
 
 template LOG MATH
 description Natural Logarithm Block
+generator blk_math::gen_log
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -505,6 +524,7 @@ end
 
 template MULTIPLY MATH
 description Multiply Block
+generator blk_math::gen_multiply
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -519,6 +539,7 @@ end
 
 template NEGATE MATH
 description Negate Block
+generator blk_math::gen_negate
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -531,6 +552,7 @@ end
 
 template RUNNING_AVG MATH
 description Running Average Block
+generator blk_math::gen_running_avg
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -559,6 +581,7 @@ end
 
 template SPLINE_3 MATH
 description Cubic Spline Block
+generator gen_spline_3
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -592,6 +615,7 @@ end
 
 template SQRT MATH
 description Square Root Block
+generator blk_math::gen_sqrt
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -604,6 +628,7 @@ end
 
 template SUBTRACT MATH
 description Subtract Block
+generator blk_math::gen_subtract
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -618,6 +643,7 @@ end
 
 template X_TO_Y MATH
 description Power Block
+generator blk_math::gen_x_to_y
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

@@ -3,6 +3,7 @@
 
 template ACCUM PROCESS
     description Accumulator Block
+generator gen_accum
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -28,6 +29,7 @@ end
 
 template AO_FORCE PROCESS
     description Analog Output Hardware Force Block
+generator gen_ao_force
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -56,6 +58,7 @@ end
 
 template A_2_RM PROCESS
     description Analog Two Input Redundancy Management
+generator gen_a_2_rm
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -134,6 +137,7 @@ end
 
 template A_3_RM PROCESS
     description Analog Redundancy Management
+generator gen_a_3_rm
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -210,6 +214,7 @@ end
 
 template A_COMPARE PROCESS
     description Analog Compare Block
+generator gen_a_compare
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -226,6 +231,7 @@ end
 
 template A_DEADBAND PROCESS
     description Analog Deadband Block
+generator gen_a_deadband
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -242,6 +248,7 @@ end
 
 template A_FORCE PROCESS
     description Analog I/O Forcing block
+generator gen_a_force
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -264,6 +271,7 @@ end
 
 template A_LIMITER PROCESS
     description Analog Limiter Block
+generator gen_a_limiter
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -280,6 +288,7 @@ end
 
 template A_LIST PROCESS
     description Analog I/O List block
+generator gen_a_list
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -295,6 +304,7 @@ end
 
 template A_MAX PROCESS
     description Analog Maximum Block
+generator gen_a_max
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -307,6 +317,7 @@ end
 
 template A_MIN PROCESS
     description Analog Minimum Block
+generator gen_a_min
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -319,6 +330,7 @@ end
 
 template A_MONITOR PROCESS
     description Analog Monitor Block
+generator gen_a_monitor
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -343,6 +355,7 @@ end
 
 template A_MUX_HSS PROCESS
     description Analog Multiplexer Highest Selected
+generator gen_a_mux_hss
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -364,6 +377,7 @@ end
 
 template A_MUX_N_1 PROCESS
     description Analog Multiplexer Many to 1
+generator gen_a_mux_n_1
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -381,6 +395,7 @@ end
 
 template A_MUX_S_N PROCESS
     description Analog Multiplexer Select in to N Out
+generator gen_a_mux_s_n
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -403,6 +418,7 @@ end
 
 template A_NAME PROCESS
     description Analog Name Block
+generator gen_a_name
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -413,6 +429,7 @@ end
 
 template A_SW PROCESS
     description Analog Switch Block
+generator gen_a_sw
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -427,6 +444,7 @@ end
 
 template A_SW_REV PROCESS
     description Analog Reverse Switch Block
+generator gen_a_sw_rev
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -443,6 +461,7 @@ end
 
 template A_TO_16B PROCESS
     description Analog to 16 Booleans Block
+generator gen_a_to_16b
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -522,6 +541,7 @@ end
 
 template A_TO_INT PROCESS
     description Analog to Integer Block
+generator gen_a_to_int
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -537,6 +557,7 @@ end
 
 template A_TO_T PROCESS
     description Analog to Time Block
+generator gen_a_to_t
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -547,6 +568,7 @@ end
 
 template B16_TO_A PROCESS
     description 16 Booleans to Analog Block
+generator gen_b16_to_a
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -626,6 +648,7 @@ end
 
 template B32_TO_I PROCESS
     description 32 Booleans to Integer Block
+generator gen_b32_to_i
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -771,6 +794,7 @@ end
 
 template BO_FORCE PROCESS
     description BOOLEAN Output Hardware Forcing block
+generator gen_bo_force
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -793,6 +817,7 @@ end
 
 template B_2_RM PROCESS
     description Boolean Two Input Redundancy Management
+generator gen_b_2_rm
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -815,6 +840,7 @@ end
 
 template B_3_RM PROCESS
     description Boolean Redundancy Management
+generator gen_b_3_rm
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -859,6 +885,7 @@ end
 
 template B_ACTION PROCESS
     description Boolean Sequence Action Block
+generator gen_b_action
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -900,6 +927,7 @@ end
 
 template B_ALARM PROCESS
     description BOOLEAN Alarm Block
+generator gen_b_alarm
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -926,6 +954,7 @@ end
 
 template B_CTL PROCESS
     description BOOLEAN Control block
+generator gen_b_ctl
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -962,6 +991,7 @@ end
 
 template B_CTL_T PROCESS
     description BOOLEAN Control block with Toggle
+generator gen_b_ctl_t
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -988,6 +1018,7 @@ end
 
 template B_FORCE PROCESS
     description BOOLEAN I/O Forcing block
+generator gen_b_force
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1010,6 +1041,7 @@ end
 
 template B_FUNCTION PROCESS
     description BOOLEAN Function Block
+generator gen_b_function
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1034,6 +1066,7 @@ end
 
 template B_LIST PROCESS
     description BOOLEAN I/O List block
+generator gen_b_list
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1049,6 +1082,7 @@ end
 
 template B_MON PROCESS
     description BOOLEAN Monitor block
+generator gen_b_mon
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1093,6 +1127,7 @@ end
 
 template B_MUX_HSS PROCESS
     description BOOLEAN Multiplexer Highest Selected
+generator gen_b_mux_hss
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1114,6 +1149,7 @@ end
 
 template B_MUX_N_1 PROCESS
     description BOOLEAN Multiplexer Many to 1
+generator gen_b_mux_n_1
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1131,6 +1167,7 @@ end
 
 template B_MUX_S_N PROCESS
     description BOOLEAN Multiplexer Select in to N Out
+generator gen_b_mux_s_n
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1153,6 +1190,7 @@ end
 
 template B_NAME PROCESS
     description BOOLEAN Name Block
+generator gen_b_name
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1163,6 +1201,7 @@ end
 
 template B_PACK8 PROCESS
     description Pack 8 Booleans into an Integer
+generator can_msg::gen_b_pack8
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1189,6 +1228,7 @@ end
 
 template B_SW PROCESS
     description BOOLEAN Switch Block
+generator gen_b_sw
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1203,6 +1243,7 @@ end
 
 template B_SW_REV PROCESS
     description BOOLEAN Reverse Switch Block
+generator gen_b_sw_rev
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1219,6 +1260,7 @@ end
 
 template B_TO_INT PROCESS
     description BOOLEAN to Integer Block
+generator gen_b_to_int
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1234,6 +1276,7 @@ end
 
 template B_TO_STR PROCESS
     description BOOLEAN to String Block
+generator gen_b_to_str
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1255,6 +1298,7 @@ end
 
 template B_UNPACK8 PROCESS
     description Unpack an Integer into 8 Booleans
+generator can_msg::gen_b_unpack8
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1281,6 +1325,7 @@ end
 
 template CMD_TRIM PROCESS
     description Command Trim Block
+generator gen_cmd_trim
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1301,6 +1346,7 @@ end
 
 template COUNTER PROCESS
     description Counter Block
+generator gen_counter
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1325,6 +1371,7 @@ end
 
 template C_TO_F PROCESS
     description Celsius to Fahrenheit Block
+generator gen_c_to_f
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1340,6 +1387,7 @@ end
 
 template DEADBAND PROCESS
     description Deadband Control Block
+generator gen_deadband
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1366,6 +1414,7 @@ end
 
 template DELAY PROCESS
     description Delay Block
+generator gen_delay
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1390,6 +1439,7 @@ end
 
 template DIG_FILTER PROCESS
     description Digital Filter Block
+generator gen_dig_filter
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1430,6 +1480,7 @@ end
 
 template DITHER PROCESS
     description Dither Block
+generator gen_dither
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1460,6 +1511,7 @@ end
 
 template DXDT_TRIP PROCESS
     description Derivative Trip Block
+generator gen_dxdt_trip
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1491,6 +1543,7 @@ end
 
 template F_TO_C PROCESS
     description Fahrenheit to Celsius Block
+generator gen_f_to_c
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1506,6 +1559,7 @@ end
 
 template GAS_FLO_EQ PROCESS
     description Gas Flow/Area Calculation
+generator gen_gas_flo_eq
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1552,6 +1606,7 @@ end
 
 template HSS_BUS PROCESS
     description High Signal Select Bus Block
+generator gen_hss_bus
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1578,6 +1633,7 @@ end
 
 template INTEGRATE PROCESS
     description Integrator Block
+generator gen_integrate
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1608,6 +1664,7 @@ end
 
 template IP_ADDRESS PROCESS
     description IP Address Block
+generator gen_ip_address
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1626,6 +1683,7 @@ end
 
 template I_COMPARE PROCESS
     description Integer Compare Block
+generator gen_i_compare
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1642,6 +1700,7 @@ end
 
 template I_LIST PROCESS
     description Integer List block
+generator gen_i_list
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1657,6 +1716,7 @@ end
 
 template I_MUX_HSS PROCESS
     description Integer Multiplexer Highest Selected
+generator gen_i_mux_hss
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1678,6 +1738,7 @@ end
 
 template I_MUX_N_1 PROCESS
     description Integer Multiplexer Many to 1
+generator gen_i_mux_n_1
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1696,6 +1757,7 @@ end
 
 template I_MUX_S_N PROCESS
     description Integer Multiplexer Select in to N Out
+generator gen_i_mux_s_n
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1718,6 +1780,7 @@ end
 
 template I_NAME PROCESS
     description Integer Name Block
+generator gen_i_name
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1728,6 +1791,7 @@ end
 
 template I_SW PROCESS
     description Integer Switch Block
+generator gen_i_sw
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1

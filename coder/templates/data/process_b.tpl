@@ -3,6 +3,7 @@
 
 template I_TO_32B PROCESS
 description Integer to 32 Boolean Unpack Block
+generator gen_i_to_32b
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -83,6 +84,7 @@ end
 
 template I_TO_AN PROCESS
 description Integer to Analog Conversion Block
+generator gen_i_to_an
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -96,6 +98,7 @@ end
 
 template I_TO_NAN PROCESS
 description Integer Bit Pattern to Analog Block
+generator gen_i_to_nan
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -113,6 +116,7 @@ end
 
 template I_TO_STR PROCESS
 description Integer to String Message Select Block
+generator gen_i_to_str
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -131,6 +135,7 @@ end
 
 template I_TO_T PROCESS
 description Integer to Time Conversion Block
+generator gen_i_to_t
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -151,6 +156,7 @@ end
 
 template JMP_RATE PROCESS
 description Jump and Rate Block
+generator gen_jmp_rate
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -187,6 +193,7 @@ end
 
 template JMP_RATE_1 PROCESS
 description Jump and Rate Block into the LSS/HSS
+generator gen_jmp_rate_1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -209,6 +216,7 @@ end
 
 template LAG PROCESS
 description Lag Filter Block
+generator blk_control::gen_lag
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -229,6 +237,7 @@ end
 
 template LAG_2 PROCESS
 description Lag Filter Block with Time Constant Input
+generator blk_control::gen_lag_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -247,6 +256,7 @@ end
 
 template LATCH PROCESS
 description Latch Block (Set Dominant)
+generator gen_latch
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -261,6 +271,7 @@ end
 
 template LATCH1 PROCESS
 description Alarm Latch Block
+generator gen_latch1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -306,6 +317,7 @@ end
 
 template LATCH_AE PROCESS
 description Alarm Latch Block with Alarms and Events
+generator gen_latch_ae
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -373,6 +385,7 @@ end
 
 template LATCH_F PROCESS
 description Latch Block with Force output
+generator gen_latch_f
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -395,6 +408,7 @@ end
 
 template LATCH_R PROCESS
 description Latch Block (Reset Dominant)
+generator gen_latch_r
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -409,6 +423,7 @@ end
 
 template LEAD PROCESS
 description Lead Filter Block
+generator blk_control::gen_lead
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -429,6 +444,7 @@ end
 
 template LEADLAG_2 PROCESS
 description Lead Lag Filter Block with Time Constant Inputs
+generator blk_control::gen_leadlag_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -447,6 +463,7 @@ end
 
 template LEAD_2 PROCESS
 description Lead Filter Block with Time Constant Input
+generator blk_control::gen_lead_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -463,6 +480,7 @@ end
 
 template LEAD_LAG PROCESS
 description Lead Lag Filter Block
+generator blk_control::gen_lead_lag
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -485,6 +503,7 @@ end
 
 template LOAD_VAR PROCESS
 description Artificial Load Block
+generator gen_load_var
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -515,6 +534,7 @@ end
 
 template LSS_BUS PROCESS
 description Low Signal Select Bus Block
+generator gen_lss_bus
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -538,6 +558,7 @@ end
 
 template NX19_FPV PROCESS
 description NX19 Algorithm for FPV calculation
+generator gen_nx19_fpv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -562,6 +583,7 @@ end
 
 template ONE_SHOT PROCESS
 description One Shot Block
+generator gen_one_shot
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -584,6 +606,7 @@ end
 
 template PC104_ORV PROCESS
 description Bus Address Read and Write Block
+generator gen_pc104_orv
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -608,6 +631,7 @@ end
 
 template PID PROCESS
 description PID Control Block
+generator gen_pid
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -670,6 +694,7 @@ end
 
 template PID_2 PROCESS
 description PID_2 Control Block
+generator gen_pid_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -714,6 +739,7 @@ end
 
 template PID_DB PROCESS
 description PID Control Block with Deadband
+generator gen_pid_db
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -780,6 +806,7 @@ end
 
 template PID_ENGA PROCESS
 description Engine PID Control Block
+generator blk_control::gen_pid_enga
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -834,6 +861,7 @@ end
 
 template PID_ENGALG PROCESS
 description Engine PID Control Block with Gain Range
+generator blk_control::gen_pid_engalg
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -892,6 +920,7 @@ end
 
 template PID_HYD PROCESS
 description PID_HYD Control Block
+generator gen_pid_hyd
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -922,6 +951,7 @@ end
 
 template PID_SAMPLE PROCESS
 description Sampled PID Control Block
+generator blk_control::gen_pid_sample
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -966,6 +996,7 @@ end
 
 template PID_TUNE PROCESS
 description Zentrim PID Control Block
+generator gen_pid_tune
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1068,6 +1099,7 @@ end
 
 template PROP PROCESS
 description Proportional Control Block
+generator gen_prop
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1084,6 +1116,7 @@ end
 
 template PROTECTRLY PROCESS
 description Protective Relay for Power Control
+generator gen_protectrly
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1146,6 +1179,7 @@ end
 
 template RAMP PROCESS
 description Ramp Block
+generator gen_ramp
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1185,6 +1219,7 @@ end
 
 template RANGE_LIM PROCESS
 description Range Limit Block
+generator gen_range_lim
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1215,6 +1250,7 @@ end
 
 template RATE_LIMIT PROCESS
 description Rate Limit Block
+generator gen_rate_limit
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1235,6 +1271,7 @@ end
 
 template RATIO_LIM PROCESS
 description Ratio Limiter Block
+generator gen_ratio_lim
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1301,6 +1338,7 @@ end
 
 template RATIO_LIM2 PROCESS
 description Ratio Limiter Block with Decoupling
+generator gen_ratio_lim2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1411,6 +1449,7 @@ end
 
 template SAMP_BTUNE PROCESS
 description Boolean Sample and Tune Block
+generator gen_samp_btune
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1431,6 +1470,7 @@ end
 
 template SAMP_CTUNE PROCESS
 description String Sample and Tune Block
+generator gen_samp_ctune
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1451,6 +1491,7 @@ end
 
 template SAMP_HOLD PROCESS
 description Sample and Hold Block
+generator gen_samp_hold
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1468,6 +1509,7 @@ end
 
 template SAMP_ITUNE PROCESS
 description Integer Sample and Tune Block
+generator gen_samp_itune
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1502,6 +1544,7 @@ end
 
 template SAMP_TUNE PROCESS
 description Analog Sample and Tune Block
+generator gen_samp_tune
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1536,6 +1579,7 @@ end
 
 template SFC_STEP PROCESS
 description Sequential Function Chart Block
+generator gen_sfc_step
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1561,6 +1605,7 @@ end
 
 template SYNCHRO PROCESS
 description Synchronizer block for Power Control
+generator gen_synchro
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1665,6 +1710,7 @@ end
 
 template S_COMPARE PROCESS
 description String Compare Block
+generator gen_s_compare
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1677,6 +1723,7 @@ end
 
 template S_LIST PROCESS
 description String List block
+generator gen_s_list
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1690,6 +1737,7 @@ end
 
 template S_MUX_N_1 PROCESS
 description String Multiplexer Many to 1
+generator gen_s_mux_n_1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1706,6 +1754,7 @@ end
 
 template S_MUX_S_N PROCESS
 description String Multiplexer Select in to N Out
+generator gen_s_mux_s_n
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1724,6 +1773,7 @@ end
 
 template S_NAME PROCESS
 description String Name Block
+generator gen_s_name
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1734,6 +1784,7 @@ end
 
 template S_SW PROCESS
 description String Switch Block
+generator gen_s_sw
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1748,6 +1799,7 @@ end
 
 template T3_SEQ PROCESS
 description Timer Redundancy Management
+generator gen_t3_seq
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1821,6 +1873,7 @@ end
 
 template TC_MON PROCESS
 description Thermocouple Monitor Block
+generator gen_tc_mon
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1863,6 +1916,7 @@ end
 
 template T_MAX PROCESS
 description Pick Max Timer Value
+generator gen_t_max
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1877,6 +1931,7 @@ end
 
 template T_MUX_N_1 PROCESS
 description Timer Multiplexer Many to 1
+generator gen_t_mux_n_1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1894,6 +1949,7 @@ end
 
 template T_MUX_S_N PROCESS
 description Timer Multiplexer Select in to N Out
+generator gen_t_mux_s_n
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1912,6 +1968,7 @@ end
 
 template T_NAME PROCESS
 description Time Name Block
+generator gen_t_name
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1922,6 +1979,7 @@ end
 
 template T_SW PROCESS
 description Time Switch Block
+generator gen_t_sw
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1936,6 +1994,7 @@ end
 
 template T_TO_AN PROCESS
 description Time to Analog Conversion Block
+generator gen_t_to_an
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1948,6 +2007,7 @@ end
 
 template T_TO_HMS PROCESS
 description Time to Date and Time of Day Block
+generator gen_t_to_hms
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1972,6 +2032,7 @@ end
 
 template UD_COUNTER PROCESS
 description Up Down Counter Block
+generator gen_ud_counter
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1998,6 +2059,7 @@ end
 
 template ZMINUS1 PROCESS
 description Unit Delay Block
+generator gen_zminus1
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -2008,6 +2070,7 @@ end
 
 template ZMINUS1_B PROCESS
 description Boolean Unit Delay Block
+generator gen_zminus1_b
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -2018,6 +2081,7 @@ end
 
 template ZMINUS1_I PROCESS
 description Integer Unit Delay Block
+generator gen_zminus1_i
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1

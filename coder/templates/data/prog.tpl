@@ -4,6 +4,7 @@
 
 template C_FUNCTION PROG
 description User C Function Block
+generator gen_c_function_block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -43,6 +44,7 @@ end
 
 template MATLAB PROG
 description MATLAB Model Interface Block
+generator gen_matlab_block
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -95,6 +97,8 @@ end
 
 template QXSPL PROG
 description QXSPL Interface
+generator none unrated
+prepass qxspl_block_callback programs 2
 # pos 0
 group RPT | QXSPL source files | | | | | | | 0 | 9999
   field FILE_ | Source file name | : |  | C |  |  | !

@@ -2,6 +2,7 @@
 
 template QSERV_HDR SERV
 description Quick Service Header
+generator none unrated
 # pos 0
 field PROMPT | Header prompt | : |  | C |  |  | !
 # pos 1
@@ -15,6 +16,8 @@ end
 
 template QUICKCONF SERV
 description Quick Configure List
+generator blk_serv::take_quickconf unrated
+prepass set_using_quick_conf start 2
 # pos 0
 field RD_SEC | Read security level (empty: application default) | : |  | I |  |  | #
 # pos 1
@@ -27,6 +30,8 @@ end
 
 template QUICKSERV SERV
 description Quick Service List
+generator blk_serv::take_quickserv unrated
+prepass set_using_quick_serv start 1
 # pos 0
 field RD_SEC | Read security level (empty: application default) | : |  | I |  |  | #
 # pos 1

@@ -2,6 +2,7 @@
 
 template ASIM_IN SIM
 description Simulation Analog Input
+generator gen_QXIO_vmeRdReal
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -10,6 +11,7 @@ end
 
 template ASIM_OUT SIM
 description Simulation Analog Output
+generator gen_QXIO_vmeWrReal
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -20,6 +22,7 @@ end
 
 template BSIM_IN SIM
 description Simulation Boolean Input
+generator gen_QXIO_vmeRdUint16
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -28,6 +31,7 @@ end
 
 template BSIM_OUT SIM
 description Simulation Boolean Output
+generator gen_QXIO_vmeWrUint16
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

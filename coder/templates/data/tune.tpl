@@ -4,6 +4,7 @@
 
 template A_TUNE TUNE
 description Analog Tunable Limits
+generator none unrated
 # pos 0
 field LO_LIM | Low limit | : |  | A |  |  | #
 # pos 1
@@ -12,6 +13,7 @@ end
 
 template B_TUNE TUNE
 description Boolean Tunable Limits
+generator none unrated
 # pos 0
 field LO_LIM | Low limit | : |  | B |  |  | #
 # pos 1
@@ -20,6 +22,7 @@ end
 
 template I_TUNE TUNE
 description Integer Tunable Limits
+generator none unrated
 # pos 0
 field LO_LIM | Low limit | : |  | I |  |  | #
 # pos 1
@@ -28,6 +31,7 @@ end
 
 template S_TUNE TUNE
 description String Tunable Limits
+generator none unrated
 # pos 0
 field LO_LIM | Low limit | : |  | C |  |  | #
 # pos 1
@@ -36,6 +40,7 @@ end
 
 template T_TUNE TUNE
 description Timer Tunable Limits
+generator none unrated
 # pos 0
 field LO_LIM | Low limit | : |  | T |  |  | #
 # pos 1
