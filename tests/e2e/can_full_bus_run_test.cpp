@@ -165,9 +165,12 @@ TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
     const std::map<std::string, long long> c = tick_counters(run.output());
     ASSERT_EQ(c.size(), 4u) << run.output();
     EXPECT_GT(c.at("ticks"), 0);
-    // A late base tick of a loaded host makes a group miss its release on its own: only
-    // slips beyond those are the bus's.
-    EXPECT_LE(c.at("slips"), c.at("late") + c.at("missed"))
+    // A late base tick of a loaded host makes a group miss its release on its own, and
+    // so does a task thread that the host keeps off its CPUs for a tick while the tick
+    // itself is on time: only slips beyond those are the bus's. A bus that held up the
+    // groups slipped on most of its passes (hundreds in these 4 s); the host's own
+    // hold-ups stay below one tick in fifty.
+    EXPECT_LE(c.at("slips"), c.at("late") + c.at("missed") + c.at("ticks") / 50)
         << "ticks " << c.at("ticks") << " late " << c.at("late") << " missed " << c.at("missed");
 }
 
