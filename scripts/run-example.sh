@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds coder and runs it with AUTORUN on the bundled example applications
-# (DEMO, and LOOP for the host controller).
+# (DEMO, and LOOP and CAN for the host controller).
 # The generated files are left in build/example/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,12 @@ rc=$?
 # a Modbus/TCP slave; build/tools/host-controller runs its LOOP.out.
 "../root/System/100/coder" LOOP AUTORUN
 rc_loop=$?
+# The third: a CANopen network on the CPU board's first CAN port with one analog I/O
+# node; CAN.hw puts the simulated node on the bus.
+"../root/System/100/coder" CAN AUTORUN
+rc_can=$?
 set -e
-echo "coder exit code: $rc for DEMO, $rc_loop for LOOP (files in $work)"
+echo "coder exit code: $rc for DEMO, $rc_loop for LOOP, $rc_can for CAN (files in $work)"
 [ "$rc" -ne 0 ] && exit $rc
-exit $rc_loop
+[ "$rc_loop" -ne 0 ] && exit $rc_loop
+exit $rc_can
