@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, when missing, every Debian package that the build and the tests use.
-# Both README commands call it; with "build" it installs only what the build needs.
+# Both README commands call it; with "build" it installs only what the build needs,
+# with "example" also what the README's steps after the example use (mkpasswd for
+# the account file, mbpoll to read the Modbus/TCP slave).
 set -euo pipefail
 what=${1:-tests}
 need=()
@@ -12,6 +14,12 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -f /usr/include/crypt.h ] || need+=(libcrypt-dev)
 # The Modbus master and slave tools link libmodbus.
 [ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
+if [ "$what" = tests ] || [ "$what" = example ]; then
+  # The README's account line hashes its password with mkpasswd (package whois);
+  # mbpoll reads the example's Modbus/TCP slave.
+  command -v mkpasswd >/dev/null || need+=(whois)
+  command -v mbpoll >/dev/null || need+=(mbpoll)
+fi
 if [ "$what" = tests ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
@@ -22,10 +30,9 @@ if [ "$what" = tests ]; then
   # The description tests check every service-interface description with xmllint and gzip.
   command -v xmllint >/dev/null || need+=(libxml2-utils)
   command -v gzip >/dev/null || need+=(gzip)
-  # socat makes the pseudo-terminal pairs of the serial tests; mbpoll is an outside
-  # Modbus master.
+  # socat makes the pseudo-terminal pairs of the serial tests; mbpoll (above) is an
+  # outside Modbus master.
   command -v socat >/dev/null || need+=(socat)
-  command -v mbpoll >/dev/null || need+=(mbpoll)
   # The host controller's run under load keeps six cores busy with stress-ng; its
   # benchmark (tools/bench) compares the base tick with cyclictest of rt-tests.
   command -v stress-ng >/dev/null || need+=(stress-ng)

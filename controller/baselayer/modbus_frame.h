@@ -146,6 +146,17 @@ void ModPoll_SetIp(const struct modtable *row, ModbusMessage *m);
 extern unsigned char Tcp502Buf[262];
 extern int Tcp502ct;
 extern int TCP_scan_timeout;
+// What the connection scanner did with the connections it accepted, counted from
+// the start of the program.
+struct ModbusTcpScanCounts {
+    long accepted;      // connections accepted from allowed clients
+    long handed;        // handed to a slave port with their first request
+    long closed_early;  // closed (or broken) by their client before a whole first request
+    long silent;        // closed after TCP_scan_timeout ms without a whole first request
+    long refused;       // a first frame that is not Modbus/TCP, or no free port of its unit
+    long displaced;     // closed to make room: the scanner held as many silent ones as it keeps
+};
+struct ModbusTcpScanCounts modbus_tcp_scan_counts(void);
 
 // ---- Master ------------------------------------------------------------------
 int ckmoderr(const ModbusMessage *reply, const ModbusMessage *request);

@@ -92,10 +92,17 @@ terms step(const gains& g, state& st, double e, double minout, double maxout, co
 
 namespace {
 
+// Whether a record goes on from the state its values hold: after its first pass,
+// and also before it when the state is not the zero of a fresh start (a state
+// brought back by a snapshot restore, whose record itself starts afresh).
+bool resumes(int started, REAL x1, REAL x2, REAL x3, REAL x5) {
+    return started != 0 || x1 != 0.0f || x2 != 0.0f || x3 != 0.0f || x5 != 0.0f;
+}
+
 // The pass of a record with tuned coefficients: pid and pid_db.
 template <typename Rec>
 void run_tuned(Rec* p, double deadband, REAL* raw_error) {
-    const bool started = p->started != 0;
+    const bool started = resumes(p->started, *p->x1, *p->x2, *p->x3, *p->x5);
     const double dt = p->rate_cntl ? static_cast<double>(p->k4) : 0.0;
     const double pv = pid_law::process_value(p->rate_cntl, started, p->actual, *p->x5, dt);
     *p->x5 = p->actual;
@@ -136,7 +143,7 @@ void tune(REAL prop_gn, REAL int_gn, REAL* k1, REAL* k2, REAL* k3, REAL* k4, REA
 
 extern "C" int pid2(struct pid_2* p) {
     const double dt = p->time_inc;
-    const bool started = p->started != 0;
+    const bool started = resumes(p->started, *p->x1, *p->x2, *p->x3, *p->x5);
     const double pv = pid_law::process_value(p->rate_cntl, started, p->actual, *p->x5, dt);
     *p->x5 = p->actual;
     const double e = static_cast<double>(p->ref) - pv;
@@ -181,7 +188,8 @@ extern "C" int pid_hyd(struct pid_hyd* p) {
     const double dt = p->time_inc;
     const double e = static_cast<double>(p->ref) - p->actual;
     const double kp = p->p_gain;
-    const double fb_prev = p->started ? static_cast<double>(*p->x1) : static_cast<double>(p->fback);
+    const bool started = resumes(p->started, *p->x0, *p->x1, *p->x2, *p->x3);
+    const double fb_prev = started ? static_cast<double>(*p->x1) : static_cast<double>(p->fback);
     const double integ = *p->x0 + kp * static_cast<double>(p->i_gain) * e * dt;
     const double deriv = dt > 0.0 ? -kp * static_cast<double>(p->d_gain) * (p->fback - fb_prev) / dt : 0.0;
     const double u = kp * e + integ + deriv;

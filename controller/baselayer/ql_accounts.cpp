@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "../comm/ql_host.h"
@@ -56,6 +57,18 @@ bool password_matches(const char *password, const std::string &hash) {
     return ok;
 }
 
+// Whether crypt(3) can check passwords against `hash`: a string of a method it
+// knows, whose result for any password has the hash's own method, salt and length.
+bool usable_hash(const std::string &hash) {
+    struct crypt_data data;
+    std::memset(&data, 0, sizeof data);
+    const char *out = crypt_r("", hash.c_str(), &data);
+    const bool ok = out != nullptr && out[0] != '*' && std::strlen(out) == hash.size() &&
+                    std::strncmp(out, hash.c_str(), 2) == 0;
+    std::memset(&data, 0, sizeof data);
+    return ok;
+}
+
 const char *QXPMGetAccountLevel(const char *name, const char *password, int32_t *level) {
     if (name == nullptr || password == nullptr || level == nullptr) return "7 rejected";
     const std::string path = account_file();
@@ -91,6 +104,57 @@ void set_account_file(const char *host_path) {
 
 void register_account_service() {
     qxhost::symbol_add("QXPMGetAccountLevel", reinterpret_cast<void *>(&QXPMGetAccountLevel));
+    report_account_file();
+}
+
+// Says on the console which lines of the account file no login can use, naming the
+// file, the line and the account (never the hash). A locked account (a hash that
+// starts with '!' or '*') is meant to refuse its logins and is not reported.
+void report_account_file() {
+    const std::string path = account_file();
+    std::ifstream in(path);
+    // Without a file no account logs in, which is what an application without
+    // accounts wants: nothing to say.
+    if (path.empty() || !in) return;
+    std::map<std::string, int> first_line;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const char *where = path.c_str();
+        const size_t a = line.find(':');
+        const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+        if (b == std::string::npos || a == 0) {
+            qxhost::console_printf("accounts: %s line %d is not <name>:<level>:<hash>; it is not used\n", where,
+                                   number);
+            continue;
+        }
+        const std::string name = line.substr(0, a);
+        const auto seen = first_line.find(name);
+        if (seen != first_line.end()) {
+            qxhost::console_printf("accounts: %s line %d: account %s is on line %d already; this line is not used\n",
+                                   where, number, name.c_str(), seen->second);
+            continue;
+        }
+        first_line[name] = number;
+        const std::string level_text = line.substr(a + 1, b - a - 1);
+        char *end = nullptr;
+        const long value = std::strtol(level_text.c_str(), &end, 10);
+        const std::string hash = line.substr(b + 1);
+        if (level_text.empty() || *end != '\0' || value < 0 || value > 255) {
+            qxhost::console_printf("accounts: %s line %d: account %s has no level from 0 to 255; its logins are "
+                                   "refused\n",
+                                   where, number, name.c_str());
+        } else if (hash.empty()) {
+            qxhost::console_printf("accounts: %s line %d: account %s has no password hash; its logins are refused "
+                                   "(make one with mkpasswd -m sha-512)\n",
+                                   where, number, name.c_str());
+        } else if (hash[0] != '!' && hash[0] != '*' && !usable_hash(hash)) {
+            qxhost::console_printf("accounts: %s line %d: the password hash of account %s is no crypt(3) hash; its "
+                                   "logins are refused (make one with mkpasswd -m sha-512)\n",
+                                   where, number, name.c_str());
+        }
+    }
 }
 
 }  // namespace qlhost

@@ -223,6 +223,16 @@ void load_allowed_senders() {
     a.loaded = true;
 }
 
+std::vector<uint32_t> allowed_senders() {
+    AllowedSenders &a = allowed();
+    {
+        std::lock_guard<qxhost::HostMutex> lk(a.mu);
+        if (a.loaded) return a.addresses;
+    }
+    load_allowed_senders();
+    return allowed_senders();
+}
+
 bool sender_allowed(uint32_t sender) {
     AllowedSenders &a = allowed();
     {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Sys.h"
 
@@ -54,6 +55,16 @@ bool write_update_time(struct time_event *variable, const struct time_event &val
 bool sender_allowed(uint32_t sender);
 // Reads the setting again (the master task does so when it starts).
 void load_allowed_senders();
+// The allowed senders (network order); empty when every sender is allowed.
+std::vector<uint32_t> allowed_senders();
+
+// Datagrams that the master consumer task has received (each woke it), and of
+// them those handed to a consumer, counted from the start of the program.
+struct MasterCounts {
+    long received;
+    long handed;
+};
+MasterCounts master_counts();
 
 // The parameters of a consumer task, in the order CreateConsumer takes them.
 struct ConsumerParams {

@@ -15,6 +15,10 @@ int tcp_bound_port();
 // QX_ACCOUNTS_FILE, or what set_account_file gave, else "accounts.settings" in
 // the default application directory of the controller's file system.
 void set_account_file(const char *host_path);
+// Reports on the console every line of the account file that no login can use
+// (naming the file, the line and the account, never the hash); the service
+// protocol's start-up calls it.
+void report_account_file();
 
 // The clock of the waits after failed logins (milliseconds); null: the host's
 // monotonic clock. For tests, which also forget the failures of peer addresses.

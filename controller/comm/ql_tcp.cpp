@@ -1,5 +1,6 @@
-// The service protocol over TCP: a listener that accepts up to eight clients,
-// and a poll, run by the slave task at least every 10 ms and as soon as a
+// The service protocol over TCP: a listener that keeps up to eight clients
+// (with all eight records in use, a new connection takes the record of the
+// connection silent longest of those not logged in), and a poll, run by the slave task at least every 10 ms and as soon as a
 // connection's next header or the rest of its request has come, that
 // reassembles the frames of every connection, answers connect frames itself and
 // hands each request frame to the request handler.
@@ -9,8 +10,8 @@
 // 1024 from a client), payload.
 //
 // Every wait goes through the platform. A client that does not read its
-// replies holds the poll for at most 2 s per reply, and a connection is served
-// for about a millisecond per poll before the next one gets its turn; a silent
+// replies holds the poll for at most 2 s per reply, and the connections are
+// served one request each in turn; a silent
 // client is closed 22 s after its last complete request, and the record of a
 // client that closed its side is freed at the next poll, even when it left a
 // request unfinished.
@@ -50,7 +51,6 @@ constexpr uint8_t E_CHANNEL_STATE = 0xE0;
 constexpr int kHeaderBytes = 3;
 constexpr int kExpiryMs = 22000;
 constexpr int kWriteAttempts = 200;
-constexpr long kRecordBudgetUs = 999;
 constexpr long kPollBudgetUs = 1699;
 
 struct TcpBuffers {
@@ -156,11 +156,15 @@ bool CurTcpPortExpired() {
     return r.inUse != 0 && std::abs(GetTickCount() - r.lastActivity) > kExpiryMs;
 }
 
-void FreeCurTcpSocket() {
-    QLTcpPort &r = *pCurQLTcpPort;
+// Closes the connection of a record and frees it, with the line logged: it
+// expired, or (`displaced`) a new connection takes its place.
+void free_record(QLTcpPort &r, bool displaced) {
     if (r.inUse == 0) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "QL/TCP Socket Expired (%d)\n", r.socket);
+    char text[96];
+    if (displaced)
+        std::snprintf(text, sizeof text, "QL/TCP connection (%d) closed: a new connection takes its place\n", r.socket);
+    else
+        std::snprintf(text, sizeof text, "QL/TCP Socket Expired (%d)\n", r.socket);
     log_line(text);
     ShutdownSocket(r.socket);
     r.connected = 0;
@@ -170,6 +174,29 @@ void FreeCurTcpSocket() {
     QlSessionRelease(&s);
     r.inUse = 0;
     r.socket = 0;
+    g_held[&r - QLTcpPorts] = false;
+}
+
+void FreeCurTcpSocket() { free_record(*pCurQLTcpPort, false); }
+
+// A session that has logged in (a security level or an account).
+bool logged_in(const QLTcpPort &r) { return r.securityLevel != 0 || r.accountName[0] != '\0'; }
+
+// With every record in use, a new connection takes the record of the
+// connection that has been silent longest of those that have not logged in
+// (not the one being served); a logged-in session keeps its record. False when
+// every record holds a logged-in session.
+bool make_room() {
+    QLTcpPort *longest = nullptr;
+    const int now = GetTickCount();
+    for (QLTcpPort &r : QLTcpPorts) {
+        if (r.inUse == 0) return true;
+        if (logged_in(r) || &r == pCurQLTcpPort) continue;
+        if (longest == nullptr || std::abs(now - r.lastActivity) > std::abs(now - longest->lastActivity)) longest = &r;
+    }
+    if (longest == nullptr) return false;
+    free_record(*longest, true);
+    return true;
 }
 
 // What a connection's socket holds, as far as the current record needs it: one
@@ -426,34 +453,45 @@ int TcpChangeExcluded() {
     return 0;
 }
 
+// One request of a record (at most): its reply is sent. True when the record
+// gave a request.
+bool serve_one(QLTcpPort &r) {
+    pCurQLTcpPort = &r;
+    g_held[&r - QLTcpPorts] = false;
+    const int n = QLtcpRead();
+    if (n <= 0) {
+        if (r.inUse != 0 && CurTcpPortExpired()) FreeCurTcpSocket();
+        return false;
+    }
+    TcpBuffers &b = *pTcpBuffers;
+    const QlSession s = session_of(r);
+    const int reply = QlHandleRequest(&s, b.input, b.input_length, b.output + kHeaderBytes, QL_REPLY_MAX - kHeaderBytes);
+    b.output_length = static_cast<uint16_t>(kHeaderBytes + reply);
+    tcpInsertReplyHeader(CHANNEL_QL_REQUEST);
+    QLtcpWrite();
+    return r.inUse != 0;
+}
+
+// A poll serves the records in rounds, one request of each record a round,
+// from the record after the last one served: a client whose requests keep
+// coming gets no more turns than the others. A record without a complete
+// request leaves the poll (what comes for it later ends the wait for the next
+// poll at once); the poll ends when no record is left or its time is up.
 void TcpQlSlave() {
     if (_QL_SLAVEpid == 0 || pTcpBuffers == nullptr) return;
-    if (g_record_index > QL_TCP_PORTS - 1) g_record_index = 0;
     const long pass_start = GetTime_uS();
-    long elapsed = 0;
-    for (; g_record_index <= QL_TCP_PORTS - 1 && elapsed <= kPollBudgetUs; ++g_record_index) {
-        QLTcpPort &r = QLTcpPorts[g_record_index];
-        if (r.inUse == 0) continue;
-        pCurQLTcpPort = &r;
-        g_held[g_record_index] = false;
-        const long record_start = GetTime_uS();
-        for (;;) {
-            const int n = QLtcpRead();
-            if (n > 0) {
-                TcpBuffers &b = *pTcpBuffers;
-                const QlSession s = session_of(r);
-                const int reply = QlHandleRequest(&s, b.input, b.input_length, b.output + kHeaderBytes,
-                                                  QL_REPLY_MAX - kHeaderBytes);
-                b.output_length = static_cast<uint16_t>(kHeaderBytes + reply);
-                tcpInsertReplyHeader(CHANNEL_QL_REQUEST);
-                QLtcpWrite();
-                if (r.inUse == 0 || GetTime_uS() - record_start > kRecordBudgetUs) break;
-                continue;
-            }
-            if (r.inUse != 0 && CurTcpPortExpired()) FreeCurTcpSocket();
-            break;
+    bool left[QL_TCP_PORTS];
+    int count = 0;
+    for (int i = 0; i < QL_TCP_PORTS; ++i) count += (left[i] = QLTcpPorts[i].inUse != 0) ? 1 : 0;
+    while (count > 0 && GetTime_uS() - pass_start <= kPollBudgetUs) {
+        if (g_record_index > QL_TCP_PORTS - 1) g_record_index = 0;
+        const int i = g_record_index++;
+        if (!left[i]) continue;
+        QLTcpPort &r = QLTcpPorts[i];
+        if (r.inUse == 0 || !serve_one(r)) {
+            left[i] = false;
+            --count;
         }
-        elapsed = GetTime_uS() - pass_start;
     }
     pCurQLTcpPort = nullptr;
 }
@@ -474,28 +512,42 @@ void TcpQlListener() {
     ClientInfo info = reinterpret_cast<ClientInfo>(QXOS_FindSymbol("QXReturnClientInfo"));
     CheckSecurityState check = reinterpret_cast<CheckSecurityState>(QXOS_FindSymbol("QXCheckSecurityState"));
     QLRun = 1;
-    listenerSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listenerSocket < 0) return;
-    const int on = 1;
-    ::setsockopt(listenerSocket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in local;
     std::memset(&local, 0, sizeof local);
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(qlhost::tcp_port()));
-    if (::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) != 1 ||
-        ::bind(listenerSocket, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-        ::listen(listenerSocket, 8) != 0) {
-        // The service protocol cannot be reached: say so, rather than serve nothing
-        // in silence (a port held by another program of this host).
-        const int error = errno;
-        char text[160];
-        std::snprintf(text, sizeof text, "QL/TCP: cannot listen on %s:%d: %s\n", qxhost::net_bind_address().c_str(),
-                      qlhost::tcp_port(), std::strerror(error));
-        log_line(text);
-        QXOS_CloseSocket(listenerSocket);
-        listenerSocket = -1;
+    if (::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) != 1) {
+        log_line("QL/TCP: the bind address is no IPv4 address\n");
         return;
     }
+    const std::string where = qxhost::net_bind_address() + ":" + std::to_string(qlhost::tcp_port());
+    // A port that another program holds: said once, then tried again every second
+    // while the control runs on without the service protocol.
+    bool reported = false;
+    for (;;) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return;
+        const int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(s, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0 && ::listen(s, 8) == 0) {
+            listenerSocket = s;
+            break;
+        }
+        const int error = errno;
+        QXOS_CloseSocket(s);
+        if (!reported) {
+            char text[200];
+            std::snprintf(text, sizeof text, "QL/TCP: cannot listen on %s: %s; trying again every second\n",
+                          where.c_str(), std::strerror(error));
+            log_line(text);
+            qxhost::service_down("QL/TCP", where);
+            reported = true;
+        }
+        QXOS_SleepMillisec(1000);
+        if (QLRun == 0) return;
+    }
+    qxhost::service_up("QL/TCP");
+    if (reported) log_line(("QL/TCP: listening on " + where + "\n").c_str());
     socklen_t len = sizeof local;
     if (::getsockname(listenerSocket, reinterpret_cast<sockaddr *>(&local), &len) == 0)
         g_bound_port.store(ntohs(local.sin_port));
@@ -509,7 +561,7 @@ void TcpQlListener() {
         std::memset(&from, 0, sizeof from);
         const int s = ::accept4(listening, reinterpret_cast<sockaddr *>(&from), &from_len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)) continue;
-        if (s >= 0 && AddSocketToPortList(s, from.sin_addr.s_addr) == 0) {
+        if (s >= 0 && (!make_room() || AddSocketToPortList(s, from.sin_addr.s_addr) == 0)) {
             ShutdownSocket(s);
             continue;
         }

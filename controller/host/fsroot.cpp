@@ -5,10 +5,13 @@
 // link, to a place outside the root.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -63,6 +66,30 @@ void set_file_root(const std::string &host_directory) {
     Root &r = root_state();
     std::lock_guard<qxhost::HostMutex> lk(r.mu);
     r.path = establish(host_directory);
+}
+
+bool lock_file_root(std::string &why) {
+    const std::string root = file_root();
+    // The lock lies on the directory itself (no file is added to the controller's
+    // file system); it goes with the process, however that ends.
+    static int held = -1;
+    if (held >= 0) return true;
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open the controller's file root " + root + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        why = error == EWOULDBLOCK ? "the controller's file root " + root +
+                                         " is in use by another controller (its save files and logs are there); "
+                                         "give this one another QX_FILE_ROOT or stop the other"
+                                   : "cannot lock the controller's file root " + root + ": " + std::strerror(error);
+        return false;
+    }
+    held = fd;
+    return true;
 }
 
 bool map_path(const char *controller_path, std::string &host_path) {

@@ -517,6 +517,15 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
         return 3;
     }
     g_entries = entries;
+    // One controller on a file root: a second one is refused before it reads or
+    // writes any file there.
+    {
+        std::string why;
+        if (!qxhost::lock_file_root(why)) {
+            std::fprintf(stderr, "host-controller: %s\n", why.c_str());
+            return 5;
+        }
+    }
     // The simulated hardware of this run, from the file that QX_HARDWARE names.
     {
         std::string why;
@@ -571,7 +580,9 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
             }
             if (o.status && now >= next_status) {
                 lk.unlock();
-                print_line("status: " + counters_text() + loads_text() + shown_values(o.shown));
+                const std::string down = qxhost::services_down();
+                print_line("status: " + counters_text() + loads_text() + shown_values(o.shown) +
+                           (down.empty() ? std::string() : " not up: " + down));
                 lk.lock();
                 next_status += 1000000000LL;
                 continue;

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -75,6 +76,13 @@ int send_all(int sock, const char *data, int length) {
         break;
     }
     return sent;
+}
+
+// True when the peer has closed its side (or the socket is in error): after
+// the bytes waiting now, none will come.
+bool peer_ended(int sock) {
+    pollfd p = {sock, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int bytes_waiting(int sock) {
@@ -504,10 +512,12 @@ int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *
         // the choices below need, and the header with them.
         unsigned char look[6 + 255];
         const ssize_t peeked = ::recv(b->sock, look, sizeof look, MSG_PEEK | MSG_DONTWAIT);
+        // The peer closed the connection: no frame will come.
+        if (peeked == 0) return QXIO_FAIL;
         int waiting = 0;
         if (peeked > 0) {
             waiting = static_cast<int>(peeked);
-        } else if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             waiting = bytes_waiting(b->sock);
         }
         if (waiting < 0) return QXIO_FAIL;
@@ -535,6 +545,8 @@ int vxtcprecv_WSock(struct devsw *row, char *buffer, int most, int flags, void *
                 needed = 6 + length;
             }
         }
+        // Part of a frame from a peer that has closed its side: the rest never comes.
+        if (waiting > 0 && !header_read && peer_ended(b->sock)) return QXIO_FAIL;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return QXIO_TIMEOUT;
         const int wait_ms = static_cast<int>(std::min<long long>(left.count(), kPollMs));

@@ -157,12 +157,25 @@ void set_sys_message_hook(SysMessageHook hook);
 constexpr unsigned long kMemPartitionBytes = 64ul * 1024 * 1024;
 unsigned long mem_free();
 
+// ---- Network services that are not up --------------------------------------
+// A service that cannot listen (its port is held) reports itself down, naming
+// where it wanted to listen, and up once it listens; services_down() lists the
+// services down now ("QL/TCP 127.0.0.1:666, ..."), empty when all are up.
+void service_down(const std::string &name, const std::string &where);
+void service_up(const std::string &name);
+std::string services_down();
+
 // ---- File system -----------------------------------------------------------
 // The controller's file system lives under a host directory: the setting
 // QX_FILE_ROOT, or ./controller_fs. The default application directory is
 // created inside it.
 std::string file_root();
 void set_file_root(const std::string &host_directory);
+// Takes the root for this process alone, for as long as it runs: one controller
+// keeps its save files and logs there, and a second one on the same directory
+// would overwrite them. False, with the reason in `why` (naming the directory),
+// when another process holds the root or it cannot be opened.
+bool lock_file_root(std::string &why);
 // Maps an absolute controller path to a host path inside the root. Refuses
 // (false) relative paths, ".." components and paths that lead outside the root
 // through a symbolic link.

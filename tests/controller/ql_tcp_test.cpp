@@ -185,17 +185,104 @@ TEST_F(QlTcp, WholeFramesAreAnsweredWhateverFollowsThem) {
     EXPECT_TRUE(testing_support::eventually([] { return records_in_use() == 0; }));
 }
 
-TEST_F(QlTcp, ANinthClientIsClosedAndTheEightGoOn) {
+// Eight logged-in sessions keep their records: a ninth client is closed.
+TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
+    testing_support::TempRoot root;
+    const std::string file = root.base() + "/accounts.settings";
+    write_account_file(file, "operator", 9, "pw");
+    qlhost::set_account_file(file.c_str());
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 8; ++i) {
         clients.push_back(std::make_unique<Client>(port_));
         ASSERT_TRUE(clients.back()->handshake()) << i;
+        ASSERT_EQ(clients.back()->request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 9})) << i;
     }
     Client ninth(port_);
     ASSERT_TRUE(ninth.ok());
     EXPECT_TRUE(ninth.closed());
     for (const auto &c : clients) EXPECT_EQ(c->request(Req(0x00)), Bytes{0x00});
     EXPECT_EQ(records_in_use(), 8);
+    qlhost::set_account_file(nullptr);
+}
+
+// With every record in use, each new client takes the record of the client
+// silent longest among those not logged in: connections that sent nothing
+// since their accept and connections whose last request is older; the
+// operator's logged-in sessions keep theirs however long they are silent.
+TEST_F(QlTcp, ANewClientTakesThePlaceOfTheLongestSilentOneNotLoggedIn) {
+    testing_support::TempRoot root;
+    const std::string file = root.base() + "/accounts.settings";
+    write_account_file(file, "operator", 9, "pw");
+    qlhost::set_account_file(file.c_str());
+    // In the order of their last activity: 0 and 1 log in first, 3 and 5 are
+    // silent since their accept, the others sent a request later, 2 last.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<Client>(port_));
+        ASSERT_TRUE(clients.back()->handshake()) << i;
+        if (i < 2) {
+            ASSERT_EQ(clients.back()->request(Req(0x61).str("operator").str("pw")), Bytes({0x00, 9})) << i;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int i : {4, 6, 7, 2}) {
+        EXPECT_EQ(clients[static_cast<size_t>(i)]->request(Req(0x00)), Bytes{0x00}) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Each newcomer, and whose record it takes.
+    const int displaced[] = {3, 5, 4, 6, 7, 2};
+    std::vector<std::unique_ptr<Client>> newcomers;
+    for (int d : displaced) {
+        newcomers.push_back(std::make_unique<Client>(port_));
+        ASSERT_TRUE(newcomers.back()->handshake()) << "in the place of " << d;
+        EXPECT_TRUE(clients[static_cast<size_t>(d)]->closed()) << d;
+        EXPECT_EQ(newcomers.back()->request(Req(0x00)), Bytes{0x00}) << "in the place of " << d;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The logged-in sessions are served still, and no one else was closed.
+    for (int i : {0, 1}) EXPECT_EQ(clients[static_cast<size_t>(i)]->request(Req(0x00)), Bytes{0x00}) << i;
+    EXPECT_EQ(records_in_use(), 8);
+    // The next newcomer takes the place of the first one that came.
+    Client next(port_);
+    ASSERT_TRUE(next.handshake());
+    EXPECT_TRUE(newcomers.front()->closed());
+    for (size_t k = 1; k < newcomers.size(); ++k) EXPECT_EQ(newcomers[k]->request(Req(0x00)), Bytes{0x00}) << k;
+    qlhost::set_account_file(nullptr);
+}
+
+// Connections are served one request each in turn: a client whose requests
+// wait in a long queue has one of them answered before another client's
+// request that waits beside them, not as many as fit in the poll's time. The
+// order shows in the value that a's reads give: b's write changes it.
+TEST_F(QlTcp, ConnectionsAreServedOneRequestEachInTurn) {
+    Client a(port_), b(port_);
+    ASSERT_TRUE(a.handshake());
+    ASSERT_TRUE(b.handshake());
+    ASSERT_EQ(b.request(Req(0x25).u32(kIntHandle).u8(0x04).u32(0)), Bytes{0x00});
+    const Bytes read = Req(0x23).u32(kIntHandle);
+    Bytes burst;
+    constexpr int kReads = 200;
+    for (int i = 0; i < kReads; ++i) {
+        burst.insert(burst.end(), {1, 0x00, static_cast<uint8_t>(read.size())});
+        burst.insert(burst.end(), read.begin(), read.end());
+    }
+    // Both wait in their sockets before the slave task looks at either.
+    testing_support::masked([&] {
+        a.send_bytes(burst);
+        b.frame(1, Req(0x25).u32(kIntHandle).u8(0x04).u32(7));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return 0;
+    });
+    EXPECT_EQ(b.reply(), std::make_pair(1, Bytes{0x00}));
+    int before_the_write = 0;
+    for (int i = 0; i < kReads; ++i) {
+        const auto [channel, payload] = a.reply();
+        ASSERT_EQ(channel, 1) << i;
+        ASSERT_EQ(payload.size(), 5u) << i;
+        if (ql_test::u32_at(payload, 1) == 0) ++before_the_write;
+    }
+    EXPECT_LE(before_the_write, 1);
+    EXPECT_EQ(ql_i[0], 7);
 }
 
 TEST_F(QlTcp, PeersThatCloseInTheMiddleOfARequestAreFreedAtOnce) {

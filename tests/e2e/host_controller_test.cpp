@@ -220,6 +220,76 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
     EXPECT_LE(late, missed);
 }
 
+// A port that another program holds: the control runs on without the service, the
+// status line names it as not up, and once the port is free the service listens and
+// serves.
+TEST_F(HostController, ATakenServicePortIsTriedAgainAndShownAsNotUp) {
+    const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::listen(held, 1), 0);
+    // The controller must not inherit it: closing it here frees the port.
+    ASSERT_EQ(::fcntl(held, F_SETFD, FD_CLOEXEC), 0);
+    const int port = testing_ports::bound_port(held);
+    controller_run run(w_, {"--status", module_}, settings(port, testing_ports::free_tcp_port()), "retry.log");
+    const std::string not_up = " not up: QL/TCP 127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(run.await_output(not_up + "\n", 60000)) << run.output();
+    ::close(held);
+    ASSERT_TRUE(run.await_output("QL/TCP: listening on 127.0.0.1:" + std::to_string(port) + "\n", 30000))
+        << run.output();
+    std::unique_ptr<Client> c = connect(port);
+    ASSERT_TRUE(c) << run.output();
+    EXPECT_FLOAT_EQ(read_real(*c, point_handle(points_, "LOOP.SP")), 60.0f);
+    c.reset();
+    // A status line after the service came up no longer names it.
+    const size_t up = run.output().find("QL/TCP: listening on");
+    const auto status_after = [&] { return run.output().find("status: ticks ", up); };
+    for (int i = 0; i < 100 && status_after() == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string out = run.output();
+    const size_t line = out.find("status: ticks ", up);
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.substr(line, out.find('\n', line) - line).find("not up"), std::string::npos) << out;
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+}
+
+// One controller on a file root: a second one started on the same directory is
+// refused at once, naming it, with exit code 5, and leaves the first one's files
+// alone; the first one runs on and keeps its tuning; once it has stopped, the root
+// is free again.
+TEST_F(HostController, ASecondControllerOnTheSameFileRootIsRefused) {
+    const uint32_t sp = point_handle(points_, "LOOP.SP");
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    {
+        controller_run first(w_, {module_}, settings(ql_port, mb_port), "first.log");
+        ASSERT_TRUE(first.await_output("host-controller: running", 60000)) << first.output();
+        std::unique_ptr<Client> c = connect(ql_port);
+        ASSERT_TRUE(c) << first.output();
+        ASSERT_EQ(c->request(Req(0x25).u32(sp).u8(0x20).real(57.0f)), Bytes{0x00});
+        controller_run second(w_, {module_}, settings(testing_ports::free_tcp_port(), testing_ports::free_tcp_port()),
+                              "second.log");
+        ASSERT_TRUE(second.wait(60000)) << second.output();
+        EXPECT_EQ(second.exit_code, 5) << second.output();
+        EXPECT_NE(second.output().find("host-controller: the controller's file root "), std::string::npos)
+            << second.output();
+        EXPECT_NE(second.output().find("/fs is in use by another controller"), std::string::npos) << second.output();
+        EXPECT_EQ(second.output().find("host-controller: running"), std::string::npos) << second.output();
+        // The first one serves on.
+        EXPECT_FLOAT_EQ(read_real(*c, sp), 57.0f);
+        c.reset();
+        first.stop(SIGTERM);
+        EXPECT_EQ(first.exit_code, 0) << first.output();
+    }
+    controller_run third(w_, {module_}, settings(ql_port, mb_port), "third.log");
+    ASSERT_TRUE(third.await_output("host-controller: running", 60000)) << third.output();
+    std::unique_ptr<Client> c = connect(ql_port);
+    ASSERT_TRUE(c) << third.output();
+    EXPECT_FLOAT_EQ(read_real(*c, sp), 57.0f) << "the first one's tuning, saved at its stop";
+    c.reset();
+    third.stop(SIGTERM);
+    EXPECT_EQ(third.exit_code, 0) << third.output();
+}
+
 // What is not a module that this host runs is refused, with the reason.
 TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
     work_dir& d = w_;

@@ -370,6 +370,35 @@ TEST(SimHostScheduler, EveryGroupRunsInItsFrameRatio) {
     EXPECT_TRUE(has(at.output, "CNT160 = 63\nOUT160 = -2\nUP5 = 31\n")) << at.output;
 }
 
+// The second example (a PID loop over a plant model) from a snapshot: the restore
+// brings back every block's state, so 200 ticks, a save, a restore and 100 more
+// ticks end in the very state of 300 ticks in one run (the saved images are equal,
+// byte for byte); the block records' addresses of the run that saved it stay out of
+// the snapshot.
+TEST(SimHostScheduler, TheLoopExampleGoesOnFromItsSnapshotAsIfUnbroken) {
+    work_dir d;
+    std::filesystem::copy_file(EXAMPLE_DIR "/LOOP.CDR", d.file("LOOP.CDR"));
+    const run_result built = run_coder({"LOOP", "AUTORUN", "SIMULATE"}, "", d);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    auto host = [&](std::vector<std::string> args) {
+        args.push_back("debug/LOOP.dll");
+        return run_program(SIMHOST_EXE, args, "", d, {"QX_FILE_ROOT=" + d.file("fs")});
+    };
+    auto bytes = [&](const std::string& name) {
+        std::ifstream in(d.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const run_result whole = host({"--ticks", "300", "--save", "whole.snp"});
+    ASSERT_EQ(whole.exit_code, 0) << whole.output;
+    const run_result first = host({"--ticks", "200", "--save", "at200.snp"});
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    const run_result rest = host({"--restore", "at200.snp", "--ticks", "100", "--save", "resumed.snp"});
+    ASSERT_EQ(rest.exit_code, 0) << rest.output;
+    EXPECT_FALSE(bytes("whole.snp").empty());
+    EXPECT_NE(bytes("at200.snp"), bytes("whole.snp")) << "the loop is still moving at 200 ticks";
+    EXPECT_EQ(bytes("resumed.snp"), bytes("whole.snp"));
+}
+
 // coder in an installed tree of its own, with or without a simulation tool chain.
 TEST(SimBuild, ToolChainMissingOrFailing) {
     struct row {

@@ -471,4 +471,134 @@ TEST(ModbusSlaveTcp, AReplyThatCannotGoOutGivesUpInItsTime) {
     row->sock = kept;
 }
 
+// Connections that end or stay silent before their first request: the
+// scanner closes each one that its client closed at once, keeps up to 16
+// silent ones (a new connection then takes the place of the one that has
+// waited longest), and meanwhile serves every master that sends its request.
+// The time-out of a first request is ten minutes here, so that a scanner held
+// by any of them would serve nobody within the test's patience.
+TEST(ModbusSlaveTcp, ConnectionsThatCloseOrStaySilentHoldUpNoOtherMaster) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    TCP_scan_timeout = 600000;
+    std::vector<int> silent;
+    struct Step {
+        const char* what;
+        int closed_at_once;     // connections closed by their client before any request
+        int half_then_closed;   // connections that send half a request and close
+        int stay_silent;        // connections that stay open and send nothing
+        long closed_early;
+        long displaced;   // silent ones closed to make room (for the master too); -1: any
+    } steps[] = {
+        {"six health checks", 6, 0, 0, 6, 0},
+        {"half a request, then closed", 0, 3, 0, 3, 0},
+        {"sixteen silent connections: the master takes the oldest one's place", 0, 0, 16, 0, 1},
+        // A health check that the scanner has closed leaves its place free for the
+        // next: how many silent ones make room depends on when each is looked at.
+        {"health checks beside them", 4, 0, 0, 4, -1},
+    };
+    const long displaced_before = modbus_tcp_scan_counts().displaced;
+    unsigned char transaction = 10;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        const ModbusTcpScanCounts before = modbus_tcp_scan_counts();
+        for (int k = 0; k < st.closed_at_once; ++k) {
+            const int s = connect_to(port);
+            ASSERT_GE(s, 0);
+            ::close(s);
+        }
+        for (int k = 0; k < st.half_then_closed; ++k) {
+            const int s = connect_to(port);
+            ASSERT_GE(s, 0);
+            ASSERT_EQ(::send(s, read.data(), 5, MSG_NOSIGNAL), 5);
+            ::close(s);
+        }
+        for (int k = 0; k < st.stay_silent; ++k) {
+            silent.push_back(connect_to(port));
+            ASSERT_GE(silent.back(), 0);
+        }
+        // The scanner has taken each of them up before the master comes.
+        const long taken = st.closed_at_once + st.half_then_closed + st.stay_silent;
+        ASSERT_TRUE(eventually([&] { return modbus_tcp_scan_counts().accepted - before.accepted >= taken; }, 10000));
+        const int master = connect_to(port);
+        ASSERT_GE(master, 0);
+        EXPECT_TRUE(exchange(master, transaction++)) << "the master is served";
+        EXPECT_TRUE(exchange(master, transaction++)) << "and served again on its connection";
+        ::close(master);
+        ASSERT_TRUE(eventually(
+            [&] { return modbus_tcp_scan_counts().closed_early - before.closed_early >= st.closed_early; }, 10000));
+        const ModbusTcpScanCounts after = modbus_tcp_scan_counts();
+        EXPECT_EQ(after.closed_early - before.closed_early, st.closed_early);
+        if (st.displaced >= 0) {
+            EXPECT_EQ(after.displaced - before.displaced, st.displaced);
+        }
+        EXPECT_EQ(after.handed - before.handed, 1);
+        EXPECT_EQ(after.silent - before.silent, 0);
+    }
+    // Those that waited longest made room, closed; the others are still open
+    // until their time is up.
+    const size_t displaced = static_cast<size_t>(modbus_tcp_scan_counts().displaced - displaced_before);
+    EXPECT_GE(displaced, 2u);
+    EXPECT_LE(displaced, 6u);
+    for (size_t k = 0; k < silent.size(); ++k) {
+        pollfd p = {silent[k], POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, k < displaced ? 10000 : 0), k < displaced ? 1 : 0) << k;
+    }
+    const long silent_before = modbus_tcp_scan_counts().silent;
+    TCP_scan_timeout = 100;
+    for (size_t k = displaced; k < silent.size(); ++k) {
+        pollfd p = {silent[k], POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 10000), 1) << k;
+    }
+    const long timed_out = static_cast<long>(silent.size() - displaced);
+    EXPECT_TRUE(eventually([&] { return modbus_tcp_scan_counts().silent - silent_before == timed_out; }, 10000));
+    for (int s : silent) ::close(s);
+    QXOS_KillProcess(slave.scanner);
+    qxhost::task_join(slave.scanner, 10000);
+}
+
+// A frame receive on a connection whose peer has closed it fails at once,
+// whatever part of a frame it left, rather than after the row's time-out; a
+// whole frame sent before the close is received first.
+TEST(ModbusTcpLink, AFrameReceiveFailsAtOnceWhenThePeerHasClosed) {
+    start_socket_rows();
+    sock_port_block* row = *static_cast<sock_port_block* const*>(devtab[MB_TCP_CLIENT].dvram);
+    ASSERT_NE(row, nullptr);
+    const int kept_sock = row->sock, kept_timeout = row->timeout;
+    row->timeout = 20000;
+    const std::vector<unsigned char> frame = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    struct Case {
+        const char* what;
+        size_t sent;   // bytes of the frame sent before the close
+        int first;     // what the first receive gives
+    } cases[] = {
+        {"nothing", 0, QXIO_FAIL},
+        {"half a header", 3, QXIO_FAIL},
+        {"the header and part of the body", 8, QXIO_FAIL},
+        {"the whole frame", 12, 12},
+    };
+    for (const Case& c : cases) {
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        if (c.sent > 0) {
+            ASSERT_EQ(::send(pair[1], frame.data(), c.sent, MSG_NOSIGNAL), static_cast<ssize_t>(c.sent));
+        }
+        ::close(pair[1]);
+        row->sock = pair[0];
+        char in[300];
+        unsigned char address[16];
+        int address_length = 16;
+        EXPECT_EQ(QXIO_devRecvfrom(MB_TCP_CLIENT, in, sizeof in, 0, address, &address_length), c.first) << c.what;
+        if (c.first > 0) {
+            EXPECT_EQ(QXIO_devRecvfrom(MB_TCP_CLIENT, in, sizeof in, 0, address, &address_length), QXIO_FAIL)
+                << c.what;
+        }
+        ::close(pair[0]);
+    }
+    row->sock = kept_sock;
+    row->timeout = kept_timeout;
+}
+
 }  // namespace

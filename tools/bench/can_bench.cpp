@@ -51,6 +51,7 @@
 #include "co_fixture.h"
 #include "mscan_sim.h"
 #include "vxhost.h"
+#include "../common/tool_options.h"
 
 namespace {
 
@@ -271,6 +272,17 @@ int full_bus(double seconds) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: can_bench [N]\n"
+        "       can_bench --full-bus [S]\n"
+        "Benchmark of the CANopen runtime on a simulated bus, run by hand: raw UDP round\n"
+        "trips, SDO round trips and frames through the controller's port, and the PDO\n"
+        "round trip, with their ratios to the raw transport.\n"
+        "  N           round trips per measurement (default 20000)\n"
+        "  --full-bus  a peer at the whole bit rate of a 1 Mbit/s bus into a CANopen port for\n"
+        "              S seconds (default 8), beside the same run with an idle bus\n"
+        "  --help      this text\n";
+    tool_options::check(argc, argv, usage, {{"--full-bus", false}});
     if (argc > 1 && std::strcmp(argv[1], "--full-bus") == 0) return full_bus(argc > 2 ? std::atof(argv[2]) : 8.0);
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
 

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "cdr_builder.h"
+#include "../common/tool_options.h"
 
 #ifndef BENCH_CODER
 #define BENCH_CODER "coder"
@@ -434,6 +435,23 @@ void remove_tree(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char usage[] =
+        "usage: coder_bench [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] [--jobs J] [N ...]\n"
+        "       coder_bench --hmi [--coder PATH] [--keep DIR] [--repeat K] [--cpu C] [N ...]\n"
+        "Scaling benchmark of coder, run by hand: coder's CPU time and peak memory on\n"
+        "applications of N blocks (default 1000 10000 100000; with --hmi N operator-\n"
+        "display points, default 10000 100000) beside the host compiler's on their files.\n"
+        "  --coder PATH   another coder program to measure\n"
+        "  --keep DIR     keep each run's directory under DIR\n"
+        "  --no-cc        leave out the host compiler\n"
+        "  --repeat K     runs of each application, the fastest counting (default 5)\n"
+        "  --cpu C        CPU every run is held on (default the last allowed; -1 any)\n"
+        "  --jobs J       compiles at a time (default 1)\n"
+        "  --hmi          measure the operator-display pass instead\n"
+        "  --help         this text\n";
+    tool_options::check(argc, argv, usage,
+                        {{"--coder", true}, {"--keep", true}, {"--no-cc", false}, {"--hmi", false}, {"--repeat", true},
+                         {"--cpu", true}, {"--jobs", true}});
     std::string coder = BENCH_CODER;
     std::string keep;
     bool with_cc = true;
@@ -461,9 +479,7 @@ int main(int argc, char** argv) {
         else if (std::atoi(a.c_str()) > 0)
             sizes.push_back(std::atoi(a.c_str()));
         else {
-            std::fprintf(stderr,
-                         "usage: coder_bench [--hmi] [--coder PATH] [--keep DIR] [--no-cc] [--repeat K] [--cpu C] "
-                         "[--jobs J] [N ...]\n");
+            std::fputs(usage, stderr);
             return 2;
         }
     }

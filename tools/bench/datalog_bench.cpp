@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cdr_builder.h"
+#include "../common/tool_options.h"
 
 #ifndef BENCH_CODER
 #define BENCH_CODER "coder"
@@ -117,6 +118,16 @@ std::string app_m(int n, int stop, int megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char usage[] =
+        "usage: datalog_bench [--seconds S] [--dlm MB] [N ...]\n"
+        "Benchmark of the data logs, run by hand: for each N, an application that logs N\n"
+        "REAL values in the 5 ms group is built with coder and run on the host\n"
+        "controller; prints the group's load while collecting and the print's time.\n"
+        "  --seconds S   seconds of each run (default 12; it must leave the print time)\n"
+        "  --dlm MB      log with a DATA_LOG_M block of MB megabytes instead\n"
+        "  N ...         values logged (default 250 1000 4000)\n"
+        "  --help        this text\n";
+    tool_options::check(argc, argv, usage, {{"--seconds", true}, {"--dlm", true}});
     int seconds = 12, megabytes = 0;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {

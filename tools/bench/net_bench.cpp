@@ -26,10 +26,11 @@
 // own count in the master cases); then the controller's figures over
 // libmodbus's.
 //
-//   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]
+//   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B | --client-cpus B,C,..] [--only TEXT]
 //   (defaults: 5 rounds of 1 s per case and side; the two CPUs that were idle
 //   the longest in a look of one second before the start; every case; --only
-//   runs the cases whose name contains TEXT)
+//   runs the cases whose name contains TEXT; --client-cpus spreads the loads over
+//   the CPUs listed, for cases where one load CPU is the bottleneck)
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -59,17 +60,26 @@
 #include <thread>
 #include <vector>
 
+#include "../common/tool_options.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 long micros(Clock::duration d) { return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); }
 
+// The CPUs of --client-cpus; a load pinned to kClientCpus runs on all of them.
+std::vector<int> g_client_cpus;
+constexpr int kClientCpus = -3;
+
 void pin(int cpu) {
-    if (cpu < 0) return;
+    if (cpu < 0 && cpu != kClientCpus) return;
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
+    if (cpu == kClientCpus)
+        for (int c : g_client_cpus) CPU_SET(c, &set);
+    else
+        CPU_SET(cpu, &set);
     if (::sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
 }
 
@@ -665,6 +675,19 @@ std::string side_program(const char *argv0, const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]\n"
+        "Benchmark of the controller's network services, run by hand: the Modbus/TCP\n"
+        "slave, the service protocol over TCP and the Modbus master, each beside a\n"
+        "libmodbus counterpart on loopback, in interleaved rounds.\n"
+        "  --rounds R       rounds per case and side (default 5)\n"
+        "  --seconds S      seconds of a round (default 1)\n"
+        "  --server-cpu A   CPU of the servers (default: the idlest CPU)\n"
+        "  --client-cpu B   CPU of the loads (default: the next idlest CPU)\n"
+        "  --only TEXT      run only the cases whose name contains TEXT\n"
+        "  --help           this text\n";
+    tool_options::check(argc, argv, usage,
+                        {{"--rounds", true}, {"--seconds", true}, {"--server-cpu", true}, {"--client-cpu", true}, {"--only", true}});
     int rounds = 5;
     double seconds = 1.0;
     int server_cpu = -2, client_cpu = -2;
@@ -676,6 +699,16 @@ int main(int argc, char **argv) {
         else if (o == "--server-cpu") server_cpu = std::atoi(argv[i + 1]);
         else if (o == "--client-cpu") client_cpu = std::atoi(argv[i + 1]);
         else if (o == "--only") only = argv[i + 1];
+        else if (o == "--client-cpus") {
+            for (const char *p = argv[i + 1]; *p != '\0';) {
+                char *end = nullptr;
+                const long c = std::strtol(p, &end, 10);
+                if (end == p) break;
+                g_client_cpus.push_back(static_cast<int>(c));
+                p = *end == ',' ? end + 1 : end;
+            }
+            if (!g_client_cpus.empty()) client_cpu = kClientCpus;
+        }
     }
     if (server_cpu == -2 || client_cpu == -2) {
         const std::pair<int, int> idlest = idlest_cpus();
@@ -683,8 +716,18 @@ int main(int argc, char **argv) {
         if (client_cpu == -2) client_cpu = idlest.second != server_cpu ? idlest.second : idlest.first;
     }
     ::signal(SIGPIPE, SIG_IGN);
-    std::printf("net_bench: %d rounds of %.1f s per case and side; servers on CPU %d, loads on CPU %d\n", rounds,
-                seconds, server_cpu, client_cpu);
+    char loads[256];
+    std::snprintf(loads, sizeof loads, " %d", client_cpu);
+    if (client_cpu == kClientCpus) {
+        size_t at = 0;
+        loads[0] = 's';
+        loads[1] = '\0';
+        at = 1;
+        for (int c : g_client_cpus)
+            if (at < sizeof loads) at += static_cast<size_t>(std::snprintf(loads + at, sizeof loads - at, " %d", c));
+    }
+    std::printf("net_bench: %d rounds of %.1f s per case and side; servers on CPU %d, loads on CPU%s\n", rounds,
+                seconds, server_cpu, loads);
     std::printf("load average at the start: %s\n", load_average().c_str());
     std::fflush(stdout);
 

@@ -16,6 +16,7 @@
 
 #include "modbus_frame.h"
 #include "net_bench_side.h"
+#include "../common/tool_options.h"
 
 extern "C" {
 extern INTEGER mr_i[10];
@@ -84,6 +85,11 @@ void stop_masters() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: net_bench_mb <scanner port>\n"
+        "Not for users: the controller's Modbus side of net_bench, which starts it and\n"
+        "speaks to it on its standard input and output. Run net_bench instead.\n";
+    tool_options::check(argc, argv, usage, {});
     if (argc < 2) {
         std::fprintf(stderr, "usage: net_bench_mb <scanner port>\n");
         return 2;

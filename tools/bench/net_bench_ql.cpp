@@ -12,8 +12,14 @@
 #include "ql_fixture.h"
 #include "ql_host.h"
 #include "net_bench_side.h"
+#include "../common/tool_options.h"
 
-int main() {
+int main(int argc, char **argv) {
+    static const char usage[] =
+        "usage: net_bench_ql\n"
+        "Not for users: the controller's service-protocol side of net_bench, which starts\n"
+        "it and speaks to it on its standard input and output. Run net_bench instead.\n";
+    tool_options::check(argc, argv, usage, {});
     qxhost::console_set_sink(&net_bench_side::discard, nullptr);
     ql_fixture::reset();
     qlhost::set_tcp_port(0);

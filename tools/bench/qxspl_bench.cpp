@@ -26,6 +26,7 @@
 #include "core/sections.h"
 #include "core/vorev.h"
 #include "qxspl/qxspl.h"
+#include "../common/tool_options.h"
 
 namespace {
 
@@ -105,6 +106,14 @@ result measure(const std::string& path, int repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char usage[] =
+        "usage: qxspl_bench [--repeat K] [N ...]\n"
+        "Benchmark of the process-language compiler, run by hand: compiles sources of N\n"
+        "lines beside reading the same file line by line.\n"
+        "  --repeat K   runs of each size, the fastest counting (default 3)\n"
+        "  N ...        lines (default 10000 100000)\n"
+        "  --help       this text\n";
+    tool_options::check(argc, argv, usage, {{"--repeat", true}});
     int repeat = 3;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {

@@ -27,6 +27,7 @@
 #include "service/sid_build.h"
 #include "service/sid_text.h"
 #include "service/sid_zip.h"
+#include "../common/tool_options.h"
 
 namespace {
 
@@ -121,6 +122,14 @@ timing measure(int values, int repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char usage[] =
+        "usage: sid_bench [--repeat K] [N ...]\n"
+        "Benchmark of the service-interface description, run by hand: writes and\n"
+        "compresses descriptions of N values beside one fwrite of the same bytes.\n"
+        "  --repeat K   runs of each size, the fastest counting (default 3)\n"
+        "  N ...        values (default 10000 100000)\n"
+        "  --help       this text\n";
+    tool_options::check(argc, argv, usage, {{"--repeat", true}});
     int repeat = 3;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/tool_options.h"
+
 #ifndef BENCH_HOST_CONTROLLER
 #define BENCH_HOST_CONTROLLER "host-controller"
 #endif
@@ -130,6 +132,15 @@ void report(const char* what, const figures& hc, const figures& ct, const figure
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char usage[] =
+        "usage: tick_bench [--seconds S] [--cores N] <app>.out\n"
+        "Benchmark of the host controller's base tick, run by hand: the tick's lateness\n"
+        "beside cyclictest -i 5000 in the same run, idle and with N cores busy.\n"
+        "  --seconds S   seconds of each run (default 60)\n"
+        "  --cores N     cores kept busy by stress-ng in the loaded run (default 6)\n"
+        "  <app>.out     a coder build of examples/LOOP.CDR\n"
+        "  --help        this text\n";
+    tool_options::check(argc, argv, usage, {{"--seconds", true}, {"--cores", true}});
     int seconds = 60, cores = 6;
     std::string module;
     for (int i = 1; i < argc; ++i) {
@@ -138,9 +149,6 @@ int main(int argc, char** argv) {
             seconds = std::atoi(argv[++i]);
         } else if (a == "--cores" && i + 1 < argc) {
             cores = std::atoi(argv[++i]);
-        } else if (a == "--help") {
-            std::printf("usage: tick_bench [--seconds S] [--cores N] <app>.out\n");
-            return 0;
         } else {
             module = a;
         }

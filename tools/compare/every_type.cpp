@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "../common/tool_options.h"
 #include "template_lib.h"
 
 namespace {
@@ -67,6 +68,11 @@ bool write_app(const std::string& dir, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tool_options::check(argc, argv,
+                        "usage: every_type <out-dir>\n"
+                        "Writes one application per block template (T/APP.CDR, and T.calvex/APP.CDR with a\n"
+                        "CPU_RZ5200 block) for the coder comparison of tools/compare.\n",
+                        {});
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr,
                      "usage: every_type <out-dir>\n"

@@ -41,7 +41,9 @@ const char* const k_usage =
     "  --ticks N            stop once N base ticks (5 ms each) have come due\n"
     "  --seconds S          stop S seconds after the start-up\n"
     "  --status             print a status line every second: ticks, late and missed\n"
-    "                       ticks, slip errors, rate-group loads\n"
+    "                       ticks, slip errors, rate-group loads, and the network\n"
+    "                       services that are not up (a port another program holds,\n"
+    "                       tried again every second)\n"
     "  --show BLOCK.FIELD   add a value of the application to the status lines and the\n"
     "                       last line (REAL, INTEGER, boolean, text and time values, named\n"
     "                       as in <app>.SYM beside the module, or by a storage reference\n"
@@ -58,8 +60,9 @@ const char* const k_usage =
     "  --help               this text\n"
     "Exit codes: 0 after an ordered stop; 1 when the start-up or the stop did not\n"
     "finish; 2 a bad command line; 3 a file that is not a module this host runs;\n"
-    "4 the module does not link with the controller library; 128 + the signal's number\n"
-    "when a second signal ended the stop.\n";
+    "4 the module does not link with the controller library; 5 another controller runs\n"
+    "on the same file root (QX_FILE_ROOT, default ./controller_fs), whose save files and\n"
+    "logs it keeps; 128 + the signal's number when a second signal ended the stop.\n";
 
 int fail(int code, const std::string& text) {
     std::fprintf(stderr, "host-controller: %s\n", text.c_str());

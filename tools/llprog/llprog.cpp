@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ll_asm.h"
+#include "../common/tool_options.h"
 
 namespace {
 
@@ -240,6 +241,12 @@ int simple(port_link &l, const std::string &request, const std::string &expect) 
 }  // namespace
 
 int main(int argc, char **argv) {
+    static const char *const commands[] = {"ident", "download", "read",   "write",   "revision", "start",
+                                           "stop",  "locked",   "bankb", "running", "raw",      nullptr};
+    tool_options::check(argc, argv, k_help,
+                        {{"--udp", true}, {"--serial", true}, {"--baud", true}, {"--timeout", true}, {"--stamp", true},
+                         {"--assemble", true}},
+                        commands);
     std::vector<std::string> args(argv + 1, argv + argc);
     port_link l;
     std::string stamp, udp, serial, assemble_only;

@@ -17,8 +17,11 @@
 //
 // C files are compiled as the Windows compiler treats them: uninitialised globals
 // of several files are one object, and the uninitialised data that a file places in
-// the section ".StateData" (the application's retained state) stays in a section of
-// that name, which the library finds in its own image to save and restore it.
+// the section ".StateData" (the application's retained state: the definitions
+// between "#pragma bss_seg(".StateData")" and "#pragma bss_seg()") goes into a
+// section of that name, which the library finds in its own image to save and
+// restore it. The rest of such a file's data stays where it is: a snapshot
+// restores nothing else (no task ids, no pointers of the run that saved it).
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,11 +113,45 @@ int check_resolved(const std::string& library, const std::string& obj_dir, const
     return rc;
 }
 
-bool has_state_section(const std::string& source) {
+const char* const k_state_pragma = "#pragma bss_seg(\".StateData\")";
+const char* const k_state_end = "#pragma bss_seg()";
+
+std::string trimmed(const std::string& line) {
+    const size_t a = line.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return std::string();
+    const size_t b = line.find_last_not_of(" \t\r");
+    return line.substr(a, b - a + 1);
+}
+
+// The source with each uninitialised definition between the state pragmas placed in
+// the section ".StateData" (one definition a line, as coder writes them; a line with
+// an initialiser, a declaration, or no definition of its own is left as it is), its
+// line numbers those of the original; empty when the source has no such pragma.
+std::string with_state_section(const std::string& source) {
     std::ifstream in(source, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str().find("#pragma bss_seg(\".StateData\")") != std::string::npos;
+    const std::string all = text.str();
+    if (all.find(k_state_pragma) == std::string::npos) return std::string();
+    std::string out = "#line 1 \"" + source + "\"\n";
+    std::istringstream lines(all);
+    std::string line;
+    bool in_state = false;
+    while (std::getline(lines, line)) {
+        const std::string t = trimmed(line);
+        if (t.rfind(k_state_pragma, 0) == 0) {
+            in_state = true;
+        } else if (t.rfind(k_state_end, 0) == 0) {
+            in_state = false;
+        } else if (in_state && !t.empty() && t.back() == ';' && t[0] != '#' && t[0] != '/' &&
+                   t.find_first_of("=(") == std::string::npos && t.rfind("extern", 0) != 0 &&
+                   t.rfind("typedef", 0) != 0) {
+            out += "__attribute__((section(\".StateData\"))) ";
+        }
+        out += line;
+        out += "\n";
+    }
+    return out;
 }
 
 std::string object_name(const std::string& dir, const std::string& source) {
@@ -161,8 +198,18 @@ int main(int argc, char** argv) {
             cmd.insert(cmd.end(), {"-std=gnu99", "-fcommon", "-fno-zero-initialized-in-bss", "-I.", "-I" + sys_dir,
                                    "-I" + sim_dir});
         }
-        const bool state = !cxx && has_state_section(src);
+        const std::string state_text = cxx ? std::string() : with_state_section(src);
+        const bool state = !state_text.empty();
+        // The compiled copy lies beside the source, so that its includes are found
+        // as the source's are.
+        const std::string compiled = state ? src + ".state.c" : src;
         if (state) {
+            std::ofstream copy(compiled, std::ios::binary);
+            copy << state_text;
+            if (!copy) {
+                std::fprintf(stderr, "simbuild: cannot write %s\n", compiled.c_str());
+                return 2;
+            }
             // Its own definitions, without guard zones between them: the section is
             // copied whole.
             cmd.insert(cmd.end(), {"-fno-common", "--param=asan-globals=0"});
@@ -170,18 +217,19 @@ int main(int argc, char** argv) {
         if (cxx)
             cmd.push_back(src);
         else
-            cmd.insert(cmd.end(), {"-x", "c", src, "-x", "none"});
+            cmd.insert(cmd.end(), {"-x", "c", compiled, "-x", "none"});
         cmd.insert(cmd.end(), {"-o", obj});
         std::printf("%s\n", src.c_str());
         std::fflush(stdout);
         int rc = run(cmd);
+        if (state) ::unlink(compiled.c_str());
         if (rc != 0) return rc;
         if (!exists(obj)) {
             std::fprintf(stderr, "simbuild: the compiler wrote no %s for %s\n", obj.c_str(), src.c_str());
             return 2;
         }
         if (state) {
-            rc = run({SIMBUILD_OBJCOPY, "--rename-section", ".bss=.StateData", "--weaken", obj});
+            rc = run({SIMBUILD_OBJCOPY, "--weaken", obj});
             if (rc != 0) return rc;
         }
         objects.push_back(obj);

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+#include "../common/tool_options.h"
+
 namespace {
 
 struct range_poly {
@@ -188,7 +190,19 @@ void print_rows(const char* name, const char* type, const std::vector<const doub
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool report = argc > 1 && std::strcmp(argv[1], "--report") == 0;
+    static const char usage[] =
+        "usage: orv_temp_tables [--report]\n"
+        "Writes the thermocouple, cold-junction and RTD segment tables of the channel\n"
+        "code (controller/baselayer/orv_temp_tables.cpp) to standard output.\n"
+        "  --report   print instead each type's range and the largest error of its\n"
+        "             table against the reference function\n"
+        "  --help     this text\n";
+    tool_options::check(argc, argv, usage, {{"--report", false}});
+    if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--report") != 0)) {
+        std::fprintf(stderr, "orv_temp_tables: takes no argument but --report (orv_temp_tables --help)\n");
+        return 2;
+    }
+    const bool report = argc == 2;
     std::vector<table> tc, cj, rtd;
     for (const tc_type& t : tc_types()) {
         tc.push_back(make_table([&](double x) { return tc_counts(t, x); }, t.t_lo, t.t_hi));

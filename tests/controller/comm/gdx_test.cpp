@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "gdx_shared.h"
 #include "helpers.h"
 #include "Sys.h"
 #include "vxhost.h"
@@ -499,6 +500,49 @@ TEST_F(GdxConsumer, DatagramsThatAreNoPacketOfTheExchangeAreDropped) {
     }
 }
 
+// A flood of datagrams that are no packet of the consumer's exchange, of every
+// kind the master drops, is dropped before the master task wakes: the task
+// receives the exchange's packets alone, and the consumer follows each of them.
+// Every sender is allowed, and the start says so.
+TEST_F(GdxConsumer, AFloodOfNoPacketOfTheExchangeNeverWakesTheMaster) {
+    ConsoleCapture console;
+    consumer_fixture c;
+    c.start();
+    send_to(sender, port, packet_of(1.0f, 1, 200, 0));
+    ASSERT_TRUE(c.updated_to(200));
+    EXPECT_NE(console.text().find("GDX: QX_GDX_PRODUCERS is not set: global data is taken from every sender"),
+              std::string::npos)
+        << console.text();
+    auto changed = [](bytes p, size_t at, unsigned char v) {
+        p[at] = v;
+        return p;
+    };
+    const bytes junk[] = {
+        [] { bytes p = packet_of(9.0f, 9, 1, 0); p.resize(31); return p; }(),   // shorter than the header
+        changed(packet_of(9.0f, 9, 1, 0), 0, 12),                               // another type
+        changed(packet_of(9.0f, 9, 1, 0), 1, 2),                                // another version
+        changed(packet_of(9.0f, 9, 1, 0), 4, 11),                               // another producer
+        changed(packet_of(9.0f, 9, 1, 0), 7, 41),
+        changed(packet_of(9.0f, 9, 1, 0), 8, 8),                                // another exchange
+        changed(packet_of(9.0f, 9, 1, 0), 11, 1),
+        bytes(1400, 0xA5),                                                      // no packet at all
+    };
+    const gdx::MasterCounts before = gdx::master_counts();
+    constexpr int kRounds = 4, kEach = 1500;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int k = 0; k < kEach; ++k)
+            for (const bytes& d : junk) send_to(sender, port, d);
+        const int32_t sec = 201 + round;
+        send_to(sender, port, packet_of(2.0f + static_cast<float>(round), 2, sec, 0));
+        ASSERT_TRUE(c.updated_to(sec)) << round;
+        EXPECT_EQ(c.now().r, 2.0f + static_cast<float>(round)) << round;
+        EXPECT_EQ(c.now().status, 0) << round;
+    }
+    const gdx::MasterCounts after = gdx::master_counts();
+    EXPECT_EQ(after.received - before.received, kRounds) << "datagrams that woke the master task";
+    EXPECT_EQ(after.handed - before.handed, kRounds);
+}
+
 TEST_F(GdxConsumer, DisabledWritesKeepTheValuesButNotTheStatus) {
     consumer_fixture c;
     c.start();
@@ -599,16 +643,20 @@ TEST_F(GdxConsumer, OnlyAllowedSendersReachTheConsumers) {
     const int other = udp_socket("127.0.0.2", 0);
     if (other < 0) GTEST_SKIP() << "this host has no 127.0.0.2 to send from";
     ::setenv("QX_GDX_PRODUCERS", "127.0.0.2", 1);
+    ConsoleCapture console;
     consumer_fixture c;
     c.start();
     send_to(other, port, packet_of(3.0f, 3, 500, 0));
     ASSERT_TRUE(c.updated_to(500));
-    send_to(sender, port, packet_of(4.0f, 4, 501, 0));
+    const gdx::MasterCounts before = gdx::master_counts();
+    for (int k = 0; k < 1000; ++k) send_to(sender, port, packet_of(4.0f, 4, 501, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(c.now().update.sec, 500) << "a datagram from 127.0.0.1 was taken";
     EXPECT_EQ(c.now().r, 3.0f);
     send_to(other, port, packet_of(5.0f, 5, 502, 0));
     EXPECT_TRUE(c.updated_to(502));
+    EXPECT_EQ(gdx::master_counts().received - before.received, 1) << "the datagrams from 127.0.0.1 woke the master";
+    EXPECT_EQ(console.text().find("QX_GDX_PRODUCERS is not set"), std::string::npos);
     ::close(other);
 }
 

@@ -658,8 +658,8 @@ TEST_F(TcpRow, TimeOutCountsTenMillisecondPolls) {
 }
 
 // One call puts together a frame whose pieces come while it waits; what is
-// not a whole frame (a few bytes, part of a frame, part of a frame whose peer
-// has closed) still waits out the whole time-out.
+// not a whole frame (a few bytes, part of a frame) still waits out the whole
+// time-out, unless its peer has closed.
 TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
     vxtcpcntl_WSock(&row, TCTIMEOUT, 1000, 0);
     const std::string whole = header(5) + "HELLO";
@@ -674,7 +674,9 @@ TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
     sender.join();
     EXPECT_EQ(std::string(buf, 11), whole);
     vxtcpcntl_WSock(&row, TCTIMEOUT, 100, 0);
-    // Each case adds its bytes to those of the one before.
+    // Each case adds its bytes to those of the one before. Parts wait the
+    // time-out; part of a frame whose peer has closed its side never completes,
+    // and the receive fails without waiting.
     struct Case {
         const char* what;
         std::string bytes;
@@ -689,8 +691,10 @@ TEST_F(TcpRow, AFrameInPiecesCompletesInOneCallAndPartsWaitTheTimeOut) {
         if (c.close_peer) ::shutdown(peer, SHUT_WR);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const auto start = Clock::now();
-        EXPECT_EQ(frame(buf, sizeof buf), QXIO_TIMEOUT) << c.what;
-        EXPECT_GE(elapsed_ms(start), 110) << c.what;
+        EXPECT_EQ(frame(buf, sizeof buf), c.close_peer ? QXIO_FAIL : QXIO_TIMEOUT) << c.what;
+        if (!c.close_peer) {
+            EXPECT_GE(elapsed_ms(start), 110) << c.what;
+        }
     }
 }
 

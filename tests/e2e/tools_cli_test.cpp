@@ -1,0 +1,55 @@
+// Every program of the build's tools directory answers --help with its usage on
+// standard output (exit code 0) and refuses an option it does not know (exit code
+// 2, naming the option) before it starts any work; the helpers that only other
+// programs start say so in their usage.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+// The programs of the tools directory: its executable regular files.
+std::set<std::string> tool_programs() {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(TOOLS_DIR)) {
+        if (!e.is_regular_file()) continue;
+        if (::access(e.path().c_str(), X_OK) != 0) continue;
+        out.insert(e.path().filename().string());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ToolPrograms, AnswerHelpAndRefuseAnUnknownOption) {
+    const std::set<std::string> programs = tool_programs();
+    // The programs the README names are all there (a new one is checked as well).
+    for (const char* name : {"simhost", "host-controller", "ql-client", "llprog", "orv_temp_tables", "can_bench",
+                             "coder_bench", "datalog_bench", "net_bench", "net_bench_mb", "net_bench_ql",
+                             "qxspl_bench", "sid_bench", "tick_bench"})
+        EXPECT_EQ(programs.count(name), 1u) << name << " is not in " << TOOLS_DIR;
+    const std::set<std::string> helpers = {"net_bench_mb", "net_bench_ql"};
+    work_dir d;
+    for (const std::string& name : programs) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(TOOLS_DIR) + "/" + name;
+        const run_result help = run_program(path, {"--help"}, "", d);
+        EXPECT_EQ(help.exit_code, 0) << help.output;
+        EXPECT_EQ(help.output.rfind("usage: " + name, 0), 0u) << help.output;
+        if (helpers.count(name) != 0) {
+            EXPECT_NE(help.output.find("Not for users"), std::string::npos) << help.output;
+        }
+        const run_result unknown = run_program(path, {"--no-such-option"}, "", d);
+        EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
+        EXPECT_NE(unknown.output.find("--no-such-option"), std::string::npos) << unknown.output;
+        EXPECT_EQ(unknown.output.find("#include"), std::string::npos) << "no work before the refusal";
+    }
+}

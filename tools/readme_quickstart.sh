@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs the README's quick start as a new user does, from a fresh clone of this
+# repository (its committed HEAD) in a new temporary directory, and checks what
+# the README says each command prints:
+#   - scripts/run-example.sh: coder ends with 0 for DEMO and LOOP, and leaves
+#     DEMO.out and LOOP.out in build/example;
+#   - the simhost block: every command ends with 0, the restore included;
+#   - the LOOP blocks: the account line, the host controller with its settings, then
+#     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written)
+#     and mbpoll's three registers (the set point times 10 is 550 after the write);
+#     the host controller's status lines, and its ordered stop on SIGINT (exit 0).
+# The commands are read from README.md itself, so the check follows the README.
+#
+#   tools/readme_quickstart.sh [--keep]     (JOBS=N limits the build's jobs)
+#
+# Run by hand: the build of the clone takes a while. Ports 6660 and 5020 of the
+# README must be free. Exit code 0 when every check passed, 1 otherwise.
+set -uo pipefail
+
+keep=0
+case "${1:-}" in
+  --help|-h) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --keep) keep=1 ;;
+  "") ;;
+  *) echo "readme_quickstart.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+esac
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+fresh=$(mktemp -d "${TMPDIR:-/tmp}/readme_quickstart.XXXXXX")
+failures=0
+check() {   # check <what> <condition as a command...>
+  local what=$1; shift
+  if "$@"; then echo "ok:   $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+hc_pid=
+cleanup() {
+  [ -n "$hc_pid" ] && kill "$hc_pid" 2>/dev/null
+  if [ "$keep" = 1 ]; then echo "left in $fresh"; else rm -rf "$fresh"; fi
+}
+trap cleanup EXIT
+
+# The fenced block of README.md that holds the given text, one command a line
+# (continued lines joined).
+block_with() {
+  awk -v want="$1" '
+    /^```/ { if (inside) { if (found) { printf "%s", text; exit } inside = 0; text = ""; next }
+             inside = 1; next }
+    inside { text = text $0 "\n"; if (index($0, want)) found = 1 }
+  ' "$repo/README.md" | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
+}
+
+git clone --quiet "$repo" "$fresh/repo" || exit 1
+cd "$fresh/repo" || exit 1
+
+echo "== scripts/run-example.sh"
+scripts/run-example.sh > "$fresh/run-example.log" 2>&1
+rc=$?
+check "run-example.sh ends with 0" test "$rc" -eq 0
+check "coder ends with 0 for DEMO and LOOP" grep -q "coder exit code: 0 for DEMO, 0 for LOOP" "$fresh/run-example.log"
+check "DEMO.out and LOOP.out in build/example" test -f build/example/DEMO.out -a -f build/example/LOOP.out
+
+echo "== the simhost block"
+# One shell for the block, as a user types it (its cd moves this shell).
+while IFS= read -r line; do
+  [ -z "$line" ] && continue
+  eval "$line" > "$fresh/simhost.log" 2>&1
+  check "$line ends with 0" test $? -eq 0
+done < <(block_with "simhost --restore")
+cd "$fresh/repo" || exit 1
+
+echo "== the LOOP blocks"
+first=$(block_with "accounts.settings")
+second=$(block_with "ql-client")
+cd "$fresh/repo/build/example" || exit 1
+account_line=$(printf '%s\n' "$first" | grep 'accounts.settings' | head -1)
+controller_line=$(printf '%s\n' "$first" | grep 'host-controller' | head -1)
+eval "$account_line"
+check "the account line writes an account with a hash" grep -q '^operator:7:\$6\$' accounts.settings
+# The settings in front of the command go to the program through env, so that the
+# signal below reaches the host controller itself.
+( eval "exec env $controller_line" ) > "$fresh/host-controller.log" 2>&1 &
+hc_pid=$!
+for _ in $(seq 1 600); do
+  grep -q "host-controller: running" "$fresh/host-controller.log" && break
+  sleep 0.1
+done
+check "the host controller runs" grep -q "host-controller: running" "$fresh/host-controller.log"
+sleep 1.5
+n=0
+while IFS= read -r line; do
+  case "$line" in ""|cd\ *) continue ;; esac
+  n=$((n + 1))
+  out=$(eval "$line" 2>&1)
+  rc=$?
+  echo "$out" > "$fresh/second.$n.log"
+  check "$line ends with 0" test "$rc" -eq 0
+  case "$line" in
+    *ql-client*read*)
+      check "read prints the three values, LOOP.SP = 60" bash -c \
+        'grep -q "^PV.ZMINUS1 = " "$0" && grep -q "^LOOP.SP = 60$" "$0" && grep -q "^UPTIME.INTEGRATE = " "$0"' \
+        "$fresh/second.$n.log" ;;
+    *ql-client*write*)
+      check "write prints LOOP.SP = 55 written" grep -q "^LOOP.SP = 55 written$" "$fresh/second.$n.log" ;;
+    *mbpoll*)
+      check "mbpoll prints three registers, the set point 550" bash -c \
+        'grep -q "^\[1\]:" "$0" && grep -q "^\[2\]:[[:space:]]*550$" "$0" && grep -q "^\[3\]:" "$0"' \
+        "$fresh/second.$n.log" ;;
+  esac
+done <<< "$second"
+check "the status lines show the plant value" grep -q "^status: ticks .* PV.ZMINUS1=" "$fresh/host-controller.log"
+kill -INT "$hc_pid"
+wait "$hc_pid"
+rc=$?
+hc_pid=
+check "SIGINT stops the host controller in order (exit 0)" test "$rc" -eq 0
+check "it says it stopped" grep -q "host-controller: stopped: ticks " "$fresh/host-controller.log"
+
+echo "$failures check(s) failed"
+[ "$failures" -eq 0 ]
