@@ -2,7 +2,8 @@
 # Installs, when missing, every Debian package that the build and the tests use.
 # Both README commands call it; with "build" it installs only what the build needs,
 # with "example" also what the README's steps after the example use (mkpasswd for
-# the account file, mbpoll to read the Modbus/TCP slave).
+# the account file, mbpoll to read the Modbus/TCP slave), with "fuzz" what the tests
+# use and clang with its libFuzzer for the fuzz build (scripts/build-fuzz.sh).
 set -euo pipefail
 what=${1:-tests}
 need=()
@@ -14,13 +15,13 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -f /usr/include/crypt.h ] || need+=(libcrypt-dev)
 # The Modbus master and slave tools link libmodbus.
 [ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
-if [ "$what" = tests ] || [ "$what" = example ]; then
+if [ "$what" = tests ] || [ "$what" = example ] || [ "$what" = fuzz ]; then
   # The README's account line hashes its password with mkpasswd (package whois);
   # mbpoll reads the example's Modbus/TCP slave.
   command -v mkpasswd >/dev/null || need+=(whois)
   command -v mbpoll >/dev/null || need+=(mbpoll)
 fi
-if [ "$what" = tests ]; then
+if [ "$what" = tests ] || [ "$what" = fuzz ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
   # tshark decodes the packets and CAN frames that tests capture.
@@ -37,6 +38,11 @@ if [ "$what" = tests ]; then
   # benchmark (tools/bench) compares the base tick with cyclictest of rt-tests.
   command -v stress-ng >/dev/null || need+=(stress-ng)
   command -v cyclictest >/dev/null || need+=(rt-tests)
+fi
+if [ "$what" = fuzz ]; then
+  # The fuzz build: clang with its sanitizers and libFuzzer.
+  command -v clang >/dev/null || need+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds coder and runs it with AUTORUN on the bundled example applications
 # (DEMO, and CAN and LOOP for the host controller).
-# The generated files are left in build/example/.
+# The generated files are left in build/example/ (<build tree>/example/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh example
+# BUILD_DIR names the build tree (build); one that is configured already (CI gives it
+# the Release tree of its tests) is used as it is, else it is configured RelWithDebInfo
+# without the tests.
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCODER_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCODER_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"
 work="$build_dir/example"
 rm -rf "$work"

@@ -119,7 +119,7 @@ void UpdateTaskTimesLoadPercentages(void);
 int GetLoadPercentageForRG(int row);
 void StartTaskTimeForRG(int row);
 void EndTaskTimeForRG(int row);
-/* Counted once per 1 ms sleep by FRTimeTask (FRTimeTask2). */
+/* Counted by FRTimeTask (FRTimeTask2) once per sleep of one 5 ms clock tick. */
 extern int FR_LooperCount;
 extern int FR_LooperCount2;
 QXOS_PROCESS FRTimeTask(void *param);

@@ -12,31 +12,11 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int act_corr_count = 0;
 
 namespace {
-enum {
-    p_act_corr = 1,
-    p_enable = 2,
-    p_reload_per = 3,
-    p_reload = 4,
-    p_x_in = 5,
-    p_num_points = 6,
-    p_ser_num = 7,
-    p_v_type = 8,
-    p_error_code = 9,
-    p_cal_date = 10,
-    p_res1 = 11,
-    p_res2 = 12,
-    p_fault = 13,
-    p_file = 19,
-    p_d_table = 20,
-    p_i_file = 21,
-    p_last_x = 22,
-    p_reload_t = 23,
-};
-
 // The table name as it stands in the generated C literals: the field's text
 // without its surrounding quotes (its content is escaped by the reader).
 std::string table_literal(const std::string& text) {
@@ -99,19 +79,21 @@ void start_case(block_rec& b, const char* x, int k, int n) {
     emit(f, "      {\n");
     if (!sim) emit(f, "      if (Resync == FALSE)\n");
     emit(f, "         {\n");
-    emit(f, "         %s = TRUE;\n", t(b, p_fault));
-    emit(f, "         %s = ActCorrectionRead(\"%s\",\"%s\", %s_tab,\n", t(b, p_fault),
-         literal_text(gen_text(b, p_file)).c_str(), table_literal(gen_text(b, p_d_table)).c_str(), x);
-    emit(f, "          %d,&%s,(char *)&%s,&%s,&%s,\n", n, t(b, p_ser_num), t(b, p_cal_date), t(b, p_v_type),
-         t(b, p_error_code));
-    emit(f, sim ? "          %s_num_rpts,&%s,&%s," : "          &%s_num_rpts,&%s,&%s,", x, t(b, p_res1), t(b, p_res2));
-    if (is_connected(b, p_i_file) || rc_value(gen_text(b, p_i_file)) != 0.0)
+    emit(f, "         %s = TRUE;\n", t(b, fld::ACT_CORR::FAULT));
+    emit(f, "         %s = ActCorrectionRead(\"%s\",\"%s\", %s_tab,\n", t(b, fld::ACT_CORR::FAULT),
+         literal_text(gen_text(b, fld::ACT_CORR::FILE)).c_str(),
+         table_literal(gen_text(b, fld::ACT_CORR::D_TABLE)).c_str(), x);
+    emit(f, "          %d,&%s,(char *)&%s,&%s,&%s,\n", n, t(b, fld::ACT_CORR::SER_NUM), t(b, fld::ACT_CORR::CAL_DATE),
+         t(b, fld::ACT_CORR::V_TYPE), t(b, fld::ACT_CORR::ERROR_CODE));
+    emit(f, sim ? "          %s_num_rpts,&%s,&%s," : "          &%s_num_rpts,&%s,&%s,", x,
+         t(b, fld::ACT_CORR::RES1_OFSET), t(b, fld::ACT_CORR::RES2_OFSET));
+    if (is_connected(b, fld::ACT_CORR::I_FILE) || rc_value(gen_text(b, fld::ACT_CORR::I_FILE)) != 0.0)
         emit(f, sim ? "*%s_Ifile, TRUE," : "%s_Ifile, TRUE,", x);
     else
         emit(f, "-1, FALSE,");
     emit(f, "&%s_CorrCksum);\n", x);
     emit(f, "         }\n");
-    emit(f, "      return(%s);\n", t(b, p_error_code));
+    emit(f, "      return(%s);\n", t(b, fld::ACT_CORR::ERROR_CODE));
     emit(f, "      }\n");
 }
 
@@ -137,20 +119,20 @@ void compile_time_declarations(const char* x, int n) {
 
 void reload_stanza(block_rec& b, int k) {
     FILE* f = f_actcorr.f;
-    emit(f, "      if (%s == TRUE)\n", t(b, p_reload_per));
+    emit(f, "      if (%s == TRUE)\n", t(b, fld::ACT_CORR::RELOAD_PER));
     emit(f, "         {\n");
-    emit(f, "         if (%s == TRUE)\n", t(b, p_reload));
+    emit(f, "         if (%s == TRUE)\n", t(b, fld::ACT_CORR::RELOAD));
     emit(f, "            {\n");
-    emit(f, "            if (%s == FALSE)\n", t(b, p_reload_t));
+    emit(f, "            if (%s == FALSE)\n", t(b, fld::ACT_CORR::RELOAD_T));
     emit(f, "               {\n");
     emit(f, "               QXOS_SleepMillisec(200);\n");
-    emit(f, "               %s = TRUE;\n", t(b, p_reload_t));
+    emit(f, "               %s = TRUE;\n", t(b, fld::ACT_CORR::RELOAD_T));
     emit(f, "               StartActCorrectionBlock(%d,0);\n", k);
     emit(f, "               }\n");
     emit(f, "            }\n");
     emit(f, "         else\n");
     emit(f, "            {\n");
-    emit(f, "            %s = FALSE;\n", t(b, p_reload_t));
+    emit(f, "            %s = FALSE;\n", t(b, fld::ACT_CORR::RELOAD_T));
     emit(f, "            }\n");
     emit(f, "         }\n");
 }
@@ -162,18 +144,18 @@ void pass_code(block_rec& b, const char* x, bool runtime) {
     emit(out, "{\n");
     emit(out, "const struct act_corr * cptr;\n\n");
     if (runtime && sim) {
-        emit(out, "*%s_Ifile = %s;\n", x, t(b, p_i_file));
+        emit(out, "*%s_Ifile = %s;\n", x, t(b, fld::ACT_CORR::I_FILE));
     } else if (runtime) {
-        emit(out, "%s_Ifile = %s;\n", x, t(b, p_i_file));
-        emit(output_streams.tmp_init, "   %s_Ifile = %s;\n", x, t(b, p_i_file));
+        emit(out, "%s_Ifile = %s;\n", x, t(b, fld::ACT_CORR::I_FILE));
+        emit(output_streams.tmp_init, "   %s_Ifile = %s;\n", x, t(b, fld::ACT_CORR::I_FILE));
     }
-    emit(out, "if (%s == TRUE)\n", t(b, p_fault));
-    emit(out, "   %s = %s;\n", t(b, p_act_corr), zero.c_str());
+    emit(out, "if (%s == TRUE)\n", t(b, fld::ACT_CORR::FAULT));
+    emit(out, "   %s = %s;\n", t(b, fld::ACT_CORR::ACT_CORR), zero.c_str());
     emit(out, "else\n");
     emit(out, "   {\n");
     emit(out, runtime && sim ? "   ti5 = *%s_num_rpts - 1;\n" : "   ti5 = %s_num_rpts - 1;\n", x);
-    emit(out, "   tr1 = %s;\n", t(b, p_x_in));
-    emit(out, "   ti1 = %s;\n", t(b, p_last_x));
+    emit(out, "   tr1 = %s;\n", t(b, fld::ACT_CORR::X_IN));
+    emit(out, "   ti1 = %s;\n", t(b, fld::ACT_CORR::LAST_X));
     emit(out, "   if (ti1 > ti5) ti1 = 0;\n");
     emit(out, "   ti2 = 1;\n");
     // The table's first row: an array names it (its address would be a pointer to the whole array).
@@ -222,10 +204,10 @@ void pass_code(block_rec& b, const char* x, bool runtime) {
         "      }\n",
     };
     for (const char* line : search) emit(out, "%s", line);
-    emit(out, "   %s = ti1;\n", t(b, p_last_x));
-    emit(out, "   %s = REAL_ADD(cptr[ti1].y_input,\n", t(b, p_act_corr));
+    emit(out, "   %s = ti1;\n", t(b, fld::ACT_CORR::LAST_X));
+    emit(out, "   %s = REAL_ADD(cptr[ti1].y_input,\n", t(b, fld::ACT_CORR::ACT_CORR));
     emit(out, "        REAL_MUL(cptr[ti1].m_input,\n");
-    emit(out, "        REAL_SUB(%s,cptr[ti1].x_input)));\n", t(b, p_x_in));
+    emit(out, "        REAL_SUB(%s,cptr[ti1].x_input)));\n", t(b, fld::ACT_CORR::X_IN));
     emit(out, "   }\n");
     emit(out, "}\n");
 }
@@ -234,17 +216,18 @@ void pass_code(block_rec& b, const char* x, bool runtime) {
 // fit the controller's 32-bit address space.
 int num_points(block_rec& block) {
     constexpr double k_most = 0x7fffffff / (3 * 4) - 1;  // rows of three REALs
-    const double n = std::trunc(rc_value(gen_text(block, p_num_points)));
+    const double n = std::trunc(rc_value(gen_text(block, fld::ACT_CORR::NUM_POINTS)));
     if (!(n >= 0.0 && n <= k_most))
-        refuse_field(block, gen_field(block, p_num_points), "must be a count of points from 0 to 178956969");
+        refuse_field(block, gen_field(block, fld::ACT_CORR::NUM_POINTS),
+                     "must be a count of points from 0 to 178956969");
     return static_cast<int>(n);
 }
 }  // namespace
 
 int gen_act_corr(block_rec& block) {
-    if (decide_bool(block, p_enable) != bool_choice::never) num_points(block);
+    if (decide_bool(block, fld::ACT_CORR::B_ENABLE) != bool_choice::never) num_points(block);
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, p_enable);
+    const enable_state en = begin_enable(out, block, fld::ACT_CORR::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     ++act_corr_count;
     const int k = act_corr_count - 1;
@@ -254,8 +237,8 @@ int gen_act_corr(block_rec& block) {
     const std::string cname = block_cname(block);
     const char* x = cname.c_str();
     const int n = num_points(block);
-    const std::string& file = gen_text(block, p_file);
-    const std::string literal = table_literal(gen_text(block, p_d_table));
+    const std::string& file = gen_text(block, fld::ACT_CORR::FILE);
+    const std::string literal = table_literal(gen_text(block, fld::ACT_CORR::D_TABLE));
     const bool with_file = !runtime && !file.empty();
 
     int points = 0;
@@ -274,11 +257,12 @@ int gen_act_corr(block_rec& block) {
     if (runtime) {
         emit(f_act_corr_tabs.f, "   {(struct act_corr *)&%s_tab, (INTEGER *)&%s_num_rpts},\n", x, x);
     } else {
-        emit(f_act_corr_tabs.f, "   {&%s,\"%s\",&%s,&%s_ee_snum,&%s_num_pts,&%s_num_rpts,&%s,", t(block, p_fault),
-             literal.c_str(), t(block, p_ser_num), x, x, x, t(block, p_res1));
+        emit(f_act_corr_tabs.f, "   {&%s,\"%s\",&%s,&%s_ee_snum,&%s_num_pts,&%s_num_rpts,&%s,",
+             t(block, fld::ACT_CORR::FAULT), literal.c_str(), t(block, fld::ACT_CORR::SER_NUM), x, x, x,
+             t(block, fld::ACT_CORR::RES1_OFSET));
         // The date texts and the tables are arrays: their names are the row's char and row pointers.
-        emit(f_act_corr_tabs.f, "&%s_res1,&%s,&%s_res2,%s,%s_ee_date,%s_ee_tab,%d,%s_rtab},\n", x, t(block, p_res2), x,
-             t(block, p_cal_date), x, x, n, x);
+        emit(f_act_corr_tabs.f, "&%s_res1,&%s,&%s_res2,%s,%s_ee_date,%s_ee_tab,%d,%s_rtab},\n", x,
+             t(block, fld::ACT_CORR::RES2_OFSET), x, t(block, fld::ACT_CORR::CAL_DATE), x, x, n, x);
     }
 
     FILE* rtx = o.tmp_rtx;
@@ -292,7 +276,7 @@ int gen_act_corr(block_rec& block) {
             emit(rtx, "      pgm_long_ee(&%s_ee_date[8], &%s_date[8]);\n", x, x);
             emit(rtx, "      pgm_long_ee(&%s_ee_snum, &%s_snum);\n", x, x);
             emit(rtx, "      init_act_corr_ram_const(%d,&%s_tab, %d);\n", k, x, points);
-            emit(rtx, "      %s = FALSE;\n", t(block, p_fault));
+            emit(rtx, "      %s = FALSE;\n", t(block, fld::ACT_CORR::FAULT));
         } else {
             emit(rtx, "      i = 0;\n");
             emit(rtx, "      pgm_long_ee(&%s_res1, &i);\n", x);
@@ -314,22 +298,22 @@ int gen_act_corr(block_rec& block) {
     }
     if (!with_file) {
         const std::string zero = rclookup(0.0);
-        emit(rtx, "      %s = TRUE;\n", t(block, p_fault));
-        emit(rtx, "      %s = 0;\n", t(block, p_ser_num));
-        emit(rtx, "      %s = %s;\n", t(block, p_res1), zero.c_str());
-        emit(rtx, "      %s = %s;\n", t(block, p_res2), zero.c_str());
-        emit(rtx, "      strcpy(%s,\"Not Valid\");\n", t(block, p_cal_date));
+        emit(rtx, "      %s = TRUE;\n", t(block, fld::ACT_CORR::FAULT));
+        emit(rtx, "      %s = 0;\n", t(block, fld::ACT_CORR::SER_NUM));
+        emit(rtx, "      %s = %s;\n", t(block, fld::ACT_CORR::RES1_OFSET), zero.c_str());
+        emit(rtx, "      %s = %s;\n", t(block, fld::ACT_CORR::RES2_OFSET), zero.c_str());
+        emit(rtx, "      strcpy(%s,\"Not Valid\");\n", t(block, fld::ACT_CORR::CAL_DATE));
     }
     if (!runtime) {
         emit(rtx, "      init_ee_checksum();\n");
         emit(rtx, "      }\n");
         emit(rtx, "   else\n");
         emit(rtx, "      {\n");
-        emit(rtx, "      %s = %s_ee_snum;\n", t(block, p_ser_num), x);
-        emit(rtx, "      %s = %s_res1;\n", t(block, p_res1), x);
-        emit(rtx, "      %s = %s_res2;\n", t(block, p_res2), x);
-        emit(rtx, "      %s = FALSE;\n", t(block, p_fault));
-        emit(rtx, "      strcpy(%s,%s_ee_date);\n", t(block, p_cal_date), x);
+        emit(rtx, "      %s = %s_ee_snum;\n", t(block, fld::ACT_CORR::SER_NUM), x);
+        emit(rtx, "      %s = %s_res1;\n", t(block, fld::ACT_CORR::RES1_OFSET), x);
+        emit(rtx, "      %s = %s_res2;\n", t(block, fld::ACT_CORR::RES2_OFSET), x);
+        emit(rtx, "      %s = FALSE;\n", t(block, fld::ACT_CORR::FAULT));
+        emit(rtx, "      strcpy(%s,%s_ee_date);\n", t(block, fld::ACT_CORR::CAL_DATE), x);
         emit(rtx, "      init_act_corr_ram(%d);\n", k);
         emit(rtx, "      }\n");
     }
@@ -347,7 +331,7 @@ int gen_act_corr(block_rec& block) {
         emit(f_kill.f, "      QXOS_KillProcess(_ActCorrTask);\n");
     }
 
-    if (is_connected(block, p_reload)) reload_stanza(block, k);
+    if (is_connected(block, fld::ACT_CORR::RELOAD)) reload_stanza(block, k);
 
     pass_code(block, x, runtime);
     end_enable(out, en);

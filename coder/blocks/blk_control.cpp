@@ -15,22 +15,39 @@
 #include "core/platform_flags.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int init_call_count = 0;
 
 namespace {
-// Field positions shared by the four sample-and-tune types.
-constexpr int k_out = 1, k_enable = 2, k_in = 3;
-
 // SAMP_TUNE and SAMP_ITUNE; only LIMITED and VOLATILE trade places between them.
 struct limited_fields {
-    int enbl_enter, tune, lo_lim, hi_lim, sample, limited, is_volatile, en_ent_out, lo_lim_out, hi_lim_out, edge;
+    int out, enbl_enter, tune, lo_lim, hi_lim, sample, limited, is_volatile, en_ent_out, lo_lim_out, hi_lim_out, edge;
 };
-constexpr limited_fields k_real_fields = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-constexpr limited_fields k_int_fields = {4, 5, 6, 7, 8, 10, 9, 11, 12, 13, 14};
-
-// SAMP_BTUNE and SAMP_CTUNE.
-constexpr int k_plain_tune = 4, k_plain_sample = 5, k_plain_volatile = 6, k_plain_edge = 7;
+constexpr limited_fields k_real_fields = {.out = fld::SAMP_TUNE::SAMP_TUNE,
+                                          .enbl_enter = fld::SAMP_TUNE::ENBL_ENTER,
+                                          .tune = fld::SAMP_TUNE::TUNE,
+                                          .lo_lim = fld::SAMP_TUNE::LO_LIM,
+                                          .hi_lim = fld::SAMP_TUNE::HI_LIM,
+                                          .sample = fld::SAMP_TUNE::SAMPLE,
+                                          .limited = fld::SAMP_TUNE::LIMITED,
+                                          .is_volatile = fld::SAMP_TUNE::VOLATILE,
+                                          .en_ent_out = fld::SAMP_TUNE::EN_ENT_OUT,
+                                          .lo_lim_out = fld::SAMP_TUNE::LO_LIM_OUT,
+                                          .hi_lim_out = fld::SAMP_TUNE::HI_LIM_OUT,
+                                          .edge = fld::SAMP_TUNE::EDGE};
+constexpr limited_fields k_int_fields = {.out = fld::SAMP_ITUNE::SAMP_ITUNE,
+                                         .enbl_enter = fld::SAMP_ITUNE::ENBL_ENTER,
+                                         .tune = fld::SAMP_ITUNE::TUNE,
+                                         .lo_lim = fld::SAMP_ITUNE::LO_LIM,
+                                         .hi_lim = fld::SAMP_ITUNE::HI_LIM,
+                                         .sample = fld::SAMP_ITUNE::SAMPLE,
+                                         .limited = fld::SAMP_ITUNE::LIMITED,
+                                         .is_volatile = fld::SAMP_ITUNE::VOLATILE,
+                                         .en_ent_out = fld::SAMP_ITUNE::EN_ENT_OUT,
+                                         .lo_lim_out = fld::SAMP_ITUNE::LO_LIM_OUT,
+                                         .hi_lim_out = fld::SAMP_ITUNE::HI_LIM_OUT,
+                                         .edge = fld::SAMP_ITUNE::EDGE};
 
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
@@ -72,7 +89,7 @@ void check_volatile(block_rec& b, int pos) {
 
 // The outputs of SAMP_TUNE and SAMP_ITUNE; `lo` is the low limit as written.
 void limited_outputs(FILE* o, block_rec& b, const limited_fields& f, const char* lo) {
-    emit(o, "%s = %s;\n", txt(b, k_out), txt(b, f.tune));
+    emit(o, "%s = %s;\n", txt(b, f.out), txt(b, f.tune));
     emit(o, "%s = %s;\n", txt(b, f.en_ent_out), txt(b, f.enbl_enter));
     emit(o, "%s = %s;\n", txt(b, f.lo_lim_out), lo);
     emit(o, "if (tb1 == FALSE)\n");
@@ -101,12 +118,12 @@ int gen_samp_tune(block_rec& b) {
     const limited_fields& f = k_real_fields;
     block_rec& tune = tune_block_of(b, f.tune);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::SAMP_TUNE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const std::string tune_lo = rc_name(rc_number(gen_text(tune, 0)));
-    const std::string tune_hi = rc_name(rc_number(gen_text(tune, 1)));
+    const std::string tune_lo = rc_name(rc_number(gen_text(tune, fld::A_TUNE::LO_LIM)));
+    const std::string tune_hi = rc_name(rc_number(gen_text(tune, fld::A_TUNE::HI_LIM)));
     sample_step(o, b, f.sample, f.edge, [&] {
-        emit(o, "      tr1 = %s;\n", txt(b, k_in));
+        emit(o, "      tr1 = %s;\n", txt(b, fld::SAMP_TUNE::IN));
         emit(o, "      if (REAL_GTR(tr1,%s))\n", tune_hi.c_str());
         emit(o, "         tr1 = %s;\n", tune_hi.c_str());
         emit(o, "      else if (REAL_LES(tr1,%s))\n", tune_lo.c_str());
@@ -138,14 +155,14 @@ int gen_samp_itune(block_rec& b) {
     const limited_fields& f = k_int_fields;
     block_rec& tune = tune_block_of(b, f.tune);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::SAMP_ITUNE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     sample_step(o, b, f.sample, f.edge, [&] {
-        emit(o, "      ti1 = %s;\n", txt(b, k_in));
-        emit(o, "      if (ti1 > (INTEGER)%s)\n", txt(tune, 1));
-        emit(o, "         ti1 = (INTEGER)%s;\n", txt(tune, 1));
-        emit(o, "      else if (ti1 < (INTEGER)%s)\n", txt(tune, 0));
-        emit(o, "         ti1 = (INTEGER)%s;\n", txt(tune, 0));
+        emit(o, "      ti1 = %s;\n", txt(b, fld::SAMP_ITUNE::IN));
+        emit(o, "      if (ti1 > (INTEGER)%s)\n", txt(tune, fld::I_TUNE::HI_LIM));
+        emit(o, "         ti1 = (INTEGER)%s;\n", txt(tune, fld::I_TUNE::HI_LIM));
+        emit(o, "      else if (ti1 < (INTEGER)%s)\n", txt(tune, fld::I_TUNE::LO_LIM));
+        emit(o, "         ti1 = (INTEGER)%s;\n", txt(tune, fld::I_TUNE::LO_LIM));
         emit(o, "      %s = ti1;\n", txt(b, f.tune));
     });
     inverted_limits(o, b, f, "if (%s > %s)\n",
@@ -182,28 +199,29 @@ int gen_samp_itune(block_rec& b) {
 }
 
 int gen_samp_btune(block_rec& b) {
-    tune_block_of(b, k_plain_tune);
+    tune_block_of(b, fld::SAMP_BTUNE::TUNE);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::SAMP_BTUNE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    sample_step(o, b, k_plain_sample, k_plain_edge,
-                [&] { emit(o, "      %s = %s;\n", txt(b, k_plain_tune), txt(b, k_in)); });
-    emit(o, "%s = %s;\n", txt(b, k_out), txt(b, k_plain_tune));
+    sample_step(o, b, fld::SAMP_BTUNE::SAMPLE, fld::SAMP_BTUNE::EDGE,
+                [&] { emit(o, "      %s = %s;\n", txt(b, fld::SAMP_BTUNE::TUNE), txt(b, fld::SAMP_BTUNE::IN)); });
+    emit(o, "%s = %s;\n", txt(b, fld::SAMP_BTUNE::SAMP_BTUNE), txt(b, fld::SAMP_BTUNE::TUNE));
     end_enable(o, en);
-    check_volatile(b, k_plain_volatile);
+    check_volatile(b, fld::SAMP_BTUNE::VOLATILE);
     return 0;
 }
 
 int gen_samp_ctune(block_rec& b) {
-    tune_block_of(b, k_plain_tune);
+    tune_block_of(b, fld::SAMP_CTUNE::TUNE);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::SAMP_CTUNE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    sample_step(o, b, k_plain_sample, k_plain_edge,
-                [&] { emit(o, "      memcpy(%s, %s, 40);\n", txt(b, k_plain_tune), txt(b, k_in)); });
-    emit(o, "memcpy(%s, %s, 40);\n", txt(b, k_out), txt(b, k_plain_tune));
+    sample_step(o, b, fld::SAMP_CTUNE::SAMPLE, fld::SAMP_CTUNE::EDGE, [&] {
+        emit(o, "      memcpy(%s, %s, 40);\n", txt(b, fld::SAMP_CTUNE::TUNE), txt(b, fld::SAMP_CTUNE::IN));
+    });
+    emit(o, "memcpy(%s, %s, 40);\n", txt(b, fld::SAMP_CTUNE::SAMP_CTUNE), txt(b, fld::SAMP_CTUNE::TUNE));
     end_enable(o, en);
-    check_volatile(b, k_plain_volatile);
+    check_volatile(b, fld::SAMP_CTUNE::VOLATILE);
     return 0;
 }
 
@@ -220,8 +238,54 @@ struct pid_fields {
     int out, enable, prop_gn, prop_only, rate_ctrl, int_gn, int_gn_min, sdr, thresh, min_val, max_val, proc, sp,
         feedback, feedback1, db, tf, d_term, i_term, x1, x2, x3, x5, x6;
 };
-constexpr pid_fields k_pid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, 16, 17, 18, 19, 20, 21, 22, -1};
-constexpr pid_fields k_pid_db = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+constexpr pid_fields k_pid = {.out = fld::PID::PID,
+                              .enable = fld::PID::B_ENABLE,
+                              .prop_gn = fld::PID::PROP_GN,
+                              .prop_only = fld::PID::PROP_ONLY,
+                              .rate_ctrl = fld::PID::RATE_CTRL,
+                              .int_gn = fld::PID::INT_GN,
+                              .int_gn_min = fld::PID::INT_GN_MIN,
+                              .sdr = fld::PID::S_D_R,
+                              .thresh = fld::PID::THRESH,
+                              .min_val = fld::PID::MIN_VAL,
+                              .max_val = fld::PID::MAX_VAL,
+                              .proc = fld::PID::PROC,
+                              .sp = fld::PID::SP,
+                              .feedback = fld::PID::FEEDBACK,
+                              .feedback1 = fld::PID::FEEDBACK1,
+                              .db = -1,
+                              .tf = fld::PID::TF,
+                              .d_term = fld::PID::D_TERM,
+                              .i_term = fld::PID::I_TERM,
+                              .x1 = fld::PID::X1,
+                              .x2 = fld::PID::X2,
+                              .x3 = fld::PID::X3,
+                              .x5 = fld::PID::X5,
+                              .x6 = -1};
+constexpr pid_fields k_pid_db = {.out = fld::PID_DB::PID_DB,
+                                 .enable = fld::PID_DB::B_ENABLE,
+                                 .prop_gn = fld::PID_DB::PROP_GN,
+                                 .prop_only = fld::PID_DB::PROP_ONLY,
+                                 .rate_ctrl = fld::PID_DB::RATE_CTRL,
+                                 .int_gn = fld::PID_DB::INT_GN,
+                                 .int_gn_min = fld::PID_DB::INT_GN_MIN,
+                                 .sdr = fld::PID_DB::S_D_R,
+                                 .thresh = fld::PID_DB::THRESH,
+                                 .min_val = fld::PID_DB::MIN_VAL,
+                                 .max_val = fld::PID_DB::MAX_VAL,
+                                 .proc = fld::PID_DB::PROC,
+                                 .sp = fld::PID_DB::SP,
+                                 .feedback = fld::PID_DB::FEEDBACK,
+                                 .feedback1 = fld::PID_DB::FEEDBACK1,
+                                 .db = fld::PID_DB::DB,
+                                 .tf = fld::PID_DB::TF,
+                                 .d_term = fld::PID_DB::D_TERM,
+                                 .i_term = fld::PID_DB::I_TERM,
+                                 .x1 = fld::PID_DB::X1,
+                                 .x2 = fld::PID_DB::X2,
+                                 .x3 = fld::PID_DB::X3,
+                                 .x5 = fld::PID_DB::X5,
+                                 .x6 = fld::PID_DB::X6};
 
 // 1 when FEEDBACK1 comes from a low-select bus, 2 from a high-select bus, else 0.
 int bus_type(block_rec& b, int pos) {
@@ -378,30 +442,29 @@ void lead_recurrence(FILE* o, block_rec& b, int out, int x0, const char* k3, con
 }
 
 int gen_lag(block_rec& b) {
-    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, deriv = 5, k1 = 6, x0 = 7;
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::LAG::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    input_stage(o, b, in);
-    emit(o, "tr1 = REAL_MUL(%s,\n", txt(b, k1));
+    input_stage(o, b, fld::LAG::IN);
+    emit(o, "tr1 = REAL_MUL(%s,\n", txt(b, fld::LAG::K1));
     emit(o, "      REAL_SUB(\n");
-    emit(o, "      REAL_ADD(tr3,%s),\n", txt(b, x0));
-    emit(o, "      REAL_MUL(%s,%s)));\n", rc_name(2.0).c_str(), txt(b, out));
-    emit(o, "%s = REAL_ADD(%s,tr1);\n", txt(b, out), txt(b, out));
-    emit(o, "%s = REAL_DIV(tr1,%s);\n", txt(b, deriv), ts.c_str());
-    lag_guards(o, b, out, deriv);
-    emit(o, "%s = tr3;\n", txt(b, x0));
+    emit(o, "      REAL_ADD(tr3,%s),\n", txt(b, fld::LAG::X0));
+    emit(o, "      REAL_MUL(%s,%s)));\n", rc_name(2.0).c_str(), txt(b, fld::LAG::LAG));
+    emit(o, "%s = REAL_ADD(%s,tr1);\n", txt(b, fld::LAG::LAG), txt(b, fld::LAG::LAG));
+    emit(o, "%s = REAL_DIV(tr1,%s);\n", txt(b, fld::LAG::DERIV), ts.c_str());
+    lag_guards(o, b, fld::LAG::LAG, fld::LAG::DERIV);
+    emit(o, "%s = tr3;\n", txt(b, fld::LAG::X0));
     FILE* init = output_streams.tmp_init;
-    emit(init, "   tune_lag(%s,\n", txt(b, tau));
-    emit(init, "            &%s,\n", txt(b, k1));
+    emit(init, "   tune_lag(%s,\n", txt(b, fld::LAG::LAG_TAU));
+    emit(init, "            &%s,\n", txt(b, fld::LAG::K1));
     emit(init, "            %s);\n", ts.c_str());
     ++init_call_count;
-    if (field_is_tunable(gen_field(b, tau))) {
+    if (field_is_tunable(gen_field(b, fld::LAG::LAG_TAU))) {
         FILE* serv = output_streams.tmp_serv;
-        emit(serv, "   if (tune_addr == (ADDRESS)&%s)\n", txt(b, tau));
-        emit(serv, "      tune_lag(%s,\n", txt(b, tau));
-        emit(serv, "               &%s,\n", txt(b, k1));
+        emit(serv, "   if (tune_addr == (ADDRESS)&%s)\n", txt(b, fld::LAG::LAG_TAU));
+        emit(serv, "      tune_lag(%s,\n", txt(b, fld::LAG::LAG_TAU));
+        emit(serv, "               &%s,\n", txt(b, fld::LAG::K1));
         emit(serv, "               %s);\n", ts.c_str());
     }
     end_enable(o, en);
@@ -409,52 +472,50 @@ int gen_lag(block_rec& b) {
 }
 
 int gen_lag_2(block_rec& b) {
-    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, deriv = 5, x0 = 6;
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
     const std::string two = rc_name(2.0);
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::LAG_2::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     emit(o, "tr1 = REAL_DIV(\n");
     emit(o, "      REAL_MUL(%s,%s),%s);\n", two.c_str(), ts.c_str(), rc_name(3.14).c_str());
-    emit(o, "if (REAL_GTR(%s,tr1))\n", txt(b, tau));
-    emit(o, "   tr1 = %s;\n", txt(b, tau));
+    emit(o, "if (REAL_GTR(%s,tr1))\n", txt(b, fld::LAG_2::LAG_TAU));
+    emit(o, "   tr1 = %s;\n", txt(b, fld::LAG_2::LAG_TAU));
     emit(o, "tr1 = REAL_DIV(%s,\n", ts.c_str());
     emit(o, "      REAL_ADD(%s,\n", ts.c_str());
     emit(o, "      REAL_MUL(%s,tr1)));\n", two.c_str());
-    input_stage(o, b, in);
+    input_stage(o, b, fld::LAG_2::IN);
     emit(o, "tr2 = REAL_MUL(tr1,\n");
     emit(o, "      REAL_SUB(\n");
-    emit(o, "      REAL_ADD(tr3,%s),\n", txt(b, x0));
-    emit(o, "      REAL_MUL(%s,%s)));\n", two.c_str(), txt(b, out));
-    emit(o, "%s = REAL_ADD(%s,tr2);\n", txt(b, out), txt(b, out));
-    emit(o, "%s = REAL_DIV(tr2,%s);\n", txt(b, deriv), ts.c_str());
-    lag_guards(o, b, out, deriv);
-    emit(o, "%s = tr3;\n", txt(b, x0));
+    emit(o, "      REAL_ADD(tr3,%s),\n", txt(b, fld::LAG_2::X0));
+    emit(o, "      REAL_MUL(%s,%s)));\n", two.c_str(), txt(b, fld::LAG_2::LAG_2));
+    emit(o, "%s = REAL_ADD(%s,tr2);\n", txt(b, fld::LAG_2::LAG_2), txt(b, fld::LAG_2::LAG_2));
+    emit(o, "%s = REAL_DIV(tr2,%s);\n", txt(b, fld::LAG_2::DERIV), ts.c_str());
+    lag_guards(o, b, fld::LAG_2::LAG_2, fld::LAG_2::DERIV);
+    emit(o, "%s = tr3;\n", txt(b, fld::LAG_2::X0));
     end_enable(o, en);
     return 0;
 }
 
 int gen_lead(block_rec& b) {
-    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, k1 = 5, k3 = 6, x0 = 7;
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::LEAD::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    input_stage(o, b, in);
-    lead_recurrence(o, b, out, x0, txt(b, k3), txt(b, k1));
+    input_stage(o, b, fld::LEAD::IN);
+    lead_recurrence(o, b, fld::LEAD::LEAD, fld::LEAD::X0, txt(b, fld::LEAD::K3), txt(b, fld::LEAD::K1));
     FILE* init = output_streams.tmp_init;
-    emit(init, "   tune_lead(%s,\n", txt(b, tau));
-    emit(init, "             &%s,\n", txt(b, k1));
-    emit(init, "             &%s,\n", txt(b, k3));
+    emit(init, "   tune_lead(%s,\n", txt(b, fld::LEAD::LEAD_TAU));
+    emit(init, "             &%s,\n", txt(b, fld::LEAD::K1));
+    emit(init, "             &%s,\n", txt(b, fld::LEAD::K3));
     emit(init, "             %s,0);\n", ts.c_str());
     ++init_call_count;
-    if (field_is_tunable(gen_field(b, tau))) {
+    if (field_is_tunable(gen_field(b, fld::LEAD::LEAD_TAU))) {
         FILE* serv = output_streams.tmp_serv;
-        emit(serv, "   if (tune_addr == (ADDRESS)&%s)\n", txt(b, tau));
-        emit(serv, "      tune_lead(%s,\n", txt(b, tau));
-        emit(serv, "                &%s,\n", txt(b, k1));
-        emit(serv, "                &%s,\n", txt(b, k3));
+        emit(serv, "   if (tune_addr == (ADDRESS)&%s)\n", txt(b, fld::LEAD::LEAD_TAU));
+        emit(serv, "      tune_lead(%s,\n", txt(b, fld::LEAD::LEAD_TAU));
+        emit(serv, "                &%s,\n", txt(b, fld::LEAD::K1));
+        emit(serv, "                &%s,\n", txt(b, fld::LEAD::K3));
         emit(serv, "                %s,0);\n", ts.c_str());
     }
     end_enable(o, en);
@@ -474,48 +535,48 @@ void lead_2_tail(FILE* o, block_rec& b, int out, int in, int x0, const std::stri
 }
 
 int gen_lead_2(block_rec& b) {
-    constexpr int out = 1, en_pos = 2, in = 3, tau = 4, x0 = 5;
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::LEAD_2::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const std::string pi = rc_name(3.14), tenth = rc_name(0.1);
     emit(o, "tr1 = REAL_DIV(\n");
     emit(o, "      REAL_MUL(%s,%s),%s);\n", rc_name(2.0).c_str(), ts.c_str(), pi.c_str());
     emit(o, "tr2 = REAL_DIV(\n");
     emit(o, "      REAL_MUL(%s,%s),%s);\n", rc_name(6.0).c_str(), ts.c_str(), pi.c_str());
-    emit(o, "if (REAL_GTR(REAL_MUL(%s,%s),tr1))\n", txt(b, tau), tenth.c_str());
-    emit(o, "   tr1 = REAL_MUL(%s,%s);\n", txt(b, tau), tenth.c_str());
-    emit(o, "if (REAL_GTR(%s,tr2))\n", txt(b, tau));
-    emit(o, "   tr2 = %s;\n", txt(b, tau));
-    lead_2_tail(o, b, out, in, x0, ts);
+    emit(o, "if (REAL_GTR(REAL_MUL(%s,%s),tr1))\n", txt(b, fld::LEAD_2::LEAD_TAU), tenth.c_str());
+    emit(o, "   tr1 = REAL_MUL(%s,%s);\n", txt(b, fld::LEAD_2::LEAD_TAU), tenth.c_str());
+    emit(o, "if (REAL_GTR(%s,tr2))\n", txt(b, fld::LEAD_2::LEAD_TAU));
+    emit(o, "   tr2 = %s;\n", txt(b, fld::LEAD_2::LEAD_TAU));
+    lead_2_tail(o, b, fld::LEAD_2::LEAD_2, fld::LEAD_2::IN, fld::LEAD_2::X0, ts);
     end_enable(o, en);
     return 0;
 }
 
 int gen_lead_lag(block_rec& b) {
-    constexpr int out = 1, en_pos = 2, in = 3, lag_tau = 4, lead_tau = 5, k1 = 6, k3 = 7, x0 = 8;
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::LEAD_LAG::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    input_stage(o, b, in);
-    lead_recurrence(o, b, out, x0, txt(b, k3), txt(b, k1));
+    input_stage(o, b, fld::LEAD_LAG::IN);
+    lead_recurrence(o, b, fld::LEAD_LAG::LEAD_LAG, fld::LEAD_LAG::X0, txt(b, fld::LEAD_LAG::K3),
+                    txt(b, fld::LEAD_LAG::K1));
     FILE* init = output_streams.tmp_init;
-    emit(init, "   tune_lead_lag(%s,\n", txt(b, lead_tau));
-    emit(init, "                 %s,\n", txt(b, lag_tau));
-    emit(init, "                 &%s,\n", txt(b, k1));
-    emit(init, "                 &%s,\n", txt(b, k3));
+    emit(init, "   tune_lead_lag(%s,\n", txt(b, fld::LEAD_LAG::LEAD_TAU));
+    emit(init, "                 %s,\n", txt(b, fld::LEAD_LAG::LAG_TAU));
+    emit(init, "                 &%s,\n", txt(b, fld::LEAD_LAG::K1));
+    emit(init, "                 &%s,\n", txt(b, fld::LEAD_LAG::K3));
     emit(init, "                 %s,0);\n", ts.c_str());
     ++init_call_count;
-    if (field_is_tunable(gen_field(b, lag_tau)) || field_is_tunable(gen_field(b, lead_tau))) {
+    if (field_is_tunable(gen_field(b, fld::LEAD_LAG::LAG_TAU)) ||
+        field_is_tunable(gen_field(b, fld::LEAD_LAG::LEAD_TAU))) {
         FILE* serv = output_streams.tmp_serv;
-        emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n", txt(b, lead_tau));
-        emit(serv, "       (tune_addr == (ADDRESS)&%s))\n", txt(b, lag_tau));
-        emit(serv, "      tune_lead_lag(%s,\n", txt(b, lead_tau));
-        emit(serv, "                    %s,\n", txt(b, lag_tau));
-        emit(serv, "                    &%s,\n", txt(b, k1));
-        emit(serv, "                    &%s,\n", txt(b, k3));
+        emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n", txt(b, fld::LEAD_LAG::LEAD_TAU));
+        emit(serv, "       (tune_addr == (ADDRESS)&%s))\n", txt(b, fld::LEAD_LAG::LAG_TAU));
+        emit(serv, "      tune_lead_lag(%s,\n", txt(b, fld::LEAD_LAG::LEAD_TAU));
+        emit(serv, "                    %s,\n", txt(b, fld::LEAD_LAG::LAG_TAU));
+        emit(serv, "                    &%s,\n", txt(b, fld::LEAD_LAG::K1));
+        emit(serv, "                    &%s,\n", txt(b, fld::LEAD_LAG::K3));
         emit(serv, "                    %s,0);\n", ts.c_str());
     }
     end_enable(o, en);
@@ -523,18 +584,17 @@ int gen_lead_lag(block_rec& b) {
 }
 
 int gen_leadlag_2(block_rec& b) {
-    constexpr int out = 1, en_pos = 2, in = 3, lag_tau = 4, lead_tau = 5, x0 = 6;
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::LEADLAG_2::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     emit(o, "tr1 = tr2 = REAL_DIV(\n");
     emit(o, "            REAL_MUL(%s,%s),%s);\n", rc_name(2.0).c_str(), ts.c_str(), rc_name(3.14).c_str());
-    emit(o, "if (REAL_GTR(%s,tr1))\n", txt(b, lag_tau));
-    emit(o, "   tr1 = %s;\n", txt(b, lag_tau));
-    emit(o, "if (REAL_GTR(%s,tr2))\n", txt(b, lead_tau));
-    emit(o, "   tr2 = %s;\n", txt(b, lead_tau));
-    lead_2_tail(o, b, out, in, x0, ts);
+    emit(o, "if (REAL_GTR(%s,tr1))\n", txt(b, fld::LEADLAG_2::LAG_TAU));
+    emit(o, "   tr1 = %s;\n", txt(b, fld::LEADLAG_2::LAG_TAU));
+    emit(o, "if (REAL_GTR(%s,tr2))\n", txt(b, fld::LEADLAG_2::LEAD_TAU));
+    emit(o, "   tr2 = %s;\n", txt(b, fld::LEADLAG_2::LEAD_TAU));
+    lead_2_tail(o, b, fld::LEADLAG_2::LEADLAG_2, fld::LEADLAG_2::IN, fld::LEADLAG_2::X0, ts);
     end_enable(o, en);
     return 0;
 }
@@ -571,13 +631,16 @@ block_rec* selector_block(block_rec& b, bool through_delay) {
     return s;
 }
 
+// PID_ENGA and PID_ENGALG share one generator; it finds their other fields by name.
+static_assert(fld::PID_ENGA::PID_ENGA == fld::PID_ENGALG::PID_ENGALG &&
+              fld::PID_ENGA::B_ENABLE == fld::PID_ENGALG::B_ENABLE);
 // PID_ENGA and PID_ENGALG; `ranged` is the PID_ENGALG form.
 int gen_pid_eng(block_rec& b, bool ranged) {
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, 2);
+    const enable_state en = begin_enable(o, b, fld::PID_ENGA::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* out = txt(b, 1);
+    const char* out = txt(b, fld::PID_ENGA::PID_ENGA);
     const char* ts_count = nt(b, "TS_COUNT");
     const char* x1 = nt(b, "X1");
     const char* x2 = nt(b, "X2");
@@ -841,9 +904,9 @@ void sample_setup_branch(FILE* o, block_rec& b, bool low) {
 int gen_pid_sample(block_rec& b) {
     FILE* o = block_stream();
     const std::string ts = rc_name(rg_period_s(b));
-    const enable_state en = begin_enable(o, b, 2);
+    const enable_state en = begin_enable(o, b, fld::PID_SAMPLE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* out = txt(b, 1);
+    const char* out = txt(b, fld::PID_SAMPLE::PID_SAMPLE);
     const char* ts_count = nt(b, "TS_COUNT");
     const char* x1 = nt(b, "X1");
     const char* x2 = nt(b, "X2");
@@ -1005,10 +1068,10 @@ bool dispatch_control_blocks(const char* template_name, block_rec* block) {
 
 void gen_samp_itune_copy(const char*, block_rec* block, void*) {
     emit(output_streams.tmp_init, "   %s = %s;   /* SAMP_ITUNE.SAMP_ITUNE = SAMP_ITUNE.TUNE */\n",
-         txt(*block, k_out), txt(*block, k_int_fields.tune));
+         txt(*block, fld::SAMP_BTUNE::SAMP_BTUNE), txt(*block, k_int_fields.tune));
 }
 
 void gen_samp_tune_copy(const char*, block_rec* block, void*) {
     emit(output_streams.tmp_init, "   %s = %s;   /* SAMP_TUNE.SAMP_TUNE = SAMP_TUNE.TUNE */\n",
-         txt(*block, k_out), txt(*block, k_real_fields.tune));
+         txt(*block, fld::SAMP_BTUNE::SAMP_BTUNE), txt(*block, k_real_fields.tune));
 }

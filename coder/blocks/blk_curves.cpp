@@ -17,37 +17,11 @@
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int adaptive_curve_count = 0;
 
 namespace {
-enum {
-    c2_out = 1,
-    c2_limit_alm = 2,
-    c2_first_x_a = 3,
-    c2_enable = 4,
-    c2_rev_in = 5,
-    c2_rev_out = 6,
-    c2_x_in = 7,
-    c2_last_x = 8,
-    c2_file = 9,
-    c2_d_table = 10,
-    c2_rpt = 11,
-};
-enum { m_x = 0, m_y = 1, m_m = 2, m_xt = 3, m_yt = 4 };
-
-enum {
-    c3_out = 1,
-    c3_enable = 2,
-    c3_rev_in = 3,
-    c3_rev_out = 4,
-    c3_x_in = 5,
-    c3_y_in = 6,
-    c3_last_x = 7,
-    c3_last_y = 8,
-    c3_file = 9,
-    c3_d_table = 10,
-};
 
 const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
@@ -87,8 +61,8 @@ void write_search(block_rec& b, const std::string& cname, int n, bool addr) {
     const int last = n - 1;
     emit(out, "{\n");
     emit(out, addr ? "const struct curves_2A * cptr;\n\n" : "const struct curves_2 * cptr;\n\n");
-    emit(out, "tr1 = %s;\n", t(b, c2_x_in));
-    emit(out, "ti1 = %s;\n", t(b, c2_last_x));
+    emit(out, "tr1 = %s;\n", t(b, fld::CURVES_2::X_IN));
+    emit(out, "ti1 = %s;\n", t(b, fld::CURVES_2::LAST_X));
     emit(out, "ti2 = 1;\n");
     if (addr)
         emit(out, "cptr = (struct curves_2A*)&%s_tab;\n", x);
@@ -136,11 +110,12 @@ void write_search(block_rec& b, const std::string& cname, int n, bool addr) {
     emit(out, "   else\n");
     emit(out, "      ti3 = ti4;\n");
     emit(out, "   }\n");
-    emit(out, "%s = ti1;\n", t(b, c2_last_x));
-    emit(out, addr ? "%s = REAL_ADD(*(cptr[ti1].y_input),\n" : "%s = REAL_ADD(cptr[ti1].y_input,\n", t(b, c2_out));
+    emit(out, "%s = ti1;\n", t(b, fld::CURVES_2::LAST_X));
+    emit(out, addr ? "%s = REAL_ADD(*(cptr[ti1].y_input),\n" : "%s = REAL_ADD(cptr[ti1].y_input,\n",
+         t(b, fld::CURVES_2::CURVES_2));
     emit(out, addr ? "     REAL_MUL(*(cptr[ti1].m_input),\n" : "     REAL_MUL(cptr[ti1].m_input,\n");
     emit(out, addr ? "     REAL_SUB(%s,*(cptr[ti1].x_input))));\n" : "     REAL_SUB(%s,cptr[ti1].x_input)));\n",
-         t(b, c2_x_in));
+         t(b, fld::CURVES_2::X_IN));
 }
 
 // Reads the point table and writes its rows; returns the number of points.
@@ -172,12 +147,12 @@ int curves_2_from_file(block_rec& b, const std::string& file, const std::string&
 int curves_2_from_inputs(block_rec& b) {
     output_streams_t& o = output_streams;
     FILE* out = block_stream();
-    const int n = group_instance_count(b, c2_rpt);
-    auto mem = [&](int i, int m) -> field_rec& { return group_member(b, c2_rpt, i, m); };
+    const int n = group_instance_count(b, fld::CURVES_2::RPT);
+    auto mem = [&](int i, int m) -> field_rec& { return group_member(b, fld::CURVES_2::RPT, i, m); };
     auto txt = [&](int i, int m) { return mem(i, m).value.c_str(); };
     auto conn = [&](int i, int m) { return is_connected(mem(i, m)); };
     for (int i = 0; i < n; ++i)
-        if (mem(i, m_x).value.empty() || mem(i, m_y).value.empty()) {
+        if (mem(i, fld::CURVES_2::RPT_m::X_).value.empty() || mem(i, fld::CURVES_2::RPT_m::Y_).value.empty()) {
             con_printf("ERROR:  Block %s:\n", b.name.c_str());
             con_printf("        Curves2 must have values in the X and Y inputs\n");
             con_printf("        if a \"file\" input is not specified.\n");
@@ -190,48 +165,55 @@ int curves_2_from_inputs(block_rec& b) {
         coder_exit(2);
     }
     for (int i = 1; i < n; ++i)
-        if (!conn(i - 1, m_x) && !conn(i, m_x) && rc_value(mem(i - 1, m_x).value) > rc_value(mem(i, m_x).value)) {
+        if (!conn(i - 1, fld::CURVES_2::RPT_m::X_) && !conn(i, fld::CURVES_2::RPT_m::X_) &&
+            rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value) > rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value)) {
             con_printf("\n\n\n\n");
             con_printf("ERROR: Curves block -- %s --\n", b.name.c_str());
             con_printf("       The X_ input value must be entered from lowest to highest.\n");
             con_printf("       RPT%d value of %f must be less than RPT%d value of %f\n", i,
-                       rc_value(mem(i - 1, m_x).value), i + 1, rc_value(mem(i, m_x).value));
+                       rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value), i + 1,
+                       rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value));
             con_printf("\n\n\n\n");
             coder_exit(2);
         }
     auto segment_connected = [&](int i) {
-        return conn(i, m_x) || conn(i, m_y) || conn(i + 1, m_x) || conn(i + 1, m_y);
+        return conn(i, fld::CURVES_2::RPT_m::X_) || conn(i, fld::CURVES_2::RPT_m::Y_) ||
+               conn(i + 1, fld::CURVES_2::RPT_m::X_) || conn(i + 1, fld::CURVES_2::RPT_m::Y_);
     };
     emit(out, "   ti1=ti2=0;\n");
-    emit(out, "   %s = %s;\n", txt(n - 1, m_xt), txt(n - 1, m_x));
+    emit(out, "   %s = %s;\n", txt(n - 1, fld::CURVES_2::RPT_m::XT_), txt(n - 1, fld::CURVES_2::RPT_m::X_));
     for (int i = n - 2; i >= 0; --i) {
         if (!segment_connected(i)) continue;
-        emit(out, "   if (REAL_LEQ(%s,%s))\n", txt(i + 1, m_xt), txt(i, m_x));
+        emit(out, "   if (REAL_LEQ(%s,%s))\n", txt(i + 1, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::X_));
         emit(out, "   {\n");
         emit(out, "      ti1++;\n");
         emit(out, "      ti2=%d;\n", i + 1);
-        emit(out, "      %s = REAL_SUB(%s,%s);\n", txt(i, m_xt), txt(i + 1, m_xt), rclookup(0.001).c_str());
+        emit(out, "      %s = REAL_SUB(%s,%s);\n", txt(i, fld::CURVES_2::RPT_m::XT_),
+             txt(i + 1, fld::CURVES_2::RPT_m::XT_), rclookup(0.001).c_str());
         emit(out, "   }\n");
         emit(out, "   else\n");
-        emit(out, "      %s = %s;\n", txt(i, m_xt), txt(i, m_x));
+        emit(out, "      %s = %s;\n", txt(i, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::X_));
     }
     FILE* rt_v = o.tmp_rt_v;
     FILE* init = o.tmp_init;
     for (int i = 0; i + 1 < n; ++i) {
         emit(rt_v, "   {");
-        emit(rt_v, "&%s,", txt(i, m_xt));
-        if (!conn(i, m_x)) emit(init, "%s = %s;\n", txt(i, m_xt), txt(i, m_x));
-        if (conn(i, m_y)) {
-            emit(rt_v, "&%s,&%s},\n", txt(i, m_y), txt(i, m_m));
+        emit(rt_v, "&%s,", txt(i, fld::CURVES_2::RPT_m::XT_));
+        if (!conn(i, fld::CURVES_2::RPT_m::X_))
+            emit(init, "%s = %s;\n", txt(i, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::X_));
+        if (conn(i, fld::CURVES_2::RPT_m::Y_)) {
+            emit(rt_v, "&%s,&%s},\n", txt(i, fld::CURVES_2::RPT_m::Y_), txt(i, fld::CURVES_2::RPT_m::M_));
         } else {
-            emit(rt_v, "&%s,&%s},\n", txt(i, m_yt), txt(i, m_m));
-            emit(init, "%s = %s;\n", txt(i, m_yt), txt(i, m_y));
+            emit(rt_v, "&%s,&%s},\n", txt(i, fld::CURVES_2::RPT_m::YT_), txt(i, fld::CURVES_2::RPT_m::M_));
+            emit(init, "%s = %s;\n", txt(i, fld::CURVES_2::RPT_m::YT_), txt(i, fld::CURVES_2::RPT_m::Y_));
         }
         if (segment_connected(i)) {
-            emit(out, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, m_m), txt(i + 1, m_y),
-                 txt(i, m_y), txt(i + 1, m_xt), txt(i, m_xt));
+            emit(out, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::Y_), txt(i, fld::CURVES_2::RPT_m::Y_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::XT_), txt(i, fld::CURVES_2::RPT_m::XT_));
         } else {
-            const double x0 = rc_value(mem(i, m_x).value), x1 = rc_value(mem(i + 1, m_x).value);
+            const double x0 = rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value),
+                         x1 = rc_value(mem(i + 1, fld::CURVES_2::RPT_m::X_).value);
             if (!(x0 < x1)) {
                 con_printf("\n\n");
                 con_printf("Error:  CURVES_2 block %s has non-increasing X values\n", block_cname(b).c_str());
@@ -239,39 +221,41 @@ int curves_2_from_inputs(block_rec& b) {
                 con_printf("\n\n");
                 coder_exit(2);
             }
-            emit(init, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, m_m), txt(i + 1, m_y),
-                 txt(i, m_y), txt(i + 1, m_x), txt(i, m_x));
+            emit(init, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::Y_), txt(i, fld::CURVES_2::RPT_m::Y_),
+                 txt(i + 1, fld::CURVES_2::RPT_m::X_), txt(i, fld::CURVES_2::RPT_m::X_));
         }
     }
     const int l = n - 1;
     emit(rt_v, "   {");
-    if (conn(l, m_x)) {
-        emit(rt_v, "&%s,", txt(l, m_x));
+    if (conn(l, fld::CURVES_2::RPT_m::X_)) {
+        emit(rt_v, "&%s,", txt(l, fld::CURVES_2::RPT_m::X_));
     } else {
-        emit(rt_v, "&%s,", txt(l, m_xt));
-        emit(init, "%s = %s;\n", txt(l, m_xt), txt(l, m_x));
+        emit(rt_v, "&%s,", txt(l, fld::CURVES_2::RPT_m::XT_));
+        emit(init, "%s = %s;\n", txt(l, fld::CURVES_2::RPT_m::XT_), txt(l, fld::CURVES_2::RPT_m::X_));
     }
-    emit(out, "   %s = (ti1!=0);\n", t(b, c2_limit_alm));
-    emit(out, "   %s = ti2;\n", t(b, c2_first_x_a));
-    if (conn(l, m_y)) {
-        emit(rt_v, "&%s,&%s}\n", txt(l, m_y), txt(l, m_m));
+    emit(out, "   %s = (ti1!=0);\n", t(b, fld::CURVES_2::LIMIT_ALM));
+    emit(out, "   %s = ti2;\n", t(b, fld::CURVES_2::FIRST_X_A));
+    if (conn(l, fld::CURVES_2::RPT_m::Y_)) {
+        emit(rt_v, "&%s,&%s}\n", txt(l, fld::CURVES_2::RPT_m::Y_), txt(l, fld::CURVES_2::RPT_m::M_));
     } else {
-        emit(rt_v, "&%s,&%s}\n", txt(l, m_yt), txt(l, m_m));
-        emit(init, "%s = %s;\n", txt(l, m_yt), txt(l, m_y));
+        emit(rt_v, "&%s,&%s}\n", txt(l, fld::CURVES_2::RPT_m::YT_), txt(l, fld::CURVES_2::RPT_m::M_));
+        emit(init, "%s = %s;\n", txt(l, fld::CURVES_2::RPT_m::YT_), txt(l, fld::CURVES_2::RPT_m::Y_));
     }
-    emit(conn(l, m_x) || conn(l, m_y) ? out : init, "   %s = %s;\n", txt(l, m_m), rclookup(0.0).c_str());
+    emit(conn(l, fld::CURVES_2::RPT_m::X_) || conn(l, fld::CURVES_2::RPT_m::Y_) ? out : init, "   %s = %s;\n",
+         txt(l, fld::CURVES_2::RPT_m::M_), rclookup(0.0).c_str());
     return n;
 }
 }  // namespace
 
 int gen_curves_2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, c2_enable);
+    const enable_state en = begin_enable(out, block, fld::CURVES_2::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const std::string& cname = block_cname(block);
-    const std::string file = plain_text(gen_field(block, c2_file).value);
-    const bool from_file = !gen_field(block, c2_file).value.empty();
+    const std::string file = plain_text(gen_field(block, fld::CURVES_2::FILE).value);
+    const bool from_file = !gen_field(block, fld::CURVES_2::FILE).value.empty();
     if (from_file) {
         emit(o.tmp_hdr, "extern const struct curves_2 %s_tab[];\n", cname.c_str());
         emit(o.tmp_rt_v, "const struct curves_2 %s_tab[] =\n", cname.c_str());
@@ -281,11 +265,12 @@ int gen_curves_2(block_rec& block) {
     }
     emit(o.tmp_rt_v, "   {\n");
     point_table pts;
-    const int n = from_file ? curves_2_from_file(block, file, plain_text(gen_field(block, c2_d_table).value), pts)
-                            : curves_2_from_inputs(block);
+    const int n = from_file
+                      ? curves_2_from_file(block, file, plain_text(gen_field(block, fld::CURVES_2::D_TABLE).value), pts)
+                      : curves_2_from_inputs(block);
     emit(o.tmp_rt_v, "   };\n\n");
     write_search(block, cname, n, !from_file);
-    write_revision(block, c2_rev_in, c2_rev_out, pts.has_revision, pts.revision);
+    write_revision(block, fld::CURVES_2::REV_IN, fld::CURVES_2::REV_OUT, pts.has_revision, pts.revision);
     emit(out, "}\n");
     end_enable(out, en);
     return 0;
@@ -293,15 +278,15 @@ int gen_curves_2(block_rec& block) {
 
 int gen_curves_3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, c3_enable);
+    const enable_state en = begin_enable(out, block, fld::CURVES_3::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const char* x = block_cname(block).c_str();
     emit(o.tmp_hdr, "extern const REAL %s_tab[];\n", x);
     emit(o.tmp_rt_v, "const REAL %s_tab[] =\n", x);
     emit(o.tmp_rt_v, "   {\n");
-    const std::string file = plain_text(gen_text(block, c3_file));
-    const std::string table = plain_text(gen_text(block, c3_d_table));
+    const std::string file = plain_text(gen_text(block, fld::CURVES_3::FILE));
+    const std::string table = plain_text(gen_text(block, fld::CURVES_3::D_TABLE));
     con_printf("\nreading curves_3 file %s: [%s]\n", file.c_str(), table.c_str());
     table_file in;
     in.file = file;
@@ -318,19 +303,19 @@ int gen_curves_3(block_rec& block) {
     emit(o.tmp_rt_v, "};\n\n");
     emit(o.tmp_rt_v, "struct curves3  %s_vars;\n", x);
     emit(o.tmp_hdr, "extern struct curves3      %s_vars;\n", x);
-    emit(out, "%s_vars.x_input = %s;\n", x, t(block, c3_x_in));
-    emit(out, "%s_vars.y_input = %s;\n", x, t(block, c3_y_in));
+    emit(out, "%s_vars.x_input = %s;\n", x, t(block, fld::CURVES_3::X_IN));
+    emit(out, "%s_vars.y_input = %s;\n", x, t(block, fld::CURVES_3::Y_IN));
     FILE* rtx = o.tmp_rtx;
     emit(rtx, "%s_vars.num_y   = %d;\n", x, rows.per_row);
     emit(rtx, "%s_vars.num_x   = %d;\n", x, rows.rows);
-    emit(rtx, "%s_vars.last_x  = &%s;\n", x, t(block, c3_last_x));
-    emit(rtx, "%s_vars.last_y  = &%s;\n", x, t(block, c3_last_y));
+    emit(rtx, "%s_vars.last_x  = &%s;\n", x, t(block, fld::CURVES_3::LAST_X));
+    emit(rtx, "%s_vars.last_y  = &%s;\n", x, t(block, fld::CURVES_3::LAST_Y));
     emit(rtx, "%s_vars.cptr    = (REAL *)&%s_tab;\n", x, x);
-    emit(rtx, "%s_vars.output  = &%s;\n", x, t(block, c3_out));
-    emit(rtx, "%s = 1;\n", t(block, c3_last_x));
-    emit(rtx, "%s = 1;\n", t(block, c3_last_y));
+    emit(rtx, "%s_vars.output  = &%s;\n", x, t(block, fld::CURVES_3::CURVES_3));
+    emit(rtx, "%s = 1;\n", t(block, fld::CURVES_3::LAST_X));
+    emit(rtx, "%s = 1;\n", t(block, fld::CURVES_3::LAST_Y));
     emit(out, "curves_3(&%s_vars);\n", x);
-    write_revision(block, c3_rev_in, c3_rev_out, rows.has_revision, rows.revision);
+    write_revision(block, fld::CURVES_3::REV_IN, fld::CURVES_3::REV_OUT, rows.has_revision, rows.revision);
     end_enable(out, en);
     return 0;
 }
@@ -545,48 +530,22 @@ void check_reals(const value_table& t, const std::string& file) {
         }
 }
 
-enum {
-    k2_enable = 1,
-    k2_out = 2,
-    k2_hmi = 3,
-    k2_num_pts = 4,
-    k2_x_in = 5,
-    k2_file = 6,
-    k2_x_table = 7,
-    k2_z_table = 8,
-    k2_last_x = 9,
-};
-enum {
-    k3_enable = 1,
-    k3_out = 2,
-    k3_hmi = 3,
-    k3_num_x = 4,
-    k3_x_in = 5,
-    k3_num_y = 6,
-    k3_y_in = 7,
-    k3_file = 8,
-    k3_x_table = 9,
-    k3_y_table = 10,
-    k3_z_table = 11,
-    k3_last_x = 12,
-    k3_last_y = 13,
-};
 }  // namespace
 
 int gen_cal_curve2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k2_enable);
+    const enable_state en = begin_enable(out, block, fld::CAL_CURVE2::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const bool sim = simulate_mode != 0;
     if (sim) emit(o.tmp_rt_v, "#pragma bss_seg(\".StateData\");\n");
     const char* type = "CAL_CURVE2";
-    const std::string file = unquote(gen_field(block, k2_file).value);
+    const std::string file = unquote(gen_field(block, fld::CAL_CURVE2::FILE).value);
     value_table xt, zt;
     xt.letter = 'X';
     zt.letter = 'Z';
-    xt.name = plain_text(gen_text(block, k2_x_table));
-    zt.name = plain_text(gen_text(block, k2_z_table));
+    xt.name = plain_text(gen_text(block, fld::CAL_CURVE2::X_TABLE));
+    zt.name = plain_text(gen_text(block, fld::CAL_CURVE2::Z_TABLE));
     xt.capacity = zt.capacity = 1000;
     table_file in;
     open_value_file(in, block, type, file,
@@ -603,7 +562,7 @@ int gen_cal_curve2(block_rec& block) {
                    xt.name.c_str());
         coder_exit(2);
     }
-    check_count(xt, file, "X", "NUM_PTS", gen_text(block, k2_num_pts), ".\n\n");
+    check_count(xt, file, "X", "NUM_PTS", gen_text(block, fld::CAL_CURVE2::NUM_PTS), ".\n\n");
     check_min_max(xt, file);
     check_min_max(zt, file);
     check_rising(xt, block, type, file);
@@ -615,11 +574,12 @@ int gen_cal_curve2(block_rec& block) {
     check_reals(zt, file);
     const std::string xid = table_identifier(block, file, xt.name);
     const std::string zid = table_identifier(block, file, zt.name);
-    const std::string& hmi = gen_text(block, k2_hmi);
+    const std::string& hmi = gen_text(block, fld::CAL_CURVE2::HMI_VAL);
     emit_curve_table(xt, xid, file, hmi, sim, true);
     emit_curve_table(zt, zid, file, hmi, sim, false);
-    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_CZtab);\n", t(block, k2_out),
-         t(block, k2_x_in), static_cast<int>(xt.values.size()), t(block, k2_last_x), xid.c_str(), zid.c_str());
+    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_CZtab);\n",
+         t(block, fld::CAL_CURVE2::CAL_CURVE2), t(block, fld::CAL_CURVE2::X_IN), static_cast<int>(xt.values.size()),
+         t(block, fld::CAL_CURVE2::LAST_X), xid.c_str(), zid.c_str());
     end_enable(out, en);
     if (sim) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
     return 0;
@@ -627,20 +587,20 @@ int gen_cal_curve2(block_rec& block) {
 
 int gen_cal_curve3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k3_enable);
+    const enable_state en = begin_enable(out, block, fld::CAL_CURVE3::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const bool sim = simulate_mode != 0;
     if (sim) emit(o.tmp_rt_v, "#pragma bss_seg(\".StateData\");\n");
     const char* type = "CAL_CURVE3";
-    const std::string file = gen_field(block, k3_file).value;
+    const std::string file = gen_field(block, fld::CAL_CURVE3::FILE).value;
     value_table xt, yt, zt;
     xt.letter = 'X';
     yt.letter = 'Y';
     zt.letter = 'Z';
-    xt.name = plain_text(gen_text(block, k3_x_table));
-    yt.name = plain_text(gen_text(block, k3_y_table));
-    zt.name = plain_text(gen_text(block, k3_z_table));
+    xt.name = plain_text(gen_text(block, fld::CAL_CURVE3::X_TABLE));
+    yt.name = plain_text(gen_text(block, fld::CAL_CURVE3::Y_TABLE));
+    zt.name = plain_text(gen_text(block, fld::CAL_CURVE3::Z_TABLE));
     xt.capacity = yt.capacity = 200;
     zt.capacity = 40000;
     table_file in;
@@ -650,14 +610,14 @@ int gen_cal_curve3(block_rec& block) {
                     false);
     search_value_tables(in, type, {&xt, &yt, &zt});
     table_close(in);
-    check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, k3_num_y), "\n\n");
+    check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, fld::CAL_CURVE3::NUM_Y_PTS), "\n\n");
     if (yt.values.size() < 3) {
         table_head(yt, file);
         con_printf("      There must be at least 3 \"Y\" values in a CAL_CURVE3\n");
         con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
         coder_exit(2);
     }
-    check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, k3_num_x), ".\n\n");
+    check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, fld::CAL_CURVE3::NUM_X_PTS), ".\n\n");
     const size_t nx = xt.values.size(), ny = yt.values.size();
     if (zt.values.size() != nx * ny) {
         table_head(zt, file);
@@ -677,14 +637,14 @@ int gen_cal_curve3(block_rec& block) {
     const std::string xid = table_identifier(block, file, xt.name);
     const std::string yid = table_identifier(block, file, yt.name);
     const std::string zid = table_identifier(block, file, zt.name);
-    const std::string& hmi = gen_text(block, k3_hmi);
+    const std::string& hmi = gen_text(block, fld::CAL_CURVE3::HMI_VAL);
     emit_curve_table(xt, xid, file, hmi, sim, false);
     emit_curve_table(yt, yid, file, hmi, sim, false);
     emit_curve_table(zt, zid, file, hmi, sim, false);
-    emit(out,
-         "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_CZtab);\n",
-         t(block, k3_out), t(block, k3_x_in), t(block, k3_y_in), static_cast<int>(nx + 1), static_cast<int>(ny + 1),
-         t(block, k3_last_x), t(block, k3_last_y), xid.c_str(), yid.c_str(), zid.c_str());
+    emit(out, "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_CZtab);\n",
+         t(block, fld::CAL_CURVE3::CAL_CURVE3), t(block, fld::CAL_CURVE3::X_IN), t(block, fld::CAL_CURVE3::Y_IN),
+         static_cast<int>(nx + 1), static_cast<int>(ny + 1), t(block, fld::CAL_CURVE3::LAST_X),
+         t(block, fld::CAL_CURVE3::LAST_Y), xid.c_str(), yid.c_str(), zid.c_str());
     end_enable(out, en);
     if (sim) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
     return 0;
@@ -693,56 +653,6 @@ int gen_cal_curve3(block_rec& block) {
 // ---- Adaptive curves ------------------------------------------------------------
 
 namespace {
-enum {
-    a2_enable = 1,
-    a2_out = 2,
-    a2_hmi = 3,
-    a2_fault = 4,
-    a2_num_pts = 5,
-    a2_x_in = 6,
-    a2_file = 7,
-    a2_x_table = 8,
-    a2_ld_dflt = 9,
-    a2_persist = 10,
-    a2_set_z = 11,
-    a2_sel_x = 12,
-    a2_new_z = 13,
-    a2_hi_lim = 14,
-    a2_lo_lim = 15,
-    a2_slew = 16,
-    a2_gain = 17,
-    a2_last_x = 18,
-    a2_set_z_tmp = 19,
-    a2_use_dflt_t = 20,
-};
-enum {
-    a3_enable = 1,
-    a3_out = 2,
-    a3_hmi = 3,
-    a3_fault = 4,
-    a3_num_x = 5,
-    a3_x_in = 6,
-    a3_num_y = 7,
-    a3_y_in = 8,
-    a3_file = 9,
-    a3_x_table = 10,
-    a3_y_table = 11,
-    a3_ld_dflt = 12,
-    a3_persist = 13,
-    a3_set_z = 14,
-    a3_sel_y = 15,
-    a3_sel_x = 16,
-    a3_new_z = 17,
-    a3_hi_lim = 18,
-    a3_lo_lim = 19,
-    a3_slew = 20,
-    a3_gain = 21,
-    a3_last_x = 22,
-    a3_last_y = 23,
-    a3_set_z_tmp = 24,
-    a3_use_dflt_t = 25,
-};
-
 // The adaptive Z values: storage, persistent copy or start-up zeroing, and the row.
 void adaptive_z_table(block_rec& b, int n, bool persistent, const char* real_type, int hmi) {
     output_streams_t& o = output_streams;
@@ -793,45 +703,46 @@ void emit_load_defaults(FILE* out, const char* ld, const char* used, int n, cons
 
 int gen_a_curve2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, a2_enable);
+    const enable_state en = begin_enable(out, block, fld::A_CURVE2::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const char* type = "A_CURVE2";
-    const std::string file = gen_field(block, a2_file).value;
+    const std::string file = gen_field(block, fld::A_CURVE2::FILE).value;
     value_table xt;
     xt.letter = 'X';
-    xt.name = plain_text(gen_text(block, a2_x_table));
+    xt.name = plain_text(gen_text(block, fld::A_CURVE2::X_TABLE));
     xt.capacity = 1000;
     table_file in;
     open_value_file(in, block, type, file, format_text("\nreading A_CURVE2 file %s: [X=%s]\n", file.c_str(), xt.name.c_str()),
                     true);
     search_value_tables(in, type, {&xt});
     table_close(in);
-    check_count(xt, file, "X", "NUM_PTS", gen_text(block, a2_num_pts), ".\n\n");
+    check_count(xt, file, "X", "NUM_PTS", gen_text(block, fld::A_CURVE2::NUM_PTS), ".\n\n");
     check_min_max(xt, file);
     check_rising(xt, block, type, file);
     check_range(xt, block, type, file);
     check_reals(xt, file);
     const std::string xid = table_identifier(block, file, xt.name);
-    emit_curve_table(xt, xid, file, gen_text(block, a2_hmi), false, false);
+    emit_curve_table(xt, xid, file, gen_text(block, fld::A_CURVE2::HMI_VAL), false, false);
     const int n = static_cast<int>(xt.values.size());
-    const bool persistent = text_is_true(gen_field(block, a2_persist).value);
-    adaptive_z_table(block, n, persistent, "REAL", a2_hmi);
+    const bool persistent = text_is_true(gen_field(block, fld::A_CURVE2::PERSISTANT).value);
+    adaptive_z_table(block, n, persistent, "REAL", fld::A_CURVE2::HMI_VAL);
     const char* x = block_cname(block).c_str();
-    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_RZtab);\n", t(block, a2_out), t(block, a2_x_in),
-         n, t(block, a2_last_x), xid.c_str(), x);
-    if (is_connected(block, a2_ld_dflt))
-        emit_load_defaults(out, t(block, a2_ld_dflt), t(block, a2_use_dflt_t), n, x, "   ");
-    if (persistent) adaptive_row(block, n, a2_hmi);
-    if (is_connected(block, a2_set_z)) {
-        const char* s = t(block, a2_set_z_tmp);
-        emit(out, "if (%s == TRUE)\n", t(block, a2_set_z));
+    emit(out, "%s = Acurves_2(%s,%d,&%s,(float *)&%s_CXtab,(float *)&%s_RZtab);\n", t(block, fld::A_CURVE2::A_CURVE2),
+         t(block, fld::A_CURVE2::X_IN), n, t(block, fld::A_CURVE2::LAST_X), xid.c_str(), x);
+    if (is_connected(block, fld::A_CURVE2::LD_DFLT))
+        emit_load_defaults(out, t(block, fld::A_CURVE2::LD_DFLT), t(block, fld::A_CURVE2::USE_DFLT_T), n, x, "   ");
+    if (persistent) adaptive_row(block, n, fld::A_CURVE2::HMI_VAL);
+    if (is_connected(block, fld::A_CURVE2::SET_Z)) {
+        const char* s = t(block, fld::A_CURVE2::SET_Z_TMP);
+        emit(out, "if (%s == TRUE)\n", t(block, fld::A_CURVE2::SET_Z));
         emit(out, "   {\n");
         emit(out, "   if (%s == FALSE)\n", s);
         emit(out, "      {\n");
         emit(out, "         %s = TRUE;\n", s);
         emit(out, "      SetNewCur2AdaptPoint((float *)&%s_CXtab,(float *)&%s_RZtab,%d,%s,%s,%s,%s,%s,%s,%s,&%s);\n",
-             xid.c_str(), x, n, t(block, a2_sel_x), t(block, a2_new_z), rclookup(100.0).c_str(), t(block, a2_slew),
-             t(block, a2_gain), t(block, a2_hi_lim), t(block, a2_lo_lim), t(block, a2_fault));
+             xid.c_str(), x, n, t(block, fld::A_CURVE2::SEL_X), t(block, fld::A_CURVE2::NEW_Z), rclookup(100.0).c_str(),
+             t(block, fld::A_CURVE2::SLEW_RATE), t(block, fld::A_CURVE2::GAIN), t(block, fld::A_CURVE2::HI_LIM),
+             t(block, fld::A_CURVE2::LO_LIM), t(block, fld::A_CURVE2::FAULT));
         emit(out, "      }\n");
         emit(out, "   }\n");
         emit(out, "else\n");
@@ -845,15 +756,15 @@ int gen_a_curve2(block_rec& block) {
 
 int gen_a_curve3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, a3_enable);
+    const enable_state en = begin_enable(out, block, fld::A_CURVE3::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const char* type = "A_CURVE3";
-    const std::string file = gen_field(block, a3_file).value;
+    const std::string file = gen_field(block, fld::A_CURVE3::FILE).value;
     value_table xt, yt;
     xt.letter = 'X';
     yt.letter = 'Y';
-    xt.name = plain_text(gen_text(block, a3_x_table));
-    yt.name = plain_text(gen_text(block, a3_y_table));
+    xt.name = plain_text(gen_text(block, fld::A_CURVE3::X_TABLE));
+    yt.name = plain_text(gen_text(block, fld::A_CURVE3::Y_TABLE));
     xt.capacity = yt.capacity = 1000;
     table_file in;
     open_value_file(in, block, type, file,
@@ -862,14 +773,14 @@ int gen_a_curve3(block_rec& block) {
                     true);
     search_value_tables(in, type, {&xt, &yt});
     table_close(in);
-    check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, a3_num_y), "\n\n");
+    check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, fld::A_CURVE3::NUM_Y_PTS), "\n\n");
     if (yt.values.size() < 3) {
         table_head(yt, file);
         con_printf("      There must be at least 3 \"Y\" values in a A_CURVE3\n");
         con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
         coder_exit(2);
     }
-    check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, a3_num_x), ".\n\n");
+    check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, fld::A_CURVE3::NUM_X_PTS), ".\n\n");
     check_min_max(xt, file);
     check_min_max(yt, file);
     check_rising(xt, block, type, file);
@@ -880,35 +791,36 @@ int gen_a_curve3(block_rec& block) {
     check_reals(yt, file);
     const std::string xid = table_identifier(block, file, xt.name);
     const std::string yid = table_identifier(block, file, yt.name);
-    emit_curve_table(xt, xid, file, gen_text(block, a3_hmi), false, false);
-    emit_curve_table(yt, yid, file, gen_text(block, a3_hmi), false, false);
+    emit_curve_table(xt, xid, file, gen_text(block, fld::A_CURVE3::HMI_VAL), false, false);
+    emit_curve_table(yt, yid, file, gen_text(block, fld::A_CURVE3::HMI_VAL), false, false);
     const int nx = static_cast<int>(xt.values.size()), ny = static_cast<int>(yt.values.size());
     const int n = nx * ny;
-    const bool persistent = text_is_true(gen_field(block, a3_persist).value);
-    adaptive_z_table(block, n, persistent, "float", a3_hmi);
+    const bool persistent = text_is_true(gen_field(block, fld::A_CURVE3::PERSISTANT).value);
+    adaptive_z_table(block, n, persistent, "float", fld::A_CURVE3::HMI_VAL);
     const char* x = block_cname(block).c_str();
-    emit(out,
-         "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_RZtab);\n",
-         t(block, a3_out), t(block, a3_x_in), t(block, a3_y_in), nx + 1, ny + 1, t(block, a3_last_x),
-         t(block, a3_last_y), xid.c_str(), yid.c_str(), x);
-    if (is_connected(block, a3_ld_dflt))
-        emit_load_defaults(out, t(block, a3_ld_dflt), t(block, a3_use_dflt_t), n, x, "");
-    if (persistent) adaptive_row(block, n, a3_hmi);
-    if (is_connected(block, a3_set_z)) {
+    emit(out, "%s = Acurves_3(%s, %s, %d, %d, &%s, &%s, (float *)&%s_CXtab, (float *)&%s_CYtab, (float *)&%s_RZtab);\n",
+         t(block, fld::A_CURVE3::A_CURVE3), t(block, fld::A_CURVE3::X_IN), t(block, fld::A_CURVE3::Y_IN), nx + 1,
+         ny + 1, t(block, fld::A_CURVE3::LAST_X), t(block, fld::A_CURVE3::LAST_Y), xid.c_str(), yid.c_str(), x);
+    if (is_connected(block, fld::A_CURVE3::LD_DFLT))
+        emit_load_defaults(out, t(block, fld::A_CURVE3::LD_DFLT), t(block, fld::A_CURVE3::USE_DFLT_T), n, x, "");
+    if (persistent) adaptive_row(block, n, fld::A_CURVE3::HMI_VAL);
+    if (is_connected(block, fld::A_CURVE3::SET_Z)) {
         emit(output_streams.tmp_hdr, "extern void SetA3AdaptPoint(float*,float*,float*,int,int,float,float,float,float,"
                                      "float,float,float,float,QXBOOLEAN *);\n");
-        const char* s = t(block, a3_set_z_tmp);
-        emit(out, "if (%s == TRUE)\n", t(block, a3_set_z));
+        const char* s = t(block, fld::A_CURVE3::SET_Z_TMP);
+        emit(out, "if (%s == TRUE)\n", t(block, fld::A_CURVE3::SET_Z));
         emit(out, "{\n");
         emit(out, "   if (%s == FALSE)\n", s);
         emit(out, "   {\n");
         emit(out, "      %s = TRUE;\n", s);
         emit(out,
-             "      SetA3AdaptPoint((float *)&%s_CXtab,(float *)&%s_CYtab,(float *)&%s_RZtab,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s,"
+             "      SetA3AdaptPoint((float *)&%s_CXtab,(float *)&%s_CYtab,(float "
+             "*)&%s_RZtab,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s,"
              "&%s);\n",
-             xid.c_str(), yid.c_str(), x, nx + 1, ny + 1, t(block, a3_sel_y), t(block, a3_sel_x), t(block, a3_new_z),
-             rclookup(100.0).c_str(), t(block, a3_slew), t(block, a3_gain), t(block, a3_hi_lim), t(block, a3_lo_lim),
-             t(block, a3_fault));
+             xid.c_str(), yid.c_str(), x, nx + 1, ny + 1, t(block, fld::A_CURVE3::SEL_Y),
+             t(block, fld::A_CURVE3::SEL_X), t(block, fld::A_CURVE3::NEW_Z), rclookup(100.0).c_str(),
+             t(block, fld::A_CURVE3::SLEW_RATE), t(block, fld::A_CURVE3::GAIN), t(block, fld::A_CURVE3::HI_LIM),
+             t(block, fld::A_CURVE3::LO_LIM), t(block, fld::A_CURVE3::FAULT));
         emit(out, "   }\n");
         emit(out, "}\n");
         emit(out, "else\n");
@@ -923,20 +835,6 @@ int gen_a_curve3(block_rec& block) {
 // ---- SPLINE_3 ---------------------------------------------------------------------
 
 namespace {
-enum {
-    s3_out = 1,
-    s3_slope = 2,
-    s3_enable = 3,
-    s3_x_in = 4,
-    s3_q = 5,
-    s3_x_indx = 6,
-    s3_p = 7,
-    s3_indx = 8,
-    s3_tune = 9,
-    s3_rpt = 10,
-};
-enum { sp_x = 0, sp_y = 1, sp_m = 2, sp_a = 3, sp_b = 4, sp_c = 5 };
-
 // One call of a coefficient routine: its first line, then one line per further
 // address, the last one closing the call.
 void spline_call(FILE* out, const char* first, const char* indent, const std::vector<const field_rec*>& args) {
@@ -957,52 +855,67 @@ struct spline_calls {
 
 // The coefficient routines in their order; `count` adds the start-up entries.
 void spline_coefficients(FILE* out, block_rec& b, const spline_calls& c, bool count) {
-    const int n = group_instance_count(b, s3_rpt);
-    auto f = [&](int k, int m) -> const field_rec* { return &group_member(b, s3_rpt, k, m); };
-    const field_rec* q = &gen_field(b, s3_q);
-    spline_call(out, c.fm, c.indent, {f(0, sp_x), f(0, sp_y), f(0, sp_m), f(1, sp_x), f(1, sp_y), f(2, sp_x), f(2, sp_y), q});
+    const int n = group_instance_count(b, fld::SPLINE_3::RPT);
+    auto f = [&](int k, int m) -> const field_rec* { return &group_member(b, fld::SPLINE_3::RPT, k, m); };
+    const field_rec* q = &gen_field(b, fld::SPLINE_3::Q);
+    spline_call(out, c.fm, c.indent,
+                {f(0, fld::SPLINE_3::RPT_m::X_), f(0, fld::SPLINE_3::RPT_m::Y_), f(0, fld::SPLINE_3::RPT_m::M_),
+                 f(1, fld::SPLINE_3::RPT_m::X_), f(1, fld::SPLINE_3::RPT_m::Y_), f(2, fld::SPLINE_3::RPT_m::X_),
+                 f(2, fld::SPLINE_3::RPT_m::Y_), q});
     if (count) ++init_call_count;
-    spline_call(out, c.lm, c.indent,
-                {f(n - 1, sp_x), f(n - 1, sp_y), f(n - 1, sp_m), f(n - 2, sp_x), f(n - 2, sp_y), f(n - 3, sp_x),
-                 f(n - 3, sp_y), q});
+    spline_call(
+        out, c.lm, c.indent,
+        {f(n - 1, fld::SPLINE_3::RPT_m::X_), f(n - 1, fld::SPLINE_3::RPT_m::Y_), f(n - 1, fld::SPLINE_3::RPT_m::M_),
+         f(n - 2, fld::SPLINE_3::RPT_m::X_), f(n - 2, fld::SPLINE_3::RPT_m::Y_), f(n - 3, fld::SPLINE_3::RPT_m::X_),
+         f(n - 3, fld::SPLINE_3::RPT_m::Y_), q});
     for (int k = 1; k <= n - 2; ++k) {
         spline_call(out, c.im, c.indent,
-                    {f(k, sp_x), f(k, sp_y), f(k, sp_m), f(k - 1, sp_x), f(k - 1, sp_y), f(k + 1, sp_x), f(k + 1, sp_y), q});
+                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_),
+                     f(k - 1, fld::SPLINE_3::RPT_m::X_), f(k - 1, fld::SPLINE_3::RPT_m::Y_),
+                     f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_), q});
         if (count) ++init_call_count;
     }
     for (int k = 0; k <= n - 2; ++k) {
         spline_call(out, c.g, c.g_indent,
-                    {f(k, sp_x), f(k, sp_y), f(k, sp_m), f(k, sp_a), f(k, sp_b), f(k, sp_c), f(k + 1, sp_x),
-                     f(k + 1, sp_y), f(k + 1, sp_m)});
+                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_),
+                     f(k, fld::SPLINE_3::RPT_m::A_), f(k, fld::SPLINE_3::RPT_m::B_), f(k, fld::SPLINE_3::RPT_m::C_),
+                     f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_),
+                     f(k + 1, fld::SPLINE_3::RPT_m::M_)});
         if (count) ++init_call_count;
     }
-    spline_call(out, c.gl, c.indent,
-                {f(n - 2, sp_a), f(n - 2, sp_b), f(n - 2, sp_c), f(n - 1, sp_a), f(n - 1, sp_b), f(n - 1, sp_c)});
+    spline_call(
+        out, c.gl, c.indent,
+        {f(n - 2, fld::SPLINE_3::RPT_m::A_), f(n - 2, fld::SPLINE_3::RPT_m::B_), f(n - 2, fld::SPLINE_3::RPT_m::C_),
+         f(n - 1, fld::SPLINE_3::RPT_m::A_), f(n - 1, fld::SPLINE_3::RPT_m::B_), f(n - 1, fld::SPLINE_3::RPT_m::C_)});
 }
 
 void spline_copies(FILE* out, block_rec& b, const std::string& id, const char* prefix) {
-    const int n = group_instance_count(b, s3_rpt);
+    const int n = group_instance_count(b, fld::SPLINE_3::RPT);
     static const struct {
         const char* array;
         int member;
-    } arrays[] = {{"x", sp_x}, {"y", sp_y}, {"a", sp_a}, {"b", sp_b}, {"c", sp_c}};
+    } arrays[] = {{"x", fld::SPLINE_3::RPT_m::X_},
+                  {"y", fld::SPLINE_3::RPT_m::Y_},
+                  {"a", fld::SPLINE_3::RPT_m::A_},
+                  {"b", fld::SPLINE_3::RPT_m::B_},
+                  {"c", fld::SPLINE_3::RPT_m::C_}};
     for (int k = 0; k < n; ++k)
         for (const auto& a : arrays)
             emit(out, "%s%s_%s_array[%d] = %s;\n", prefix, id.c_str(), a.array, k,
-                 group_member(b, s3_rpt, k, a.member).value.c_str());
+                 group_member(b, fld::SPLINE_3::RPT, k, a.member).value.c_str());
 }
 }  // namespace
 
 int gen_spline_3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, s3_enable);
+    const enable_state en = begin_enable(out, block, fld::SPLINE_3::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     std::string id = block_cname(block);
     for (char& c : id)
         if (c == '.') c = '_';
     const char* x = id.c_str();
-    const int n = group_instance_count(block, s3_rpt);
+    const int n = group_instance_count(block, fld::SPLINE_3::RPT);
     // The start and end routines name the third point from either end.
     if (n < 3) {
         con_printf("ERROR:  Block %s:\n", block.name.c_str());
@@ -1012,10 +925,11 @@ int gen_spline_3(block_rec& block) {
     // The coefficient routines take the addresses of the points and of Q: a constant
     // without storage of its own has none.
     const char* why = "must be tunable: the spline's routines take its address";
-    if (!is_connected(gen_field(block, s3_q))) refuse_field(block, gen_field(block, s3_q), why);
+    if (!is_connected(gen_field(block, fld::SPLINE_3::Q))) refuse_field(block, gen_field(block, fld::SPLINE_3::Q), why);
     for (int k = 0; k < n; ++k)
-        for (int m : {sp_x, sp_y})
-            if (!is_connected(group_member(block, s3_rpt, k, m))) refuse_field(block, group_member(block, s3_rpt, k, m), why);
+        for (int m : {fld::SPLINE_3::RPT_m::X_, fld::SPLINE_3::RPT_m::Y_})
+            if (!is_connected(group_member(block, fld::SPLINE_3::RPT, k, m)))
+                refuse_field(block, group_member(block, fld::SPLINE_3::RPT, k, m), why);
     static const char* const arrays[] = {"x", "y", "a", "b", "c"};
     if (platform_flags.nt_cpu) {
         for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL *%s_%s_array;\n", x, a);
@@ -1027,11 +941,11 @@ int gen_spline_3(block_rec& block) {
         for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL %s_%s_array[];\n", x, a);
         for (const char* a : arrays) emit(o.tmp_ram, "REAL %s_%s_array[%d];\n", x, a, n);
     }
-    const char* xin = t(block, s3_x_in);
-    const char* y = t(block, s3_out);
-    const char* xi = t(block, s3_x_indx);
-    const char* ix = t(block, s3_indx);
-    const char* p = t(block, s3_p);
+    const char* xin = t(block, fld::SPLINE_3::X_IN);
+    const char* y = t(block, fld::SPLINE_3::SPLINE_3);
+    const char* xi = t(block, fld::SPLINE_3::X_INDX);
+    const char* ix = t(block, fld::SPLINE_3::INDX);
+    const char* p = t(block, fld::SPLINE_3::P);
     emit(out, "if (REAL_LEQ(%s, %s_x_array[0]))\n", xin, x);
     emit(out, "   %s = %s_y_array[0];\n", y, x);
     emit(out, "else if (REAL_GEQ(%s, %s_x_array[%d]))\n", xin, x, n - 1);
@@ -1069,7 +983,7 @@ int gen_spline_3(block_rec& block) {
     emit(out, "        REAL_MUL(%s,\n", p);
     emit(out, "        REAL_ADD(%s_b_array[%s],\n", x, ix);
     emit(out, "        REAL_MUL(%s,%s_c_array[%s]))))));\n", p, x, ix);
-    emit(out, "   %s = REAL_DIV(\n", t(block, s3_slope));
+    emit(out, "   %s = REAL_DIV(\n", t(block, fld::SPLINE_3::SLOPE_VAL));
     emit(out, "        REAL_ADD(%s_a_array[%s],\n", x, ix);
     emit(out, "        REAL_MUL(%s,\n", p);
     emit(out, "        REAL_ADD(\n");
@@ -1087,22 +1001,22 @@ int gen_spline_3(block_rec& block) {
                         true);
     spline_copies(init, block, id, "   ");
     emit(init, "   %s = 1;\n", xi);
-    emit(init, "   %s = FALSE;\n", t(block, s3_tune));
+    emit(init, "   %s = FALSE;\n", t(block, fld::SPLINE_3::TUNE));
 
-    bool tunable = field_is_tunable(gen_field(block, s3_q));
+    bool tunable = field_is_tunable(gen_field(block, fld::SPLINE_3::Q));
     for (int k = 0; k < n; ++k)
-        tunable = tunable || field_is_tunable(group_member(block, s3_rpt, k, sp_x)) ||
-                  field_is_tunable(group_member(block, s3_rpt, k, sp_y));
+        tunable = tunable || field_is_tunable(group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::X_)) ||
+                  field_is_tunable(group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::Y_));
     if (tunable) {
         FILE* serv = o.tmp_serv;
-        const char* tune = t(block, s3_tune);
+        const char* tune = t(block, fld::SPLINE_3::TUNE);
         for (int k = 0; k < n; ++k) {
-            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", group_member(block, s3_rpt, k, sp_x).value.c_str(),
-                 tune);
-            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", group_member(block, s3_rpt, k, sp_y).value.c_str(),
-                 tune);
+            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n",
+                 group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::X_).value.c_str(), tune);
+            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n",
+                 group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::Y_).value.c_str(), tune);
         }
-        emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", t(block, s3_q), tune);
+        emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", t(block, fld::SPLINE_3::Q), tune);
         emit(serv, "   if(%s)\n", tune);
         emit(serv, "     {\n");
         spline_coefficients(serv, block,
@@ -1121,20 +1035,6 @@ int gen_spline_3(block_rec& block) {
 // ---- CURVE_2D_S -------------------------------------------------------------------
 
 namespace {
-enum {
-    cs_out = 1,
-    cs_enable = 2,
-    cs_file = 3,
-    cs_d_table = 4,
-    cs_rev_in = 5,
-    cs_rev_out = 6,
-    cs_x_in = 7,
-    cs_bias_in = 8,
-    cs_rpt = 9,
-};
-enum { cb_bias = 0, cb_points = 1 };
-enum { cp_x = 0, cp_y = 1, cp_m = 2, cp_b = 3 };
-
 // One curve of a file as a chain of segment lines into `var` (tr1 or tr2).
 void bias_curve_lines(FILE* out, const bias_curve& cv, const char* var, const char* x_in) {
     const size_t n = cv.x.size();
@@ -1156,7 +1056,9 @@ void bias_curve_lines(FILE* out, const bias_curve& cv, const char* var, const ch
 }
 
 // The nested group of points of curve k.
-field_rec& curve_points(block_rec& b, int k) { return group_member(b, cs_rpt, k, cb_points); }
+field_rec& curve_points(block_rec& b, int k) {
+    return group_member(b, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::RPTxy);
+}
 int point_count(block_rec& b, int k) { return group_instance_count(curve_points(b, k)); }
 field_rec& point(block_rec& b, int k, int j, int m) {
     field_rec& g = curve_points(b, k);
@@ -1173,17 +1075,17 @@ const char* pt(block_rec& b, int k, int j, int m) { return point(b, k, j, m).val
 void input_curve_lines(FILE* out, block_rec& b, int k, const char* var, const char* x_in) {
     const int n = point_count(b, k);
     auto two = [&](int j) {
-        emit(out, "      %s = REAL_ADD(%s,\n", var, pt(b, k, j, cp_b));
-        emit(out, "            REAL_MUL(%s,%s));\n", pt(b, k, j, cp_m), x_in);
+        emit(out, "      %s = REAL_ADD(%s,\n", var, pt(b, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::B_));
+        emit(out, "            REAL_MUL(%s,%s));\n", pt(b, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::M_), x_in);
     };
     if (n > 2) {
-        emit(out, "   if (REAL_LES(%s,%s))\n", x_in, pt(b, k, 1, cp_x));
+        emit(out, "   if (REAL_LES(%s,%s))\n", x_in, pt(b, k, 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
         emit(out, "   {\n");
     }
     two(0);
     if (n > 2) emit(out, "   }\n");
     for (int j = 1; j <= n - 3; ++j) {
-        emit(out, "   else if (REAL_LES(%s,%s))\n", x_in, pt(b, k, j + 1, cp_x));
+        emit(out, "   else if (REAL_LES(%s,%s))\n", x_in, pt(b, k, j + 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
         emit(out, "   {\n");
         two(j);
         emit(out, "   }\n");
@@ -1202,27 +1104,27 @@ void tune_curve_call(FILE* out, block_rec& b, int k, int j, const char* indent, 
     std::vector<const char*> args;
     const char* name = nullptr;
     auto seg = [&](int s) {
-        args.push_back(pt(b, k, s, cp_x));
-        args.push_back(pt(b, k, s, cp_y));
-        args.push_back(pt(b, k, s, cp_b));
-        args.push_back(pt(b, k, s, cp_m));
+        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
+        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
+        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::B_));
+        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::M_));
     };
     if (j == 0) {
         name = "tune_crv_fxy";
         seg(0);
-        args.push_back(pt(b, k, 1, cp_x));
-        args.push_back(pt(b, k, 1, cp_y));
+        args.push_back(pt(b, k, 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
+        args.push_back(pt(b, k, 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
     } else if (j == n - 1) {
         name = "tune_crv_lxy";
         seg(n - 2);
-        args.push_back(pt(b, k, n - 1, cp_x));
-        args.push_back(pt(b, k, n - 1, cp_y));
+        args.push_back(pt(b, k, n - 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
+        args.push_back(pt(b, k, n - 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
     } else {
         name = "tune_crv_mxy";
         seg(j - 1);
         seg(j);
-        args.push_back(pt(b, k, j + 1, cp_x));
-        args.push_back(pt(b, k, j + 1, cp_y));
+        args.push_back(pt(b, k, j + 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
+        args.push_back(pt(b, k, j + 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
     }
     emit(out, "%s%s(&%s,\n", indent, name, args[0]);
     for (size_t a = 1; a < args.size(); ++a) emit(out, a + 1 < args.size() ? "%s&%s,\n" : "%s&%s,0);\n", cont, args[a]);
@@ -1231,15 +1133,15 @@ void tune_curve_call(FILE* out, block_rec& b, int k, int j, const char* indent, 
 
 int gen_curve_2d_s(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, cs_enable);
+    const enable_state en = begin_enable(out, block, fld::CURVE_2D_S::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* x_in = t(block, cs_x_in);
-    const char* bias_in = t(block, cs_bias_in);
-    const char* y = t(block, cs_out);
+    const char* x_in = t(block, fld::CURVE_2D_S::X_IN);
+    const char* bias_in = t(block, fld::CURVE_2D_S::BIAS_IN);
+    const char* y = t(block, fld::CURVE_2D_S::CURVE_2D_S);
     bias_table tab;
-    if (!gen_field(block, cs_file).value.empty()) {
-        const std::string file = plain_text(gen_field(block, cs_file).value);
-        const std::string table = plain_text(gen_field(block, cs_d_table).value);
+    if (!gen_field(block, fld::CURVE_2D_S::FILE).value.empty()) {
+        const std::string file = plain_text(gen_field(block, fld::CURVE_2D_S::FILE).value);
+        const std::string table = plain_text(gen_field(block, fld::CURVE_2D_S::D_TABLE).value);
         con_printf("\nreading curves_2 file %s: [%s]\n", file.c_str(), table.c_str());
         table_file in;
         in.file = file;
@@ -1273,7 +1175,7 @@ int gen_curve_2d_s(block_rec& block) {
             if (K > 2) emit(out, "   }\n");
         }
     } else {
-        const int K = group_instance_count(block, cs_rpt);
+        const int K = group_instance_count(block, fld::CURVE_2D_S::RPTbxy);
         for (int k = 0; k < K; ++k)
             if (point_count(block, k) < 2) {
                 con_printf("ERROR:  Block %s: curve %d needs at least 2 points.\n", block.name.c_str(), k + 1);
@@ -1283,7 +1185,9 @@ int gen_curve_2d_s(block_rec& block) {
             con_printf("ERROR:  Block %s: at least 2 bias curves are needed.\n", block.name.c_str());
             coder_exit(2);
         }
-        auto bias = [&](int k) { return group_member(block, cs_rpt, k, cb_bias).value.c_str(); };
+        auto bias = [&](int k) {
+            return group_member(block, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::BIAS_).value.c_str();
+        };
         for (int m = 0; m + 1 < K; ++m) {
             if (m == 0) {
                 if (K > 2) emit(out, "if (REAL_LES(%s,%s))\n", bias_in, bias(m + 1));
@@ -1320,13 +1224,17 @@ int gen_curve_2d_s(block_rec& block) {
         FILE* serv = output_streams.tmp_serv;
         for (int k = 0; k < K; ++k)
             for (int j = 0; j < point_count(block, k); ++j) {
-                if (!field_is_tunable(point(block, k, j, cp_x)) && !field_is_tunable(point(block, k, j, cp_y))) continue;
-                emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n", pt(block, k, j, cp_x));
-                emit(serv, "       (tune_addr == (ADDRESS)&%s))\n", pt(block, k, j, cp_y));
+                if (!field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_)) &&
+                    !field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_)))
+                    continue;
+                emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n",
+                     pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
+                emit(serv, "       (tune_addr == (ADDRESS)&%s))\n",
+                     pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
                 tune_curve_call(serv, block, k, j, "      ", "                   ");
             }
     }
-    write_revision(block, cs_rev_in, cs_rev_out, tab.has_revision, tab.revision);
+    write_revision(block, fld::CURVE_2D_S::REV_IN, fld::CURVE_2D_S::REV_OUT, tab.has_revision, tab.revision);
     end_enable(out, en);
     return 0;
 }

@@ -13,12 +13,9 @@
 #include "core/rategroups.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
-constexpr int k_enable = 1, k_out = 2, k_in = 3, k_type = 4, k_freq = 5, k_q = 6, k_alpha = 7, k_beta = 8,
-              k_sigma = 9, k_lambda = 10, k_mu = 11, k_nu = 12, k_gain = 13, k_prev_filt = 14, k_prev2_filt = 15,
-              k_prev_in = 16, k_prev2_in = 17;
-
 enum class filter_type { lowpass, highpass, bandpass, bandstop };
 
 const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
@@ -45,12 +42,13 @@ std::string limited(FILE* o, block_rec& b, int pos, double hi, double lo, const 
 }  // namespace
 
 int gen_dig_filter(block_rec& b) {
-    const double fs = 1000.0 / (rategroup_table[rategrp_index(gen_text(b, 0))].frame_count * base_tick_ms);
+    const double fs =
+        1000.0 / (rategroup_table[rategrp_index(gen_text(b, fld::DIG_FILTER::RATEGRP))].frame_count * base_tick_ms);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::DIG_FILTER::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
 
-    const std::string& type_text = gen_text(b, k_type);
+    const std::string& type_text = gen_text(b, fld::DIG_FILTER::FILT_TYPE);
     filter_type type;
     if (type_text == "\"LOWPASS\"") {
         type = filter_type::lowpass;
@@ -69,55 +67,61 @@ int gen_dig_filter(block_rec& b) {
     }
 
     FILE* init = output_streams.tmp_init;
-    for (int pos : {k_prev_in, k_prev2_in, k_prev_filt, k_prev2_filt}) emit(init, "\t\t%s=0;\n", t(b, pos));
+    for (int pos :
+         {fld::DIG_FILTER::PREV_IN, fld::DIG_FILTER::PREV2_IN, fld::DIG_FILTER::PREV_FILT, fld::DIG_FILTER::PREV2_FILT})
+        emit(init, "\t\t%s=0;\n", t(b, pos));
 
-    const std::string freq = limited(o, b, k_freq, 32.0, 0.01, "tr2");
-    const std::string q_factor = limited(o, b, k_q, 25.0, 0.707, "tr3");
+    const std::string freq = limited(o, b, fld::DIG_FILTER::FREQ, 32.0, 0.01, "tr2");
+    const std::string q_factor = limited(o, b, fld::DIG_FILTER::Q_FACTOR, 25.0, 0.707, "tr3");
 
     const bool band = type == filter_type::bandpass || type == filter_type::bandstop;
     const std::string one = rc_name(1.0), two = rc_name(2.0), d = rc_name(type == filter_type::bandpass ? 8.0 : 0.7071);
     const std::string gain = rc_name(type == filter_type::bandpass ? 0.1 : 1.0);
     const std::string pi = rc_name(3.14159), fs_text = rc_name(fs);
-    emit(o, "   %s=%s;\n", t(b, k_gain), gain.c_str());
+    emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::GAIN), gain.c_str());
     emit(o, "   tr1=REAL_DIV(REAL_MUL(%s,%s),%s);\n", pi.c_str(), freq.c_str(), fs_text.c_str());
-    emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, k_sigma), one.c_str(), d.c_str());
-    emit(o, "   %s=REAL_SUB(REAL_MUL(REAL_MUL(tr1,tr1),%s),%s);\n", t(b, k_alpha), two.c_str(), two.c_str());
+    emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, fld::DIG_FILTER::SIGMA),
+         one.c_str(), d.c_str());
+    emit(o, "   %s=REAL_SUB(REAL_MUL(REAL_MUL(tr1,tr1),%s),%s);\n", t(b, fld::DIG_FILTER::ALPHA), two.c_str(),
+         two.c_str());
     emit(o,
          band ? "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n"
               : "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n",
-         t(b, k_beta), one.c_str(), d.c_str());
+         t(b, fld::DIG_FILTER::BETA), one.c_str(), d.c_str());
     switch (type) {
     case filter_type::lowpass:
-        emit(o, "   %s=REAL_MUL(tr1,tr1);\n", t(b, k_lambda));
-        emit(o, "   %s=REAL_MUL(%s,%s);\n", t(b, k_mu), two.c_str(), t(b, k_lambda));
-        emit(o, "   %s=%s;\n", t(b, k_nu), t(b, k_lambda));
+        emit(o, "   %s=REAL_MUL(tr1,tr1);\n", t(b, fld::DIG_FILTER::LAMBDA));
+        emit(o, "   %s=REAL_MUL(%s,%s);\n", t(b, fld::DIG_FILTER::MU), two.c_str(), t(b, fld::DIG_FILTER::LAMBDA));
+        emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::NU), t(b, fld::DIG_FILTER::LAMBDA));
         break;
     case filter_type::highpass:
-        emit(o, "   %s=%s;\n", t(b, k_lambda), one.c_str());
-        emit(o, "   %s=%s;\n", t(b, k_mu), rc_name(-2.0).c_str());
-        emit(o, "   %s=%s;\n", t(b, k_nu), one.c_str());
+        emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::LAMBDA), one.c_str());
+        emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::MU), rc_name(-2.0).c_str());
+        emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::NU), one.c_str());
         break;
     case filter_type::bandpass:
     case filter_type::bandstop: {
         const std::string q = type == filter_type::bandpass ? rc_name(0.7071) : q_factor;
-        emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, k_lambda), one.c_str(),
-             q.c_str());
-        emit(o, "   %s=%s;\n", t(b, k_mu), t(b, k_alpha));
-        emit(o, "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n", t(b, k_nu), one.c_str(),
-             q.c_str());
+        emit(o, "   %s=REAL_ADD(%s,REAL_ADD(REAL_DIV(tr1,%s),REAL_MUL(tr1,tr1)));\n", t(b, fld::DIG_FILTER::LAMBDA),
+             one.c_str(), q.c_str());
+        emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::MU), t(b, fld::DIG_FILTER::ALPHA));
+        emit(o, "   %s=REAL_ADD(REAL_MUL(tr1,tr1),REAL_SUB(%s,REAL_DIV(tr1,%s)));\n\n", t(b, fld::DIG_FILTER::NU),
+             one.c_str(), q.c_str());
         break;
     }
     }
 
-    emit(o, "   %s=%s;\n", t(b, k_prev2_filt), t(b, k_prev_filt));
-    emit(o, "   %s=%s;\n", t(b, k_prev_filt), t(b, k_out));
-    emit(o, "   %s=REAL_DIV(REAL_SUB(REAL_MUL(REAL_ADD(REAL_ADD(REAL_MUL(%s,%s),\n", t(b, k_out), t(b, k_lambda),
-         t(b, k_in));
-    emit(o, "   REAL_MUL(%s,%s)),REAL_MUL(%s,%s)),%s),REAL_ADD(REAL_MUL(%s,%s),REAL_MUL(%s,%s))),%s);\n", t(b, k_mu),
-         t(b, k_prev_in), t(b, k_nu), t(b, k_prev2_in), t(b, k_gain), t(b, k_alpha), t(b, k_prev_filt), t(b, k_beta),
-         t(b, k_prev2_filt), t(b, k_sigma));
-    emit(o, "   %s=%s;\n", t(b, k_prev2_in), t(b, k_prev_in));
-    emit(o, "   %s=%s;\n", t(b, k_prev_in), t(b, k_in));
+    emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV2_FILT), t(b, fld::DIG_FILTER::PREV_FILT));
+    emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV_FILT), t(b, fld::DIG_FILTER::DIG_FILTER));
+    emit(o, "   %s=REAL_DIV(REAL_SUB(REAL_MUL(REAL_ADD(REAL_ADD(REAL_MUL(%s,%s),\n", t(b, fld::DIG_FILTER::DIG_FILTER),
+         t(b, fld::DIG_FILTER::LAMBDA), t(b, fld::DIG_FILTER::IN));
+    emit(o, "   REAL_MUL(%s,%s)),REAL_MUL(%s,%s)),%s),REAL_ADD(REAL_MUL(%s,%s),REAL_MUL(%s,%s))),%s);\n",
+         t(b, fld::DIG_FILTER::MU), t(b, fld::DIG_FILTER::PREV_IN), t(b, fld::DIG_FILTER::NU),
+         t(b, fld::DIG_FILTER::PREV2_IN), t(b, fld::DIG_FILTER::GAIN), t(b, fld::DIG_FILTER::ALPHA),
+         t(b, fld::DIG_FILTER::PREV_FILT), t(b, fld::DIG_FILTER::BETA), t(b, fld::DIG_FILTER::PREV2_FILT),
+         t(b, fld::DIG_FILTER::SIGMA));
+    emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV2_IN), t(b, fld::DIG_FILTER::PREV_IN));
+    emit(o, "   %s=%s;\n", t(b, fld::DIG_FILTER::PREV_IN), t(b, fld::DIG_FILTER::IN));
     end_enable(o, en);
     return 0;
 }

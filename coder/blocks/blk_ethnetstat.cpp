@@ -12,11 +12,9 @@
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
-constexpr int k_enable = 1, k_ud_rate = 2, k_reset = 3, k_mii_error = 4, k_mib_error = 5, k_link_ok = 6,
-              k_link_spd = 7, k_con_type = 8, k_remote_flt = 9, k_tx_pkt = 10, k_rx_pkt = 11;
-
 bool monitor_started = false;
 
 const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
@@ -79,21 +77,21 @@ void gen_ethernet_monitor_task(int n, block_rec& b) {
     emit(hdr, "extern struct QXEthnetStatPortsStruct EthnetMonitorDataStructure%d;\n", n);
 
     emit(init, "   EthnetMonitorDataStructure%d.PortNumber = %d;\n", n, n);
-    emit(init, "   EthnetMonitorDataStructure%d.UpDateRate = %s;\n", n, t(b, k_ud_rate));
-    const bool enable_wired = is_connected(b, k_enable);
+    emit(init, "   EthnetMonitorDataStructure%d.UpDateRate = %s;\n", n, t(b, fld::ETHNETSTAT::UD_RATE));
+    const bool enable_wired = is_connected(b, fld::ETHNETSTAT::B_ENABLE);
     emit(init, enable_wired ? "   EthnetMonitorDataStructure%d.BlockEnableFlag = FALSE;\n"
                             : "   EthnetMonitorDataStructure%d.BlockEnableFlag = TRUE;\n",
          n);
     emit(init, "   EthnetMonitorDataStructure%d.ClearMIBFlag    = TRUE;\n", n);
-    if (simulate_mode != 0) emit(init, "   %s = TRUE;\n", t(b, k_link_ok));
+    if (simulate_mode != 0) emit(init, "   %s = TRUE;\n", t(b, fld::ETHNETSTAT::LINK_OK));
     emit(init, "   EHandle%d = EthnetStatOpen(&EthnetMonitorDataStructure%d);\n", n, n);
     emit(init, "\n");
 
     FILE* o = block_stream();
     if (enable_wired) {
-        emit(o, "  if (%s == TRUE)      // Block Enabled?\n", t(b, k_enable));
+        emit(o, "  if (%s == TRUE)      // Block Enabled?\n", t(b, fld::ETHNETSTAT::B_ENABLE));
         emit(o, "  {\n");
-        emit(o, "    if (%s == TRUE)      // Reset MIB Flags\n", t(b, k_reset));
+        emit(o, "    if (%s == TRUE)      // Reset MIB Flags\n", t(b, fld::ETHNETSTAT::RESET_STAT));
         emit(o, "       EthnetMonitorDataStructure%d.ClearMIBFlag    = TRUE;\n", n);
         emit(o, "    EthnetMonitorDataStructure%d.BlockEnableFlag = TRUE;\n", n);
         emit(o, "  }\n");
@@ -102,28 +100,35 @@ void gen_ethernet_monitor_task(int n, block_rec& b) {
         emit(o, "    EthnetMonitorDataStructure%d.BlockEnableFlag = FALSE;\n", n);
         emit(o, "    EthnetMonitorDataStructure%d.ClearMIBFlag    = TRUE;\n", n);
         emit(o, "  }\n");
-        emit(o, "  if ((%s == TRUE) && (AllRgExecuted == TRUE))   // Block Enabled?\n", t(b, k_enable));
+        emit(o, "  if ((%s == TRUE) && (AllRgExecuted == TRUE))   // Block Enabled?\n",
+             t(b, fld::ETHNETSTAT::B_ENABLE));
         emit(o, "  {\n");
     } else {
         emit(o, "  if (AllRgExecuted == TRUE)\n");
         emit(o, "  {\n");
-        emit(o, "    if (%s == TRUE)      // Reset MIB Flags\n", t(b, k_reset));
+        emit(o, "    if (%s == TRUE)      // Reset MIB Flags\n", t(b, fld::ETHNETSTAT::RESET_STAT));
         emit(o, "       EthnetMonitorDataStructure%d.ClearMIBFlag    = TRUE;\n", n);
     }
-    emit(o, "     EthnetMonitorDataStructure%d.UpDateRate = %s;\n", n, t(b, k_ud_rate));
+    emit(o, "     EthnetMonitorDataStructure%d.UpDateRate = %s;\n", n, t(b, fld::ETHNETSTAT::UD_RATE));
     emit(o, "     ti1 = EthnetStatUpdateData(EHandle%d);\n", n);
     emit(o, "     if (ti1 > 0)\n");
     emit(o, "     {\n");
     emit(o, "       ti2 = EthnetMonitorDataStructure%d.MIIError;\n", n);
-    error_test(o, t(b, k_mii_error));
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_link;   // MII LINK\n", t(b, k_link_ok), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_spd;    // MII SPD\n", t(b, k_link_spd), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_hcd;    // MII HCD\n", t(b, k_con_type), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_flt;    // MII FAULT\n", t(b, k_remote_flt), n);
+    error_test(o, t(b, fld::ETHNETSTAT::MIIERROR));
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_link;   // MII LINK\n",
+         t(b, fld::ETHNETSTAT::LINK_OK), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_spd;    // MII SPD\n",
+         t(b, fld::ETHNETSTAT::LINK_SPD), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_hcd;    // MII HCD\n",
+         t(b, fld::ETHNETSTAT::CON_TYPE), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mii_flt;    // MII FAULT\n",
+         t(b, fld::ETHNETSTAT::REMOTE_FLT), n);
     emit(o, "       ti2 = EthnetMonitorDataStructure%d.MIBError;\n", n);
-    error_test(o, t(b, k_mib_error));
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_tx;      // Tx packets\n", t(b, k_tx_pkt), n);
-    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_rc;      // Rx packets\n", t(b, k_rx_pkt), n);
+    error_test(o, t(b, fld::ETHNETSTAT::MIBERROR));
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_tx;      // Tx packets\n",
+         t(b, fld::ETHNETSTAT::TX_PKT), n);
+    emit(o, "       %s = (INTEGER)EthnetMonitorDataStructure%d.mib_rc;      // Rx packets\n",
+         t(b, fld::ETHNETSTAT::RX_PKT), n);
     emit(o, "    }\n");
     emit(o, "  }\n");
 }

@@ -10,6 +10,7 @@
 #include "core/outfiles.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int gdx_consumer_count = 0;
 int gdx_producer_count = 0;
@@ -22,19 +23,12 @@ constexpr int k_max_data_bytes = 1400;
 constexpr int k_analog_bytes = 4;
 constexpr int k_integer_bytes = 2;
 
-namespace con {
-constexpr int rptp = 1, dly_time = 2, rpt = 3, tdly_time = 4;
-// Members of one exchange instance.
-constexpr int port = 0, p_id_1 = 1, exc_num = 5, mcast_no = 6, mcast_t = 7, mcast_p = 8, mcast_o = 9,
-              mcast_h = 10, update_t = 11, time_out = 12, lnk_err = 13, status = 14, enable = 15,
-              texc_num = 16, ttme_out = 17, t_enable = 18, tp_id_1 = 19;
-}  // namespace con
+// The line numbers that the marker comments around the generated exchange code carry:
+// fixed numbers, so that the generated text does not move when this file is edited.
+constexpr int k_con_begin_line = 241, k_con_end_line = 284, k_prod_begin_line = 293, k_prod_end_line = 386;
 
 namespace prod {
-constexpr int enable = 1, rptp = 2, xfer_rate = 3, real_time = 4, rpt = 5, txfer_rate = 6;
-// Members of one exchange instance.
-constexpr int port = 0, ttl = 1, p_id_1 = 2, exc_num = 6, p_ip_1 = 7, mcast_p = 11, mcast_o = 12, mcast_h = 13,
-              texc_num = 14, tp_ip_1 = 15, tp_id_1 = 19, t_ttl = 23, t2_ttl = 24;
+// The start-up call takes this many exchange instances.
 constexpr int max_instances = 5;
 }  // namespace prod
 
@@ -92,7 +86,7 @@ void check_consumer_port(const block_rec& b, const field_rec& port) {
         con_printf("\n\n\n\n\n\nERROR:  %s:  PORT_1 must come from a UDP_P block.\n\n\n\n\n", b.name.c_str());
         coder_exit(2);
     }
-    if (udp->fields.empty() || udp->fields[0].value != "\"18246\"") {
+    if (udp->fields.size() <= fld::UDP_P::S_PORT || udp->fields[fld::UDP_P::S_PORT].value != "\"18246\"") {
         con_printf("\n\n\n\n\nERROR:  %s:  The only valid UDP port for a GDX Consumer is 18246.\n", b.name.c_str());
         con_printf("           You must change the PORT value on %s to 18246.\n\n\n\n\n\n", udp->name.c_str());
         coder_exit(2);
@@ -102,7 +96,7 @@ void check_consumer_port(const block_rec& b, const field_rec& port) {
 // Zeroing of one consumed value: its table row, its line of the pass code and its
 // share of the data. The named block joins the consumer's rate group.
 void consumer_row(block_rec& b, int r, int& analogs, int& integers) {
-    const std::string name = named_block(group_member(b, con::rpt, r, 0).value);
+    const std::string name = named_block(group_member(b, fld::GDX_CON::RPT, r, fld::GDX_CON::RPT_m::GDX_C_).value);
     block_rec* target = find_block(block_tree_root, name);
     if (target == nullptr) {
         con_printf("\n\nERROR:  %s:  Block name -%s- could not be found\n\n\n", b.name.c_str(), name.c_str());
@@ -112,17 +106,18 @@ void consumer_row(block_rec& b, int r, int& analogs, int& integers) {
     claim_block(target);
     int type = 0;
     if (std::strcmp(type_name_of(target), "GDX_A") == 0) {
-        emit(block_stream(), "      %s = 0.0;\n", ref(gen_field(*target, 0)));
+        emit(block_stream(), "      %s = 0.0;\n", ref(gen_field(*target, fld::GDX_A::GDX_A)));
         ++analogs;
     } else if (std::strcmp(type_name_of(target), "GDX_I") == 0) {
-        emit(block_stream(), "      %s = 0;\n", ref(gen_field(*target, 0)));
+        emit(block_stream(), "      %s = 0;\n", ref(gen_field(*target, fld::GDX_I::GDX_I)));
         ++integers;
         type = 1;
     } else {
         con_printf("\n\n\n\nERROR:  %s: Rpt#%d has a incorrect block type.\n\n\n\n\n\n", b.name.c_str(), r);
         coder_exit(2);
     }
-    emit(output_streams.tmp_ram, "   {%4d, &%s, 0},\n", type, ref(gen_field(*target, 0)));
+    static_assert(fld::GDX_A::GDX_A == fld::GDX_I::GDX_I);
+    emit(output_streams.tmp_ram, "   {%4d, &%s, 0},\n", type, ref(gen_field(*target, fld::GDX_A::GDX_A)));
 }
 
 // Start-up call, stop code and buffer of consumer exchange instance k.
@@ -130,43 +125,45 @@ void consumer_exchange(block_rec& b, int k, int size) {
     output_streams_t& o = output_streams;
     FILE* init = o.tmp_init;
     const char* x = block_cname(b).c_str();
-    auto m = [&](int member) -> field_rec& { return group_member(b, con::rptp, k, member); };
+    auto m = [&](int member) -> field_rec& { return group_member(b, fld::GDX_CON::RPTp, k, member); };
     const int n = gdx_consumer_count;
 
-    copy_if_unconnected(m(con::exc_num), m(con::texc_num));
-    copy_if_unconnected(m(con::mcast_no), m(con::mcast_t));
-    copy_if_unconnected(m(con::mcast_p), m(con::mcast_o));
-    copy_if_unconnected(m(con::time_out), m(con::ttme_out));
+    copy_if_unconnected(m(fld::GDX_CON::RPTp_m::EXC_NUM_), m(fld::GDX_CON::RPTp_m::TEXC_NUM_));
+    copy_if_unconnected(m(fld::GDX_CON::RPTp_m::MCAST_NO_), m(fld::GDX_CON::RPTp_m::MCAST_T_));
+    copy_if_unconnected(m(fld::GDX_CON::RPTp_m::MCAST_P_), m(fld::GDX_CON::RPTp_m::MCAST_O_));
+    copy_if_unconnected(m(fld::GDX_CON::RPTp_m::TIME_OUT_), m(fld::GDX_CON::RPTp_m::TTME_OUT_));
 
     if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
     emit(init, "   CreateConsumer(%d,", n);
-    for (int i = 0; i < 3; ++i) emit(init, "&%s, ", in_or_copy(m(con::p_id_1 + i), m(con::tp_id_1 + i)));
-    emit(init, "&%s, \n", in_or_copy(m(con::p_id_1 + 3), m(con::tp_id_1 + 3)));
-    emit(init, "&%s ,", in_or_copy(m(con::exc_num), m(con::texc_num)));
-    emit(init, "&%s ,", in_or_copy(m(con::mcast_no), m(con::mcast_t)));
-    emit(init, "&%s ,", in_or_copy(m(con::mcast_p), m(con::mcast_o)));
-    emit(init, "&%s ,", ref(m(con::mcast_h)));
+    for (int i = 0; i < 3; ++i)
+        emit(init, "&%s, ", in_or_copy(m(fld::GDX_CON::RPTp_m::P_ID_1_ + i), m(fld::GDX_CON::RPTp_m::TP_ID_1_ + i)));
+    emit(init, "&%s, \n", in_or_copy(m(fld::GDX_CON::RPTp_m::P_ID_1_ + 3), m(fld::GDX_CON::RPTp_m::TP_ID_1_ + 3)));
+    emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::EXC_NUM_), m(fld::GDX_CON::RPTp_m::TEXC_NUM_)));
+    emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::MCAST_NO_), m(fld::GDX_CON::RPTp_m::MCAST_T_)));
+    emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::MCAST_P_), m(fld::GDX_CON::RPTp_m::MCAST_O_)));
+    emit(init, "&%s ,", ref(m(fld::GDX_CON::RPTp_m::MCAST_H_)));
     if (simulate_mode)
         emit(init, "m_pGdxConPorts, ");
     else
-        emit(init, "&%s, ", ref(m(con::port)));
-    emit(init, "&%s ,", in_or_copy(m(con::time_out), m(con::ttme_out)));
-    emit(init, "&%s, &%s, &%s, _%sBuf%d, %d, %s,", ref(m(con::lnk_err)), ref(m(con::status)),
-         ref(m(con::update_t)), x, k + 1, size, x);
-    if (is_connected(m(con::enable))) {
-        emit(init, "&%s);\n", ref(m(con::enable)));
+        emit(init, "&%s, ", ref(m(fld::GDX_CON::RPTp_m::PORT_)));
+    emit(init, "&%s ,", in_or_copy(m(fld::GDX_CON::RPTp_m::TIME_OUT_), m(fld::GDX_CON::RPTp_m::TTME_OUT_)));
+    emit(init, "&%s, &%s, &%s, _%sBuf%d, %d, %s,", ref(m(fld::GDX_CON::RPTp_m::LNK_ERR_)),
+         ref(m(fld::GDX_CON::RPTp_m::STATUS_)), ref(m(fld::GDX_CON::RPTp_m::UPDATE_T_)), x, k + 1, size, x);
+    if (is_connected(m(fld::GDX_CON::RPTp_m::ENABLE_))) {
+        emit(init, "&%s);\n", ref(m(fld::GDX_CON::RPTp_m::ENABLE_)));
     } else {
-        emit(init, "&%s);\n", ref(m(con::t_enable)));
-        emit(init, "   %s = %s;\n", ref(m(con::t_enable)), ref(m(con::enable)));
+        emit(init, "&%s);\n", ref(m(fld::GDX_CON::RPTp_m::T_ENABLE_)));
+        emit(init, "   %s = %s;\n", ref(m(fld::GDX_CON::RPTp_m::T_ENABLE_)), ref(m(fld::GDX_CON::RPTp_m::ENABLE_)));
     }
 
     FILE* kill = f_kill.f;
-    const field_rec& group = m(con::mcast_no);
+    const field_rec& group = m(fld::GDX_CON::RPTp_m::MCAST_NO_);
     emit(kill, "   if (_GDXConsumerID[%d] != 0)\n", n);
     emit(kill, "   {\n");
     if ((is_connected(group) || rc_number(group.value) != 0.0) && !simulate_mode)
         emit(kill, "      if (%s != 0)\n", ref(group));
-    emit(kill, "         GDXRemoveMCastGroup(%s,%s,%s);\n", ref(m(con::port)), ref(group), ref(m(con::mcast_p)));
+    emit(kill, "         GDXRemoveMCastGroup(%s,%s,%s);\n", ref(m(fld::GDX_CON::RPTp_m::PORT_)), ref(group),
+         ref(m(fld::GDX_CON::RPTp_m::MCAST_P_)));
     emit(kill, "      QXOS_KillProcess(_GDXConsumerID[%d]);\n", n);
     emit(kill, "      QXOS_CloseSemaphore(GDXConsumerMasterPtr[%d].SignalID);\n", n);
     emit(kill, "   }\n");
@@ -178,7 +175,7 @@ void consumer_exchange(block_rec& b, int k, int size) {
 
 // The value table row of one produced value; refuses values the exchange cannot carry.
 void producer_row(block_rec& b, int r, int& analogs, int& integers) {
-    const field_rec& value = group_member(b, prod::rpt, r, 0);
+    const field_rec& value = group_member(b, fld::GDX_PROD::RPT, r, fld::GDX_PROD::RPT_m::GDX_P_);
     const field_rec* source = value.producer;
     const char letter = source != nullptr && source->tfield != nullptr && source->tfield->values != nullptr &&
                                 source->tfield->values->text != nullptr
@@ -217,58 +214,61 @@ void producer_row(block_rec& b, int r, int& analogs, int& integers) {
 // One destination group of the producer's start-up call.
 void producer_destination(block_rec& b, int k, int n) {
     FILE* init = output_streams.tmp_init;
-    auto m = [&](int member) -> field_rec& { return group_member(b, prod::rptp, k, member); };
+    auto m = [&](int member) -> field_rec& { return group_member(b, fld::GDX_PROD::RPTp, k, member); };
     emit(init, "%d,", k == 0 ? n : 1);
-    emit(init, "&%s, ", in_or_copy(m(prod::exc_num), m(prod::texc_num)));
+    emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::EXC_NUM_), m(fld::GDX_PROD::RPTp_m::TEXC_NUM_)));
     if (simulate_mode)
         emit(init, "m_pGdxProdPorts[%d] ,", n);
     else
-        emit(init, "&%s ,", ref(m(prod::port)));
-    emit(init, " &%s,", in_or_copy(m(prod::ttl), m(prod::t_ttl)));
-    emit(init, " &%s,", ref(m(prod::t2_ttl)));
-    for (int i = 0; i < 4; ++i) emit(init, "&%s, ", in_or_copy(m(prod::p_ip_1 + i), m(prod::tp_ip_1 + i)));
-    emit(init, "&%s, ", in_or_copy(m(prod::mcast_p), m(prod::mcast_o)));
-    emit(init, "&%s, ", ref(m(prod::mcast_h)));
-    for (int i = 0; i < 3; ++i) emit(init, "&%s, ", in_or_copy(m(prod::p_id_1 + i), m(prod::tp_id_1 + i)));
+        emit(init, "&%s ,", ref(m(fld::GDX_PROD::RPTp_m::PORT_)));
+    emit(init, " &%s,", in_or_copy(m(fld::GDX_PROD::RPTp_m::TTL_), m(fld::GDX_PROD::RPTp_m::T_TTL_)));
+    emit(init, " &%s,", ref(m(fld::GDX_PROD::RPTp_m::T2_TTL_)));
+    for (int i = 0; i < 4; ++i)
+        emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::P_IP_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_IP_1_ + i)));
+    emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::MCAST_P_), m(fld::GDX_PROD::RPTp_m::MCAST_O_)));
+    emit(init, "&%s, ", ref(m(fld::GDX_PROD::RPTp_m::MCAST_H_)));
+    for (int i = 0; i < 3; ++i)
+        emit(init, "&%s, ", in_or_copy(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + i)));
     emit(init, k == prod::max_instances - 1 ? "&%s);\n" : "&%s, \n",
-         in_or_copy(m(prod::p_id_1 + 3), m(prod::tp_id_1 + 3)));
+         in_or_copy(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + 3), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + 3)));
 }
 }  // namespace
 
 int gdx_con(block_rec& b) {
     output_streams_t& o = output_streams;
     FILE* code = block_stream();
-    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_con", __LINE__);
-    const int instances = group_instance_count(b, con::rptp);
+    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_con", k_con_begin_line);
+    const int instances = group_instance_count(b, fld::GDX_CON::RPTp);
     const char* x = block_cname(b).c_str();
 
     for (int k = 0; k < instances; ++k) {
-        check_consumer_port(b, group_member(b, con::rptp, k, con::port));
+        check_consumer_port(b, group_member(b, fld::GDX_CON::RPTp, k, fld::GDX_CON::RPTp_m::PORT_));
         for (int i = 0; i < 4; ++i)
-            copy_if_unconnected(group_member(b, con::rptp, k, con::p_id_1 + i),
-                                group_member(b, con::rptp, k, con::tp_id_1 + i));
+            copy_if_unconnected(group_member(b, fld::GDX_CON::RPTp, k, fld::GDX_CON::RPTp_m::P_ID_1_ + i),
+                                group_member(b, fld::GDX_CON::RPTp, k, fld::GDX_CON::RPTp_m::TP_ID_1_ + i));
     }
 
     // Values are zeroed only while every link reports an error.
     emit(code, "if (");
     for (int k = 0; k < instances; ++k) {
-        const char* lnk = ref(group_member(b, con::rptp, k, con::lnk_err));
+        const char* lnk = ref(group_member(b, fld::GDX_CON::RPTp, k, fld::GDX_CON::RPTp_m::LNK_ERR_));
         emit(code, k + 1 < instances ? "(%s == TRUE) &&\n" : " (%s == TRUE))\n", lnk);
         emit(o.tmp_init, "   %s = TRUE;\n", lnk);
     }
     emit(code, "   {\n");
-    emit(code, "   if (REAL_GEQ(%s,%s))\n", gen_text(b, con::tdly_time).c_str(), gen_text(b, con::dly_time).c_str());
+    emit(code, "   if (REAL_GEQ(%s,%s))\n", gen_text(b, fld::GDX_CON::TDLY_TIME).c_str(),
+         gen_text(b, fld::GDX_CON::DLY_TIME).c_str());
     emit(code, "      {\n");
 
     emit(o.tmp_hdr, "extern struct GDXConsumer %s[];\n", x);
     emit(o.tmp_ram, "struct GDXConsumer %s[] = \n", x);
     emit(o.tmp_ram, "   {\n");
     int analogs = 0, integers = 0;
-    const int rows = group_instance_count(b, con::rpt);
+    const int rows = group_instance_count(b, fld::GDX_CON::RPT);
     for (int r = 0; r < rows; ++r) consumer_row(b, r, analogs, integers);
     check_data_size(b, analogs, integers);
 
-    const char* tdly = gen_text(b, con::tdly_time).c_str();
+    const char* tdly = gen_text(b, fld::GDX_CON::TDLY_TIME).c_str();
     emit(code, "      }\n");
     emit(code, "   else\n");
     emit(code, "      %s = REAL_ADD(%s,%s);\n", tdly, tdly, rc_name(rg_period_ms(b)).c_str());
@@ -281,7 +281,7 @@ int gdx_con(block_rec& b) {
 
     const int size = k_header_bytes + analogs * k_analog_bytes + integers * k_integer_bytes;
     for (int k = 0; k < instances; ++k) consumer_exchange(b, k, size);
-    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_con", __LINE__);
+    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_con", k_con_end_line);
     return 0;
 }
 
@@ -290,8 +290,8 @@ int gdx_prod(block_rec& b) {
     FILE* code = block_stream();
     FILE* init = o.tmp_init;
     FILE* kill = f_kill.f;
-    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_prod", __LINE__);
-    const field_rec& enable = gen_field(b, prod::enable);
+    comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_prod", k_prod_begin_line);
+    const field_rec& enable = gen_field(b, fld::GDX_PROD::B_ENABLE);
     if (!is_connected(enable) && !text_is_true(enable.value)) {
         con_printf("\n\n\n\n\n\n");
         con_printf("WARNING:  GDX_PROD block:  %s\n", b.name.c_str());
@@ -301,11 +301,11 @@ int gdx_prod(block_rec& b) {
         return 0;
     }
     // The producer task reads the time through its address.
-    require_storage(b, prod::real_time);
+    require_storage(b, fld::GDX_PROD::REAL_TIME);
     const int n = gdx_producer_count;
     const char* x = block_cname(b).c_str();
-    const field_rec& xfer = gen_field(b, prod::xfer_rate);
-    const char* rate = in_or_copy(xfer, gen_field(b, prod::txfer_rate));
+    const field_rec& xfer = gen_field(b, fld::GDX_PROD::XFER_RATE);
+    const char* rate = in_or_copy(xfer, gen_field(b, fld::GDX_PROD::TXFER_RATE));
 
     emit(o.tmp_hdr, "extern QXOS_SEMAPHORE _GDXSem%d;\n", n);
     emit(o.tmp_ram, simulate_mode ? "QXOS_SEMAPHORE _GDXSem%d={-1};\n" : "QXOS_SEMAPHORE _GDXSem%d;\n", n);
@@ -340,22 +340,24 @@ int gdx_prod(block_rec& b) {
     emit(code, "  }\n");
     if (wrapped) emit(code, "}\n");
 
-    int instances = group_instance_count(b, prod::rptp);
+    int instances = group_instance_count(b, fld::GDX_PROD::RPTp);
     if (instances > prod::max_instances) instances = prod::max_instances;
     for (int k = 0; k < instances; ++k) {
-        auto m = [&](int member) -> field_rec& { return group_member(b, prod::rptp, k, member); };
-        copy_if_unconnected(m(prod::ttl), m(prod::t_ttl));
-        copy_if_unconnected(m(prod::exc_num), m(prod::texc_num));
-        copy_if_unconnected(xfer, gen_field(b, prod::txfer_rate));
-        for (int i = 0; i < 4; ++i) copy_if_unconnected(m(prod::p_ip_1 + i), m(prod::tp_ip_1 + i));
-        copy_if_unconnected(m(prod::mcast_p), m(prod::mcast_o));
-        for (int i = 0; i < 4; ++i) copy_if_unconnected(m(prod::p_id_1 + i), m(prod::tp_id_1 + i));
+        auto m = [&](int member) -> field_rec& { return group_member(b, fld::GDX_PROD::RPTp, k, member); };
+        copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::TTL_), m(fld::GDX_PROD::RPTp_m::T_TTL_));
+        copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::EXC_NUM_), m(fld::GDX_PROD::RPTp_m::TEXC_NUM_));
+        copy_if_unconnected(xfer, gen_field(b, fld::GDX_PROD::TXFER_RATE));
+        for (int i = 0; i < 4; ++i)
+            copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::P_IP_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_IP_1_ + i));
+        copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::MCAST_P_), m(fld::GDX_PROD::RPTp_m::MCAST_O_));
+        for (int i = 0; i < 4; ++i)
+            copy_if_unconnected(m(fld::GDX_PROD::RPTp_m::P_ID_1_ + i), m(fld::GDX_PROD::RPTp_m::TP_ID_1_ + i));
     }
 
     if (simulate_mode) emit(init, "   if (firstTimeInit==1)\n");
     emit(init, "//                    *Sem,      *TIME,         *Wrk Buf,             *Xmit Buf,\n");
     emit(init, "   GDXCreateProducer(&_GDXSem%d, &%s, ", n, rate);
-    emit(init, "&%s, _%sBuf1, %s,\n", gen_text(b, prod::real_time).c_str(), x, x);
+    emit(init, "&%s, _%sBuf1, %s,\n", gen_text(b, fld::GDX_PROD::REAL_TIME).c_str(), x, x);
     emit(init, "//       ProdNum,    ProdID,     *ExcNum,     *DevNum,     TTL,    *IP1,      *IP2,      *IP3,      *IP4\n");
     emit(init, "        ");
     for (int k = 0; k < instances; ++k) {
@@ -375,7 +377,7 @@ int gdx_prod(block_rec& b) {
     emit(o.tmp_ram, "struct GDXProducer %s[] = \n", x);
     emit(o.tmp_ram, "   {\n");
     int analogs = 0, integers = 0;
-    const int rows = group_instance_count(b, prod::rpt);
+    const int rows = group_instance_count(b, fld::GDX_PROD::RPT);
     for (int r = 0; r < rows; ++r) producer_row(b, r, analogs, integers);
     emit(o.tmp_ram, "   {-1, (void *)-1, -1},\n");
     emit(o.tmp_ram, "   };\n");
@@ -383,6 +385,6 @@ int gdx_prod(block_rec& b) {
 
     emit(o.tmp_ram, "char _%sBuf1[%d];\n", x, k_header_bytes + analogs * k_analog_bytes + integers * k_integer_bytes);
     emit(o.tmp_hdr, "extern char _%sBuf1[];\n", x);
-    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_prod", __LINE__);
+    comment_all("/* End generated in %s, %s Line %i*/\n", "gdx_prod", k_prod_end_line);
     return 0;
 }

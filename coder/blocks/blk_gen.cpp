@@ -29,6 +29,7 @@
 #include "core/read_ahead.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int zblock_store_count = 0;
 int zblockb_store_count = 0;
@@ -38,14 +39,6 @@ int zblockb_read_count = 0;
 int zblocki_read_count = 0;
 
 namespace {
-// Field positions shared by the three unit-delay types.
-constexpr int k_zm_output = 1;
-constexpr int k_zm_feedback = 2;
-// Field positions of SFC_STEP read by the end-of-group pass.
-constexpr int k_sfc_active = 2;
-constexpr int k_sfc_select_group = 5;
-constexpr int k_sfc_stays_active = 7;
-
 // INTERFACE, and the manager blocks, whose code is written at the end of each
 // group's task: claimed, with no code from this dispatcher.
 int gen_no_code(block_rec&) { return 0; }
@@ -210,19 +203,21 @@ void reset_unit_delay_counters() {
 // ---- Unit delays: the input is stored into the next slot of the type's array ----
 
 int gen_zminus1(block_rec& block) {
-    emit(block_stream(), "_zblock[%d] = %s;\n", zblock_store_count, gen_text(block, k_zm_feedback).c_str());
+    emit(block_stream(), "_zblock[%d] = %s;\n", zblock_store_count, gen_text(block, fld::ZMINUS1::FEEDBACK).c_str());
     ++zblock_store_count;
     return 0;
 }
 
 int gen_zminus1_b(block_rec& block) {
-    emit(block_stream(), "_zblockb[%d] = %s;\n", zblockb_store_count, gen_text(block, k_zm_feedback).c_str());
+    emit(block_stream(), "_zblockb[%d] = %s;\n", zblockb_store_count,
+         gen_text(block, fld::ZMINUS1_B::FEEDBACK).c_str());
     ++zblockb_store_count;
     return 0;
 }
 
 int gen_zminus1_i(block_rec& block) {
-    emit(block_stream(), "_zblocki[%d] = %s;\n", zblocki_store_count, gen_text(block, k_zm_feedback).c_str());
+    emit(block_stream(), "_zblocki[%d] = %s;\n", zblocki_store_count,
+         gen_text(block, fld::ZMINUS1_I::FEEDBACK).c_str());
     ++zblocki_store_count;
     return 0;
 }
@@ -231,7 +226,7 @@ int gen_zminus1_i(block_rec& block) {
 
 int gen_zminus1_output(block_rec& block) {
     FILE* out = block_stream();
-    const char* output = gen_text(block, k_zm_output).c_str();
+    const char* output = gen_text(block, fld::ZMINUS1::ZMINUS1).c_str();
     const int n = zblock_read_count;
     if (platform_flags.cpu_5200_family || simulate_mode) {
         // A value that is not a finite number is not passed on.
@@ -245,13 +240,15 @@ int gen_zminus1_output(block_rec& block) {
 }
 
 int gen_zminus1_b_output(block_rec& block) {
-    emit(block_stream(), "%s = _zblockb[%d];\n", gen_text(block, k_zm_output).c_str(), zblockb_read_count);
+    emit(block_stream(), "%s = _zblockb[%d];\n", gen_text(block, fld::ZMINUS1_B::ZMINUS1_B).c_str(),
+         zblockb_read_count);
     ++zblockb_read_count;
     return 0;
 }
 
 int gen_zminus1_i_output(block_rec& block) {
-    emit(block_stream(), "%s = _zblocki[%d];\n", gen_text(block, k_zm_output).c_str(), zblocki_read_count);
+    emit(block_stream(), "%s = _zblocki[%d];\n", gen_text(block, fld::ZMINUS1_I::ZMINUS1_I).c_str(),
+         zblocki_read_count);
     ++zblocki_read_count;
     return 0;
 }
@@ -259,11 +256,12 @@ int gen_zminus1_i_output(block_rec& block) {
 // The step is active on the next pass when it stays active or any select input is TRUE.
 int gen_sfc_step_inputs(block_rec& block) {
     FILE* out = block_stream();
-    emit(out, "   %s =", gen_text(block, k_sfc_active).c_str());
-    emit(out, "\n        (  %s", gen_text(block, k_sfc_stays_active).c_str());
-    const int selects = group_instance_count(block, k_sfc_select_group);
+    emit(out, "   %s =", gen_text(block, fld::SFC_STEP::SFC_STEP).c_str());
+    emit(out, "\n        (  %s", gen_text(block, fld::SFC_STEP::TRAN_INT).c_str());
+    const int selects = group_instance_count(block, fld::SFC_STEP::RPTs);
     for (int i = 0; i < selects; ++i)
-        emit(out, "\n        || %s", group_member(block, k_sfc_select_group, i, 0).value.c_str());
+        emit(out, "\n        || %s",
+             group_member(block, fld::SFC_STEP::RPTs, i, fld::SFC_STEP::RPTs_m::SF_SEL_).value.c_str());
     emit(out, ");\n");
     return 0;
 }

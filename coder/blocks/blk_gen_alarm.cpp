@@ -7,6 +7,7 @@
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
+#include "template_fields.h"
 
 namespace {
 const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
@@ -16,36 +17,6 @@ const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str()
 bool constant_zero(block_rec& block, int pos) {
     return !is_connected(block, pos) && rc_number(gen_text(block, pos)) == 0.0;
 }
-
-// ---- DELAY ----
-constexpr int k_dl_enable = 1, k_dl_trigger = 2, k_dl_time = 3, k_dl_neg_time = 4, k_dl_out = 5, k_dl_prev = 6,
-              k_dl_rtime = 7, k_dl_on_elapsed = 8, k_dl_off_elapsed = 9;
-
-// ---- ONE_SHOT ----
-constexpr int k_os_enable = 1, k_os_trigger = 2, k_os_time = 3, k_os_out = 4, k_os_prev = 5, k_os_rtime = 6,
-              k_os_reset = 7, k_os_elapsed = 8;
-
-// ---- HSS_BUS, LSS_BUS ----
-constexpr int k_sb_out = 1, k_sb_enable = 2, k_sb_lo_ind = 3, k_sb_hi_ind = 4, k_sb_lo = 5, k_sb_hi = 6,
-              k_sb_group = 7;
-constexpr int k_sb_sel = 0, k_sb_in = 1;  // members of an instance
-
-// ---- A_MONITOR ----
-constexpr int k_am_value = 1, k_am_enable = 2, k_am_hi_lim = 3, k_am_hi_exceed = 4, k_am_hi_actual = 5,
-              k_am_lo_lim = 6, k_am_lo_exceed = 7, k_am_lo_actual = 8, k_am_reset = 9;
-
-// ---- B_ALARM ----
-constexpr int k_ba_enable = 1, k_ba_in = 2, k_ba_ovrd = 3, k_ba_alarm = 4, k_ba_light = 5, k_ba_horn = 6,
-              k_ba_delay = 7, k_ba_ackn = 8, k_ba_reset = 9, k_ba_elapsed = 10;
-
-// ---- RANGE_LIM ----
-constexpr int k_rl_enable = 1, k_rl_in = 2, k_rl_delay = 3, k_rl_lo_sp = 4, k_rl_lo_latch = 5, k_rl_hi_sp = 6,
-              k_rl_hi_latch = 7, k_rl_or = 8, k_rl_ovrd = 9, k_rl_reset = 10, k_rl_lo_elapsed = 11,
-              k_rl_hi_elapsed = 12;
-
-// ---- DXDT_TRIP ----
-constexpr int k_dx_out = 1, k_dx_enable = 2, k_dx_in = 3, k_dx_deriv = 4, k_dx_reset = 5, k_dx_permit = 6,
-              k_dx_type = 7, k_dx_sampled = 8, k_dx_sample = 9, k_dx_elapsed = 10;
 
 struct dxdt_schedule {
     const char* type;  // the choice text with its quotes
@@ -66,14 +37,22 @@ void flag_from_test(FILE* out, const char* flag) {
     emit(out, "else\n");
     emit(out, "   %s = FALSE;\n", flag);
 }
+// HSS_BUS and LSS_BUS share one generator and read their fields at the same positions.
+static_assert(fld::HSS_BUS::HSS_BUS == fld::LSS_BUS::LSS_BUS && fld::HSS_BUS::B_ENABLE == fld::LSS_BUS::B_ENABLE &&
+              fld::HSS_BUS::LO_LIM_I == fld::LSS_BUS::LO_LIM_I && fld::HSS_BUS::HI_LIM_I == fld::LSS_BUS::HI_LIM_I &&
+              fld::HSS_BUS::LO_LIM == fld::LSS_BUS::LO_LIM && fld::HSS_BUS::HI_LIM == fld::LSS_BUS::HI_LIM &&
+              fld::HSS_BUS::RPT == fld::LSS_BUS::RPT && fld::HSS_BUS::RPT_m::SEL_ == fld::LSS_BUS::RPT_m::SEL_ &&
+              fld::HSS_BUS::RPT_m::IN_ == fld::LSS_BUS::RPT_m::IN_);
 
 int gen_select_bus(block_rec& block, const char* compare) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_sb_enable);
+    const enable_state en = begin_enable(out, block, fld::HSS_BUS::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const int n = group_instance_count(block, k_sb_group);
-    auto in = [&](int i) { return group_member(block, k_sb_group, i, k_sb_in).value.c_str(); };
-    auto sel = [&](int i) { return group_member(block, k_sb_group, i, k_sb_sel).value.c_str(); };
+    const int n = group_instance_count(block, fld::HSS_BUS::RPT);
+    auto in = [&](int i) { return group_member(block, fld::HSS_BUS::RPT, i, fld::HSS_BUS::RPT_m::IN_).value.c_str(); };
+    auto sel = [&](int i) {
+        return group_member(block, fld::HSS_BUS::RPT, i, fld::HSS_BUS::RPT_m::SEL_).value.c_str();
+    };
     if (n > 0) emit(out, "tr1 = %s;\n", in(0));
     emit(out, "ti1 = 0;\n");
     for (int i = 1; i < n; ++i) {
@@ -93,9 +72,9 @@ int gen_select_bus(block_rec& block, const char* compare) {
         emit(out, "else\n");
         emit(out, "   %s = FALSE;\n", txt(block, indicator));
     };
-    limit("REAL_GEQ", k_sb_hi, k_sb_hi_ind);
-    limit("REAL_LEQ", k_sb_lo, k_sb_lo_ind);
-    emit(out, "%s = tr1;\n", txt(block, k_sb_out));
+    limit("REAL_GEQ", fld::HSS_BUS::HI_LIM, fld::HSS_BUS::HI_LIM_I);
+    limit("REAL_LEQ", fld::HSS_BUS::LO_LIM, fld::HSS_BUS::LO_LIM_I);
+    emit(out, "%s = tr1;\n", txt(block, fld::HSS_BUS::HSS_BUS));
     for (int i = 0; i < n; ++i) {
         emit(out, "if (ti1 == %d)\n", i);
         flag_from_test(out, sel(i));
@@ -107,20 +86,20 @@ int gen_select_bus(block_rec& block, const char* compare) {
 
 int gen_delay(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_dl_enable);
+    const enable_state en = begin_enable(out, block, fld::DELAY::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const bool_choice trigger = decide_bool(block, k_dl_trigger);
+    const bool_choice trigger = decide_bool(block, fld::DELAY::TRIGGER);
     const bool run_time = trigger == bool_choice::at_run_time;
     const bool on_branch = trigger != bool_choice::never;
     const bool off_branch = trigger != bool_choice::always;
-    const char* trig = txt(block, k_dl_trigger);
-    const char* on_time = txt(block, k_dl_time);
-    const char* off_time = txt(block, k_dl_neg_time);
-    const char* output = txt(block, k_dl_out);
-    const char* prev = txt(block, k_dl_prev);
-    const char* on_elapsed = txt(block, k_dl_on_elapsed);
-    const char* off_elapsed = txt(block, k_dl_off_elapsed);
-    const char* rtime = txt(block, k_dl_rtime);
+    const char* trig = txt(block, fld::DELAY::TRIGGER);
+    const char* on_time = txt(block, fld::DELAY::DLY_TIME);
+    const char* off_time = txt(block, fld::DELAY::NEG_DTIME);
+    const char* output = txt(block, fld::DELAY::DELAY);
+    const char* prev = txt(block, fld::DELAY::TEMP_DLY);
+    const char* on_elapsed = txt(block, fld::DELAY::TEMP_TIME);
+    const char* off_elapsed = txt(block, fld::DELAY::T_TIME_NEG);
+    const char* rtime = txt(block, fld::DELAY::R_TIME);
     const std::string period = rc_name(rg_period_s(block));
     const std::string zero = rc_name(0.0);
 
@@ -132,7 +111,7 @@ int gen_delay(block_rec& block) {
     emit(out, "   if (%s == TRUE)\n", prev);
     emit(out, "      %s = %s;\n", on_elapsed, on_time);
     if (on_branch) {
-        if (constant_zero(block, k_dl_time)) {
+        if (constant_zero(block, fld::DELAY::DLY_TIME)) {
             emit(out, "      %s = TRUE;\n", output);
         } else {
             emit(out, "   if (REAL_GEQ(%s,%s))\n", on_elapsed, on_time);
@@ -151,7 +130,7 @@ int gen_delay(block_rec& block) {
         emit(out, "   {\n");
     }
     if (off_branch) {
-        if (constant_zero(block, k_dl_neg_time)) {
+        if (constant_zero(block, fld::DELAY::NEG_DTIME)) {
             emit(out, "      %s = FALSE;\n", output);
         } else {
             // While the off-delay runs the output keeps its value.
@@ -179,28 +158,28 @@ int gen_delay(block_rec& block) {
 
 int gen_one_shot(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_os_enable);
+    const enable_state en = begin_enable(out, block, fld::ONE_SHOT::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const bool_choice trigger = decide_bool(block, k_os_trigger);
-    const char* output = txt(block, k_os_out);
-    const char* prev = txt(block, k_os_prev);
-    const char* length = txt(block, k_os_time);
-    const char* elapsed = txt(block, k_os_elapsed);
-    const char* rtime = txt(block, k_os_rtime);
+    const bool_choice trigger = decide_bool(block, fld::ONE_SHOT::TRIGGER);
+    const char* output = txt(block, fld::ONE_SHOT::ONE_SHOT);
+    const char* prev = txt(block, fld::ONE_SHOT::T_OS);
+    const char* length = txt(block, fld::ONE_SHOT::DLY_TIME);
+    const char* elapsed = txt(block, fld::ONE_SHOT::T_D);
+    const char* rtime = txt(block, fld::ONE_SHOT::R_TIME);
 
     if (trigger == bool_choice::at_run_time) {
         // A running pulse continues after the trigger falls.
-        emit(out, "if (%s || %s)\n", txt(block, k_os_trigger), prev);
+        emit(out, "if (%s || %s)\n", txt(block, fld::ONE_SHOT::TRIGGER), prev);
         emit(out, "   {\n");
     }
     if (trigger == bool_choice::never) {
         emit(out, "   %s = FALSE;\n", output);
     } else {
         const std::string period = rc_name(rg_period_s(block));
-        if (decide_bool(block, k_os_reset) == bool_choice::never)
+        if (decide_bool(block, fld::ONE_SHOT::RST) == bool_choice::never)
             emit(out, "   if (REAL_GEQ(%s,%s))\n", elapsed, length);
         else
-            emit(out, "   if (%s || REAL_GEQ(%s,%s))\n", txt(block, k_os_reset), elapsed, length);
+            emit(out, "   if (%s || REAL_GEQ(%s,%s))\n", txt(block, fld::ONE_SHOT::RST), elapsed, length);
         // The timer is parked at twice the pulse length, so the pulse cannot restart
         // while the trigger stays TRUE.
         emit(out, "      {\n");
@@ -235,14 +214,14 @@ int gen_lss_bus(block_rec& block) { return gen_select_bus(block, "REAL_LES"); }
 
 int gen_a_monitor(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_am_enable);
+    const enable_state en = begin_enable(out, block, fld::A_MONITOR::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* value = txt(block, k_am_value);
-    const char* hi_actual = txt(block, k_am_hi_actual);
-    const char* lo_actual = txt(block, k_am_lo_actual);
-    const char* hi_exceed = txt(block, k_am_hi_exceed);
-    const char* lo_exceed = txt(block, k_am_lo_exceed);
-    emit(out, "if (%s)\n", txt(block, k_am_reset));
+    const char* value = txt(block, fld::A_MONITOR::MON_VAL);
+    const char* hi_actual = txt(block, fld::A_MONITOR::HI_ACTUAL);
+    const char* lo_actual = txt(block, fld::A_MONITOR::LO_ACTUAL);
+    const char* hi_exceed = txt(block, fld::A_MONITOR::HI_EXCEED);
+    const char* lo_exceed = txt(block, fld::A_MONITOR::LO_EXCEED);
+    emit(out, "if (%s)\n", txt(block, fld::A_MONITOR::RST));
     emit(out, "   {\n");
     emit(out, "   %s = FALSE;\n", hi_exceed);
     emit(out, "   %s = FALSE;\n", lo_exceed);
@@ -253,11 +232,11 @@ int gen_a_monitor(block_rec& block) {
     emit(out, "   {\n");
     emit(out, "   if(REAL_GTR(%s, %s))\n", value, hi_actual);
     emit(out, "      %s = %s;\n", hi_actual, value);
-    emit(out, "   if(REAL_GEQ(%s, %s))\n", hi_actual, txt(block, k_am_hi_lim));
+    emit(out, "   if(REAL_GEQ(%s, %s))\n", hi_actual, txt(block, fld::A_MONITOR::HI_LIM));
     emit(out, "      %s = TRUE;\n", hi_exceed);
     emit(out, "   if(REAL_LES(%s, %s))\n", value, lo_actual);
     emit(out, "      %s = %s;\n", lo_actual, value);
-    emit(out, "   if(REAL_LEQ(%s, %s))\n", lo_actual, txt(block, k_am_lo_lim));
+    emit(out, "   if(REAL_LEQ(%s, %s))\n", lo_actual, txt(block, fld::A_MONITOR::LO_LIM));
     emit(out, "      %s = TRUE;\n", lo_exceed);
     emit(out, "   }\n");
     end_enable(out, en);
@@ -266,18 +245,18 @@ int gen_a_monitor(block_rec& block) {
 
 int gen_b_alarm(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_ba_enable);
+    const enable_state en = begin_enable(out, block, fld::B_ALARM::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const bool with_delay = !constant_zero(block, k_ba_delay);
-    const char* alarm = txt(block, k_ba_alarm);
-    const char* light = txt(block, k_ba_light);
-    const char* horn = txt(block, k_ba_horn);
-    const char* elapsed = txt(block, k_ba_elapsed);
+    const bool with_delay = !constant_zero(block, fld::B_ALARM::DLY_TIME);
+    const char* alarm = txt(block, fld::B_ALARM::B_ALARM);
+    const char* light = txt(block, fld::B_ALARM::LIGHT);
+    const char* horn = txt(block, fld::B_ALARM::HORN);
+    const char* elapsed = txt(block, fld::B_ALARM::TEMP_DELAY);
 
     // The acknowledge silences the horn.
-    switch (decide_bool(block, k_ba_ackn)) {
+    switch (decide_bool(block, fld::B_ALARM::ACKN)) {
     case bool_choice::at_run_time:
-        emit(out, "if (%s)\n", txt(block, k_ba_ackn));
+        emit(out, "if (%s)\n", txt(block, fld::B_ALARM::ACKN));
         emit(out, "   {\n");
         emit(out, "   %s = FALSE;\n", horn);
         emit(out, "   }\n");
@@ -289,18 +268,18 @@ int gen_b_alarm(block_rec& block) {
         break;
     }
 
-    const bool_choice ovrd = decide_bool(block, k_ba_ovrd);
+    const bool_choice ovrd = decide_bool(block, fld::B_ALARM::OVRD);
     const bool alarm_section = ovrd != bool_choice::always;
     if (alarm_section) {
         if (ovrd == bool_choice::at_run_time)
-            emit(out, "if (!%s && %s)\n", txt(block, k_ba_ovrd), txt(block, k_ba_in));
+            emit(out, "if (!%s && %s)\n", txt(block, fld::B_ALARM::OVRD), txt(block, fld::B_ALARM::IN));
         else
-            emit(out, "if (%s)\n", txt(block, k_ba_in));
+            emit(out, "if (%s)\n", txt(block, fld::B_ALARM::IN));
         emit(out, "   {\n");
         emit(out, "   if(!%s)\n", alarm);
         emit(out, "      {\n");
         if (with_delay) {
-            emit(out, "      if (REAL_GEQ(%s,%s))\n", elapsed, txt(block, k_ba_delay));
+            emit(out, "      if (REAL_GEQ(%s,%s))\n", elapsed, txt(block, fld::B_ALARM::DLY_TIME));
             emit(out, "         {\n");
         }
         emit(out, "         %s = TRUE;\n", alarm);
@@ -323,9 +302,9 @@ int gen_b_alarm(block_rec& block) {
     }
 
     // The reset clears the alarm only on a pass without an active, unoverridden input.
-    switch (decide_bool(block, k_ba_reset)) {
+    switch (decide_bool(block, fld::B_ALARM::RST)) {
     case bool_choice::at_run_time:
-        emit(out, "   if (%s)\n", txt(block, k_ba_reset));
+        emit(out, "   if (%s)\n", txt(block, fld::B_ALARM::RST));
         emit(out, "      {\n");
         emit(out, "      %s = FALSE;\n", alarm);
         emit(out, "      %s = FALSE;\n", light);
@@ -347,19 +326,19 @@ int gen_b_alarm(block_rec& block) {
 
 int gen_range_lim(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_rl_enable);
+    const enable_state en = begin_enable(out, block, fld::RANGE_LIM::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const bool with_delay = !constant_zero(block, k_rl_delay);
-    const char* in = txt(block, k_rl_in);
-    const char* delay = txt(block, k_rl_delay);
-    const char* lo_latch = txt(block, k_rl_lo_latch);
-    const char* hi_latch = txt(block, k_rl_hi_latch);
-    const char* any_latch = txt(block, k_rl_or);
-    const char* lo_elapsed = txt(block, k_rl_lo_elapsed);
-    const char* hi_elapsed = txt(block, k_rl_hi_elapsed);
+    const bool with_delay = !constant_zero(block, fld::RANGE_LIM::LATCH_DLY);
+    const char* in = txt(block, fld::RANGE_LIM::IN);
+    const char* delay = txt(block, fld::RANGE_LIM::LATCH_DLY);
+    const char* lo_latch = txt(block, fld::RANGE_LIM::LO_LATCH);
+    const char* hi_latch = txt(block, fld::RANGE_LIM::HI_LATCH);
+    const char* any_latch = txt(block, fld::RANGE_LIM::LATCH_OR);
+    const char* lo_elapsed = txt(block, fld::RANGE_LIM::LO_DLY);
+    const char* hi_elapsed = txt(block, fld::RANGE_LIM::HI_DLY);
 
-    const bool_choice reset = decide_bool(block, k_rl_reset);
-    if (reset == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, k_rl_reset));
+    const bool_choice reset = decide_bool(block, fld::RANGE_LIM::RST);
+    if (reset == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, fld::RANGE_LIM::RST));
     if (reset != bool_choice::never) {
         emit(out, "   {\n");
         emit(out, "   %s=%s=%s=FALSE;\n", lo_latch, hi_latch, any_latch);
@@ -384,13 +363,13 @@ int gen_range_lim(block_rec& block) {
         emit(out, "%selse\n", ind);
         emit(out, "%s   %s = %s;\n", ind, elapsed, zero.c_str());
     };
-    limit("", "REAL_GTR", k_rl_hi_sp, hi_latch, hi_elapsed);
+    limit("", "REAL_GTR", fld::RANGE_LIM::HI_SP, hi_latch, hi_elapsed);
 
-    const bool_choice ovrd = decide_bool(block, k_rl_ovrd);
+    const bool_choice ovrd = decide_bool(block, fld::RANGE_LIM::OVRD);
     if (ovrd != bool_choice::always) {
-        if (ovrd == bool_choice::at_run_time) emit(out, "if (%s == FALSE)\n", txt(block, k_rl_ovrd));
+        if (ovrd == bool_choice::at_run_time) emit(out, "if (%s == FALSE)\n", txt(block, fld::RANGE_LIM::OVRD));
         emit(out, "   {\n");
-        limit("   ", "REAL_LES", k_rl_lo_sp, lo_latch, lo_elapsed);
+        limit("   ", "REAL_LES", fld::RANGE_LIM::LO_SP, lo_latch, lo_elapsed);
         emit(out, "   }\n");
     }
     end_enable(out, en);
@@ -401,23 +380,23 @@ int gen_dxdt_trip(block_rec& block) {
     // The schedule's constants exist only for the five choices of the template.
     const dxdt_schedule* sched = nullptr;
     for (const dxdt_schedule& s : k_schedules)
-        if (gen_text(block, k_dx_type) == s.type) {
+        if (gen_text(block, fld::DXDT_TRIP::TYPE) == s.type) {
             sched = &s;
             break;
         }
-    if (sched == nullptr) refuse_choice(block, k_dx_type, "TYPE");
+    if (sched == nullptr) refuse_choice(block, fld::DXDT_TRIP::TYPE, "TYPE");
 
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_dx_enable);
+    const enable_state en = begin_enable(out, block, fld::DXDT_TRIP::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* in = txt(block, k_dx_in);
-    const char* sampled = txt(block, k_dx_sampled);
-    const char* sample = txt(block, k_dx_sample);
-    const char* elapsed = txt(block, k_dx_elapsed);
+    const char* in = txt(block, fld::DXDT_TRIP::IN);
+    const char* sampled = txt(block, fld::DXDT_TRIP::SAMP_T_B);
+    const char* sample = txt(block, fld::DXDT_TRIP::SAMP_T_A);
+    const char* elapsed = txt(block, fld::DXDT_TRIP::TEMP_DELAY);
 
     // The derivative is at or below the schedule's threshold.
     const std::string p1 = rc_name(sched->p1);
-    emit(out, "if (REAL_GEQ(%s,%s))\n", p1.c_str(), txt(block, k_dx_deriv));
+    emit(out, "if (REAL_GEQ(%s,%s))\n", p1.c_str(), txt(block, fld::DXDT_TRIP::DERIV_IN));
     flag_from_test(out, "tb1");
     // The input is sampled when the fall begins.
     emit(out, "if (tb1 == TRUE)\n");
@@ -448,7 +427,7 @@ int gen_dxdt_trip(block_rec& block) {
     emit(out, "tr1 = REAL_SUB(tr1,%s);\n", in);
     emit(out, "if (REAL_GEQ(tr1,tr2))\n");
     flag_from_test(out, "tb2");
-    emit(out, "if (REAL_GEQ(tr3,%s))\n", txt(block, k_dx_deriv));
+    emit(out, "if (REAL_GEQ(tr3,%s))\n", txt(block, fld::DXDT_TRIP::DERIV_IN));
     flag_from_test(out, "tb3");
     // The derivative condition must hold for 0.02 s.
     const std::string hold = rc_name(0.02);
@@ -469,13 +448,14 @@ int gen_dxdt_trip(block_rec& block) {
     emit(out, "   %s = %s;\n", elapsed, zero.c_str());
     emit(out, "   tb4 = FALSE;\n");
     emit(out, "   }\n");
-    emit(out, "if ((tb1 == TRUE) && (tb2 == TRUE) && (tb4 == TRUE) && (%s == TRUE))\n", txt(block, k_dx_permit));
+    emit(out, "if ((tb1 == TRUE) && (tb2 == TRUE) && (tb4 == TRUE) && (%s == TRUE))\n",
+         txt(block, fld::DXDT_TRIP::ENABLE));
     flag_from_test(out, "tb5");
     // The trip latches until a reset on a pass without the trip condition.
     emit(out, "if (tb5 == TRUE)\n");
-    emit(out, "   %s = TRUE;\n", txt(block, k_dx_out));
-    emit(out, "else if (%s == TRUE)\n", txt(block, k_dx_reset));
-    emit(out, "   %s = FALSE;\n", txt(block, k_dx_out));
+    emit(out, "   %s = TRUE;\n", txt(block, fld::DXDT_TRIP::DXDT_TRIP));
+    emit(out, "else if (%s == TRUE)\n", txt(block, fld::DXDT_TRIP::RST));
+    emit(out, "   %s = FALSE;\n", txt(block, fld::DXDT_TRIP::DXDT_TRIP));
     end_enable(out, en);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/access_locks.h"
 #include "core/blocktree.h"
 #include "core/console.h"
+#include "template_fields.h"
 
 bool i_to_nan_lock_passed = false;
 
@@ -14,9 +15,6 @@ const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
 // ---- TC_MON ---------------------------------------------------------------------
 namespace tc {
-constexpr int enable = 1, ovrd = 2, rst = 3, hi_delta = 4, lo_delta = 5, avg = 6, med_enable = 7, med = 8,
-              hi_val = 9, hi_num = 10, lo_val = 11, lo_num = 12, num_in_avg = 13, count = 14, delta = 15, rpt = 16;
-constexpr int m_in = 0, m_flt_in = 1, m_flt_out = 2;
 
 struct input {
     field_rec& in;
@@ -25,7 +23,9 @@ struct input {
 };
 
 input member(block_rec& b, int k) {
-    return {group_member(b, rpt, k, m_in), group_member(b, rpt, k, m_flt_in), group_member(b, rpt, k, m_flt_out)};
+    return {group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::IN_),
+            group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_IN_),
+            group_member(b, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_OUT_)};
 }
 
 // Takes input `in` (numbered `k` from 1) into the sum, the median list and the
@@ -57,19 +57,19 @@ void accumulate(FILE* o, const char* pre, const char* in, int k, bool median) {
 // Band around last pass's average, widened while COUNT runs down after an override;
 // then every input not faulted is tested against it, and one outside is latched.
 void normal_section(FILE* o, block_rec& b, int n, bool median) {
-    const char* count_ref = txt(b, count);
-    const char* delta_ref = txt(b, delta);
+    const char* count_ref = txt(b, fld::TC_MON::COUNT);
+    const char* delta_ref = txt(b, fld::TC_MON::DELTA);
     emit(o, "   if (%s <= 0)\n", count_ref);
     emit(o, "   {\n");
-    emit(o, "      high_lim = REAL_ADD(%s,%s);\n", txt(b, avg), txt(b, hi_delta));
-    emit(o, "      low_lim = REAL_SUB(%s,%s);\n", txt(b, avg), txt(b, lo_delta));
+    emit(o, "      high_lim = REAL_ADD(%s,%s);\n", txt(b, fld::TC_MON::TC_MON), txt(b, fld::TC_MON::HI_DELTA));
+    emit(o, "      low_lim = REAL_SUB(%s,%s);\n", txt(b, fld::TC_MON::TC_MON), txt(b, fld::TC_MON::LO_DELTA));
     emit(o, "   }\n");
     emit(o, "   else\n");
     emit(o, "   {\n");
-    emit(o, "      high_lim = REAL_ADD(%s,\n", txt(b, avg));
-    emit(o, "                 REAL_ADD(%s,%s));\n", txt(b, hi_delta), delta_ref);
-    emit(o, "      low_lim = REAL_SUB(%s,\n", txt(b, avg));
-    emit(o, "                REAL_ADD(%s,%s));\n", txt(b, lo_delta), delta_ref);
+    emit(o, "      high_lim = REAL_ADD(%s,\n", txt(b, fld::TC_MON::TC_MON));
+    emit(o, "                 REAL_ADD(%s,%s));\n", txt(b, fld::TC_MON::HI_DELTA), delta_ref);
+    emit(o, "      low_lim = REAL_SUB(%s,\n", txt(b, fld::TC_MON::TC_MON));
+    emit(o, "                REAL_ADD(%s,%s));\n", txt(b, fld::TC_MON::LO_DELTA), delta_ref);
     emit(o, "      %s--;\n", count_ref);
     emit(o, "      %s = REAL_SUB(%s,%s);\n", delta_ref, delta_ref, rc_name(20.0).c_str());
     emit(o, "   }\n");
@@ -104,8 +104,8 @@ void normal_section(FILE* o, block_rec& b, int n, bool median) {
 // Every input not externally faulted is averaged, and the band is opened wide for
 // the following passes.
 void override_section(FILE* o, block_rec& b, int n, bool median) {
-    emit(o, "   %s = 100;\n", txt(b, count));
-    emit(o, "   %s = %s;\n", txt(b, delta), rc_name(2000.0).c_str());
+    emit(o, "   %s = 100;\n", txt(b, fld::TC_MON::COUNT));
+    emit(o, "   %s = %s;\n", txt(b, fld::TC_MON::DELTA), rc_name(2000.0).c_str());
     for (int k = 0; k < n; ++k) {
         const input f = member(b, k);
         emit(o, "   if (!%s)\n", f.flt_in.value.c_str());
@@ -119,7 +119,7 @@ void override_section(FILE* o, block_rec& b, int n, bool median) {
 // to position Low and the largest to num_inputs - Low; an even count averages the
 // two middle values.
 void median_section(FILE* o, block_rec& b) {
-    const char* out = txt(b, med);
+    const char* out = txt(b, fld::TC_MON::TC_MED);
     emit(o, "if(num_inputs == 0)\n");
     emit(o, "   %s = 0;// Median Value\n", out);
     emit(o, "else {\n");
@@ -148,15 +148,14 @@ void median_section(FILE* o, block_rec& b) {
 
 // ---- I_TO_NAN -------------------------------------------------------------------
 namespace nan_blk {
-constexpr int enable = 1, ctrl = 2, out = 3, nc_in = 4, no_in = 5;
 
 // The 32 bits of an integer input read as a REAL. A constant has no address of its
 // own, so it is given one as a compound literal.
 void copy_pattern(FILE* o, block_rec& b, int from) {
     if (is_connected(b, from))
-        emit(o, "   %s = *(REAL *)&%s;\n", txt(b, out), txt(b, from));
+        emit(o, "   %s = *(REAL *)&%s;\n", txt(b, fld::I_TO_NAN::OUT), txt(b, from));
     else
-        emit(o, "   %s = *(REAL *)&(INTEGER){%s};\n", txt(b, out), txt(b, from));
+        emit(o, "   %s = *(REAL *)&(INTEGER){%s};\n", txt(b, fld::I_TO_NAN::OUT), txt(b, from));
 }
 }  // namespace nan_blk
 }  // namespace
@@ -164,10 +163,10 @@ void copy_pattern(FILE* o, block_rec& b, int from) {
 int gen_tc_mon(block_rec& block) {
     using namespace tc;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, enable);
+    const enable_state en = begin_enable(o, block, fld::TC_MON::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const int n = group_instance_count(block, rpt);
-    const bool median = text_is_true(gen_text(block, med_enable));
+    const int n = group_instance_count(block, fld::TC_MON::RPT);
+    const bool median = text_is_true(gen_text(block, fld::TC_MON::MED_ENABLE));
 
     emit(o, "{\n");
     emit(o, "REAL sum;\n");
@@ -182,9 +181,9 @@ int gen_tc_mon(block_rec& block) {
     emit(o, "sum = %s;\n", zero.c_str());
     emit(o, "num_inputs = 0;\n");
 
-    const bool_choice over = decide_bool(block, ovrd);
+    const bool_choice over = decide_bool(block, fld::TC_MON::OVRD);
     if (over == bool_choice::at_run_time) {
-        emit(o, "if (!%s)\n", txt(block, ovrd));
+        emit(o, "if (!%s)\n", txt(block, fld::TC_MON::OVRD));
         emit(o, "{\n");
     }
     if (over != bool_choice::always) normal_section(o, block, n, median);
@@ -196,102 +195,101 @@ int gen_tc_mon(block_rec& block) {
     if (over != bool_choice::never) override_section(o, block, n, median);
     if (over == bool_choice::at_run_time) emit(o, "}\n");
 
-    const bool_choice reset = decide_bool(block, rst);
+    const bool_choice reset = decide_bool(block, fld::TC_MON::RST);
     if (reset == bool_choice::at_run_time) {
-        emit(o, "if (%s)\n", txt(block, rst));
+        emit(o, "if (%s)\n", txt(block, fld::TC_MON::RST));
         emit(o, "{\n");
     }
     if (reset != bool_choice::never)
-        for (int k = 0; k < n; ++k) emit(o, "   %s = FALSE;\n", group_member(block, rpt, k, m_flt_out).value.c_str());
+        for (int k = 0; k < n; ++k)
+            emit(o, "   %s = FALSE;\n",
+                 group_member(block, fld::TC_MON::RPT, k, fld::TC_MON::RPT_m::FLT_OUT_).value.c_str());
     if (reset == bool_choice::at_run_time) emit(o, "}\n");
 
     emit(o, "\nif (num_inputs < 1)\n");
     emit(o, "{\n");
-    for (int pos : {hi_val, lo_val, avg}) emit(o, "   %s = %s;\n", txt(block, pos), zero.c_str());
-    emit(o, "   %s = 0;\n", txt(block, hi_num));
-    emit(o, "   %s = 0;\n", txt(block, lo_num));
+    for (int pos : {fld::TC_MON::HI_VAL, fld::TC_MON::LO_VAL, fld::TC_MON::TC_MON})
+        emit(o, "   %s = %s;\n", txt(block, pos), zero.c_str());
+    emit(o, "   %s = 0;\n", txt(block, fld::TC_MON::HI_NUM));
+    emit(o, "   %s = 0;\n", txt(block, fld::TC_MON::LO_NUM));
     emit(o, "}\n");
     emit(o, "else\n");
     emit(o, "{\n");
-    emit(o, "   %s = tr1;\n", txt(block, hi_val));
-    emit(o, "   %s = tr2;\n", txt(block, lo_val));
-    emit(o, "   %s = REAL_DIV(sum,REAL_FLOAT(num_inputs));\n", txt(block, avg));
-    emit(o, "   %s = ti1;\n", txt(block, hi_num));
-    emit(o, "   %s = ti2;\n", txt(block, lo_num));
+    emit(o, "   %s = tr1;\n", txt(block, fld::TC_MON::HI_VAL));
+    emit(o, "   %s = tr2;\n", txt(block, fld::TC_MON::LO_VAL));
+    emit(o, "   %s = REAL_DIV(sum,REAL_FLOAT(num_inputs));\n", txt(block, fld::TC_MON::TC_MON));
+    emit(o, "   %s = ti1;\n", txt(block, fld::TC_MON::HI_NUM));
+    emit(o, "   %s = ti2;\n", txt(block, fld::TC_MON::LO_NUM));
     emit(o, "}\n");
-    emit(o, "%s = num_inputs;\n", txt(block, num_in_avg));
+    emit(o, "%s = num_inputs;\n", txt(block, fld::TC_MON::NUM_IN_AVG));
 
     if (median)
         median_section(o, block);
     else
-        emit(o, "%s = 0;// Median Value\n", txt(block, med));
+        emit(o, "%s = 0;// Median Value\n", txt(block, fld::TC_MON::TC_MED));
     emit(o, "}\n");
     end_enable(o, en);
     return 0;
 }
 
 int gen_t_name(block_rec& block) {
-    constexpr int out = 1, in = 2;
     FILE* o = block_stream();
-    if (is_connected(block, in)) {
-        emit(o, "   %s.sec = %s.sec;\n", txt(block, out), txt(block, in));
-        emit(o, "   %s.Usec = %s.Usec;\n", txt(block, out), txt(block, in));
+    if (is_connected(block, fld::T_NAME::IN)) {
+        emit(o, "   %s.sec = %s.sec;\n", txt(block, fld::T_NAME::T_NAME), txt(block, fld::T_NAME::IN));
+        emit(o, "   %s.Usec = %s.Usec;\n", txt(block, fld::T_NAME::T_NAME), txt(block, fld::T_NAME::IN));
     } else {
-        const time_split t = split_ms(time_text_ms(gen_text(block, in)));
-        emit(o, "   %s.sec = %ld;\n", txt(block, out), t.sec);
-        emit(o, "   %s.Usec = %ld;\n", txt(block, out), t.usec);
+        const time_split t = split_ms(time_text_ms(gen_text(block, fld::T_NAME::IN)));
+        emit(o, "   %s.sec = %ld;\n", txt(block, fld::T_NAME::T_NAME), t.sec);
+        emit(o, "   %s.Usec = %ld;\n", txt(block, fld::T_NAME::T_NAME), t.usec);
     }
     return 0;
 }
 
 int gen_a_to_t(block_rec& block) {
-    constexpr int out = 1, in = 2;
     FILE* o = block_stream();
-    emit(o, "%s.sec = REAL_TRUNC(%s);\n", txt(block, out), txt(block, in));
-    emit(o, "%s.Usec = (REAL_TRUNC(REAL_MUL(%s,%s))%%1000)*1000;\n", txt(block, out), txt(block, in),
-         rc_name(1000.0).c_str());
+    emit(o, "%s.sec = REAL_TRUNC(%s);\n", txt(block, fld::A_TO_T::A_TO_T), txt(block, fld::A_TO_T::IN));
+    emit(o, "%s.Usec = (REAL_TRUNC(REAL_MUL(%s,%s))%%1000)*1000;\n", txt(block, fld::A_TO_T::A_TO_T),
+         txt(block, fld::A_TO_T::IN), rc_name(1000.0).c_str());
     return 0;
 }
 
 int gen_i_to_t(block_rec& block) {
-    constexpr int out = 1, in = 2, year = 3, day = 4, hour = 5, min = 6, sec = 7;
     FILE* o = block_stream();
-    const char* t = txt(block, out);
-    emit(o, "%s.sec = %s;\n", t, txt(block, in));
-    emit(o, "%s.sec = %s.sec + (%s);\n", t, t, txt(block, sec));
-    emit(o, "%s.sec = %s.sec + (%s * 60);\n", t, t, txt(block, min));
-    emit(o, "%s.sec = %s.sec + (%s * 60 * 60);\n", t, t, txt(block, hour));
-    emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24);\n", t, t, txt(block, day));
-    emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24 * 365 + (((%s + 1) / 4) * 86400));\n", t, t, txt(block, year),
-         txt(block, year));
+    const char* t = txt(block, fld::I_TO_T::I_TO_T);
+    emit(o, "%s.sec = %s;\n", t, txt(block, fld::I_TO_T::IN));
+    emit(o, "%s.sec = %s.sec + (%s);\n", t, t, txt(block, fld::I_TO_T::SEC));
+    emit(o, "%s.sec = %s.sec + (%s * 60);\n", t, t, txt(block, fld::I_TO_T::MIN));
+    emit(o, "%s.sec = %s.sec + (%s * 60 * 60);\n", t, t, txt(block, fld::I_TO_T::HOUR));
+    emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24);\n", t, t, txt(block, fld::I_TO_T::DAY));
+    emit(o, "%s.sec = %s.sec + (%s * 60 * 60 * 24 * 365 + (((%s + 1) / 4) * 86400));\n", t, t,
+         txt(block, fld::I_TO_T::YEAR), txt(block, fld::I_TO_T::YEAR));
     return 0;
 }
 
 int gen_i_to_an(block_rec& block) {
-    constexpr int enable = 1, rpt = 2, m_out = 0, m_in = 1;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, enable);
+    const enable_state en = begin_enable(o, block, fld::I_TO_AN::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const int n = group_instance_count(block, rpt);
+    const int n = group_instance_count(block, fld::I_TO_AN::RPT);
     for (int k = 0; k < n; ++k)
-        emit(o, "%s = REAL_FLOAT(%s);\n", group_member(block, rpt, k, m_out).value.c_str(),
-             group_member(block, rpt, k, m_in).value.c_str());
+        emit(o, "%s = REAL_FLOAT(%s);\n",
+             group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::OUT_).value.c_str(),
+             group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::IN_).value.c_str());
     end_enable(o, en);
     return 0;
 }
 
 int gen_ip_address(block_rec& block) {
-    constexpr int str = 1, oct1 = 2, oct2 = 3, oct3 = 4, oct4 = 5, addr = 6;
     FILE* o = block_stream();
-    const char* a = txt(block, addr);
+    const char* a = txt(block, fld::IP_ADDRESS::IP_ADDRESS);
     emit(o,
          "  QXIO_sprintf(%s, \"%%d.%%d.%%d.%%d\",((%s >> 24) & 0xff),((%s >> 16) & 0xff),((%s>> 8) & 0xff),((%s >> 0) "
          "& 0xff));\n",
-         txt(block, str), a, a, a, a);
-    emit(o, "  %s = ((%s >> 24) & 0xff);\n", txt(block, oct1), a);
-    emit(o, "  %s = ((%s >> 16) & 0xff);\n", txt(block, oct2), a);
-    emit(o, "  %s = ((%s >> 8) & 0xff);\n", txt(block, oct3), a);
-    emit(o, "  %s = ((%s) & 0xff);\n", txt(block, oct4), a);
+         txt(block, fld::IP_ADDRESS::STRING), a, a, a, a);
+    emit(o, "  %s = ((%s >> 24) & 0xff);\n", txt(block, fld::IP_ADDRESS::OCTET_1), a);
+    emit(o, "  %s = ((%s >> 16) & 0xff);\n", txt(block, fld::IP_ADDRESS::OCTET_2), a);
+    emit(o, "  %s = ((%s >> 8) & 0xff);\n", txt(block, fld::IP_ADDRESS::OCTET_3), a);
+    emit(o, "  %s = ((%s) & 0xff);\n", txt(block, fld::IP_ADDRESS::OCTET_4), a);
     return 0;
 }
 
@@ -304,12 +302,12 @@ int gen_i_to_nan(block_rec& block) {
         in_house_block_password(type, block.name, access_lock_password("I_TO_NAN"));
     }
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, enable);
+    const enable_state en = begin_enable(o, block, fld::I_TO_NAN::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(o, "if (%s == TRUE)\n", txt(block, ctrl));
-    copy_pattern(o, block, no_in);
+    emit(o, "if (%s == TRUE)\n", txt(block, fld::I_TO_NAN::CTRL));
+    copy_pattern(o, block, fld::I_TO_NAN::NO_IN);
     emit(o, "else\n");
-    copy_pattern(o, block, nc_in);
+    copy_pattern(o, block, fld::I_TO_NAN::NC_IN);
     end_enable(o, en);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/outfiles.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
@@ -16,40 +17,38 @@ const char* txt(const field_rec& f) { return f.value.c_str(); }
 
 bool tunable(block_rec& b, int pos) { return field_is_tunable(gen_field(b, pos)); }
 
-// Positions shared by the four forcing blocks.
-constexpr int k_out = 1, k_frc = 2, k_enable = 3, k_in = 4, k_finh = 5;
-
 // ---- Level-held forcing: AO_FORCE and BO_FORCE ------------------------------------
 namespace level {
-constexpr int fme = 6, tune = 7;
-constexpr int ao_rate = 8, ao_t_fme = 9, ao_a_temp1 = 10, ao_i_temp1 = 11;
-constexpr int bo_t_fme = 8;
+
+// AO_FORCE and BO_FORCE share the force-enable head and the capture of the forcing value.
+static_assert(fld::AO_FORCE::FINH == fld::BO_FORCE::FINH && fld::AO_FORCE::FME == fld::BO_FORCE::FME &&
+              fld::AO_FORCE::TUNE == fld::BO_FORCE::TUNE);
 
 // A force enable set from the service tool is cleared while forcing is inhibited;
 // then the test that opens the forced branch.
 void write_head(FILE* o, block_rec& b) {
-    if (tunable(b, fme)) {
-        emit(o, "if(%s == TRUE)\n", txt(b, k_finh));
-        emit(o, "  %s = FALSE;\n", txt(b, fme));
+    if (tunable(b, fld::AO_FORCE::FME)) {
+        emit(o, "if(%s == TRUE)\n", txt(b, fld::AO_FORCE::FINH));
+        emit(o, "  %s = FALSE;\n", txt(b, fld::AO_FORCE::FME));
     }
-    emit(o, "if((%s == TRUE) && (%s == FALSE))\n", txt(b, fme), txt(b, k_finh));
+    emit(o, "if((%s == TRUE) && (%s == FALSE))\n", txt(b, fld::AO_FORCE::FME), txt(b, fld::AO_FORCE::FINH));
     emit(o, "   {\n");
 }
 
 // On the first forced pass a tunable forcing value starts at `start`, so the output
 // does not jump.
 void write_capture(FILE* o, block_rec& b, int t_fme, int start) {
-    if (!tunable(b, tune)) return;
+    if (!tunable(b, fld::AO_FORCE::TUNE)) return;
     emit(o, "   if(%s == FALSE)\n", txt(b, t_fme));
-    emit(o, "      %s = %s;\n", txt(b, tune), txt(b, start));
+    emit(o, "      %s = %s;\n", txt(b, fld::AO_FORCE::TUNE), txt(b, start));
 }
 
 // Ramp back from the forced value to the live input at RATE units per second.
 void write_ramp_back(FILE* o, block_rec& b) {
-    const char* frc = txt(b, k_frc);
-    const char* in = txt(b, k_in);
-    const char* value = txt(b, ao_a_temp1);
-    const char* dir = txt(b, ao_i_temp1);
+    const char* frc = txt(b, fld::AO_FORCE::FRC);
+    const char* in = txt(b, fld::AO_FORCE::IN);
+    const char* value = txt(b, fld::AO_FORCE::A_TEMP1);
+    const char* dir = txt(b, fld::AO_FORCE::I_TEMP1);
     const std::string c0 = rc_name(0.0);
     emit(o, "else\n");
     emit(o, "   {\n");
@@ -65,7 +64,7 @@ void write_ramp_back(FILE* o, block_rec& b) {
     emit(o, "            %s = 2;\n", dir);
     emit(o, "         }\n");
     // Step and distance as magnitudes.
-    emit(o, "      tr2 = REAL_MUL(%s,%s);\n", txt(b, ao_rate), rc_name(rg_period_s(b)).c_str());
+    emit(o, "      tr2 = REAL_MUL(%s,%s);\n", txt(b, fld::AO_FORCE::RATE), rc_name(rg_period_s(b)).c_str());
     emit(o, "      if (REAL_LES(tr2,%s))\n", c0.c_str());
     emit(o, "         tr2 = REAL_NEG(tr2);\n");
     emit(o, "      if (REAL_LES(tr3,%s))\n", c0.c_str());
@@ -97,14 +96,19 @@ void write_ramp_back(FILE* o, block_rec& b) {
     emit(o, "      {\n");
     emit(o, "       %s = %s;\n", value, in);
     emit(o, "      }\n");
-    emit(o, "   %s = %s;\n", txt(b, k_out), value);
+    emit(o, "   %s = %s;\n", txt(b, fld::AO_FORCE::AO_FORCE), value);
     emit(o, "   }\n");
 }
 }  // namespace level
 
+// A_FORCE and B_FORCE share one generator and read their fields at the same positions.
+static_assert(fld::A_FORCE::A_FORCE == fld::B_FORCE::B_FORCE && fld::A_FORCE::FRC == fld::B_FORCE::FRC &&
+              fld::A_FORCE::B_ENABLE == fld::B_FORCE::B_ENABLE && fld::A_FORCE::IN == fld::B_FORCE::IN &&
+              fld::A_FORCE::FINH == fld::B_FORCE::FINH && fld::A_FORCE::FMD == fld::B_FORCE::FMD &&
+              fld::A_FORCE::T_FMD == fld::B_FORCE::T_FMD && fld::A_FORCE::TUNE == fld::B_FORCE::TUNE);
+
 // ---- Toggled forcing: A_FORCE and B_FORCE -------------------------------------------
 namespace toggle {
-constexpr int fmd = 6, t_fmd = 7, tune = 8;
 
 // The limits of the forcing value: the A_TUNE block named after the TUNE field.
 struct tune_limits {
@@ -112,17 +116,18 @@ struct tune_limits {
 };
 
 tune_limits limits_of(block_rec& b) {
-    const field_rec& t = gen_field(b, tune);
+    const field_rec& t = gen_field(b, fld::A_FORCE::TUNE);
     block_rec* limits = t.refname.empty() ? nullptr : find_block(block_tree_root, t.refname);
     if (limits == nullptr || limits->tmpl == nullptr || std::strcmp(limits->tmpl->name, "A_TUNE") != 0 ||
-        limits->field_count() < 2) {
+        limits->field_count() < fld::A_TUNE::element_count) {
         con_printf("\n\n");
         con_printf("Error:  Block %s: no A_TUNE block %s gives the limits of its forcing value TUNE.\n",
                    b.name.c_str(), t.refname.c_str());
         con_printf("\n\n");
         coder_exit(2);
     }
-    return {rc_name(rc_number(limits->fields[0].value)), rc_name(rc_number(limits->fields[1].value))};
+    return {rc_name(rc_number(limits->fields[fld::A_TUNE::LO_LIM].value)),
+            rc_name(rc_number(limits->fields[fld::A_TUNE::HI_LIM].value))};
 }
 
 // `clamp` selects the analog form: the captured input is held within the limits of
@@ -131,15 +136,15 @@ void write(block_rec& b, bool clamp) {
     tune_limits lim;
     if (clamp) lim = limits_of(b);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::A_FORCE::B_ENABLE);
     if (en == enable_state::suppressed) return;
-    const char* frc = txt(b, k_frc);
-    const char* in = txt(b, k_in);
-    const char* value = txt(b, tune);
+    const char* frc = txt(b, fld::A_FORCE::FRC);
+    const char* in = txt(b, fld::A_FORCE::IN);
+    const char* value = txt(b, fld::A_FORCE::TUNE);
     // A rising edge of the toggle starts forcing, unless inhibited, or ends it.
-    emit(o, "if((%s == TRUE) && (%s == FALSE))\n", txt(b, fmd), txt(b, t_fmd));
+    emit(o, "if((%s == TRUE) && (%s == FALSE))\n", txt(b, fld::A_FORCE::FMD), txt(b, fld::A_FORCE::T_FMD));
     emit(o, "   {\n");
-    emit(o, "   if((%s == FALSE) && (%s == FALSE))\n", txt(b, k_finh), frc);
+    emit(o, "   if((%s == FALSE) && (%s == FALSE))\n", txt(b, fld::A_FORCE::FINH), frc);
     emit(o, "      {\n");
     emit(o, "      %s = TRUE;\n", frc);
     if (clamp) {
@@ -157,10 +162,10 @@ void write(block_rec& b, bool clamp) {
     emit(o, "      %s = FALSE;\n", frc);
     emit(o, "   }\n");
     emit(o, "if(%s == FALSE)\n", frc);
-    emit(o, "   %s = %s;\n", txt(b, k_out), in);
+    emit(o, "   %s = %s;\n", txt(b, fld::A_FORCE::A_FORCE), in);
     emit(o, "else\n");
-    emit(o, "   %s = %s;\n", txt(b, k_out), value);
-    emit(o, "%s = %s;\n", txt(b, t_fmd), txt(b, fmd));
+    emit(o, "   %s = %s;\n", txt(b, fld::A_FORCE::A_FORCE), value);
+    emit(o, "%s = %s;\n", txt(b, fld::A_FORCE::T_FMD), txt(b, fld::A_FORCE::FMD));
     end_enable(o, en);
 }
 }  // namespace toggle
@@ -219,35 +224,36 @@ void write_timed(block_rec& b, const timed_input& m, const char* time_out) {
 
 int gen_ao_force(block_rec& block) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, k_enable);
+    const enable_state en = begin_enable(o, block, fld::AO_FORCE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     level::write_head(o, block);
-    level::write_capture(o, block, level::ao_t_fme, k_in);
-    emit(o, "   %s = TRUE;\n", txt(block, k_frc));
-    emit(o, "   %s = %s = %s;\n", txt(block, k_out), txt(block, level::ao_a_temp1), txt(block, level::tune));
-    emit(o, "   %s = 0;\n", txt(block, level::ao_i_temp1));
+    level::write_capture(o, block, fld::AO_FORCE::T_FME, fld::AO_FORCE::IN);
+    emit(o, "   %s = TRUE;\n", txt(block, fld::AO_FORCE::FRC));
+    emit(o, "   %s = %s = %s;\n", txt(block, fld::AO_FORCE::AO_FORCE), txt(block, fld::AO_FORCE::A_TEMP1),
+         txt(block, fld::AO_FORCE::TUNE));
+    emit(o, "   %s = 0;\n", txt(block, fld::AO_FORCE::I_TEMP1));
     emit(o, "   }\n");
     level::write_ramp_back(o, block);
-    emit(o, "%s = %s;\n", txt(block, level::ao_t_fme), txt(block, level::fme));
+    emit(o, "%s = %s;\n", txt(block, fld::AO_FORCE::T_FME), txt(block, fld::AO_FORCE::FME));
     end_enable(o, en);
     return 0;
 }
 
 int gen_bo_force(block_rec& block) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, k_enable);
+    const enable_state en = begin_enable(o, block, fld::BO_FORCE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     level::write_head(o, block);
-    level::write_capture(o, block, level::bo_t_fme, k_out);
-    emit(o, "   %s = TRUE;\n", txt(block, k_frc));
-    emit(o, "   %s = %s;\n", txt(block, k_out), txt(block, level::tune));
+    level::write_capture(o, block, fld::BO_FORCE::T_FME, fld::BO_FORCE::BO_FORCE);
+    emit(o, "   %s = TRUE;\n", txt(block, fld::BO_FORCE::FRC));
+    emit(o, "   %s = %s;\n", txt(block, fld::BO_FORCE::BO_FORCE), txt(block, fld::BO_FORCE::TUNE));
     emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
-    emit(o, "   %s = FALSE;\n", txt(block, k_frc));
-    emit(o, "   %s = %s;\n", txt(block, k_out), txt(block, k_in));
+    emit(o, "   %s = FALSE;\n", txt(block, fld::BO_FORCE::FRC));
+    emit(o, "   %s = %s;\n", txt(block, fld::BO_FORCE::BO_FORCE), txt(block, fld::BO_FORCE::IN));
     emit(o, "   }\n");
-    emit(o, "%s = %s;\n", txt(block, level::bo_t_fme), txt(block, level::fme));
+    emit(o, "%s = %s;\n", txt(block, fld::BO_FORCE::T_FME), txt(block, fld::BO_FORCE::FME));
     end_enable(o, en);
     return 0;
 }
@@ -263,27 +269,25 @@ int gen_b_force(block_rec& block) {
 }
 
 int gen_ql_inputs(block_rec& block) {
-    constexpr int time_out = 1, group = 2;
-    enum { sel = 1, in = 2, dflt = 3, t_time = 4 };
-    const int n = group_instance_count(block, group);
+    const int n = group_instance_count(block, fld::QL_INPUTS::RPT);
     for (int i = 0; i < n; ++i) {
-        const field_rec& d = group_member(block, group, i, dflt);
+        const field_rec& d = group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::DFLT_);
         write_timed(block,
-                    {group_member(block, group, i, sel), group_member(block, group, i, in),
-                     group_member(block, group, i, t_time), txt(d)},
-                    txt(block, time_out));
+                    {group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::SEL_),
+                     group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::IN_),
+                     group_member(block, fld::QL_INPUTS::RPT, i, fld::QL_INPUTS::RPT_m::T_TIME), txt(d)},
+                    txt(block, fld::QL_INPUTS::TIME_OUT));
     }
     return 0;
 }
 
 int gen_momntary_b(block_rec& block) {
-    constexpr int time_out = 1, group = 3;
-    enum { out = 1, in = 2, t_time = 3 };
-    const int n = group_instance_count(block, group);
+    const int n = group_instance_count(block, fld::MOMNTARY_B::RPT);
     for (int i = 0; i < n; ++i)
         write_timed(block,
-                    {group_member(block, group, i, out), group_member(block, group, i, in),
-                     group_member(block, group, i, t_time), "FALSE"},
-                    txt(block, time_out));
+                    {group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::OUT_),
+                     group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::IN_),
+                     group_member(block, fld::MOMNTARY_B::RPT, i, fld::MOMNTARY_B::RPT_m::T_TIME), "FALSE"},
+                    txt(block, fld::MOMNTARY_B::TIME_OUT));
     return 0;
 }

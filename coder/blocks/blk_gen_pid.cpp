@@ -10,27 +10,9 @@
 #include "core/outfiles.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
-// ---- PID_2 field positions ----
-constexpr int p2_out = 1, p2_enable = 2, p2_prop_gn = 3, p2_prop_only = 4, p2_rate_ctrl = 5, p2_int_gn = 6,
-              p2_int_gn_min = 7, p2_sdr = 8, p2_thresh = 9, p2_min = 10, p2_max = 11, p2_proc = 12, p2_sp = 13,
-              p2_feedback = 14, p2_feedback1 = 15, p2_x1 = 16, p2_x2 = 17, p2_x3 = 18, p2_x5 = 19;
-// ---- PID_HYD field positions ----
-constexpr int ph_out = 1, ph_enable = 2, ph_input = 3, ph_ref = 4, ph_feedback = 5, ph_p = 6, ph_i = 7, ph_d = 8,
-              ph_x0 = 9, ph_x1 = 10, ph_x2 = 11, ph_x3 = 12;
-// ---- PROP field positions ----
-constexpr int pr_out = 1, pr_enable = 2, pr_gain = 3, pr_proc = 4, pr_sp = 5;
-// ---- PID_TUNE field positions ----
-constexpr int pt_out = 1, pt_proc_err = 2, pt_calc_p = 3, pt_calc_i = 4, pt_calc_sdr = 5, pt_status = 6,
-              pt_alarm = 7, pt_fault = 8, pt_enable = 9, pt_prop_gn = 10, pt_rate_ctrl = 11, pt_int_gn = 12,
-              pt_sdr = 13, pt_thresh = 14, pt_proc = 15, pt_sp = 16, pt_droop = 17, pt_feedback = 18,
-              pt_feedback1 = 19, pt_lss_hss = 20, pt_clr_state = 21, pt_en_tune = 22, pt_prc_mv = 23,
-              pt_out_mv = 24, pt_drp_mv = 25, pt_drp_ref = 26, pt_resp_tm = 27, pt_p_pi_pid = 28,
-              pt_fast_slow = 29, pt_proc_type = 30, pt_act_fb = 31, pt_tune_mon = 32, pt_type_var_1 = 33,
-              pt_x_init = 39, pt_x1 = 40, pt_x2 = 41, pt_x3 = 42, pt_x5 = 43, pt_lasty1 = 44, pt_lastouty1 = 45,
-              pt_last_clr = 46, pt_last_en = 47, pt_last_fault = 48;
-
 const char* text(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
 const char* cname(const block_rec& block) { return block_cname(block).c_str(); }
 
@@ -70,7 +52,7 @@ void declare_record(block_rec& block, const char* type) {
 // The kind of block that drives FEEDBACK1: 1 a low-select bus, 2 a high-select bus,
 // 0 anything else (a constant, or a tunable value, which is its own producer).
 int feedback1_source_type(block_rec& block) {
-    const field_rec& in = gen_field(block, p2_feedback1);
+    const field_rec& in = gen_field(block, fld::PID_2::FEEDBACK1);
     if (in.producer == nullptr || in.producer->owner == nullptr || in.producer->owner->tmpl == nullptr) return 0;
     const char* type = in.producer->owner->tmpl->name;
     if (std::strcmp(type, "LSS_BUS") == 0) return 1;
@@ -147,64 +129,64 @@ void retained_definition(const char* type, const char* x, const char* suffix) {
 
 int gen_pid_2(block_rec& block) {
     const int type = feedback1_source_type(block);
-    const enable_state state = begin_enable(block_stream(), block, p2_enable);
+    const enable_state state = begin_enable(block_stream(), block, fld::PID_2::B_ENABLE);
     if (state == enable_state::suppressed) return 0;
     const char* x = cname(block);
     declare_record(block, "pid_2");
-    member_line(block, "actual", p2_proc);
-    member_line(block, "ref", p2_sp);
-    member_line(block, "i_gain", p2_int_gn);
-    member_line(block, "p_gain", p2_prop_gn);
-    member_line(block, "sdr", p2_sdr);
-    member_line(block, "i_gain_min", p2_int_gn_min);
-    address_line(block, "x1", p2_x1);
-    address_line(block, "x2", p2_x2);
-    address_line(block, "x3", p2_x3);
-    address_line(block, "x5", p2_x5);
-    address_line(block, "output", p2_out);
-    member_line(block, "thresh", p2_thresh);
-    member_line(block, "minout", p2_min);
-    member_line(block, "maxout", p2_max);
-    pass_line(block, "fback", p2_feedback);
+    member_line(block, "actual", fld::PID_2::PROC);
+    member_line(block, "ref", fld::PID_2::SP);
+    member_line(block, "i_gain", fld::PID_2::INT_GN);
+    member_line(block, "p_gain", fld::PID_2::PROP_GN);
+    member_line(block, "sdr", fld::PID_2::S_D_R);
+    member_line(block, "i_gain_min", fld::PID_2::INT_GN_MIN);
+    address_line(block, "x1", fld::PID_2::X1);
+    address_line(block, "x2", fld::PID_2::X2);
+    address_line(block, "x3", fld::PID_2::X3);
+    address_line(block, "x5", fld::PID_2::X5);
+    address_line(block, "output", fld::PID_2::PID_2);
+    member_line(block, "thresh", fld::PID_2::THRESH);
+    member_line(block, "minout", fld::PID_2::MIN_VAL);
+    member_line(block, "maxout", fld::PID_2::MAX_VAL);
+    pass_line(block, "fback", fld::PID_2::FEEDBACK);
     emit(output_streams.tmp_rtx, "%s_vars.%-11s= %s;\n", x, "time_inc", rc_name(rg_period_s(block)).c_str());
     emit(output_streams.tmp_rtx, "%s_vars.%-11s= %d;\n", x, "type", type);
-    emit(output_streams.tmp_rtx, "%s_vars.%-11s= %s;\n", x, "rate_cntl", text(block, p2_rate_ctrl));
-    member_line(block, "in_cntl", p2_feedback1);
-    member_line(block, "p_only", p2_prop_only);
+    emit(output_streams.tmp_rtx, "%s_vars.%-11s= %s;\n", x, "rate_cntl", text(block, fld::PID_2::RATE_CTRL));
+    member_line(block, "in_cntl", fld::PID_2::FEEDBACK1);
+    member_line(block, "p_only", fld::PID_2::PROP_ONLY);
     emit(block_stream(), "pid2(&%s_vars);\n", x);
-    close_with_zero_output(block, state, p2_out);
+    close_with_zero_output(block, state, fld::PID_2::PID_2);
     return 0;
 }
 
 int gen_pid_hyd(block_rec& block) {
-    const enable_state state = begin_enable(block_stream(), block, ph_enable);
+    const enable_state state = begin_enable(block_stream(), block, fld::PID_HYD::B_ENABLE);
     if (state == enable_state::suppressed) return 0;
     const char* x = cname(block);
     declare_record(block, "pid_hyd");
-    member_line(block, "actual", ph_input);
-    member_line(block, "ref", ph_ref);
-    pass_line(block, "fback", ph_feedback);
-    member_line(block, "i_gain", ph_i);
-    member_line(block, "p_gain", ph_p);
-    member_line(block, "d_gain", ph_d);
-    address_line(block, "x0", ph_x0);
-    address_line(block, "x1", ph_x1);
-    address_line(block, "x2", ph_x2);
-    address_line(block, "x3", ph_x3);
-    address_line(block, "output", ph_out);
+    member_line(block, "actual", fld::PID_HYD::H_INPUT);
+    member_line(block, "ref", fld::PID_HYD::H_REF);
+    pass_line(block, "fback", fld::PID_HYD::FEEDBACK);
+    member_line(block, "i_gain", fld::PID_HYD::I_INPUT);
+    member_line(block, "p_gain", fld::PID_HYD::P_INPUT);
+    member_line(block, "d_gain", fld::PID_HYD::D_INPUT);
+    address_line(block, "x0", fld::PID_HYD::X0);
+    address_line(block, "x1", fld::PID_HYD::X1);
+    address_line(block, "x2", fld::PID_HYD::X2);
+    address_line(block, "x3", fld::PID_HYD::X3);
+    address_line(block, "output", fld::PID_HYD::PID_HYD);
     emit(output_streams.tmp_rtx, "%s_vars.%-11s= %s;\n", x, "time_inc", rc_name(rg_period_s(block)).c_str());
     emit(block_stream(), "pid_hyd(&%s_vars);\n", x);
-    close_with_zero_output(block, state, ph_out);
+    close_with_zero_output(block, state, fld::PID_HYD::PID_HYD);
     return 0;
 }
 
 int gen_prop(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state state = begin_enable(out, block, pr_enable);
+    const enable_state state = begin_enable(out, block, fld::PROP::B_ENABLE);
     if (state == enable_state::suppressed) return 0;
-    emit(out, "%s = REAL_MUL(%s,\n", text(block, pr_out), text(block, pr_gain));
-    emit(out, "     REAL_SUB(%s,%s));\n", text(block, pr_sp), text(block, pr_proc));
-    close_with_zero_output(block, state, pr_out);
+    emit(out, "%s = REAL_MUL(%s,\n", text(block, fld::PROP::PROP), text(block, fld::PROP::PROP_GN));
+    emit(out, "     REAL_SUB(%s,%s));\n", text(block, fld::PROP::SP), text(block, fld::PROP::PROC));
+    close_with_zero_output(block, state, fld::PROP::PROP);
     return 0;
 }
 
@@ -213,7 +195,7 @@ int gen_pid_tune(block_rec& block) {
     FILE* rtx = output_streams.tmp_rtx;
     FILE* hdr = output_streams.tmp_hdr;
     FILE* ram = output_streams.tmp_ram;
-    const field_rec& enable = gen_field(block, pt_enable);
+    const field_rec& enable = gen_field(block, fld::PID_TUNE::B_ENABLE);
     const bool enable_wired = is_connected(enable);
     if (!enable_wired && !text_is_true(enable.value)) return 0;
     const char* x = cname(block);
@@ -228,42 +210,42 @@ int gen_pid_tune(block_rec& block) {
     emit(rtx, "\n");
 
     // 3. Process values and gains.
-    tune_member(block, "proc", pt_proc);
-    tune_member(block, "sp", pt_sp);
-    const bool droop_wired = tune_member(block, "droop", pt_droop);
+    tune_member(block, "proc", fld::PID_TUNE::PROC);
+    tune_member(block, "sp", fld::PID_TUNE::SP);
+    const bool droop_wired = tune_member(block, "droop", fld::PID_TUNE::DROOP);
     tune_start(block, "drp_mvt_check", droop_wired ? "TRUE" : "FALSE");
-    tune_real_clamped(block, "int_gn", pt_int_gn, {1e-05, 50.0});
-    tune_real_clamped(block, "prop_gn", pt_prop_gn, {0.0, 9e+20});
-    tune_real_clamped(block, "sdr", pt_sdr, {0.01, 100.0});
-    tune_member(block, "type_var_1", pt_type_var_1);
-    tune_member(block, "type_var_2", pt_type_var_1 + 1);
-    tune_member(block, "type_var_3", pt_type_var_1 + 2);
+    tune_real_clamped(block, "int_gn", fld::PID_TUNE::INT_GN, {1e-05, 50.0});
+    tune_real_clamped(block, "prop_gn", fld::PID_TUNE::PROP_GN, {0.0, 9e+20});
+    tune_real_clamped(block, "sdr", fld::PID_TUNE::S_D_R, {0.01, 100.0});
+    tune_member(block, "type_var_1", fld::PID_TUNE::TYPE_VAR_1);
+    tune_member(block, "type_var_2", fld::PID_TUNE::TYPE_VAR_2);
+    tune_member(block, "type_var_3", fld::PID_TUNE::TYPE_VAR_3);
 
     // 4. Where the routine keeps its state and writes its outputs.
     static const struct {
         const char* member;
         int pos;
-    } pointers[] = {{"x1", pt_x1},
-                    {"x2", pt_x2},
-                    {"x3", pt_x3},
-                    {"x5", pt_x5},
-                    {"lasty1", pt_lasty1},
-                    {"lastouty1", pt_lastouty1},
-                    {"last_clr_state", pt_last_clr},
-                    {"last_en_tune", pt_last_en},
-                    {"last_tune_fault", pt_last_fault},
-                    {"pid_tune_output", pt_out},
-                    {"calc_p", pt_calc_p},
-                    {"calc_i", pt_calc_i},
-                    {"calc_sdr", pt_calc_sdr},
-                    {"tune_status", pt_status},
-                    {"tune_alarm", pt_alarm},
-                    {"tune_fault", pt_fault},
-                    {"proc_err", pt_proc_err},
-                    {"tune_mon", pt_tune_mon},
-                    {"x_init", pt_x_init}};
+    } pointers[] = {{"x1", fld::PID_TUNE::X1},
+                    {"x2", fld::PID_TUNE::X2},
+                    {"x3", fld::PID_TUNE::X3},
+                    {"x5", fld::PID_TUNE::X5},
+                    {"lasty1", fld::PID_TUNE::LASTY1},
+                    {"lastouty1", fld::PID_TUNE::LASTOUTY1},
+                    {"last_clr_state", fld::PID_TUNE::LAST_CLR_STATE},
+                    {"last_en_tune", fld::PID_TUNE::LAST_EN_TUNE},
+                    {"last_tune_fault", fld::PID_TUNE::LAST_TUNE_FAULT},
+                    {"pid_tune_output", fld::PID_TUNE::PID_TUNE},
+                    {"calc_p", fld::PID_TUNE::CALC_P},
+                    {"calc_i", fld::PID_TUNE::CALC_I},
+                    {"calc_sdr", fld::PID_TUNE::CALC_SDR},
+                    {"tune_status", fld::PID_TUNE::TUNE_STATUS},
+                    {"tune_alarm", fld::PID_TUNE::TUNE_ALARM},
+                    {"tune_fault", fld::PID_TUNE::TUNE_FAULT},
+                    {"proc_err", fld::PID_TUNE::PROC_ERR},
+                    {"tune_mon", fld::PID_TUNE::TUNE_MON},
+                    {"x_init", fld::PID_TUNE::X_INIT}};
     for (const auto& p : pointers) tune_pointer(block, p.member, p.pos);
-    emit(rtx, "%s = FALSE;\n", text(block, pt_x_init));
+    emit(rtx, "%s = FALSE;\n", text(block, fld::PID_TUNE::X_INIT));
 
     // 5. The tuner's persistent and per-call records.
     emit(hdr, "extern RunTunePIDPersistentData %s_pData;\n", x);
@@ -283,28 +265,28 @@ int gen_pid_tune(block_rec& block) {
     emit(rtx, "%s_vars.RunTunePID_UseRef = (void*)&%s_vars_UseRef;\n", x, x);
 
     // 7. Selection, limits and tuner settings.
-    tune_real_clamped(block, "thresh", pt_thresh, {0.0, 9e+20});
-    tune_pass(block, "feedback", pt_feedback);
+    tune_real_clamped(block, "thresh", fld::PID_TUNE::THRESH, {0.0, 9e+20});
+    tune_pass(block, "feedback", fld::PID_TUNE::FEEDBACK);
     tune_start(block, "time_inc", rc_name(rg_period_s(block)));
-    tune_start(block, "rate_ctrl", gen_text(block, pt_rate_ctrl));
-    tune_member(block, "feedback1", pt_feedback1);
-    tune_member(block, "clr_state", pt_clr_state);
-    tune_member(block, "en_tune", pt_en_tune);
-    tune_member(block, "prc_mv_lmt", pt_prc_mv);
-    tune_real_clamped(block, "out_mv_lmt", pt_out_mv, {0.0, 100.0});
-    tune_member(block, "drp_mv_lmt", pt_drp_mv);
-    tune_member(block, "drp_ref", pt_drp_ref);
-    tune_real_clamped(block, "resp_tm_lmt", pt_resp_tm, {0.005, 10000.0});
-    if (tune_member(block, "p_pi_pid", pt_p_pi_pid) && wired_untuned(block, pt_p_pi_pid)) {
+    tune_start(block, "rate_ctrl", gen_text(block, fld::PID_TUNE::RATE_CTRL));
+    tune_member(block, "feedback1", fld::PID_TUNE::FEEDBACK1);
+    tune_member(block, "clr_state", fld::PID_TUNE::CLR_STATE);
+    tune_member(block, "en_tune", fld::PID_TUNE::EN_TUNE);
+    tune_member(block, "prc_mv_lmt", fld::PID_TUNE::PRC_MV_LMT);
+    tune_real_clamped(block, "out_mv_lmt", fld::PID_TUNE::OUT_MV_LMT, {0.0, 100.0});
+    tune_member(block, "drp_mv_lmt", fld::PID_TUNE::DRP_MV_LMT);
+    tune_member(block, "drp_ref", fld::PID_TUNE::DRP_REF);
+    tune_real_clamped(block, "resp_tm_lmt", fld::PID_TUNE::RESP_TM_LMT, {0.005, 10000.0});
+    if (tune_member(block, "p_pi_pid", fld::PID_TUNE::P_PI_PID) && wired_untuned(block, fld::PID_TUNE::P_PI_PID)) {
         emit(out, "   if (%s_vars.p_pi_pid > 3) %s_vars.p_pi_pid = 3;\n", x, x);
         emit(out, "   if (%s_vars.p_pi_pid < 1) %s_vars.p_pi_pid = 1;\n", x, x);
     }
-    tune_real_clamped(block, "fast_slow", pt_fast_slow, {0.0, 200.0});
+    tune_real_clamped(block, "fast_slow", fld::PID_TUNE::FAST_SLOW, {0.0, 200.0});
 
     // 8. The process type is always clamped to the kinds the tuner knows.
     FILE* proc_type_out = out;
-    if (!tune_member(block, "proc_type", pt_proc_type)) {
-        const long kind = std::strtol(text(block, pt_proc_type), nullptr, 10);
+    if (!tune_member(block, "proc_type", fld::PID_TUNE::PROC_TYPE)) {
+        const long kind = std::strtol(text(block, fld::PID_TUNE::PROC_TYPE), nullptr, 10);
         if (kind > 4 || kind < 1)
             con_printf("WARNING on PID_TUNE block %s: PROC_TYPE input will be clamped between 1 and 4.\n",
                        block.name.c_str());
@@ -314,18 +296,18 @@ int gen_pid_tune(block_rec& block) {
     emit(proc_type_out, "   if (%s_vars.proc_type  < 1) %s_vars.proc_type  = 1;\n", x, x);
 
     // 9. The bus selection.
-    if (tune_member(block, "lss_hss", pt_lss_hss)) {
+    if (tune_member(block, "lss_hss", fld::PID_TUNE::LSS_HSS)) {
         emit(out, "   if (%s_vars.lss_hss  > 2) %s_vars.lss_hss  = 2;\n", x, x);
         emit(out, "   if (%s_vars.lss_hss  < 0) %s_vars.lss_hss  = 0;\n", x, x);
     }
-    tune_member(block, "act_fb", pt_act_fb);
+    tune_member(block, "act_fb", fld::PID_TUNE::ACT_FB);
 
     // 10, 11. The call, the end of the frame, and the output at 0.0 while disabled.
     emit(out, "   pid_tune(&%s_vars, 0);  // NOT_REDUNDANT\n", x);
     emit(out, "   }\n");
     if (enable_wired) {
         emit(out, "else\n");
-        emit(out, "  %s = %s;\n", text(block, pt_out), rc_name(0.0).c_str());
+        emit(out, "  %s = %s;\n", text(block, fld::PID_TUNE::PID_TUNE), rc_name(0.0).c_str());
     }
     return 0;
 }

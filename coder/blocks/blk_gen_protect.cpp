@@ -5,10 +5,9 @@
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
+#include "template_fields.h"
 
 namespace {
-constexpr int b_enable = 1, input = 2, relay_enable = 3, level_ok = 16;
-
 // One level of the relay: its output, setpoints, delays and timers by position.
 struct level {
     bool low;  // low side: beyond means at or below the pickup
@@ -16,12 +15,21 @@ struct level {
 };
 // In the order the code checks them.
 constexpr level k_levels[] = {
-    {true, 17, 4, 5, 12, 13, 23, 24},    // low warning
-    {false, 19, 8, 9, 12, 13, 21, 22},   // high warning
-    {true, 18, 6, 7, 14, 15, 27, 28},    // low alarm
-    {false, 20, 10, 11, 14, 15, 25, 26}, // high alarm
+    // low warning
+    {true, fld::PROTECTRLY::LO_WRN_OUT, fld::PROTECTRLY::LO_WRN_PU, fld::PROTECTRLY::LO_WRN_DO,
+     fld::PROTECTRLY::WRN_PU_DLY, fld::PROTECTRLY::WRN_DO_DLY, fld::PROTECTRLY::LW_PU_TM, fld::PROTECTRLY::LW_DO_TM},
+    // high warning
+    {false, fld::PROTECTRLY::HI_WRN_OUT, fld::PROTECTRLY::HI_WRN_PU, fld::PROTECTRLY::HI_WRN_DO,
+     fld::PROTECTRLY::WRN_PU_DLY, fld::PROTECTRLY::WRN_DO_DLY, fld::PROTECTRLY::HW_PU_TM, fld::PROTECTRLY::HW_DO_TM},
+    // low alarm
+    {true, fld::PROTECTRLY::LO_ALM_OUT, fld::PROTECTRLY::LO_ALM_PU, fld::PROTECTRLY::LO_ALM_DO,
+     fld::PROTECTRLY::ALM_PU_DLY, fld::PROTECTRLY::ALM_DO_DLY, fld::PROTECTRLY::LA_PU_TM, fld::PROTECTRLY::LA_DO_TM},
+    // high alarm
+    {false, fld::PROTECTRLY::HI_ALM_OUT, fld::PROTECTRLY::HI_ALM_PU, fld::PROTECTRLY::HI_ALM_DO,
+     fld::PROTECTRLY::ALM_PU_DLY, fld::PROTECTRLY::ALM_DO_DLY, fld::PROTECTRLY::HA_PU_TM, fld::PROTECTRLY::HA_DO_TM},
 };
-constexpr int k_outputs[] = {17, 19, 18, 20};  // LO_WRN, HI_WRN, LO_ALM, HI_ALM
+constexpr int k_outputs[] = {fld::PROTECTRLY::LO_WRN_OUT, fld::PROTECTRLY::HI_WRN_OUT, fld::PROTECTRLY::LO_ALM_OUT,
+                             fld::PROTECTRLY::HI_ALM_OUT};
 
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
@@ -68,24 +76,24 @@ void write_level(FILE* o, block_rec& b, const level& l, const std::string& dt, c
 
 int gen_protectrly(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, b_enable);
+    const enable_state en = begin_enable(o, b, fld::PROTECTRLY::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const std::string dt = rc_name(rg_period_s(b));
     const std::string zero = rc_name(0.0);
     // An unconnected ENABLE is not tested: the relay runs whatever its constant.
-    const bool gated = is_connected(b, relay_enable);
+    const bool gated = is_connected(b, fld::PROTECTRLY::ENABLE);
 
-    emit(o, "tr1 = %s;\n", txt(b, input));
+    emit(o, "tr1 = %s;\n", txt(b, fld::PROTECTRLY::INPUT));
     if (gated) {
-        emit(o, "if (%s == TRUE)\n", txt(b, relay_enable));
+        emit(o, "if (%s == TRUE)\n", txt(b, fld::PROTECTRLY::ENABLE));
         emit(o, "   {\n");
     }
     for (const level& l : k_levels) write_level(o, b, l, dt, zero);
     emit(o, "   if((%s==TRUE)||(%s==TRUE)||(%s==TRUE)||(%s==TRUE))\n", txt(b, k_outputs[0]), txt(b, k_outputs[1]),
          txt(b, k_outputs[2]), txt(b, k_outputs[3]));
-    emit(o, "      %s = FALSE;\n", txt(b, level_ok));
+    emit(o, "      %s = FALSE;\n", txt(b, fld::PROTECTRLY::LEVEL_OK));
     emit(o, "   else\n");
-    emit(o, "      %s = TRUE;\n", txt(b, level_ok));
+    emit(o, "      %s = TRUE;\n", txt(b, fld::PROTECTRLY::LEVEL_OK));
     if (gated) {
         // Disabled: every output clear and the level reported good; the timers keep
         // their values.
@@ -93,7 +101,7 @@ int gen_protectrly(block_rec& b) {
         emit(o, "else\n");
         emit(o, "  {\n");
         for (int out : k_outputs) emit(o, "  %s = FALSE;\n", txt(b, out));
-        emit(o, "  %s = TRUE;\n", txt(b, level_ok));
+        emit(o, "  %s = TRUE;\n", txt(b, fld::PROTECTRLY::LEVEL_OK));
         emit(o, "  }\n");
     }
     end_enable(o, en);

@@ -6,6 +6,7 @@
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "template_fields.h"
 
 namespace {
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
@@ -15,12 +16,6 @@ bool has_delay(block_rec& b, int pos) { return is_connected(b, pos) || rc_number
 
 // ---- A_2_RM -----------------------------------------------------------------------
 namespace a2 {
-constexpr int out = 1, enable = 2, spread = 3, value_1 = 4, value_2 = 5, maxdiff_al = 6, in_1_flt = 7,
-              in_2_flt = 8, all_flt = 9, in_1 = 10, flt_1 = 11, disable_1 = 12, in_2 = 13, flt_2 = 14,
-              disable_2 = 15, normal_eq = 16, maxdiff_eq = 17, maxdiff_sp = 18, allfail_eq = 19, alm_dly = 20,
-              failonrate = 21, failratesp = 22, lo_sp = 23, hi_sp = 24, ovrd_lo = 25, ovrd_hi = 26, rst = 27,
-              lo_dly_1 = 28, hi_dly_1 = 29, lo_dly_2 = 30, hi_dly_2 = 31, dly_diff = 32, x0_1 = 33, x0_2 = 34,
-              x1_1 = 35, x1_2 = 36;
 
 const char* const k_modes[] = {"\"HSS\"", "\"LSS\"", "\"AVG\"", "\"MEDIAN\""};
 
@@ -38,14 +33,14 @@ struct input_fields {
 // Rate detection: a first-order filter of time constant 0.1 s in trapezoidal form;
 // tb4 is set when the magnitude of its rate exceeds the limit.
 void write_rate(FILE* o, block_rec& b, const input_fields& f) {
-    const bool_choice rate = decide_bool(b, failonrate);
+    const bool_choice rate = decide_bool(b, fld::A_2_RM::FAILONRATE);
     if (rate == bool_choice::never) {
         emit(o, "tb4 = FALSE;\n");
         return;
     }
     const std::string dt = rc_name(rg_period_s(b));
     const std::string c2 = rc_name(2.0);
-    if (rate == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, failonrate));
+    if (rate == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, fld::A_2_RM::FAILONRATE));
     emit(o, "   {\n");
     emit(o, "   tr2=REAL_MUL(\n");
     emit(o, "       REAL_SUB(REAL_ADD(%s,%s),REAL_MUL(%s,%s)),\n", txt(b, f.in), txt(b, f.x0), c2.c_str(),
@@ -56,7 +51,7 @@ void write_rate(FILE* o, block_rec& b, const input_fields& f) {
     emit(o, "   tr2 = REAL_DIV(tr2,%s);\n", dt.c_str());
     emit(o, "   if (REAL_LES(tr2,%s))\n", rc_name(0.0).c_str());
     emit(o, "      tr2 = REAL_NEG(tr2);\n");
-    emit(o, "   if (REAL_GTR(tr2,%s))\n", txt(b, failratesp));
+    emit(o, "   if (REAL_GTR(tr2,%s))\n", txt(b, fld::A_2_RM::FAILRATESP));
     emit(o, "      tb4 = TRUE;\n");
     emit(o, "   else\n");
     emit(o, "      tb4 = FALSE;\n");
@@ -74,8 +69,8 @@ void write_limit(FILE* o, block_rec& b, int in, int ovrd, const char* cmp, int s
     if (override_choice == bool_choice::at_run_time) emit(o, "   if (%s == FALSE)\n", txt(b, ovrd));
     emit(o, "      {\n");
     emit(o, "      tb5 = TRUE;\n");
-    if (has_delay(b, alm_dly)) {
-        emit(o, "      if (REAL_GEQ(%s,%s))\n", txt(b, dly), txt(b, alm_dly));
+    if (has_delay(b, fld::A_2_RM::ALM_DLY)) {
+        emit(o, "      if (REAL_GEQ(%s,%s))\n", txt(b, dly), txt(b, fld::A_2_RM::ALM_DLY));
         emit(o, "         %s = TRUE;\n", fault);
         emit(o, "      else\n");
         emit(o, "         %s = REAL_ADD(%s,%s);\n", txt(b, dly), txt(b, dly), rc_name(rg_period_s(b) * 1000.0).c_str());
@@ -93,8 +88,8 @@ void write_limit(FILE* o, block_rec& b, int in, int ovrd, const char* cmp, int s
 void write_input_checks(FILE* o, block_rec& b, const input_fields& f, const char* unusable) {
     write_rate(o, b, f);
     emit(o, "tb2 = tb3 = tb5 = %s;\n", txt(b, f.flt_out));
-    write_limit(o, b, f.in, ovrd_lo, "REAL_LES", lo_sp, f.lo_dly, "tb2");
-    write_limit(o, b, f.in, ovrd_hi, "REAL_GTR", hi_sp, f.hi_dly, "tb3");
+    write_limit(o, b, f.in, fld::A_2_RM::OVRD_LO, "REAL_LES", fld::A_2_RM::LO_SP, f.lo_dly, "tb2");
+    write_limit(o, b, f.in, fld::A_2_RM::OVRD_HI, "REAL_GTR", fld::A_2_RM::HI_SP, f.hi_dly, "tb3");
     emit(o, "%s = tb2 || tb3 || tb4 || %s;\n", unusable, txt(b, f.flt));
     emit(o, "if (%s == FALSE)\n", txt(b, f.disable));
     emit(o, "   %s = %s;\n", txt(b, f.flt_out), unusable);
@@ -104,10 +99,10 @@ void write_input_checks(FILE* o, block_rec& b, const input_fields& f, const char
 }
 
 void write_selection(FILE* o, block_rec& b, const std::string& mode) {
-    const char* out_ref = txt(b, out);
-    const char* i1 = txt(b, in_1);
-    const char* i2 = txt(b, in_2);
-    const char* af = txt(b, allfail_eq);
+    const char* out_ref = txt(b, fld::A_2_RM::A_2_RM);
+    const char* i1 = txt(b, fld::A_2_RM::IN_1);
+    const char* i2 = txt(b, fld::A_2_RM::IN_2);
+    const char* af = txt(b, fld::A_2_RM::ALLFAIL_EQ);
     if (mode == "\"HSS\"" || mode == "\"LSS\"") {
         emit(o, mode == "\"HSS\"" ? "   if (REAL_GTR(%s,%s))\n" : "   if (REAL_LES(%s,%s))\n", i1, i2);
         emit(o, "      %s = %s;\n", out_ref, i1);
@@ -144,14 +139,27 @@ void write_selection(FILE* o, block_rec& b, const std::string& mode) {
 }
 }  // namespace a2
 
+// A_3_RM and T3_SEQ share the record code and read their fields at the same positions.
+static_assert(fld::A_3_RM::A_3_RM == fld::T3_SEQ::T3_SEQ && fld::A_3_RM::IN_1 == fld::T3_SEQ::IN_1 &&
+              fld::A_3_RM::HW_FLT_1 == fld::T3_SEQ::HW_FLT_1 && fld::A_3_RM::DISABLE_1 == fld::T3_SEQ::DISABLE_1 &&
+              fld::A_3_RM::IN_2 == fld::T3_SEQ::IN_2 && fld::A_3_RM::HW_FLT_2 == fld::T3_SEQ::HW_FLT_2 &&
+              fld::A_3_RM::DISABLE_2 == fld::T3_SEQ::DISABLE_2 && fld::A_3_RM::IN_3 == fld::T3_SEQ::IN_3 &&
+              fld::A_3_RM::HW_FLT_3 == fld::T3_SEQ::HW_FLT_3 && fld::A_3_RM::DISABLE_3 == fld::T3_SEQ::DISABLE_3 &&
+              fld::A_3_RM::ALLGOOD_EQ == fld::T3_SEQ::ALLGOOD_EQ &&
+              fld::A_3_RM::MAXDIFF_SP == fld::T3_SEQ::MAXDIFF_SP && fld::A_3_RM::ALM_DLY == fld::T3_SEQ::ALM_DLY &&
+              fld::A_3_RM::MAXDIFF2EQ == fld::T3_SEQ::MAXDIFF2EQ &&
+              fld::A_3_RM::MAXDIFF3EQ == fld::T3_SEQ::MAXDIFF3EQ &&
+              fld::A_3_RM::TWOGOOD_EQ == fld::T3_SEQ::TWOGOOD_EQ && fld::A_3_RM::SPREAD == fld::T3_SEQ::SPREAD &&
+              fld::A_3_RM::VALUE_1 == fld::T3_SEQ::VALUE_1 && fld::A_3_RM::MAXDIFF_1 == fld::T3_SEQ::MAXDIFF_1 &&
+              fld::A_3_RM::VALUE_2 == fld::T3_SEQ::VALUE_2 && fld::A_3_RM::MAXDIFF_2 == fld::T3_SEQ::MAXDIFF_2 &&
+              fld::A_3_RM::VALUE_3 == fld::T3_SEQ::VALUE_3 && fld::A_3_RM::MAXDIFF_3 == fld::T3_SEQ::MAXDIFF_3 &&
+              fld::A_3_RM::MAXDIFF_AL == fld::T3_SEQ::MAXDIFF_AL && fld::A_3_RM::ALL_FLT == fld::T3_SEQ::ALL_FLT &&
+              fld::A_3_RM::NUM_GOOD == fld::T3_SEQ::NUM_GOOD && fld::A_3_RM::TEMP_TIME1 == fld::T3_SEQ::TEMP_TIME1 &&
+              fld::A_3_RM::TEMP_TIME2 == fld::T3_SEQ::TEMP_TIME2 && fld::A_3_RM::TEMP_TIME3 == fld::T3_SEQ::TEMP_TIME3);
+
 // ---- Three-input managers: A_3_RM and T3_SEQ share their field positions --------
 namespace rm3 {
-// The whole field layout; not every position is read by name.
-[[maybe_unused]] constexpr int out = 1, enable = 2, allgood_eq = 12, maxdiff_sp = 13, alm_dly = 14, maxdiff2eq = 15,
-              maxdiff3eq = 16, twogood_eq = 17, allfail_eq = 18, spread = 19, rst = 29;
-constexpr int in[3] = {3, 6, 9};
-[[maybe_unused]] constexpr int hw_flt[3] = {4, 7, 10};
-[[maybe_unused]] constexpr int disable[3] = {5, 8, 11};
+constexpr int in[3] = {fld::A_3_RM::IN_1, fld::A_3_RM::IN_2, fld::A_3_RM::IN_3};
 
 // Pointer members bound at start-up, in their order.
 struct pointer_line {
@@ -159,19 +167,23 @@ struct pointer_line {
     int pos;
 };
 constexpr pointer_line k_pointers[] = {
-    {"%s_vars.output    =&%s;\n", 1},      {"%s_vars.dis_value1=&%s;\n", 20}, {"%s_vars.dis_value2=&%s;\n", 22},
-    {"%s_vars.dis_value3=&%s;\n", 24},     {"%s_vars.spread    =&%s;\n", 19}, {"%s_vars.maxdiff_al=&%s;\n", 26},
-    {"%s_vars.all_flt   =&%s;\n", 27},     {"%s_vars.maxdiff_1 =&%s;\n", 21}, {"%s_vars.maxdiff_2 =&%s;\n", 23},
-    {"%s_vars.maxdiff_3 =&%s;\n", 25},     {"%s_vars.num_good  =&%s;\n", 28}, {"%s_vars.temptime1 =&%s;\n", 31},
-    {"%s_vars.temptime2 =&%s;\n", 32},     {"%s_vars.temptime3 =&%s;\n", 33},
+    {"%s_vars.output    =&%s;\n", fld::A_3_RM::A_3_RM},     {"%s_vars.dis_value1=&%s;\n", fld::A_3_RM::VALUE_1},
+    {"%s_vars.dis_value2=&%s;\n", fld::A_3_RM::VALUE_2},    {"%s_vars.dis_value3=&%s;\n", fld::A_3_RM::VALUE_3},
+    {"%s_vars.spread    =&%s;\n", fld::A_3_RM::SPREAD},     {"%s_vars.maxdiff_al=&%s;\n", fld::A_3_RM::MAXDIFF_AL},
+    {"%s_vars.all_flt   =&%s;\n", fld::A_3_RM::ALL_FLT},    {"%s_vars.maxdiff_1 =&%s;\n", fld::A_3_RM::MAXDIFF_1},
+    {"%s_vars.maxdiff_2 =&%s;\n", fld::A_3_RM::MAXDIFF_2},  {"%s_vars.maxdiff_3 =&%s;\n", fld::A_3_RM::MAXDIFF_3},
+    {"%s_vars.num_good  =&%s;\n", fld::A_3_RM::NUM_GOOD},   {"%s_vars.temptime1 =&%s;\n", fld::A_3_RM::TEMP_TIME1},
+    {"%s_vars.temptime2 =&%s;\n", fld::A_3_RM::TEMP_TIME2}, {"%s_vars.temptime3 =&%s;\n", fld::A_3_RM::TEMP_TIME3},
 };
 
 // Scalar members up to TWOGOOD_EQ, in their order.
 constexpr pointer_line k_scalars[] = {
-    {"%s_vars.disable1=%s;\n", 5},    {"%s_vars.disable2=%s;\n", 8},    {"%s_vars.disable3=%s;\n", 11},
-    {"%s_vars.hw_flt_1=%s;\n", 4},    {"%s_vars.hw_flt_2=%s;\n", 7},    {"%s_vars.hw_flt_3=%s;\n", 10},
-    {"%s_vars.maxdiff_sp=%s;\n", 13}, {"%s_vars.alm_dly=%s;\n", 14},    {"%s_vars.allgood_eq=%s;\n", 12},
-    {"%s_vars.maxdiff2eq=%s;\n", 15}, {"%s_vars.maxdiff3eq=%s;\n", 16}, {"%s_vars.twogood_eq=%s;\n", 17},
+    {"%s_vars.disable1=%s;\n", fld::A_3_RM::DISABLE_1},    {"%s_vars.disable2=%s;\n", fld::A_3_RM::DISABLE_2},
+    {"%s_vars.disable3=%s;\n", fld::A_3_RM::DISABLE_3},    {"%s_vars.hw_flt_1=%s;\n", fld::A_3_RM::HW_FLT_1},
+    {"%s_vars.hw_flt_2=%s;\n", fld::A_3_RM::HW_FLT_2},     {"%s_vars.hw_flt_3=%s;\n", fld::A_3_RM::HW_FLT_3},
+    {"%s_vars.maxdiff_sp=%s;\n", fld::A_3_RM::MAXDIFF_SP}, {"%s_vars.alm_dly=%s;\n", fld::A_3_RM::ALM_DLY},
+    {"%s_vars.allgood_eq=%s;\n", fld::A_3_RM::ALLGOOD_EQ}, {"%s_vars.maxdiff2eq=%s;\n", fld::A_3_RM::MAXDIFF2EQ},
+    {"%s_vars.maxdiff3eq=%s;\n", fld::A_3_RM::MAXDIFF3EQ}, {"%s_vars.twogood_eq=%s;\n", fld::A_3_RM::TWOGOOD_EQ},
 };
 constexpr const char* k_allfail = "%s_vars.allfail_eq=%s;\n";
 constexpr const char* k_reset = "%s_vars.reset     =%s;\n";
@@ -211,58 +223,67 @@ void write_time_member(FILE* o, block_rec& b, const char* connected_format, cons
 
 int gen_a_2_rm(block_rec& b) {
     using namespace a2;
-    if (!known_mode(gen_text(b, normal_eq))) refuse_choice(b, normal_eq, "NORMAL_EQ");
-    if (!known_mode(gen_text(b, maxdiff_eq))) refuse_choice(b, maxdiff_eq, "MAXDIFF_EQ");
+    if (!known_mode(gen_text(b, fld::A_2_RM::NORMAL_EQ))) refuse_choice(b, fld::A_2_RM::NORMAL_EQ, "NORMAL_EQ");
+    if (!known_mode(gen_text(b, fld::A_2_RM::MAXDIFF_EQ))) refuse_choice(b, fld::A_2_RM::MAXDIFF_EQ, "MAXDIFF_EQ");
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, enable);
+    const enable_state en = begin_enable(o, b, fld::A_2_RM::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const std::string c0 = rc_name(0.0);
 
     // Reset of the latched outputs; the delay accumulators keep counting.
-    const bool_choice reset = decide_bool(b, rst);
-    if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, rst));
+    const bool_choice reset = decide_bool(b, fld::A_2_RM::RST);
+    if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, fld::A_2_RM::RST));
     if (reset != bool_choice::never) {
         emit(o, "   {\n");
-        for (int pos : {maxdiff_al, in_1_flt, in_2_flt, all_flt}) emit(o, "   %s = FALSE;\n", txt(b, pos));
+        for (int pos : {fld::A_2_RM::MAXDIFF_AL, fld::A_2_RM::IN_1_FLT, fld::A_2_RM::IN_2_FLT, fld::A_2_RM::ALL_FLT})
+            emit(o, "   %s = FALSE;\n", txt(b, pos));
         emit(o, "   }\n");
     }
 
     // Input 1: tb1 unusable, ti1 failed or out of limits.
-    write_input_checks(o, b, {in_1, x0_1, x1_1, in_1_flt, lo_dly_1, hi_dly_1, flt_1, disable_1, value_1}, "tb1");
+    write_input_checks(
+        o, b,
+        {fld::A_2_RM::IN_1, fld::A_2_RM::X0_1, fld::A_2_RM::X1_1, fld::A_2_RM::IN_1_FLT, fld::A_2_RM::LO_DLY_1,
+         fld::A_2_RM::HI_DLY_1, fld::A_2_RM::FLT_1, fld::A_2_RM::DISABLE_1, fld::A_2_RM::VALUE_1},
+        "tb1");
     emit(o, "ti1 = (int)tb1 || tb5;\n");
-    emit(o, "tb1 = tb1 || tb5 || %s;\n", txt(b, disable_1));
+    emit(o, "tb1 = tb1 || tb5 || %s;\n", txt(b, fld::A_2_RM::DISABLE_1));
 
     // Input 2, held in tb2.
-    write_input_checks(o, b, {in_2, x0_2, x1_2, in_2_flt, lo_dly_2, hi_dly_2, flt_2, disable_2, value_2}, "tb2");
+    write_input_checks(
+        o, b,
+        {fld::A_2_RM::IN_2, fld::A_2_RM::X0_2, fld::A_2_RM::X1_2, fld::A_2_RM::IN_2_FLT, fld::A_2_RM::LO_DLY_2,
+         fld::A_2_RM::HI_DLY_2, fld::A_2_RM::FLT_2, fld::A_2_RM::DISABLE_2, fld::A_2_RM::VALUE_2},
+        "tb2");
     emit(o, "if (ti1==TRUE && (tb2==TRUE || tb5))\n");
-    emit(o, "   if((%s == FALSE) || (%s == FALSE))\n", txt(b, disable_1), txt(b, disable_2));
-    emit(o, "      %s = TRUE;\n", txt(b, all_flt));
-    emit(o, "tb2 = tb2 || tb5 || %s;\n", txt(b, disable_2));
+    emit(o, "   if((%s == FALSE) || (%s == FALSE))\n", txt(b, fld::A_2_RM::DISABLE_1), txt(b, fld::A_2_RM::DISABLE_2));
+    emit(o, "      %s = TRUE;\n", txt(b, fld::A_2_RM::ALL_FLT));
+    emit(o, "tb2 = tb2 || tb5 || %s;\n", txt(b, fld::A_2_RM::DISABLE_2));
 
     // Difference of the two inputs; no alarm while either override is on.
-    emit(o, "tr1=REAL_SUB(%s,%s);\n", txt(b, in_1), txt(b, in_2));
+    emit(o, "tr1=REAL_SUB(%s,%s);\n", txt(b, fld::A_2_RM::IN_1), txt(b, fld::A_2_RM::IN_2));
     emit(o, "if (REAL_LES(tr1,%s))\n", c0.c_str());
     emit(o, "   tr1 = REAL_NEG(tr1);\n");
-    emit(o, "tb3=%s;\n", txt(b, ovrd_lo));
-    emit(o, "tb4=%s;\n", txt(b, ovrd_hi));
+    emit(o, "tb3=%s;\n", txt(b, fld::A_2_RM::OVRD_LO));
+    emit(o, "tb4=%s;\n", txt(b, fld::A_2_RM::OVRD_HI));
     emit(o, "tb5=tb3||tb4;\n");
     emit(o, "tb3=tb4=FALSE;\n");
-    emit(o, "if(tb1==FALSE && tb2==FALSE && REAL_GTR(tr1,%s) && tb5==FALSE)\n", txt(b, maxdiff_sp));
+    emit(o, "if(tb1==FALSE && tb2==FALSE && REAL_GTR(tr1,%s) && tb5==FALSE)\n", txt(b, fld::A_2_RM::MAXDIFF_SP));
     emit(o, "   {\n");
     emit(o, "   tb3 = TRUE;\n");
-    if (has_delay(b, alm_dly)) {
-        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, dly_diff), txt(b, alm_dly));
-        emit(o, "      %s = TRUE;\n", txt(b, maxdiff_al));
+    if (has_delay(b, fld::A_2_RM::ALM_DLY)) {
+        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, fld::A_2_RM::DLY_DIFF), txt(b, fld::A_2_RM::ALM_DLY));
+        emit(o, "      %s = TRUE;\n", txt(b, fld::A_2_RM::MAXDIFF_AL));
         emit(o, "   else\n");
-        emit(o, "      %s = REAL_ADD(%s,%s);\n", txt(b, dly_diff), txt(b, dly_diff),
+        emit(o, "      %s = REAL_ADD(%s,%s);\n", txt(b, fld::A_2_RM::DLY_DIFF), txt(b, fld::A_2_RM::DLY_DIFF),
              rc_name(rg_period_s(b) * 1000.0).c_str());
     } else {
-        emit(o, "   %s = TRUE;\n", txt(b, maxdiff_al));
+        emit(o, "   %s = TRUE;\n", txt(b, fld::A_2_RM::MAXDIFF_AL));
     }
     emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", txt(b, dly_diff), c0.c_str());
+    emit(o, "   %s = %s;\n", txt(b, fld::A_2_RM::DLY_DIFF), c0.c_str());
     emit(o, "   tb3 = FALSE;\n");
     emit(o, "   }\n");
 
@@ -270,53 +291,52 @@ int gen_a_2_rm(block_rec& b) {
     auto pass_through = [&](const char* test, int source) {
         emit(o, "%s", test);
         emit(o, "   {\n");
-        emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
-        emit(o, "   %s = %s;\n", txt(b, out), txt(b, source));
+        emit(o, "   %s = %s;\n", txt(b, fld::A_2_RM::SPREAD), c0.c_str());
+        emit(o, "   %s = %s;\n", txt(b, fld::A_2_RM::A_2_RM), txt(b, source));
         emit(o, "   }\n");
     };
-    emit(o, "if (tb1==FALSE && tb2==FALSE && tb3==FALSE && %s==FALSE)\n", txt(b, maxdiff_al));
+    emit(o, "if (tb1==FALSE && tb2==FALSE && tb3==FALSE && %s==FALSE)\n", txt(b, fld::A_2_RM::MAXDIFF_AL));
     emit(o, "   { /* all OK */\n");
-    emit(o, "   %s = tr1;\n", txt(b, spread));
-    write_selection(o, b, gen_text(b, normal_eq));
+    emit(o, "   %s = tr1;\n", txt(b, fld::A_2_RM::SPREAD));
+    write_selection(o, b, gen_text(b, fld::A_2_RM::NORMAL_EQ));
     emit(o, "   }\n");
-    pass_through("else if (tb1==FALSE && tb2==TRUE)\n", in_1);
-    pass_through("else if (tb1==TRUE && tb2==FALSE)\n", in_2);
+    pass_through("else if (tb1==FALSE && tb2==TRUE)\n", fld::A_2_RM::IN_1);
+    pass_through("else if (tb1==TRUE && tb2==FALSE)\n", fld::A_2_RM::IN_2);
     emit(o, "else if ( (tb1==FALSE && tb2==FALSE && tb3==TRUE) ||\n");
-    emit(o, "         (%s==TRUE && tb1==FALSE && tb2==FALSE) )\n", txt(b, maxdiff_al));
+    emit(o, "         (%s==TRUE && tb1==FALSE && tb2==FALSE) )\n", txt(b, fld::A_2_RM::MAXDIFF_AL));
     emit(o, "   { /* in1 & in2 OK, MAX_DIF alarm */\n");
-    emit(o, "   %s = %s;\n", txt(b, spread), c0.c_str());
-    write_selection(o, b, gen_text(b, maxdiff_eq));
+    emit(o, "   %s = %s;\n", txt(b, fld::A_2_RM::SPREAD), c0.c_str());
+    write_selection(o, b, gen_text(b, fld::A_2_RM::MAXDIFF_EQ));
     emit(o, "   }\n");
-    pass_through("else\n", allfail_eq);
+    pass_through("else\n", fld::A_2_RM::ALLFAIL_EQ);
     end_enable(o, en);
     return 0;
 }
 
 int gen_b_2_rm(block_rec& b) {
-    constexpr int enable = 1, in_1 = 2, in_2 = 3, dflt = 4, out = 5, dly_time = 6, temp_time = 7, alm = 8;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, enable);
+    const enable_state en = begin_enable(o, b, fld::B_2_RM::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const bool delay = has_delay(b, dly_time);
-    emit(o, "if (%s == %s)\n", txt(b, in_1), txt(b, in_2));
+    const bool delay = has_delay(b, fld::B_2_RM::DLY_TIME);
+    emit(o, "if (%s == %s)\n", txt(b, fld::B_2_RM::IN_1), txt(b, fld::B_2_RM::IN_2));
     emit(o, "{\n");
-    emit(o, "   %s = %s;\n", txt(b, out), txt(b, in_1));
-    emit(o, "   %s = FALSE;\n", txt(b, alm));
-    if (delay) emit(o, "   %s = %s;\n", txt(b, temp_time), rc_name(0.0).c_str());
+    emit(o, "   %s = %s;\n", txt(b, fld::B_2_RM::B_2_RM), txt(b, fld::B_2_RM::IN_1));
+    emit(o, "   %s = FALSE;\n", txt(b, fld::B_2_RM::ALM));
+    if (delay) emit(o, "   %s = %s;\n", txt(b, fld::B_2_RM::TEMP_TIME), rc_name(0.0).c_str());
     emit(o, "}\n");
     emit(o, "else\n");
     emit(o, "{\n");
-    emit(o, "   %s = %s;\n", txt(b, out), txt(b, dflt));
+    emit(o, "   %s = %s;\n", txt(b, fld::B_2_RM::B_2_RM), txt(b, fld::B_2_RM::DFLT));
     if (delay) {
-        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, temp_time), txt(b, dly_time));
+        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, fld::B_2_RM::TEMP_TIME), txt(b, fld::B_2_RM::DLY_TIME));
         emit(o, "      {\n");
     }
-    emit(o, "      %s = TRUE;\n", txt(b, alm));
+    emit(o, "      %s = TRUE;\n", txt(b, fld::B_2_RM::ALM));
     if (delay) {
         emit(o, "            }\n");
         emit(o, "         else\n");
         emit(o, "            {\n");
-        emit(o, "            %s = REAL_ADD(%s,%s);\n", txt(b, temp_time), txt(b, temp_time),
+        emit(o, "            %s = REAL_ADD(%s,%s);\n", txt(b, fld::B_2_RM::TEMP_TIME), txt(b, fld::B_2_RM::TEMP_TIME),
              rc_name(rg_period_s(b)).c_str());
         emit(o, "            }\n");
     }
@@ -326,17 +346,16 @@ int gen_b_2_rm(block_rec& b) {
 }
 
 int gen_b_3_rm(block_rec& b) {
-    constexpr int enable = 1, out = 8, rst = 12, dflt = 14, dly_time = 15, num_good = 16;
-    constexpr int in[3] = {2, 4, 6};
-    constexpr int ovrd[3] = {3, 5, 7};
-    constexpr int flt[3] = {9, 10, 11};
-    constexpr int temp_time[3] = {17, 18, 19};
+    constexpr int in[3] = {fld::B_3_RM::IN_1, fld::B_3_RM::IN_2, fld::B_3_RM::IN_3};
+    constexpr int ovrd[3] = {fld::B_3_RM::OVRD_1, fld::B_3_RM::OVRD_2, fld::B_3_RM::OVRD_3};
+    constexpr int flt[3] = {fld::B_3_RM::FLT_1, fld::B_3_RM::FLT_2, fld::B_3_RM::FLT_3};
+    constexpr int temp_time[3] = {fld::B_3_RM::TEMP_TIME1, fld::B_3_RM::TEMP_TIME2, fld::B_3_RM::TEMP_TIME3};
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, enable);
+    const enable_state en = begin_enable(o, b, fld::B_3_RM::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
 
-    const bool_choice reset = decide_bool(b, rst);
-    if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, rst));
+    const bool_choice reset = decide_bool(b, fld::B_3_RM::RST);
+    if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, fld::B_3_RM::RST));
     if (reset != bool_choice::never)
         emit(o, "   %s = %s = %s = FALSE;\n", txt(b, flt[0]), txt(b, flt[1]), txt(b, flt[2]));
 
@@ -350,7 +369,7 @@ int gen_b_3_rm(block_rec& b) {
         emit(o, "   ti1+=%d;\n", 1 << i);
     }
 
-    const char* out_ref = txt(b, out);
+    const char* out_ref = txt(b, fld::B_3_RM::B_3_RM);
     emit(o, "switch(ti1)\n");
     emit(o, "   {\n");
     struct case_row {
@@ -374,7 +393,7 @@ int gen_b_3_rm(block_rec& b) {
         emit(o, "   case %d:  /* %s */\n", k, r.comment);
         emit(o, "      {\n");
         if (k == 0) {
-            emit(o, "      %s = %s;\n", out_ref, txt(b, dflt));
+            emit(o, "      %s = %s;\n", out_ref, txt(b, fld::B_3_RM::DFLT));
         } else if (k == 7) {
             emit(o, "      ti2 = 0;\n");
             for (int i = 0; i < 3; ++i) {
@@ -391,9 +410,9 @@ int gen_b_3_rm(block_rec& b) {
             emit(o, "      if (%s == %s)\n", txt(b, in[r.a]), txt(b, in[r.c]));
             emit(o, "         %s = %s;\n", out_ref, txt(b, in[r.a]));
             emit(o, "      else\n");
-            emit(o, "         %s = %s;\n", out_ref, txt(b, dflt));
+            emit(o, "         %s = %s;\n", out_ref, txt(b, fld::B_3_RM::DFLT));
         }
-        emit(o, "      %s = %d;\n", txt(b, num_good), r.good);
+        emit(o, "      %s = %d;\n", txt(b, fld::B_3_RM::NUM_GOOD), r.good);
         emit(o, "      break;\n");
         emit(o, "      }\n");
     }
@@ -408,7 +427,7 @@ int gen_b_3_rm(block_rec& b) {
         emit(o, "   {\n");
         emit(o, "   if (%s != %s)\n", txt(b, in[i]), out_ref);
         emit(o, "      {\n");
-        emit(o, "      if (REAL_GEQ(%s,%s))\n", txt(b, temp_time[i]), txt(b, dly_time));
+        emit(o, "      if (REAL_GEQ(%s,%s))\n", txt(b, temp_time[i]), txt(b, fld::B_3_RM::DLY_TIME));
         emit(o, "         %s = TRUE;\n", txt(b, flt[i]));
         emit(o, "      else\n");
         emit(o, "         %s = REAL_ADD(%s,%s);\n", txt(b, temp_time[i]), txt(b, temp_time[i]),
@@ -429,7 +448,7 @@ int gen_b_3_rm(block_rec& b) {
 int gen_a_3_rm(block_rec& b) {
     using namespace rm3;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, enable);
+    const enable_state en = begin_enable(o, b, fld::A_3_RM::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     write_declarations(b, "a_3_rm");
     const char* v = block_cname(b).c_str();
@@ -438,8 +457,8 @@ int gen_a_3_rm(block_rec& b) {
     emit(o, "%s_vars.value3     =%s;\n", v, txt(b, in[2]));
     FILE* rtx = output_streams.tmp_rtx;
     for (const pointer_line& s : k_scalars) write_scalar(o, rtx, b, s.format, s.pos);
-    write_scalar(o, rtx, b, k_allfail, allfail_eq);
-    write_scalar(o, rtx, b, k_reset, rst);
+    write_scalar(o, rtx, b, k_allfail, fld::A_3_RM::ALLFAIL_EQ);
+    write_scalar(o, rtx, b, k_reset, fld::A_3_RM::RST);
     write_bindings(b);
     emit(o, "a_3_rm(&%s_vars);\n", v);
     end_enable(o, en);
@@ -449,7 +468,7 @@ int gen_a_3_rm(block_rec& b) {
 int gen_t3_seq(block_rec& b) {
     using namespace rm3;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, enable);
+    const enable_state en = begin_enable(o, b, fld::T3_SEQ::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     write_declarations(b, "t3_seq");
     const char* v = block_cname(b).c_str();
@@ -458,17 +477,17 @@ int gen_t3_seq(block_rec& b) {
     write_time_member(o, b, "%s_vars.value3     =%s;\n", "value3", in[2]);
     FILE* init = output_streams.tmp_init;
     for (const pointer_line& s : k_scalars) {
-        if (s.pos == maxdiff_sp && !is_connected(b, maxdiff_sp)) {
+        if (s.pos == fld::T3_SEQ::MAXDIFF_SP && !is_connected(b, fld::T3_SEQ::MAXDIFF_SP)) {
             // A constant difference is milliseconds, split into the time's members.
-            const time_split t = split_ms(time_text_ms(gen_text(b, maxdiff_sp)));
+            const time_split t = split_ms(time_text_ms(gen_text(b, fld::T3_SEQ::MAXDIFF_SP)));
             emit(init, "(%s_vars.maxdiff_sp).sec=%ld;\n", v, t.sec);
             emit(init, "(%s_vars.maxdiff_sp).Usec=%ld;\n", v, t.usec);
             continue;
         }
         write_scalar(o, init, b, s.format, s.pos);
     }
-    write_time_member(o, b, k_allfail, "allfail_eq", allfail_eq);
-    write_scalar(o, init, b, k_reset, rst);
+    write_time_member(o, b, k_allfail, "allfail_eq", fld::T3_SEQ::ALLFAIL_EQ);
+    write_scalar(o, init, b, k_reset, fld::T3_SEQ::RST);
     write_bindings(b);
     emit(o, "t3_seq(&%s_vars);\n", v);
     end_enable(o, en);

@@ -10,6 +10,7 @@
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
@@ -33,65 +34,57 @@ void require_instances(block_rec& b, int pos) {
     coder_exit(2);
 }
 
-// ---- SFC_STEP ---------------------------------------------------------------------
-namespace step {
-constexpr int active = 2, active_time = 3, init = 4, transitions = 6, stays_active = 7;
-constexpr int t_cond = 0, tran = 1;  // members of a transition instance
-}  // namespace step
-
 // ---- B_ACTION ---------------------------------------------------------------------
 namespace act {
-constexpr int out = 1, act_out = 2, e_time = 3, r_time = 4, d_time = 5, t_mr1 = 7, t_mr2 = 8, enable = 11,
-              act_q = 12, inputs = 13, resets = 14;
 
-// One logical OR of every instance of a one-member group into a task temporary.
-void write_sum(FILE* o, block_rec& b, const char* temp, int group) {
+// One logical OR of the member of every instance of a group into a task temporary.
+void write_sum(FILE* o, block_rec& b, const char* temp, int group, int member) {
     const int n = group_instance_count(b, group);
-    emit(o, "         %s = %s", temp, group_member(b, group, 0, 0).value.c_str());
-    for (int i = 1; i < n; ++i) emit(o, " || %s", group_member(b, group, i, 0).value.c_str());
+    emit(o, "         %s = %s", temp, group_member(b, group, 0, member).value.c_str());
+    for (int i = 1; i < n; ++i) emit(o, " || %s", group_member(b, group, i, member).value.c_str());
     emit(o, ";\n");
 }
 
 // T_MR2 set by an action input, cleared by a reset (the reset wins).
 void write_store(FILE* o, block_rec& b) {
     emit(o, "         if (tb2 == TRUE)\n");
-    emit(o, "            %s = FALSE;\n", txt(b, t_mr2));
+    emit(o, "            %s = FALSE;\n", txt(b, fld::B_ACTION::T_MR2));
     emit(o, "         else if (tb1 == TRUE)\n");
-    emit(o, "            %s = TRUE;\n", txt(b, t_mr2));
+    emit(o, "            %s = TRUE;\n", txt(b, fld::B_ACTION::T_MR2));
 }
 
 // E_TIME runs while the condition holds and sets T_MR1 once it has reached D_TIME;
 // it is limited to D_TIME, so R_TIME never goes below zero.
 void write_timer(FILE* o, block_rec& b, bool under_store) {
     if (under_store)
-        emit(o, "         if (%s == TRUE)\n", txt(b, t_mr2));
+        emit(o, "         if (%s == TRUE)\n", txt(b, fld::B_ACTION::T_MR2));
     else
         emit(o, "         if ((tb1 == TRUE) && (tb2 == FALSE))\n");
-    const char* e = txt(b, e_time);
-    const char* d = txt(b, d_time);
+    const char* e = txt(b, fld::B_ACTION::E_TIME);
+    const char* d = txt(b, fld::B_ACTION::D_TIME);
     emit(o, "            {\n");
     emit(o, "            if (REAL_GEQ(%s,%s))\n", e, d);
-    emit(o, "               %s = TRUE;\n", txt(b, t_mr1));
+    emit(o, "               %s = TRUE;\n", txt(b, fld::B_ACTION::T_MR1));
     emit(o, "            else\n");
     emit(o, "               %s=REAL_ADD(%s,%s);\n", e, e, rc_name(rg_period_s(b)).c_str());
     emit(o, "            }\n");
     emit(o, "         else\n");
     emit(o, "            {\n");
-    emit(o, "            %s = FALSE;\n", txt(b, t_mr1));
+    emit(o, "            %s = FALSE;\n", txt(b, fld::B_ACTION::T_MR1));
     emit(o, "            %s = %s;\n", e, rc_name(0.0).c_str());
     emit(o, "            }\n");
     emit(o, "         if (REAL_GTR(%s,%s))\n", e, d);
     emit(o, "            %s = %s;\n", e, d);
-    emit(o, "         %s = REAL_SUB(%s,%s);\n", txt(b, r_time), d, e);
+    emit(o, "         %s = REAL_SUB(%s,%s);\n", txt(b, fld::B_ACTION::R_TIME), d, e);
 }
 
 // The code of qualifier q (1 to 8), after the two sums.
 void write_qualifier(FILE* o, block_rec& b, int q) {
-    write_sum(o, b, "tb1", inputs);
-    write_sum(o, b, "tb2", resets);
-    const char* y = txt(b, out);
-    const char* mr1 = txt(b, t_mr1);
-    const char* mr2 = txt(b, t_mr2);
+    write_sum(o, b, "tb1", fld::B_ACTION::RPTin, fld::B_ACTION::RPTin_m::IN_);
+    write_sum(o, b, "tb2", fld::B_ACTION::RPTrst, fld::B_ACTION::RPTrst_m::RST_);
+    const char* y = txt(b, fld::B_ACTION::B_ACTION);
+    const char* mr1 = txt(b, fld::B_ACTION::T_MR1);
+    const char* mr2 = txt(b, fld::B_ACTION::T_MR2);
     switch (q) {
     case 1:  // N
         emit(o, "         %s = tb1 && !tb2;\n", y);
@@ -149,45 +142,48 @@ int constant_qualifier(const std::string& text) {
 }  // namespace
 
 int gen_sfc_step(block_rec& b) {
-    using namespace step;
-    const std::string& init_text = gen_text(b, init);
+    const std::string& init_text = gen_text(b, fld::SFC_STEP::INIT);
     const bool starts_active = same_text_nocase(init_text, "\"ACTIVE\"");
     if (!starts_active && !init_text.empty() && !same_text_nocase(init_text, "\"INACTIVE\""))
-        refuse_choice(b, init, "INIT");
-    require_instances(b, transitions);
+        refuse_choice(b, fld::SFC_STEP::INIT, "INIT");
+    require_instances(b, fld::SFC_STEP::RPTt);
 
-    const char* s = txt(b, active);
-    const char* stay = txt(b, stays_active);
+    const char* s = txt(b, fld::SFC_STEP::SFC_STEP);
+    const char* stay = txt(b, fld::SFC_STEP::TRAN_INT);
     emit(output_streams.tmp_init, starts_active ? "   %s = TRUE;\n" : "   %s = FALSE;\n", s);
 
     FILE* o = block_stream();
-    const int n = group_instance_count(b, transitions);
+    const int n = group_instance_count(b, fld::SFC_STEP::RPTt);
     emit(o, "   if (%s == TRUE)\n", s);
     emit(o, "      {\n");
     // The first true condition in instance order wins: exactly one output is TRUE.
     for (int j = 0; j < n; ++j) {
         emit(o, j == 0 ? "      if (%s == TRUE)\n" : "      else if (%s == TRUE)\n",
-             group_member(b, transitions, j, t_cond).value.c_str());
+             group_member(b, fld::SFC_STEP::RPTt, j, fld::SFC_STEP::RPTt_m::T_COND_).value.c_str());
         emit(o, "         {\n");
         emit(o, "         %s = FALSE;\n", stay);
         for (int k = 0; k < n; ++k)
             emit(o, k == j ? "         %s = TRUE;\n" : "         %s = FALSE;\n",
-                 group_member(b, transitions, k, tran).value.c_str());
+                 group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
         emit(o, "         }\n");
     }
     emit(o, "      else\n");
     emit(o, "         {\n");
     emit(o, "         %s = TRUE;\n", stay);
-    for (int k = 0; k < n; ++k) emit(o, "         %s = FALSE;\n", group_member(b, transitions, k, tran).value.c_str());
+    for (int k = 0; k < n; ++k)
+        emit(o, "         %s = FALSE;\n",
+             group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
     emit(o, "         }\n");
     emit(o, "      }\n");
     emit(o, "   else\n");
     emit(o, "      {\n");
     emit(o, "      %s = FALSE;\n", stay);
-    for (int k = 0; k < n; ++k) emit(o, "      %s = FALSE;\n", group_member(b, transitions, k, tran).value.c_str());
+    for (int k = 0; k < n; ++k)
+        emit(o, "      %s = FALSE;\n",
+             group_member(b, fld::SFC_STEP::RPTt, k, fld::SFC_STEP::RPTt_m::TRAN_).value.c_str());
     emit(o, "      }\n");
 
-    const char* t = txt(b, active_time);
+    const char* t = txt(b, fld::SFC_STEP::ACTIVETIME);
     emit(o, "   /* Update ACTIVETIME output */\n");
     emit(o, "   if(%s == TRUE)\n", s);
     emit(o, "      %s = REAL_ADD(%s,%s);\n", t, t, rc_name(rg_period_s(b)).c_str());
@@ -199,20 +195,20 @@ int gen_sfc_step(block_rec& b) {
 
 int gen_b_action(block_rec& b) {
     using namespace act;
-    if (decide_bool(b, enable) == bool_choice::never) return 0;  // disabled: no code at all
-    require_instances(b, inputs);
-    require_instances(b, resets);
+    if (decide_bool(b, fld::B_ACTION::B_ENABLE) == bool_choice::never) return 0;  // disabled: no code at all
+    require_instances(b, fld::B_ACTION::RPTin);
+    require_instances(b, fld::B_ACTION::RPTrst);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, enable);
-    const char* ao = txt(b, act_out);
-    if (!is_connected(b, act_q)) {
-        const int q = constant_qualifier(gen_text(b, act_q));
+    const enable_state en = begin_enable(o, b, fld::B_ACTION::B_ENABLE);
+    const char* ao = txt(b, fld::B_ACTION::ACT_OUT);
+    if (!is_connected(b, fld::B_ACTION::ACT_Q)) {
+        const int q = constant_qualifier(gen_text(b, fld::B_ACTION::ACT_Q));
         emit(o, "%s = %d;\n", ao, q);
         if (q >= 1 && q <= 8) write_qualifier(o, b, q);
     } else {
         // All cases share the timers and the stored state, so a change of qualifier
         // at run time goes on from the state the previous one left.
-        emit(o, "   switch(%s)\n", txt(b, act_q));
+        emit(o, "   switch(%s)\n", txt(b, fld::B_ACTION::ACT_Q));
         emit(o, "      {\n");
         for (int q = 1; q <= 8; ++q) {
             emit(o, "      case %d:\n", q);

@@ -5,36 +5,41 @@
 #include "blocks/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
+#include "template_fields.h"
 
 namespace {
 const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
 
-// ---- Names: the output copies IN ----
-constexpr int k_name_out = 1, k_name_in = 2;
+// A_NAME, B_NAME and I_NAME share one generator and read their fields at the same positions.
+static_assert(fld::A_NAME::A_NAME == fld::B_NAME::B_NAME && fld::A_NAME::IN == fld::B_NAME::IN);
+static_assert(fld::A_NAME::A_NAME == fld::I_NAME::I_NAME && fld::A_NAME::IN == fld::I_NAME::IN);
 
 int gen_name(block_rec& block) {
-    emit(block_stream(), "%s = %s;\n", txt(block, k_name_out), txt(block, k_name_in));
+    emit(block_stream(), "%s = %s;\n", txt(block, fld::A_NAME::A_NAME), txt(block, fld::A_NAME::IN));
     return 0;
 }
 
-// ---- Switches: the output takes NO while CTRL is true, NC otherwise ----
-constexpr int k_sw_out = 1, k_sw_ctrl = 2, k_sw_nc = 3, k_sw_no = 4;
+// A_SW, B_SW and I_SW share one generator and read their fields at the same positions.
+static_assert(fld::A_SW::A_SW == fld::B_SW::B_SW && fld::A_SW::CTRL == fld::B_SW::CTRL &&
+              fld::A_SW::NC == fld::B_SW::NC && fld::A_SW::NO == fld::B_SW::NO);
+static_assert(fld::A_SW::A_SW == fld::I_SW::I_SW && fld::A_SW::CTRL == fld::I_SW::CTRL &&
+              fld::A_SW::NC == fld::I_SW::NC && fld::A_SW::NO == fld::I_SW::NO);
 
 int gen_switch(block_rec& block, const char* test_format) {
     FILE* out = block_stream();
-    const char* output = txt(block, k_sw_out);
-    switch (decide_bool(block, k_sw_ctrl)) {
+    const char* output = txt(block, fld::A_SW::A_SW);
+    switch (decide_bool(block, fld::A_SW::CTRL)) {
     case bool_choice::at_run_time:
-        emit(out, test_format, txt(block, k_sw_ctrl));
-        emit(out, "   %s = %s;\n", output, txt(block, k_sw_no));
+        emit(out, test_format, txt(block, fld::A_SW::CTRL));
+        emit(out, "   %s = %s;\n", output, txt(block, fld::A_SW::NO));
         emit(out, "else\n");
-        emit(out, "   %s = %s;\n", output, txt(block, k_sw_nc));
+        emit(out, "   %s = %s;\n", output, txt(block, fld::A_SW::NC));
         break;
     case bool_choice::always:
-        emit(out, "   %s = %s;\n", output, txt(block, k_sw_no));
+        emit(out, "   %s = %s;\n", output, txt(block, fld::A_SW::NO));
         break;
     case bool_choice::never:
-        emit(out, "   %s = %s;\n", output, txt(block, k_sw_nc));
+        emit(out, "   %s = %s;\n", output, txt(block, fld::A_SW::NC));
         break;
     }
     return 0;
@@ -43,7 +48,7 @@ int gen_switch(block_rec& block, const char* test_format) {
 // One branch of the time switch: member copies from a connected input, the split
 // milliseconds of a constant one.
 void time_branch(FILE* out, block_rec& block, int from) {
-    const char* output = txt(block, k_sw_out);
+    const char* output = txt(block, fld::T_SW::T_SW);
     emit(out, "   {\n");
     if (is_connected(block, from)) {
         emit(out, "   %s.sec = %s.sec;\n", output, txt(block, from));
@@ -56,18 +61,20 @@ void time_branch(FILE* out, block_rec& block, int from) {
     emit(out, "   }\n");
 }
 
-// ---- Reverse switches: IN goes to NO while CTRL is true, to NC otherwise ----
-constexpr int k_rev_ctrl = 1, k_rev_dflt = 2, k_rev_in = 3, k_rev_nc = 4, k_rev_no = 5;
+// A_SW_REV and B_SW_REV share one generator and read their fields at the same positions.
+static_assert(fld::A_SW_REV::CTRL == fld::B_SW_REV::CTRL && fld::A_SW_REV::DFLT == fld::B_SW_REV::DFLT &&
+              fld::A_SW_REV::IN == fld::B_SW_REV::IN && fld::A_SW_REV::NC == fld::B_SW_REV::NC &&
+              fld::A_SW_REV::NO == fld::B_SW_REV::NO);
 
 int gen_sw_rev(block_rec& block) {
     FILE* out = block_stream();
-    const char* nc = txt(block, k_rev_nc);
-    const char* no = txt(block, k_rev_no);
-    const char* dflt = txt(block, k_rev_dflt);
-    const char* in = txt(block, k_rev_in);
-    switch (decide_bool(block, k_rev_ctrl)) {
+    const char* nc = txt(block, fld::A_SW_REV::NC);
+    const char* no = txt(block, fld::A_SW_REV::NO);
+    const char* dflt = txt(block, fld::A_SW_REV::DFLT);
+    const char* in = txt(block, fld::A_SW_REV::IN);
+    switch (decide_bool(block, fld::A_SW_REV::CTRL)) {
     case bool_choice::at_run_time:
-        emit(out, "if (%s)\n", txt(block, k_rev_ctrl));
+        emit(out, "if (%s)\n", txt(block, fld::A_SW_REV::CTRL));
         emit(out, "{\n");
         emit(out, "   %s = %s;\n", nc, dflt);
         emit(out, "   %s = %s;\n", no, in);
@@ -90,20 +97,18 @@ int gen_sw_rev(block_rec& block) {
     return 0;
 }
 
-// ---- Minimum and maximum: on equal inputs the output takes IN_2 ----
-constexpr int k_sel_out = 1, k_sel_in1 = 2, k_sel_in2 = 3;
+// A_MIN and A_MAX share one generator and read their fields at the same positions.
+static_assert(fld::A_MIN::A_MIN == fld::A_MAX::A_MAX && fld::A_MIN::IN_1 == fld::A_MAX::IN_1 &&
+              fld::A_MIN::IN_2 == fld::A_MAX::IN_2);
 
 int gen_select(block_rec& block, const char* test_format) {
     FILE* out = block_stream();
-    emit(out, test_format, txt(block, k_sel_in1), txt(block, k_sel_in2));
-    emit(out, "   %s = %s;\n", txt(block, k_sel_out), txt(block, k_sel_in1));
+    emit(out, test_format, txt(block, fld::A_MIN::IN_1), txt(block, fld::A_MIN::IN_2));
+    emit(out, "   %s = %s;\n", txt(block, fld::A_MIN::A_MIN), txt(block, fld::A_MIN::IN_1));
     emit(out, "else\n");
-    emit(out, "   %s = %s;\n", txt(block, k_sel_out), txt(block, k_sel_in2));
+    emit(out, "   %s = %s;\n", txt(block, fld::A_MIN::A_MIN), txt(block, fld::A_MIN::IN_2));
     return 0;
 }
-
-// ---- Analog compare ----
-constexpr int k_cmp_out = 1, k_cmp_equal = 2, k_cmp_in1 = 3, k_cmp_in2 = 4, k_cmp_hyster = 5;
 
 void set_to(FILE* out, const char* output, const char* value) {
     emit(out, "      {\n");
@@ -122,18 +127,18 @@ int gen_i_sw(block_rec& block) { return gen_switch(block, "if (%s == TRUE)\n"); 
 
 int gen_t_sw(block_rec& block) {
     FILE* out = block_stream();
-    switch (decide_bool(block, k_sw_ctrl)) {
+    switch (decide_bool(block, fld::T_SW::CTRL)) {
     case bool_choice::at_run_time:
-        emit(out, "if (%s == TRUE)\n", txt(block, k_sw_ctrl));
-        time_branch(out, block, k_sw_no);
+        emit(out, "if (%s == TRUE)\n", txt(block, fld::T_SW::CTRL));
+        time_branch(out, block, fld::T_SW::NO);
         emit(out, "else\n");
-        time_branch(out, block, k_sw_nc);
+        time_branch(out, block, fld::T_SW::NC);
         break;
     case bool_choice::always:
-        time_branch(out, block, k_sw_no);
+        time_branch(out, block, fld::T_SW::NO);
         break;
     case bool_choice::never:
-        time_branch(out, block, k_sw_nc);
+        time_branch(out, block, fld::T_SW::NC);
         break;
     }
     return 0;
@@ -144,15 +149,14 @@ int gen_b_sw_rev(block_rec& block) { return gen_sw_rev(block); }
 
 // Exactly one of EQ, LT and GT is TRUE on every pass.
 int gen_i_compare(block_rec& block) {
-    constexpr int k_eq = 1, k_lt = 2, k_gt = 3, k_in1 = 4, k_in2 = 5;
     FILE* out = block_stream();
-    const char* in1 = txt(block, k_in1);
-    const char* in2 = txt(block, k_in2);
+    const char* in1 = txt(block, fld::I_COMPARE::IN_1);
+    const char* in2 = txt(block, fld::I_COMPARE::IN_2);
     const auto outputs = [&](const char* gt, const char* lt, const char* eq) {
         emit(out, "   {\n");
-        emit(out, "   %s = %s;\n", txt(block, k_gt), gt);
-        emit(out, "   %s = %s;\n", txt(block, k_lt), lt);
-        emit(out, "   %s = %s;\n", txt(block, k_eq), eq);
+        emit(out, "   %s = %s;\n", txt(block, fld::I_COMPARE::GT), gt);
+        emit(out, "   %s = %s;\n", txt(block, fld::I_COMPARE::LT), lt);
+        emit(out, "   %s = %s;\n", txt(block, fld::I_COMPARE::EQ), eq);
         emit(out, "   }\n");
     };
     emit(out, "if (%s > %s)\n", in1, in2);
@@ -168,12 +172,12 @@ int gen_i_compare(block_rec& block) {
 // its negative part, and keeps its value in between.
 int gen_a_compare(block_rec& block) {
     FILE* out = block_stream();
-    const char* output = txt(block, k_cmp_out);
-    const char* in1 = txt(block, k_cmp_in1);
-    const char* in2 = txt(block, k_cmp_in2);
-    const char* hyster = txt(block, k_cmp_hyster);
-    const bool in2_wired = is_connected(block, k_cmp_in2);
-    if (is_connected(block, k_cmp_hyster)) {
+    const char* output = txt(block, fld::A_COMPARE::A_COMPARE);
+    const char* in1 = txt(block, fld::A_COMPARE::IN_1);
+    const char* in2 = txt(block, fld::A_COMPARE::IN_2);
+    const char* hyster = txt(block, fld::A_COMPARE::HYSTER);
+    const bool in2_wired = is_connected(block, fld::A_COMPARE::IN_2);
+    if (is_connected(block, fld::A_COMPARE::HYSTER)) {
         emit(out, "if (REAL_GEQ(%s,%s))\n", hyster, rc_name(0.0).c_str());
         emit(out, "   {\n");
         emit(out, "   if (REAL_GEQ(%s,\n", in1);
@@ -217,9 +221,9 @@ int gen_a_compare(block_rec& block) {
         }
     }
     emit(out, "if (REAL_EQU(%s,%s) == TRUE)\n", in1, in2);
-    emit(out, "   %s = TRUE;\n", txt(block, k_cmp_equal));
+    emit(out, "   %s = TRUE;\n", txt(block, fld::A_COMPARE::A_EQUAL));
     emit(out, "else\n");
-    emit(out, "   %s = FALSE;\n", txt(block, k_cmp_equal));
+    emit(out, "   %s = FALSE;\n", txt(block, fld::A_COMPARE::A_EQUAL));
     return 0;
 }
 
@@ -228,33 +232,31 @@ int gen_a_max(block_rec& block) { return gen_select(block, "if (REAL_GTR(%s,%s))
 
 // Both limit tests look at IN, so with IN_LOW above IN_HI the high limit wins.
 int gen_a_limiter(block_rec& block) {
-    constexpr int k_out = 1, k_enable = 2, k_in = 3, k_low = 4, k_hi = 5;
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_enable);
+    const enable_state en = begin_enable(out, block, fld::A_LIMITER::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(out, "tr1 = %s;\n", txt(block, k_in));
-    emit(out, "if (REAL_LES(%s, %s))\n", txt(block, k_in), txt(block, k_low));
-    emit(out, "   tr1 = %s;\n", txt(block, k_low));
-    emit(out, "if (REAL_GTR(%s, %s))\n", txt(block, k_in), txt(block, k_hi));
-    emit(out, "   tr1 = %s;\n", txt(block, k_hi));
-    emit(out, "%s = tr1;\n", txt(block, k_out));
+    emit(out, "tr1 = %s;\n", txt(block, fld::A_LIMITER::IN));
+    emit(out, "if (REAL_LES(%s, %s))\n", txt(block, fld::A_LIMITER::IN), txt(block, fld::A_LIMITER::IN_LOW));
+    emit(out, "   tr1 = %s;\n", txt(block, fld::A_LIMITER::IN_LOW));
+    emit(out, "if (REAL_GTR(%s, %s))\n", txt(block, fld::A_LIMITER::IN), txt(block, fld::A_LIMITER::IN_HI));
+    emit(out, "   tr1 = %s;\n", txt(block, fld::A_LIMITER::IN_HI));
+    emit(out, "%s = tr1;\n", txt(block, fld::A_LIMITER::A_LIMITER));
     end_enable(out, en);
     return 0;
 }
 
 // REF held inside the window IN - HALF_DB to IN + HALF_DB.
 int gen_a_deadband(block_rec& block) {
-    constexpr int k_out = 1, k_enable = 2, k_in = 3, k_ref = 4, k_half = 5;
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_enable);
+    const enable_state en = begin_enable(out, block, fld::A_DEADBAND::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(out, "tr1 = REAL_ADD(%s,%s);\n", txt(block, k_in), txt(block, k_half));
-    emit(out, "if (REAL_LES(%s,tr1))\n", txt(block, k_ref));
-    emit(out, "  tr1 = %s;\n", txt(block, k_ref));
-    emit(out, "tr2 = REAL_SUB(%s,%s);\n", txt(block, k_in), txt(block, k_half));
+    emit(out, "tr1 = REAL_ADD(%s,%s);\n", txt(block, fld::A_DEADBAND::IN), txt(block, fld::A_DEADBAND::HALF_DB));
+    emit(out, "if (REAL_LES(%s,tr1))\n", txt(block, fld::A_DEADBAND::REF));
+    emit(out, "  tr1 = %s;\n", txt(block, fld::A_DEADBAND::REF));
+    emit(out, "tr2 = REAL_SUB(%s,%s);\n", txt(block, fld::A_DEADBAND::IN), txt(block, fld::A_DEADBAND::HALF_DB));
     emit(out, "if (REAL_GTR(tr2,tr1))\n");
     emit(out, "  tr1 = tr2;\n");
-    emit(out, "%s = tr1;\n", txt(block, k_out));
+    emit(out, "%s = tr1;\n", txt(block, fld::A_DEADBAND::A_DEADBAND));
     end_enable(out, en);
     return 0;
 }
@@ -262,15 +264,17 @@ int gen_a_deadband(block_rec& block) {
 // ---- Conversions ------------------------------------------------------------------
 
 namespace {
-constexpr int k_conv_enable = 1, k_conv_group = 2;
-
+// The conversions read their enable and their group at the same positions.
+static_assert(fld::A_TO_INT::B_ENABLE == fld::B_TO_INT::B_ENABLE && fld::A_TO_INT::RPT == fld::B_TO_INT::RPT);
+static_assert(fld::A_TO_INT::B_ENABLE == fld::F_TO_C::B_ENABLE && fld::A_TO_INT::RPT == fld::F_TO_C::RPT);
+static_assert(fld::A_TO_INT::B_ENABLE == fld::C_TO_F::B_ENABLE && fld::A_TO_INT::RPT == fld::C_TO_F::RPT);
 // Writes `one` for every instance of the conversion group, inside the enable rule.
 template <typename F>
 int each_conversion(block_rec& block, F one) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_conv_enable);
+    const enable_state en = begin_enable(out, block, fld::A_TO_INT::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const int n = group_instance_count(block, k_conv_group);
+    const int n = group_instance_count(block, fld::A_TO_INT::RPT);
     for (int i = 0; i < n; ++i) one(out, i);
     end_enable(out, en);
     return 0;
@@ -284,8 +288,8 @@ const char* member(block_rec& block, int pos, int instance, int m) {
 // Saturates at MININT and MAXINT, otherwise cuts toward zero.
 int gen_a_to_int(block_rec& block) {
     return each_conversion(block, [&](FILE* out, int i) {
-        const char* o = member(block, k_conv_group, i, 0);
-        const char* in = member(block, k_conv_group, i, 1);
+        const char* o = member(block, fld::A_TO_INT::RPT, i, fld::A_TO_INT::RPT_m::OUT_);
+        const char* in = member(block, fld::A_TO_INT::RPT, i, fld::A_TO_INT::RPT_m::IN_);
         emit(out, "if(REAL_LEQ(%s,REAL_FLOAT((int)MININT)))\n", in);
         emit(out, "   %s = MININT;\n", o);
         emit(out, "else if(REAL_GEQ(%s,REAL_FLOAT((int)MAXINT)))\n", in);
@@ -296,7 +300,8 @@ int gen_a_to_int(block_rec& block) {
 
 int gen_b_to_int(block_rec& block) {
     return each_conversion(block, [&](FILE* out, int i) {
-        emit(out, "%s = (int) %s;\n", member(block, k_conv_group, i, 1), member(block, k_conv_group, i, 0));
+        emit(out, "%s = (int) %s;\n", member(block, fld::B_TO_INT::RPT, i, fld::B_TO_INT::RPT_m::OUT_),
+             member(block, fld::B_TO_INT::RPT, i, fld::B_TO_INT::RPT_m::IN_));
     });
 }
 
@@ -304,8 +309,9 @@ int gen_f_to_c(block_rec& block) {
     const std::string ratio = rc_name(5.0 / 9.0);
     const std::string offset = rc_name(32.0);
     return each_conversion(block, [&](FILE* out, int i) {
-        emit(out, "%s = REAL_MUL(%s,\n", member(block, k_conv_group, i, 1), ratio.c_str());
-        emit(out, "     REAL_SUB(%s,%s));\n", member(block, k_conv_group, i, 0), offset.c_str());
+        emit(out, "%s = REAL_MUL(%s,\n", member(block, fld::F_TO_C::RPT, i, fld::F_TO_C::RPT_m::OUT_), ratio.c_str());
+        emit(out, "     REAL_SUB(%s,%s));\n", member(block, fld::F_TO_C::RPT, i, fld::F_TO_C::RPT_m::IN_),
+             offset.c_str());
     });
 }
 
@@ -313,39 +319,37 @@ int gen_c_to_f(block_rec& block) {
     const std::string offset = rc_name(32.0);
     const std::string ratio = rc_name(1.8);
     return each_conversion(block, [&](FILE* out, int i) {
-        emit(out, "%s = REAL_ADD(%s,\n", member(block, k_conv_group, i, 1), offset.c_str());
-        emit(out, "     REAL_MUL(%s,%s));\n", member(block, k_conv_group, i, 0), ratio.c_str());
+        emit(out, "%s = REAL_ADD(%s,\n", member(block, fld::C_TO_F::RPT, i, fld::C_TO_F::RPT_m::OUT_), offset.c_str());
+        emit(out, "     REAL_MUL(%s,%s));\n", member(block, fld::C_TO_F::RPT, i, fld::C_TO_F::RPT_m::IN_),
+             ratio.c_str());
     });
 }
 
 // Only the whole seconds are converted.
 int gen_t_to_an(block_rec& block) {
-    constexpr int k_out = 1, k_enable = 2, k_in = 3;
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_enable);
+    const enable_state en = begin_enable(out, block, fld::T_TO_AN::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(out, "%s=REAL_FLOAT((int)%s.sec);\n", txt(block, k_out), txt(block, k_in));
+    emit(out, "%s=REAL_FLOAT((int)%s.sec);\n", txt(block, fld::T_TO_AN::T_TO_AN), txt(block, fld::T_TO_AN::IN));
     end_enable(out, en);
     return 0;
 }
 
 // The time is taken as seconds since 1 January 1970 and split by the calendar routine.
 int gen_t_to_hms(block_rec& block) {
-    constexpr int k_enable = 1, k_year = 2, k_month = 3, k_day = 4, k_hour = 5, k_min = 6, k_sec = 7,
-                  k_usec = 8, k_in = 9;
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_enable);
+    const enable_state en = begin_enable(out, block, fld::T_TO_HMS::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     emit(out, "{\n");
     emit(out, "struct hms time;\n");
-    emit(out, "tohms(%s.sec,&time);\n", txt(block, k_in));
-    emit(out, "%s = time.year;\n", txt(block, k_year));
-    emit(out, "%s = time.month;\n", txt(block, k_month));
-    emit(out, "%s = time.day;\n", txt(block, k_day));
-    emit(out, "%s = time.hour;\n", txt(block, k_hour));
-    emit(out, "%s = time.min;\n", txt(block, k_min));
-    emit(out, "%s = time.sec;\n", txt(block, k_sec));
-    emit(out, "%s = REAL_FLOAT(%s.Usec);\n", txt(block, k_usec), txt(block, k_in));
+    emit(out, "tohms(%s.sec,&time);\n", txt(block, fld::T_TO_HMS::IN));
+    emit(out, "%s = time.year;\n", txt(block, fld::T_TO_HMS::YEAR));
+    emit(out, "%s = time.month;\n", txt(block, fld::T_TO_HMS::MONTH));
+    emit(out, "%s = time.day;\n", txt(block, fld::T_TO_HMS::DAY));
+    emit(out, "%s = time.hour;\n", txt(block, fld::T_TO_HMS::HOUR));
+    emit(out, "%s = time.min;\n", txt(block, fld::T_TO_HMS::MIN));
+    emit(out, "%s = time.sec;\n", txt(block, fld::T_TO_HMS::SEC));
+    emit(out, "%s = REAL_FLOAT(%s.Usec);\n", txt(block, fld::T_TO_HMS::MICROSEC), txt(block, fld::T_TO_HMS::IN));
     emit(out, "}\n");
     end_enable(out, en);
     return 0;

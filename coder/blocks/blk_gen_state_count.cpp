@@ -8,54 +8,23 @@
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "template_fields.h"
 
 namespace {
-// COUNTER
-constexpr int k_cnt_enable = 1;
-constexpr int k_cnt_trigger = 2;
-constexpr int k_cnt_rst = 3;
-constexpr int k_cnt_rst_val = 4;
-constexpr int k_cnt_setpoint = 5;
-constexpr int k_cnt_count = 6;
-constexpr int k_cnt_cmp_out = 7;
-constexpr int k_cnt_edge = 8;
-constexpr int k_cnt_rst_edge = 9;
-// UD_COUNTER
-constexpr int k_ud_enable = 1;
-constexpr int k_ud_input = 2;
-constexpr int k_ud_threshold = 3;
-constexpr int k_ud_up = 4;
-constexpr int k_ud_down = 5;
-constexpr int k_ud_force_on = 6;
-constexpr int k_ud_force_off = 7;
-constexpr int k_ud_out = 8;
-constexpr int k_ud_count = 9;
-constexpr int k_ud_at_0 = 10;
-// ACCUM
-constexpr int k_acc_enbl = 1;
-constexpr int k_acc_init = 2;
-constexpr int k_acc_rst = 3;
-constexpr int k_acc_elap_time = 4;
-constexpr int k_acc_elap_temp = 5;
-constexpr int k_acc_group = 6;  // members IN_, TM_BASE_, OUT_
-constexpr int k_acc_in = 0;
-constexpr int k_acc_base = 1;
-constexpr int k_acc_out = 2;
-
 const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
 }  // namespace
 
 int gen_counter(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_cnt_enable);
+    const enable_state en = begin_enable(out, block, fld::COUNTER::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* count = txt(block, k_cnt_count);
-    const char* rst_val = txt(block, k_cnt_rst_val);
-    const char* cmp_out = txt(block, k_cnt_cmp_out);
-    const char* edge = txt(block, k_cnt_edge);
-    const char* rst_edge = txt(block, k_cnt_rst_edge);
+    const char* count = txt(block, fld::COUNTER::COUNTER);
+    const char* rst_val = txt(block, fld::COUNTER::RST_VAL);
+    const char* cmp_out = txt(block, fld::COUNTER::CMP_OUT);
+    const char* edge = txt(block, fld::COUNTER::EDGE);
+    const char* rst_edge = txt(block, fld::COUNTER::RST_EDGE);
 
-    emit(out, "if (%s == TRUE)\n", txt(block, k_cnt_rst));
+    emit(out, "if (%s == TRUE)\n", txt(block, fld::COUNTER::RST));
     emit(out, "   {\n");
     emit(out, "   if (%s == FALSE)\n", rst_edge);
     emit(out, "      {\n");
@@ -69,7 +38,7 @@ int gen_counter(block_rec& block) {
     emit(out, "   %s = FALSE;\n", rst_edge);
     emit(out, "   }\n");
 
-    emit(out, "if (%s == TRUE)\n", txt(block, k_cnt_trigger));
+    emit(out, "if (%s == TRUE)\n", txt(block, fld::COUNTER::TRIGGER));
     emit(out, "   {\n");
     emit(out, "   if(%s == FALSE)\n", edge);
     emit(out, "      {\n");
@@ -82,7 +51,7 @@ int gen_counter(block_rec& block) {
     emit(out, "   %s = FALSE;\n", edge);
     emit(out, "   }\n");
 
-    emit(out, "if(REAL_GEQ(%s,%s))\n", count, txt(block, k_cnt_setpoint));
+    emit(out, "if(REAL_GEQ(%s,%s))\n", count, txt(block, fld::COUNTER::IN_1));
     emit(out, "   %s = TRUE;\n", cmp_out);
     end_enable(out, en);
 
@@ -92,16 +61,16 @@ int gen_counter(block_rec& block) {
 
 int gen_ud_counter(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_ud_enable);
+    const enable_state en = begin_enable(out, block, fld::UD_COUNTER::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* output = txt(block, k_ud_out);
-    const char* count = txt(block, k_ud_count);
-    const char* threshold = txt(block, k_ud_threshold);
-    const char* at_0 = txt(block, k_ud_at_0);
+    const char* output = txt(block, fld::UD_COUNTER::UD_COUNTER);
+    const char* count = txt(block, fld::UD_COUNTER::ACCUM_VAL);
+    const char* threshold = txt(block, fld::UD_COUNTER::THRESHOLD);
+    const char* at_0 = txt(block, fld::UD_COUNTER::COUNT_AT_0);
 
-    emit(out, "if (%s == TRUE)\n", txt(block, k_ud_input));
+    emit(out, "if (%s == TRUE)\n", txt(block, fld::UD_COUNTER::INPUT));
     emit(out, "   {\n");
-    emit(out, "   %s = %s + %s;\n", count, count, txt(block, k_ud_up));
+    emit(out, "   %s = %s + %s;\n", count, count, txt(block, fld::UD_COUNTER::COUNT_UP_V));
     emit(out, "   if (%s >= %s)\n", count, threshold);
     emit(out, "      {\n");
     emit(out, "      %s = %s;\n", count, threshold);
@@ -110,7 +79,7 @@ int gen_ud_counter(block_rec& block) {
     emit(out, "   }\n");
     emit(out, "else\n");
     emit(out, "   {\n");
-    emit(out, "   %s = %s - %s;\n", count, count, txt(block, k_ud_down));
+    emit(out, "   %s = %s - %s;\n", count, count, txt(block, fld::UD_COUNTER::COUNT_DN_V));
     emit(out, "   if (%s <= 0)\n", count);
     emit(out, "      {\n");
     emit(out, "      %s = 0;\n", count);
@@ -125,7 +94,7 @@ int gen_ud_counter(block_rec& block) {
 
     // A force written with a constant TRUE tests TRUE against TRUE: it always holds.
     for (const bool on : {true, false}) {
-        const int force = on ? k_ud_force_on : k_ud_force_off;
+        const int force = on ? fld::UD_COUNTER::FORCE_ON : fld::UD_COUNTER::FORCE_OFF;
         if (decide_bool(block, force) == bool_choice::never) continue;
         emit(out, "if (%s == TRUE)\n", txt(block, force));
         emit(out, "   {\n");
@@ -139,11 +108,11 @@ int gen_ud_counter(block_rec& block) {
 }
 
 int gen_accum(block_rec& block) {
-    const int n = group_instance_count(block, k_acc_group);
+    const int n = group_instance_count(block, fld::ACCUM::RPT);
     // Seconds of each input's time base; 0 for a rate per pass.
     std::vector<double> seconds(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::string& choice = group_member(block, k_acc_group, i, k_acc_base).value;
+        const std::string& choice = group_member(block, fld::ACCUM::RPT, i, fld::ACCUM::RPT_m::TM_BASE_).value;
         if (choice == "\"HR\"")
             seconds[static_cast<size_t>(i)] = 3600.0;
         else if (choice == "\"MIN\"")
@@ -153,7 +122,7 @@ int gen_accum(block_rec& block) {
         else if (choice == "\"RG\"")
             seconds[static_cast<size_t>(i)] = 0.0;
         else
-            refuse_choice(block, group_member(block, k_acc_group, i, k_acc_base));
+            refuse_choice(block, group_member(block, fld::ACCUM::RPT, i, fld::ACCUM::RPT_m::TM_BASE_));
     }
     FILE* out = block_stream();
     const double dt = rg_period_s(block);
@@ -161,21 +130,21 @@ int gen_accum(block_rec& block) {
     const std::string dt_us = rc_name(dt * 1000000.0);
     const std::string zero = rc_name(0.0);
     const std::string one = rc_name(1.0);
-    const char* elap_time = txt(block, k_acc_elap_time);
-    const char* elap_temp = txt(block, k_acc_elap_temp);
-    const bool_choice rst = decide_bool(block, k_acc_rst);
-    const bool_choice enbl = decide_bool(block, k_acc_enbl);
+    const char* elap_time = txt(block, fld::ACCUM::ELAP_TIME);
+    const char* elap_temp = txt(block, fld::ACCUM::ELAP_TEMP);
+    const bool_choice rst = decide_bool(block, fld::ACCUM::RST);
+    const bool_choice enbl = decide_bool(block, fld::ACCUM::ENBL);
 
     emit(out, "{\n");
     emit(out, "   double out[%d];\n", n);
     emit(out, "   double elap_time;\n");
     if (rst != bool_choice::never) {
-        if (rst == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, k_acc_rst));
+        if (rst == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, fld::ACCUM::RST));
         emit(out, "   {\n");
         emit(out, "   %s = %s;\n", elap_temp, zero.c_str());
         for (int i = 0; i < n; ++i)
-            emit(out, "   %s = %s;\n", group_member(block, k_acc_group, i, k_acc_out).value.c_str(),
-                 txt(block, k_acc_init));
+            emit(out, "   %s = %s;\n", group_member(block, fld::ACCUM::RPT, i, fld::ACCUM::RPT_m::OUT_).value.c_str(),
+                 txt(block, fld::ACCUM::INIT_VAL));
         emit(out, "   %s.sec= %s.Usec = 0;\n", elap_time, elap_time);
         emit(out, "   }\n");
     }
@@ -184,11 +153,11 @@ int gen_accum(block_rec& block) {
             emit(out, "else\n");
             emit(out, "   {\n");
         }
-        if (enbl == bool_choice::at_run_time) emit(out, "   if (%s == TRUE)\n", txt(block, k_acc_enbl));
+        if (enbl == bool_choice::at_run_time) emit(out, "   if (%s == TRUE)\n", txt(block, fld::ACCUM::ENBL));
         emit(out, "      {\n");
         for (int i = 0; i < n; ++i) {
-            const char* acc = group_member(block, k_acc_group, i, k_acc_out).value.c_str();
-            const char* in = group_member(block, k_acc_group, i, k_acc_in).value.c_str();
+            const char* acc = group_member(block, fld::ACCUM::RPT, i, fld::ACCUM::RPT_m::OUT_).value.c_str();
+            const char* in = group_member(block, fld::ACCUM::RPT, i, fld::ACCUM::RPT_m::IN_).value.c_str();
             const double per = seconds[static_cast<size_t>(i)];
             if (per == 0.0)
                 emit(out, "      out[%d] = REAL_ADD(%s,%s);\n", i, acc, in);

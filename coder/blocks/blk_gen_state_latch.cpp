@@ -7,57 +7,26 @@
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "template_fields.h"
 
 int latch1_task_count = 0;
 
 void reset_latch1_task_count() { latch1_task_count = 0; }
 
 namespace {
-// LATCH_R and LATCH
-constexpr int k_lt_enable = 1;
-constexpr int k_lt_trigger = 2;
-constexpr int k_lt_rst = 3;
-constexpr int k_lt_out = 4;
-// LATCH1
-constexpr int k_l1_enable = 1;
-constexpr int k_l1_rst = 2;
-constexpr int k_l1_ovrd = 3;
-constexpr int k_l1_ackn = 4;
-constexpr int k_l1_fa_rst = 5;
-constexpr int k_l1_latched = 6;
-constexpr int k_l1_or = 7;
-constexpr int k_l1_horn = 8;
-constexpr int k_l1_first = 9;
-constexpr int k_l1_last_alrm = 10;
-constexpr int k_l1_last_fa = 11;
-constexpr int k_l1_group = 16;
-constexpr int k_l1_in = 0;  // members of one input
-constexpr int k_l1_sel = 1;
-constexpr int k_l1_alm_no = 4;
-constexpr int k_l1_in_alrm = 5;
-// LATCH_F
-constexpr int k_lf_enable = 1;
-constexpr int k_lf_trigger = 2;
-constexpr int k_lf_rst = 3;
-constexpr int k_lf_out = 4;
-constexpr int k_lf_force = 5;
-constexpr int k_lf_type = 6;
-constexpr int k_lf_force_mode = 7;
-constexpr int k_lf_force_in = 8;
-
 const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
 }  // namespace
 
 int gen_latch_r(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_lt_enable);
+    const enable_state en = begin_enable(out, block, fld::LATCH_R::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* output = txt(block, k_lt_out);
-    emit(out, "if (%s == TRUE)\n", txt(block, k_lt_rst));
+    const char* output = txt(block, fld::LATCH_R::LATCH_R);
+    emit(out, "if (%s == TRUE)\n", txt(block, fld::LATCH_R::RST));
     emit(out, "   %s = FALSE;\n", output);
-    switch (decide_bool(block, k_lt_trigger)) {
+    switch (decide_bool(block, fld::LATCH_R::TRIGGER)) {
     case bool_choice::at_run_time:
-        emit(out, "else if (%s == TRUE)\n", txt(block, k_lt_trigger));
+        emit(out, "else if (%s == TRUE)\n", txt(block, fld::LATCH_R::TRIGGER));
         emit(out, "   %s = TRUE;\n", output);
         break;
     case bool_choice::always:
@@ -72,16 +41,16 @@ int gen_latch_r(block_rec& block) {
 
 int gen_latch(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_lt_enable);
+    const enable_state en = begin_enable(out, block, fld::LATCH::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* output = txt(block, k_lt_out);
-    const bool_choice trigger = decide_bool(block, k_lt_trigger);
-    const bool_choice rst = decide_bool(block, k_lt_rst);
-    if (trigger == bool_choice::at_run_time) emit(out, "if (%s)\n", txt(block, k_lt_trigger));
+    const char* output = txt(block, fld::LATCH::LATCH);
+    const bool_choice trigger = decide_bool(block, fld::LATCH::TRIGGER);
+    const bool_choice rst = decide_bool(block, fld::LATCH::RST);
+    if (trigger == bool_choice::at_run_time) emit(out, "if (%s)\n", txt(block, fld::LATCH::TRIGGER));
     if (trigger != bool_choice::never) emit(out, "   %s = TRUE;\n", output);
     if (trigger == bool_choice::at_run_time && rst == bool_choice::at_run_time) {
         emit(out, "else\n");
-        emit(out, "   if (%s)\n", txt(block, k_lt_rst));
+        emit(out, "   if (%s)\n", txt(block, fld::LATCH::RST));
     } else if (trigger == bool_choice::at_run_time && rst == bool_choice::always) {
         emit(out, "else\n");
     }
@@ -111,7 +80,7 @@ void continue_latch1(FILE* out, block_rec& block) {
     emit(out, "short ts1, ts2;\n");
     emit(out, "int temp;\n");
     emit(out, "PSW ps;\n\n");
-    if (is_connected(block, k_l1_enable)) emit(out, "if (%s == TRUE)\n", txt(block, k_l1_enable));
+    if (is_connected(block, fld::LATCH1::B_ENABLE)) emit(out, "if (%s == TRUE)\n", txt(block, fld::LATCH1::B_ENABLE));
     emit(out, "{\n");
     emit(out, "   tb1 = LogicalOr;\n");
 }
@@ -119,34 +88,35 @@ void continue_latch1(FILE* out, block_rec& block) {
 
 int gen_latch1(block_rec& block) {
     FILE* out = block_stream();
-    const bool_choice enable = decide_bool(block, k_l1_enable);
+    const bool_choice enable = decide_bool(block, fld::LATCH1::B_ENABLE);
     if (enable == bool_choice::never) return 0;
-    if (enable == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, k_l1_enable));
+    if (enable == bool_choice::at_run_time) emit(out, "if (%s == TRUE)\n", txt(block, fld::LATCH1::B_ENABLE));
     emit(out, "{\n");
-    const char* horn = txt(block, k_l1_horn);
-    const char* latched = txt(block, k_l1_latched);
-    const char* first = txt(block, k_l1_first);
-    const char* last_alrm = txt(block, k_l1_last_alrm);
-    const char* last_fa = txt(block, k_l1_last_fa);
-    const int n = group_instance_count(block, k_l1_group);
-    auto member = [&](int i, int m) { return group_member(block, k_l1_group, i, m).value.c_str(); };
+    const char* horn = txt(block, fld::LATCH1::HORN);
+    const char* latched = txt(block, fld::LATCH1::LATCH1);
+    const char* first = txt(block, fld::LATCH1::FIRST_ALM);
+    const char* last_alrm = txt(block, fld::LATCH1::LAST_ALRM);
+    const char* last_fa = txt(block, fld::LATCH1::LAST_FA);
+    const int n = group_instance_count(block, fld::LATCH1::RPT);
+    auto member = [&](int i, int m) { return group_member(block, fld::LATCH1::RPT, i, m).value.c_str(); };
 
-    if (decide_bool(block, k_l1_rst) != bool_choice::never) {
-        emit(out, "if (%s == TRUE)\n", txt(block, k_l1_rst));
+    if (decide_bool(block, fld::LATCH1::RST) != bool_choice::never) {
+        emit(out, "if (%s == TRUE)\n", txt(block, fld::LATCH1::RST));
         emit(out, "   {\n");
         emit(out, "   %s = FALSE;\n", horn);
         emit(out, "   %s = FALSE;\n", latched);
         for (int i = 0; i < n; ++i)
-            emit(out, "   %s = %s = %s = FALSE;\n", member(i, k_l1_in_alrm), member(i, k_l1_sel), member(i, k_l1_alm_no));
+            emit(out, "   %s = %s = %s = FALSE;\n", member(i, fld::LATCH1::RPT_m::IN_ALRM_),
+                 member(i, fld::LATCH1::RPT_m::SEL_), member(i, fld::LATCH1::RPT_m::ALM_NO_));
         emit(out, "   %s = %s = 0;\n", last_alrm, first);
         emit(out, "   }\n");
     }
-    if (decide_bool(block, k_l1_ackn) != bool_choice::never) {
-        emit(out, "if (%s)\n", txt(block, k_l1_ackn));
+    if (decide_bool(block, fld::LATCH1::ACKN) != bool_choice::never) {
+        emit(out, "if (%s)\n", txt(block, fld::LATCH1::ACKN));
         emit(out, "   %s = FALSE;\n", horn);
     }
-    if (decide_bool(block, k_l1_fa_rst) != bool_choice::never) {
-        emit(out, "if (%s)\n", txt(block, k_l1_fa_rst));
+    if (decide_bool(block, fld::LATCH1::FA_RST) != bool_choice::never) {
+        emit(out, "if (%s)\n", txt(block, fld::LATCH1::FA_RST));
         emit(out, "   {\n");
         emit(out, "   %s = 0;\n", last_fa);
         emit(out, "   %s = 0;\n", first);
@@ -154,20 +124,20 @@ int gen_latch1(block_rec& block) {
     }
     emit(out, "tb1=FALSE;\n");
 
-    const bool_choice ovrd = decide_bool(block, k_l1_ovrd);
+    const bool_choice ovrd = decide_bool(block, fld::LATCH1::OVRD);
     int limit = k_latch1_inputs_per_function;
     for (int i = 0; i < n; ++i) {
         if (i > limit) {
             limit += k_latch1_inputs_per_function;
             continue_latch1(out, block);
         }
-        const field_rec& in = group_member(block, k_l1_group, i, k_l1_in);
+        const field_rec& in = group_member(block, fld::LATCH1::RPT, i, fld::LATCH1::RPT_m::IN_);
         if (decide_bool(in) == bool_choice::never) continue;
-        const char* in_alrm = member(i, k_l1_in_alrm);
+        const char* in_alrm = member(i, fld::LATCH1::RPT_m::IN_ALRM_);
         switch (ovrd) {
         case bool_choice::at_run_time:
             emit(out, "if (%s == TRUE && %s == FALSE && %s == FALSE)\n", in.value.c_str(), in_alrm,
-                 txt(block, k_l1_ovrd));
+                 txt(block, fld::LATCH1::OVRD));
             break;
         case bool_choice::always:
             emit(out, "if (FALSE)\n");
@@ -179,13 +149,13 @@ int gen_latch1(block_rec& block) {
         emit(out, "   {\n");
         emit(out, "   if (%s == 0 || %s == 0)\n", last_alrm, last_fa);
         emit(out, "      %s = %d;\n", first, i + 1);
-        emit(out, "   %s = %s = %s = %s = TRUE;\n", in_alrm, latched, member(i, k_l1_sel), horn);
-        emit(out, "   %s = %s = ++%s;\n", member(i, k_l1_alm_no), last_fa, last_alrm);
+        emit(out, "   %s = %s = %s = %s = TRUE;\n", in_alrm, latched, member(i, fld::LATCH1::RPT_m::SEL_), horn);
+        emit(out, "   %s = %s = ++%s;\n", member(i, fld::LATCH1::RPT_m::ALM_NO_), last_fa, last_alrm);
         emit(out, "   }\n");
         emit(out, "   if (%s == TRUE)\n", in.value.c_str());
         emit(out, "      tb1=TRUE;\n");
     }
-    emit(out, "%s = tb1;\n", txt(block, k_l1_or));
+    emit(out, "%s = tb1;\n", txt(block, fld::LATCH1::LOGICAL_OR));
     emit(out, "}\n");
     return 0;
 }
@@ -194,21 +164,21 @@ int gen_latch_f(block_rec& block) {
     FILE* out = block_stream();
     // Only a connected enable is looked at: an unconnected one, whatever its text,
     // leaves the code unwrapped.
-    const bool wrapped = is_connected(block, k_lf_enable);
-    if (wrapped) emit(out, "if (%s == TRUE)  {\n", txt(block, k_lf_enable));
-    const char* output = txt(block, k_lf_out);
-    const char* force = txt(block, k_lf_force);
-    const char* trigger = txt(block, k_lf_trigger);
-    const char* rst = txt(block, k_lf_rst);
-    emit(out, "if (%s == TRUE)\n", txt(block, k_lf_force_mode));
+    const bool wrapped = is_connected(block, fld::LATCH_F::B_ENABLE);
+    if (wrapped) emit(out, "if (%s == TRUE)  {\n", txt(block, fld::LATCH_F::B_ENABLE));
+    const char* output = txt(block, fld::LATCH_F::LATCH_F);
+    const char* force = txt(block, fld::LATCH_F::B_FORCE);
+    const char* trigger = txt(block, fld::LATCH_F::TRIGGER);
+    const char* rst = txt(block, fld::LATCH_F::RST);
+    emit(out, "if (%s == TRUE)\n", txt(block, fld::LATCH_F::FORCE_MODE));
     emit(out, "   {\n");
     emit(out, "   %s = TRUE;\n", force);
-    emit(out, "   %s = %s;\n", output, txt(block, k_lf_force_in));
+    emit(out, "   %s = %s;\n", output, txt(block, fld::LATCH_F::FORCE_IN));
     emit(out, "   }\n");
     emit(out, "else\n");
     emit(out, "   {\n");
     emit(out, "   %s = FALSE;\n", force);
-    emit(out, "   if (%s == TRUE) /* LATCH_R */\n", txt(block, k_lf_type));
+    emit(out, "   if (%s == TRUE) /* LATCH_R */\n", txt(block, fld::LATCH_F::TYPE));
     emit(out, "      {\n");
     emit(out, "      if (%s == TRUE)\n", rst);
     emit(out, "         %s = FALSE;\n", output);

@@ -11,37 +11,9 @@
 #include "core/outfiles.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
-// S_NAME
-constexpr int k_sname_out = 1;
-constexpr int k_sname_in = 2;
-// S_SW
-constexpr int k_ssw_out = 1;
-constexpr int k_ssw_ctrl = 2;
-constexpr int k_ssw_nc = 3;
-constexpr int k_ssw_no = 4;
-// S_COMPARE
-constexpr int k_scmp_eq = 1;
-constexpr int k_scmp_in1 = 2;
-constexpr int k_scmp_in2 = 3;
-// S_MUX_N_1
-constexpr int k_smn_out = 1;
-constexpr int k_smn_enable = 2;
-constexpr int k_smn_sel = 3;
-constexpr int k_smn_inputs = 4;
-// S_MUX_S_N
-constexpr int k_ssn_enable = 1;
-constexpr int k_ssn_inputs = 2;   // members SEL_, IN_
-constexpr int k_ssn_outputs = 3;  // members DFLT_, OUT_
-// B_TO_STR and I_TO_STR
-constexpr int k_msg_out = 1;
-constexpr int k_msg_enable = 2;
-constexpr int k_bts_msg_sel = 3;
-constexpr int k_its_in = 3;
-constexpr int k_msg_default = 4;
-constexpr int k_msg_group = 5;
-
 const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str(); }
 
 // strcpy into a STRNG overruns it with a constant longer than the STRNG holds: such
@@ -62,30 +34,30 @@ void check_group_constants(block_rec& block, int pos, int member) {
 }  // namespace
 
 int gen_s_name(block_rec& block) {
-    check_copied_constant(block, k_sname_in);
-    emit(block_stream(), "strcpy(%s,%s);\n", txt(block, k_sname_out), txt(block, k_sname_in));
+    check_copied_constant(block, fld::S_NAME::IN);
+    emit(block_stream(), "strcpy(%s,%s);\n", txt(block, fld::S_NAME::S_NAME), txt(block, fld::S_NAME::IN));
     return 0;
 }
 
 int gen_s_sw(block_rec& block) {
     FILE* out = block_stream();
-    const char* output = txt(block, k_ssw_out);
-    switch (decide_bool(block, k_ssw_ctrl)) {
+    const char* output = txt(block, fld::S_SW::S_SW);
+    switch (decide_bool(block, fld::S_SW::CTRL)) {
     case bool_choice::at_run_time:
-        check_copied_constant(block, k_ssw_no);
-        check_copied_constant(block, k_ssw_nc);
-        emit(out, "if (%s == TRUE)\n", txt(block, k_ssw_ctrl));
-        emit(out, "   strcpy(%s,%s);\n", output, txt(block, k_ssw_no));
+        check_copied_constant(block, fld::S_SW::NO);
+        check_copied_constant(block, fld::S_SW::NC);
+        emit(out, "if (%s == TRUE)\n", txt(block, fld::S_SW::CTRL));
+        emit(out, "   strcpy(%s,%s);\n", output, txt(block, fld::S_SW::NO));
         emit(out, "else\n");
-        emit(out, "   strcpy(%s,%s);\n", output, txt(block, k_ssw_nc));
+        emit(out, "   strcpy(%s,%s);\n", output, txt(block, fld::S_SW::NC));
         break;
     case bool_choice::always:
-        check_copied_constant(block, k_ssw_no);
-        emit(out, "   strcpy(%s,%s);\n", output, txt(block, k_ssw_no));
+        check_copied_constant(block, fld::S_SW::NO);
+        emit(out, "   strcpy(%s,%s);\n", output, txt(block, fld::S_SW::NO));
         break;
     case bool_choice::never:
-        check_copied_constant(block, k_ssw_nc);
-        emit(out, "   strcpy(%s,%s);\n", output, txt(block, k_ssw_nc));
+        check_copied_constant(block, fld::S_SW::NC);
+        emit(out, "   strcpy(%s,%s);\n", output, txt(block, fld::S_SW::NC));
         break;
     }
     return 0;
@@ -93,26 +65,27 @@ int gen_s_sw(block_rec& block) {
 
 int gen_s_compare(block_rec& block) {
     FILE* out = block_stream();
-    emit(out, "if (strcmp(%s,%s) == 0)\n", txt(block, k_scmp_in1), txt(block, k_scmp_in2));
-    emit(out, "   %s = TRUE;\n", txt(block, k_scmp_eq));
+    emit(out, "if (strcmp(%s,%s) == 0)\n", txt(block, fld::S_COMPARE::IN_1), txt(block, fld::S_COMPARE::IN_2));
+    emit(out, "   %s = TRUE;\n", txt(block, fld::S_COMPARE::EQ));
     emit(out, "else\n");
-    emit(out, "   %s = FALSE;\n", txt(block, k_scmp_eq));
+    emit(out, "   %s = FALSE;\n", txt(block, fld::S_COMPARE::EQ));
     return 0;
 }
 
 int gen_s_mux_n_1(block_rec& block) {
     FILE* out = block_stream();
-    if (decide_bool(block, k_smn_enable) == bool_choice::never) return 0;
-    check_group_constants(block, k_smn_inputs, 0);
-    const enable_state en = begin_enable(out, block, k_smn_enable);
-    const char* output = txt(block, k_smn_out);
-    emit(out, "ti1 = %s-1;\n", txt(block, k_smn_sel));
+    if (decide_bool(block, fld::S_MUX_N_1::B_ENABLE) == bool_choice::never) return 0;
+    check_group_constants(block, fld::S_MUX_N_1::RPT, fld::S_MUX_N_1::RPT_m::IN_);
+    const enable_state en = begin_enable(out, block, fld::S_MUX_N_1::B_ENABLE);
+    const char* output = txt(block, fld::S_MUX_N_1::S_MUX_N_1);
+    emit(out, "ti1 = %s-1;\n", txt(block, fld::S_MUX_N_1::SEL));
     emit(out, "switch(ti1)\n");
     emit(out, "   {\n");
-    const int n = group_instance_count(block, k_smn_inputs);
+    const int n = group_instance_count(block, fld::S_MUX_N_1::RPT);
     for (int i = 0; i < n; ++i) {
         emit(out, "   case %d:\n", i);
-        emit(out, "      strcpy(%s,%s);\n", output, group_member(block, k_smn_inputs, i, 0).value.c_str());
+        emit(out, "      strcpy(%s,%s);\n", output,
+             group_member(block, fld::S_MUX_N_1::RPT, i, fld::S_MUX_N_1::RPT_m::IN_).value.c_str());
         emit(out, "      break;\n");
     }
     emit(out, "   default:\n");
@@ -124,13 +97,13 @@ int gen_s_mux_n_1(block_rec& block) {
 
 int gen_s_mux_s_n(block_rec& block) {
     FILE* out = block_stream();
-    if (decide_bool(block, k_ssn_enable) == bool_choice::never) return 0;
-    check_group_constants(block, k_ssn_inputs, 1);
-    check_group_constants(block, k_ssn_outputs, 0);
-    const enable_state en = begin_enable(out, block, k_ssn_enable);
+    if (decide_bool(block, fld::S_MUX_S_N::B_ENABLE) == bool_choice::never) return 0;
+    check_group_constants(block, fld::S_MUX_S_N::RPTin, fld::S_MUX_S_N::RPTin_m::IN_);
+    check_group_constants(block, fld::S_MUX_S_N::RPTout, fld::S_MUX_S_N::RPTout_m::DFLT_);
+    const enable_state en = begin_enable(out, block, fld::S_MUX_S_N::B_ENABLE);
     const char* id = block_cname(block).c_str();
-    const int inputs = group_instance_count(block, k_ssn_inputs);
-    const int outputs = group_instance_count(block, k_ssn_outputs);
+    const int inputs = group_instance_count(block, fld::S_MUX_S_N::RPTin);
+    const int outputs = group_instance_count(block, fld::S_MUX_S_N::RPTout);
 
     emit(output_streams.tmp_hdr, "extern char * const Smux_%s[];\n", id);
     emit(out, " {\n");
@@ -138,17 +111,21 @@ int gen_s_mux_s_n(block_rec& block) {
     emit(ram, " char * const Smux_%s[] =\n", id);
     emit(ram, " {\n");
     for (int o = 0; o < outputs; ++o)
-        emit(ram, "   (char*)&%s,\n", group_member(block, k_ssn_outputs, o, 1).value.c_str());
+        emit(ram, "   (char*)&%s,\n",
+             group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::OUT_).value.c_str());
     emit(ram, " };\n");
 
     for (int o = 0; o < outputs; ++o)
-        emit(out, "strcpy(%s,%s);\n", group_member(block, k_ssn_outputs, o, 1).value.c_str(),
-             group_member(block, k_ssn_outputs, o, 0).value.c_str());
+        emit(out, "strcpy(%s,%s);\n",
+             group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::OUT_).value.c_str(),
+             group_member(block, fld::S_MUX_S_N::RPTout, o, fld::S_MUX_S_N::RPTout_m::DFLT_).value.c_str());
     for (int i = 0; i < inputs; ++i) {
-        emit(out, "ti1 = %s-1;\n", group_member(block, k_ssn_inputs, i, 0).value.c_str());
+        emit(out, "ti1 = %s-1;\n",
+             group_member(block, fld::S_MUX_S_N::RPTin, i, fld::S_MUX_S_N::RPTin_m::SEL_).value.c_str());
         emit(out, "if ((ti1 >= 0) && (ti1 <= %d))\n", outputs - 1);
         emit(out, "{\n");
-        emit(out, "   strcpy(Smux_%s[ti1],  %s);\n", id, group_member(block, k_ssn_inputs, i, 1).value.c_str());
+        emit(out, "   strcpy(Smux_%s[ti1],  %s);\n", id,
+             group_member(block, fld::S_MUX_S_N::RPTin, i, fld::S_MUX_S_N::RPTin_m::IN_).value.c_str());
         emit(out, "}\n");
     }
     emit(out, " }\n");
@@ -160,12 +137,12 @@ int gen_s_mux_s_n(block_rec& block) {
 
 int gen_b_to_str(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_msg_enable);
+    const enable_state en = begin_enable(out, block, fld::B_TO_STR::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* output = txt(block, k_msg_out);
-    const char* msg_sel = txt(block, k_bts_msg_sel);
+    const char* output = txt(block, fld::B_TO_STR::B_TO_STR);
+    const char* msg_sel = txt(block, fld::B_TO_STR::MSG_SEL);
     const char* name = block.name.c_str();
-    const int n = group_instance_count(block, k_msg_group);
+    const int n = group_instance_count(block, fld::B_TO_STR::RPT);
     // An over-long message is reported; the copy below cuts it.
     auto check = [&](const std::string& text, const char* fmt, int number) {
         if (c_string_length(text) <= k_strng_max_chars) return;
@@ -175,8 +152,8 @@ int gen_b_to_str(block_rec& block) {
     // Message 1 is written whatever the count; the template asks for at least one.
     const int written = n > 0 ? n : 1;
     for (int k = 1; k <= written; ++k) {
-        const std::string& sel = group_member(block, k_msg_group, k - 1, 0).value;
-        const std::string& msg = group_member(block, k_msg_group, k - 1, 1).value;
+        const std::string& sel = group_member(block, fld::B_TO_STR::RPT, k - 1, fld::B_TO_STR::RPT_m::SEL_).value;
+        const std::string& msg = group_member(block, fld::B_TO_STR::RPT, k - 1, fld::B_TO_STR::RPT_m::MSG_).value;
         if (k == 1) {
             if (c_string_length(msg) > k_strng_max_chars) {
                 con_printf("ERROR!! Max. string length is 39 characters!\n");
@@ -192,7 +169,7 @@ int gen_b_to_str(block_rec& block) {
         emit(out, "   %s = %d;\n", msg_sel, k);
         emit(out, "   }\n");
     }
-    const std::string& dflt = gen_text(block, k_msg_default);
+    const std::string& dflt = gen_text(block, fld::B_TO_STR::D_MSG);
     check(dflt, "Block name is %s,Repeat is %d.\n", n);
     emit(out, "else\n");
     emit(out, "   {\n");
@@ -205,23 +182,24 @@ int gen_b_to_str(block_rec& block) {
 
 int gen_i_to_str(block_rec& block) {
     FILE* out = block_stream();
-    if (decide_bool(block, k_msg_enable) == bool_choice::never) return 0;
-    const std::string& dflt = gen_text(block, k_msg_default);
+    if (decide_bool(block, fld::I_TO_STR::B_ENABLE) == bool_choice::never) return 0;
+    const std::string& dflt = gen_text(block, fld::I_TO_STR::D_MSG);
     if (c_string_length(dflt) > k_strng_max_chars) {
         con_printf("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
         con_printf("Block name is %s\n", block.name.c_str());
         coder_exit(2);
     }
-    const char* output = txt(block, k_msg_out);
-    const int n = group_instance_count(block, k_msg_group);
-    if (is_connected(block, k_its_in)) {
-        const enable_state en = begin_enable(out, block, k_msg_enable);
-        const char* in = txt(block, k_its_in);
+    const char* output = txt(block, fld::I_TO_STR::I_TO_STR);
+    const int n = group_instance_count(block, fld::I_TO_STR::RPT);
+    if (is_connected(block, fld::I_TO_STR::IN)) {
+        const enable_state en = begin_enable(out, block, fld::I_TO_STR::B_ENABLE);
+        const char* in = txt(block, fld::I_TO_STR::IN);
         emit(out, "if ((%s <= 0)||(%s > %d))\n", in, in, n);
         emit(out, "   strncpy(%s,%s,%d);\n", output, dflt.c_str(), k_strng_max_chars);
         for (int k = 1; k <= n; ++k) {
             emit(out, "else if (%s == %d)\n", in, k);
-            emit(out, "   strncpy(%s,%s,%d);\n", output, group_member(block, k_msg_group, k - 1, 0).value.c_str(),
+            emit(out, "   strncpy(%s,%s,%d);\n", output,
+                 group_member(block, fld::I_TO_STR::RPT, k - 1, fld::I_TO_STR::RPT_m::MSG_).value.c_str(),
                  k_strng_max_chars);
         }
         end_enable(out, en);
@@ -229,20 +207,20 @@ int gen_i_to_str(block_rec& block) {
     }
     // A constant selector picks its message now; one out of range (or no number at
     // all) picks the default.
-    const double v = std::trunc(rc_number(gen_text(block, k_its_in)));
+    const double v = std::trunc(rc_number(gen_text(block, fld::I_TO_STR::IN)));
     const bool in_range = v >= 1.0 && v <= static_cast<double>(n);
     if (in_range) {
-        const std::string& msg = group_member(block, k_msg_group, static_cast<int>(v) - 1, 0).value;
+        const std::string& msg = group_member(block, fld::I_TO_STR::RPT, static_cast<int>(v) - 1, 0).value;
         if (c_string_length(msg) > k_strng_max_chars) {
             con_printf("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
             con_printf("Block name is %s\n", block.name.c_str());
             coder_exit(255);
         }
     }
-    const enable_state en = begin_enable(out, block, k_msg_enable);
+    const enable_state en = begin_enable(out, block, fld::I_TO_STR::B_ENABLE);
     if (in_range)
         emit(out, "strncpy(%s,%s,%d);\n", output,
-             group_member(block, k_msg_group, static_cast<int>(v) - 1, 0).value.c_str(), k_strng_max_chars);
+             group_member(block, fld::I_TO_STR::RPT, static_cast<int>(v) - 1, 0).value.c_str(), k_strng_max_chars);
     else
         emit(out, "   strncpy(%s,%s,%d);\n", output, dflt.c_str(), k_strng_max_chars);
     end_enable(out, en);

@@ -17,6 +17,7 @@
 #include "core/sections.h"
 #include "core/userblocks.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int event_number_count = 0;
 int latch_ae_block_count = 0;
@@ -29,43 +30,6 @@ void reset_latch_ae_state() {
 }
 
 namespace {
-constexpr int k_enable = 1;
-constexpr int k_real_time = 2;
-constexpr int k_rst = 3;
-constexpr int k_ovrd = 4;
-constexpr int k_ackn = 5;
-constexpr int k_fa_rst = 6;
-constexpr int k_ae_enable = 7;
-constexpr int k_log_file = 9;
-constexpr int k_base_sev = 10;
-constexpr int k_com_sep = 11;
-constexpr int k_latched = 12;
-constexpr int k_or = 13;
-constexpr int k_horn = 14;
-constexpr int k_first = 15;
-constexpr int k_last_alrm = 16;
-constexpr int k_last_fa = 17;
-constexpr int k_rst_edge = 18;
-constexpr int k_ackn_edge = 19;
-constexpr int k_rst_time = 20;
-constexpr int k_ackn_time = 21;
-constexpr int k_state_cnt = 22;
-constexpr int k_latch_r_tm = 23;
-constexpr int k_t_time = 24;
-constexpr int k_group = 25;
-// Members of one input of the repeat group.
-constexpr int k_in = 0;
-constexpr int k_tm_in = 1;
-constexpr int k_sel = 2;
-constexpr int k_com_1 = 3;
-constexpr int k_com_2 = 4;
-constexpr int k_sev = 5;
-constexpr int k_alm_no = 6;
-constexpr int k_ev_tm = 7;
-constexpr int k_in_alrm = 8;
-constexpr int k_in_t = 9;
-constexpr int k_members = 10;
-
 // Generator work word that holds the block's event number.
 constexpr int k_event_number_word = 4;
 
@@ -84,7 +48,7 @@ std::string literal_text(const std::string& value) {
 }
 
 const field_rec& member_of(const std::vector<field_rec>& instances, int index, int member) {
-    const size_t at = static_cast<size_t>(index) * k_members + static_cast<size_t>(member);
+    const size_t at = static_cast<size_t>(index) * fld::LATCH_AE::RPT_m::element_count + static_cast<size_t>(member);
     if (index < 0 || at >= instances.size()) {
         con_printf("\n\nError:  LATCH_AE input %d has no field %d.\n\n", index + 1, member);
         coder_exit(255);
@@ -100,17 +64,17 @@ const std::string& field_value(const std::vector<field_rec>& fields, int pos) {
 // The description of an input: its comments, else the name of what feeds it.
 std::string event_description(const std::vector<field_rec>& instances, int index,
                               const std::vector<field_rec>& fields) {
-    const std::string c1 = literal_text(member_of(instances, index, k_com_1).value);
-    const std::string c2 = literal_text(member_of(instances, index, k_com_2).value);
+    const std::string c1 = literal_text(member_of(instances, index, fld::LATCH_AE::RPT_m::COM_1_).value);
+    const std::string c2 = literal_text(member_of(instances, index, fld::LATCH_AE::RPT_m::COM_2_).value);
     std::string d;
     if (c1.empty())
         d = c2;
     else if (!c2.empty())
-        d = c1 + literal_text(field_value(fields, k_com_sep)) + c2;
+        d = c1 + literal_text(field_value(fields, fld::LATCH_AE::COM_SEP)) + c2;
     else
         d = c1;
     if (d.empty()) {
-        const field_rec& in = member_of(instances, index, k_in);
+        const field_rec& in = member_of(instances, index, fld::LATCH_AE::RPT_m::IN_);
         if (in.producer != nullptr)
             d = resolve_userblock_ref(in.producer->refname);
         else
@@ -121,13 +85,13 @@ std::string event_description(const std::vector<field_rec>& instances, int index
     return d;
 }
 
-bool logging(block_rec& block) { return gen_text(block, k_log_file) == "TRUE" && !simulate_mode; }
+bool logging(block_rec& block) { return gen_text(block, fld::LATCH_AE::LOG_FILE) == "TRUE" && !simulate_mode; }
 
 // The refusals that come before the enable rule: OPC alarms and events need the 5200
 // family (or a simulation), the event-log file a file system.
 void check_platform(block_rec& block) {
     if (!platform_flags.cpu_5200_family && !simulate_mode &&
-        decide_bool(block, k_ae_enable) != bool_choice::never) {
+        decide_bool(block, fld::LATCH_AE::AE_ENABLE) != bool_choice::never) {
         con_printf("\n\n\n\n");
         con_printf("Error:  OPC Alarms and Events functionality is not supported in this platform.\n"
                    "        %s.AE_ENABLE must be set FALSE.\n",
@@ -138,7 +102,7 @@ void check_platform(block_rec& block) {
 }
 
 void declare_log_monitor(block_rec& block) {
-    if (gen_text(block, k_log_file) != "TRUE" || log_monitor_declared) return;
+    if (gen_text(block, fld::LATCH_AE::LOG_FILE) != "TRUE" || log_monitor_declared) return;
     output_streams_t& o = output_streams;
     if (platform_flags.cpu_5200_family) {
         emit(o.tmp_hdr, "   extern QXOS_PROCESS LogEventMonitor();\n");
@@ -172,14 +136,14 @@ void declare_alarm_list(const char* c, int n) {
 
 void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
     const char* c = block.cname.c_str();
-    const char* rst = txt(block, k_rst);
-    const char* last_alrm = txt(block, k_last_alrm);
-    const bool real_time = is_connected(block, k_real_time);
+    const char* rst = txt(block, fld::LATCH_AE::RST);
+    const char* last_alrm = txt(block, fld::LATCH_AE::LAST_ALRM);
+    const bool real_time = is_connected(block, fld::LATCH_AE::REAL_TIME);
     emit(out, "{\n");
     emit(out, "   struct latchAE *tPtr;\n\n");
     emit(out, "   ti2=0;\n");
     if (real_time) {
-        const char* edge = txt(block, k_rst_edge);
+        const char* edge = txt(block, fld::LATCH_AE::RST_EDGE);
         emit(out, "   if (%s == FALSE) //RST\n", rst);
         emit(out, "   {\n");
         emit(out, "      %s = FALSE;//RST_EDGE\n", edge);
@@ -187,7 +151,8 @@ void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
         emit(out, "   else if (%s==FALSE)//RST_EDGE\n", edge);
         emit(out, "   {\n");
         emit(out, "      %s = TRUE;//RST_EDGE\n", edge);
-        emit(out, "      %s = %s;//RST_TIME = REAL_TIME\n", txt(block, k_rst_time), txt(block, k_real_time));
+        emit(out, "      %s = %s;//RST_TIME = REAL_TIME\n", txt(block, fld::LATCH_AE::RST_TIME),
+             txt(block, fld::LATCH_AE::REAL_TIME));
         emit(out, "      bEventStatusChanged%d = TRUE;\n", e);
         if (log) emit(out, "      SendEventlogEntry(&%s_lPtr[%d]);\n", c, n);
         emit(out, "   }\n\n");
@@ -201,7 +166,7 @@ void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "         {\n");
     emit(out, "            tPtr = &(%s_lPtr[%s_nIndex[ti1]-1]);\n", c, c);
     emit(out, "            if (((*tPtr->in) == FALSE) || (%s == TRUE)) //alarm is gone or override is on\n",
-         txt(block, k_ovrd));
+         txt(block, fld::LATCH_AE::OVRD));
     emit(out, "            {\n");
     emit(out, "               ti2++;\n");
     emit(out, "               %s_nIndex[ti1]=0;\n", c);
@@ -213,7 +178,7 @@ void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "            }\n");
     emit(out, "         }\n");
     emit(out, "      }\n");
-    emit(out, "      %s = %s_nIndex[0];\n", txt(block, k_first), c);
+    emit(out, "      %s = %s_nIndex[0];\n", txt(block, fld::LATCH_AE::FIRST_ALM), c);
     emit(out, "   }\n");
     // Shift the survivors to the front in their order and renumber them 1, 2, ...
     emit(out, "   if (ti2 > 0)  //has any alarms been cleared?\n");
@@ -242,11 +207,11 @@ void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "      %s = ti3;\n", last_alrm);
     emit(out, "      if (ti3 == 0)\n");
     emit(out, "      {\n");
-    emit(out, "         %s = FALSE;\n", txt(block, k_latched));
-    emit(out, "         %s = FALSE;\n", txt(block, k_horn));
+    emit(out, "         %s = FALSE;\n", txt(block, fld::LATCH_AE::LATCH_AE));
+    emit(out, "         %s = FALSE;\n", txt(block, fld::LATCH_AE::HORN));
     if (real_time) {
-        const char* tm = txt(block, k_latch_r_tm);
-        const char* rt = txt(block, k_real_time);
+        const char* tm = txt(block, fld::LATCH_AE::LATCH_R_TM);
+        const char* rt = txt(block, fld::LATCH_AE::REAL_TIME);
         emit(out, "         %s.sec = %s.sec;//LATCH_R_TM = REAL_TIME\n", tm, rt);
         emit(out, "         %s.Usec = %s.Usec + 1;//LATCH_R_TM = REAL_TIME\n", tm, rt);
         emit(out, "         bEventStatusChanged%d = TRUE;\n", e);
@@ -258,15 +223,16 @@ void gen_reset_section(FILE* out, block_rec& block, int e, int n, bool log) {
 }
 
 void gen_ackn_section(FILE* out, block_rec& block, int e, int n, bool log) {
-    const char* edge = txt(block, k_ackn_edge);
-    emit(out, "if (%s)\n", txt(block, k_ackn));
+    const char* edge = txt(block, fld::LATCH_AE::ACKN_EDGE);
+    emit(out, "if (%s)\n", txt(block, fld::LATCH_AE::ACKN));
     emit(out, "   {\n");
-    emit(out, "   %s = FALSE;\n", txt(block, k_horn));
+    emit(out, "   %s = FALSE;\n", txt(block, fld::LATCH_AE::HORN));
     emit(out, "   if (!%s)//ACKN_EDGE\n", edge);
     emit(out, "      {\n");
     emit(out, "      %s = TRUE;//ACKN_EDGE\n", edge);
-    if (is_connected(block, k_real_time)) {
-        emit(out, "      %s = %s;//ACKN_TIME = REAL_TIME\n", txt(block, k_ackn_time), txt(block, k_real_time));
+    if (is_connected(block, fld::LATCH_AE::REAL_TIME)) {
+        emit(out, "      %s = %s;//ACKN_TIME = REAL_TIME\n", txt(block, fld::LATCH_AE::ACKN_TIME),
+             txt(block, fld::LATCH_AE::REAL_TIME));
         emit(out, "      bEventStatusChanged%d = TRUE;\n", e);
         if (log) emit(out, "      SendEventlogEntry(&%s_lPtr[%d]);\n", block.cname.c_str(), n + 2);
     }
@@ -279,10 +245,10 @@ void gen_ackn_section(FILE* out, block_rec& block, int e, int n, bool log) {
 }
 
 void gen_fa_rst_section(FILE* out, block_rec& block) {
-    emit(out, "if (%s)\n", txt(block, k_fa_rst));
+    emit(out, "if (%s)\n", txt(block, fld::LATCH_AE::FA_RST));
     emit(out, "   {\n");
-    emit(out, "   %s = 0;\n", txt(block, k_last_fa));
-    emit(out, "   %s = 0;\n", txt(block, k_first));
+    emit(out, "   %s = 0;\n", txt(block, fld::LATCH_AE::LAST_FA));
+    emit(out, "   %s = 0;\n", txt(block, fld::LATCH_AE::FIRST_ALM));
     emit(out, "   }\n");
 }
 
@@ -294,22 +260,26 @@ void gen_event_rows(block_rec& block, int n) {
     emit(o.tmp_ram, "struct latchAE %s_lPtr[] = \n", c);
     emit(o.tmp_ram, "   {\n");
     emit(o.tmp_ram, "//    IN,       IN_ALRM,     SEL,        ALM_NO,    TIME,       RPT_TIME,    MESSAGE\n");
-    emit(o.tmp_init, "   %s.sec = %s.Usec = 0;\n", txt(block, k_t_time), txt(block, k_t_time));
-    const std::vector<field_rec>& instances = gen_field(block, k_group).instances;
+    emit(o.tmp_init, "   %s.sec = %s.Usec = 0;\n", txt(block, fld::LATCH_AE::T_TIME),
+         txt(block, fld::LATCH_AE::T_TIME));
+    const std::vector<field_rec>& instances = gen_field(block, fld::LATCH_AE::RPT).instances;
     for (int i = 0; i < n; ++i) {
-        auto m = [&](int member) { return group_member(block, k_group, i, member).value.c_str(); };
-        const char* source = is_connected(group_member(block, k_group, i, k_tm_in)) ? m(k_tm_in)
-                             : is_connected(block, k_real_time)                     ? txt(block, k_real_time)
-                                                                                    : txt(block, k_t_time);
-        if (is_connected(group_member(block, k_group, i, k_in))) {
+        auto m = [&](int member) { return group_member(block, fld::LATCH_AE::RPT, i, member).value.c_str(); };
+        const char* source = is_connected(group_member(block, fld::LATCH_AE::RPT, i, fld::LATCH_AE::RPT_m::TM_IN_))
+                                 ? m(fld::LATCH_AE::RPT_m::TM_IN_)
+                             : is_connected(block, fld::LATCH_AE::REAL_TIME) ? txt(block, fld::LATCH_AE::REAL_TIME)
+                                                                             : txt(block, fld::LATCH_AE::T_TIME);
+        if (is_connected(group_member(block, fld::LATCH_AE::RPT, i, fld::LATCH_AE::RPT_m::IN_))) {
             std::string text;
             latch_ae_event_text(instances, i, block.fields, block, text);
-            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"%s\"},\n", m(k_in), m(k_in_alrm), m(k_sel),
-                 m(k_alm_no), m(k_ev_tm), source, c_literal_escape(text).c_str());
+            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"%s\"},\n", m(fld::LATCH_AE::RPT_m::IN_),
+                 m(fld::LATCH_AE::RPT_m::IN_ALRM_), m(fld::LATCH_AE::RPT_m::SEL_), m(fld::LATCH_AE::RPT_m::ALM_NO_),
+                 m(fld::LATCH_AE::RPT_m::EV_TM_), source, c_literal_escape(text).c_str());
         } else {
-            emit(o.tmp_init, "   %s = %s;\n", m(k_in_t), m(k_in));
-            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"\"},\n", m(k_in_t), m(k_in_alrm), m(k_sel),
-                 m(k_alm_no), m(k_ev_tm), source);
+            emit(o.tmp_init, "   %s = %s;\n", m(fld::LATCH_AE::RPT_m::IN_T_), m(fld::LATCH_AE::RPT_m::IN_));
+            emit(o.tmp_ram, "   {&%s, &%s, &%s, &%s, &%s, &%s, \"\"},\n", m(fld::LATCH_AE::RPT_m::IN_T_),
+                 m(fld::LATCH_AE::RPT_m::IN_ALRM_), m(fld::LATCH_AE::RPT_m::SEL_), m(fld::LATCH_AE::RPT_m::ALM_NO_),
+                 m(fld::LATCH_AE::RPT_m::EV_TM_), source);
         }
     }
 }
@@ -318,9 +288,9 @@ void gen_block_event_rows(block_rec& block) {
     static const struct {
         int pos;
         const char* text;
-    } rows[] = {{k_rst_time, "Reset command activated"},
-                {k_latch_r_tm, "All events cleared"},
-                {k_ackn_time, "Acknowledge command activated"}};
+    } rows[] = {{fld::LATCH_AE::RST_TIME, "Reset command activated"},
+                {fld::LATCH_AE::LATCH_R_TM, "All events cleared"},
+                {fld::LATCH_AE::ACKN_TIME, "Acknowledge command activated"}};
     for (const auto& r : rows) {
         std::string text;
         latch_ae_system_event_text(block, r.text, text);
@@ -331,26 +301,28 @@ void gen_block_event_rows(block_rec& block) {
 
 void gen_scan(FILE* out, block_rec& block, int e, int n, bool log) {
     const char* c = block.cname.c_str();
-    const char* last_alrm = txt(block, k_last_alrm);
+    const char* last_alrm = txt(block, fld::LATCH_AE::LAST_ALRM);
     emit(out, "tb1=FALSE;\n");
     emit(out, "{\n");
     emit(out, "struct latchAE * dPtr = %s_lPtr;\n", c);
     emit(out, "   for(ti1=0; ti1<%d; ti1++)\n", n);
     emit(out, "   {\n");
-    emit(out, "      if ((*(dPtr->in) == TRUE) && (*(dPtr->inAlarm) == FALSE) && (%s == FALSE))\n", txt(block, k_ovrd));
+    emit(out, "      if ((*(dPtr->in) == TRUE) && (*(dPtr->inAlarm) == FALSE) && (%s == FALSE))\n",
+         txt(block, fld::LATCH_AE::OVRD));
     emit(out, "      {\n");
-    emit(out, "         if (%s == 0 || %s == 0)\n", last_alrm, txt(block, k_last_fa));
-    emit(out, "            %s = ti1+1;\n", txt(block, k_first));
-    emit(out, "         *(dPtr->inAlarm) = *(dPtr->selOutput) = %s = %s = TRUE;\n", txt(block, k_latched),
-         txt(block, k_horn));
+    emit(out, "         if (%s == 0 || %s == 0)\n", last_alrm, txt(block, fld::LATCH_AE::LAST_FA));
+    emit(out, "            %s = ti1+1;\n", txt(block, fld::LATCH_AE::FIRST_ALM));
+    emit(out, "         *(dPtr->inAlarm) = *(dPtr->selOutput) = %s = %s = TRUE;\n", txt(block, fld::LATCH_AE::LATCH_AE),
+         txt(block, fld::LATCH_AE::HORN));
     emit(out, "         {\n");
     emit(out, "            bEventStatusChanged%d = TRUE;\n", e);
     // Without a reset nothing ever leaves the list, so it is not kept.
-    if (decide_bool(block, k_rst) != bool_choice::never) emit(out, "            %s_nIndex[%s] = ti1+1;\n", c, last_alrm);
+    if (decide_bool(block, fld::LATCH_AE::RST) != bool_choice::never)
+        emit(out, "            %s_nIndex[%s] = ti1+1;\n", c, last_alrm);
     emit(out, "            if (%sNewRedFlag <= 1)\n", c);
     emit(out, "               %sNewRedFlag++;\n", c);
     emit(out, "         }\n");
-    emit(out, "         *(dPtr->alarmNum) = %s = ++%s;\n", txt(block, k_last_fa), last_alrm);
+    emit(out, "         *(dPtr->alarmNum) = %s = ++%s;\n", txt(block, fld::LATCH_AE::LAST_FA), last_alrm);
     emit(out, "         *(dPtr->alarmTime) = *(dPtr->useTime);\n");
     if (log) emit(out, "         SendEventlogEntry(&%s_lPtr[ti1]);\n", c);
     emit(out, "      }\n");
@@ -369,11 +341,11 @@ void gen_scan(FILE* out, block_rec& block, int e, int n, bool log) {
     emit(out, "   dPtr++;\n");
     emit(out, "   }\n");
     emit(out, "}\n");
-    emit(out, "%s = tb1;\n", txt(block, k_or));
+    emit(out, "%s = tb1;\n", txt(block, fld::LATCH_AE::LOGICAL_OR));
 }
 
 void gen_state_counter(FILE* out, block_rec& block, int e) {
-    const char* cnt = txt(block, k_state_cnt);
+    const char* cnt = txt(block, fld::LATCH_AE::STATE_CNT);
     emit(out, "\n");
     emit(out, "if (bEventStatusChanged%d)\n", e);
     emit(out, "   {\n");
@@ -403,8 +375,8 @@ std::string latch_ae_checked_description(const std::vector<field_rec>& instances
 }
 
 std::string latch_ae_severity(const std::vector<field_rec>& instances, int index, const std::vector<field_rec>& fields) {
-    std::string severity = member_of(instances, index, k_sev).value;
-    if (severity == "0") severity = field_value(fields, k_base_sev);
+    std::string severity = member_of(instances, index, fld::LATCH_AE::RPT_m::SEV_).value;
+    if (severity == "0") severity = field_value(fields, fld::LATCH_AE::BASE_SEV);
     if (severity == "0") severity = "500";
     return severity;
 }
@@ -425,11 +397,11 @@ std::string& latch_ae_system_event_text(const block_rec& block, const char* text
 int gen_latch_ae(block_rec& block) {
     check_platform(block);
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, k_enable);
+    const enable_state en = begin_enable(out, block, fld::LATCH_AE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const char* c = block.cname.c_str();
-    const int n = group_instance_count(block, k_group);
+    const int n = group_instance_count(block, fld::LATCH_AE::RPT);
 
     ++latch_ae_block_count;
     assign_event_number(block);
@@ -444,13 +416,13 @@ int gen_latch_ae(block_rec& block) {
     const bool log = logging(block);
     declare_alarm_list(c, n);
 
-    if (decide_bool(block, k_rst) != bool_choice::never) gen_reset_section(out, block, e, n, log);
-    if (decide_bool(block, k_ackn) != bool_choice::never) gen_ackn_section(out, block, e, n, log);
-    if (decide_bool(block, k_fa_rst) != bool_choice::never) gen_fa_rst_section(out, block);
+    if (decide_bool(block, fld::LATCH_AE::RST) != bool_choice::never) gen_reset_section(out, block, e, n, log);
+    if (decide_bool(block, fld::LATCH_AE::ACKN) != bool_choice::never) gen_ackn_section(out, block, e, n, log);
+    if (decide_bool(block, fld::LATCH_AE::FA_RST) != bool_choice::never) gen_fa_rst_section(out, block);
 
     gen_event_rows(block, n);
     gen_scan(out, block, e, n, log);
-    if (log && is_connected(block, k_real_time)) gen_block_event_rows(block);
+    if (log && is_connected(block, fld::LATCH_AE::REAL_TIME)) gen_block_event_rows(block);
     emit(o.tmp_ram, "   };\n");
 
     gen_state_counter(out, block, e);

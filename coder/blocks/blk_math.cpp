@@ -21,6 +21,7 @@
 #include "core/rategroups.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int rg_extra_stack[10] = {};
 
@@ -34,13 +35,23 @@ std::string zero() { return rc_name(0.0); }
 // Non-finite results are caught in the generated code on a simulation build and on
 // the CPUs of the 5200 family.
 bool finite_check_target() { return simulate_mode != 0 || platform_flags.cpu_5200_family != 0; }
+// CALCULATE and CALC_PLUS both add to the stack of their rate group.
+static_assert(fld::CALCULATE::RATEGRP == fld::CALC_PLUS::RATEGRP);
 
 void add_stack_words(block_rec& b, int words) {
-    const int rg = rategrp_index(gen_text(b, 0));
+    const int rg = rategrp_index(gen_text(b, fld::CALCULATE::RATEGRP));
     if (rg >= 0 && rg < static_cast<int>(sizeof rg_extra_stack / sizeof rg_extra_stack[0])) rg_extra_stack[rg] += words;
 }
 
 // ---- Repeat-input arithmetic -------------------------------------------------------
+
+// ADD, MULTIPLY, I_ADD and I_MULTIPLY share one generator and read their fields at the same positions.
+static_assert(fld::ADD::ADD == fld::MULTIPLY::MULTIPLY && fld::ADD::B_ENABLE == fld::MULTIPLY::B_ENABLE &&
+              fld::ADD::RPT == fld::MULTIPLY::RPT && fld::ADD::RPT_m::IN_ == fld::MULTIPLY::RPT_m::IN_);
+static_assert(fld::ADD::ADD == fld::I_ADD::I_ADD && fld::ADD::B_ENABLE == fld::I_ADD::B_ENABLE &&
+              fld::ADD::RPT == fld::I_ADD::RPT && fld::ADD::RPT_m::IN_ == fld::I_ADD::RPT_m::IN_);
+static_assert(fld::ADD::ADD == fld::I_MULTIPLY::I_MULTIPLY && fld::ADD::B_ENABLE == fld::I_MULTIPLY::B_ENABLE &&
+              fld::ADD::RPT == fld::I_MULTIPLY::RPT && fld::ADD::RPT_m::IN_ == fld::I_MULTIPLY::RPT_m::IN_);
 
 // "   OUT = " and the inputs of the group at `group`: `each` before every input but
 // the last, the last plainly, then `closing` once per joined input.
@@ -50,22 +61,19 @@ void chain(block_rec& b, int out, int group, const char* each, const char* closi
     emit(o, "   %s = ", txt(b, out));
     for (int k = 0; k < n; ++k) {
         if (k + 1 < n)
-            emit(o, each, member_txt(b, group, k, 0));
+            emit(o, each, member_txt(b, group, k, fld::ADD::RPT_m::IN_));
         else
-            emit(o, "%s", member_txt(b, group, k, 0));
+            emit(o, "%s", member_txt(b, group, k, fld::ADD::RPT_m::IN_));
     }
     for (int k = 1; k < n; ++k) emit(o, "%s", closing);
     emit(o, ";\n");
 }
 
-// Field positions of ADD, MULTIPLY, I_ADD and I_MULTIPLY.
-constexpr int rp_out = 1, rp_enable = 2, rp_group = 3;
-
 int repeat_arith(block_rec& b, const char* each, const char* closing) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, rp_enable);
+    const enable_state en = begin_enable(o, b, fld::ADD::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    chain(b, rp_out, rp_group, each, closing);
+    chain(b, fld::ADD::ADD, fld::ADD::RPT, each, closing);
     end_enable(o, en);
     return 0;
 }
@@ -77,12 +85,15 @@ int gen_i_multiply(block_rec& b) { return repeat_arith(b, "\n       %s* ", ""); 
 
 // ---- Two- and one-operand blocks -----------------------------------------------------
 
+// SUBTRACT and I_SUBTRACT share one generator and read their fields at the same positions.
+static_assert(fld::SUBTRACT::B_ENABLE == fld::I_SUBTRACT::B_ENABLE && fld::SUBTRACT::IN_1 == fld::I_SUBTRACT::IN_1 &&
+              fld::SUBTRACT::IN_2 == fld::I_SUBTRACT::IN_2 && fld::SUBTRACT::SUBTRACT == fld::I_SUBTRACT::I_SUBTRACT);
 // SUBTRACT, I_SUBTRACT: B_ENABLE, IN_1, IN_2, output.
 int two_operand(block_rec& b, const char* statement) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 1);
+    const enable_state en = begin_enable(o, b, fld::SUBTRACT::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(o, statement, txt(b, 4), txt(b, 2), txt(b, 3));
+    emit(o, statement, txt(b, fld::SUBTRACT::SUBTRACT), txt(b, fld::SUBTRACT::IN_1), txt(b, fld::SUBTRACT::IN_2));
     end_enable(o, en);
     return 0;
 }
@@ -92,17 +103,17 @@ int gen_i_subtract(block_rec& b) { return two_operand(b, "   %s = %s - %s;\n"); 
 
 int gen_negate(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 1);
+    const enable_state en = begin_enable(o, b, fld::NEGATE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(o, "   %s = REAL_NEG(%s);\n", txt(b, 3), txt(b, 2));
+    emit(o, "   %s = REAL_NEG(%s);\n", txt(b, fld::NEGATE::NEGATE), txt(b, fld::NEGATE::IN));
     end_enable(o, en);
     return 0;
 }
 
 int gen_absolute(block_rec& b) {
     FILE* o = block_stream();
-    const char* in = txt(b, 1);
-    const char* out = txt(b, 2);
+    const char* in = txt(b, fld::ABSOLUTE::IN);
+    const char* out = txt(b, fld::ABSOLUTE::ABSOLUTE);
     emit(o, "   if(REAL_LES(%s,%s))\n", in, zero().c_str());
     emit(o, "      {\n");
     emit(o, "      %s = REAL_NEG(%s);\n", out, in);
@@ -118,11 +129,11 @@ int gen_absolute(block_rec& b) {
 
 int gen_divide(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 1);
+    const enable_state en = begin_enable(o, b, fld::DIVIDE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* in1 = txt(b, 2);
-    const char* in2 = txt(b, 3);
-    const char* out = txt(b, 4);
+    const char* in1 = txt(b, fld::DIVIDE::IN_1);
+    const char* in2 = txt(b, fld::DIVIDE::IN_2);
+    const char* out = txt(b, fld::DIVIDE::DIVIDE);
     emit(o, "   if (REAL_NEQ(%s,%s))\n", in2, zero().c_str());
     emit(o, "      %s = REAL_DIV(%s, %s);\n", out, in1, in2);
     emit(o, "   else\n");
@@ -141,13 +152,13 @@ int gen_divide(block_rec& b) {
 // quotient saturates at the highest.
 int gen_i_divide(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 1);
+    const enable_state en = begin_enable(o, b, fld::I_DIVIDE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* in1 = txt(b, 2);
-    const char* in2 = txt(b, 3);
-    const char* quot = txt(b, 4);
-    const char* rem = txt(b, 5);
-    if (!is_connected(b, 3) && rc_number(gen_text(b, 3)) == 0.0) {
+    const char* in1 = txt(b, fld::I_DIVIDE::IN_1);
+    const char* in2 = txt(b, fld::I_DIVIDE::IN_2);
+    const char* quot = txt(b, fld::I_DIVIDE::I_DIVIDE);
+    const char* rem = txt(b, fld::I_DIVIDE::I_REMAIN);
+    if (!is_connected(b, fld::I_DIVIDE::IN_2) && rc_number(gen_text(b, fld::I_DIVIDE::IN_2)) == 0.0) {
         emit(o, "   %s = 0;\n", quot);
         emit(o, "   %s = 0;\n", rem);
     } else {
@@ -175,10 +186,10 @@ int gen_i_divide(block_rec& b) {
 
 int gen_log(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 2);
+    const enable_state en = begin_enable(o, b, fld::LOG::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* out = txt(b, 1);
-    const char* in = txt(b, 3);
+    const char* out = txt(b, fld::LOG::LOG);
+    const char* in = txt(b, fld::LOG::IN);
     emit(o, "   if(REAL_LEQ(%s,%s))\n", in, zero().c_str());
     emit(o, "      %s = %s;\n", out, zero().c_str());
     emit(o, "   else\n");
@@ -189,10 +200,10 @@ int gen_log(block_rec& b) {
 
 int gen_sqrt(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 1);
+    const enable_state en = begin_enable(o, b, fld::SQRT::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* in = txt(b, 2);
-    const char* out = txt(b, 3);
+    const char* in = txt(b, fld::SQRT::IN);
+    const char* out = txt(b, fld::SQRT::SQRT);
     emit(o, "   if (REAL_GTR(%s,%s))\n", in, zero().c_str());
     emit(o, "      %s = sqrt(%s);\n", out, in);
     emit(o, "   else\n");
@@ -203,21 +214,21 @@ int gen_sqrt(block_rec& b) {
 
 int gen_e_to_x(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 2);
+    const enable_state en = begin_enable(o, b, fld::E_TO_X::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    emit(o, "   %s = exp(%s);\n", txt(b, 1), txt(b, 3));
+    emit(o, "   %s = exp(%s);\n", txt(b, fld::E_TO_X::E_TO_X), txt(b, fld::E_TO_X::IN));
     end_enable(o, en);
     return 0;
 }
 
 int gen_x_to_y(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, 2);
+    const enable_state en = begin_enable(o, b, fld::X_TO_Y::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* out = txt(b, 1);
-    emit(o, "   if(REAL_GTR(%s,%s))\n", txt(b, 3), zero().c_str());
+    const char* out = txt(b, fld::X_TO_Y::X_TO_Y);
+    emit(o, "   if(REAL_GTR(%s,%s))\n", txt(b, fld::X_TO_Y::IN_1), zero().c_str());
     emit(o, "      {\n");
-    emit(o, "      %s = pow(%s,%s);\n", out, txt(b, 3), txt(b, 4));
+    emit(o, "      %s = pow(%s,%s);\n", out, txt(b, fld::X_TO_Y::IN_1), txt(b, fld::X_TO_Y::IN_2));
     emit(o, "      }\n");
     emit(o, "   else\n");
     emit(o, "      %s = %s;\n", out, zero().c_str());
@@ -227,12 +238,19 @@ int gen_x_to_y(block_rec& b) {
 
 // ---- Logic --------------------------------------------------------------------------------
 
-// AND, OR, NAND, NOR: output at 1, the inputs in the group at 2.
+// AND, OR, NAND and NOR share one generator and read their fields at the same positions.
+static_assert(fld::AND::AND == fld::OR::OR && fld::AND::RPT == fld::OR::RPT &&
+              fld::AND::RPT_m::IN_ == fld::OR::RPT_m::IN_);
+static_assert(fld::AND::AND == fld::NAND::NAND && fld::AND::RPT == fld::NAND::RPT &&
+              fld::AND::RPT_m::IN_ == fld::NAND::RPT_m::IN_);
+static_assert(fld::AND::AND == fld::NOR::NOR && fld::AND::RPT == fld::NOR::RPT &&
+              fld::AND::RPT_m::IN_ == fld::NOR::RPT_m::IN_);
+// AND, OR, NAND, NOR: the output joins the inputs of the group.
 int gate(block_rec& b, const char* first, const char* join) {
     FILE* o = block_stream();
-    const int n = group_instance_count(b, 2);
-    emit(o, "   %s = ", txt(b, 1));
-    for (int k = 0; k < n; ++k) emit(o, k == 0 ? first : join, member_txt(b, 2, k, 0));
+    const int n = group_instance_count(b, fld::AND::RPT);
+    emit(o, "   %s = ", txt(b, fld::AND::AND));
+    for (int k = 0; k < n; ++k) emit(o, k == 0 ? first : join, member_txt(b, fld::AND::RPT, k, fld::AND::RPT_m::IN_));
     emit(o, ");\n");
     return 0;
 }
@@ -243,36 +261,35 @@ int gen_nand(block_rec& b) { return gate(b, "\n       !(   %s", "\n         && %
 int gen_nor(block_rec& b) { return gate(b, "\n       !(  %s", "\n         | %s"); }
 
 int gen_xor(block_rec& b) {
-    emit(block_stream(), "   %s = (%s ^ %s);\n", txt(b, 3), txt(b, 1), txt(b, 2));
+    emit(block_stream(), "   %s = (%s ^ %s);\n", txt(b, fld::XOR::XOR), txt(b, fld::XOR::IN_1), txt(b, fld::XOR::IN_2));
     return 0;
 }
 int gen_xnor(block_rec& b) {
-    emit(block_stream(), "   %s = !(%s ^ %s);\n", txt(b, 3), txt(b, 1), txt(b, 2));
+    emit(block_stream(), "   %s = !(%s ^ %s);\n", txt(b, fld::XNOR::XNOR), txt(b, fld::XNOR::IN_1),
+         txt(b, fld::XNOR::IN_2));
     return 0;
 }
 int gen_not(block_rec& b) {
-    emit(block_stream(), "   %s = !(%s);\n", txt(b, 2), txt(b, 1));
+    emit(block_stream(), "   %s = !(%s);\n", txt(b, fld::NOT::NOT), txt(b, fld::NOT::IN));
     return 0;
 }
 
 // ---- Running average ------------------------------------------------------------------
 
 int gen_running_avg(block_rec& b) {
-    constexpr int out_pos = 1, en_pos = 2, rst_pos = 3, in_pos = 4, rst_in_pos = 5, events_pos = 6, rate_pos = 7,
-                  startup_pos = 8, update_pos = 9, offset_pos = 10, count_pos = 11;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::RUNNING_AVG::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const char* id = block_cname(b).c_str();
-    const char* events = txt(b, events_pos);
-    const char* update = txt(b, update_pos);
-    const char* count = txt(b, count_pos);
-    const char* startup = txt(b, startup_pos);
-    const char* offset = txt(b, offset_pos);
-    const char* rst_in = txt(b, rst_in_pos);
+    const char* events = txt(b, fld::RUNNING_AVG::EVENTS);
+    const char* update = txt(b, fld::RUNNING_AVG::UPDATE_TMP);
+    const char* count = txt(b, fld::RUNNING_AVG::UP_CNT);
+    const char* startup = txt(b, fld::RUNNING_AVG::STARTUP);
+    const char* offset = txt(b, fld::RUNNING_AVG::AR_OFFSET);
+    const char* rst_in = txt(b, fld::RUNNING_AVG::RST_IN);
     emit(output_streams.tmp_ram, "REAL %sAvg[%s];\n", id, events);
     emit(output_streams.tmp_hdr, "extern REAL %sAvg[];\n", id);
-    const field_rec& rate = gen_field(b, rate_pos);
+    const field_rec& rate = gen_field(b, fld::RUNNING_AVG::LOG_RATE);
     if (!is_connected(rate) || field_is_tunable(rate)) {
         emit(o, "   %s = %s;\n", update, rate.value.c_str());
     } else {
@@ -284,7 +301,7 @@ int gen_running_avg(block_rec& b) {
         emit(o, "   %s = ti2;\n", update);
     }
     emit(o, "   %s++;\n", count);
-    emit(o, "   if ((%s == TRUE) || (%s == FALSE))\n", txt(b, rst_pos), startup);
+    emit(o, "   if ((%s == TRUE) || (%s == FALSE))\n", txt(b, fld::RUNNING_AVG::RST), startup);
     emit(o, "   {\n");
     emit(o, "      if ((%s > %s) || (%s == FALSE))\n", count, update, startup);
     emit(o, "      {\n");
@@ -292,7 +309,7 @@ int gen_running_avg(block_rec& b) {
     emit(o, "         for(ti1=0;ti1<%s;ti1++)\n", events);
     emit(o, "            %sAvg[ti1] = %s;  //set ARRAY to 0\n", id, rst_in);
     emit(o, "         %s = 0;\n", offset);
-    emit(o, "         %s = %s;\n", txt(b, out_pos), rst_in);
+    emit(o, "         %s = %s;\n", txt(b, fld::RUNNING_AVG::RUNNING_AVG), rst_in);
     emit(o, "         %s = 1;\n", count);
     emit(o, "      }\n");
     emit(o, "   }\n");
@@ -300,13 +317,13 @@ int gen_running_avg(block_rec& b) {
     emit(o, "   {\n");
     emit(o, "      if (%s > %s)\n", count, update);
     emit(o, "      {\n");
-    emit(o, "         %sAvg[%s] = %s;\n", id, offset, txt(b, in_pos));
+    emit(o, "         %sAvg[%s] = %s;\n", id, offset, txt(b, fld::RUNNING_AVG::IN));
     emit(o, "         //calculate new output\n");
     emit(o, "         for(ti1=0,tr1=%s; ti1 < %s; ti1++)\n", zero().c_str(), events);
     emit(o, "         {\n");
     emit(o, "            tr1 = REAL_ADD(tr1, %sAvg[ti1]);\n", id);
     emit(o, "         }\n");
-    emit(o, "         %s = REAL_DIV(tr1,REAL_FLOAT(%s));\n", txt(b, out_pos), events);
+    emit(o, "         %s = REAL_DIV(tr1,REAL_FLOAT(%s));\n", txt(b, fld::RUNNING_AVG::RUNNING_AVG), events);
     emit(o, "         %s = 1;\n", count);
     emit(o, "         if ((++%s) >= %s)\n", offset, events);
     emit(o, "            %s = 0;\n", offset);
@@ -393,10 +410,9 @@ bool has_word(const std::string& line, const char* const* words) {
 }
 
 int gen_calculate(block_rec& b) {
-    constexpr int out_pos = 1, en_pos = 2, alm_pos = 3, rst_pos = 4, in_group = 5, f_group = 6;
-    const std::vector<field_rec*> inputs = members(b, in_group, 0);
-    const std::vector<field_rec*> names = members(b, in_group, 1);
-    const std::vector<field_rec*> lines = members(b, f_group, 0);
+    const std::vector<field_rec*> inputs = members(b, fld::CALCULATE::RPTin, fld::CALCULATE::RPTin_m::IN_);
+    const std::vector<field_rec*> names = members(b, fld::CALCULATE::RPTin, fld::CALCULATE::RPTin_m::NAME_);
+    const std::vector<field_rec*> lines = members(b, fld::CALCULATE::RPTf, fld::CALCULATE::RPTf_m::FUNCT_);
     for (field_rec* n : names) {
         edit_text(*n, true);
         check_name(b, *n);
@@ -407,13 +423,13 @@ int gen_calculate(block_rec& b) {
     }
     add_stack_words(b, static_cast<int>(inputs.size()));
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::CALCULATE::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* out = txt(b, out_pos);
-    const char* alm = txt(b, alm_pos);
-    const bool reset_wired = is_connected(b, rst_pos);
+    const char* out = txt(b, fld::CALCULATE::CALCULATE);
+    const char* alm = txt(b, fld::CALCULATE::ALM);
+    const bool reset_wired = is_connected(b, fld::CALCULATE::RST);
     if (reset_wired) {
-        emit(o, "if (%s == TRUE)\n", txt(b, rst_pos));
+        emit(o, "if (%s == TRUE)\n", txt(b, fld::CALCULATE::RST));
         emit(o, "   %s = FALSE;\n", alm);
         emit(o, "tb1 = %s;\n", alm);
     } else {
@@ -451,33 +467,42 @@ int gen_calculate(block_rec& b) {
 }
 
 int gen_calc_plus(block_rec& b) {
-    constexpr int en_pos = 1, rst_pos = 2, alm_pos = 3, ao_group = 4, io_group = 5, bo_group = 6, ai_group = 7,
-                  ii_group = 8, bi_group = 9, f_group = 10;
-    const int groups[] = {ai_group, ii_group, bi_group, ao_group, io_group, bo_group};
+    // The value groups, inputs first, each with its value and its name member.
+    struct value_group {
+        int group, value, name;
+    };
+    const value_group groups[] = {
+        {fld::CALC_PLUS::RPTAin, fld::CALC_PLUS::RPTAin_m::A_IN_, fld::CALC_PLUS::RPTAin_m::AI_NAME_},
+        {fld::CALC_PLUS::RPTIin, fld::CALC_PLUS::RPTIin_m::I_IN_, fld::CALC_PLUS::RPTIin_m::II_NAME_},
+        {fld::CALC_PLUS::RPTBin, fld::CALC_PLUS::RPTBin_m::B_IN_, fld::CALC_PLUS::RPTBin_m::BI_NAME_},
+        {fld::CALC_PLUS::RPTAout, fld::CALC_PLUS::RPTAout_m::A_OUT_, fld::CALC_PLUS::RPTAout_m::AO_NAME_},
+        {fld::CALC_PLUS::RPTIout, fld::CALC_PLUS::RPTIout_m::I_OUT_, fld::CALC_PLUS::RPTIout_m::IO_NAME_},
+        {fld::CALC_PLUS::RPTBout, fld::CALC_PLUS::RPTBout_m::B_OUT_, fld::CALC_PLUS::RPTBout_m::BO_NAME_},
+    };
     std::vector<field_rec*> vals[6], names[6];
     int locals = 0;
     for (int g = 0; g < 6; ++g) {
-        vals[g] = members(b, groups[g], 0);
-        names[g] = members(b, groups[g], 1);
+        vals[g] = members(b, groups[g].group, groups[g].value);
+        names[g] = members(b, groups[g].group, groups[g].name);
         for (field_rec* n : names[g]) {
             edit_text(*n, false);
             check_name(b, *n);
         }
         locals += static_cast<int>(vals[g].size());
     }
-    const std::vector<field_rec*> lines = members(b, f_group, 0);
+    const std::vector<field_rec*> lines = members(b, fld::CALC_PLUS::RPTf, fld::CALC_PLUS::RPTf_m::FUNCT_);
     for (field_rec* l : lines) {
         edit_text(*l, false);
         check_formula_comments(b, *l);
     }
     add_stack_words(b, locals);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, en_pos);
+    const enable_state en = begin_enable(o, b, fld::CALC_PLUS::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
-    const char* alm = txt(b, alm_pos);
+    const char* alm = txt(b, fld::CALC_PLUS::ALM);
     emit(o, "tb1 = %s;\n", alm);
-    if (is_connected(b, rst_pos)) {
-        emit(o, "if (%s == TRUE)\n", txt(b, rst_pos));
+    if (is_connected(b, fld::CALC_PLUS::RST)) {
+        emit(o, "if (%s == TRUE)\n", txt(b, fld::CALC_PLUS::RST));
         emit(o, "   %s = tb1 = FALSE;\n", alm);
     }
     emit(o, "   {\n");

@@ -16,15 +16,13 @@
 #include "core/platform_flags.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int nv_log_record_count = 0;
 
 namespace {
-constexpr int k_enable = 1, k_trigger = 2, k_alm_tmp = 4, k_count = 5, k_trig_edge = 7, k_triggered = 8, k_rpt = 10;
-constexpr int k_in = 0, k_out = 1, k_temp = 2;
-
 const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
-const char* member(block_rec& b, int i, int m) { return group_member(b, k_rpt, i, m).value.c_str(); }
+const char* member(block_rec& b, int i, int m) { return group_member(b, fld::NV_LOG::RPT, i, m).value.c_str(); }
 
 [[noreturn]] void fail(const char* first, const char* second) {
     con_printf("%s", first);
@@ -33,18 +31,20 @@ const char* member(block_rec& b, int i, int m) { return group_member(b, k_rpt, i
 }
 
 void trigger_code(FILE* o, block_rec& b, int n) {
-    emit(o, "if (%s == TRUE)\n", t(b, k_trigger));
+    emit(o, "if (%s == TRUE)\n", t(b, fld::NV_LOG::TRIGGER));
     emit(o, "   {\n");
-    emit(o, "   if ((%s == FALSE) && (%s == FALSE))\n", t(b, k_trig_edge), t(b, k_triggered));
+    emit(o, "   if ((%s == FALSE) && (%s == FALSE))\n", t(b, fld::NV_LOG::TRIG_EDGE), t(b, fld::NV_LOG::TRIGGERED));
     emit(o, "      {\n");
-    emit(o, "      %s = TRUE;\n", t(b, k_trig_edge));
-    for (int i = 0; i < n; ++i) emit(o, "      %s = %s = %s;\n", member(b, i, k_temp), member(b, i, k_out), member(b, i, k_in));
-    emit(o, "      %s = TRUE;\n", t(b, k_triggered));
+    emit(o, "      %s = TRUE;\n", t(b, fld::NV_LOG::TRIG_EDGE));
+    for (int i = 0; i < n; ++i)
+        emit(o, "      %s = %s = %s;\n", member(b, i, fld::NV_LOG::RPT_m::TEMP_),
+             member(b, i, fld::NV_LOG::RPT_m::OUT_), member(b, i, fld::NV_LOG::RPT_m::IN_));
+    emit(o, "      %s = TRUE;\n", t(b, fld::NV_LOG::TRIGGERED));
     emit(o, "      }\n");
     emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
-    emit(o, "   %s = FALSE;\n", t(b, k_trig_edge));
+    emit(o, "   %s = FALSE;\n", t(b, fld::NV_LOG::TRIG_EDGE));
     emit(o, "   }\n");
 }
 
@@ -83,18 +83,19 @@ void logger_process(block_rec& b, int n) {
     emit(hdr, "extern int EElog(int,REAL,int);\n");
     for (int i = 0; i < n; ++i) {
         if (i % 22 == 21) emit(q, "QXOS_SleepMillisec(20);\n");
-        emit(q, "%s = EEget(%d);\n", member(b, i, k_out), i);
+        emit(q, "%s = EEget(%d);\n", member(b, i, fld::NV_LOG::RPT_m::OUT_), i);
     }
-    emit(q, "%s = (int)EEget(-1);\n", t(b, k_count));
+    emit(q, "%s = (int)EEget(-1);\n", t(b, fld::NV_LOG::COUNT));
     emit(q, "QXOS_SleepSeconds(1);\n");
     emit(q, "while(1)\n");
     emit(q, "   {\n");
-    emit(q, "   if (%s == TRUE)\n", t(b, k_triggered));
+    emit(q, "   if (%s == TRUE)\n", t(b, fld::NV_LOG::TRIGGERED));
     emit(q, "      {\n");
-    for (int i = 0; i < n - 1; ++i) emit(q, "       EElog(%d,%s,FALSE);\n", i, member(b, i, k_temp));
-    emit(q, "       %s = EElog(%d,%s,TRUE);\n", t(b, k_alm_tmp), n - 1, member(b, n - 1, k_temp));
-    emit(q, "      %s = %s + 1;\n", t(b, k_count), t(b, k_count));
-    emit(q, "      %s = FALSE;\n", t(b, k_triggered));
+    for (int i = 0; i < n - 1; ++i) emit(q, "       EElog(%d,%s,FALSE);\n", i, member(b, i, fld::NV_LOG::RPT_m::TEMP_));
+    emit(q, "       %s = EElog(%d,%s,TRUE);\n", t(b, fld::NV_LOG::ALM_TMP), n - 1,
+         member(b, n - 1, fld::NV_LOG::RPT_m::TEMP_));
+    emit(q, "      %s = %s + 1;\n", t(b, fld::NV_LOG::COUNT), t(b, fld::NV_LOG::COUNT));
+    emit(q, "      %s = FALSE;\n", t(b, fld::NV_LOG::TRIGGERED));
     emit(q, "      }\n");
     emit(q, "      QXOS_SleepMillisec(250);\n");
     emit(q, "   }\n");
@@ -103,15 +104,15 @@ void logger_process(block_rec& b, int n) {
 }  // namespace
 
 int gen_nv_log(block_rec& b) {
-    const int n = group_instance_count(b, k_rpt);
+    const int n = group_instance_count(b, fld::NV_LOG::RPT);
     if (platform_flags.nt_cpu == 0 && platform_flags.cpu_5200_family == 0 && simulate_mode == 0 && n > 100)
         fail("\n\n\n\n\n\nNV_LOG cannot have more than 100 RPT flds", nullptr);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::NV_LOG::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     if (++nv_log_record_count > 1)
         fail("\n\n\n\n\n\nError in NV_LOG -", "block may only be used once per application\n\n\n");
-    if (is_connected(b, k_trigger)) trigger_code(o, b, n);
+    if (is_connected(b, fld::NV_LOG::TRIGGER)) trigger_code(o, b, n);
     logger_process(b, n);
     end_enable(o, en);
     return 0;

@@ -17,19 +17,16 @@
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
-constexpr int k_enable = 1, k_years = 2, k_months = 3, k_days = 4, k_dow = 5, k_hours = 6, k_minutes = 7,
-              k_seconds = 8, k_fsecs = 9, k_tod = 10, k_rst = 11, k_fault = 12, k_rst_temp = 13, k_zone = 15,
-              k_set_year = 16, k_year_temp = 23, k_year_in = 30, k_month_in = 31, k_day_in = 32, k_dow_in = 33,
-              k_hour_in = 34, k_min_in = 35, k_sec_in = 36;
-
 const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
 // The seven single-part requests in order: request, edge memory (at fixed distances)
 // and the value the request sets.
 constexpr int k_request_count = 7;
-constexpr int k_value_of[k_request_count] = {k_year_in, k_month_in, k_day_in, k_dow_in, k_hour_in, k_min_in, k_sec_in};
+constexpr int k_value_of[k_request_count] = {fld::RTC::YEAR_IN, fld::RTC::MONTH_IN, fld::RTC::DAY_IN, fld::RTC::DOW_IN,
+                                             fld::RTC::HOUR_IN, fld::RTC::MIN_IN,   fld::RTC::SEC_IN};
 
 // The call of request r: by value on the MPC5200 family, by address elsewhere.
 void set_call(FILE* o, block_rec& b, int r, const char* indent, bool by_value) {
@@ -38,9 +35,11 @@ void set_call(FILE* o, block_rec& b, int r, const char* indent, bool by_value) {
     if (by_value) {
         emit(o, "%s%s(%s);\n", indent, k_names[r], t(b, k_value_of[r]));
     } else if (r == 1) {
-        emit(o, "%sset_months(&%s,&%s,&%s);\n", indent, t(b, k_month_in), t(b, k_day_in), t(b, k_year_in));
+        emit(o, "%sset_months(&%s,&%s,&%s);\n", indent, t(b, fld::RTC::MONTH_IN), t(b, fld::RTC::DAY_IN),
+             t(b, fld::RTC::YEAR_IN));
     } else if (r == 2) {
-        emit(o, "%sset_days(&%s,&%s,&%s);\n", indent, t(b, k_day_in), t(b, k_month_in), t(b, k_year_in));
+        emit(o, "%sset_days(&%s,&%s,&%s);\n", indent, t(b, fld::RTC::DAY_IN), t(b, fld::RTC::MONTH_IN),
+             t(b, fld::RTC::YEAR_IN));
     } else {
         emit(o, "%s%s(&%s);\n", indent, k_names[r], t(b, k_value_of[r]));
     }
@@ -55,12 +54,13 @@ void outputs_from_time(FILE* o, block_rec& b, const char* id) {
     static const struct {
         int pos;
         const char* member;
-    } k_rows[] = {{k_years, "year"}, {k_months, "month"}, {k_days, "day"}, {k_dow, "DayOfWeek"},
-                  {k_hours, "hour"}, {k_minutes, "min"},  {k_seconds, "sec"}};
+    } k_rows[] = {{fld::RTC::YEARS, "year"},          {fld::RTC::MONTHS, "month"}, {fld::RTC::DAYS, "day"},
+                  {fld::RTC::DAYOFWEEK, "DayOfWeek"}, {fld::RTC::HOURS, "hour"},   {fld::RTC::MINUTES, "min"},
+                  {fld::RTC::SECONDS, "sec"}};
     for (const auto& r : k_rows) emit(o, "   %s = %s_time.%s;\n", t(b, r.pos), id, r.member);
-    emit(o, "   %s = %s_time.usec / 1000;\n", t(b, k_fsecs), id);
-    emit(o, "   %s.sec = tontp(&%s_time);\n", t(b, k_tod), id);
-    emit(o, "   %s.Usec = %s_time.usec;\n", t(b, k_tod), id);
+    emit(o, "   %s = %s_time.usec / 1000;\n", t(b, fld::RTC::F_SECS), id);
+    emit(o, "   %s.sec = tontp(&%s_time);\n", t(b, fld::RTC::TOD), id);
+    emit(o, "   %s.Usec = %s_time.usec;\n", t(b, fld::RTC::TOD), id);
 }
 
 void forgive_vars(const char* id) {
@@ -71,24 +71,24 @@ void forgive_vars(const char* id) {
 // While F_SECS stands still TOD advances by one pass; after 401 such passes FAULT.
 void watchdog(FILE* o, block_rec& b, const char* id) {
     const int pass_us = static_cast<int>(base_tick_ms) *
-                        rategroup_table[rategrp_index(gen_text(b, 0))].frame_count * 1000;
-    emit(o, "   if(%s == %s_LastMs)\n", t(b, k_fsecs), id);
+                        rategroup_table[rategrp_index(gen_text(b, fld::RTC::RATEGRP))].frame_count * 1000;
+    emit(o, "   if(%s == %s_LastMs)\n", t(b, fld::RTC::F_SECS), id);
     emit(o, "      {\n");
     emit(o, "      if (%s_Forgive++ > 400)\n", id);
-    emit(o, "         %s = TRUE;\n", t(b, k_fault));
+    emit(o, "         %s = TRUE;\n", t(b, fld::RTC::FAULT));
     emit(o, "      else\n");
-    emit(o, "         %s.Usec += %d;\n", t(b, k_tod), pass_us);
-    emit(o, "      if (%s.Usec > 999999)\n", t(b, k_tod));
+    emit(o, "         %s.Usec += %d;\n", t(b, fld::RTC::TOD), pass_us);
+    emit(o, "      if (%s.Usec > 999999)\n", t(b, fld::RTC::TOD));
     emit(o, "         {\n");
-    emit(o, "         %s.sec++;\n", t(b, k_tod));
-    emit(o, "         %s.Usec-=1000000;\n", t(b, k_tod));
+    emit(o, "         %s.sec++;\n", t(b, fld::RTC::TOD));
+    emit(o, "         %s.Usec-=1000000;\n", t(b, fld::RTC::TOD));
     emit(o, "         }\n");
     emit(o, "      }\n");
     emit(o, "   else\n");
     emit(o, "      {\n");
-    emit(o, "      %s_LastMs = %s;\n", id, t(b, k_fsecs));
+    emit(o, "      %s_LastMs = %s;\n", id, t(b, fld::RTC::F_SECS));
     emit(o, "      %s_Forgive = 0;\n", id);
-    emit(o, "      %s = FALSE;\n", t(b, k_fault));
+    emit(o, "      %s = FALSE;\n", t(b, fld::RTC::FAULT));
     emit(o, "      }\n");
 }
 
@@ -96,7 +96,7 @@ void simulation_scheme(FILE* o, block_rec& b, const char* id) {
     forgive_vars(id);
     emit(output_streams.tmp_rt_v, "struct hms %s_time;\n", id);
     emit(output_streams.tmp_hdr, "extern struct hms %s_time;\n", id);
-    emit(o, "   ti1 = %s;\n", t(b, k_fsecs));
+    emit(o, "   ti1 = %s;\n", t(b, fld::RTC::F_SECS));
     emit(o, "   get_time(&%s_time);\n", id);
     outputs_from_time(o, b, id);
 }
@@ -130,24 +130,25 @@ void block_code_scheme(FILE* o, block_rec& b, const char* id) {
         emit(output_streams.tmp_ram, "struct hms %s_time;\n", id);
         emit(output_streams.tmp_hdr, "extern struct hms %s_time;\n", id);
         forgive_vars(id);
-        emit(o, "   set_zone(%s);\n", t(b, k_zone));
+        emit(o, "   set_zone(%s);\n", t(b, fld::RTC::TIME_ZONE));
         emit(o, "   get_time(&%s_time);\n", id);
         outputs_from_time(o, b, id);
         watchdog(o, b, id);
     } else {
-        emit(o, "ti1 = %s;\n", t(b, k_fsecs));
-        emit(o, "read_rtc(&%s, &%s, &%s, &%s, &%s, &%s, &%s, &%s);\n", t(b, k_years), t(b, k_months), t(b, k_days),
-             t(b, k_hours), t(b, k_minutes), t(b, k_seconds), t(b, k_tod), t(b, k_fsecs));
-        emit(o, "if(%s == ti1)\n", t(b, k_fsecs));
-        emit(o, "   %s = TRUE;\n", t(b, k_fault));
+        emit(o, "ti1 = %s;\n", t(b, fld::RTC::F_SECS));
+        emit(o, "read_rtc(&%s, &%s, &%s, &%s, &%s, &%s, &%s, &%s);\n", t(b, fld::RTC::YEARS), t(b, fld::RTC::MONTHS),
+             t(b, fld::RTC::DAYS), t(b, fld::RTC::HOURS), t(b, fld::RTC::MINUTES), t(b, fld::RTC::SECONDS),
+             t(b, fld::RTC::TOD), t(b, fld::RTC::F_SECS));
+        emit(o, "if(%s == ti1)\n", t(b, fld::RTC::F_SECS));
+        emit(o, "   %s = TRUE;\n", t(b, fld::RTC::FAULT));
         emit(o, "else\n");
-        emit(o, "   %s = FALSE;\n", t(b, k_fault));
+        emit(o, "   %s = FALSE;\n", t(b, fld::RTC::FAULT));
     }
 
     // Each request runs once per rising edge: its memory is TRUE while it is FALSE.
     for (int r = 0; r < k_request_count; ++r) {
-        const char* memory = t(b, k_year_temp + r);
-        emit(o, "   if (%s)\n", t(b, k_set_year + r));
+        const char* memory = t(b, fld::RTC::YEAR_TEMP + r);
+        emit(o, "   if (%s)\n", t(b, fld::RTC::SET_YEAR + r));
         emit(o, "      {\n");
         emit(o, "      if (%s)\n", memory);
         emit(o, "         {\n");
@@ -159,17 +160,17 @@ void block_code_scheme(FILE* o, block_rec& b, const char* id) {
         emit(o, "      %s = TRUE;\n", memory);
     }
 
-    const char* rst_temp = t(b, k_rst_temp);
-    emit(o, "   if (%s)\n", t(b, k_rst));
+    const char* rst_temp = t(b, fld::RTC::RST_TEMP);
+    emit(o, "   if (%s)\n", t(b, fld::RTC::RST));
     emit(o, "      {\n");
     emit(o, "      if (%s)\n", rst_temp);
     emit(o, "         {\n");
     if (kind2) {
         emit(o, "            {\n");
         emit(o, "            %s = FALSE;\n", rst_temp);
-        emit(o, "            set_all(%s,%s,%s,%s,%s,%s);\n", t(b, k_year_in), t(b, k_month_in), t(b, k_day_in),
-             t(b, k_hour_in), t(b, k_min_in), t(b, k_sec_in));
-        emit(o, "            set_dow(%s);\n", t(b, k_dow_in));
+        emit(o, "            set_all(%s,%s,%s,%s,%s,%s);\n", t(b, fld::RTC::YEAR_IN), t(b, fld::RTC::MONTH_IN),
+             t(b, fld::RTC::DAY_IN), t(b, fld::RTC::HOUR_IN), t(b, fld::RTC::MIN_IN), t(b, fld::RTC::SEC_IN));
+        emit(o, "            set_dow(%s);\n", t(b, fld::RTC::DOW_IN));
         emit(o, "            }\n");
     } else {
         emit(o, "         init_rtc();\n");
@@ -189,7 +190,7 @@ void block_code_scheme(FILE* o, block_rec& b, const char* id) {
 
 int gen_rtc(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, k_enable);
+    const enable_state en = begin_enable(o, b, fld::RTC::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const char* id = block_cname(b).c_str();
     if (simulate_mode != 0)

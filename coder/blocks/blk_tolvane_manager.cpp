@@ -23,6 +23,7 @@
 #include "core/outfiles.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 constexpr int k_struct_bytes = 14;
@@ -567,24 +568,29 @@ const list_kind k_analog = {"ANALOGLIST", "analoglist_entry", "AnalogList", "ANA
                             "  /* INPUT: %d */ {0, NULL, NULL, 0, 0}, //NAME: !EMPTY!\n",
                             "  /* INPUT: %d */ {0, NULL, NULL, 0, 0}, //NAME: !EMPTY!\n"};
 
-constexpr int k_rpt_group = 1;  // RPTGROUP: GROUP_, RPTINDEF
+// LOGICLIST and ANALOGLIST share the frame of their groups.
+static_assert(fld::LOGICLIST::RPTGROUP == fld::ANALOGLIST::RPTGROUP &&
+              fld::LOGICLIST::RPTGROUP_m::GROUP_ == fld::ANALOGLIST::RPTGROUP_m::GROUP_ &&
+              fld::LOGICLIST::RPTGROUP_m::RPTINDEF == fld::ANALOGLIST::RPTGROUP_m::RPTINDEF);
 
 void gen_logiclist(block_rec& b) {
     const std::string n = list_name(b, "name", b.name);
     list_frame_start(b, k_logic, n);
     FILE* ram = output_streams.tmp_ram;
     FILE* db = output_streams.hmi_database;
-    const int groups = group_instance_count(b, k_rpt_group);
-    check_count(b, gen_field(b, k_rpt_group), groups);
+    const int groups = group_instance_count(b, fld::LOGICLIST::RPTGROUP);
+    check_count(b, gen_field(b, fld::LOGICLIST::RPTGROUP), groups);
     for (int g = 0; g < groups; ++g) {
         emit(ram, "\n  //GROUP %d: %s:\n  //------------------------------------------------\n", g,
-             group_member(b, k_rpt_group, g, 0).value.c_str());
-        field_rec& inputs = group_member(b, k_rpt_group, g, 1);
+             group_member(b, fld::LOGICLIST::RPTGROUP, g, fld::LOGICLIST::RPTGROUP_m::GROUP_).value.c_str());
+        field_rec& inputs = group_member(b, fld::LOGICLIST::RPTGROUP, g, fld::LOGICLIST::RPTGROUP_m::RPTINDEF);
         const int count = group_instance_count(inputs);
         check_count(b, inputs, count);
         for (int k = 0; k < count; ++k) {
-            const field_rec& in = inputs.instances[static_cast<size_t>(k * 2)];
-            const std::string& id = inputs.instances[static_cast<size_t>(k * 2 + 1)].value;
+            namespace in_m = fld::LOGICLIST::RPTGROUP_m::RPTINDEF_m;
+            const size_t at = static_cast<size_t>(k * in_m::element_count);
+            const field_rec& in = inputs.instances[at + in_m::IN_];
+            const std::string& id = inputs.instances[at + in_m::ID_].value;
             int x = 0;
             if (no_index(id)) {
                 emit(ram, "  /* INPUT: %d */ {0, NULL}, //NAME: !no database index!\n", k);
@@ -610,35 +616,37 @@ void gen_analoglist(block_rec& b) {
     list_frame_start(b, k_analog, n);
     FILE* ram = output_streams.tmp_ram;
     FILE* db = output_streams.hmi_database;
-    const int groups = group_instance_count(b, k_rpt_group);
-    check_count(b, gen_field(b, k_rpt_group), groups);
-    enum { am = 0, an, im, in_, t_, id_, members };
+    const int groups = group_instance_count(b, fld::ANALOGLIST::RPTGROUP);
+    check_count(b, gen_field(b, fld::ANALOGLIST::RPTGROUP), groups);
+    namespace in_m = fld::ANALOGLIST::RPTGROUP_m::RPTINDEF_m;
     for (int g = 0; g < groups; ++g) {
         emit(ram, "\n  //GROUP %d: %s:\n  //------------------------------------------------\n", g,
-             group_member(b, k_rpt_group, g, 0).value.c_str());
-        field_rec& inputs = group_member(b, k_rpt_group, g, 1);
+             group_member(b, fld::ANALOGLIST::RPTGROUP, g, fld::ANALOGLIST::RPTGROUP_m::GROUP_).value.c_str());
+        field_rec& inputs = group_member(b, fld::ANALOGLIST::RPTGROUP, g, fld::ANALOGLIST::RPTGROUP_m::RPTINDEF);
         const int count = group_instance_count(inputs);
         check_count(b, inputs, count);
         for (int k = 0; k < count; ++k) {
-            auto m = [&](int which) -> field_rec& { return inputs.instances[static_cast<size_t>(k * members + which)]; };
-            const std::string& id = m(id_).value;
+            auto m = [&](int which) -> field_rec& {
+                return inputs.instances[static_cast<size_t>(k * in_m::element_count + which)];
+            };
+            const std::string& id = m(in_m::ID_).value;
             if (no_index(id)) {
                 emit(ram, k_analog.empty_entry, k);
                 emit(db, "ANALI: GRP(%d.%d),IDX(0)\n", g + 1, k + 1);
                 continue;
             }
             const int x = parse_hash_number(id);
-            const int type = static_cast<int>(std::strtol(m(t_).value.c_str(), nullptr, 10));
+            const int type = static_cast<int>(std::strtol(m(in_m::T_).value.c_str(), nullptr, 10));
             if (type != 0 && type != 1) continue;
-            const bool real = !m(am).value.empty(), integer = !m(im).value.empty();
+            const bool real = !m(in_m::A_M_).value.empty(), integer = !m(in_m::I_M_).value.empty();
             if (real == integer) {
                 con_printf("\nERROR! Both or none of AM_%d_%d and IM_%d_%d are connected.\n", g + 1, k + 1, g + 1, k + 1);
                 con_printf("Connect exactly one of AM_%d_%d or IM_%d_%d.\n", g + 1, k + 1, g + 1, k + 1);
                 con_printf("Block: %s\n", b.name.c_str());
                 coder_exit(2);
             }
-            field_rec& measured = m(real ? am : im);
-            field_rec& nominal = m(real ? an : in_);
+            field_rec& measured = m(real ? in_m::A_M_ : in_m::I_M_);
+            field_rec& nominal = m(real ? in_m::A_N_ : in_m::I_N_);
             if (type == 1 && nominal.value.empty()) {
                 if (real)
                     con_printf("\nERROR! Reference type selected for input AM_%d_%d but nominal value AN_%d_%d is not "

@@ -23,6 +23,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 std::vector<matlab_model> matlab_models;
 int matlab_group_index = 0;
@@ -55,24 +56,27 @@ void check_file_name(const block_rec& b, const std::string& name) {
     if (name == "." || name == "..") refuse_text(b, "FILE", name, "must name a file");
 }
 
-// ---- C_FUNCTION ---------------------------------------------------------------------
-constexpr int kc_enable = 1, kc_file = 2, kc_funct = 3, kc_ain = 4, kc_iin = 5, kc_bin = 6, kc_aout = 7, kc_iout = 8,
-              kc_bout = 9;
+// Every group of C_FUNCTION holds its value as the first member of an instance.
+constexpr int k_c_value = fld::C_FUNCTION::RPTain_m::A_IN_;
+static_assert(fld::C_FUNCTION::RPTiin_m::I_IN_ == k_c_value && fld::C_FUNCTION::RPTbin_m::B_IN_ == k_c_value &&
+              fld::C_FUNCTION::RPTaout_m::A_OUT_ == k_c_value && fld::C_FUNCTION::RPTiout_m::I_OUT_ == k_c_value &&
+              fld::C_FUNCTION::RPTbout_m::B_OUT_ == k_c_value);
 
 bool ld_names_objects() { return platform_flags.cpu_5200_family != 0; }
 
 int gen_c_function(block_rec& b) {
-    field_rec& file = gen_field(b, kc_file);
+    field_rec& file = gen_field(b, fld::C_FUNCTION::FILE);
     file.value = unquote(file.value);
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, kc_enable);
+    const enable_state en = begin_enable(o, b, fld::C_FUNCTION::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     const std::string& name = file.value;
     check_file_name(b, name);
-    const std::string funct = unquote(gen_text(b, kc_funct));
+    const std::string funct = unquote(gen_text(b, fld::C_FUNCTION::FUNCT));
     if (!is_identifier(funct)) refuse_text(b, "FUNCT", funct, "must be the name of a C function");
-    if (group_instance_count(b, kc_bout) < 1)
-        refuse_field(b, gen_field(b, kc_bout), "holds no instance: the call ends with the last boolean output");
+    if (group_instance_count(b, fld::C_FUNCTION::RPTbout) < 1)
+        refuse_field(b, gen_field(b, fld::C_FUNCTION::RPTbout),
+                     "holds no instance: the call ends with the last boolean output");
 
     bool seen = false;
     for (const std::string& entry : user_c_files) seen = seen || same_user_file(entry, name);
@@ -99,40 +103,48 @@ int gen_c_function(block_rec& b) {
     const struct {
         int pos;
         const char* type;
-    } inputs[] = {{kc_ain, "double ,"}, {kc_iin, "int,"}, {kc_bin, "QXBOOLEAN,"}};
+    } inputs[] = {{fld::C_FUNCTION::RPTain, "double ,"},
+                  {fld::C_FUNCTION::RPTiin, "int,"},
+                  {fld::C_FUNCTION::RPTbin, "QXBOOLEAN,"}};
     for (const auto& in : inputs) {
         const int n = group_instance_count(b, in.pos);
         if (n == 1) {
-            const field_rec& only = group_member(b, in.pos, 0, 0);
+            const field_rec& only = group_member(b, in.pos, 0, k_c_value);
             if (!is_connected(only) && rc_value(only.value) == 0.0) continue;
         }
         for (int i = 0; i < n; ++i) {
-            emit(o, "%s,", group_member(b, in.pos, i, 0).value.c_str());
+            emit(o, "%s,", group_member(b, in.pos, i, k_c_value).value.c_str());
             emit(hdr, "%s", in.type);
         }
     }
     const struct {
         int pos;
         const char* type;
-    } outputs[] = {{kc_aout, "REAL *,"}, {kc_iout, "int *,"}};
+    } outputs[] = {{fld::C_FUNCTION::RPTaout, "REAL *,"}, {fld::C_FUNCTION::RPTiout, "int *,"}};
     for (const auto& out : outputs)
         for (int i = 0; i < group_instance_count(b, out.pos); ++i) {
-            emit(o, "&%s,", group_member(b, out.pos, i, 0).value.c_str());
+            emit(o, "&%s,", group_member(b, out.pos, i, k_c_value).value.c_str());
             emit(hdr, "%s", out.type);
         }
-    const int bools = group_instance_count(b, kc_bout);
+    const int bools = group_instance_count(b, fld::C_FUNCTION::RPTbout);
     for (int i = 0; i < bools; ++i) {
         const bool last = i == bools - 1;
-        emit(o, last ? "&%s);" : "&%s,", group_member(b, kc_bout, i, 0).value.c_str());
+        emit(o, last ? "&%s);" : "&%s,",
+             group_member(b, fld::C_FUNCTION::RPTbout, i, fld::C_FUNCTION::RPTbout_m::B_OUT_).value.c_str());
         emit(hdr, last ? "QXBOOLEAN *);\n" : "QXBOOLEAN*,");
     }
     end_enable(o, en);
     return 0;
 }
 
-// ---- MATLAB -------------------------------------------------------------------------
-constexpr int km_enable = 1, km_model = 2, km_fault = 3, km_internal = 4, km_ain = 5, km_bin = 6, km_iin = 7,
-              km_sin = 8, km_snum = 9, km_aout = 10, km_bout = 11, km_iout = 12;
+// The value groups of MATLAB hold the value, then its order number, in every instance.
+constexpr int k_m_value = fld::MATLAB::RPTain_m::A_IN_, k_m_order = fld::MATLAB::RPTain_m::AI_NUM_;
+static_assert(fld::MATLAB::RPTbin_m::B_IN_ == k_m_value && fld::MATLAB::RPTiin_m::I_IN_ == k_m_value &&
+              fld::MATLAB::RPTaout_m::A_OUT_ == k_m_value && fld::MATLAB::RPTbout_m::B_OUT_ == k_m_value &&
+              fld::MATLAB::RPTiout_m::I_OUT_ == k_m_value);
+static_assert(fld::MATLAB::RPTbin_m::BI_NUM_ == k_m_order && fld::MATLAB::RPTiin_m::II_NUM_ == k_m_order &&
+              fld::MATLAB::RPTaout_m::AO_NUM_ == k_m_order && fld::MATLAB::RPTbout_m::BO_NUM_ == k_m_order &&
+              fld::MATLAB::RPTiout_m::IO_NUM_ == k_m_order);
 
 [[noreturn]] void order_error(const char* message) {
     con_printf("\n\n\n\n\n");
@@ -142,7 +154,7 @@ constexpr int km_enable = 1, km_model = 2, km_fault = 3, km_internal = 4, km_ain
 }
 
 int order_of(block_rec& b, int pos, int instance) {
-    return static_cast<int>(rc_value(group_member(b, pos, instance, 1).value));
+    return static_cast<int>(rc_value(group_member(b, pos, instance, k_m_order).value));
 }
 
 // The instances of the three groups of one direction, each taken in order.
@@ -178,7 +190,7 @@ int gen_matlab(block_rec& b) {
     if (platform_flags.nt_cpu == 0 && simulate_mode == 0 && platform_flags.cpu_5200_family == 0)
         refuse_on_platform(b, "MATLAB");
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, km_enable);
+    const enable_state en = begin_enable(o, b, fld::MATLAB::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     if (matlab_models.size() >= 200) {
         con_printf("\n\n\n\n\n");
@@ -186,13 +198,13 @@ int gen_matlab(block_rec& b) {
         con_printf("\n\n\n\n\n");
         coder_exit(2);
     }
-    const std::string model = unquote(gen_text(b, km_model));
+    const std::string model = unquote(gen_text(b, fld::MATLAB::MODEL));
     std::string lower = model.substr(0, model.find('.'));
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!is_identifier(lower) || lower.size() > k_name_max)
         refuse_text(b, "MODEL", model, "must be a model name (letters, digits and '_', at most 60)");
     const char* n = lower.c_str();
-    const int rg = rategrp_index(gen_text(b, 0));
+    const int rg = rategrp_index(gen_text(b, fld::MATLAB::RATEGRP));
 
     FILE* hdr = output_streams.tmp_hdr;
     FILE* rt_v = output_streams.tmp_rt_v;
@@ -210,7 +222,7 @@ int gen_matlab(block_rec& b) {
     emit(hdr, "#define UNUSED_RATE 100\n");
 
     FILE* rtx = output_streams.tmp_rtx;
-    const char* fault = gen_text(b, km_fault).c_str();
+    const char* fault = gen_text(b, fld::MATLAB::FAULT).c_str();
     emit(rtx, "   %s_InitializeModel();\n", n);
     emit(rtx, "   %s_NumMatlabRates = %s_GetNumRates();\n", n, n);
     emit(rtx, "   for (j=0;j<%d;j++)\n", 10);
@@ -237,12 +249,15 @@ int gen_matlab(block_rec& b) {
     emit(o, "if (%s == 0)\n", fault);
     emit(o, "   {\n");
 
-    const int signals = group_instance_count(b, km_sin);
-    const bool no_signals = signals == 1 && strip_quotes(group_member(b, km_sin, 0, 0).value) == "None";
+    const int signals = group_instance_count(b, fld::MATLAB::RPTsin);
+    const bool no_signals =
+        signals == 1 &&
+        strip_quotes(group_member(b, fld::MATLAB::RPTsin, 0, fld::MATLAB::RPTsin_m::SIGNAL_).value) == "None";
     if (!no_signals) {
         emit(hdr, "extern struct %s_InternalOutputs_tag {\n", n);
         for (int j = 0; j < signals; ++j) {
-            const std::string type = strip_quotes(group_member(b, km_sin, j, 0).value);
+            const std::string type =
+                strip_quotes(group_member(b, fld::MATLAB::RPTsin, j, fld::MATLAB::RPTsin_m::SIGNAL_).value);
             bool ok = !type.empty() && (std::isalpha(static_cast<unsigned char>(type[0])) || type[0] == '_');
             for (char c : type) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ');
             if (!ok) refuse_text(b, "SIGNAL_ type", type, "must be a C type name");
@@ -252,16 +267,16 @@ int gen_matlab(block_rec& b) {
     }
 
     static const char* const k_member_type[3] = {"   float %s%d;\n", "   unsigned char %s%d;\n", "   int %s%d;\n"};
-    cursor ins[3] = {{km_ain}, {km_bin}, {km_iin}};
+    cursor ins[3] = {{fld::MATLAB::RPTain}, {fld::MATLAB::RPTbin}, {fld::MATLAB::RPTiin}};
     emit(hdr, "extern struct %s_ExternalInputs_tag {\n", n);
-    const int in_positions = positions(b, {km_ain, km_bin, km_iin});
+    const int in_positions = positions(b, {fld::MATLAB::RPTain, fld::MATLAB::RPTbin, fld::MATLAB::RPTiin});
     for (int m = 0; m < in_positions; ++m) {
         static const char* const k_copy[3] = {"   %s_rtU.%s%d = (float)%s;\n", "   %s_rtU.%s%d = (unsigned char)%s;\n",
                                               "   %s_rtU.%s%d = (int)%s;\n"};
         int instance = 0;
         const int g = take(b, ins, m + 1, instance);
         if (g < 0) order_error("ERROR:  MATLAB:  Can\xB4t convert input data types.\n");
-        emit(o, k_copy[g], n, "In_", m, group_member(b, ins[g].pos, instance, 0).value.c_str());
+        emit(o, k_copy[g], n, "In_", m, group_member(b, ins[g].pos, instance, k_m_value).value.c_str());
         emit(hdr, k_member_type[g], "In_", m);
     }
     emit(hdr, "   } %s_rtU;\n", n);
@@ -273,26 +288,27 @@ int gen_matlab(block_rec& b) {
 
     static const char* const k_back[3] = {"%s = (REAL)%s_rt%s.%s%d;\n", "%s = (QXBOOLEAN)%s_rt%s.%s%d;\n",
                                           "%s = (INTEGER)%s_rt%s.%s%d;\n"};
-    cursor outs[3] = {{km_aout}, {km_bout}, {km_iout}};
-    const int out_positions = positions(b, {km_aout, km_bout, km_iout});
-    const int internal = static_cast<int>(rc_value(gen_text(b, km_internal)));
+    cursor outs[3] = {{fld::MATLAB::RPTaout}, {fld::MATLAB::RPTbout}, {fld::MATLAB::RPTiout}};
+    const int out_positions = positions(b, {fld::MATLAB::RPTaout, fld::MATLAB::RPTbout, fld::MATLAB::RPTiout});
+    const int internal = static_cast<int>(rc_value(gen_text(b, fld::MATLAB::INTERNAL_NUM)));
     emit(hdr, "extern struct %s_ExternalOutputs_tag {\n", n);
     int k = 1;
     for (; k <= out_positions - internal; ++k) {
         int instance = 0;
         const int g = take(b, outs, k + 1, instance);
         if (g < 0) order_error("ERROR:  MATLAB:  Can not convert output data types.\n");
-        emit(o, k_back[g], group_member(b, outs[g].pos, instance, 0).value.c_str(), n, "Y", "Out_", k);
+        emit(o, k_back[g], group_member(b, outs[g].pos, instance, k_m_value).value.c_str(), n, "Y", "Out_", k);
         emit(hdr, k_member_type[g], "Out_", k);
     }
     emit(hdr, "   } %s_rtY;\n", n);
     for (int s = 0; k <= out_positions; ++k, ++s) {
         int instance = 0;
         const int g = take(b, outs, k + 1, instance);
-        if (g < 0 || s >= group_instance_count(b, km_snum))
+        if (g < 0 || s >= group_instance_count(b, fld::MATLAB::RPTsnum))
             order_error("ERROR:  MATLAB:  Can not convert signal data types.\n");
-        const int signal = static_cast<int>(rc_value(group_member(b, km_snum, s, 0).value));
-        emit(o, k_back[g], group_member(b, outs[g].pos, instance, 0).value.c_str(), n, "B", "SIGNAL_", signal);
+        const int signal =
+            static_cast<int>(rc_value(group_member(b, fld::MATLAB::RPTsnum, s, fld::MATLAB::RPTsnum_m::S_NUM_).value));
+        emit(o, k_back[g], group_member(b, outs[g].pos, instance, k_m_value).value.c_str(), n, "B", "SIGNAL_", signal);
     }
     emit(o, "   }\n");
     end_enable(o, en);

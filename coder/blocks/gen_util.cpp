@@ -126,12 +126,12 @@ long time_text_ms(const std::string& text) {
 }
 
 double rg_period_ms(block_rec& block) {
-    const int rg = rategrp_index(gen_text(block, 0));
+    const int rg = rategrp_index(gen_text(block, rategrp_pos));
     return rategroup_table[rg].frame_count * base_tick_ms;
 }
 
 double rg_period_s(block_rec& block) {
-    const int rg = rategrp_index(gen_text(block, 0));
+    const int rg = rategrp_index(gen_text(block, rategrp_pos));
     return rategroup_table[rg].frame_count * base_tick_ms * 0.001;
 }
 

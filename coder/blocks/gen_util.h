@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "template_fields.h"
+
 struct block_rec;
 struct field_rec;
 
@@ -16,6 +18,10 @@ using blk_generator = int (*)(block_rec& block);
 FILE* block_stream();
 
 // ---- Fields by position --------------------------------------------------------
+// RATEGRP is the first field of every template that runs in a rate group (the template
+// tests hold the library to that); the routines that read the rate group of a block
+// of any type read it here.
+inline constexpr int rategrp_pos = fld::ACCUM::RATEGRP;
 // Field `pos` of the block's field array. A position the array does not hold means
 // the generator and the template disagree: the run ends with exit code 255.
 field_rec& gen_field(block_rec& block, int pos);
@@ -80,7 +86,7 @@ time_split split_ms(long ms);
 long time_text_ms(const std::string& text);
 
 // ---- Rate-group period ----------------------------------------------------------
-// Period of the block's rate group (the group named by field 0): frame count times
+// Period of the block's rate group (the group named by RATEGRP): frame count times
 // the base tick, in milliseconds and in seconds.
 double rg_period_ms(block_rec& block);
 double rg_period_s(block_rec& block);

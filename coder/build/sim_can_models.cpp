@@ -427,15 +427,15 @@ void copen_message(block_rec& b) {
 
 void gen_sim_copen_ntw(block_rec& ntw) {
     status_points(ntw, k_copen_points);
-    each_named(ntw, copen_ntw::rpt_pdo, copen_device);
-    each_named(ntw, copen_ntw::rpt_nmt, copen_message);
+    each_named(ntw, copen_ntw::RPTpdo, copen_device);
+    each_named(ntw, copen_ntw::RPTnmt, copen_message);
 }
 
 // The I/O nodes of a real-time network: a node on two networks is mapped by the
 // listing that meets it last.
 void gen_sim_rt_can_ntw(block_rec& ntw) {
     status_points(ntw, k_rt_points);
-    each_named(ntw, rt_ntw::rt_dev, [](block_rec& b) {
+    each_named(ntw, rt_ntw::RPT_RT_DEV, [](block_rec& b) {
         if (!gen_fx_node_rt_sim_points(b)) refuse_can_block(b);
     });
 }
@@ -443,13 +443,13 @@ void gen_sim_rt_can_ntw(block_rec& ntw) {
 void gen_sim_can_p_stat(block_rec& stat) { status_points(stat, k_p_stat_points); }
 
 void gen_sim_custom_ntw(block_rec& ntw) {
-    each_named(ntw, custom_ntw::rpt_tx, [](block_rec& b) {
+    each_named(ntw, custom_ntw::RPTtx, [](block_rec& b) {
         if (tname(b) == "CAN_WRITE") gen_sim_can_write_msg(b);
     });
-    each_named(ntw, custom_ntw::rpt_msg, [](block_rec& b) {
+    each_named(ntw, custom_ntw::RPTmsg, [](block_rec& b) {
         if (tname(b) == "CAN_MSG") gen_sim_can_msg(b);
     });
-    each_named(ntw, custom_ntw::rpt_rcv, [](block_rec& b) {
+    each_named(ntw, custom_ntw::RPTrcv, [](block_rec& b) {
         if (tname(b) == "CAN_READ") gen_sim_can_read_msg(b);
     });
 }
@@ -498,8 +498,8 @@ void allot_can_sim_device_slots(block_rec& b, int count, int n) {
 }
 
 void gen_sim_can_networks(block_rec& port) {
-    each_named(port, can_port_f::rpt, port_network);
-    if (block_rec* stat = block_named_by(gen_field(port, can_port_f::p_stat)))
+    each_named(port, can_port_f::RPT, port_network);
+    if (block_rec* stat = block_named_by(gen_field(port, can_port_f::CAN_P_STAT)))
         if (tname(*stat) == "CAN_P_STAT") gen_sim_can_p_stat(*stat);
 }
 

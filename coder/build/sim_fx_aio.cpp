@@ -38,33 +38,32 @@ void input16(block_rec& b, unsigned long a, const char* def, const std::string& 
 }  // namespace
 
 void gen_fx_ai_sim_point(int index, block_rec& p) {
-    using namespace aio10;
     const unsigned long fault = sim_reg_base_of(p), raw = fault - 16ul;
     declare_sim_reg16(raw, 1);
     declare_sim_reg16(fault, 1);
-    const bool current = gen_field(p, ai_conf).value == "\"CURRENT\"";
+    const bool current = gen_field(p, fx_ai::CONF).value == "\"CURRENT\"";
     add_sim_io_point("in1", 1, raw, 0, p, "", "", index + 1, "", 0);
     add_sim_io_point("in2", 1, fault, 0, p, "0", "FAULT (0=no fault)", 0, "FAULT", 1);
     emit(sim_input_stream(), "   FX_AI(%s, %s, %s, %s, %s,%s,%s,(uint16 *)wx%1lX, (uint16 *)wx%1lX);\n", "in1", "in2",
-         c(number_arg(p, ai_gain)), c(number_arg(p, ai_offset)), current ? "1" : "2", c(number_arg(p, ai_val_min)),
-         c(number_arg(p, ai_val_max)), raw, fault);
+         c(number_arg(p, fx_ai::GAIN)), c(number_arg(p, fx_ai::OFFSET)), current ? "1" : "2",
+         c(number_arg(p, fx_ai::VAL_MIN)), c(number_arg(p, fx_ai::VAL_MAX)), raw, fault);
 }
 
 void gen_fx_ao_sim_point(int index, block_rec& p) {
-    using namespace aio10;
     const unsigned long fault = sim_reg_base_of(p), readback = fault - 16ul, out = fault - 32ul + k_sim_reg_write_side;
     declare_sim_reg16(out, 2);
     declare_sim_reg16(readback, 1);
     declare_sim_reg16(fault, 1);
     const std::string fv = declare_sim_float(block_cname(p), "fault");
     add_sim_io_point(fv, 1, fault, 0, p, "0", "fault (1=true)", index + 1, "", 1);
-    const field_rec& sd = gen_field(p, ao_sd);
-    const std::string sd_arg = is_connected(sd) ? gen_text(p, ao_sd)
-                                                : format_text("%d", text_is_true(sd.value) ? 1 : static_cast<int>(rc_value(sd.value)));
+    const field_rec& sd = gen_field(p, fx_ao::SD);
+    const std::string sd_arg =
+        is_connected(sd) ? gen_text(p, fx_ao::SD)
+                         : format_text("%d", text_is_true(sd.value) ? 1 : static_cast<int>(rc_value(sd.value)));
     emit(sim_output_stream(),
          "   FX_AO_420(&%s, %s, %s, %s, %s, %s, *%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n", "out1",
-         c(number_arg(p, ao_gain)), c(number_arg(p, ao_offset)), c(number_arg(p, ao_val_4)), c(number_arg(p, ao_val_20)),
-         c(sd_arg), c(fv), out, readback, fault);
+         c(number_arg(p, fx_ao::GAIN)), c(number_arg(p, fx_ao::OFFSET)), c(number_arg(p, fx_ao::VAL_4)),
+         c(number_arg(p, fx_ao::VAL_20)), c(sd_arg), c(fv), out, readback, fault);
     add_sim_io_point("out1", 2, out, 0, p, "", "", index + 1, "", 0);
 }
 
@@ -100,12 +99,12 @@ void gen_fx_node_status_sim_aio(block_rec& node) {
 
 void gen_fx_aio_10c_sim_points(block_rec& node) {
     for (int k = 0; k < 8; ++k) {
-        const int pos = aio10::ai_1 + 3 * k;
+        const int pos = aio10::AI_1 + 3 * k;
         if (pos >= node.field_count()) continue;
         if (block_rec* p = block_named_by(node.fields[static_cast<size_t>(pos)])) gen_fx_ai_sim_point(k, *p);
     }
     for (int k = 0; k < 2; ++k) {
-        const int pos = k == 0 ? aio10::ao_1 : aio10::ao_2;
+        const int pos = k == 0 ? aio10::AO_1 : aio10::AO_2;
         if (pos >= node.field_count()) continue;
         if (block_rec* p = block_named_by(node.fields[static_cast<size_t>(pos)])) gen_fx_ao_sim_point(k, *p);
     }

@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 int sim_reg_counter = 0;
 
@@ -107,7 +108,8 @@ void gen_fx_rtd_sim_point(int i, block_rec& p) {
     const unsigned long fault = last_register(p), raw = fault - 16ul;
     declare_sim_reg16(raw, 1);
     declare_sim_reg16(fault, 1);
-    const std::string curve = word(p, 3), ohm = word(p, 4), units = word(p, 5);
+    const std::string curve = word(p, fld::FX_RTD::CURVE), ohm = word(p, fld::FX_RTD::OHM_VAL),
+                      units = word(p, fld::FX_RTD::UNITS);
     const char* curve_code = curve == "A" || curve == "a" ? "1" : "2";
     const char* ohm_code = ohm == "100" ? "1" : "2";
     const char* units_code = units == "OHMS" || units == "ohms" ? "2" : (units == "F" || units == "f") ? "1" : "0";
@@ -116,8 +118,8 @@ void gen_fx_rtd_sim_point(int i, block_rec& p) {
     add_sim_io_point("in2", 1, raw, 1, p, "1", "Model Variable Units (0=C 1=F 2=ohms)", c, "UNITS", 0);
     add_sim_io_point("in3", 1, fault, 0, p, "0", "FAULT (0=no fault)", 0, "FAULT", 1);
     emit(sim_input_stream(), "   FX_RTD(%s, %s, %s, %s, %s, (int)*%s, %s, %s,(uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
-         "in1", "in3", number_text(p, 7).c_str(), number_text(p, 6).c_str(), units_code, "in2", ohm_code, curve_code, raw,
-         fault);
+         "in1", "in3", number_text(p, fld::FX_RTD::GAIN).c_str(), number_text(p, fld::FX_RTD::OFFSET).c_str(),
+         units_code, "in2", ohm_code, curve_code, raw, fault);
 }
 
 void gen_fx_bin_sim_point(int i, block_rec& p) {
@@ -129,7 +131,7 @@ void gen_fx_bin_sim_point(int i, block_rec& p) {
 
 void gen_fx_tc_sim_point(int i, block_rec& p) {
     const unsigned long fault = last_register(p), cj = fault - 16ul, raw = fault - 32ul;
-    const std::string units = word(p, 6), type = word(p, 5);
+    const std::string units = word(p, fld::FX_TC::UNITS), type = word(p, fld::FX_TC::TC_TYPE);
     const char* units_code = units == "mV" ? "2" : (units == "F" || units == "f") ? "1" : "0";
     static const char k_types[] = "KJTBENRS";
     int type_code = -1;
@@ -145,9 +147,9 @@ void gen_fx_tc_sim_point(int i, block_rec& p) {
     add_sim_io_point("in3", 1, fault, 0, p, "0", "FAULT (0=no fault)", 0, "FAULT", 1);
     add_sim_io_point("in4", 1, cj, 0, p, "", "cold junction", c, "", 0);
     emit(sim_input_stream(),
-         "   FX_TC(%s, %s, %s, %s, %s, %s, %s, (int)*%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n", "in1",
-         "in4", "in3", number_text(p, 10).c_str(), number_text(p, 9).c_str(), units_code,
-         std::to_string(type_code < 0 ? 0 : type_code).c_str(), "in2", raw, fault, cj);
+         "   FX_TC(%s, %s, %s, %s, %s, %s, %s, (int)*%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
+         "in1", "in4", "in3", number_text(p, fld::FX_TC::GAIN).c_str(), number_text(p, fld::FX_TC::OFFSET).c_str(),
+         units_code, std::to_string(type_code < 0 ? 0 : type_code).c_str(), "in2", raw, fault, cj);
 }
 
 void gen_fx_bout_sim_point(int i, block_rec& p) {

@@ -14,6 +14,7 @@
 #include "core/userblocks.h"
 #include "core/vorev.h"
 #include "blocks/gen_util.h"
+#include "template_fields.h"
 
 section_stream f_sim1, f_sim2, f_simR, f_simT, f_simH1, f_simH2, f_simC1, f_simC2, f_simC3, f_simC4;
 int sim_word_count = 0;
@@ -555,31 +556,35 @@ unsigned long bus_address(const block_rec& b) {
 
 int gen_QXIO_vmeRdReal(block_rec& b) {
     if (simulate_mode)
-        emit(block_stream(), "   %s = QXIO_vmeRdReal(0x%8lX);\n", gen_text(b, 1).c_str(), bus_address(b));
+        emit(block_stream(), "   %s = QXIO_vmeRdReal(0x%8lX);\n", gen_text(b, fld::ASIM_IN::ASIM_IN).c_str(),
+             bus_address(b));
     else
-        emit(block_stream(), "%s = 0.0;\n", gen_text(b, 1).c_str());
+        emit(block_stream(), "%s = 0.0;\n", gen_text(b, fld::ASIM_IN::ASIM_IN).c_str());
     return 0;
 }
 
 int gen_QXIO_vmeWrReal(block_rec& b) {
     if (!simulate_mode) return 0;
-    emit(block_stream(), "   QXIO_vmeWrReal(0x%8lX,%s);\n", bus_address(b), gen_text(b, 1).c_str());
-    emit(block_stream(), "   %s = %s;\n", gen_text(b, 2).c_str(), gen_text(b, 1).c_str());
+    emit(block_stream(), "   QXIO_vmeWrReal(0x%8lX,%s);\n", bus_address(b), gen_text(b, fld::ASIM_OUT::IN).c_str());
+    emit(block_stream(), "   %s = %s;\n", gen_text(b, fld::ASIM_OUT::DISPLAY).c_str(),
+         gen_text(b, fld::ASIM_OUT::IN).c_str());
     return 0;
 }
 
 int gen_QXIO_vmeRdUint16(block_rec& b) {
     if (simulate_mode)
-        emit(block_stream(), "   %s = QXIO_vmeRdUint16(0x%8lX);\n", gen_text(b, 1).c_str(), bus_address(b));
+        emit(block_stream(), "   %s = QXIO_vmeRdUint16(0x%8lX);\n", gen_text(b, fld::BSIM_IN::BSIM_IN).c_str(),
+             bus_address(b));
     else
-        emit(block_stream(), "%s = FALSE;\n", gen_text(b, 1).c_str());
+        emit(block_stream(), "%s = FALSE;\n", gen_text(b, fld::BSIM_IN::BSIM_IN).c_str());
     return 0;
 }
 
 int gen_QXIO_vmeWrUint16(block_rec& b) {
     if (!simulate_mode) return 0;
-    emit(block_stream(), "   QXIO_vmeWrUint16(0x%8lX,%s);\n", bus_address(b), gen_text(b, 1).c_str());
-    emit(block_stream(), "   %s = %s;\n", gen_text(b, 2).c_str(), gen_text(b, 1).c_str());
+    emit(block_stream(), "   QXIO_vmeWrUint16(0x%8lX,%s);\n", bus_address(b), gen_text(b, fld::BSIM_OUT::IN).c_str());
+    emit(block_stream(), "   %s = %s;\n", gen_text(b, fld::BSIM_OUT::DISPLAY).c_str(),
+         gen_text(b, fld::BSIM_OUT::IN).c_str());
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
@@ -85,34 +86,49 @@ std::string scaled_text(const field_rec& f) { return is_connected(f) ? f.value :
 
 const char* bname(const block_rec& b) { return b.name.c_str(); }
 
+// The channels of FBUS_AI and FBUS_AIO's inputs, read by the FBUS_AI names; of FBUS_AO
+// and FBUS_AIO's outputs, by the FBUS_AO names.
+namespace ai_m = fld::FBUS_AI::RPT_m;
+namespace ao_m = fld::FBUS_AO::RPT_m;
+static_assert(ai_m::element_count == fld::FBUS_AIO::RPTi_m::element_count &&
+              ai_m::AI_G_ == fld::FBUS_AIO::RPTi_m::AI_G_ && ai_m::AI_O_ == fld::FBUS_AIO::RPTi_m::AI_O_ &&
+              ai_m::AI_BL_ == fld::FBUS_AIO::RPTi_m::AI_BL_ && ai_m::AI_BH_ == fld::FBUS_AIO::RPTi_m::AI_BH_ &&
+              ai_m::AI_RL_ == fld::FBUS_AIO::RPTi_m::AI_RL_ && ai_m::AI_RH_ == fld::FBUS_AIO::RPTi_m::AI_RH_);
+static_assert(ao_m::element_count == fld::FBUS_AIO::RPTo_m::element_count &&
+              ao_m::AO_G_ == fld::FBUS_AIO::RPTo_m::AO_G_ && ao_m::AO_O_ == fld::FBUS_AIO::RPTo_m::AO_O_ &&
+              ao_m::AO_BL_ == fld::FBUS_AIO::RPTo_m::AO_BL_ && ao_m::AO_BH_ == fld::FBUS_AIO::RPTo_m::AO_BH_ &&
+              ao_m::AO_RL_ == fld::FBUS_AIO::RPTo_m::AO_RL_ && ao_m::AO_RH_ == fld::FBUS_AIO::RPTo_m::AO_RH_);
+
 void fbus_ai_channels(block_rec& b, const char* group, unsigned long base) {
-    const int n = channel_count(b, group, 9);
+    const int n = channel_count(b, group, ai_m::element_count);
     field_rec* type_field = field_named(b, "AI_TYPE");
     const char* type = type_field != nullptr && type_field->value == "\"SIGNED\"" ? "1" : "0";
     for (int r = 0; r < n; ++r) {
         const unsigned long reg = base + static_cast<unsigned long>(r);
         declare_sim_reg16(reg, 1);
         add_sim_io_point("in1", 1, reg, 0, b, "", "", r + 1, "", 0);
-        // Members: AI_C_, AI_V_, AI_D_, AI_BL_, AI_BH_, AI_RL_, AI_RH_, AI_G_, AI_O_.
         emit(sim_input_stream(), "   FbusAi(%s, %s, %s, %s, %s, %s, %s, %s,(uint16 *)wx%1lX); //%s\n", "in1",
-             scaled_text(member(b, group, 9, r, 7)).c_str(), scaled_text(member(b, group, 9, r, 8)).c_str(),
-             constant_text(member(b, group, 9, r, 4)).c_str(), constant_text(member(b, group, 9, r, 3)).c_str(),
-             constant_text(member(b, group, 9, r, 6)).c_str(), constant_text(member(b, group, 9, r, 5)).c_str(), type,
-             reg, bname(b));
+             scaled_text(member(b, group, ai_m::element_count, r, ai_m::AI_G_)).c_str(),
+             scaled_text(member(b, group, ai_m::element_count, r, ai_m::AI_O_)).c_str(),
+             constant_text(member(b, group, ai_m::element_count, r, ai_m::AI_BH_)).c_str(),
+             constant_text(member(b, group, ai_m::element_count, r, ai_m::AI_BL_)).c_str(),
+             constant_text(member(b, group, ai_m::element_count, r, ai_m::AI_RH_)).c_str(),
+             constant_text(member(b, group, ai_m::element_count, r, ai_m::AI_RL_)).c_str(), type, reg, bname(b));
     }
 }
 
 void fbus_ao_channels(block_rec& b, const char* group, unsigned long base) {
-    const int n = channel_count(b, group, 8);
+    const int n = channel_count(b, group, ao_m::element_count);
     for (int r = 0; r < n; ++r) {
         const unsigned long reg = base + static_cast<unsigned long>(r);
         declare_sim_reg16(reg, 2);
-        // Members: AO_C_, AO_V_, AO_BL_, AO_BH_, AO_RL_, AO_RH_, AO_G_, AO_O_.
         emit(sim_output_stream(), "   FbusAo(&%s, %s, %s, %s, %s, %s, %s,(uint16 *)wx%1lX); //%s\n", "out1",
-             scaled_text(member(b, group, 8, r, 6)).c_str(), scaled_text(member(b, group, 8, r, 7)).c_str(),
-             constant_text(member(b, group, 8, r, 3)).c_str(), constant_text(member(b, group, 8, r, 2)).c_str(),
-             constant_text(member(b, group, 8, r, 5)).c_str(), constant_text(member(b, group, 8, r, 4)).c_str(), reg,
-             bname(b));
+             scaled_text(member(b, group, ao_m::element_count, r, ao_m::AO_G_)).c_str(),
+             scaled_text(member(b, group, ao_m::element_count, r, ao_m::AO_O_)).c_str(),
+             constant_text(member(b, group, ao_m::element_count, r, ao_m::AO_BH_)).c_str(),
+             constant_text(member(b, group, ao_m::element_count, r, ao_m::AO_BL_)).c_str(),
+             constant_text(member(b, group, ao_m::element_count, r, ao_m::AO_RH_)).c_str(),
+             constant_text(member(b, group, ao_m::element_count, r, ao_m::AO_RL_)).c_str(), reg, bname(b));
         add_sim_io_point("out1", 2, reg, 0, b, "", "", r + 1, "", 0);
     }
 }
@@ -135,7 +151,7 @@ unsigned long allot_fbus_range(block_rec& block, int words, int output_words) {
 }
 
 void gen_sim_fbus_bi(block_rec& b) {
-    const int n = channel_count(b, "RPT", 3);
+    const int n = channel_count(b, "RPT", fld::FBUS_BI::RPT_m::element_count);
     const unsigned long base = allot_fbus_range(b, packed_words(n), 0);
     for (int i = 0; i < n; ++i) {
         const int bit = i % 16;
@@ -151,7 +167,7 @@ void gen_sim_fbus_bi(block_rec& b) {
 }
 
 void gen_sim_fbus_bo(block_rec& b) {
-    const int n = channel_count(b, "RPT", 2);
+    const int n = channel_count(b, "RPT", fld::FBUS_BO::RPT_m::element_count);
     const unsigned long base = allot_fbus_range(b, packed_words(n), 0);
     for (int i = 0; i < n; ++i) {
         const int bit = i % 16;
@@ -163,24 +179,25 @@ void gen_sim_fbus_bo(block_rec& b) {
 }
 
 void gen_sim_fbus_ai(block_rec& b) {
-    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", 9), 0);
+    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", ai_m::element_count), 0);
     fbus_ai_channels(b, "RPT", base);
 }
 
 void gen_sim_fbus_ao(block_rec& b) {
-    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", 8), 0);
+    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", ao_m::element_count), 0);
     fbus_ao_channels(b, "RPT", base);
 }
 
 void gen_sim_fbus_aio(block_rec& b) {
-    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPTi", 9), channel_count(b, "RPTo", 8));
+    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPTi", ai_m::element_count),
+                                                channel_count(b, "RPTo", ao_m::element_count));
     fbus_ai_channels(b, "RPTi", base);
     fbus_ao_channels(b, "RPTo", base + k_fbus_aio_out_offset);
 }
 
 // Members of one port of a field-bus master, and the place of its link error output.
-constexpr int k_fbus_port_members = 28;
-constexpr int k_fbus_port_lnk_err = 9;
+constexpr int k_fbus_port_members = fld::FBUS_M::RPTp_m::element_count;
+constexpr int k_fbus_port_lnk_err = fld::FBUS_M::RPTp_m::LNK_ERR_;
 
 void gen_sim_fbus_m(block_rec& m) {
     // The master's own range: one link error point per port, on B + port. The points'

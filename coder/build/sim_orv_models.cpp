@@ -15,6 +15,7 @@
 #include "core/realconst.h"
 #include "core/vorev.h"
 #include "io/orv_frame.h"
+#include "template_fields.h"
 
 namespace {
 std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
@@ -233,8 +234,10 @@ void gen_sim_ps_bat_orv(block_rec& b, unsigned long w) {
 // The relay board on PB_MOD_1: its supply input and twelve relays.
 void gen_sim_orv_ps_rly(block_rec& board, const std::string& fault) {
     const unsigned long wb = 0xF02800ul;
+    namespace rly = fld::ORV_PS_RLY;
+    static_assert(rly::AI_1 + 3 == rly::BO_1 && rly::AI_1 + 3 * 12 == rly::BO_12);
     for (int k = 0; k <= 12; ++k) {
-        const size_t pos = static_cast<size_t>(3 * k);
+        const size_t pos = static_cast<size_t>(rly::AI_1 + 3 * k);
         if (pos >= board.fields.size()) break;
         block_rec* b = sim_named_block(board.fields[pos].value);
         if (b == nullptr) continue;
@@ -378,8 +381,10 @@ void gen_sim_orv_combo(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
     // DSS_1, DSS_2, AI_1 to AI_16, AO_1, AO_2 and FAULT: every third field from the second.
+    namespace combo = fld::ORV_COMBO;
+    static_assert(combo::DSS_1 + 3 * 20 == combo::FAULT);
     for (int i = 0; i < 21; ++i) {
-        const size_t pos = static_cast<size_t>(1 + 3 * i);
+        const size_t pos = static_cast<size_t>(combo::DSS_1 + 3 * i);
         if (pos >= module.fields.size()) break;
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;
@@ -409,8 +414,10 @@ void gen_sim_orv_combo(block_rec& module) {
 void gen_sim_cpu_rz5200(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     emit(sim_input_stream(), "   *%s = 0;\n", fault.c_str());
+    namespace cpu = fld::CPU_RZ5200;
+    static_assert(cpu::DSS_1 + 3 * 44 == cpu::CAN_02);
     for (int k = 0; k <= 44; ++k) {
-        const size_t pos = static_cast<size_t>(3 * k);
+        const size_t pos = static_cast<size_t>(cpu::DSS_1 + 3 * k);
         if (pos >= module.fields.size()) break;
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;
@@ -443,7 +450,9 @@ void gen_sim_cpu_rz5200(block_rec& module) {
 // ports and its fault block. The CAN module has no watchdog word.
 void gen_sim_orv_canmod(block_rec& sub) {
     const std::string fault = declare_module_fault(sub);
-    for (size_t pos = 0; pos <= 12 && pos < sub.fields.size(); pos += 3) {
+    namespace canmod = fld::ORV_CANMOD;
+    static_assert(canmod::CAN_01 + 3 * 4 == canmod::FLT);
+    for (size_t pos = canmod::CAN_01; pos <= canmod::FLT && pos < sub.fields.size(); pos += 3) {
         block_rec* b = sim_named_block(sub.fields[pos].value);
         if (b == nullptr) continue;
         const std::string type = tname(*b);
@@ -468,8 +477,10 @@ void gen_sim_orv_can(block_rec& module) {
 void gen_sim_orv_ostrl(block_rec& module) {
     const std::string fault = declare_module_fault(module);
     gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
+    namespace ostrl = fld::ORV_OSTRL;
+    static_assert(ostrl::PT_CT_1 + 7 == ostrl::FAULT);
     for (size_t i = 0; i < 8; ++i) {
-        const size_t pos = i + 1;
+        const size_t pos = ostrl::PT_CT_1 + i;
         if (pos >= module.fields.size()) break;
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;

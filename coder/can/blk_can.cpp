@@ -23,6 +23,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 can_port_tables_t can_port_tables;
 
@@ -54,19 +55,17 @@ void gen_can_port(block_rec& b) {
         coder_exit(2);
     }
     emit(output_streams.tmp_hdr, "extern uint16 CanVersion();\n");
-    block_rec* s = block_named_by(gen_field(b, can_port_f::p_stat));
+    block_rec* s = block_named_by(gen_field(b, can_port_f::CAN_P_STAT));
     if (s != nullptr && std::strcmp(type_of(*s), "CAN_P_STAT") == 0) {
         for (int w : {can_port_index, can_port_channel, can_port_slot, can_port_chassis}) s->work[w] = b.work[w];
-        if (!simulate_mode) emit(output_streams.tmp_init, "   %s = CanVersion();\n", c(gen_text(b, can_port_f::version)));
+        if (!simulate_mode)
+            emit(output_streams.tmp_init, "   %s = CanVersion();\n", c(gen_text(b, can_port_f::VERSION)));
     }
 }
 
 // ---- CAN_P_STAT --------------------------------------------------------------------------
 
-namespace p_stat {
-constexpr int rst = 1, e_timeout = 2, a_timeout = 3, lnk_err = 4, lnk_alm = 5, bkup_err = 6, lnk_temp = 7,
-              alm_dly_t = 8, err_dly_t = 9;
-}
+namespace p_stat = fld::CAN_P_STAT;
 
 void image_search(FILE* f, const char* bound, const char* array, char l, const char* counter) {
     emit(f, "   for(ti2=0;ti2<%s;ti2++){\n", bound);
@@ -87,7 +86,7 @@ struct p_stat_walk {
 void gen_can_p_stat_counter_cb(const char*, block_rec* port, void* user) {
     p_stat_walk& w = *static_cast<p_stat_walk*>(user);
     if (port->field_count() == 0) return;
-    block_rec* s = block_named_by(gen_field(*port, can_port_f::p_stat));
+    block_rec* s = block_named_by(gen_field(*port, can_port_f::CAN_P_STAT));
     if (s == nullptr) {
         con_printf("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", c(port->name));
         coder_exit(2);
@@ -103,10 +102,10 @@ void gen_can_p_stat_counter_cb(const char*, block_rec* port, void* user) {
 }
 
 void gen_can_p_stat(block_rec& b) {
-    using namespace p_stat;
     FILE* f = block_stream();
     const int P = static_cast<int>(rg_period_ms(b));
-    const std::string &err = gen_text(b, lnk_err), &alm = gen_text(b, lnk_alm), &bkup = gen_text(b, bkup_err);
+    const std::string &err = gen_text(b, p_stat::LNK_ERR), &alm = gen_text(b, p_stat::LNK_ALM),
+                      &bkup = gen_text(b, p_stat::BKUP_ERR);
     // In a simulation build the simulator host plays the three status values.
     if (simulate_mode) {
         const unsigned long w1 = allot_can_sim_status_registers(b, 3);
@@ -115,19 +114,20 @@ void gen_can_p_stat(block_rec& b) {
             emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(*out), w1 + 16ul * static_cast<unsigned long>(k++));
         return;
     }
-    emit(f, "   if (%s == TRUE)\n", c(gen_text(b, rst)));
+    emit(f, "   if (%s == TRUE)\n", c(gen_text(b, p_stat::RST)));
     emit(f, "      {\n      %s = FALSE;\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(err), c(alm), c(bkup));
     emit(f, "   %s = TRUE;\n", c(bkup));
     p_stat_walk w{&b, f};
     walk_blocks_of_type(block_tree_root, "CAN_PORT", gen_can_p_stat_counter_cb, &w);
-    const std::string &temp = gen_text(b, lnk_temp), &at = gen_text(b, alm_dly_t), &et = gen_text(b, err_dly_t);
+    const std::string &temp = gen_text(b, p_stat::LNK_TEMP), &at = gen_text(b, p_stat::ALM_DLY_T),
+                      &et = gen_text(b, p_stat::ERR_DLY_T);
     emit(f, "      if (ti1 == %s)\n", c(temp));
     emit(f, "         {\n");
     emit(f, "         %s = %s + %d;\n", c(at), c(at), P);
     emit(f, "         %s = %s + %d;\n", c(et), c(et), P);
-    emit(f, "         if (%s >= %s)\n", c(at), c(gen_text(b, a_timeout)));
+    emit(f, "         if (%s >= %s)\n", c(at), c(gen_text(b, p_stat::A_TIMEOUT)));
     emit(f, "            %s = TRUE;\n", c(alm));
-    emit(f, "         if (%s >= %s)\n", c(et), c(gen_text(b, e_timeout)));
+    emit(f, "         if (%s >= %s)\n", c(et), c(gen_text(b, p_stat::E_TIMEOUT)));
     emit(f, "            %s = TRUE;\n", c(err));
     emit(f, "         }\n");
     emit(f, "      else\n");
@@ -143,9 +143,9 @@ void gen_can_p_stat(block_rec& b) {
 // The bus load in percent: the wire time of the frames counted since the previous
 // pass over the pass period, filtered; a non-finite result (no baud rate) stores 0.
 void gen_bus_load_free_running(FILE* f, block_rec& b, const char* array, int period_ms) {
-    using namespace copen_ntw;
-    const std::string& load = gen_text(b, can_load);
-    const std::string &ob = gen_text(b, old_n_byte), &oi = gen_text(b, old_n_irq), &oe = gen_text(b, old_n_irqe);
+    const std::string& load = gen_text(b, copen_ntw::CAN_LOAD);
+    const std::string &ob = gen_text(b, copen_ntw::OLD_N_BYTE), &oi = gen_text(b, copen_ntw::OLD_N_IRQ),
+                      &oe = gen_text(b, copen_ntw::OLD_N_IRQE);
     write_lines(f, {"   /* Bus load in % = wire time of the frames of one pass / pass period x 100.\n",
                     "      A standard frame (11-bit identifier) takes 51 bits without data, an extended\n",
                     "      frame (29-bit identifier) 69, each data byte 8; the wire time is the bits\n",
@@ -243,10 +243,9 @@ void find_image(FILE* f, char l, const char* on_missing) {
 
 // The opening of the network, shared by the initialisation and the reset branch.
 void open_sequence(FILE* t, block_rec& b, char l) {
-    using namespace copen_ntw;
     emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, hb_pdcr_rt)));
-    emit(t, "      Identity%c.VendorId = %s;\n", l, c(gen_text(b, vendor_id)));
+    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, copen_ntw::HB_PDCR_RT)));
+    emit(t, "      Identity%c.VendorId = %s;\n", l, c(gen_text(b, copen_ntw::VENDOR_ID)));
     emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
     emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
@@ -260,8 +259,9 @@ void open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      Identity%c.SerialNumber = QXGetCanOpenSerialNumber();\n", l);
     emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
     // The counters start again with the open: the bus load's previous samples too.
-    for (int pos : {old_n_byte, old_n_irq, old_n_irqe}) emit(t, "      %s = 0;\n", c(gen_text(b, pos)));
-    const std::string& status = gen_text(b, nmt_status);
+    for (int pos : {copen_ntw::OLD_N_BYTE, copen_ntw::OLD_N_IRQ, copen_ntw::OLD_N_IRQE})
+        emit(t, "      %s = 0;\n", c(gen_text(b, pos)));
+    const std::string& status = gen_text(b, copen_ntw::NMT_STATUS);
     // A port of a chassis CAN module: its board channel is opened first.
     if (b.work[can_port_kind] == 3) {
         emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(status), l, b.work[can_port_channel]);
@@ -273,25 +273,28 @@ void open_sequence(FILE* t, block_rec& b, char l) {
 }
 
 void gen_copen_ntw(block_rec& b) {
-    using namespace copen_ntw;
     output_streams_t& o = output_streams;
     FILE* f = block_stream();
     const int p = b.work[can_port_index];
     const std::string& id = block_cname(b);
     auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
-    const std::string &grn = T(grn_led), &red = T(red_led), &state_ = T(state);
+    const std::string &grn = T(copen_ntw::GRN_LED), &red = T(copen_ntw::RED_LED), &state_ = T(copen_ntw::STATE);
     // Start values.
-    for (int pos : {grn_led, red_led}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = TRUE;\n", c(T(bus_off)));
-    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {copen_ntw::GRN_LED, copen_ntw::RED_LED}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {copen_ntw::RXTXERRS, copen_ntw::RXOVRFLOW, copen_ntw::TXOVRFLOW})
+        emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = TRUE;\n", c(T(copen_ntw::BUS_OFF)));
+    for (int pos : {copen_ntw::TX_WARN, copen_ntw::RX_WARN, copen_ntw::TX_ERR, copen_ntw::RX_ERR})
+        emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
     emit(o.tmp_init, "   %s = 0;\n", c(state_));
     auto inactive = [&](FILE* out) {
-        for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(out, "   %s = 0;\n", c(T(pos)));
-        emit(out, "   %s = TRUE;\n", c(T(bus_off)));
-        for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(out, "   %s = FALSE;\n", c(T(pos)));
+        for (int pos : {copen_ntw::RXTXERRS, copen_ntw::RXOVRFLOW, copen_ntw::TXOVRFLOW})
+            emit(out, "   %s = 0;\n", c(T(pos)));
+        emit(out, "   %s = TRUE;\n", c(T(copen_ntw::BUS_OFF)));
+        for (int pos : {copen_ntw::TX_WARN, copen_ntw::RX_WARN, copen_ntw::TX_ERR, copen_ntw::RX_ERR})
+            emit(out, "   %s = FALSE;\n", c(T(pos)));
         emit(out, "   %s = -1;\n", c(state_));
-        emit(out, "   %s = -1;\n", c(T(nmt_status)));
+        emit(out, "   %s = -1;\n", c(T(copen_ntw::NMT_STATUS)));
         emit(out, "   %s = FALSE;//GRN LED\n", c(grn));
         emit(out, "   %s = FALSE;// RED LED\n", c(red));
     };
@@ -302,11 +305,12 @@ void gen_copen_ntw(block_rec& b) {
     }
     // The opening prints the heartbeat time and the SYNC producer tests the SYNC
     // period: neither field has a default, and an empty one would be no C.
-    if (T(hb_pdcr_rt).empty()) refuse_field(b, gen_field(b, hb_pdcr_rt), "has no value");
-    const field_rec& nmt = gen_field(b, nmt_mstr);
+    if (T(copen_ntw::HB_PDCR_RT).empty()) refuse_field(b, gen_field(b, copen_ntw::HB_PDCR_RT), "has no value");
+    const field_rec& nmt = gen_field(b, copen_ntw::NMT_MSTR);
     const bool at_run_time = is_connected(nmt);
     const bool sync_producer = at_run_time || static_cast<int>(rc_number(nmt.value.empty() ? "1" : nmt.value)) == 2;
-    if (sync_producer && T(sync_rate).empty()) refuse_field(b, gen_field(b, sync_rate), "has no value");
+    if (sync_producer && T(copen_ntw::SYNC_RATE).empty())
+        refuse_field(b, gen_field(b, copen_ntw::SYNC_RATE), "has no value");
     const char l = letter(p);
     const int P = static_cast<int>(rg_period_ms(b));
 
@@ -315,27 +319,27 @@ void gen_copen_ntw(block_rec& b) {
     FILE* t = o.tmp_qxsp;
     emit(t, "void COpenNtwCheck%s() {\n", c(id));
     emit(t, "int ti2;\n");
-    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(copen_ntw::ACTIVE)));
     // A chassis CAN module that failed its start-up has no board to open.
     if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
-    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
+    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(copen_ntw::INIT_DONE)));
     emit(t, "      %s = 1;\n", c(state_));
     open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = TRUE;\n", c(T(copen_ntw::INIT_DONE)));
     emit(t, "      %s = 2;\n", c(state_));
     emit(t, "      }\n");
-    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(can_rst)));
-    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(reset_os)));
-    emit(t, "      %s = FALSE;\n", c(T(init_done)));
+    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(copen_ntw::CAN_RST)));
+    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(copen_ntw::RESET_OS)));
+    emit(t, "      %s = FALSE;\n", c(T(copen_ntw::INIT_DONE)));
     emit(t, "      %s = 1;\n", c(state_));
     open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(reset_os)));
-    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = TRUE;\n", c(T(copen_ntw::RESET_OS)));
+    emit(t, "      %s = TRUE;\n", c(T(copen_ntw::INIT_DONE)));
     emit(t, "      %s = 2;\n", c(state_));
     emit(t, "      }\n");
     emit(t, "      }\n");
     emit(t, "   else {\n");
-    emit(t, "      %s = FALSE;\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(copen_ntw::RESET_OS)));
     emit(t, "      }\n");
     emit(t, "   }\n");
     emit(t, "}\n\n");
@@ -351,9 +355,9 @@ void gen_copen_ntw(block_rec& b) {
     // simulator host plays its status values: nine registers, 16 apart.
     const unsigned long w1 = simulate_mode ? allot_can_sim_status_registers(b, 9) : 0;
     auto sim_reg = [&](int k) { return w1 + 16ul * static_cast<unsigned long>(k); };
-    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(init_done)));
+    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(copen_ntw::INIT_DONE)));
     emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
-         c(T(init_done)), c(T(active)));
+         c(T(copen_ntw::INIT_DONE)), c(T(copen_ntw::ACTIVE)));
     find_image(f, l, "ti2 = 0;  //some protection if this fails");
     if (simulate_mode) {
         const std::pair<const char*, int> image_regs[] = {{"NmtState", 8},          {"Errors", 1},
@@ -364,32 +368,35 @@ void gen_copen_ntw(block_rec& b) {
             emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, sim_reg(k));
         emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(state_), sim_reg(7));
     }
-    const field_rec& ago = gen_field(b, autogo2op);
+    const field_rec& ago = gen_field(b, copen_ntw::AUTOGO2OP);
     const int every = P > 0 ? 1000 / P : 1;
     bool go = true;
     if (is_connected(ago))
-        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(r_led_cnt)), every);
+        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(copen_ntw::R_LED_CNT)), every);
     else if (text_is_true(ago.value))
-        emit(f, "   if (++%s >= %d) {\n", c(T(r_led_cnt)), every);
+        emit(f, "   if (++%s >= %d) {\n", c(T(copen_ntw::R_LED_CNT)), every);
     else
         go = false;
     if (go) {
         emit(f, "      CanOpenGoOperational(CANPORT_%c);\n", l);
-        emit(f, "      %s = 0;\n", c(T(r_led_cnt)));
+        emit(f, "      %s = 0;\n", c(T(copen_ntw::R_LED_CNT)));
         emit(f, "   }\n");
     }
-    const std::string &nop = T(node_op), &tmp = T(go_op_tmp);
+    const std::string &nop = T(copen_ntw::NODE_OP), &tmp = T(copen_ntw::GO_OP_TMP);
     emit(f, "   if ((%s == TRUE) && (%s == FALSE)) {\n", c(nop), c(tmp));
-    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(node_id)));
+    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(copen_ntw::NODE_ID)));
     emit(f, "      %s = TRUE;\n", c(tmp));
     emit(f, "   }\n");
     emit(f, "   if (%s == FALSE)\n      %s = FALSE;\n", c(nop), c(tmp));
-    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(nmt_status)));
+    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(copen_ntw::NMT_STATUS)));
     emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
     gen_bus_load_free_running(f, b, "COImagesApp", P);
-    if (simulate_mode) emit(f, "      %s = QXIO_vmeRdUint16(0x%8lX);\n", c(T(can_load)), sim_reg(0));
-    gen_error_outputs(f, "COImagesApp", {T(rxtxerrs), T(rxovrflow), T(txovrflow), T(bus_off), T(tx_warn), T(tx_err), T(rx_warn), T(rx_err)});
-    gen_network_leds(f, {T(g_led_cnt), T(tx_warn), T(rx_warn), T(bus_off), grn, red}, P);
+    if (simulate_mode) emit(f, "      %s = QXIO_vmeRdUint16(0x%8lX);\n", c(T(copen_ntw::CAN_LOAD)), sim_reg(0));
+    gen_error_outputs(f, "COImagesApp",
+                      {T(copen_ntw::RXTXERRS), T(copen_ntw::RXOVRFLOW), T(copen_ntw::TXOVRFLOW), T(copen_ntw::BUS_OFF),
+                       T(copen_ntw::TX_WARN), T(copen_ntw::TX_ERR), T(copen_ntw::RX_WARN), T(copen_ntw::RX_ERR)});
+    gen_network_leds(
+        f, {T(copen_ntw::G_LED_CNT), T(copen_ntw::TX_WARN), T(copen_ntw::RX_WARN), T(copen_ntw::BUS_OFF), grn, red}, P);
     emit(f, "   }\n");
     emit(f, "else {// This Image is Inactive\n");
     inactive(f);
@@ -397,11 +404,11 @@ void gen_copen_ntw(block_rec& b) {
 
     // The SYNC producer: NMT_MSTR 2 makes the controller send SYNC every SYNC_RATE ms.
     if (sync_producer) {
-        emit(f, "if(%s == TRUE) {\n", c(T(init_done)));
+        emit(f, "if(%s == TRUE) {\n", c(T(copen_ntw::INIT_DONE)));
         if (at_run_time) emit(f, "   if(%s == 2) {//NMT_MASTER\n", c(nmt.value));
-        emit(f, "      if((%s += %d) >= %s){//SYNC_RATE\n", c(T(num_intrps)), P, c(T(sync_rate)));
+        emit(f, "      if((%s += %d) >= %s){//SYNC_RATE\n", c(T(copen_ntw::NUM_INTRPS)), P, c(T(copen_ntw::SYNC_RATE)));
         emit(f, "         CanOpenSendNmtNow(CANPORT_%c,0x80,&NmtCanMessageBuffer%c,0);\n", l, l);
-        emit(f, "         %s = 0;\n", c(T(num_intrps)));
+        emit(f, "         %s = 0;\n", c(T(copen_ntw::NUM_INTRPS)));
         emit(f, "      }\n");
         if (at_run_time) emit(f, "   }\n");
         emit(f, "}\n");
@@ -449,21 +456,24 @@ void custom_open_sequence(FILE* t, block_rec& b, char l) {
 }
 
 void gen_custom_ntw(block_rec& b) {
-    using namespace custom_ntw;
     output_streams_t& o = output_streams;
     FILE* f = block_stream();
     const int p = b.work[can_port_index];
     auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
-    const std::string &grn = T(grn_led), &red = T(red_led), &cnt = T(g_led_cnt);
-    for (int pos : {grn_led, red_led}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = TRUE;\n", c(T(bus_off)));
-    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    const std::string &grn = T(custom_ntw::GRN_LED), &red = T(custom_ntw::RED_LED), &cnt = T(custom_ntw::G_LED_CNT);
+    for (int pos : {custom_ntw::GRN_LED, custom_ntw::RED_LED}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {custom_ntw::RXTXERRS, custom_ntw::RXOVRFLOW, custom_ntw::TXOVRFLOW})
+        emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = TRUE;\n", c(T(custom_ntw::BUS_OFF)));
+    for (int pos : {custom_ntw::TX_WARN, custom_ntw::RX_WARN, custom_ntw::TX_ERR, custom_ntw::RX_ERR})
+        emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
     auto inactive = [&](FILE* out) {
         emit(out, "   %s = FALSE;\n   %s = FALSE;\n", c(grn), c(red));
-        for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(out, "   %s = 0;\n", c(T(pos)));
-        emit(out, "   %s = TRUE;\n", c(T(bus_off)));
-        for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(out, "   %s = FALSE;\n", c(T(pos)));
+        for (int pos : {custom_ntw::RXTXERRS, custom_ntw::RXOVRFLOW, custom_ntw::TXOVRFLOW})
+            emit(out, "   %s = 0;\n", c(T(pos)));
+        emit(out, "   %s = TRUE;\n", c(T(custom_ntw::BUS_OFF)));
+        for (int pos : {custom_ntw::TX_WARN, custom_ntw::RX_WARN, custom_ntw::TX_ERR, custom_ntw::RX_ERR})
+            emit(out, "   %s = FALSE;\n", c(T(pos)));
     };
     // A network disabled by a constant has no image: it shows the inactive state.
     if (!network_enabled(b) || p < 0 || p >= k_can_port_count) {
@@ -478,28 +488,28 @@ void gen_custom_ntw(block_rec& b) {
     FILE* t = o.tmp_qxsp;
     emit(t, "void CustomNtwCheck%s() {\n", c(id));
     emit(t, "int ti2;\n");
-    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(custom_ntw::ACTIVE)));
     // A chassis CAN module that failed its start-up has no board to open.
     if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
-    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
+    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(custom_ntw::INIT_DONE)));
     custom_open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = TRUE;\n", c(T(custom_ntw::INIT_DONE)));
     emit(t, "      }\n");
-    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(can_rst)));
-    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(reset_os)));
-    emit(t, "      %s = FALSE;\n", c(T(init_done)));
+    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(custom_ntw::CAN_RST)));
+    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(custom_ntw::RESET_OS)));
+    emit(t, "      %s = FALSE;\n", c(T(custom_ntw::INIT_DONE)));
     custom_open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(reset_os)));
-    emit(t, "      %s = TRUE;\n", c(T(init_done)));
+    emit(t, "      %s = TRUE;\n", c(T(custom_ntw::RESET_OS)));
+    emit(t, "      %s = TRUE;\n", c(T(custom_ntw::INIT_DONE)));
     emit(t, "      }\n");
     emit(t, "      }\n");
     emit(t, "   else {\n");
-    emit(t, "      %s = FALSE;\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(custom_ntw::RESET_OS)));
     emit(t, "      }\n");
     emit(t, "   }\n");
     emit(t, "}\n\n");
 
-    emit(f, "if(%s == TRUE) // This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(f, "if(%s == TRUE) // This Image is active - Only set in tmp_init.c\n", c(T(custom_ntw::ACTIVE)));
     emit(f, "   {\n");
     emit(f, "   for(ti2=0;ti2<CUSTOM_PORTS;ti2++){\n");
     emit(f, "      if(CUSTOMImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
@@ -507,20 +517,24 @@ void gen_custom_ntw(block_rec& b) {
     emit(f, "   }\n");
     emit(f, "   if (ti2 == CUSTOM_PORTS)\n");
     emit(f, "      ti2 = 0;  //some protection if this fails\n");
-    gen_error_outputs(f, "CUSTOMImagesApp", {T(rxtxerrs), T(rxovrflow), T(txovrflow), T(bus_off), T(tx_warn), T(tx_err), T(rx_warn), T(rx_err)});
-    gen_bus_load_reset_on_read(f, T(can_load), "CUSTOMImagesApp", P);
-    emit(f, "   if (%s == TRUE)\n      {\n", c(T(bus_off)));
+    gen_error_outputs(
+        f, "CUSTOMImagesApp",
+        {T(custom_ntw::RXTXERRS), T(custom_ntw::RXOVRFLOW), T(custom_ntw::TXOVRFLOW), T(custom_ntw::BUS_OFF),
+         T(custom_ntw::TX_WARN), T(custom_ntw::TX_ERR), T(custom_ntw::RX_WARN), T(custom_ntw::RX_ERR)});
+    gen_bus_load_reset_on_read(f, T(custom_ntw::CAN_LOAD), "CUSTOMImagesApp", P);
+    emit(f, "   if (%s == TRUE)\n      {\n", c(T(custom_ntw::BUS_OFF)));
     emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) > 200)\n         %s = FALSE;\n", c(cnt),
          c(grn), c(cnt), P, c(grn));
     emit(f, "      %s = TRUE;\n      }\n", c(red));
-    emit(f, "   else if ((%s == TRUE) || (%s == TRUE))\n      {\n", c(T(rx_warn)), c(T(tx_warn)));
+    emit(f, "   else if ((%s == TRUE) || (%s == TRUE))\n      {\n", c(T(custom_ntw::RX_WARN)),
+         c(T(custom_ntw::TX_WARN)));
     emit(f, "      %s = TRUE;\n", c(grn));
     emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) > 200)\n         %s = FALSE;\n", c(cnt),
          c(red), c(cnt), P, c(red));
     emit(f, "      }\n");
     emit(f, "   else\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n", c(grn), c(red));
-    if (is_connected(b, enable)) {
-        emit(f, "   if(%s == FALSE){ // Set up LEDs\n", c(gen_field(b, enable).value));
+    if (is_connected(b, custom_ntw::CAN_NTW_EN)) {
+        emit(f, "   if(%s == FALSE){ // Set up LEDs\n", c(gen_field(b, custom_ntw::CAN_NTW_EN).value));
         emit(f, "      %s = FALSE;\n      %s = FALSE;\n      }\n", c(grn), c(red));
     }
     emit(f, "   %s = %s + 1;\n", c(cnt), c(cnt));

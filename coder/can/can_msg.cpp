@@ -20,6 +20,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -42,33 +43,47 @@ uint32_t low_mask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1
     framed_exit(format_text("ERROR:  %s: undefined channel type.\n", type_of(b)));
 }
 
-// Field positions of the message blocks.
-namespace wr {
-constexpr int rategrp = 0, enable = 1, msg_type = 2, cos_tmout = 3, sync_skip = 4, node_id = 5, msg_nmbr = 6,
-              id_out = 8, endian = 9, rpt = 10, port = 12, id_en = 13, id = 14;
-}
-namespace rd {
-constexpr int rategrp = 0, enable = 1, node_id = 2, msg_nmbr = 4, id_out = 5, timeout = 6, msg_to = 7,
-              new_data = 8, data_rate = 9, old_data = 10, endian = 11, rpt = 12, id_en = 15, id = 16;
-}
-namespace msg {
-constexpr int rategrp = 0, enable = 1, trigger = 2, node_id = 3, msg_nmbr = 4, id_out = 5, endian = 6, rpt = 7,
-              oneshot = 8, id_en = 9, id = 10;
-}
-namespace sdo {
-[[maybe_unused]] constexpr int rategrp = 0, enable = 1, dn_trig = 2, up_trig = 3, trig_t = 4, node_id = 5, index = 6, sub_index = 7,
-              id_out = 8, sent = 9, new_msg = 10, status = 11, tdata1 = 12, tdata2 = 13, new_data = 14, rpt_w = 15,
-              rpt_r = 16;
-}
-constexpr int k_custom_id = 4;
+// The message block types.
+namespace wr = fld::CAN_WRITE;
+namespace rd = fld::CAN_READ;
+namespace msg = fld::CAN_MSG;
+namespace sdo = fld::CO_SDO;
+// The channel block types a message packs and unpacks.
+namespace read_b_f = fld::READ_B;
+namespace read_byte_f = fld::READ_BYTE;
+namespace read_a_f = fld::READ_A;
+namespace read_i_f = fld::READ_I;
+namespace write_b_f = fld::WRITE_B;
+namespace wr_byte_f = fld::WR_BYTE;
+namespace write_a_f = fld::WRITE_A;
+namespace write_i_f = fld::WRITE_I;
+// Bit k (0..7) of a byte channel: READ_BYTE has BIT_7, DEF_BIT_7, BIT_6 ... DEF_BIT_0;
+// WR_BYTE has BIT_7 ... BIT_0.
+constexpr int read_byte_bit(int k) { return read_byte_f::BIT_7 + 2 * (7 - k); }
+constexpr int read_byte_default(int k) { return read_byte_f::DEF_BIT_7 + 2 * (7 - k); }
+constexpr int wr_byte_bit(int k) { return wr_byte_f::BIT_7 + (7 - k); }
+static_assert(read_byte_bit(0) == read_byte_f::BIT_0 && read_byte_default(0) == read_byte_f::DEF_BIT_0 &&
+              wr_byte_bit(0) == wr_byte_f::BIT_0);
 
 // The channel blocks a message's repeat group names, in order; names of no block are passed over.
+// A channel entry of a message's repeat group: its description and the channel
+// block's name, alike in every message type.
+namespace channel_entry = fld::CAN_WRITE::RPT_m;
+static_assert(channel_entry::DATA_ == fld::CAN_READ::RPT_m::DATA_ &&
+              channel_entry::DATA_ == fld::CAN_MSG::RPT_m::DATA_ &&
+              channel_entry::DATA_ == fld::CO_SDO::RPTw_m::DATA_TX_ &&
+              channel_entry::DATA_ == fld::CO_SDO::RPTr_m::DATA_RX_);
+static_assert(channel_entry::element_count == fld::CAN_READ::RPT_m::element_count &&
+              channel_entry::element_count == fld::CAN_MSG::RPT_m::element_count &&
+              channel_entry::element_count == fld::CO_SDO::RPTw_m::element_count &&
+              channel_entry::element_count == fld::CO_SDO::RPTr_m::element_count);
+
 std::vector<block_rec*> channels(block_rec& b, int pos) {
     std::vector<block_rec*> out;
     if (pos >= b.field_count()) return out;
     const field_rec& g = b.fields[pos];
-    const int members = group_member_count(g) > 0 ? group_member_count(g) : 2;
-    for (size_t i = 1; i < g.instances.size(); i += static_cast<size_t>(members))
+    const int members = group_member_count(g) > 0 ? group_member_count(g) : channel_entry::element_count;
+    for (size_t i = channel_entry::DATA_; i < g.instances.size(); i += static_cast<size_t>(members))
         if (block_rec* x = block_named_by(g.instances[i])) out.push_back(x);
     return out;
 }
@@ -77,8 +92,10 @@ int int_value(block_rec& b, int pos) {
     const std::string& t = gen_field(b, pos).value;
     return static_cast<int>(rc_number(t.empty() ? "0" : t));
 }
+// BITS of READ_I and WRITE_I.
 int bits_of(block_rec& ch) {
-    const std::string& t = gen_field(ch, 0).value;
+    static_assert(read_i_f::BITS == write_i_f::BITS);
+    const std::string& t = gen_field(ch, read_i_f::BITS).value;
     return static_cast<int>(rc_number(t.empty() ? "16" : t));
 }
 
@@ -136,8 +153,9 @@ void check_node_id(block_rec& b, int pos, bool constant_counts) {
         coder_exit(2);
     }
     block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
-    if (tune != nullptr && tune->field_count() > 1) {
-        if (static_cast<int>(rc_number(tune->fields[1].value.empty() ? "0" : tune->fields[1].value)) <= 127) return;
+    if (tune != nullptr && tune->field_count() > k_tune_hi_lim) {
+        const std::string& limit = tune->fields[k_tune_hi_lim].value;
+        if (static_cast<int>(rc_number(limit.empty() ? "0" : limit)) <= 127) return;
         con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
         con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
         con_printf("WARNING:  J1939 is the only protocol that will support 512\n\n\n");
@@ -175,7 +193,7 @@ void copen_identifier(block_rec& b, const id_fields& f, bool write, FILE* r) {
     const field_rec& en = gen_field(b, f.id_en);
     // A constant node id only counts where the identifier can come from the message number.
     check_node_id(b, f.node, is_connected(en) || !text_is_true(en.value));
-    if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::msg_to)));
+    if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::MSG_TO)));
     const std::string out = gen_text(b, f.out), id = gen_field(b, f.id).value.empty() ? "0" : gen_text(b, f.id);
     const std::string node = gen_field(b, f.node).value.empty() ? "0" : gen_text(b, f.node);
     const std::string number = gen_field(b, f.number).value.empty() ? "1" : gen_text(b, f.number);
@@ -196,7 +214,7 @@ void copen_identifier(block_rec& b, const id_fields& f, bool write, FILE* r) {
 
 // A custom network takes the identifier from CAN_ID only.
 void custom_identifier(block_rec& b, const id_fields& f, bool write, FILE* r) {
-    if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::msg_to)));
+    if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::MSG_TO)));
     const field_rec& en = gen_field(b, f.id_en);
     if (is_connected(en) || !text_is_true(en.value)) {
         con_printf("\n\n\nWARNING:  When using CUSTOM_NTW block %s - %s\n", write ? "CAN_WRITE" : "CAN_READ",
@@ -212,14 +230,12 @@ void custom_identifier(block_rec& b, const id_fields& f, bool write, FILE* r) {
 }
 
 std::string msg_type(block_rec& b) {
-    const std::string& t = gen_field(b, wr::msg_type).value;
+    const std::string& t = gen_field(b, wr::MSG_TYPE).value;
     return t.empty() ? "\"ASYNC\"" : t;
 }
-bool cos_timeout_used(block_rec& b) {
-    return is_connected(b, wr::cos_tmout) || int_value(b, wr::cos_tmout) != 0;
-}
+bool cos_timeout_used(block_rec& b) { return is_connected(b, wr::COS_TMOUT) || int_value(b, wr::COS_TMOUT) != 0; }
 std::string sync_skip(block_rec& b) {
-    return gen_field(b, wr::sync_skip).value.empty() ? "1" : gen_text(b, wr::sync_skip);
+    return gen_field(b, wr::SYNC_SKIP).value.empty() ? "1" : gen_text(b, wr::SYNC_SKIP);
 }
 
 // The network each message block belongs to, recorded when the networks' set-up is written.
@@ -228,13 +244,13 @@ std::map<const block_rec*, block_rec*> g_parent;
 }  // namespace
 
 void gen_can_write_channel(block_rec& b, int kind, FILE* r) {
-    const id_fields f{wr::node_id, wr::msg_nmbr, wr::id_out, wr::id_en, wr::id};
+    const id_fields f{wr::NODE_ID, wr::MSG_NMBR, wr::CAN_ID_OUT, wr::CAN_ID_EN, wr::CAN_ID};
     if (kind == k_copen_channel)
         copen_identifier(b, f, true, r);
     else
         custom_identifier(b, f, true, r);
-    const int length = hand_on_channels(b, wr::rpt, true);
-    count_in_group(b, wr::rategrp, kind == k_custom_channel);
+    const int length = hand_on_channels(b, wr::RPT, true);
+    count_in_group(b, wr::RATEGRP, kind == k_custom_channel);
     const char l = letter(b.work[can_port_index]);
     const int n = b.work[can_msg_slot];
     const std::string type = msg_type(b);
@@ -246,7 +262,7 @@ void gen_can_write_channel(block_rec& b, int kind, FILE* r) {
             emit(r, "         TxPdoCommunicationTable%c%d.TransmissionType = %s;\n", l, n, c(sync_skip(b)));
         } else if (type == "\"ASYNC\"" || type == "\"COS\"") {
             emit(r, "      TxPdoCommunicationTable%c%d.TransmissionType = 0xFE;\n", l, n);
-            if (type == "\"COS\"" && cos_timeout_used(b)) emit(r, "      %s = 0;\n", c(gen_text(b, wr::port)));
+            if (type == "\"COS\"" && cos_timeout_used(b)) emit(r, "      %s = 0;\n", c(gen_text(b, wr::PORT)));
         }
         // The PDO carries the message's bytes only.
         emit(r, "      TxPdoMappingParms%c%d.NumMappedVariables = %d;\n", l, n, length);
@@ -256,10 +272,11 @@ void gen_can_write_channel(block_rec& b, int kind, FILE* r) {
     if (type == "\"ONREQUEST\"" || type == "\"COS\"") {
         emit(r, "      CUSTOM%cIdTxTable[%d].Interval = 0;\n", l, n);
         emit(r, "      CUSTOM%cIdTxTable[%d].RateGroup = 0;\n", l, n);
-        if (type == "\"COS\"" && cos_timeout_used(b)) emit(r, "      %s = 0;\n", c(gen_text(b, wr::port)));
+        if (type == "\"COS\"" && cos_timeout_used(b)) emit(r, "      %s = 0;\n", c(gen_text(b, wr::PORT)));
     } else if (type == "\"CYCLIC\"") {
-        const std::string& en = gen_field(b, wr::enable).value;
-        emit(r, "      CUSTOM%cIdTxTable[%d].MessageEnable = %s;\n", l, n, en.empty() ? "TRUE" : c(gen_text(b, wr::enable)));
+        const std::string& en = gen_field(b, wr::CAN_WR_EN).value;
+        emit(r, "      CUSTOM%cIdTxTable[%d].MessageEnable = %s;\n", l, n,
+             en.empty() ? "TRUE" : c(gen_text(b, wr::CAN_WR_EN)));
         emit(r, "      if((%s*%d) > 65535)\n", c(sync_skip(b)), period);
         emit(r, "         CUSTOM%cIdTxTable[%d].Interval = 65535;\n", l, n);
         emit(r, "      else\n");
@@ -274,13 +291,13 @@ void gen_can_write_channel(block_rec& b, int kind, FILE* r) {
 }
 
 void gen_can_read_channel(block_rec& b, int kind, FILE* r) {
-    const id_fields f{rd::node_id, rd::msg_nmbr, rd::id_out, rd::id_en, rd::id};
+    const id_fields f{rd::NODE_ID, rd::MSG_NMBR, rd::CAN_ID_OUT, rd::CAN_ID_EN, rd::CAN_ID};
     if (kind == k_copen_channel)
         copen_identifier(b, f, false, r);
     else
         custom_identifier(b, f, false, r);
-    const int length = hand_on_channels(b, rd::rpt, false);
-    count_in_group(b, rd::rategrp, kind == k_custom_channel);
+    const int length = hand_on_channels(b, rd::RPT, false);
+    count_in_group(b, rd::RATEGRP, kind == k_custom_channel);
     const char l = letter(b.work[can_port_index]);
     const int n = b.work[can_msg_slot];
     if (kind == k_copen_channel) {
@@ -296,8 +313,8 @@ void gen_can_read_channel(block_rec& b, int kind, FILE* r) {
 void check_write_channel_types(block_rec& b, bool custom) {
     // Only a custom network has a service of its own in the message's rate group: a
     // CANopen port has no custom image to service.
-    count_in_group(b, msg::rategrp, custom);
-    (void)hand_on_channels(b, msg::rpt, true);
+    count_in_group(b, msg::RATEGRP, custom);
+    (void)hand_on_channels(b, msg::RPT, true);
 }
 
 namespace {
@@ -312,24 +329,26 @@ const device_pdos k_device_pdos[] = {{"CO_KSV", 6, 3},    {"CO_PXW", 8, 8},    {
 
 void assign_can_msg_channel_rate_group(const char* type, block_rec* b, void*) {
     if (std::strcmp(type, "CO_SDO") == 0) {
-        for (int rpt : {sdo::rpt_w, sdo::rpt_r})
+        for (int rpt : {sdo::RPTw, sdo::RPTr})
             for (block_rec* ch : channels(*b, rpt)) ch->rategroup = b->rategroup;
         return;
     }
-    const int rpt = std::strcmp(type, "CAN_READ") == 0 ? rd::rpt : std::strcmp(type, "CAN_WRITE") == 0 ? wr::rpt : msg::rpt;
+    const int rpt = std::strcmp(type, "CAN_READ") == 0    ? rd::RPT
+                    : std::strcmp(type, "CAN_WRITE") == 0 ? wr::RPT
+                                                          : msg::RPT;
     for (block_rec* ch : channels(*b, rpt)) ch->rategroup = b->rategroup;
 }
 
 copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
     copen_msg_ordinals o;
     const char l = letter(p);
-    const std::string& node = gen_text(ntw, copen_ntw::node_id);
+    const std::string& node = gen_text(ntw, copen_ntw::NODE_ID);
     auto take = [&](block_rec& b) {
         b.work[can_port_index] = p;
         b.work[can_port_chassis] = ntw.work[can_port_chassis];
         g_parent[&b] = &ntw;
     };
-    const field_rec& list = gen_field(ntw, copen_ntw::rpt_pdo);
+    const field_rec& list = gen_field(ntw, copen_ntw::RPTpdo);
     for (const field_rec& f : list.instances) {
         block_rec* b = block_named_by(f);
         if (b == nullptr) continue;
@@ -378,7 +397,7 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
         emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,%s,ti1);\n", l, c(node), ordinal,
              read ? "CAN_MSG_FLAG_RX" : "CAN_MSG_FLAG_TX");
     }
-    for (const field_rec& f : gen_field(ntw, copen_ntw::rpt_nmt).instances) {
+    for (const field_rec& f : gen_field(ntw, copen_ntw::RPTnmt).instances) {
         block_rec* b = block_named_by(f);
         if (b == nullptr) continue;
         if (is(*b, "CAN_MSG")) {
@@ -391,9 +410,9 @@ copen_msg_ordinals gen_copen_message_channels(block_rec& ntw, int p, FILE* r) {
         // The client's SDO channel: requests to the server node, its answers back.
         b->work[can_msg_slot] = o.sdo << 24;
         const int k = ++o.sdo;
-        const std::string node_id = gen_text(*b, sdo::node_id);
+        const std::string node_id = gen_text(*b, sdo::NODE_ID);
         emit(r, "        ti1 = 0x0600 + %s;\n", c(node_id));
-        emit(r, "        %s = ti1; // CAN_ID_OUT\n", c(gen_text(*b, sdo::id_out)));
+        emit(r, "        %s = ti1; // CAN_ID_OUT\n", c(gen_text(*b, sdo::CAN_ID_OUT)));
         emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", k, l, k, l, c(node_id));
         emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", k, l, k, l, c(node_id));
         emit(r, "      cSdo%d%c.NodeID = %s;\n", k, l, c(node_id));
@@ -421,7 +440,7 @@ void gen_custom_message_channels(block_rec& ntw, int p, FILE* r) {
         b.work[can_port_chassis] = ntw.work[can_port_chassis];
         g_parent[&b] = &ntw;
     };
-    for (const field_rec& f : gen_field(ntw, custom_ntw::rpt_tx).instances) {
+    for (const field_rec& f : gen_field(ntw, custom_ntw::RPTtx).instances) {
         block_rec* b = block_named_by(f);
         if (b == nullptr) continue;
         if (!is(*b, "CAN_WRITE")) undefined_channel(*b);
@@ -429,7 +448,7 @@ void gen_custom_message_channels(block_rec& ntw, int p, FILE* r) {
         b->work[can_msg_slot] = tx++;
         gen_can_write_channel(*b, k_custom_channel, r);
     }
-    for (const field_rec& f : gen_field(ntw, custom_ntw::rpt_rcv).instances) {
+    for (const field_rec& f : gen_field(ntw, custom_ntw::RPTrcv).instances) {
         block_rec* b = block_named_by(f);
         if (b == nullptr) continue;
         if (!is(*b, "CAN_READ")) undefined_channel(*b);
@@ -437,7 +456,7 @@ void gen_custom_message_channels(block_rec& ntw, int p, FILE* r) {
         b->work[can_msg_slot] = rx++;
         gen_can_read_channel(*b, k_custom_channel, r);
     }
-    for (const field_rec& f : gen_field(ntw, custom_ntw::rpt_msg).instances) {
+    for (const field_rec& f : gen_field(ntw, custom_ntw::RPTmsg).instances) {
         block_rec* b = block_named_by(f);
         if (b == nullptr) continue;
         if (!is(*b, "CAN_MSG")) undefined_channel(*b);
@@ -497,15 +516,16 @@ std::string temporary(block_rec& b) {
 }
 
 std::string ntw_enable_text(block_rec& ntw) {
-    const std::string& v = gen_field(ntw, 1).value;
+    static_assert(copen_ntw::CAN_NTW_EN == custom_ntw::CAN_NTW_EN);
+    const std::string& v = gen_field(ntw, copen_ntw::CAN_NTW_EN).value;
     return v.empty() ? std::string("TRUE") : v;
 }
 std::string ntw_active(block_rec& ntw) {
-    return gen_text(ntw, is(ntw, "COPEN_NTW") ? copen_ntw::active : custom_ntw::active);
+    return gen_text(ntw, is(ntw, "COPEN_NTW") ? copen_ntw::ACTIVE : custom_ntw::ACTIVE);
 }
 bool msb_first(block_rec& ntw, block_rec& b, int endian) {
-    return is(ntw, "CUSTOM_NTW") && ntw.field_count() > k_custom_id && int_value(ntw, k_custom_id) == 0 &&
-           text_is_true(gen_field(b, endian).value);
+    return is(ntw, "CUSTOM_NTW") && ntw.field_count() > custom_ntw::CUSTOM_ID &&
+           int_value(ntw, custom_ntw::CUSTOM_ID) == 0 && text_is_true(gen_field(b, endian).value);
 }
 
 // ---- Unpacking (CAN_READ) ----
@@ -546,7 +566,8 @@ void read_b(unpacker& u, block_rec& ch, const std::string& T) {
     emit(f, "      %s = ((%s >> %d) & 0x03);\n", c(T), c(u.B(u.h)), u.msb ? 6 - u.g : u.g);
     emit(f, "      restore(ps);\n");
     f = decode_stream(u, ch, T, 0x3, false);
-    const std::string bout = gen_text(ch, 0), err = gen_text(ch, 2), ns = gen_text(ch, 3);
+    const std::string bout = gen_text(ch, read_b_f::BOUT), err = gen_text(ch, read_b_f::ERROR),
+                      ns = gen_text(ch, read_b_f::NOT_SUP);
     emit(f, "      if (%s == 3) { // Not Supported\n", c(T));
     emit(f, "         %s = TRUE;\n         %s = TRUE;\n         }\n", c(ns), c(bout));
     emit(f, "      else {\n         %s = FALSE;\n", c(ns));
@@ -574,7 +595,7 @@ void read_byte(unpacker& u, block_rec& ch, const std::string& T) {
     emit(f, "   restore(ps);\n");
     f = decode_stream(u, ch, T, 0xFF, false);
     for (int k = 0; k < 8; ++k) {
-        const std::string bit = gen_text(ch, 2 * (7 - k));
+        const std::string bit = gen_text(ch, read_byte_bit(k));
         emit(f, "   if (%s & 0x%02X)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T), 1u << k, c(bit), c(bit));
     }
     ++u.h;
@@ -601,7 +622,7 @@ void read_a(unpacker& u, block_rec& ch, const std::string& T) {
     emit(f, "      restore(ps);\n");
     u.h += 4;
     f = decode_stream(u, ch, T, 0, true);
-    const std::string aout = gen_text(ch, 0);
+    const std::string aout = gen_text(ch, read_a_f::AOUT);
     // Not-a-number, infinity and denormal patterns give 0.
     emit(f, "      tptr1 = (REAL*)&%s;\n", c(T));
     emit(f, "      if ((%s != 0x00000000) &&\n", c(T));
@@ -698,7 +719,8 @@ void read_i(unpacker& u, block_rec& ch, const std::string& T) {
     emit(f, "   restore(ps);\n");
     f = decode_stream(u, ch, T, 0, true);
     // The two highest codes of the field say "not supported" and "error".
-    const std::string iout = gen_text(ch, 1), err = gen_text(ch, 3), ns = gen_text(ch, 4);
+    const std::string iout = gen_text(ch, read_i_f::IOUT), err = gen_text(ch, read_i_f::ERROR),
+                      ns = gen_text(ch, read_i_f::NOT_SUP);
     if (n == 1) {
         emit(f, "      %s = (%s & 0x01);\n", c(iout), t);
         emit(f, "      if(%s == 1)\n         %s = TRUE;\n      else\n         %s = FALSE;\n", c(iout), c(ns), c(ns));
@@ -729,38 +751,40 @@ void read_default(FILE* f, block_rec& ch, const std::string& T) {
     const char* t = T.c_str();
     if (is(ch, "READ_I")) {
         emit(f, "\n// Set output to default value for READ_I block.\n//-------------------------------------\n");
-        const std::string def = gen_field(ch, 2).value.empty() ? "0" : gen_text(ch, 2);
+        const std::string def =
+            gen_field(ch, read_i_f::DEF_IOUT).value.empty() ? "0" : gen_text(ch, read_i_f::DEF_IOUT);
         emit(f, "            %s = %s; // TEMP_I = DEF_IOUT\n", t, c(def));
-        emit(f, "            %s = %s;\n", c(gen_text(ch, 1)), t);
+        emit(f, "            %s = %s;\n", c(gen_text(ch, read_i_f::IOUT)), t);
     } else if (is(ch, "READ_A")) {
         emit(f, "\n// Set output to default value for READ_A block.\n//-------------------------------------\n");
-        if (is_connected(ch, 1)) {
-            emit(f, "            tpti1 = (INTEGER*)&%s;\n", c(gen_text(ch, 1)));
+        if (is_connected(ch, read_a_f::DEF_AOUT)) {
+            emit(f, "            tpti1 = (INTEGER*)&%s;\n", c(gen_text(ch, read_a_f::DEF_AOUT)));
             emit(f, "            %s = *tpti1; // TEMP_I = DEF_AOUT\n", t);
         } else {
-            const std::string& v = gen_field(ch, 1).value;
+            const std::string& v = gen_field(ch, read_a_f::DEF_AOUT).value;
             emit(f, "            tr1 = %s; // DEF_AOUT\n", v.empty() ? c(rclookup(0.0)) : c(v));
             emit(f, "            tpti1 = (INTEGER*)&tr1;\n");
             emit(f, "            %s = *tpti1; // TEMP_I\n", t);
         }
         emit(f, "      tptr1 = (REAL*)&%s;\n", t);
-        emit(f, "            %s = *tptr1; // AOUT = TEMP_I\n", c(gen_text(ch, 0)));
+        emit(f, "            %s = *tptr1; // AOUT = TEMP_I\n", c(gen_text(ch, read_a_f::AOUT)));
     } else if (is(ch, "READ_B")) {
         emit(f, "\n// Set output to default value for READ_B block. \n//-------------------------------------\n");
-        if (is_connected(ch, 1)) {
-            emit(f, "            if(%s) %s = TRUE; // if (DEF_BOUT) TEMP_I = TRUE\n", c(gen_text(ch, 1)), t);
+        if (is_connected(ch, read_b_f::DEF_BOUT)) {
+            emit(f, "            if(%s) %s = TRUE; // if (DEF_BOUT) TEMP_I = TRUE\n",
+                 c(gen_text(ch, read_b_f::DEF_BOUT)), t);
             emit(f, "            else %s = FALSE;   // else TEMP_I = FALSE\n", t);
-        } else if (text_is_true(gen_field(ch, 1).value)) {
+        } else if (text_is_true(gen_field(ch, read_b_f::DEF_BOUT).value)) {
             emit(f, "            %s = TRUE;   // TEMP_I = TRUE\n", t);
         } else {
             emit(f, "            %s = FALSE;   // TEMP_I = FALSE\n", t);
         }
-        emit(f, "            %s = %s; // BOUT = TEMP_I\n", c(gen_text(ch, 0)), t);
+        emit(f, "            %s = %s; // BOUT = TEMP_I\n", c(gen_text(ch, read_b_f::BOUT)), t);
     } else if (is(ch, "READ_BYTE")) {
         emit(f, "\n// Set outputs to default values for READ_BYTE block.\n//-------------------------------------\n");
         emit(f, "            %s = 0;     // TEMP_I(all bits) = 0\n", t);
         for (int k = 0; k < 8; ++k) {
-            const int pos = 2 * (7 - k) + 1;
+            const int pos = read_byte_default(k);
             if (is_connected(ch, pos))
                 emit(f, "            if (%s) %s |= 0x%02X;   // if(DEF_BIT_%d) TEMP_I(bit %d) = 1\n",
                      c(gen_text(ch, pos)), t, 1u << k, k, k);
@@ -768,7 +792,7 @@ void read_default(FILE* f, block_rec& ch, const std::string& T) {
                 emit(f, "            %s |= 0x%02X;   // TEMP_I(bit %d) = 1\n", t, 1u << k, k);
         }
         for (int k = 0; k < 8; ++k) {
-            const std::string bit = gen_text(ch, 2 * (7 - k));
+            const std::string bit = gen_text(ch, read_byte_bit(k));
             emit(f, "            if (%s & 0x%02X)   %s = TRUE;  // if(TEMP_I(bit %d) == 1) BIT_%d = TRUE\n", t, 1u << k,
                  c(bit), k, k);
             emit(f, "            else            %s = FALSE; // else BIT_%d = FALSE\n", c(bit), k);
@@ -782,11 +806,11 @@ void claim_channels(block_rec& b, int rpt) {
 }
 
 void gen_can_read(block_rec& b) {
-    claim_channels(b, rd::rpt);
-    block_rec* ntw = parent_network(b, copen_ntw::rpt_pdo, custom_ntw::rpt_rcv);
+    claim_channels(b, rd::RPT);
+    block_rec* ntw = parent_network(b, copen_ntw::RPTpdo, custom_ntw::RPTrcv);
     if (!network_enabled(*ntw)) return;
-    if (!is_connected(b, rd::enable) && !text_is_true(gen_field(b, rd::enable).value) &&
-        !gen_field(b, rd::enable).value.empty())
+    if (!is_connected(b, rd::CAN_RD_EN) && !text_is_true(gen_field(b, rd::CAN_RD_EN).value) &&
+        !gen_field(b, rd::CAN_RD_EN).value.empty())
         return;
     FILE* f = block_stream();
     const bool copen = is(*ntw, "COPEN_NTW");
@@ -794,11 +818,11 @@ void gen_can_read(block_rec& b) {
     const int s = b.work[can_msg_slot];
     const std::string row = copen ? format_text("RxPdoBuffer%c[%d]", l, s) : format_text("CUSTOM%cIdRxTable[%d]", l, s);
     const std::string flag = row + (copen ? ".PdoReceived" : ".NewData");
-    const std::string en = gen_field(b, rd::enable).value.empty() ? "TRUE" : gen_text(b, rd::enable);
+    const std::string en = gen_field(b, rd::CAN_RD_EN).value.empty() ? "TRUE" : gen_text(b, rd::CAN_RD_EN);
     emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
          c(ntw_enable_text(*ntw)), c(en));
-    const std::string nd = gen_text(b, rd::new_data);
-    const std::vector<block_rec*> chans = channels(b, rd::rpt);
+    const std::string nd = gen_text(b, rd::NEW_DATA);
+    const std::vector<block_rec*> chans = channels(b, rd::RPT);
     unpacker u{f, row + (copen ? ".RxPdoBuffer" : ".Data")};
     if (simulate_mode) {
         // The simulator host plays the received frame: the message's NEW_DATA and
@@ -814,8 +838,8 @@ void gen_can_read(block_rec& b) {
         emit(f, "   restore(ps);\n");
     }
     emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nd));
-    u.big = text_is_true(gen_field(b, rd::endian).value);
-    u.msb = msb_first(*ntw, b, rd::endian);
+    u.big = text_is_true(gen_field(b, rd::ENDIAN).value);
+    u.msb = msb_first(*ntw, b, rd::ENDIAN);
     for (block_rec* ch : chans) {
         const std::string T = temporary(*ch);
         if (is(*ch, "READ_B"))
@@ -831,8 +855,8 @@ void gen_can_read(block_rec& b) {
     }
     if (u.g != 0 || u.h > 8) framed_exit(format_text("ERROR:invalid CAN_READ size in block %s.\n", c(b.name)));
     const int P = period_ms(b);
-    const std::string dr = gen_text(b, rd::data_rate), od = gen_text(b, rd::old_data), to = gen_text(b, rd::msg_to);
-    const std::string timeout = gen_field(b, rd::timeout).value.empty() ? "1000" : gen_text(b, rd::timeout);
+    const std::string dr = gen_text(b, rd::DATA_RATE), od = gen_text(b, rd::OLD_DATA), to = gen_text(b, rd::MSG_TO);
+    const std::string timeout = gen_field(b, rd::TIMEOUT).value.empty() ? "1000" : gen_text(b, rd::TIMEOUT);
     emit(f, "      %s = REAL_DIV(REAL_ADD(REAL_MUL(%s,%s),(REAL)(%s + %d)),%s);//DATA_RATE\n", c(dr), c(dr),
          c(rclookup(9.0)), c(od), P, c(rclookup(10.0)));
     emit(f, "      %s = 0;//OLD_DATA\n", c(od));
@@ -885,19 +909,20 @@ void write_b_value(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     const char* t = T.c_str();
     emit(f, "//    Boolean Write 2 bits \n");
-    const bool ns_c = is_connected(ch, 2), er_c = is_connected(ch, 1), bin_c = is_connected(ch, 0);
-    const std::string bin = gen_field(ch, 0).value.empty() ? "TRUE" : gen_text(ch, 0);
+    const bool ns_c = is_connected(ch, write_b_f::NOT_SUP), er_c = is_connected(ch, write_b_f::ERROR),
+               bin_c = is_connected(ch, write_b_f::BIN);
+    const std::string bin = gen_field(ch, write_b_f::BIN).value.empty() ? "TRUE" : gen_text(ch, write_b_f::BIN);
     if (ns_c || er_c) {
         if (ns_c) {
-            emit(f, "   if(%s == TRUE)\n      %s = 0x03;\n", c(gen_text(ch, 2)), t);
-            if (er_c) emit(f, "   else if(%s == TRUE)\n      %s = 0x02;\n", c(gen_text(ch, 1)), t);
+            emit(f, "   if(%s == TRUE)\n      %s = 0x03;\n", c(gen_text(ch, write_b_f::NOT_SUP)), t);
+            if (er_c) emit(f, "   else if(%s == TRUE)\n      %s = 0x02;\n", c(gen_text(ch, write_b_f::ERROR)), t);
         } else {
-            emit(f, "   if(%s == TRUE)\n      %s = 0x02;\n", c(gen_text(ch, 1)), t);
+            emit(f, "   if(%s == TRUE)\n      %s = 0x02;\n", c(gen_text(ch, write_b_f::ERROR)), t);
         }
         emit(f, "   else if (%s == TRUE)\n      %s = 0x01;\n   else \n      %s = 0x00;\n", c(bin), t, t);
-    } else if (text_is_true(gen_field(ch, 2).value)) {
+    } else if (text_is_true(gen_field(ch, write_b_f::NOT_SUP).value)) {
         emit(f, "   %s = 0x03;\n", t);
-    } else if (text_is_true(gen_field(ch, 1).value)) {
+    } else if (text_is_true(gen_field(ch, write_b_f::ERROR).value)) {
         emit(f, "   %s = 0x02;\n", t);
     } else if (bin_c) {
         emit(f, "   if (%s == TRUE)\n      %s = 0x01;\n   else\n      %s = 0x00;\n", c(bin), t, t);
@@ -933,7 +958,7 @@ void write_byte(packer& k, block_rec& ch) {
     const std::string B = k.B(k.p);
     emit(f, "   %s = 0x00;\n", c(B));
     for (int bit = 0; bit < 8; ++bit) {
-        const int pos = 7 - bit;
+        const int pos = wr_byte_bit(bit);
         if (is_connected(ch, pos))
             emit(f, "   if (%s == TRUE)\n      %s |= 0x%02X;\n", c(gen_text(ch, pos)), c(B), 1u << bit);
         else if (gen_field(ch, pos).value.empty() || text_is_true(gen_field(ch, pos).value))
@@ -946,10 +971,10 @@ void write_a(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     if (k.q != 0) framed_exit(format_text("ERROR:WRITE_A is out of its byte boundry in block %s.\n", c(ch.name)));
     const char* t = T.c_str();
-    if (is_connected(ch, 0)) {
-        emit(f, "            tpti1 = (INTEGER*)&%s;\n", c(gen_text(ch, 0)));
+    if (is_connected(ch, write_a_f::AIN)) {
+        emit(f, "            tpti1 = (INTEGER*)&%s;\n", c(gen_text(ch, write_a_f::AIN)));
     } else {
-        emit(f, "            tr1 = %s; \n", c(gen_text(ch, 0)));
+        emit(f, "            tr1 = %s; \n", c(gen_text(ch, write_a_f::AIN)));
         emit(f, "            tpti1 = (INTEGER*)&tr1;\n");
     }
     emit(f, "            %s = *tpti1; // TEMP_I\n", t);
@@ -974,27 +999,31 @@ int write_i_value(packer& k, block_rec& ch, const std::string& T, bool lsb_rule)
     emit(f, "//    Integer Write %d bits\n", n);
     const uint32_t nsv = n >= 32 ? 0xFF000000u : 0xFF000000u >> (32 - n);
     const uint32_t erv = n >= 32 ? 0xFE000000u : 0xFE000000u >> (32 - n);
-    const bool ns_c = is_connected(ch, 3), er_c = is_connected(ch, 2), whole = n % 8 == 0;
-    const std::string iin = gen_text(ch, 1);
+    const bool ns_c = is_connected(ch, write_i_f::NOT_SUP), er_c = is_connected(ch, write_i_f::ERROR),
+               whole = n % 8 == 0;
+    const std::string iin = gen_text(ch, write_i_f::IIN);
     // The LSB-first packer flags a field of any width; the MSB-first one only whole bytes.
     const bool runtime = lsb_rule ? (ns_c || (er_c && whole)) : (whole && (ns_c || er_c));
     if (runtime) {
         if (ns_c) {
-            emit(f, "   if(%s == TRUE)\n      %s = (0xFF000000 >> %d);\n", c(gen_text(ch, 3)), t, 32 - n);
+            emit(f, "   if(%s == TRUE)\n      %s = (0xFF000000 >> %d);\n", c(gen_text(ch, write_i_f::NOT_SUP)), t,
+                 32 - n);
             if (er_c) {
-                emit(f, "   else if(%s == TRUE) {\n      %s = (0xFE000000 >> %d);\n", c(gen_text(ch, 2)), t, 32 - n);
+                emit(f, "   else if(%s == TRUE) {\n      %s = (0xFE000000 >> %d);\n", c(gen_text(ch, write_i_f::ERROR)),
+                     t, 32 - n);
                 if (n < 8) emit(f, "      %s &= 0xFE;//Clear last bit on error\n", t);
                 emit(f, "      }\n");
             }
             emit(f, "   else \n      %s = %s;\n", t, c(iin));
         } else {
-            emit(f, "   if(%s == TRUE){\n      %s = (0xFE000000 >> %d);\n", c(gen_text(ch, 2)), t, 32 - n);
+            emit(f, "   if(%s == TRUE){\n      %s = (0xFE000000 >> %d);\n", c(gen_text(ch, write_i_f::ERROR)), t,
+                 32 - n);
             if (n < 8) emit(f, "      %s &= 0xFE;//Clear last bit on error\n", t);
             emit(f, "      }\n   else\n      %s = %s;\n", t, c(iin));
         }
-    } else if (text_is_true(gen_field(ch, 3).value) && whole) {
+    } else if (text_is_true(gen_field(ch, write_i_f::NOT_SUP).value) && whole) {
         emit(f, "   %s = (0xFF000000 >> %d);\n", t, 32 - n);
-    } else if (text_is_true(gen_field(ch, 2).value) && whole) {
+    } else if (text_is_true(gen_field(ch, write_i_f::ERROR).value) && whole) {
         emit(f, "   %s = (0xFE000000 >> %d);\n", t, 32 - n);
     } else {
         emit(f, "   %s = %s;\n", t, c(iin));
@@ -1002,7 +1031,7 @@ int write_i_value(packer& k, block_rec& ch, const std::string& T, bool lsb_rule)
     (void)nsv;
     (void)erv;
     if (n < 32) {
-        if (is_connected(ch, 1)) {
+        if (is_connected(ch, write_i_f::IIN)) {
             emit(f, "   %s =(unsigned int)%s & (unsigned int)%s ;// mask off unused bits\n", t, t,
                  c(hex_lower(low_mask(n))));
         } else {
@@ -1128,8 +1157,8 @@ void word_of(FILE* f, const std::string& word, const packer& k, int first) {
 }
 
 void gen_can_write(block_rec& b) {
-    claim_channels(b, wr::rpt);
-    block_rec* ntw = parent_network(b, copen_ntw::rpt_pdo, custom_ntw::rpt_tx);
+    claim_channels(b, wr::RPT);
+    block_rec* ntw = parent_network(b, copen_ntw::RPTpdo, custom_ntw::RPTtx);
     const std::string id = block_cname(b);
     const std::string type = msg_type(b);
     if (type == "\"COS\"") {
@@ -1140,9 +1169,9 @@ void gen_can_write(block_rec& b) {
     const bool copen = is(*ntw, "COPEN_NTW");
     if (copen && type == "\"ONREQUEST\"")
         framed_exit(format_text("ERROR:%s Can not be defined as ONREQUEST in CanOpen\n", c(b.name)));
-    const field_rec& enf = gen_field(b, wr::enable);
+    const field_rec& enf = gen_field(b, wr::CAN_WR_EN);
     if (!is_connected(enf) && !enf.value.empty() && !text_is_true(enf.value)) return;
-    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, wr::enable);
+    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, wr::CAN_WR_EN);
     FILE* f = block_stream();
     const char l = letter(b.work[can_port_index]);
     const int s = b.work[can_msg_slot];
@@ -1150,19 +1179,19 @@ void gen_can_write(block_rec& b) {
     const std::string active = ntw_active(*ntw);
     emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(active), c(ntw_enable_text(*ntw)),
          c(en));
-    if (!copen) emit(f, "   %s = %s.Id;\n", c(gen_text(b, wr::id_out)), c(row));
+    if (!copen) emit(f, "   %s = %s.Id;\n", c(gen_text(b, wr::CAN_ID_OUT)), c(row));
     packer k{f, copen ? row : row + ".Data"};
-    k.big = text_is_true(gen_field(b, wr::endian).value);
-    k.msb = msb_first(*ntw, b, wr::endian);
+    k.big = text_is_true(gen_field(b, wr::ENDIAN).value);
+    k.msb = msb_first(*ntw, b, wr::ENDIAN);
     if (k.msb) emit(f, "// KVCAN data order\n");
     for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
     const std::string T = temporary(b);
     if (simulate_mode) {
         k.sim = true;
         allot_can_sim_registers(b);
-        for (block_rec* ch : channels(b, wr::rpt)) allot_can_sim_registers(*ch);
+        for (block_rec* ch : channels(b, wr::RPT)) allot_can_sim_registers(*ch);
     }
-    for (block_rec* ch : channels(b, wr::rpt)) {
+    for (block_rec* ch : channels(b, wr::RPT)) {
         const int byte = k.p;
         if (is(*ch, "WRITE_B"))
             write_b(k, *ch, T);
@@ -1181,8 +1210,8 @@ void gen_can_write(block_rec& b) {
     if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_WRITE size in block %s.\n", c(b.name)));
     const int N = k.p, P = period_ms(b);
     const bool tmout = cos_timeout_used(b);
-    const std::string port = gen_text(b, wr::port);
-    const std::string cos_t = gen_field(b, wr::cos_tmout).value.empty() ? "0" : gen_text(b, wr::cos_tmout);
+    const std::string port = gen_text(b, wr::PORT);
+    const std::string cos_t = gen_field(b, wr::COS_TMOUT).value.empty() ? "0" : gen_text(b, wr::COS_TMOUT);
     if (copen) {
         const std::string send = format_text("CanOpenSendPdoNow(CANPORT_%c,%d,%d);", l, s + 1, N);
         if (type == "\"CYCLIC\"") {
@@ -1258,20 +1287,20 @@ void gen_can_write(block_rec& b) {
 // buffer of its own: blocks of different rate groups would otherwise overwrite each
 // other's bytes between packing and sending.
 void gen_can_msg(block_rec& b) {
-    claim_channels(b, msg::rpt);
-    block_rec* ntw = parent_network(b, copen_ntw::rpt_nmt, custom_ntw::rpt_msg);
+    claim_channels(b, msg::RPT);
+    block_rec* ntw = parent_network(b, copen_ntw::RPTnmt, custom_ntw::RPTmsg);
     if (!network_enabled(*ntw)) return;
     const bool copen = is(*ntw, "COPEN_NTW");
-    const field_rec& id_en = gen_field(b, msg::id_en);
+    const field_rec& id_en = gen_field(b, msg::CAN_ID_EN);
     if (!copen && (is_connected(id_en) || !text_is_true(id_en.value))) {
         con_printf("\n\n\nWARNING:  When using CUSTOM_NTW block CAN_MSG - %s\n", c(b.name));
         con_printf("WARNING:  CAN_ID_EN must be constant TRUE. \n");
         con_printf("WARNING:  CUSTOM_NTW ignores MSG_NMBR and NODE_ID\n\n\n");
         coder_exit(2);
     }
-    const field_rec& enf = gen_field(b, msg::enable);
+    const field_rec& enf = gen_field(b, msg::CAN_MS_EN);
     if (!is_connected(enf) && !enf.value.empty() && !text_is_true(enf.value)) return;
-    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, msg::enable);
+    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, msg::CAN_MS_EN);
     const std::string frame = block_cname(b) + "_FRAME";
     emit(output_streams.tmp_hdr, "extern CanOpenMessageSt %s;\n", c(frame));
     emit(output_streams.tmp_ram, "CanOpenMessageSt %s;\n", c(frame));
@@ -1279,13 +1308,13 @@ void gen_can_msg(block_rec& b) {
     const char l = letter(b.work[can_port_index]);
     emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
          c(ntw_enable_text(*ntw)), c(en));
-    const std::string trg = gen_field(b, msg::trigger).value.empty() ? "TRUE" : gen_text(b, msg::trigger);
-    const std::string one = gen_text(b, msg::oneshot);
+    const std::string trg = gen_field(b, msg::MSG_TRG).value.empty() ? "TRUE" : gen_text(b, msg::MSG_TRG);
+    const std::string one = gen_text(b, msg::ONESHOT);
     emit(f, " if((%s == TRUE) && (%s == FALSE)){ // Triggered && !ONESHOT\n", c(trg), c(one));
     emit(f, "   %s = TRUE; // clear ONESHOT\n", c(one));
     packer k{f, frame + ".DataByte"};
-    k.big = text_is_true(gen_field(b, msg::endian).value);
-    k.msb = msb_first(*ntw, b, msg::endian);
+    k.big = text_is_true(gen_field(b, msg::ENDIAN).value);
+    k.msb = msb_first(*ntw, b, msg::ENDIAN);
     if (k.msb) emit(f, "// KVCAN data order\n");
     for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
     const std::string T = temporary(b);
@@ -1293,9 +1322,9 @@ void gen_can_msg(block_rec& b) {
     if (simulate_mode) {
         k.sim = true;
         allot_can_sim_registers(b);
-        for (block_rec* ch : channels(b, msg::rpt)) allot_can_sim_registers(*ch);
+        for (block_rec* ch : channels(b, msg::RPT)) allot_can_sim_registers(*ch);
     }
-    for (block_rec* ch : channels(b, msg::rpt)) {
+    for (block_rec* ch : channels(b, msg::RPT)) {
         const int byte = k.p;
         if (is(*ch, "WRITE_B"))
             write_b(k, *ch, T);
@@ -1312,11 +1341,11 @@ void gen_can_msg(block_rec& b) {
     }
     if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_MSG size in block %s.\n", c(b.name)));
     const int N = k.p;
-    const std::string out = gen_text(b, msg::id_out);
-    const std::string id = gen_field(b, msg::id).value.empty() ? "0" : gen_text(b, msg::id);
+    const std::string out = gen_text(b, msg::CAN_ID_OUT);
+    const std::string id = gen_field(b, msg::CAN_ID).value.empty() ? "0" : gen_text(b, msg::CAN_ID);
     if (copen) {
-        const std::string number = gen_field(b, msg::msg_nmbr).value.empty() ? "1" : gen_text(b, msg::msg_nmbr);
-        const std::string node = gen_field(b, msg::node_id).value.empty() ? "0" : gen_text(b, msg::node_id);
+        const std::string number = gen_field(b, msg::MSG_NMBR).value.empty() ? "1" : gen_text(b, msg::MSG_NMBR);
+        const std::string node = gen_field(b, msg::NODE_ID).value.empty() ? "0" : gen_text(b, msg::NODE_ID);
         auto by_number = [&](const char* in) {
             emit(f, "%sCanOpenSendNmtNow(CANPORT_%c,((%s+%s) & 0x000007FF),&%s,%d);\n", in, l, c(number), c(node),
                  c(frame), N);
@@ -1398,7 +1427,7 @@ void sdo_write(packer& k, block_rec& ch, const std::string& T) {
 // the byte count at the end.
 int sdo_read_size(block_rec& b) {
     int p = 4, q = 0;
-    for (block_rec* ch : channels(b, sdo::rpt_r)) {
+    for (block_rec* ch : channels(b, sdo::RPTr)) {
         if (is(*ch, "READ_B")) {
             q += 2;
             if (q > 8) framed_exit(format_text("ERROR:READ_B crosses byte boundary in block %s.\n", c(ch->name)));
@@ -1423,7 +1452,8 @@ int sdo_read_size(block_rec& b) {
 
 void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
     const field_rec& g = gen_field(b, rpt);
-    if (g.instances.size() > 1 && block_named_by(g.instances[1]) != nullptr) return;
+    if (g.instances.size() > channel_entry::DATA_ && block_named_by(g.instances[channel_entry::DATA_]) != nullptr)
+        return;
     con_printf("\n\n\n\n\n\n");
     con_printf("ERROR:  CO_SDO block -- %s -- \n", c(b.name));
     con_printf("        There must be at lease one %s block defined in the \n", kind);
@@ -1439,7 +1469,7 @@ void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
 // leave it).
 void sdo_read(FILE* f, block_rec& b, const std::string& data) {
     int p = 4, q = 0;
-    for (block_rec* ch : channels(b, sdo::rpt_r)) {
+    for (block_rec* ch : channels(b, sdo::RPTr)) {
         const std::string T = temporary(*ch);
         const char* t = T.c_str();
         const int shift = 8 * (p - 4) + q;
@@ -1457,7 +1487,8 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "                  %s = (%s>>%d)&0x03;\n", t, c(data), shift);
             emit(f, "                  restore(ps);\n");
             narrow(t, 0x3);
-            const std::string bout = gen_text(*ch, 0), err = gen_text(*ch, 2), ns = gen_text(*ch, 3);
+            const std::string bout = gen_text(*ch, read_b_f::BOUT), err = gen_text(*ch, read_b_f::ERROR),
+                              ns = gen_text(*ch, read_b_f::NOT_SUP);
             emit(f, "                  if (%s == 3) { %s = TRUE; %s = TRUE; } // Not Supported\n", t, c(ns), c(bout));
             emit(f, "                  else {\n                     %s = FALSE;\n", c(ns));
             emit(f, "                     if (%s == 2) { %s = TRUE; %s = FALSE; } // Error\n", t, c(err), c(bout));
@@ -1475,7 +1506,7 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "                  restore(ps);\n");
             narrow(t, 0xFF);
             for (int k = 0; k < 8; ++k) {
-                const std::string bit = gen_text(*ch, 2 * (7 - k));
+                const std::string bit = gen_text(*ch, read_byte_bit(k));
                 emit(f, "                  if (%s & 0x%02X) %s = TRUE; else %s = FALSE;\n", t, 1u << k, c(bit), c(bit));
             }
             ++p;
@@ -1485,7 +1516,7 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "               %s  = %s;\n", t, c(data));
             emit(f, "                  restore(ps);\n");
             wide(t);
-            const std::string aout = gen_text(*ch, 0);
+            const std::string aout = gen_text(*ch, read_a_f::AOUT);
             emit(f, "                  tptr1 = (REAL*)&%s;\n", t);
             emit(f, "                  if ((%s != 0x00000000) &&\n", t);
             emit(f, "                       (((%s & 0x7f800000) == 0x7f800000)||\n", t);
@@ -1501,16 +1532,16 @@ void sdo_read(FILE* f, block_rec& b, const std::string& data) {
             emit(f, "                  restore(ps);\n");
             wide("ti1");
             if (simulate_mode && n < 32) emit(f, "                  ti1 &= 0x%x;\n", low_mask(n));
-            emit(f, "                  %s = ti1;\n", c(gen_text(*ch, 1)));
+            emit(f, "                  %s = ti1;\n", c(gen_text(*ch, read_i_f::IOUT)));
             p += n / 8;
         }
     }
 }
 
 void gen_co_sdo(block_rec& b) {
-    claim_channels(b, sdo::rpt_w);
-    claim_channels(b, sdo::rpt_r);
-    block_rec* ntw = parent_network(b, copen_ntw::rpt_nmt, -1);
+    claim_channels(b, sdo::RPTw);
+    claim_channels(b, sdo::RPTr);
+    block_rec* ntw = parent_network(b, copen_ntw::RPTnmt, -1);
     const char l = letter(b.work[can_port_index]);
     const int k = ((b.work[can_msg_slot] >> 24) & 0x7F) + 1;
     const std::string buf = format_text("ClientSDOMessageBuffer%d%c", k, l);
@@ -1518,34 +1549,34 @@ void gen_co_sdo(block_rec& b) {
     if (!network_enabled(*ntw)) return;
     emit(output_streams.tmp_ram, "CanOpenMessageSt %s;\n\n", c(buf));
     emit(output_streams.tmp_hdr, "extern CanOpenMessageSt %s;\n\n", c(buf));
-    const field_rec& enf = gen_field(b, sdo::enable);
+    const field_rec& enf = gen_field(b, sdo::ENABLE);
     if (!is_connected(enf) && !enf.value.empty() && !text_is_true(enf.value)) return;
-    const bool dn = is_connected(b, sdo::dn_trig), up = is_connected(b, sdo::up_trig);
+    const bool dn = is_connected(b, sdo::DN_TRIG), up = is_connected(b, sdo::UP_TRIG);
     if (!dn && !up) return;
-    need_channel(b, sdo::rpt_r, "READ_x", "RPTr");
-    need_channel(b, sdo::rpt_w, "WRITE_x", "RPTw");
+    need_channel(b, sdo::RPTr, "READ_x", "RPTr");
+    need_channel(b, sdo::RPTw, "WRITE_x", "RPTw");
     const int M = sdo_read_size(b);
     FILE* f = block_stream();
-    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, sdo::enable);
+    const std::string en = enf.value.empty() ? "TRUE" : gen_text(b, sdo::ENABLE);
     auto T = [&](int pos) { return gen_text(b, pos); };
-    const std::string index = gen_field(b, sdo::index).value.empty() ? "0" : T(sdo::index);
-    const std::string sub = gen_field(b, sdo::sub_index).value.empty() ? "0" : T(sdo::sub_index);
+    const std::string index = gen_field(b, sdo::INDEX).value.empty() ? "0" : T(sdo::INDEX);
+    const std::string sub = gen_field(b, sdo::SUB_INDEX).value.empty() ? "0" : T(sdo::SUB_INDEX);
     emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE)){ // enable\n", c(ntw_active(*ntw)),
          c(ntw_enable_text(*ntw)), c(en));
-    for (int pos : {sdo::sent, sdo::new_msg}) emit(f, "if (%s == TRUE)\n   %s = FALSE;\n", c(T(pos)), c(T(pos)));
+    for (int pos : {sdo::SENT, sdo::NEW_MSG}) emit(f, "if (%s == TRUE)\n   %s = FALSE;\n", c(T(pos)), c(T(pos)));
     // A simulation build gives the block and each item registers; without a download
     // trigger the download's items are still packed each pass, so that the host sees
     // their values.
     if (simulate_mode) {
         allot_can_sim_registers(b);
-        for (int rpt : {sdo::rpt_w, sdo::rpt_r})
+        for (int rpt : {sdo::RPTw, sdo::RPTr})
             for (block_rec* ch : channels(b, rpt)) allot_can_sim_registers(*ch);
         if (!dn) {
             packer pk{f, buf + ".DataByte"};
             pk.p = 4;
             pk.sim = true;
             const std::string Tmp = temporary(b);
-            for (block_rec* ch : channels(b, sdo::rpt_w)) sdo_write(pk, *ch, Tmp);
+            for (block_rec* ch : channels(b, sdo::RPTw)) sdo_write(pk, *ch, Tmp);
         }
     }
     auto object = [&]() {
@@ -1554,9 +1585,9 @@ void gen_co_sdo(block_rec& b) {
         emit(f, "   %s.DataByte[3] = %s;\n", c(buf), c(sub));
     };
     if (dn) {
-        emit(f, "if ((%s == TRUE) && (%s == FALSE))\n{\n", c(T(sdo::dn_trig)), c(T(sdo::trig_t)));
-        emit(f, "   %s = TRUE;\n", c(T(sdo::trig_t)));
-        emit(f, "   %s = 1;  //expect reply\n", c(T(sdo::status)));
+        emit(f, "if ((%s == TRUE) && (%s == FALSE))\n{\n", c(T(sdo::DN_TRIG)), c(T(sdo::TRIG_T)));
+        emit(f, "   %s = TRUE;\n", c(T(sdo::TRIG_T)));
+        emit(f, "   %s = 1;  //expect reply\n", c(T(sdo::STATUS)));
         emit(f, "   %s.DataByte[0] = 0x23;  //reply with 0x60\n", c(buf));
         object();
         // The data bytes start clear: channels that share a byte or leave one out
@@ -1566,32 +1597,32 @@ void gen_co_sdo(block_rec& b) {
         pk.p = 4;
         pk.sim = simulate_mode != 0;
         const std::string Tmp = temporary(b);
-        for (block_rec* ch : channels(b, sdo::rpt_w)) sdo_write(pk, *ch, Tmp);
+        for (block_rec* ch : channels(b, sdo::RPTw)) sdo_write(pk, *ch, Tmp);
         if (pk.q != 0 || pk.p > 8)
             framed_exit(format_text("ERROR:  Invalid CAN_WRITE size in block %s.\n", c(b.name)));
-        emit(f, "   tusl1 = %s;\n", c(T(sdo::id_out)));
+        emit(f, "   tusl1 = %s;\n", c(T(sdo::CAN_ID_OUT)));
         emit(f, "      %s.DataByte[0]|=%i;  //reply with 0x60\n", c(buf), 4 * (8 - pk.p));
         emit(f, "      CanOpenSendNmtNow(CANPORT_%c,tusl1,&%s,8);\n", l, c(buf));
-        emit(f, "   %s = TRUE;\n}\n", c(T(sdo::sent)));
+        emit(f, "   %s = TRUE;\n}\n", c(T(sdo::SENT)));
     }
     if (up) {
-        emit(f, "if ((%s == TRUE) && (%s == FALSE))\n{\n", c(T(sdo::up_trig)), c(T(sdo::trig_t)));
-        emit(f, "   %s = TRUE;\n", c(T(sdo::trig_t)));
-        emit(f, "   %s = 1;  //expect reply\n", c(T(sdo::status)));
+        emit(f, "if ((%s == TRUE) && (%s == FALSE))\n{\n", c(T(sdo::UP_TRIG)), c(T(sdo::TRIG_T)));
+        emit(f, "   %s = TRUE;\n", c(T(sdo::TRIG_T)));
+        emit(f, "   %s = 1;  //expect reply\n", c(T(sdo::STATUS)));
         emit(f, "   %s.DataByte[0] = 0x40; //reply with 0x4X\n", c(buf));
         object();
         for (int j = 4; j < 8; ++j) emit(f, "   %s.DataByte[%d] = 0;\n", c(buf), j);
-        emit(f, "   tusl1 = 0x600 + %s;\n", c(T(sdo::node_id)));
+        emit(f, "   tusl1 = 0x600 + %s;\n", c(T(sdo::NODE_ID)));
         emit(f, "   CanOpenSendNmtNow(CANPORT_%c,tusl1,&%s,8);\n", l, c(buf));
-        emit(f, "   %s = TRUE;\n}\n", c(T(sdo::sent)));
+        emit(f, "   %s = TRUE;\n}\n", c(T(sdo::SENT)));
     }
     if (dn && up)
-        emit(f, "else if ((%s == FALSE) && (%s == FALSE))\n", c(T(sdo::up_trig)), c(T(sdo::dn_trig)));
+        emit(f, "else if ((%s == FALSE) && (%s == FALSE))\n", c(T(sdo::UP_TRIG)), c(T(sdo::DN_TRIG)));
     else
-        emit(f, "else if (%s == FALSE)\n", c(T(dn ? sdo::dn_trig : sdo::up_trig)));
-    emit(f, "   {\n   %s = FALSE;\n\n   %s = 0;  //OK\n   }\n", c(T(sdo::trig_t)), c(T(sdo::status)));
+        emit(f, "else if (%s == FALSE)\n", c(T(dn ? sdo::DN_TRIG : sdo::UP_TRIG)));
+    emit(f, "   {\n   %s = FALSE;\n\n   %s = 0;  //OK\n   }\n", c(T(sdo::TRIG_T)), c(T(sdo::STATUS)));
     // The answers counted since the last pass: any number of them is one new reply.
-    const std::string nd = T(sdo::new_data), d1 = T(sdo::tdata1), d2 = T(sdo::tdata2);
+    const std::string nd = T(sdo::NEW_DATA), d1 = T(sdo::TDATA1), d2 = T(sdo::TDATA2);
     emit(f, "      disable(&ps);\n");
     // The simulated node answers every request at once: a reply each pass.
     if (simulate_mode) emit(f, "      %s.ReceiveFlag = 1;\n", c(resp));
@@ -1614,8 +1645,8 @@ void gen_co_sdo(block_rec& b) {
     emit(f, "   if (((%s&0x0000ff00)>>8) == (%s&0xff))\n   {\n", c(d1), c(index));
     emit(f, "      if (((%s&0x00ff0000)>>16) == ((%s&0xff00)>>8))\n      {\n", c(d1), c(index));
     emit(f, "         if ((((unsigned int)%s&0xff000000)>>24) == %s)\n         {\n", c(d1), c(sub));
-    const std::string st = T(sdo::status);
-    emit(f, "            %s = TRUE;\n", c(T(sdo::new_msg)));
+    const std::string st = T(sdo::STATUS);
+    emit(f, "            %s = TRUE;\n", c(T(sdo::NEW_MSG)));
     emit(f, "            if (((%s&0x000000F0)) == 0x80)\n               %s = 3;  //ABORT\n", c(d1), c(st));
     emit(f, "            else if (((%s&0x000000F0)) == 0x60)\n               %s = 0;  //OK\n", c(d1), c(st));
     emit(f, "            else if (((%s&0x000000F0)) == 0x40)\n            {\n", c(d1));
@@ -1636,10 +1667,13 @@ void gen_co_sdo(block_rec& b) {
 
 void gen_b_pack8(block_rec& b) {
     FILE* f = block_stream();
-    const enable_state st = begin_enable(f, b, 1);
+    const enable_state st = begin_enable(f, b, fld::B_PACK8::B_ENABLE);
     if (st == enable_state::suppressed) return;
-    auto in = [&](int k) { return gen_field(b, 1 + k).value.empty() ? std::string("TRUE") : gen_text(b, 1 + k); };
-    const std::string out = gen_text(b, 10);
+    auto in = [&](int k) {
+        const int pos = fld::B_PACK8::B_IN_1 + k - 1;
+        return gen_field(b, pos).value.empty() ? std::string("TRUE") : gen_text(b, pos);
+    };
+    const std::string out = gen_text(b, fld::B_PACK8::I_OUT);
     emit(f, "   if(%s)\n      %s = %s;\n   else\n      %s = 0;\n", c(in(1)), c(out), c(in(1)), c(out));
     for (int k = 2; k <= 8; ++k) emit(f, "   if(%s)\n      %s += 0x%02X;\n", c(in(k)), c(out), 1u << (k - 1));
     end_enable(f, st);
@@ -1647,11 +1681,11 @@ void gen_b_pack8(block_rec& b) {
 
 void gen_b_unpack8(block_rec& b) {
     FILE* f = block_stream();
-    const enable_state st = begin_enable(f, b, 1);
+    const enable_state st = begin_enable(f, b, fld::B_UNPACK8::B_ENABLE);
     if (st == enable_state::suppressed) return;
-    const std::string in = gen_text(b, 2);
+    const std::string in = gen_text(b, fld::B_UNPACK8::INPUT);
     for (int k = 1; k <= 8; ++k) {
-        const std::string o = gen_text(b, 2 + k);
+        const std::string o = gen_text(b, fld::B_UNPACK8::B_OUT_1 + k - 1);
         emit(f, "   if((%s & 0x%02X) == 0x%02X)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(in), 1u << (k - 1),
              1u << (k - 1), c(o), c(o));
     }
@@ -1693,12 +1727,12 @@ bool dispatch_can_msg_blocks(const char* type, block_rec* block) {
 }
 
 std::vector<block_rec*> can_message_items(block_rec& b) {
-    if (is(b, "CAN_READ")) return channels(b, rd::rpt);
-    if (is(b, "CAN_WRITE")) return channels(b, wr::rpt);
-    if (is(b, "CAN_MSG")) return channels(b, msg::rpt);
+    if (is(b, "CAN_READ")) return channels(b, rd::RPT);
+    if (is(b, "CAN_WRITE")) return channels(b, wr::RPT);
+    if (is(b, "CAN_MSG")) return channels(b, msg::RPT);
     if (is(b, "CO_SDO")) {
-        std::vector<block_rec*> items = channels(b, sdo::rpt_w);
-        for (block_rec* ch : channels(b, sdo::rpt_r)) items.push_back(ch);
+        std::vector<block_rec*> items = channels(b, sdo::RPTw);
+        for (block_rec* ch : channels(b, sdo::RPTr)) items.push_back(ch);
         return items;
     }
     return {};

@@ -99,23 +99,25 @@ block_rec* block_named_by(const field_rec& f) {
 }
 
 block_rec* port_network(block_rec& port) {
-    std::vector<block_rec*> n = named_blocks(port, can_port_f::rpt);
+    std::vector<block_rec*> n = named_blocks(port, can_port_f::RPT);
     return n.empty() ? nullptr : n.front();
 }
 
 bool network_enabled(block_rec& ntw) {
     if (is(ntw, "RT_CAN_NTW")) return true;
-    if (ntw.field_count() <= 1) return false;
-    const field_rec& f = ntw.fields[1];
+    // CAN_NTW_EN of COPEN_NTW and CUSTOM_NTW.
+    static_assert(copen_ntw::CAN_NTW_EN == custom_ntw::CAN_NTW_EN);
+    if (ntw.field_count() <= copen_ntw::CAN_NTW_EN) return false;
+    const field_rec& f = ntw.fields[copen_ntw::CAN_NTW_EN];
     return is_connected(f) || text_is_true(f.value);
 }
 
 can_msg_counts count_can_port_messages(block_rec& ntw) {
     can_msg_counts n;
     if (is(ntw, "CUSTOM_NTW")) {
-        n.rx = static_cast<int>(named_blocks(ntw, custom_ntw::rpt_rcv).size());
-        n.tx = static_cast<int>(named_blocks(ntw, custom_ntw::rpt_tx).size()) + 1;
-        n.max_in = int_text(gen_field(ntw, custom_ntw::rcv_bf_sz).value);
+        n.rx = static_cast<int>(named_blocks(ntw, custom_ntw::RPTrcv).size());
+        n.tx = static_cast<int>(named_blocks(ntw, custom_ntw::RPTtx).size()) + 1;
+        n.max_in = int_text(gen_field(ntw, custom_ntw::RCV_BF_SZ).value);
         check_message_limit(n, ntw);
         return n;
     }
@@ -123,7 +125,7 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
         // The time-stamp message and the PDOs of the nodes, at least four each way;
         // the receive FIFO takes every node answer of one cycle.
         n.tx = 1;
-        for (block_rec* b : named_blocks(ntw, 24)) {
+        for (block_rec* b : named_blocks(ntw, fld::RT_CAN_NTW::RPT_RT_DEV)) {
             for (const device_row& row : k_rows)
                 if (is(*b, row.type)) {
                     n.rx += row.rx;
@@ -141,7 +143,7 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
     if (!is(ntw, "COPEN_NTW")) undefined_network(ntw);
     n.tx = 3;
     int counts[k_row_count] = {};
-    for (block_rec* b : named_blocks(ntw, copen_ntw::rpt_pdo)) {
+    for (block_rec* b : named_blocks(ntw, copen_ntw::RPTpdo)) {
         int r = 0;
         while (r < k_row_count && !is(*b, k_rows[r].type)) ++r;
         if (r == k_row_count) undefined_channel(*b);
@@ -159,7 +161,7 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
             coder_exit(2);
         }
     }
-    for (block_rec* b : named_blocks(ntw, copen_ntw::rpt_nmt)) {
+    for (block_rec* b : named_blocks(ntw, copen_ntw::RPTnmt)) {
         if (is(*b, "CAN_MSG")) continue;
         if (!is(*b, "CO_SDO")) undefined_channel(*b);
         ++n.sdo_users;
@@ -167,7 +169,7 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
     n.tx += n.sdo_users;
     if (n.rx < 4) n.rx = 4;
     if (n.tx < 4) n.tx = 4;
-    n.max_in = int_text(gen_field(ntw, copen_ntw::rcv_bf_sz).value);
+    n.max_in = int_text(gen_field(ntw, copen_ntw::RCV_BF_SZ).value);
     if (n.max_in < n.sdo_users + n.rx) {
         con_printf("\nWarning::\n");
         con_printf("RCV_BF_SZ is %d on COPEN_NTW block %s.\nThis should be set to a minimum of %d to avoid "
@@ -227,7 +229,7 @@ section_stream g_copen_reset, g_custom_reset;
 void note_can_port_present(const char*, block_rec*, void*) { g_ports_present = true; }
 
 void count_can_networks(const char*, block_rec* port, void*) {
-    for (block_rec* ntw : named_blocks(*port, can_port_f::rpt)) {
+    for (block_rec* ntw : named_blocks(*port, can_port_f::RPT)) {
         if (port->work[can_port_index] > g_counts.highest) g_counts.highest = port->work[can_port_index];
         if (is(*ntw, "COPEN_NTW")) {
             if (network_enabled(*ntw)) ++g_counts.co;
@@ -339,10 +341,13 @@ void copen_port_objects(block_rec& ntw, int p) {
     const char* align = simulate_mode ? "" : " __attribute__ ((aligned(4)))";
     // The NMT message buffer: an NMT master sends SYNC through it.
     const bool copen = is(ntw, "COPEN_NTW");
-    const field_rec& nmt = gen_field(ntw, copen ? copen_ntw::nmt_mstr : 0);
-    bool buffer = copen && (is_connected(nmt) || int_text(nmt.value) != 1);
+    bool buffer = false;
+    if (copen) {
+        const field_rec& nmt = gen_field(ntw, copen_ntw::NMT_MSTR);
+        buffer = is_connected(nmt) || int_text(nmt.value) != 1;
+    }
     if (copen && !buffer) {
-        for (block_rec* b : named_blocks(ntw, copen_ntw::rpt_nmt)) {
+        for (block_rec* b : named_blocks(ntw, copen_ntw::RPTnmt)) {
             if (is(*b, "CAN_MSG")) {
                 buffer = true;
                 break;
@@ -351,7 +356,7 @@ void copen_port_objects(block_rec& ntw, int p) {
         }
     }
     // A real-time network sends its nodes' communication resets through it.
-    if (is(ntw, "RT_CAN_NTW") && !named_blocks(ntw, 24).empty()) buffer = true;
+    if (is(ntw, "RT_CAN_NTW") && !named_blocks(ntw, fld::RT_CAN_NTW::RPT_RT_DEV).empty()) buffer = true;
     if (buffer) {
         emit(o.tmp_init, "CanOpenMessageSt NmtCanMessageBuffer%c;\n", l);
         emit(o.tmp_hdr, "extern CanOpenMessageSt NmtCanMessageBuffer%c;\n", l);
@@ -473,9 +478,8 @@ void copen_port_objects(block_rec& ntw, int p) {
 // tables always end with an empty row, so that neither is ever an empty array.
 void custom_port_objects(block_rec& ntw, char l) {
     output_streams_t& o = output_streams;
-    using namespace custom_ntw;
     if (network_enabled(ntw)) {
-        for (block_rec* b : named_blocks(ntw, rpt_msg)) {
+        for (block_rec* b : named_blocks(ntw, custom_ntw::RPTmsg)) {
             if (!is(*b, "CAN_MSG")) undefined_channel(*b);
             emit(o.tmp_init, "CustomMessage_t NmtCanMessageBuffer%c;\n", l);
             emit(o.tmp_hdr, "extern CustomMessage_t NmtCanMessageBuffer%c;\n", l);
@@ -484,7 +488,7 @@ void custom_port_objects(block_rec& ntw, char l) {
         emit(o.tmp_hdr, "extern CustomIdTxTable_t CUSTOM%cIdTxTable[];\n", l);
         emit(o.tmp_ram, "CustomIdTxTable_t CUSTOM%cIdTxTable[] = {\n", l);
         emit(o.tmp_ram, "\t// {Id, RateGroup, Interval, DataLength, MessageEnable, IntervalDec, Data[]}\n");
-        for (block_rec* b : named_blocks(ntw, rpt_tx)) {
+        for (block_rec* b : named_blocks(ntw, custom_ntw::RPTtx)) {
             if (!is(*b, "CAN_WRITE")) undefined_channel(*b);
             emit(o.tmp_ram, "\t{0, 0,  0, 0, FALSE, 0, {0,0,0,0,0,0,0,0}},\n");
         }
@@ -493,7 +497,7 @@ void custom_port_objects(block_rec& ntw, char l) {
         emit(o.tmp_hdr, "extern CustomIdRxTable_t CUSTOM%cIdRxTable[];\n", l);
         emit(o.tmp_ram, "CustomIdRxTable_t CUSTOM%cIdRxTable[] = {\n", l);
         emit(o.tmp_ram, "\t// {Id, DataLength, NewData, Data[]}\n");
-        for (block_rec* b : named_blocks(ntw, rpt_rcv)) {
+        for (block_rec* b : named_blocks(ntw, custom_ntw::RPTrcv)) {
             if (!is(*b, "CAN_READ")) undefined_channel(*b);
             emit(o.tmp_ram, "\t{0, 0, 0, {0,0,0,0,0,0,0,0}},\n");
         }
@@ -610,23 +614,22 @@ void size_can_port_buffers(const char*, block_rec* port, void*) {
 
 // The network's enable as the generated code tests it.
 std::string enable_text(block_rec& ntw) {
-    const std::string& v = gen_field(ntw, 1).value;
+    const std::string& v = gen_field(ntw, copen_ntw::CAN_NTW_EN).value;
     return v.empty() ? std::string("TRUE") : v;
 }
 
 // The enable block in init_can_protocols() and the network's re-initialisation
 // routine `ntw` (the network file) for a CANopen network on port p with image n.
 void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
-    using namespace copen_ntw;
     FILE* i = output_streams.tmp_init;
     const char l = letter(p);
-    const std::string& node = gen_text(ntw, node_id);
+    const std::string& node = gen_text(ntw, copen_ntw::NODE_ID);
     emit(i, "COImagesApp[%d].ControllerId            = 255;\n", n);
     emit(i, "   COImagesApp[%d].NodeId                  = 255;\n", n);
     emit(i, "   if(%s == TRUE)\n", c(enable_text(ntw)));
     emit(i, "      {\n");
     emit(i, "      COisused[%d] = TRUE;\n", p);
-    emit(i, "      %s = TRUE;\n", c(gen_text(ntw, active)));
+    emit(i, "      %s = TRUE;\n", c(gen_text(ntw, copen_ntw::ACTIVE)));
     emit(i, "      %s_InitForCopenReset();\n", c(block_cname(ntw)));
     emit(i, "      COImagesApp[%d].CANController           = &CANControllerMemory[%d];\n", n, p);
     emit(i, "      COImagesApp[%d].Timers                  = &TimersStruct%c;\n", n, l);
@@ -663,12 +666,12 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
     // The re-initialisation routine: what a network reset sets up again.
     emit(r, "      Sdo1%c.cCobId = ((Sdo1%c.cCobId & 0x780) | (%s & 0x7F));\n", l, l, c(node));
     emit(r, "      Sdo1%c.sCobId = ((Sdo1%c.sCobId & 0x780) | (%s & 0x7F));\n", l, l, c(node));
-    if (ntw.field_count() > rcv_mask && !gen_field(ntw, rcv_mask).refname.empty() &&
-        gen_field(ntw, rcv_mask).storage_kind != 0)
-        emit(r, "      %s = 0;\n", c(gen_field(ntw, rcv_mask).value));
+    if (ntw.field_count() > copen_ntw::RCV_MASK && !gen_field(ntw, copen_ntw::RCV_MASK).refname.empty() &&
+        gen_field(ntw, copen_ntw::RCV_MASK).storage_kind != 0)
+        emit(r, "      %s = 0;\n", c(gen_field(ntw, copen_ntw::RCV_MASK).value));
     emit(r, "      COImagesApp[%d].ControllerId            = CANPORT_%c;\n", n, l);
     emit(r, "      CANControllerMemory[%d].ControllerId    = CANPORT_%c;\n", p, l);
-    const field_rec& baud_f = gen_field(ntw, baud);
+    const field_rec& baud_f = gen_field(ntw, copen_ntw::CAN_BAUD);
     static const int rates[4] = {125, 250, 500, 1000};
     if (is_connected(baud_f)) {
         for (int k = 0; k < 4; ++k) {
@@ -694,7 +697,7 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
     }
     // The records the network's message blocks and I/O nodes take, in list order:
     // their PDOs, SDO clients and node watches.
-    check_fx_node_ids(named_blocks(ntw, rpt_pdo));
+    check_fx_node_ids(named_blocks(ntw, copen_ntw::RPTpdo));
     const copen_msg_ordinals taken = gen_copen_message_channels(ntw, p, r);
     if (taken.fx_nodes > 0) {
         emit(r, "      COImagesApp[%d].NmtErrorControl = NmtErrCntrlArray%c;\n", n, l);
@@ -729,7 +732,7 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         write_lines(r, {("void " + id + "_InitForCopenReset()\n").c_str(), "{\n", "   uint32 ti1,ti2,ti3;\n"});
         gen_copen_ntw_channels(*ntw, p, n, r);
         emit(r, "}\n");
-        can_port_tables.canopen_group[p] = rategrp_index(gen_field(*ntw, copen_ntw::rategrp).value);
+        can_port_tables.canopen_group[p] = rategrp_index(gen_field(*ntw, copen_ntw::RATEGRP).value);
     } else if (is(*ntw, "RT_CAN_NTW")) {
         emit(o.tmp_init, "   ");
         emit(o.tmp_hdr, "extern void %s_InitForCopenReset();\n", c(id));
@@ -739,7 +742,6 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         // The nodes' message code runs in the network's group, after the stack's pass.
         can_port_tables.canopen_group[p] = ntw->rategroup;
     } else if (is(*ntw, "CUSTOM_NTW")) {
-        using namespace custom_ntw;
         emit(o.tmp_init, "   ");
         emit(o.tmp_hdr, "extern void %s_InitForCustomReset();\n", c(id));
         write_lines(r, {("void " + id + "_InitForCustomReset()\n").c_str(), "{\n", "   uint32 ti1,ti2,ti3;\n"});
@@ -747,26 +749,26 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         const char l = letter(p);
         emit(i, "if(%s == TRUE)\n", c(enable_text(*ntw)));
         emit(i, "      {\n");
-        emit(i, "      %s = TRUE;\n", c(gen_text(*ntw, active)));
+        emit(i, "      %s = TRUE;\n", c(gen_text(*ntw, custom_ntw::ACTIVE)));
         emit(i, "      for(ti2=0;ti2<CUSTOM_PORTS;ti2++){\n");
         emit(i, "         if(CUSTOMImagesApp[ti2].ControllerId == CANPORT_%c){\n", l);
         emit(i, "            break;\n            }\n         }\n");
         emit(i, "      if (ti2 == CUSTOM_PORTS)\n         ti2 = 0;  //some protection if this fails\n");
         emit(i, "      Customisused[%d] = TRUE;\n", p);
-        const std::string& size = gen_field(*ntw, id_size).value;
+        const std::string& size = gen_field(*ntw, custom_ntw::ID_SIZE).value;
         emit(i, "      CUSTOMImagesApp[ti2].IdType = %s; // ID_SIZE 0=11 bit, 1=29 bit\n", size.empty() ? "0" : c(size));
         emit(i, "      CUSTOMImagesApp[ti2].AppAltHandlerRx = &CallbackAltHandlerRx%c;\n", l);
         emit(i, "      %s_InitForCustomReset();\n", c(id));
         emit(i, "      }\n");
-        for (block_rec* b : named_blocks(*ntw, rpt_tx)) {
+        for (block_rec* b : named_blocks(*ntw, custom_ntw::RPTtx)) {
             if (!is(*b, "CAN_WRITE")) undefined_channel(*b);
         }
-        for (block_rec* b : named_blocks(*ntw, rpt_rcv)) {
+        for (block_rec* b : named_blocks(*ntw, custom_ntw::RPTrcv)) {
             if (!is(*b, "CAN_READ")) undefined_channel(*b);
         }
         gen_custom_message_channels(*ntw, p, r);
         // The baud rate, at run time when CAN_BAUD is connected.
-        const field_rec& baud_f = gen_field(*ntw, baud);
+        const field_rec& baud_f = gen_field(*ntw, custom_ntw::CAN_BAUD);
         static const int rates[4] = {125, 250, 500, 1000};
         if (is_connected(baud_f)) {
             for (int k = 0; k < 4; ++k) {
@@ -782,7 +784,7 @@ void gen_ntw_init_for_reset(block_rec* port, int p, int n, FILE* r) {
         }
         emit(r, "      (void)ti1; (void)ti2; (void)ti3;\n");
         emit(r, "}\n");
-        const int g = rategrp_index(gen_field(*ntw, rategrp).value);
+        const int g = rategrp_index(gen_field(*ntw, custom_ntw::RATEGRP).value);
         if (g >= 0 && g < 10) can_port_tables.custom_in_group[p][g] = 1;
         can_port_tables.custom_used[p] = 1;
     }
@@ -898,13 +900,13 @@ void cpu_port_leds(FILE* t, int p, const std::string& red, const std::string& gr
 void reset_copen_ntw_init_done(const char*, block_rec* ntw, void*) {
     if (!network_enabled(*ntw) || ntw->work[can_port_index] < 0) return;
     emit(output_streams.tmp_qxsp, "   %s = FALSE;/* Set the %s->INIT_DONE to FALSE */\n",
-         c(gen_text(*ntw, copen_ntw::init_done)), c(block_cname(*ntw)));
+         c(gen_text(*ntw, copen_ntw::INIT_DONE)), c(block_cname(*ntw)));
 }
 
 void reset_custom_ntw_init_done(const char*, block_rec* ntw, void*) {
     if (!network_enabled(*ntw) || ntw->work[can_port_index] < 0) return;
     emit(output_streams.tmp_qxsp, "   %s = FALSE;/* Set the %s->INIT_DONE to FALSE */\n",
-         c(gen_text(*ntw, custom_ntw::init_done)), c(block_cname(*ntw)));
+         c(gen_text(*ntw, custom_ntw::INIT_DONE)), c(block_cname(*ntw)));
 }
 
 // A network that is disabled by a constant has no image and no check routine: it
@@ -916,8 +918,8 @@ void gen_copen_ntw_check(const char*, block_rec* ntw, void*) {
     FILE* t = output_streams.tmp_qxsp;
     emit(t, "      COpenNtwCheck%s();\n", c(block_cname(*ntw)));
     if (!platform_flags.cpu_5200_family) return;
-    const std::string& red = gen_text(*ntw, copen_ntw::red_led);
-    const std::string& grn = gen_text(*ntw, copen_ntw::grn_led);
+    const std::string& red = gen_text(*ntw, copen_ntw::RED_LED);
+    const std::string& grn = gen_text(*ntw, copen_ntw::GRN_LED);
     if (p <= 1) {
         cpu_port_leds(t, p, red, grn);
         return;
@@ -951,5 +953,5 @@ void gen_custom_ntw_check(const char*, block_rec* ntw, void*) {
         con_printf("CustomNtwDcl() - Invalid CAN Port in Application %c\n", letter(p));
         coder_exit(2);
     }
-    cpu_port_leds(t, p, gen_text(*ntw, custom_ntw::red_led), gen_text(*ntw, custom_ntw::grn_led));
+    cpu_port_leds(t, p, gen_text(*ntw, custom_ntw::RED_LED), gen_text(*ntw, custom_ntw::GRN_LED));
 }

@@ -7,27 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "template_fields.h"
+
 struct block_rec;
 struct field_rec;
 
-// Field positions of the network blocks that several generators read.
-namespace copen_ntw {
-constexpr int rategrp = 0, enable = 1, baud = 2, can_rst = 3, reset_os = 4, node_id = 5, vendor_id = 6,
-              sync_rate = 7, hb_pdcr_rt = 8, can_load = 9, rxtxerrs = 10, bus_off = 11, tx_warn = 12, tx_err = 13,
-              rx_warn = 14, rx_err = 15, rxovrflow = 16, txovrflow = 17, state = 18, grn_led = 19, red_led = 20,
-              rcv_bf_sz = 21, rpt_pdo = 22, nmt_mstr = 23, nmt_status = 24, rpt_nmt = 25, rcv_mask = 26, active = 29,
-              num_intrps = 30, g_led_cnt = 31, r_led_cnt = 32, autogo2op = 33, node_op = 34, go_op_tmp = 35,
-              init_done = 36, old_n_byte = 37, old_n_irq = 38, old_n_irqe = 39;
-}
-namespace custom_ntw {
-constexpr int rategrp = 0, enable = 1, baud = 2, id_size = 3, can_rst = 5, can_load = 6, rxtxerrs = 7, bus_off = 8,
-              tx_warn = 9, tx_err = 10, rx_warn = 11, rx_err = 12, rxovrflow = 13, txovrflow = 14, reset_os = 21,
-              active = 22, g_led_cnt = 23, rpt_tx = 17, rpt_msg = 18, rcv_bf_sz = 19, rpt_rcv = 20,
-              init_done = 25, grn_led = 15, red_led = 16;
-}
-namespace can_port_f {
-constexpr int rpt = 2, p_stat = 4, version = 5;
-}
+// The network and port block types that several generators read.
+namespace copen_ntw = fld::COPEN_NTW;
+namespace custom_ntw = fld::CUSTOM_NTW;
+namespace can_port_f = fld::CAN_PORT;
+
+// HI_LIM of a tune block (the limit of a tunable node id), at one place in every tune type.
+constexpr int k_tune_hi_lim = fld::I_TUNE::HI_LIM;
+static_assert(k_tune_hi_lim == fld::A_TUNE::HI_LIM && k_tune_hi_lim == fld::T_TUNE::HI_LIM &&
+              k_tune_hi_lim == fld::B_TUNE::HI_LIM && k_tune_hi_lim == fld::S_TUNE::HI_LIM);
 
 // Work word of a network block: its index in COImagesApp or CUSTOMImagesApp.
 constexpr int ntw_image_index = 1;

@@ -21,6 +21,7 @@
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -30,57 +31,33 @@ bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) =
 char letter(int port) { return static_cast<char>('A' + port); }
 std::string rc(double v) { return rclookup(v); }
 
-// Field positions of CO_KSV.
-namespace ksvf {
-[[maybe_unused]] constexpr int rategrp = 0, enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, product_id = 6,
-              rev_num = 7, ser_num = 8, timeout1 = 9, msg_to1 = 10, new_msg1 = 11, timeout2 = 15, msg_to2 = 16,
-              new_msg2 = 17, msg7idout = 37, demand = 40, ksv = 41, sd = 42, reset = 43, res_chk = 44,
-              analog_pd = 45, use_a_bkup = 46, trk_mx_dif = 47, trk_time = 48, res_mx_df1 = 49, res_mx_df2 = 50,
-              diff_er_md = 51, pos_fdbk = 52, pos_rdbk_1 = 53, pos_rdbk_2 = 54, ksv_al = 55, in_volt = 60,
-              elec_temp = 61, eficiency = 62, analog_dmd = 63, cur_fdbk = 64, cur_fdbk_f = 65, ee_w_flt = 66,
-              temp_i_flg = 95, actpos_t = 96, status_t = 97, involt_t = 98, sterr1_t = 106, sdo_rd_t = 109,
-              sdo_1shot = 110, temp1_t = 111;
-// NEW_MSGk of message k; MSGkDRATE, MSGkODATA and MSGkIDOUT follow it.
-int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
-}  // namespace ksvf
+namespace ksvf = fld::CO_KSV;
+namespace pxwf = fld::CO_PXW;
+namespace mzlf = fld::CO_MZL;
+namespace ulvf = fld::CO_ULVAR;
 
-
-// Field positions of CO_PXW.
-namespace pxwf {
-constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 12, msg_to1 = 13,
-              new_msg1 = 14, timeout2 = 18, msg_to2 = 19, new_msg2 = 20, msg9idout = 48, demand = 56, pxw = 57,
-              sd = 58, trk_alm_lm = 63, trk_alm_tm = 64, trk_sd_lim = 65, trk_sd_tm = 66, update_trk = 67,
-              res_mx_df1 = 68, res_mx_df2 = 69, res_er_md = 70, update_res = 71, pe_m_allim = 72, pe_m_altm = 73,
-              pe_m_sdlim = 74, pe_m_sdtm = 75, pe_s_allim = 76, pe_s_altm = 77, pe_s_sdlim = 78, pe_s_sdtm = 79,
-              update_pe = 80, autodet_rq = 81, pos_fdbk = 82, cur_fdbk = 83, pxw_sd = 84, drvr_temp = 90,
-              input_cur = 91, inpt1_volt = 92, inpt2_volt = 93, pos_rdbk_1 = 94, pos_rdbk_2 = 95, cur_fdbk_f = 96,
-              sterr0 = 97, temp1_t = 108, t_data_1a = 112, t_data_1b = 120, sdo_rd_t = 128, sdo_1shot = 129,
-              temp_i_flg = 130;
-int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
-}  // namespace pxwf
-
-// Field positions of CO_MZL.
-namespace mzlf {
-[[maybe_unused]] constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, timeout1 = 9, msg_to1 = 10,
-              new_msg1 = 11, timeout2 = 15, msg_to2 = 16, new_msg2 = 17, msg9idout = 45, demand = 50, sd = 51,
-              alm_rst = 52, ct_enable = 53, poserr_ovr = 54, fbdiff_ovr = 55, kp = 56, ki = 57, null_i = 58,
-              null_i_off = 59, cal_stat_r = 60, cal_mode_e = 61, at_min_pos = 62, at_max_pos = 63, save_cal = 64,
-              e_m_stroke = 65, manual_in = 66, ma_min_pos = 67, ma_max_pos = 68, mzl = 71, pos_rdbk = 72,
-              curent_dmd = 73, mzl_cal_st = 100, op_status = 102, temp_i_flg = 115, posrdbk_t = 116,
-              currdmd_t = 117, status_t = 118, sterr1_t = 133, sterr2_t = 134, sdo_rd_t = 135, sdo_1shot = 136,
-              temp1_t = 137;
-int new_msg(int k) { return k == 1 ? new_msg1 : new_msg2 + 4 * (k - 2); }
-}  // namespace mzlf
-
-// Field positions of CO_ULVAR.
-namespace ulvf {
-constexpr int enable = 1, node_id = 2, rd_id_trg = 3, rd_id_stat = 4, vendor_id = 5, msg4idout = 27, demand = 28,
-              spec_grvty = 29, spec_heats = 30, sd = 31, co_ulvar = 32, actual_pos = 33, des_pos = 34,
-              abs_fgp_in = 35, delta_fgp = 36, fuel_temp = 37, des_flow = 38, calc_flow = 39, status_ok = 40,
-              temp1_t = 67, temp2_t = 68, t_data_1 = 69, sdo_rd_t = 75, sdo_1shot = 76;
-// TIMEOUTk, MSG_TOk, NEW_MSGk, MSGkDRATE, MSGkODATA and MSGkIDOUT of message k from 9 on.
-int timeout(int k) { return 9 + 6 * (k - 1); }
-}  // namespace ulvf
+// NEW_MSGk of received message k; MSGkDRATE, MSGkODATA and MSGkIDOUT follow it.
+namespace ksv {
+constexpr int new_msg(int k) { return k == 1 ? ksvf::NEW_MSG1 : ksvf::NEW_MSG2 + 4 * (k - 2); }
+static_assert(new_msg(1) + 3 == ksvf::MSG1IDOUT && new_msg(2) + 3 == ksvf::MSG2IDOUT && new_msg(3) == ksvf::NEW_MSG3 &&
+              new_msg(6) + 3 == ksvf::MSG6IDOUT);
+}  // namespace ksv
+namespace pxw {
+constexpr int new_msg(int k) { return k == 1 ? pxwf::NEW_MSG1 : pxwf::NEW_MSG2 + 4 * (k - 2); }
+static_assert(new_msg(1) + 3 == pxwf::MSG1IDOUT && new_msg(2) + 3 == pxwf::MSG2IDOUT && new_msg(3) == pxwf::NEW_MSG3 &&
+              new_msg(8) + 3 == pxwf::MSG8IDOUT);
+}  // namespace pxw
+namespace mzl {
+constexpr int new_msg(int k) { return k == 1 ? mzlf::NEW_MSG1 : mzlf::NEW_MSG2 + 4 * (k - 2); }
+static_assert(new_msg(1) + 3 == mzlf::MSG1IDOUT && new_msg(2) + 3 == mzlf::MSG2IDOUT && new_msg(3) == mzlf::NEW_MSG3 &&
+              new_msg(8) + 3 == mzlf::MSG8IDOUT);
+}  // namespace mzl
+// TIMEOUTk, MSG_TOk, NEW_MSGk, MSGkDRATE, MSGkODATA and MSGkIDOUT of received message k.
+namespace ulv {
+constexpr int timeout(int k) { return ulvf::TIMEOUT1 + 6 * (k - 1); }
+static_assert(timeout(1) + 5 == ulvf::MSG1IDOUT && timeout(2) == ulvf::TIMEOUT2 && timeout(3) == ulvf::TIMEOUT3 &&
+              timeout(3) + 5 == ulvf::MSG3IDOUT);
+}  // namespace ulv
 
 struct dev_ctx;
 
@@ -139,8 +116,10 @@ std::vector<block_rec*> named_blocks(block_rec& b, int pos) {
     return out;
 }
 
+// RATEGRP of a device block, at one place in every device type.
 void count_pdo_in_group(block_rec& b) {
-    const int g = rategrp_index(gen_field(b, 0).value);
+    static_assert(ksvf::RATEGRP == pxwf::RATEGRP && ksvf::RATEGRP == mzlf::RATEGRP && ksvf::RATEGRP == ulvf::RATEGRP);
+    const int g = rategrp_index(gen_field(b, ksvf::RATEGRP).value);
     if (g >= 0 && g < k_rategroup_rows) ++rategroup_table[g].io_gather_count;
 }
 
@@ -276,7 +255,6 @@ void slow_head(FILE* s, int n, const char* who) {
 }
 
 void ksv_body(dev_ctx& d) {
-    using namespace ksvf;
     FILE* f = d.f;
     FILE* init = output_streams.tmp_init;
     const std::string zero = rc(0.0);
@@ -292,29 +270,34 @@ void ksv_body(dev_ctx& d) {
         const char* name;
     };
     static const bit err_bits[] = {
-        {0, 0x01, 66, "EE_W_FLT"},     {0, 0x02, 67, "EE_R_FLT"},    {0, 0x04, 68, "PAR_ERR"},
-        {0, 0x08, 69, "PAR_V_ERR"},    {0, 0x10, 70, "ADC_5_ERR"},   {0, 0x20, 71, "ADC_R_ERR"},
-        {0, 0x40, 72, "PLS_15_ER"},    {0, 0x80, 73, "MIN_15_ER"},   {0, 0x0100, 74, "ADC_ERR"},
-        {0, 0x0200, 75, "SPI_ADC_E"},  {0, 0x0400, 76, "FAC_CAL_E"}, {1, 0x01, 77, "S_POS_S1_E"},
-        {1, 0x02, 82, "POS_S_ERR1"},   {1, 0x04, 81, "POS_ERROR"},   {1, 0x08, 84, "CUR_C_ERR"},
-        {1, 0x10, 85, "INIT_FLG"},     {1, 0x20, 86, "AN_IN_H_E"},   {1, 0x40, 87, "AN_IN_L_E"},
-        {1, 0x80, 88, "POWUP_RST"},    {1, 0x0100, 89, "WD_RST"},    {1, 0x0200, 90, "SD_IN_ACT"},
-        {1, 0x0400, 91, "COMM_ERR"},   {1, 0x1000, 92, "COMM_AN_E"}, {1, 0x2000, 93, "IN_V_LW_E"},
-        {1, 0x4000, 94, "IN_V_HI_E"},  {1, 0x8000, 83, "POS_S_ERR2"}, {2, 0x01, 79, "FB_DIF_1"},
-        {2, 0x02, 78, "S_POS_S2_E"},   {2, 0x04, 80, "FB_DIF_2"},
+        {0, 0x01, ksvf::EE_W_FLT, "EE_W_FLT"},     {0, 0x02, ksvf::EE_R_FLT, "EE_R_FLT"},
+        {0, 0x04, ksvf::PAR_ERR, "PAR_ERR"},       {0, 0x08, ksvf::PAR_V_ERR, "PAR_V_ERR"},
+        {0, 0x10, ksvf::ADC_5_ERR, "ADC_5_ERR"},   {0, 0x20, ksvf::ADC_R_ERR, "ADC_R_ERR"},
+        {0, 0x40, ksvf::PLS_15_ER, "PLS_15_ER"},   {0, 0x80, ksvf::MIN_15_ER, "MIN_15_ER"},
+        {0, 0x0100, ksvf::ADC_ERR, "ADC_ERR"},     {0, 0x0200, ksvf::SPI_ADC_E, "SPI_ADC_E"},
+        {0, 0x0400, ksvf::FAC_CAL_E, "FAC_CAL_E"}, {1, 0x01, ksvf::S_POS_S1_E, "S_POS_S1_E"},
+        {1, 0x02, ksvf::POS_S_ERR1, "POS_S_ERR1"}, {1, 0x04, ksvf::POS_ERROR, "POS_ERROR"},
+        {1, 0x08, ksvf::CUR_C_ERR, "CUR_C_ERR"},   {1, 0x10, ksvf::INIT_FLG, "INIT_FLG"},
+        {1, 0x20, ksvf::AN_IN_H_E, "AN_IN_H_E"},   {1, 0x40, ksvf::AN_IN_L_E, "AN_IN_L_E"},
+        {1, 0x80, ksvf::POWUP_RST, "POWUP_RST"},   {1, 0x0100, ksvf::WD_RST, "WD_RST"},
+        {1, 0x0200, ksvf::SD_IN_ACT, "SD_IN_ACT"}, {1, 0x0400, ksvf::COMM_ERR, "COMM_ERR"},
+        {1, 0x1000, ksvf::COMM_AN_E, "COMM_AN_E"}, {1, 0x2000, ksvf::IN_V_LW_E, "IN_V_LW_E"},
+        {1, 0x4000, ksvf::IN_V_HI_E, "IN_V_HI_E"}, {1, 0x8000, ksvf::POS_S_ERR2, "POS_S_ERR2"},
+        {2, 0x01, ksvf::FB_DIF_1, "FB_DIF_1"},     {2, 0x02, ksvf::S_POS_S2_E, "S_POS_S2_E"},
+        {2, 0x04, ksvf::FB_DIF_2, "FB_DIF_2"},
     };
 
     emit(init, "// CO_KSV block's output fields initial values\n");
-    real_init(pos_fdbk, "POS_FDBK");
-    for (int i = 0; i < 5; ++i) bool_init(ksv_al + i, status1[i]);
-    real_init(in_volt, "IN_VOLT");
-    real_init(elec_temp, "ELEC_TEMP");
-    real_init(eficiency, "EFICIENCY");
-    real_init(analog_dmd, "ANALOG_DMD");
-    real_init(cur_fdbk, "CUR_FDBK");
-    real_init(cur_fdbk_f, "CUR_FDBK_F");
-    real_init(pos_rdbk_1, "POS_RDBK_1");
-    real_init(pos_rdbk_2, "POS_RDBK_2");
+    real_init(ksvf::POS_FDBK, "POS_FDBK");
+    for (int i = 0; i < 5; ++i) bool_init(ksvf::KSV_AL + i, status1[i]);
+    real_init(ksvf::IN_VOLT, "IN_VOLT");
+    real_init(ksvf::ELEC_TEMP, "ELEC_TEMP");
+    real_init(ksvf::EFICIENCY, "EFICIENCY");
+    real_init(ksvf::ANALOG_DMD, "ANALOG_DMD");
+    real_init(ksvf::CUR_FDBK, "CUR_FDBK");
+    real_init(ksvf::CUR_FDBK_F, "CUR_FDBK_F");
+    real_init(ksvf::POS_RDBK_1, "POS_RDBK_1");
+    real_init(ksvf::POS_RDBK_2, "POS_RDBK_2");
     for (const bit& e : err_bits) bool_init(e.pos, e.name);
 
     emit(f, "\n// CO_KSV Process RX Messages\n");
@@ -325,28 +308,28 @@ void ksv_body(dev_ctx& d) {
             emit(f, "\n// TxPD01 - ActualPosition -- Integer Read of 16 bits\n");
             emit(f, "     disable(&ps);\n");
             emit(f, "     %s = (RxPdoBuffer%c[%d].RxPdoBuffer[1] << 8) | RxPdoBuffer%c[%d].RxPdoBuffer[0];\n",
-                 c(T(actpos_t)), d.l, r1, d.l, r1);
+                 c(T(ksvf::ACTPOS_T)), d.l, r1, d.l, r1);
             emit(f, "     restore(ps);\n");
             emit(f, "     // TxPD01 - ActualPosition -- scaling calculation \n");
             emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
             emit(f, "     tr1   = REAL_FLOAT(%s);     // convert input bits from integer format into IEEE format\n",
-                 c(T(actpos_t)));
+                 c(T(ksvf::ACTPOS_T)));
             emit(f, "     tr2   = %s;  // slope  100 / 60000\n", c(rc(0.001666666666666)));
             emit(f, "     tr3   = %s;  // offset 2500 * (100 / 60000)\n", c(rc(2500.0)));
-            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pos_fdbk)));
+            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(ksvf::POS_FDBK)));
             emit(f, "\n// TxPD01 - status -- Unsigned Read of 8 bits\n");
             emit(f, "     tusl1  = 0;\n     disable(&ps);\n");
             emit(f, "     tusl1  = RxPdoBuffer%c[%d].RxPdoBuffer[2];\n", d.l, r1);
             emit(f, "     restore(ps);\n");
-            emit(f, "     %s = tusl1;\n     tusl1  = %s;\n", c(T(status_t)), c(T(status_t)));
-            for (int i = 0; i < 5; ++i) bit_output(f, 1u << i, false, T(ksv_al + i), status1[i]);
+            emit(f, "     %s = tusl1;\n     tusl1  = %s;\n", c(T(ksvf::STATUS_T)), c(T(ksvf::STATUS_T)));
+            for (int i = 0; i < 5; ++i) bit_output(f, 1u << i, false, T(ksvf::KSV_AL + i), status1[i]);
         },
         [&] {
-            emit(f, "         %s  = %s;\n", c(T(actpos_t)), c(zero));
-            emit(f, "         %s  = %s;\n", c(T(pos_fdbk)), c(zero));
-            for (int i = 0; i < 5; ++i) emit(f, "         %s  = FALSE;\n", c(T(ksv_al + i)));
+            emit(f, "         %s  = %s;\n", c(T(ksvf::ACTPOS_T)), c(zero));
+            emit(f, "         %s  = %s;\n", c(T(ksvf::POS_FDBK)), c(zero));
+            for (int i = 0; i < 5; ++i) emit(f, "         %s  = FALSE;\n", c(T(ksvf::KSV_AL + i)));
         },
-        0, new_msg(1), msg_to1, timeout1, temp_i_flg);
+        0, ksv::new_msg(1), ksvf::MSG_TO1, ksvf::TIMEOUT1, ksvf::TEMP_I_FLG);
 
     // Messages 2 to 5: two floats each, into their raw fields and outputs.
     struct pair_msg {
@@ -355,10 +338,22 @@ void ksv_body(dev_ctx& d) {
         bool percent[2];
     };
     const pair_msg floats[4] = {
-        {{"InputVoltage(Volts)", "ElecTemperature(Kelvin)"}, {98, 99}, {in_volt, elec_temp}, {false, false}},
-        {{"Efficiency(none)", "AnalogPositionIn(percent)"}, {100, 101}, {eficiency, analog_dmd}, {false, true}},
-        {{"ActualCurrent(Amp)", "ActualCurrentFiltered(Amp)"}, {102, 103}, {cur_fdbk, cur_fdbk_f}, {false, false}},
-        {{"ActualPosition1(percent)", "ActualPosition2(percent)"}, {104, 105}, {pos_rdbk_1, pos_rdbk_2}, {true, true}},
+        {{"InputVoltage(Volts)", "ElecTemperature(Kelvin)"},
+         {ksvf::INVOLT_T, ksvf::ELECTEMP_T},
+         {ksvf::IN_VOLT, ksvf::ELEC_TEMP},
+         {false, false}},
+        {{"Efficiency(none)", "AnalogPositionIn(percent)"},
+         {ksvf::EFFIC_T, ksvf::ANPOS_T},
+         {ksvf::EFICIENCY, ksvf::ANALOG_DMD},
+         {false, true}},
+        {{"ActualCurrent(Amp)", "ActualCurrentFiltered(Amp)"},
+         {ksvf::CURFB_T, ksvf::CURFBF_T},
+         {ksvf::CUR_FDBK, ksvf::CUR_FDBK_F},
+         {false, false}},
+        {{"ActualPosition1(percent)", "ActualPosition2(percent)"},
+         {ksvf::POSRB1_T, ksvf::POSRB2_T},
+         {ksvf::POS_RDBK_1, ksvf::POS_RDBK_2},
+         {true, true}},
     };
     for (int k = 2; k <= 5; ++k) {
         const pair_msg& m = floats[k - 2];
@@ -378,7 +373,7 @@ void ksv_body(dev_ctx& d) {
                     }
                 }
             },
-            [] {}, 1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg);
+            [] {}, 1 << (k - 1), ksv::new_msg(k), ksvf::MSG_TO2, ksvf::TIMEOUT2, ksvf::TEMP_I_FLG);
     }
     const int r6 = d.r0 + 5;
     rx_message(
@@ -386,7 +381,7 @@ void ksv_body(dev_ctx& d) {
         [&] {
             for (int w = 0; w < 3; ++w) {
                 emit(f, "\n// TxPD06 - StErrStatus[%d] -- Unsigned Read of 16 bits\n", w + 1);
-                status_word(d, r6, 2 * w, T(sterr1_t + w));
+                status_word(d, r6, 2 * w, T(ksvf::STERR1_T + w));
                 for (const bit& e : err_bits) {
                     if (e.word != w) continue;
                     if (w == 1 && e.mask == 0x1000) emit(f, "//   NOTE: Bit11 is skiped. NO 0x08 used.\n");
@@ -394,13 +389,13 @@ void ksv_body(dev_ctx& d) {
                 }
             }
         },
-        [] {}, 1 << 5, new_msg(6), msg_to2, timeout2, temp_i_flg);
+        [] {}, 1 << 5, ksv::new_msg(6), ksvf::MSG_TO2, ksvf::TIMEOUT2, ksvf::TEMP_I_FLG);
     emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
     emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
     emit(f, "//--------------------------------------------------------\n");
-    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
-         c(T(msg_to2)));
-    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(ksvf::TEMP_I_FLG)),
+         c(T(ksvf::MSG_TO2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(ksvf::MSG_TO2)));
 
     // Sent messages: the fast one in the block code, the two slow ones in the process.
     emit(f, "\n// CO_KSV Process TX Messages\n");
@@ -413,8 +408,8 @@ void ksv_body(dev_ctx& d) {
     emit(f, "\n// RxPD01 - PositionDemand -- scaling calculation \n");
     emit(f, "//     Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
     emit(f, "\n     // convert input from IEEE format into integer format with scaling.\n");
-    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(T(demand)));
-    emit(f, "     %s = %s;\n", c(T(ksv)), c(T(demand)));
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(T(ksvf::DEMAND)));
+    emit(f, "     %s = %s;\n", c(T(ksvf::KSV)), c(T(ksvf::DEMAND)));
     emit(f, "     if (REAL_GTR(tr1,%s))\n        tusl1 = 65535;\n", c(rc(105.0)));
     emit(f, "     else if (REAL_LES(tr1,%s))\n        tusl1 = 0;\n", c(rc(-4.16)));
     emit(f, "     else {\n");
@@ -425,10 +420,12 @@ void ksv_body(dev_ctx& d) {
     emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
     emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
     emit(f, "\n// RxPD01 - Command -- Unsigned Write of 8 bits\n");
-    emit(f, "     if (%s == TRUE) {  // Set SD boolean\n       tusl1  = 1;\n     }\n", c(T(sd)));
+    emit(f, "     if (%s == TRUE) {  // Set SD boolean\n       tusl1  = 1;\n     }\n", c(T(ksvf::SD)));
     emit(f, "     else {\n       tusl1  = 0;\n     }\n");
-    const std::pair<int, const char*> cmd[4] = {
-        {reset, "RESET"}, {res_chk, "RES_CHK"}, {analog_pd, "ANALOG_PD"}, {use_a_bkup, "USE_A_BKUP"}};
+    const std::pair<int, const char*> cmd[4] = {{ksvf::RESET, "RESET"},
+                                                {ksvf::RES_CHK, "RES_CHK"},
+                                                {ksvf::ANALOG_PD, "ANALOG_PD"},
+                                                {ksvf::USE_A_BKUP, "USE_A_BKUP"}};
     for (int i = 0; i < 4; ++i)
         emit(f, "     if (%s == TRUE) {  // Set %s boolean\n       tusl1  |= 0x%X;\n     }\n", c(T(cmd[i].first)),
              cmd[i].second, 2u << i);
@@ -437,21 +434,20 @@ void ksv_body(dev_ctx& d) {
 
     slow_head(d.slow, 2, "KSV");
     emit(d.slow, "\n//        RxPD02 - TrackingMaxDiff(percent) -- Float Read IEEE-754 32 single precision\n");
-    slow_fraction(d, d.t0 + 1, 0, trk_mx_dif, "TRK_MX_DIF");
+    slow_fraction(d, d.t0 + 1, 0, ksvf::TRK_MX_DIF, "TRK_MX_DIF");
     emit(d.slow, "\n//        RxPD02 - TrackingTime -- Integer Write of 16 bits\n");
     emit(d.slow, "//                   Units -> mSec, Scaling -> none\n");
-    slow_word(d, d.t0 + 1, 4, trk_time, "TRK_TIME");
+    slow_word(d, d.t0 + 1, 4, ksvf::TRK_TIME, "TRK_TIME");
     emit(d.slow, "\n//        RxPD02 - DualResolverDiffErrMode -- Integer Write of 16 bits\n");
-    slow_word(d, d.t0 + 1, 6, diff_er_md, "DIFF_ER_MD");
+    slow_word(d, d.t0 + 1, 6, ksvf::DIFF_ER_MD, "DIFF_ER_MD");
     emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 2);
     slow_head(d.slow, 3, "KSV");
     emit(d.slow, "\n//        RxPD03 - DualResolverMaxDiff1(percent) -- Float Read IEEE-754 32 single precision\n");
-    slow_fraction(d, d.t0 + 2, 0, res_mx_df1, "RES_MX_DF1");
+    slow_fraction(d, d.t0 + 2, 0, ksvf::RES_MX_DF1, "RES_MX_DF1");
     emit(d.slow, "\n//        RxPD03 - DualResolverMaxDiff2(percent) -- Float Read IEEE-754 32 single precision\n");
-    slow_fraction(d, d.t0 + 2, 4, res_mx_df2, "RES_MX_DF2");
+    slow_fraction(d, d.t0 + 2, 4, ksvf::RES_MX_DF2, "RES_MX_DF2");
     emit(d.slow, "       CanOpenSendPdoNow(CANPORT_%c,%d,0x8);\n", d.l, d.t0 + 3);
 }
-
 
 // The text of an input, or `otherwise` when it is empty and unconnected.
 std::string text_or(dev_ctx& d, int pos, const std::string& otherwise) {
@@ -484,13 +480,12 @@ void slow_delay(dev_ctx& d, int row, int first, const std::string& value, const 
 }
 
 void pxw_body(dev_ctx& d) {
-    using namespace pxwf;
     FILE* f = d.f;
     const std::string zero = rc(0.0);
     auto T = [&](int pos) { return d.T(pos); };
-    auto A = [&](int k) { return T(t_data_1a + k - 1); };
-    auto B = [&](int k) { return T(t_data_1b + k - 1); };
-    auto words = [&](int k, bool clears) { return rx_words{t_data_1a + k - 1, t_data_1b + k - 1, clears}; };
+    auto A = [&](int k) { return T(pxwf::T_DATA_1A + k - 1); };
+    auto B = [&](int k) { return T(pxwf::T_DATA_1B + k - 1); };
+    auto words = [&](int k, bool clears) { return rx_words{pxwf::T_DATA_1A + k - 1, pxwf::T_DATA_1B + k - 1, clears}; };
     auto zero_real = [&](int pos) { emit(f, "         %s = %s;\n", c(T(pos)), c(zero)); };
     auto zero_int = [&](int pos) { emit(f, "         %s = 0;\n", c(T(pos))); };
     static const char* const status1[6] = {"PXW_SD", "PXW_SD_POS", "PXW_SD_SYS", "PXW_SD_INT", "PXW_AL", "PWRUPRST"};
@@ -507,36 +502,38 @@ void pxw_body(dev_ctx& d) {
                  c(A(1)));
             emit(f, "     tr2   = %s;  // slope  100 / 60000\n", c(rc(0.001666666666666)));
             emit(f, "     tr3   = %s;  // offset 0 - (2500 * (100 / 60000))\n", c(rc(2500.0)));
-            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pos_fdbk)));
+            emit(f, "     %s  = REAL_MUL(REAL_SUB(tr1,tr3),tr2);  // POS_FDBK\n", c(T(pxwf::POS_FDBK)));
             emit(f, "     //   Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=-40 / 62500bits=+40\n");
             emit(f, "     tr1   = REAL_FLOAT(((unsigned int)%s&0xffff0000)>>16); // convert input bits from integer 16 "
                     "format into IEEE format\n",
                  c(A(1)));
             emit(f, "     tr2   = %s;  // slope  80 / 60000\n", c(rc(0.001333333333333)));
             emit(f, "     tr3   = %s;  // offset -40 - (2500 * (80 / 60000))\n", c(rc(-43.3333333333)));
-            emit(f, "     %s  = REAL_ADD(REAL_MUL(tr1,tr2),tr3);  // CUR_FDBK\n", c(T(cur_fdbk)));
+            emit(f, "     %s  = REAL_ADD(REAL_MUL(tr1,tr2),tr3);  // CUR_FDBK\n", c(T(pxwf::CUR_FDBK)));
             emit(f, "\n// TxPD01 - status -- Unsigned Read of 8 bits\n");
             emit(f, "     tusl1  = (%s & 0x00ff);\n", c(B(1)));
-            for (int i = 0; i < 6; ++i) bit_output(f, 1u << i, false, T(pxw_sd + i), status1[i]);
-            emit(f, "     if ((tusl1 & 0x40) == 0x40) {  // Set MSG_TO1\n       %s  = TRUE;\n     }\n", c(T(msg_to1)));
-            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(msg_to1)));
-            emit(f, "     if ((tusl1 & 0x80) == 0x80) {  // Set MSG_TO2\n       %s  = TRUE;\n     }\n", c(T(msg_to2)));
-            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(msg_to2)));
+            for (int i = 0; i < 6; ++i) bit_output(f, 1u << i, false, T(pxwf::PXW_SD + i), status1[i]);
+            emit(f, "     if ((tusl1 & 0x40) == 0x40) {  // Set MSG_TO1\n       %s  = TRUE;\n     }\n",
+                 c(T(pxwf::MSG_TO1)));
+            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(pxwf::MSG_TO1)));
+            emit(f, "     if ((tusl1 & 0x80) == 0x80) {  // Set MSG_TO2\n       %s  = TRUE;\n     }\n",
+                 c(T(pxwf::MSG_TO2)));
+            emit(f, "     else {\n       %s  = FALSE;\n     }\n", c(T(pxwf::MSG_TO2)));
         },
         [&] {
-            emit(f, "          %s  = %s;  // POS_FDBK\n", c(T(pos_fdbk)), c(zero));
-            emit(f, "          %s  = %s;  // CUR_FDBK\n", c(T(cur_fdbk)), c(zero));
-            for (int i = 0; i < 6; ++i) emit(f, "          %s  = FALSE;\n", c(T(pxw_sd + i)));
+            emit(f, "          %s  = %s;  // POS_FDBK\n", c(T(pxwf::POS_FDBK)), c(zero));
+            emit(f, "          %s  = %s;  // CUR_FDBK\n", c(T(pxwf::CUR_FDBK)), c(zero));
+            for (int i = 0; i < 6; ++i) emit(f, "          %s  = FALSE;\n", c(T(pxwf::PXW_SD + i)));
         },
-        0, new_msg(1), msg_to1, timeout1, temp_i_flg, words(1, false));
+        0, pxw::new_msg(1), pxwf::MSG_TO1, pxwf::TIMEOUT1, pxwf::TEMP_I_FLG, words(1, false));
     struct float_msg {
         const char* comment;
         int a, b;  // outputs from bytes 0 to 3 and 4 to 7; -1 none
     };
-    const float_msg floats[4] = {{"DriverTemp / Input Current", drvr_temp, input_cur},
-                                 {"Input 1(2) Voltage", inpt1_volt, inpt2_volt},
-                                 {"Position 1(2) readback", pos_rdbk_1, pos_rdbk_2},
-                                 {"Current Feedback Filtered", cur_fdbk_f, -1}};
+    const float_msg floats[4] = {{"DriverTemp / Input Current", pxwf::DRVR_TEMP, pxwf::INPUT_CUR},
+                                 {"Input 1(2) Voltage", pxwf::INPT1_VOLT, pxwf::INPT2_VOLT},
+                                 {"Position 1(2) readback", pxwf::POS_RDBK_1, pxwf::POS_RDBK_2},
+                                 {"Current Feedback Filtered", pxwf::CUR_FDBK_F, -1}};
     for (int k = 2; k <= 5; ++k) {
         const float_msg& m = floats[k - 2];
         rx_message(
@@ -551,10 +548,10 @@ void pxw_body(dev_ctx& d) {
                 zero_real(m.a);
                 if (m.b >= 0) zero_real(m.b);
             },
-            1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg, words(k, true));
+            1 << (k - 1), pxw::new_msg(k), pxwf::MSG_TO2, pxwf::TIMEOUT2, pxwf::TEMP_I_FLG, words(k, true));
     }
     for (int k = 6; k <= 8; ++k) {
-        const int first = sterr0 + 4 * (k - 6), n = k == 8 ? 3 : 4;
+        const int first = pxwf::STERR0 + 4 * (k - 6), n = k == 8 ? 3 : 4;
         rx_message(
             d, k, "PXW",
             [&] {
@@ -570,14 +567,14 @@ void pxw_body(dev_ctx& d) {
             [&] {
                 for (int w = 0; w < n; ++w) zero_int(first + w);
             },
-            1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg, words(k, true));
+            1 << (k - 1), pxw::new_msg(k), pxwf::MSG_TO2, pxwf::TIMEOUT2, pxwf::TEMP_I_FLG, words(k, true));
     }
     emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
     emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
     emit(f, "//--------------------------------------------------------\n");
-    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
-         c(T(msg_to2)));
-    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(pxwf::TEMP_I_FLG)),
+         c(T(pxwf::MSG_TO2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(pxwf::MSG_TO2)));
 
     // The slow messages, RPDO2 to RPDO8 (RPDO5 carries what the block code puts there).
     static const int lengths[9] = {0, 4, 8, 8, 4, 2, 8, 8, 8};
@@ -586,32 +583,32 @@ void pxw_body(dev_ctx& d) {
     };
     auto R = [&](int pos) { return text_or(d, pos, zero); };
     slow_head(d.slow, 2, "PXW");
-    slow_real(d, d.t0 + 1, 0, R(trk_alm_lm), "TRK_ALM_LM");
-    slow_real(d, d.t0 + 1, 4, R(trk_sd_lim), "TRK_SD_LIM");
+    slow_real(d, d.t0 + 1, 0, R(pxwf::TRK_ALM_LM), "TRK_ALM_LM");
+    slow_real(d, d.t0 + 1, 4, R(pxwf::TRK_SD_LIM), "TRK_SD_LIM");
     send(2);
     slow_head(d.slow, 3, "PXW");
-    slow_real(d, d.t0 + 2, 0, R(res_mx_df1), "RES_MX_DF1");
-    slow_real(d, d.t0 + 2, 4, R(res_mx_df2), "RES_MX_DF2");
+    slow_real(d, d.t0 + 2, 0, R(pxwf::RES_MX_DF1), "RES_MX_DF1");
+    slow_real(d, d.t0 + 2, 4, R(pxwf::RES_MX_DF2), "RES_MX_DF2");
     send(3);
     slow_head(d.slow, 4, "PXW");
-    slow_delay(d, d.t0 + 3, 0, R(trk_alm_tm), "TRK_ALM_TM");
-    slow_delay(d, d.t0 + 3, 2, R(trk_sd_tm), "TRK_SD_TM");
+    slow_delay(d, d.t0 + 3, 0, R(pxwf::TRK_ALM_TM), "TRK_ALM_TM");
+    slow_delay(d, d.t0 + 3, 2, R(pxwf::TRK_SD_TM), "TRK_SD_TM");
     send(4);
     slow_head(d.slow, 5, "PXW");
     send(5);
     slow_head(d.slow, 6, "PXW");
-    slow_real(d, d.t0 + 5, 0, R(pe_m_allim), "PE_M_ALLIM");
-    slow_real(d, d.t0 + 5, 4, R(pe_m_sdlim), "PE_M_SDLIM");
+    slow_real(d, d.t0 + 5, 0, R(pxwf::PE_M_ALLIM), "PE_M_ALLIM");
+    slow_real(d, d.t0 + 5, 4, R(pxwf::PE_M_SDLIM), "PE_M_SDLIM");
     send(6);
     slow_head(d.slow, 7, "PXW");
-    slow_real(d, d.t0 + 6, 0, R(pe_s_allim), "PE_S_ALLIM");
-    slow_real(d, d.t0 + 6, 4, R(pe_s_sdlim), "PE_S_SDLIM");
+    slow_real(d, d.t0 + 6, 0, R(pxwf::PE_S_ALLIM), "PE_S_ALLIM");
+    slow_real(d, d.t0 + 6, 4, R(pxwf::PE_S_SDLIM), "PE_S_SDLIM");
     send(7);
     slow_head(d.slow, 8, "PXW");
-    slow_delay(d, d.t0 + 7, 0, R(pe_m_altm), "PE_M_ALMTM");
-    slow_delay(d, d.t0 + 7, 2, R(pe_m_sdtm), "PE_M_SDTM");
-    slow_delay(d, d.t0 + 7, 4, R(pe_s_altm), "PE_S_ALMTM");
-    slow_delay(d, d.t0 + 7, 6, R(pe_s_sdtm), "PE_S_SDTM");
+    slow_delay(d, d.t0 + 7, 0, R(pxwf::PE_M_ALTM), "PE_M_ALMTM");
+    slow_delay(d, d.t0 + 7, 2, R(pxwf::PE_M_SDTM), "PE_M_SDTM");
+    slow_delay(d, d.t0 + 7, 4, R(pxwf::PE_S_ALTM), "PE_S_ALMTM");
+    slow_delay(d, d.t0 + 7, 6, R(pxwf::PE_S_SDTM), "PE_S_SDTM");
     send(8);
 
     // RPDO1 on every pass, and the data of RPDO5.
@@ -623,7 +620,7 @@ void pxw_body(dev_ctx& d) {
     emit(f, "\n// RxPD01 - PositionDemand -- scaling calculation \n");
     emit(f, "//     Resolution -> 16bits, Units -> percent, Scaling -> 2500bits=0%%/62500bits=100%%\n");
     emit(f, "\n     // convert input from IEEE format into integer format with scaling.\n");
-    const std::string dmd = text_or(d, demand, zero);
+    const std::string dmd = text_or(d, pxwf::DEMAND, zero);
     emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(dmd));
     emit(f, "     if (REAL_GTR(tr1,%s))\n        tusl1 = 65535;\n", c(rc(105.0)));
     emit(f, "     else if (REAL_LES(tr1,%s))\n        tusl1 = 0;\n", c(rc(-4.16)));
@@ -634,12 +631,13 @@ void pxw_body(dev_ctx& d) {
     emit(f, "        tusl1 = REAL_TRUNC(tr4);\n     }\n");
     emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
     emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
-    emit(f, "     %s = %s;\n", c(T(pxw)), c(dmd));
+    emit(f, "     %s = %s;\n", c(T(pxwf::PXW)), c(dmd));
     emit(f, "\n// RxPD01 - Command -- Unsigned Write of 8 bits\n");
     emit(f, "     tusl1  = 0;\n");
     static const char* const cmd[8] = {"SD",        "SD_POS",     "RESET",      "ANALOG_PD",
                                        "USE_A_BKUP", "UPDATE_TRK", "UPDATE_RES", "UPDATE_PE"};
-    const int cmd_pos[8] = {sd, sd + 1, sd + 2, sd + 3, sd + 4, update_trk, update_res, update_pe};
+    const int cmd_pos[8] = {pxwf::SD,     pxwf::SD + 1,     pxwf::SD + 2,     pxwf::SD + 3,
+                            pxwf::SD + 4, pxwf::UPDATE_TRK, pxwf::UPDATE_RES, pxwf::UPDATE_PE};
     for (int i = 0; i < 8; ++i) {
         emit(f, "     if (%s == TRUE) {  // Set %s boolean\n", c(text_or(d, cmd_pos[i], "FALSE")), cmd[i]);
         if (i == 0)
@@ -650,16 +648,15 @@ void pxw_body(dev_ctx& d) {
     emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
     emit(f, "     tusl1  = 0;\n");
     emit(f, "     if (%s == TRUE) {  // Auto Detection Request\n       tusl1  = 1;\n     }\n",
-         c(text_or(d, autodet_rq, "FALSE")));
+         c(text_or(d, pxwf::AUTODET_RQ, "FALSE")));
     emit(f, "     CO%cFifoTx[%d][3] = (tusl1 & 0x0FF);\n", d.l, d.t0);
     emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x4);\n", d.l, d.t0 + 1);
-    emit(f, "     tusl1 = %s;\n", c(text_or(d, res_er_md, "2")));
+    emit(f, "     tusl1 = %s;\n", c(text_or(d, pxwf::RES_ER_MD, "2")));
     emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0 + 4);
     emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0 + 4);
 }
 
 void mzl_body(dev_ctx& d) {
-    using namespace mzlf;
     FILE* f = d.f;
     FILE* init = output_streams.tmp_init;
     const std::string zero = rc(0.0);
@@ -670,13 +667,19 @@ void mzl_body(dev_ctx& d) {
         unsigned mask;
         int pos;
     };
-    // Status word of message 1, and the two words of message 8 (FB_RNG_1 86 ... EXTERN_SD 114).
-    static const bit status1[9] = {{0x0002, 99}, {0x0004, 98}, {0x0008, 97}, {0x0020, 96}, {0x0080, 95},
-                                   {0x0100, 94}, {0x0200, 93}, {0x0400, 92}, {0x0800, 91}};
-    static const bit err1[12] = {{0x0001, 114}, {0x0002, 113}, {0x0010, 112}, {0x0020, 111},
-                                 {0x0040, 110}, {0x0200, 109}, {0x0400, 108}, {0x0800, 107},
-                                 {0x1000, 106}, {0x2000, 105}, {0x4000, 104}, {0x8000, 103}};
-    static const bit err2[5] = {{0x0001, 87}, {0x0002, 86}, {0x0004, 89}, {0x0008, 88}, {0x0040, 90}};
+    // Status word of message 1, and the two words of message 8 (FB_RNG_1 ... EXTERN_SD).
+    static const bit status1[9] = {{0x0002, mzlf::MZL_SD},    {0x0004, mzlf::MZL_AL},     {0x0008, mzlf::DEMAND_SD},
+                                   {0x0020, mzlf::DRV_FLT},   {0x0080, mzlf::POS_ERR_SD}, {0x0100, mzlf::POS_ERR_AL},
+                                   {0x0200, mzlf::FB_DIF_SD}, {0x0400, mzlf::FB_DIF_ALM}, {0x0800, mzlf::FB_FLT_SD}};
+    static const bit err1[12] = {{0x0001, mzlf::EXTERN_SD}, {0x0002, mzlf::CO_SD},      {0x0010, mzlf::INTERN_FLT},
+                                 {0x0020, mzlf::IN_V_ERR},  {0x0040, mzlf::DMD_TRK_AL}, {0x0200, mzlf::AN_DMD_AL},
+                                 {0x0400, mzlf::CURR_FLT},  {0x0800, mzlf::DRV_SHORT},  {0x1000, mzlf::DRV_OPEN},
+                                 {0x2000, mzlf::EXC_FLT},   {0x4000, mzlf::POS_RNG_2},  {0x8000, mzlf::POS_RNG_1}};
+    static const bit err2[5] = {{0x0001, mzlf::FB_RNG_2},
+                                {0x0002, mzlf::FB_RNG_1},
+                                {0x0004, mzlf::FB_OPEN_2},
+                                {0x0008, mzlf::FB_OPEN_1},
+                                {0x0040, mzlf::DRV_OVRCT}};
     auto bits = [&](const bit* b, int n) {
         for (int i = 0; i < n; ++i) emit(f, "   %s=((tusl1 & 0x%08X) != 0);\n", c(T(b[i].pos)), b[i].mask);
     };
@@ -688,12 +691,13 @@ void mzl_body(dev_ctx& d) {
     };
 
     emit(init, "// CO_MZL block's output fields initial values\n");
-    emit(init, "   %s  = %s;  // POS_RDBK\n", c(T(pos_rdbk)), c(zero));
-    emit(init, "   %s  = %s;  // CURENT_DMD\n", c(T(curent_dmd)), c(zero));
+    emit(init, "   %s  = %s;  // POS_RDBK\n", c(T(mzlf::POS_RDBK)), c(zero));
+    emit(init, "   %s  = %s;  // CURENT_DMD\n", c(T(mzlf::CURENT_DMD)), c(zero));
     for (const bit& b : status1) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
-    for (int pos = 74; pos <= 84; ++pos)
-        if (pos != 77) emit(init, "   %s  = %s;\n", c(T(pos)), c(zero));
-    for (int pos : {85, 100, 102, 77}) emit(init, "   %s  = 0;\n", c(T(pos)));
+    for (int pos = mzlf::ANALOG_DMD; pos <= mzlf::MA_OUT; ++pos)
+        if (pos != mzlf::ACTIVE_DMD) emit(init, "   %s  = %s;\n", c(T(pos)), c(zero));
+    for (int pos : {mzlf::ACT_OHMS, mzlf::MZL_CAL_ST, mzlf::OP_STATUS, mzlf::ACTIVE_DMD})
+        emit(init, "   %s  = 0;\n", c(T(pos)));
     for (const bit& b : err1) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
     for (const bit& b : err2) emit(init, "   %s  = FALSE;\n", c(T(b.pos)));
 
@@ -702,25 +706,28 @@ void mzl_body(dev_ctx& d) {
     rx_message(
         d, 1, "MZL",
         [&] {
-            word16(r1, 0, posrdbk_t);
-            word16(r1, 2, currdmd_t);
+            word16(r1, 0, mzlf::POSRDBK_T);
+            word16(r1, 2, mzlf::CURRDMD_T);
             emit(f, "     tusl1  = 0;\n");
-            status_word(d, r1, 4, T(status_t));
-            emit(f, "      %s = REAL_ADD(REAL_MUL(REAL_FLOAT (%s), %s),%s);\n", c(T(pos_rdbk)), c(T(posrdbk_t)),
-                 c(rc(0.001831055)), c(rc(-10.0)));
-            emit(f, "      %s = REAL_SUB(REAL_MUL(REAL_FLOAT (%s),%s),%s);\n", c(T(curent_dmd)), c(T(currdmd_t)),
-                 c(rc(0.00762951)), c(rc(250.0)));
+            status_word(d, r1, 4, T(mzlf::STATUS_T));
+            emit(f, "      %s = REAL_ADD(REAL_MUL(REAL_FLOAT (%s), %s),%s);\n", c(T(mzlf::POS_RDBK)),
+                 c(T(mzlf::POSRDBK_T)), c(rc(0.001831055)), c(rc(-10.0)));
+            emit(f, "      %s = REAL_SUB(REAL_MUL(REAL_FLOAT (%s),%s),%s);\n", c(T(mzlf::CURENT_DMD)),
+                 c(T(mzlf::CURRDMD_T)), c(rc(0.00762951)), c(rc(250.0)));
             bits(status1, 9);
         },
         [&] {
-            emit(f, "         %s= %s;  // POS_RDBK\n", c(T(pos_rdbk)), c(zero));
-            emit(f, "         %s= %s;  // CURENT_DMD\n", c(T(curent_dmd)), c(zero));
+            emit(f, "         %s= %s;  // POS_RDBK\n", c(T(mzlf::POS_RDBK)), c(zero));
+            emit(f, "         %s= %s;  // CURENT_DMD\n", c(T(mzlf::CURENT_DMD)), c(zero));
             for (const bit& b : status1) emit(f, "         %s=FALSE;\n", c(T(b.pos)));
         },
-        0, new_msg(1), msg_to1, timeout1, temp_i_flg);
+        0, mzl::new_msg(1), mzlf::MSG_TO1, mzlf::TIMEOUT1, mzlf::TEMP_I_FLG);
     // Messages 2 to 6: two floats each (raw field, output).
-    const int floats[5][4] = {{119, 74, 120, 75}, {121, 76, 122, 84}, {123, 78, 124, 79},
-                              {125, 80, 127, 81}, {126, 82, 128, 83}};
+    const int floats[5][4] = {{mzlf::ANPOS_T, mzlf::ANALOG_DMD, mzlf::CODMD_T, mzlf::COPEN_DMD},
+                              {mzlf::POSN_DMD_T, mzlf::POSN_DMD, mzlf::MAOUT_T, mzlf::MA_OUT},
+                              {mzlf::POSRB1_T, mzlf::POS_RDBK_1, mzlf::POSRB2_T, mzlf::POS_RDBK_2},
+                              {mzlf::FB1AV_T, mzlf::FDBK_V_1A, mzlf::FB1BV_T, mzlf::FDBK_V_1B},
+                              {mzlf::FB2AV_T, mzlf::FDBK_V_2A, mzlf::FB2BV_T, mzlf::FDBK_V_2B}};
     for (int k = 2; k <= 6; ++k) {
         const int* m = floats[k - 2];
         const int r = d.r0 + k - 1;
@@ -732,56 +739,60 @@ void mzl_body(dev_ctx& d) {
                     emit(f, "     %s = %s;\n", c(T(m[2 * h + 1])), c(T(m[2 * h])));
                 }
             },
-            [] {}, 1 << (k - 1), new_msg(k), msg_to2, timeout2, temp_i_flg);
+            [] {}, 1 << (k - 1), mzl::new_msg(k), mzlf::MSG_TO2, mzlf::TIMEOUT2, mzlf::TEMP_I_FLG);
     }
     const int r7 = d.r0 + 6, r8 = d.r0 + 7;
     rx_message(
         d, 7, "MZL",
         [&] {
-            const int raw[4] = {129, 130, 131, 132}, out[4] = {85, 100, 102, 77};
+            const int raw[4] = {mzlf::ACTOHMS_T, mzlf::CALSTAT_T, mzlf::OPSTAT_T, mzlf::ACTIVEPD_T},
+                      out[4] = {mzlf::ACT_OHMS, mzlf::MZL_CAL_ST, mzlf::OP_STATUS, mzlf::ACTIVE_DMD};
             for (int i = 0; i < 4; ++i) {
                 word16(r7, 2 * i, raw[i]);
                 emit(f, "      %s = %s;\n", c(T(out[i])), c(T(raw[i])));
             }
         },
-        [] {}, 1 << 6, new_msg(7), msg_to2, timeout2, temp_i_flg);
+        [] {}, 1 << 6, mzl::new_msg(7), mzlf::MSG_TO2, mzlf::TIMEOUT2, mzlf::TEMP_I_FLG);
     rx_message(
         d, 8, "MZL",
         [&] {
-            status_word(d, r8, 0, T(sterr1_t));
+            status_word(d, r8, 0, T(mzlf::STERR1_T));
             bits(err1, 12);
-            status_word(d, r8, 2, T(sterr2_t));
+            status_word(d, r8, 2, T(mzlf::STERR2_T));
             bits(err2, 5);
         },
-        [] {}, 1 << 7, new_msg(8), msg_to2, timeout2, temp_i_flg);
+        [] {}, 1 << 7, mzl::new_msg(8), mzlf::MSG_TO2, mzlf::TIMEOUT2, mzlf::TEMP_I_FLG);
     emit(f, "\n// If bits set in TEMP_I_FLG then at least one of the slow\n");
     emit(f, "// messages as NOT arrive in TIMEOUT2 time.\n");
     emit(f, "//--------------------------------------------------------\n");
-    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(temp_i_flg)),
-         c(T(msg_to2)));
-    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(msg_to2)));
+    emit(f, "   if ((%s & 0x3E) != 0)  // TEMP_I_FLG\n   {\n     %s = TRUE; // MSG_TO2\n   }\n", c(T(mzlf::TEMP_I_FLG)),
+         c(T(mzlf::MSG_TO2)));
+    emit(f, "   else\n   {\n     %s = FALSE; // MSG_TO2\n   }\n", c(T(mzlf::MSG_TO2)));
 
     // Sent messages: demand and command on every pass; gains, currents, span, manual
     // position and the calibration request in the port's process.
     emit(f, "\n// CO_MZL Process TX Messages\n");
     for (int t = d.t0; t < d.t0 + 5; ++t)
         for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, t, j);
-    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(R(demand)));
-    emit(f, "     %s = %s;\n", c(T(mzl)), c(R(demand)));
+    emit(f, "     tr1   = %s;  // get IEEE format DEMAND input value\n", c(R(mzlf::DEMAND)));
+    emit(f, "     %s = %s;\n", c(T(mzlf::MZL)), c(R(mzlf::DEMAND)));
     emit(f, "   if(tr1 < -10)\n     tusl1 = 0;\n");
     emit(f, "   else if(tr1 > 110)\n     tusl1 = REAL_TRUNC(%s);\n", c(rc(65535.0)));
     emit(f, "   else\n     tusl1 = REAL_ROUND(REAL_MUL (REAL_ADD(tr1,%s),%s));\n", c(rc(10.0)), c(rc(546.125)));
     emit(f, "     CO%cFifoTx[%d][0] = (tusl1 & 0x0FF);\n", d.l, d.t0);
     emit(f, "     CO%cFifoTx[%d][1] = ((tusl1 & 0xFF00) >> 8);\n", d.l, d.t0);
-    emit(f, "     if (%s == TRUE) {\n       tusl1  = 1;\n     }\n     else {\n       tusl1  = 0;\n     }\n", c(B(sd)));
-    const std::pair<int, unsigned> cmd[4] = {{alm_rst, 0x2}, {fbdiff_ovr, 0x4}, {poserr_ovr, 0x8}, {ct_enable, 0x10}};
+    emit(f, "     if (%s == TRUE) {\n       tusl1  = 1;\n     }\n     else {\n       tusl1  = 0;\n     }\n",
+         c(B(mzlf::SD)));
+    const std::pair<int, unsigned> cmd[4] = {
+        {mzlf::ALM_RST, 0x2}, {mzlf::FBDIFF_OVR, 0x4}, {mzlf::POSERR_OVR, 0x8}, {mzlf::CT_ENABLE, 0x10}};
     for (const auto& cb : cmd) emit(f, "     if (%s == TRUE) {\n       tusl1  |= 0x%X;\n     }\n", c(B(cb.first)), cb.second);
     emit(f, "     CO%cFifoTx[%d][2] = (tusl1 & 0x0FF);\n", d.l, d.t0);
     emit(f, "     CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", d.l, d.t0 + 1);
 
-    const std::pair<int, const char*> pairs[3][2] = {{{kp, "KP"}, {ki, "KI"}},
-                                                     {{null_i, "NULL_I"}, {null_i_off, "NULL_I_OFF"}},
-                                                     {{ma_min_pos, "MA_MIN_POS"}, {ma_max_pos, "MA_MAX_POS"}}};
+    const std::pair<int, const char*> pairs[3][2] = {
+        {{mzlf::KP, "KP"}, {mzlf::KI, "KI"}},
+        {{mzlf::NULL_I, "NULL_I"}, {mzlf::NULL_I_OFF, "NULL_I_OFF"}},
+        {{mzlf::MA_MIN_POS, "MA_MIN_POS"}, {mzlf::MA_MAX_POS, "MA_MAX_POS"}}};
     for (int k = 2; k <= 4; ++k) {
         slow_head(d.slow, k, "MZL");
         for (int h = 0; h < 2; ++h)
@@ -790,10 +801,10 @@ void mzl_body(dev_ctx& d) {
     }
     FILE* s = d.slow;
     const int row = d.t0 + 4;
-    const std::string st = T(cal_stat_r), mode = B(cal_mode_e), mn = B(at_min_pos), mx = B(at_max_pos),
-                      sv = B(save_cal), ms = B(e_m_stroke);
+    const std::string st = T(mzlf::CAL_STAT_R), mode = B(mzlf::CAL_MODE_E), mn = B(mzlf::AT_MIN_POS),
+                      mx = B(mzlf::AT_MAX_POS), sv = B(mzlf::SAVE_CAL), ms = B(mzlf::E_M_STROKE);
     slow_head(s, 5, "MZL");
-    slow_real(d, row, 0, R(manual_in), "MANUAL_IN");
+    slow_real(d, row, 0, R(mzlf::MANUAL_IN), "MANUAL_IN");
     // The calibration request: 0 mode entered, 1 at the minimum, 2 at the maximum,
     // 3 saved, 4 done; 5 a manual stroke; a contradictory input falls back to 0.
     emit(s, "       if ((%s == TRUE) && (%s == FALSE))\n       {\n", c(mode), c(ms));
@@ -829,22 +840,21 @@ void mzl_body(dev_ctx& d) {
 }
 
 void ulvar_body(dev_ctx& d) {
-    using namespace ulvf;
     FILE* f = d.f;
     FILE* init = output_streams.tmp_init;
     const std::string zero = rc(0.0);
     auto T = [&](int pos) { return d.T(pos); };
     auto R = [&](int pos) { return text_or(d, pos, zero); };
-    auto W = [&](int n) { return T(t_data_1 + n - 1); };
+    auto W = [&](int n) { return T(ulvf::T_DATA_1 + n - 1); };
     auto msg = [&](int k, const std::function<void()>& decode, const std::function<void()>& fallback) {
-        const int to = timeout(k);
+        const int to = ulv::timeout(k);
         rx_message(d, k, "CO_ULVAR", decode, fallback, 0, to + 2, to + 1, to, -1,
-                   rx_words{t_data_1 + 2 * (k - 1), t_data_1 + 2 * k - 1, true});
+                   rx_words{ulvf::T_DATA_1 + 2 * (k - 1), ulvf::T_DATA_1 + 2 * k - 1, true});
     };
     emit(init, "// CO_ULVAR block's output fields initial values\n");
-    emit(init, "   %s  = %s;  // CO_ULVAR\n", c(T(co_ulvar)), c(zero));
-    for (const auto& o : {std::make_pair(actual_pos, "ACTUAL_POS"), std::make_pair(des_pos, "DES_POS"),
-                          std::make_pair(abs_fgp_in, "ABS_FGP_IN"), std::make_pair(fuel_temp, "FUEL_TEMP")})
+    emit(init, "   %s  = %s;  // CO_ULVAR\n", c(T(ulvf::CO_ULVAR)), c(zero));
+    for (const auto& o : {std::make_pair(ulvf::ACTUAL_POS, "ACTUAL_POS"), std::make_pair(ulvf::DES_POS, "DES_POS"),
+                          std::make_pair(ulvf::ABS_FGP_IN, "ABS_FGP_IN"), std::make_pair(ulvf::FUEL_TEMP, "FUEL_TEMP")})
         emit(init, "   %s  = FALSE;    // %s\n", c(T(o.first)), o.second);
     emit(f, "\n// CO_ULVAR Process RX Messages\n");
     msg(
@@ -856,28 +866,31 @@ void ulvar_body(dev_ctx& d) {
             emit(f, "      ti4 = (%s & 0x0000ffff);       //byte 5,6\n", c(W(2)));
             emit(f, "      ti5 = ((%s & 0x00ff0000) >> 16);       //byte 7\n", c(W(2)));
             emit(f, "      ti6 = (((unsigned int)%s & 0xff000000) >> 24);       //byte 8\n", c(W(2)));
-            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti1),%s);\n", c(T(actual_pos)), c(rc(0.4)));
-            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti2),%s);\n", c(T(des_pos)), c(rc(0.4)));
-            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti3),%s);\n", c(T(abs_fgp_in)), c(rc(0.1)));
-            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti4),%s);\n", c(T(delta_fgp)), c(rc(0.1)));
-            emit(f, "      %s = REAL_SUB(REAL_FLOAT(ti5),%s);\n", c(T(fuel_temp)), c(rc(40.0)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti1),%s);\n", c(T(ulvf::ACTUAL_POS)), c(rc(0.4)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti2),%s);\n", c(T(ulvf::DES_POS)), c(rc(0.4)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti3),%s);\n", c(T(ulvf::ABS_FGP_IN)), c(rc(0.1)));
+            emit(f, "      %s = REAL_MUL(REAL_FLOAT(ti4),%s);\n", c(T(ulvf::DELTA_FGP)), c(rc(0.1)));
+            emit(f, "      %s = REAL_SUB(REAL_FLOAT(ti5),%s);\n", c(T(ulvf::FUEL_TEMP)), c(rc(40.0)));
             emit(f, "      (void)ti6;\n");
         },
         [&] {
-            for (int pos = actual_pos; pos <= fuel_temp; ++pos) emit(f, "         %s = %s;\n", c(T(pos)), c(zero));
+            for (int pos = ulvf::ACTUAL_POS; pos <= ulvf::FUEL_TEMP; ++pos)
+                emit(f, "         %s = %s;\n", c(T(pos)), c(zero));
         });
     msg(
         2,
         [&] {
-            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(des_flow)), c(W(3)), c(rc(3600.0)));
-            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(calc_flow)), c(W(4)), c(rc(3600.0)));
+            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(ulvf::DES_FLOW)), c(W(3)),
+                 c(rc(3600.0)));
+            emit(f, "      %s = REAL_DIV(REAL_FLOAT((unsigned int)%s),%s);\n", c(T(ulvf::CALC_FLOW)), c(W(4)),
+                 c(rc(3600.0)));
         },
         [&] {
-            emit(f, "         %s = %s;\n", c(T(des_flow)), c(zero));
-            emit(f, "         %s = %s;\n", c(T(calc_flow)), c(zero));
+            emit(f, "         %s = %s;\n", c(T(ulvf::DES_FLOW)), c(zero));
+            emit(f, "         %s = %s;\n", c(T(ulvf::CALC_FLOW)), c(zero));
         });
     // Status bits of message 3: (byte, mask, output); byte 1 and 2 bits are "either byte".
-    const std::string to3 = T(timeout(3) + 1);
+    const std::string to3 = T(ulv::timeout(3) + 1);
     auto one = [&](unsigned mask, int pos) {
         emit(f, "      %s = ((ti1&0x%02X) == 0x%02X);\n", c(T(pos)), mask, mask);
     };
@@ -886,40 +899,49 @@ void ulvar_body(dev_ctx& d) {
         [&] {
             emit(f, "      ti1 = (%s & 0x000000ff);\n", c(W(5)));
             emit(f, "      if ((ti1&0x01) == 0x00) \n         %s = FALSE; //bit0=0 \n      else\n         %s = TRUE;\n",
-                 c(T(status_ok)), c(T(status_ok)));
+                 c(T(ulvf::STATUS_OK)), c(T(ulvf::STATUS_OK)));
             // A position hold reported while the message was missing is not taken.
-            emit(f, "      if (((ti1&0x02) == 0x00) || (%s == TRUE))\n         %s = FALSE;\n      else\n         %s = TRUE;\n",
-                 c(to3), c(T(41)), c(T(41)));
-            one(0x04, 42);
-            one(0x08, 43);
-            one(0x10, 44);
-            one(0x20, 45);
-            one(0x40, 46);
+            emit(f,
+                 "      if (((ti1&0x02) == 0x00) || (%s == TRUE))\n         %s = FALSE;\n      else\n         %s = "
+                 "TRUE;\n",
+                 c(to3), c(T(ulvf::HOLD_POS)), c(T(ulvf::HOLD_POS)));
+            one(0x04, ulvf::NO_PRESS);
+            one(0x08, ulvf::NO_FLOW);
+            one(0x10, ulvf::FLOW_LMTD);
+            one(0x20, ulvf::POS_ERR);
+            one(0x40, ulvf::CPUTEMP_HI);
             emit(f, "      ti1 = ((%s & 0x0000ff00) >> 8);\n", c(W(5)));
             emit(f, "      ti2 = ((%s & 0x00ff0000) >> 16);\n", c(W(5)));
-            const std::pair<unsigned, int> either[6] = {{0x01, 47}, {0x02, 48}, {0x04, 49},
-                                                        {0x08, 50}, {0x10, 51}, {0x80, 52}};
+            const std::pair<unsigned, int> either[6] = {{0x01, ulvf::CT_SNR_FLT}, {0x02, ulvf::GT_SNR_FLT},
+                                                        {0x04, ulvf::DP_SNR_FLT}, {0x08, ulvf::GP_SNR_FLT},
+                                                        {0x10, ulvf::CC_SNR_FLT}, {0x80, ulvf::PS_SNR_FLT}};
             for (const auto& e : either)
                 emit(f, "      %s = ( ((ti1&0x%02X) == 0x%02X) || ((ti2&0x%02X) == 0x%02X) );\n", c(T(e.second)), e.first,
                      e.first, e.first, e.first);
             emit(f, "      ti1 = (((unsigned int)%s & 0xff000000) >> 24);\n", c(W(5)));
-            emit(f, "      %s = ( ((ti1&0x10) == 0x10) || ((ti1&0x20) == 0x20) );\n", c(T(64)));
-            emit(f, "      %s = ( ((ti1&0x40) == 0x40) || ((ti1&0x80) == 0x80) );\n", c(T(65)));
+            emit(f, "      %s = ( ((ti1&0x10) == 0x10) || ((ti1&0x20) == 0x20) );\n", c(T(ulvf::AN_DMD_FLT)));
+            emit(f, "      %s = ( ((ti1&0x40) == 0x40) || ((ti1&0x80) == 0x80) );\n", c(T(ulvf::PWMDMD_FLT)));
             emit(f, "      ti1 = (%s & 0x000000ff);\n", c(W(6)));
-            const std::pair<unsigned, int> byte4[8] = {{0x01, 53}, {0x02, 55}, {0x04, 57}, {0x08, 59},
-                                                       {0x10, 54}, {0x20, 56}, {0x40, 58}, {0x80, 60}};
+            const std::pair<unsigned, int> byte4[8] = {
+                {0x01, ulvf::BATT_LO}, {0x02, ulvf::FGT_LO_ERR}, {0x04, ulvf::DP_LO_ERR}, {0x08, ulvf::FGP_LO_ERR},
+                {0x10, ulvf::BATT_HI}, {0x20, ulvf::FGT_HI_ERR}, {0x40, ulvf::DP_HI_ERR}, {0x80, ulvf::FGP_HI_ERR}};
             for (const auto& e : byte4) one(e.first, e.second);
             emit(f, "      ti1 = ((%s & 0x0000ff00) >> 8);\n", c(W(6)));
-            one(0x10, 63);
-            one(0x40, 62);
-            emit(f, "      %s = ((ti1&0x82) != 0);  //bit 1 or 7\n", c(T(61)));
+            one(0x10, ulvf::DEMAND_FLT);
+            one(0x40, ulvf::UV_SHUTDN);
+            emit(f, "      %s = ((ti1&0x82) != 0);  //bit 1 or 7\n", c(T(ulvf::UV_INT_FLT)));
             emit(f, "      ti1 = ((%s & 0x00ff0000) >> 16);\n", c(W(6)));
-            one(0x02, 66);
+            one(0x02, ulvf::KEY_STATE);
             emit(f, "      //byte 8 is not used\n");
         },
         [&] {
-            static const int order[27] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 64,
-                                          65, 53, 55, 57, 59, 54, 56, 58, 60, 63, 62, 61, 66};
+            static const int order[27] = {ulvf::STATUS_OK,  ulvf::HOLD_POS,   ulvf::NO_PRESS,   ulvf::NO_FLOW,
+                                          ulvf::FLOW_LMTD,  ulvf::POS_ERR,    ulvf::CPUTEMP_HI, ulvf::CT_SNR_FLT,
+                                          ulvf::GT_SNR_FLT, ulvf::DP_SNR_FLT, ulvf::GP_SNR_FLT, ulvf::CC_SNR_FLT,
+                                          ulvf::PS_SNR_FLT, ulvf::AN_DMD_FLT, ulvf::PWMDMD_FLT, ulvf::BATT_LO,
+                                          ulvf::FGT_LO_ERR, ulvf::DP_LO_ERR,  ulvf::FGP_LO_ERR, ulvf::BATT_HI,
+                                          ulvf::FGT_HI_ERR, ulvf::DP_HI_ERR,  ulvf::FGP_HI_ERR, ulvf::DEMAND_FLT,
+                                          ulvf::UV_SHUTDN,  ulvf::UV_INT_FLT, ulvf::KEY_STATE};
             for (int pos : order) emit(f, "         %s = FALSE;\n", c(T(pos)));
         });
 
@@ -927,13 +949,13 @@ void ulvar_body(dev_ctx& d) {
     for (int j = 0; j < 8; ++j) emit(init, "   CO%cFifoTx[%d][%d] = 0;\n", d.l, d.t0, j);
     emit(f, "\n// RxPD01 -- Message sent to the CO_ULVAR\n");
     emit(f, "//           gas properties and the flow demand in litres per hour\n");
-    const std::string t1 = T(temp1_t), t2 = T(temp2_t), dmd = R(demand);
-    emit(f, "  %s = %s;\n", c(T(co_ulvar)), c(dmd));
+    const std::string t1 = T(ulvf::TEMP1_T), t2 = T(ulvf::TEMP2_T), dmd = R(ulvf::DEMAND);
+    emit(f, "  %s = %s;\n", c(T(ulvf::CO_ULVAR)), c(dmd));
     emit(f, "   %s = %s = 0;\n", c(t1), c(t2));
-    emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(t1), c(R(spec_grvty)), c(rc(10000.0)));
-    emit(f, "   %s |= ((unsigned int)REAL_TRUNC(REAL_MUL(%s,%s)) << 16);\n", c(t1), c(R(spec_heats)),
+    emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(t1), c(R(ulvf::SPEC_GRVTY)), c(rc(10000.0)));
+    emit(f, "   %s |= ((unsigned int)REAL_TRUNC(REAL_MUL(%s,%s)) << 16);\n", c(t1), c(R(ulvf::SPEC_HEATS)),
          c(rc(10000.0)));
-    emit(f, "   if (%s == TRUE)\n      %s = %s;\n", c(text_or(d, sd, "FALSE")), c(t2), c(zero));
+    emit(f, "   if (%s == TRUE)\n      %s = %s;\n", c(text_or(d, ulvf::SD, "FALSE")), c(t2), c(zero));
     // The flow goes out as an unsigned 32-bit number of litres per hour: a negative (or
     // not a number) demand asks for none, one beyond the field for its largest value.
     emit(f, "   else\n   {\n      tr1 = REAL_MUL(%s,%s);\n", c(dmd), c(rc(3600.0)));
@@ -957,19 +979,21 @@ const device_kind k_kinds[] = {
      "KSV",
      6,
      3,
-     ksvf::enable,
-     ksvf::node_id,
-     ksvf::rd_id_trg,
-     ksvf::rd_id_stat,
-     ksvf::sdo_rd_t,
-     ksvf::sdo_1shot,
-     ksvf::temp1_t,
-     {{ksvf::vendor_id, "VENDOR_ID"}, {ksvf::product_id, "PRODUCT_ID"}, {ksvf::rev_num, "REV_NUM"},
-      {ksvf::ser_num, "SER_NUM"}},
+     ksvf::CO_KSV_EN,
+     ksvf::NODE_ID,
+     ksvf::RD_ID_TRG,
+     ksvf::RD_ID_STAT,
+     ksvf::SDO_RD_T,
+     ksvf::SDO_1SHOT,
+     ksvf::TEMP1_T,
+     {{ksvf::VENDOR_ID, "VENDOR_ID"},
+      {ksvf::PRODUCT_ID, "PRODUCT_ID"},
+      {ksvf::REV_NUM, "REV_NUM"},
+      {ksvf::SER_NUM, "SER_NUM"}},
      {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
       "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
-     [](int n) { return ksvf::new_msg(n) + 3; },
-     [](int n) { return ksvf::msg7idout + n - 1; },
+     [](int n) { return ksv::new_msg(n) + 3; },
+     [](int n) { return ksvf::MSG7IDOUT + n - 1; },
      {3, 8, 8, 8, 8, 6},
      {3, 8, 8},
      ksv_body},
@@ -977,26 +1001,26 @@ const device_kind k_kinds[] = {
      "PXW",
      8,
      8,
-     pxwf::enable,
-     pxwf::node_id,
-     pxwf::rd_id_trg,
-     pxwf::rd_id_stat,
-     pxwf::sdo_rd_t,
-     pxwf::sdo_1shot,
-     pxwf::temp1_t,
-     {{pxwf::vendor_id, "VENDOR_ID"},
-      {pxwf::vendor_id + 1, "PXW_PRODCD"},
-      {pxwf::vendor_id + 2, "PXW_REV"},
-      {pxwf::vendor_id + 3, "PXW_SER"},
-      {pxwf::vendor_id + 4, "VLV_PRODCD"},
-      {pxwf::vendor_id + 5, "VLV_REV"},
-      {pxwf::vendor_id + 6, "VLV_SER"}},
+     pxwf::CO_PXW_EN,
+     pxwf::NODE_ID,
+     pxwf::RD_ID_TRG,
+     pxwf::RD_ID_STAT,
+     pxwf::SDO_RD_T,
+     pxwf::SDO_1SHOT,
+     pxwf::TEMP1_T,
+     {{pxwf::VENDOR_ID, "VENDOR_ID"},
+      {pxwf::PXW_PRODCD, "PXW_PRODCD"},
+      {pxwf::PXW_REV, "PXW_REV"},
+      {pxwf::PXW_SER, "PXW_SER"},
+      {pxwf::VLV_PRODCD, "VLV_PRODCD"},
+      {pxwf::VLV_REV, "VLV_REV"},
+      {pxwf::VLV_SER, "VLV_SER"}},
      {"Valve's Identity Object's Vendor value", "Driver's Identity Object's Product code value",
       "Driver's Identity Object's Revision number value", "Driver's Identity Object's Serial number value",
       "Valve's Identity Object's ProductCode value", "Valve's Identity Object's Revision number value",
       "Valve's Identity Object's Serial number value"},
-     [](int n) { return pxwf::new_msg(n) + 3; },
-     [](int n) { return pxwf::msg9idout + n - 1; },
+     [](int n) { return pxw::new_msg(n) + 3; },
+     [](int n) { return pxwf::MSG9IDOUT + n - 1; },
      {5, 8, 8, 8, 4, 8, 8, 6},
      {4, 8, 8, 4, 2, 8, 8, 8},
      pxw_body},
@@ -1004,19 +1028,21 @@ const device_kind k_kinds[] = {
      "MZL",
      8,
      5,
-     mzlf::enable,
-     mzlf::node_id,
-     mzlf::rd_id_trg,
-     mzlf::rd_id_stat,
-     mzlf::sdo_rd_t,
-     mzlf::sdo_1shot,
-     mzlf::temp1_t,
-     {{mzlf::vendor_id, "VENDOR_ID"}, {mzlf::vendor_id + 1, "PRODUCT_ID"}, {mzlf::vendor_id + 2, "REV_NUM"},
-      {mzlf::vendor_id + 3, "SER_NUM"}},
+     mzlf::CO_MZL_EN,
+     mzlf::NODE_ID,
+     mzlf::RD_ID_TRG,
+     mzlf::RD_ID_STAT,
+     mzlf::SDO_RD_T,
+     mzlf::SDO_1SHOT,
+     mzlf::TEMP1_T,
+     {{mzlf::VENDOR_ID, "VENDOR_ID"},
+      {mzlf::PRODUCT_ID, "PRODUCT_ID"},
+      {mzlf::REV_NUM, "REV_NUM"},
+      {mzlf::SER_NUM, "SER_NUM"}},
      {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
       "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
-     [](int n) { return mzlf::new_msg(n) + 3; },
-     [](int n) { return mzlf::msg9idout + n - 1; },
+     [](int n) { return mzl::new_msg(n) + 3; },
+     [](int n) { return mzlf::MSG9IDOUT + n - 1; },
      {6, 8, 8, 8, 8, 8, 8, 4},
      {3, 8, 8, 8, 8},
      mzl_body},
@@ -1024,19 +1050,21 @@ const device_kind k_kinds[] = {
      "CO_ULVAR",
      3,
      1,
-     ulvf::enable,
-     ulvf::node_id,
-     ulvf::rd_id_trg,
-     ulvf::rd_id_stat,
-     ulvf::sdo_rd_t,
-     ulvf::sdo_1shot,
-     ulvf::temp1_t,
-     {{ulvf::vendor_id, "VENDOR_ID"}, {ulvf::vendor_id + 1, "PRODUCT_ID"}, {ulvf::vendor_id + 2, "REV_NUM"},
-      {ulvf::vendor_id + 3, "SER_NUM"}},
+     ulvf::CO_UV_EN,
+     ulvf::NODE_ID,
+     ulvf::RD_ID_TRG,
+     ulvf::RD_ID_STAT,
+     ulvf::SDO_RD_T,
+     ulvf::SDO_1SHOT,
+     ulvf::TEMP1_T,
+     {{ulvf::VENDOR_ID, "VENDOR_ID"},
+      {ulvf::PRODUCT_ID, "PRODUCT_ID"},
+      {ulvf::REV_NUM, "REV_NUM"},
+      {ulvf::SER_NUM, "SER_NUM"}},
      {"Valve's Identity Object's Vendor value", "Valve's Identity Object's Product code value",
       "Valve's Identity Object's Revision number value", "Valve's Identity Object's Serial number value"},
-     [](int n) { return ulvf::timeout(n) + 5; },
-     [](int) { return ulvf::msg4idout; },
+     [](int n) { return ulv::timeout(n) + 5; },
+     [](int) { return ulvf::MSG4IDOUT; },
      {8, 8, 8},
      {8},
      ulvar_body,
@@ -1151,52 +1179,44 @@ const std::vector<sim_device>& sim_devices() {
           {6, 4, rx_form::byte}},
          {position_sent(),
           {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
-          fraction_of(ksvf::trk_mx_dif),
-          word_of(ksvf::trk_time),
-          word_of(ksvf::diff_er_md),
-          fraction_of(ksvf::res_mx_df1),
-          fraction_of(ksvf::res_mx_df2)}},
+          fraction_of(ksvf::TRK_MX_DIF),
+          word_of(ksvf::TRK_TIME),
+          word_of(ksvf::DIFF_ER_MD),
+          fraction_of(ksvf::RES_MX_DF1),
+          fraction_of(ksvf::RES_MX_DF2)}},
         {"CO_PXW",
          38,
-         {{1, 0, rx_form::position},
-          scaled(1, 2, 0.001333333333333, -43.3333333333, 2),
-          {1, 4, rx_form::byte},
-          {2, 0, rx_form::real},
-          {2, 4, rx_form::real},
-          {3, 0, rx_form::real},
-          {3, 4, rx_form::real},
-          {4, 0, rx_form::real},
-          {4, 4, rx_form::real},
-          {5, 0, rx_form::real},
-          {6, 0, rx_form::word},
-          {6, 2, rx_form::word},
-          {6, 4, rx_form::word},
-          {6, 6, rx_form::word},
-          {7, 0, rx_form::word},
-          {7, 2, rx_form::word},
-          {7, 4, rx_form::word},
-          {7, 6, rx_form::word},
-          {8, 0, rx_form::word},
-          {8, 2, rx_form::word},
+         {{1, 0, rx_form::position}, scaled(1, 2, 0.001333333333333, -43.3333333333, 2),
+          {1, 4, rx_form::byte},     {2, 0, rx_form::real},
+          {2, 4, rx_form::real},     {3, 0, rx_form::real},
+          {3, 4, rx_form::real},     {4, 0, rx_form::real},
+          {4, 4, rx_form::real},     {5, 0, rx_form::real},
+          {6, 0, rx_form::word},     {6, 2, rx_form::word},
+          {6, 4, rx_form::word},     {6, 6, rx_form::word},
+          {7, 0, rx_form::word},     {7, 2, rx_form::word},
+          {7, 4, rx_form::word},     {7, 6, rx_form::word},
+          {8, 0, rx_form::word},     {8, 2, rx_form::word},
           {8, 4, rx_form::word}},
          {position_sent(),
           {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
-          real_of(pxwf::trk_alm_lm),
-          real_of(pxwf::trk_sd_lim),
-          real_of(pxwf::res_mx_df1),
-          real_of(pxwf::res_mx_df2),
-          delay_of(pxwf::trk_alm_tm),
-          delay_of(pxwf::trk_sd_tm),
-          {false, [](dev_ctx& d) { return format_text("((%s << 8) | %s)", c(fifo_byte(d, d.t0 + 4, 1)),
-                                                      c(fifo_byte(d, d.t0 + 4, 0))); }},
-          real_of(pxwf::pe_m_allim),
-          real_of(pxwf::pe_m_sdlim),
-          real_of(pxwf::pe_s_allim),
-          real_of(pxwf::pe_s_sdlim),
-          delay_of(pxwf::pe_m_altm),
-          delay_of(pxwf::pe_m_sdtm),
-          delay_of(pxwf::pe_s_altm),
-          delay_of(pxwf::pe_s_sdtm)}},
+          real_of(pxwf::TRK_ALM_LM),
+          real_of(pxwf::TRK_SD_LIM),
+          real_of(pxwf::RES_MX_DF1),
+          real_of(pxwf::RES_MX_DF2),
+          delay_of(pxwf::TRK_ALM_TM),
+          delay_of(pxwf::TRK_SD_TM),
+          {false,
+           [](dev_ctx& d) {
+               return format_text("((%s << 8) | %s)", c(fifo_byte(d, d.t0 + 4, 1)), c(fifo_byte(d, d.t0 + 4, 0)));
+           }},
+          real_of(pxwf::PE_M_ALLIM),
+          real_of(pxwf::PE_M_SDLIM),
+          real_of(pxwf::PE_S_ALLIM),
+          real_of(pxwf::PE_S_SDLIM),
+          delay_of(pxwf::PE_M_ALTM),
+          delay_of(pxwf::PE_M_SDTM),
+          delay_of(pxwf::PE_S_ALTM),
+          delay_of(pxwf::PE_S_SDTM)}},
         // The servo: position and current demand words and its status word, its values,
         // the four words of its calibration and the bytes of its error words.
         {"CO_MZL",
@@ -1229,24 +1249,29 @@ const std::vector<sim_device>& sim_devices() {
                                   c(fifo_byte(d, d.t0, 0)), c(rc(546.125)), c(rc(10.0)));
            }},
           {false, [](dev_ctx& d) { return format_text("%s", c(fifo_byte(d, d.t0, 2))); }},
-          real_of(mzlf::kp),
-          real_of(mzlf::ki),
-          real_of(mzlf::null_i),
-          real_of(mzlf::null_i_off),
-          real_of(mzlf::ma_min_pos),
-          real_of(mzlf::ma_max_pos),
-          real_of(mzlf::manual_in),
-          word_of(mzlf::cal_stat_r),
+          real_of(mzlf::KP),
+          real_of(mzlf::KI),
+          real_of(mzlf::NULL_I),
+          real_of(mzlf::NULL_I_OFF),
+          real_of(mzlf::MA_MIN_POS),
+          real_of(mzlf::MA_MAX_POS),
+          real_of(mzlf::MANUAL_IN),
+          word_of(mzlf::CAL_STAT_R),
           // The calibration command flag: the mode requested, or a manual stroke.
           {false,
            [](dev_ctx& d) {
-               return format_text("(((%s == TRUE) || (%s == 5)) ? 1 : 0)", c(text_or(d, mzlf::cal_mode_e, "FALSE")),
-                                  c(d.T(mzlf::cal_stat_r)));
+               return format_text("(((%s == TRUE) || (%s == 5)) ? 1 : 0)", c(text_or(d, mzlf::CAL_MODE_E, "FALSE")),
+                                  c(d.T(mzlf::CAL_STAT_R)));
            }},
           // The resolver difference flags the servo reports, as the block holds them.
-          {true, [](dev_ctx& d) { return format_text("((%s == TRUE) ? %s : %s)", c(d.T(92)), c(rc(1.0)), c(rc(0.0))); }},
           {true,
-           [](dev_ctx& d) { return format_text("((%s == TRUE) ? %s : %s)", c(d.T(93)), c(rc(1.0)), c(rc(0.0))); }}}},
+           [](dev_ctx& d) {
+               return format_text("((%s == TRUE) ? %s : %s)", c(d.T(mzlf::FB_DIF_ALM)), c(rc(1.0)), c(rc(0.0)));
+           }},
+          {true,
+           [](dev_ctx& d) {
+               return format_text("((%s == TRUE) ? %s : %s)", c(d.T(mzlf::FB_DIF_SD)), c(rc(1.0)), c(rc(0.0)));
+           }}}},
         // The gas valve: its position, pressures, temperature and flows in the message's
         // scalings, and its status flags.
         {"CO_ULVAR",
@@ -1284,10 +1309,11 @@ const std::vector<sim_device>& sim_devices() {
           flag(3, 5, 0x10),
           flag(3, 5, 0x40),
           flag(3, 5, 0x02)},
-         {real_of(ulvf::spec_grvty),
-          real_of(ulvf::spec_heats),
+         {real_of(ulvf::SPEC_GRVTY),
+          real_of(ulvf::SPEC_HEATS),
           // The flow demand as sent: whole litres per hour, in litres per second.
-          {true, [](dev_ctx& d) {
+          {true,
+           [](dev_ctx& d) {
                return format_text("REAL_DIV(REAL_FLOAT((unsigned int)%s | ((unsigned int)%s << 8) | ((unsigned int)%s << "
                                   "16) | ((unsigned int)%s << 24)),%s)",
                                   c(fifo_byte(d, d.t0, 4)), c(fifo_byte(d, d.t0, 5)), c(fifo_byte(d, d.t0, 6)),
@@ -1397,7 +1423,7 @@ block_rec* device_network(block_rec& b) {
     for (block_rec* ntw : can_network_list) {
         if (ntw == nullptr || ++n > 100) break;
         if (!is(*ntw, "COPEN_NTW")) continue;
-        for (block_rec* x : named_blocks(*ntw, copen_ntw::rpt_pdo))
+        for (block_rec* x : named_blocks(*ntw, copen_ntw::RPTpdo))
             if (x == &b) return ntw;
     }
     // A network disabled by a constant has no set-up and is in no list: it is found
@@ -1411,7 +1437,7 @@ block_rec* device_network(block_rec& b) {
         [](const char*, block_rec* ntw, void* user) {
             auto* x = static_cast<ctx*>(user);
             if (x->found != nullptr) return;
-            for (block_rec* d : named_blocks(*ntw, copen_ntw::rpt_pdo))
+            for (block_rec* d : named_blocks(*ntw, copen_ntw::RPTpdo))
                 if (d == x->block) x->found = ntw;
         },
         &x);
@@ -1602,7 +1628,7 @@ void gen_co_device(block_rec& b, const device_kind& k) {
     emit(o.tmp_hdr, " extern CanOpenMessageSt ClientSDOMessageBuffer%d%c;\n\n", s, l);
     emit(o.tmp_init, "   ResponseDataSdo%d%c.ReceiveFlag  = 0;\n", s, l);
 
-    const std::string active = gen_text(*ntw, copen_ntw::active), nen = enable_text(*ntw, copen_ntw::enable),
+    const std::string active = gen_text(*ntw, copen_ntw::ACTIVE), nen = enable_text(*ntw, copen_ntw::CAN_NTW_EN),
                       ben = enable_text(b, k.enable);
     d.slow = ps->slow.f;
     FILE* q = ps->ident.f;
@@ -1638,7 +1664,7 @@ void gen_co_device(block_rec& b, const device_kind& k) {
     } else {
         emit(d.f, "}\n");
     }
-    identity_read(d, q, gen_text(*ntw, copen_ntw::state));
+    identity_read(d, q, gen_text(*ntw, copen_ntw::STATE));
     emit(q, "     }  // End if(NTW=active and NTW=Enable and %sblock=Enable)\n", k.family != nullptr ? k.family : k.tag);
     if (k.slow_process) emit(d.slow, "     }\n     else\n     {\n       QXOS_SleepMillisec(10);\n     }\n");
     if (ps->left > 0 && --ps->left == 0 && ps->state == 1) close_processes(k, *ps, p);
@@ -1658,8 +1684,9 @@ void check_device_node_id(block_rec& b, int pos) {
         coder_exit(2);
     }
     block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
-    if (tune != nullptr && tune->field_count() > 1) {
-        if (static_cast<int>(rc_number(tune->fields[1].value.empty() ? "0" : tune->fields[1].value)) <= 31) return;
+    if (tune != nullptr && tune->field_count() > k_tune_hi_lim) {
+        const std::string& limit = tune->fields[k_tune_hi_lim].value;
+        if (static_cast<int>(rc_number(limit.empty() ? "0" : limit)) <= 31) return;
         con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
         con_printf("WARNING:  for NODE_ID is above the 31 limit \n");
         coder_exit(2);
@@ -1692,7 +1719,7 @@ void gen_co_device_channel(block_rec& ntw, block_rec& b, int p, copen_msg_ordina
     }
     const int s = ++o.sdo;
     o.sdo_clients.push_back(s);
-    const std::string node = gen_text(b, k.node_id), ntw_node = gen_text(ntw, copen_ntw::node_id);
+    const std::string node = gen_text(b, k.node_id), ntw_node = gen_text(ntw, copen_ntw::NODE_ID);
     emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", s, l, s, l, c(node));
     emit(r, "      cSdo%d%c.sCobId = ((cSdo%d%c.sCobId & 0x780) | (%s & 0x7F));\n", s, l, s, l, c(node));
     emit(r, "      cSdo%d%c.NodeID = %s;\n", s, l, c(node));

@@ -14,28 +14,16 @@
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
-// Field positions of the CO_ZK4410 template.
-namespace zk {
-constexpr int rategrp = 0, enable = 1, node_id = 2, sync_skip = 4;
-constexpr int msg_to[3] = {28, 34, 40}, msg_odata[3] = {31, 37, 43}, msg_drate[3] = {30, 36, 42},
-              msg_idout[3] = {32, 38, 44};
-constexpr int rd_id_stat = 45, serial_num = 46, vendor_id = 47, product_id = 48, rev_num = 49, device_nm = 50;
-constexpr int sdo_stat = 93, rpt_coil = 94;
-// Decoded status outputs, grouped by their start value.
-constexpr int first_flag = 51, last_flag = 66;    // STALLED .. PEND_SD: FALSE
-constexpr int prfile_use = 67, est_speed = 68;    // 0.0 (ELEC_TEMP, 69, keeps its value)
-constexpr int open_coil = 70, boost_out = 72;     // 0.0
-constexpr int int_flt = 73, spar_diag1 = 80;      // 0
-constexpr int bad_patt = 81, boost_wrn = 85;      // 0
-constexpr int spar_diag2 = 86, spar_diag4 = 88;   // 0
-constexpr int h_opencoil = 89, h_status = 92;     // 0.0
-}  // namespace zk
-
-constexpr int copen_ntw_node_id = 5;
-constexpr int copen_ntw_rpt_pdo = 22;
+namespace zk = fld::CO_ZK4410;
+// The three PDO messages' fields.
+constexpr int msg_to[3] = {zk::MSG_TO1, zk::MSG_TO2, zk::MSG_TO3};
+constexpr int msg_odata[3] = {zk::MSG1ODATA, zk::MSG2ODATA, zk::MSG3ODATA};
+constexpr int msg_drate[3] = {zk::MSG1DRATE, zk::MSG2DRATE, zk::MSG3DRATE};
+constexpr int msg_idout[3] = {zk::MSG1IDOUT, zk::MSG2IDOUT, zk::MSG3IDOUT};
 
 const char* c(const std::string& s) { return s.c_str(); }
 const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
@@ -43,7 +31,7 @@ bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) =
 
 // ENABLE decides at generation time only when it is a constant other than TRUE.
 bool enabled(block_rec& b) {
-    const field_rec& f = gen_field(b, zk::enable);
+    const field_rec& f = gen_field(b, zk::ENABLE);
     return is_connected(f) || text_is_true(f.value);
 }
 
@@ -51,8 +39,8 @@ bool enabled(block_rec& b) {
 // block of another type, are passed over.
 std::vector<block_rec*> coil_blocks(block_rec& b) {
     std::vector<block_rec*> out;
-    if (zk::rpt_coil >= b.field_count()) return out;
-    for (const field_rec& f : b.fields[zk::rpt_coil].instances)
+    if (zk::RPTcoil >= b.field_count()) return out;
+    for (const field_rec& f : b.fields[zk::RPTcoil].instances)
         if (block_rec* x = block_named_by(f))
             if (is(*x, "COIL_CNFG")) out.push_back(x);
     return out;
@@ -62,8 +50,8 @@ std::vector<block_rec*> coil_blocks(block_rec& b) {
 // set-up code listed the networks; null when none does.
 block_rec* parent_network(block_rec& b) {
     for (block_rec* ntw : can_network_list) {
-        if (ntw == nullptr || !is(*ntw, "COPEN_NTW") || copen_ntw_rpt_pdo >= ntw->field_count()) continue;
-        for (const field_rec& f : ntw->fields[copen_ntw_rpt_pdo].instances)
+        if (ntw == nullptr || !is(*ntw, "COPEN_NTW") || fld::COPEN_NTW::RPTpdo >= ntw->field_count()) continue;
+        for (const field_rec& f : ntw->fields[fld::COPEN_NTW::RPTpdo].instances)
             if (block_named_by(f) == &b) return ntw;
     }
     return nullptr;
@@ -95,10 +83,10 @@ bool known_node_id(const field_rec& f, long& id) {
 void gen_zk4410_pdo_cobids(block_rec& b, block_rec& ntw, char L, int R, int T, FILE* r) {
     FILE* h = output_streams.tmp_hdr;
     const std::string& C = block_cname(b);
-    const std::string& ID = gen_text(b, zk::node_id);
-    const std::string& NID = gen_text(ntw, copen_ntw_node_id);
+    const std::string& ID = gen_text(b, zk::NODE_ID);
+    const std::string& NID = gen_text(ntw, fld::COPEN_NTW::NODE_ID);
     // The block's group calls its I/O gather routine.
-    const int g = rategrp_index(gen_field(b, zk::rategrp).value);
+    const int g = rategrp_index(gen_field(b, zk::RATEGRP).value);
     if (g >= 0 && g < k_rategroup_rows) ++rategroup_table[g].io_gather_count;
 
     emit(r, "\n//    %s CO_ZK4410 WRITEs\n", c(b.name));
@@ -109,8 +97,8 @@ void gen_zk4410_pdo_cobids(block_rec& b, block_rec& ntw, char L, int R, int T, F
     emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_TX,MSG4IDOUT_ID_%s);\n", L, c(NID),
          T + 1, c(C));
     emit(r, "      TxPdoMappingParms%c%d.SubIndex = %d;\n", L, T, 4);
-    const std::string& skip = gen_text(b, zk::sync_skip);
-    if (is_connected(b, zk::sync_skip)) {
+    const std::string& skip = gen_text(b, zk::SYNC_SKIP);
+    if (is_connected(b, zk::SYNC_SKIP)) {
         emit(r, "      if(%s > 240)\n", c(skip));
         emit(r, "      { \n");
         emit(r, "         TxPdoCommunicationTable%c%d.TransmissionType = 240;\n", L, T);
@@ -132,7 +120,7 @@ void gen_zk4410_pdo_cobids(block_rec& b, block_rec& ntw, char L, int R, int T, F
     for (int k = 1; k <= 3; ++k) {
         const int i = R + k - 1;
         emit(h, "#define MSG%dIDOUT_ID_%s ((%d<<8) + 0x0080 + %s) \n", k, c(C), k, c(ID));
-        emit(r, "      %s = MSG%dIDOUT_ID_%s ; // MSG%dIDOUT\n", c(gen_text(b, zk::msg_idout[k - 1])), k, c(C), k);
+        emit(r, "      %s = MSG%dIDOUT_ID_%s ; // MSG%dIDOUT\n", c(gen_text(b, msg_idout[k - 1])), k, c(C), k);
         emit(r, "      RxPdoCommunicationTable%c%d.CobId = MSG%dIDOUT_ID_%s;\n", L, i, k, c(C));
         emit(r, "      RxPdoCommunicationTable%c%d.ChangeCobId = TRUE;\n", L, i);
         emit(r, "      CanOpenChangeCobId(CANPORT_%c,(uint16)%s,(uint16)%d,CAN_MSG_FLAG_RX,MSG%dIDOUT_ID_%s);\n", L,
@@ -147,7 +135,7 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
     // A device disabled by a constant takes no PDOs on the port and writes nothing.
     if (!enabled(b)) return;
     const std::string& C = block_cname(b);
-    const std::string& ID = gen_text(b, zk::node_id);
+    const std::string& ID = gen_text(b, zk::NODE_ID);
     auto text = [&](int pos) { return gen_text(b, pos).c_str(); };
 
     emit(r, "      cSdo%d%c.cCobId = ((cSdo%d%c.cCobId & 0x780) | (%s & 0x7F));\n", n, L, n, L, c(ID));
@@ -174,22 +162,22 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
     }
     emit(r, "      }\n");
 
-    emit(r, "      %s  = %s; // RD_ID_STAT\n", text(zk::rd_id_stat), k_id_request);
-    emit(r, "      %s  = 0;    // VENDOR_ID\n", text(zk::vendor_id));
-    emit(r, "      %s  = 0;    // PRODUCT_ID\n", text(zk::product_id));
-    emit(r, "      %s  = 0;    // REV_NUM\n", text(zk::rev_num));
-    emit(r, "      %s  = 0;    // SERIAL_NUM\n", text(zk::serial_num));
-    emit(r, "      strcpy(%s,\"\");    // DEVICE_NM\n", text(zk::device_nm));
-    emit(r, "      %s  = (IDREQSDOINITIAL_BIT << DEVICE_IDREQSDO_SHFT); // SDO_STAT\n", text(zk::sdo_stat));
+    emit(r, "      %s  = %s; // RD_ID_STAT\n", text(zk::RD_ID_STAT), k_id_request);
+    emit(r, "      %s  = 0;    // VENDOR_ID\n", text(zk::VENDOR_ID));
+    emit(r, "      %s  = 0;    // PRODUCT_ID\n", text(zk::PRODUCT_ID));
+    emit(r, "      %s  = 0;    // REV_NUM\n", text(zk::REV_NUM));
+    emit(r, "      %s  = 0;    // SERIAL_NUM\n", text(zk::SERIAL_NUM));
+    emit(r, "      strcpy(%s,\"\");    // DEVICE_NM\n", text(zk::DEVICE_NM));
+    emit(r, "      %s  = (IDREQSDOINITIAL_BIT << DEVICE_IDREQSDO_SHFT); // SDO_STAT\n", text(zk::SDO_STAT));
     emit(r, "      ResponseDataSdo%d%c.ReceiveFlag = 0;\n", n, L);
 
     const int word = b.work[can_msg_slot];
     const int R = word & 0xFFF, T = (word >> 12) & 0xFFF;
     for (int k = 1; k <= 3; ++k) {
         emit(r, "      RxPdoBuffer%c[%d].PdoReceived = FALSE;  // Drive NEW_MSG%d\n", L, R + k - 1, k);
-        emit(r, "      %s = 0; // MSG%dODATA\n", text(zk::msg_odata[k - 1]), k);
-        emit(r, "      %s = 0; // MSG%dDRATE\n", text(zk::msg_drate[k - 1]), k);
-        emit(r, "      %s = FALSE; // MSG_TO%d\n", text(zk::msg_to[k - 1]), k);
+        emit(r, "      %s = 0; // MSG%dODATA\n", text(msg_odata[k - 1]), k);
+        emit(r, "      %s = 0; // MSG%dDRATE\n", text(msg_drate[k - 1]), k);
+        emit(r, "      %s = FALSE; // MSG_TO%d\n", text(msg_to[k - 1]), k);
     }
     for (int i = 0; i < 8; ++i) emit(r, "      CO%cFifoTx[%d][%d] = 0;\n", L, T, i);
 
@@ -198,17 +186,17 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
     auto set = [&](int from, int to, const char* value) {
         for (int p = from; p <= to; ++p) emit(r, "      %s = %s;\n", text(p), value);
     };
-    set(zk::first_flag, zk::last_flag, "FALSE");
-    set(zk::prfile_use, zk::est_speed, c(zero));
-    set(zk::open_coil, zk::boost_out, c(zero));
-    set(zk::int_flt, zk::spar_diag1, "0");
-    set(zk::spar_diag2, zk::spar_diag4, "0");
-    set(zk::bad_patt, zk::boost_wrn, "0");
-    set(zk::h_opencoil, zk::h_status, c(zero));
+    set(zk::STALLED, zk::PEND_SD, "FALSE");
+    set(zk::PRFILE_USE, zk::EST_SPEED, c(zero));
+    set(zk::OPEN_COIL, zk::BOOST_OUT, c(zero));
+    set(zk::INT_FLT, zk::SPAR_DIAG1, "0");
+    set(zk::SPAR_DIAG2, zk::SPAR_DIAG4, "0");
+    set(zk::BAD_PATT, zk::BOOST_WRN, "0");
+    set(zk::H_OPENCOIL, zk::H_STATUS, c(zero));
 
     // Two devices with one node id on one port would answer each other's SDOs and
     // send PDOs with the same COB-ids.
-    const field_rec& idf = gen_field(b, zk::node_id);
+    const field_rec& idf = gen_field(b, zk::NODE_ID);
     long id = 0;
     if (known_node_id(idf, id)) {
         std::string other;
@@ -224,7 +212,7 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
     // A node id that is not a constant must stay within 1..127.
     if (is_connected(idf)) {
         if (block_rec* tune = find_tune_block(idf.refname)) {
-            if (tune->field_count() > 1 && rc_number(tune->fields[1].value) > 127) {
+            if (tune->field_count() > k_tune_hi_lim && rc_number(tune->fields[k_tune_hi_lim].value) > 127) {
                 con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
                 con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
                 coder_exit(2);

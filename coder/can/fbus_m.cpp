@@ -16,17 +16,13 @@
 #include "core/sections.h"
 #include "core/vorev.h"
 #include "service/blk_serv.h"
+#include "template_fields.h"
 
 namespace {
 
-// Field positions of FBUS_M.
-enum { m_rategrp = 0, m_enable = 1, m_use_fc_5_6 = 2, m_rst = 3, m_ports = 4, m_io = 5 };
-// Members of one port instance.
-enum {
-    p_port = 0, p_scanrate, p_time_out, p_conn_to, p_ip1, p_ip2, p_ip3, p_ip4, p_proto_id, p_lnk_err, p_ex_err,
-    p_err_num, p_a_scan, p_s_idle, p_block_st, p_send_ct, p_recv_ct, p_tmout_ct, p_ip1_copy, p_ip2_copy, p_ip3_copy,
-    p_ip4_copy, p_enbl, p_scan, p_to, p_cto, p_reset, p_proto, k_port_members
-};
+// FBUS_M and one port instance of it.
+namespace fbus = fld::FBUS_M;
+namespace port = fld::FBUS_M::RPTp_m;
 
 // The work word in which an I/O block records that a master generated its code.
 constexpr int k_taken_word = 1;
@@ -56,8 +52,8 @@ block_rec* named_block(const std::string& text) {
 // blocks of other types are passed over.
 std::vector<block_rec*> io_blocks(block_rec& m) {
     std::vector<block_rec*> out;
-    if (m.field_count() <= m_io) return out;
-    for (field_rec& inst : gen_field(m, m_io).instances) {
+    if (m.field_count() <= fbus::RPT) return out;
+    for (field_rec& inst : gen_field(m, fbus::RPT).instances) {
         block_rec* b = named_block(inst.value);
         if (b != nullptr && is_io_type(type_name(*b))) out.push_back(b);
     }
@@ -117,13 +113,14 @@ void refuse_zero_span(const block_rec& io, const field_rec& low, const field_rec
 }
 
 void bi_routine(block_rec& io, unsigned type, int group) {
+    namespace bi = fld::FBUS_BI;
     FILE* q = output_streams.tmp_qxsp;
-    const int n = group_instance_count(io, 2);
+    const int n = group_instance_count(io, bi::RPT);
     const bool words = type == 3 || type == 4;
     emit(q, "%s", words ? "   unsigned short bp;\n" : "   unsigned char bp;\n");
     emit(q, "   QXBOOLEAN tb1;\n");
     for (int i = 0; i < n; ++i) {
-        field_rec& v = group_member(io, 2, i, 1);
+        field_rec& v = group_member(io, bi::RPT, i, bi::RPT_m::BI_V_);
         if (words && i % 16 == 0) emit(q, "   bp = ntohs(((unsigned short *)pData)[%d]);\n", i / 16);
         if (!words && i % 8 == 0) emit(q, "   bp = pData[%d];\n", i / 8);
         emit(q, "   tb1 = (bp >> %d)&(unsigned int)0x01;\n", words ? i % 16 : i % 8);
@@ -132,19 +129,27 @@ void bi_routine(block_rec& io, unsigned type, int group) {
     }
 }
 
+// The inputs of FBUS_AI and of FBUS_AIO (group `pos`), read by the FBUS_AI names.
+namespace ai = fld::FBUS_AI;
+namespace ai_m = fld::FBUS_AI::RPT_m;
+static_assert(ai::AI_TYPE == fld::FBUS_AIO::AI_TYPE);
+static_assert(ai_m::AI_V_ == fld::FBUS_AIO::RPTi_m::AI_V_ && ai_m::AI_BL_ == fld::FBUS_AIO::RPTi_m::AI_BL_ &&
+              ai_m::AI_BH_ == fld::FBUS_AIO::RPTi_m::AI_BH_ && ai_m::AI_RL_ == fld::FBUS_AIO::RPTi_m::AI_RL_ &&
+              ai_m::AI_RH_ == fld::FBUS_AIO::RPTi_m::AI_RH_ && ai_m::AI_G_ == fld::FBUS_AIO::RPTi_m::AI_G_ &&
+              ai_m::AI_O_ == fld::FBUS_AIO::RPTi_m::AI_O_);
 void ai_routine(block_rec& io, int pos, int group) {
     FILE* q = output_streams.tmp_qxsp;
     const int n = group_instance_count(io, pos);
-    const char* w = gen_field(io, 2).value == "\"SIGNED\"" ? "short" : "unsigned short";
+    const char* w = gen_field(io, ai::AI_TYPE).value == "\"SIGNED\"" ? "short" : "unsigned short";
     emit(q, "   REAL tr1;\n");
     for (int i = 0; i < n; ++i) {
-        field_rec& v = group_member(io, pos, i, 1);
-        field_rec& bl = group_member(io, pos, i, 3);
-        field_rec& bh = group_member(io, pos, i, 4);
-        field_rec& rl = group_member(io, pos, i, 5);
-        field_rec& rh = group_member(io, pos, i, 6);
-        field_rec& g = group_member(io, pos, i, 7);
-        field_rec& o = group_member(io, pos, i, 8);
+        field_rec& v = group_member(io, pos, i, ai_m::AI_V_);
+        field_rec& bl = group_member(io, pos, i, ai_m::AI_BL_);
+        field_rec& bh = group_member(io, pos, i, ai_m::AI_BH_);
+        field_rec& rl = group_member(io, pos, i, ai_m::AI_RL_);
+        field_rec& rh = group_member(io, pos, i, ai_m::AI_RH_);
+        field_rec& g = group_member(io, pos, i, ai_m::AI_G_);
+        field_rec& o = group_member(io, pos, i, ai_m::AI_O_);
         if (constant_of(rh) == constant_of(rl)) refuse_zero_span(io, rl, rh);
         const double slope = (constant_of(bh) - constant_of(bl)) / (constant_of(rh) - constant_of(rl));
         const double zero = constant_of(bh) - constant_of(rh) * slope;
@@ -164,19 +169,25 @@ void ai_routine(block_rec& io, int pos, int group) {
     }
 }
 
+// The outputs of FBUS_AO and of FBUS_AIO (group `pos`), read by the FBUS_AO names.
+namespace ao_m = fld::FBUS_AO::RPT_m;
+static_assert(ao_m::AO_V_ == fld::FBUS_AIO::RPTo_m::AO_V_ && ao_m::AO_BL_ == fld::FBUS_AIO::RPTo_m::AO_BL_ &&
+              ao_m::AO_BH_ == fld::FBUS_AIO::RPTo_m::AO_BH_ && ao_m::AO_RL_ == fld::FBUS_AIO::RPTo_m::AO_RL_ &&
+              ao_m::AO_RH_ == fld::FBUS_AIO::RPTo_m::AO_RH_ && ao_m::AO_G_ == fld::FBUS_AIO::RPTo_m::AO_G_ &&
+              ao_m::AO_O_ == fld::FBUS_AIO::RPTo_m::AO_O_);
 void ao_routine(block_rec& io, int pos) {
     FILE* q = output_streams.tmp_qxsp;
     const int n = group_instance_count(io, pos);
     emit(q, "   REAL Temp;\n");
     for (int i = 0; i < n; ++i) {
-        const field_rec& v = raw_member(io, pos, i, 1);
+        const field_rec& v = raw_member(io, pos, i, ao_m::AO_V_);
         if (v.value.empty()) continue;
-        field_rec& bl = group_member(io, pos, i, 2);
-        field_rec& bh = group_member(io, pos, i, 3);
-        field_rec& rl = group_member(io, pos, i, 4);
-        field_rec& rh = group_member(io, pos, i, 5);
-        field_rec& g = group_member(io, pos, i, 6);
-        field_rec& o = group_member(io, pos, i, 7);
+        field_rec& bl = group_member(io, pos, i, ao_m::AO_BL_);
+        field_rec& bh = group_member(io, pos, i, ao_m::AO_BH_);
+        field_rec& rl = group_member(io, pos, i, ao_m::AO_RL_);
+        field_rec& rh = group_member(io, pos, i, ao_m::AO_RH_);
+        field_rec& g = group_member(io, pos, i, ao_m::AO_G_);
+        field_rec& o = group_member(io, pos, i, ao_m::AO_O_);
         const bool gain = is_connected(g) || constant_of(g) != 1.0;
         if (is_connected(o) || constant_of(o) != 0.0) {
             if (gain)
@@ -205,11 +216,12 @@ void ao_routine(block_rec& io, int pos) {
 }
 
 void bo_routine(block_rec& io, unsigned type) {
+    namespace bo = fld::FBUS_BO;
     FILE* q = output_streams.tmp_qxsp;
-    const int n = group_instance_count(io, 3);
+    const int n = group_instance_count(io, bo::RPT);
     const bool words = type == 4;
     const int per = words ? 16 : 8;
-    field_rec& sd = gen_field(io, 2);
+    field_rec& sd = gen_field(io, bo::SD);
     emit(q, "%s", words ? "   unsigned short bp;\n" : "   unsigned char bp;\n");
     auto write_unit = [&](int w) {
         if (is_connected(sd)) {
@@ -225,7 +237,7 @@ void bo_routine(block_rec& io, unsigned type) {
     int b = 0, w = 0;
     for (int i = 0; i < n; ++i) {
         if (b == 0) emit(q, "   bp = 0;\n");
-        const field_rec& v = raw_member(io, 3, i, 1);
+        const field_rec& v = raw_member(io, bo::RPT, i, bo::RPT_m::BO_V_);
         if (!v.value.empty()) emit(q, "   bp |= (%s == TRUE) << %d;\n", c(v.value), b);
         if (++b == per) {
             write_unit(w);
@@ -237,19 +249,21 @@ void bo_routine(block_rec& io, unsigned type) {
 }
 
 void inita_routine(block_rec& io) {
-    const int n = group_instance_count(io, 2);
+    namespace inita = fld::FBUS_INITA;
+    const int n = group_instance_count(io, inita::RPT);
     for (int i = 0; i < n; ++i) {
-        const field_rec& v = raw_member(io, 2, i, 0);
+        const field_rec& v = raw_member(io, inita::RPT, i, inita::RPT_m::INIT_A_);
         if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   ((short *)pData)[%d] = htons((short)%s);\n", i, c(v.value));
     }
 }
 
 void initb_routine(block_rec& io) {
-    const int n = group_instance_count(io, 2);
+    namespace initb = fld::FBUS_INITB;
+    const int n = group_instance_count(io, initb::RPT);
     int b = 0, y = 0;
     for (int i = 0; i < n; ++i) {
         if (b == 0) emit(output_streams.tmp_qxsp, "   pData[%d] = 0;\n", y);
-        const field_rec& v = raw_member(io, 2, i, 0);
+        const field_rec& v = raw_member(io, initb::RPT, i, initb::RPT_m::INIT_B_);
         if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   pData[%d] |= (%s == TRUE) << %d;\n", y, c(v.value), b);
         if (++b == 8) {
             b = 0;
@@ -260,8 +274,10 @@ void initb_routine(block_rec& io) {
 
 void estat_routine(block_rec& io) {
     FILE* q = output_streams.tmp_qxsp;
-    emit(q, "   %s = (*pData)&(unsigned int)0x01;\n", c(gen_field(io, 1).value));
-    for (int k = 1; k < 8; ++k) emit(q, "   %s = (*pData >> %d)&(unsigned int)0x01;\n", c(gen_field(io, 1 + k).value), k);
+    emit(q, "   %s = (*pData)&(unsigned int)0x01;\n", c(gen_field(io, fld::FBUS_ESTAT::EX_STAT_1).value));
+    for (int k = 1; k < 8; ++k)
+        emit(q, "   %s = (*pData >> %d)&(unsigned int)0x01;\n", c(gen_field(io, fld::FBUS_ESTAT::EX_STAT_1 + k).value),
+             k);
 }
 
 // ---- Table rows ---------------------------------------------------------------------
@@ -271,23 +287,30 @@ void row(int type, int unit, int code, unsigned start, int points, const std::st
          c(routine));
 }
 
+// UNIT_ID, the first field of every I/O block type.
+constexpr int k_unit_id = fld::FBUS_AIO::UNIT_ID;
+static_assert(k_unit_id == fld::FBUS_ESTAT::UNIT_ID && k_unit_id == fld::FBUS_BI::UNIT_ID &&
+              k_unit_id == fld::FBUS_AI::UNIT_ID && k_unit_id == fld::FBUS_BO::UNIT_ID &&
+              k_unit_id == fld::FBUS_AO::UNIT_ID && k_unit_id == fld::FBUS_INITA::UNIT_ID &&
+              k_unit_id == fld::FBUS_INITB::UNIT_ID);
+
 // The rows and the data-move routine(s) of one I/O block; the number of rows.
 int gen_io_block(block_rec& io, bool single_codes, int group) {
     const std::string t = type_name(io);
     const std::string& id = block_cname(io);
-    const int unit = first_int_in_str(gen_field(io, 0).value);
+    const int unit = first_int_in_str(gen_field(io, k_unit_id).value);
     if (t == "FBUS_AIO") {
-        const address in = parse_address(io, 1, "AI_ADD", {4});
-        const address out = parse_address(io, 6, "AO_ADD", {4});
+        const address in = parse_address(io, fld::FBUS_AIO::AI_ADD, "AI_ADD", {4});
+        const address out = parse_address(io, fld::FBUS_AIO::AO_ADD, "AO_ADD", {4});
         emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_i},\n", 2, unit, 23, static_cast<int>(in.first - 1),
-             group_instance_count(io, 3), c(id));
+             group_instance_count(io, fld::FBUS_AIO::RPTi), c(id));
         emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_o},\n", 2, unit, 23, static_cast<int>(out.first - 1),
-             group_instance_count(io, 7), c(id));
+             group_instance_count(io, fld::FBUS_AIO::RPTo), c(id));
         routine_head(id + "_i");
-        ai_routine(io, 3, group);
+        ai_routine(io, fld::FBUS_AIO::RPTi, group);
         routine_tail(id + "_i");
         routine_head(id + "_o");
-        ao_routine(io, 7);
+        ao_routine(io, fld::FBUS_AIO::RPTo);
         routine_tail(id + "_o");
         return 2;
     }
@@ -299,40 +322,40 @@ int gen_io_block(block_rec& io, bool single_codes, int group) {
         return 1;
     }
     if (t == "FBUS_BI") {
-        const address a = parse_address(io, 1, "BI_ADD", {0, 1, 3, 4});
-        const int n = group_instance_count(io, 2);
+        const address a = parse_address(io, fld::FBUS_BI::BI_ADD, "BI_ADD", {0, 1, 3, 4});
+        const int n = group_instance_count(io, fld::FBUS_BI::RPT);
         const int code = a.type == 0 ? 1 : a.type == 1 ? 2 : a.type == 3 ? 4 : 3;
         row(2, unit, code, a.first - 1, a.type >= 3 ? (n + 15) / 16 : n, id);
         routine_head(id);
         bi_routine(io, a.type, group);
     } else if (t == "FBUS_AI") {
-        const address a = parse_address(io, 1, "AI_ADD", {3, 4});
-        row(2, unit, a.type == 3 ? 4 : 3, a.first - 1, group_instance_count(io, 3), id);
+        const address a = parse_address(io, fld::FBUS_AI::AI_ADD, "AI_ADD", {3, 4});
+        row(2, unit, a.type == 3 ? 4 : 3, a.first - 1, group_instance_count(io, fld::FBUS_AI::RPT), id);
         routine_head(id);
-        ai_routine(io, 3, group);
+        ai_routine(io, fld::FBUS_AI::RPT, group);
     } else if (t == "FBUS_BO") {
-        const address a = parse_address(io, 1, "BO_ADD", {0, 4});
-        const int n = group_instance_count(io, 3);
+        const address a = parse_address(io, fld::FBUS_BO::BO_ADD, "BO_ADD", {0, 4});
+        const int n = group_instance_count(io, fld::FBUS_BO::RPT);
         const bool single = n == 1 && single_codes;
         const int code = a.type == 0 ? (single ? 5 : 15) : (single ? 6 : 16);
         row(2, unit, code, a.first - 1, a.type == 4 ? (n + 15) / 16 : n, id);
         routine_head(id);
         bo_routine(io, a.type);
     } else if (t == "FBUS_AO") {
-        const address a = parse_address(io, 1, "AO_ADD", {4});
-        const int n = group_instance_count(io, 2);
+        const address a = parse_address(io, fld::FBUS_AO::AO_ADD, "AO_ADD", {4});
+        const int n = group_instance_count(io, fld::FBUS_AO::RPT);
         row(2, unit, n == 1 && single_codes ? 6 : 16, a.first - 1, n, id);
         routine_head(id);
-        ao_routine(io, 2);
+        ao_routine(io, fld::FBUS_AO::RPT);
     } else if (t == "FBUS_INITA") {
-        const address a = parse_address(io, 1, "AO_ADD", {4});
-        const int n = group_instance_count(io, 2);
+        const address a = parse_address(io, fld::FBUS_INITA::AO_ADD, "AO_ADD", {4});
+        const int n = group_instance_count(io, fld::FBUS_INITA::RPT);
         row(1, unit, n == 1 && single_codes ? 6 : 16, a.first - 1, n, id);
         routine_head(id);
         inita_routine(io);
     } else {  // FBUS_INITB
-        const address a = parse_address(io, 1, "BO_ADD", {0});
-        const int n = group_instance_count(io, 2);
+        const address a = parse_address(io, fld::FBUS_INITB::BO_ADD, "BO_ADD", {0});
+        const int n = group_instance_count(io, fld::FBUS_INITB::RPT);
         row(1, unit, n == 1 && single_codes ? 5 : 15, a.first - 1, n, id);
         routine_head(id);
         initb_routine(io);
@@ -346,8 +369,8 @@ int gen_io_block(block_rec& io, bool single_codes, int group) {
 struct port_fields {
     block_rec* m;
     int k;
-    field_rec& f(int member) { return group_member(*m, m_ports, k, member); }
-    std::string text(int member) { return group_member(*m, m_ports, k, member).value; }
+    field_rec& f(int member) { return group_member(*m, fbus::RPTp, k, member); }
+    std::string text(int member) { return group_member(*m, fbus::RPTp, k, member).value; }
 };
 
 // A parameter pointer: the source's own value when it has a producer, otherwise a
@@ -368,48 +391,50 @@ void gen_port(block_rec& m, int k) {
     const std::string& B = block_cname(m);
     port_fields p{&m, k};
     // The scan call passes the port's TCP port: without one it would be no C.
-    if (p.f(p_port).value.empty() && !is_connected(p.f(p_port))) refuse_field(m, p.f(p_port), "has no value");
+    if (p.f(port::PORT_).value.empty() && !is_connected(p.f(port::PORT_)))
+        refuse_field(m, p.f(port::PORT_), "has no value");
     emit(o.tmp_ram, "struct FieldBusMstr %s_fbm%d;\n", c(B), k);
     emit(o.tmp_hdr, "extern struct FieldBusMstr %s_fbm%d;\n", c(B), k);
 
     FILE* i = o.tmp_init;
     emit(i, "   /* Fieldbus Initialization. */\n");
-    emit(i, "   %s = 0;     /* ERR_NUM */\n", c(p.text(p_err_num)));
-    emit(i, "   %s = FALSE; /* EX_ERR */\n", c(p.text(p_ex_err)));
-    emit(i, "   %s = 0;     /* SEND_CT */\n", c(p.text(p_send_ct)));
-    emit(i, "   %s = 0;     /* RECV_CT */\n", c(p.text(p_recv_ct)));
-    emit(i, "   %s = 0;     /* TIMEOUT_CT */\n", c(p.text(p_tmout_ct)));
-    emit(i, simulate_mode ? "   %s = FALSE;  /* LNK_ERR */\n" : "   %s = TRUE;  /* LNK_ERR */\n", c(p.text(p_lnk_err)));
+    emit(i, "   %s = 0;     /* ERR_NUM */\n", c(p.text(port::ERR_NUM_)));
+    emit(i, "   %s = FALSE; /* EX_ERR */\n", c(p.text(port::EX_ERR_)));
+    emit(i, "   %s = 0;     /* SEND_CT */\n", c(p.text(port::SEND_CT_)));
+    emit(i, "   %s = 0;     /* RECV_CT */\n", c(p.text(port::RECV_CT_)));
+    emit(i, "   %s = 0;     /* TIMEOUT_CT */\n", c(p.text(port::TMOUT_CT_)));
+    emit(i, simulate_mode ? "   %s = FALSE;  /* LNK_ERR */\n" : "   %s = TRUE;  /* LNK_ERR */\n",
+         c(p.text(port::LNK_ERR_)));
 
     // B_ENABLE and RST are booleans, pointed at as such in both forms. The time-out is
     // an INTEGER of seconds while the scanner reads REAL seconds: with a producer it
     // is read through its copy too, which the block's code keeps up to date.
-    parameter_pointer(B, k, "pBlockEnable", gen_field(m, m_enable), p.f(p_enbl), "");
-    parameter_pointer(B, k, "pScanRate", p.f(p_scanrate), p.f(p_scan), "");
-    if (is_connected(p.f(p_time_out))) {
-        emit(i, "   %s = %s;\n", c(p.f(p_to).value), c(p.f(p_time_out).value));
-        emit(i, "   %s_fbm%d.pTimeOut = &%s;\n", c(B), k, c(p.f(p_to).value));
-        emit(block_stream(), "   %s = %s;\n", c(p.f(p_to).value), c(p.f(p_time_out).value));
+    parameter_pointer(B, k, "pBlockEnable", gen_field(m, fbus::B_ENABLE), p.f(port::ENBL_), "");
+    parameter_pointer(B, k, "pScanRate", p.f(port::SCANRATE_), p.f(port::SCAN_), "");
+    if (is_connected(p.f(port::TIME_OUT_))) {
+        emit(i, "   %s = %s;\n", c(p.f(port::TO_).value), c(p.f(port::TIME_OUT_).value));
+        emit(i, "   %s_fbm%d.pTimeOut = &%s;\n", c(B), k, c(p.f(port::TO_).value));
+        emit(block_stream(), "   %s = %s;\n", c(p.f(port::TO_).value), c(p.f(port::TIME_OUT_).value));
     } else {
-        parameter_pointer(B, k, "pTimeOut", p.f(p_time_out), p.f(p_to), "");
+        parameter_pointer(B, k, "pTimeOut", p.f(port::TIME_OUT_), p.f(port::TO_), "");
     }
-    parameter_pointer(B, k, "pConnectTO", p.f(p_conn_to), p.f(p_cto), "");
-    parameter_pointer(B, k, "pErrorCntRst", gen_field(m, m_rst), p.f(p_reset), "");
-    parameter_pointer(B, k, "pProtoId", p.f(p_proto_id), p.f(p_proto), "(int *)");
-    parameter_pointer(B, k, "pIpAddr1", p.f(p_ip1), p.f(p_ip1_copy), "");
-    parameter_pointer(B, k, "pIpAddr2", p.f(p_ip2), p.f(p_ip2_copy), "");
-    parameter_pointer(B, k, "pIpAddr3", p.f(p_ip3), p.f(p_ip3_copy), "");
-    parameter_pointer(B, k, "pIpAddr4", p.f(p_ip4), p.f(p_ip4_copy), "");
+    parameter_pointer(B, k, "pConnectTO", p.f(port::CONN_TO_), p.f(port::CTO_), "");
+    parameter_pointer(B, k, "pErrorCntRst", gen_field(m, fbus::RST), p.f(port::RESET_), "");
+    parameter_pointer(B, k, "pProtoId", p.f(port::PROTO_ID_), p.f(port::PROTO_), "(int *)");
+    parameter_pointer(B, k, "pIpAddr1", p.f(port::IP_ADR_1_), p.f(port::IP1_), "");
+    parameter_pointer(B, k, "pIpAddr2", p.f(port::IP_ADR_2_), p.f(port::IP2_), "");
+    parameter_pointer(B, k, "pIpAddr3", p.f(port::IP_ADR_3_), p.f(port::IP3_), "");
+    parameter_pointer(B, k, "pIpAddr4", p.f(port::IP_ADR_4_), p.f(port::IP4_), "");
 
-    emit(i, "   %s_fbm%d.pLinkError = (int *)&%s;\n", c(B), k, c(p.text(p_lnk_err)));
-    emit(i, "   %s_fbm%d.pScanTime = &%s;\n", c(B), k, c(p.text(p_a_scan)));
-    emit(i, "   %s_fbm%d.pIdleTime = &%s;\n", c(B), k, c(p.text(p_s_idle)));
-    emit(i, "   %s_fbm%d.pErrorNum = &%s;\n", c(B), k, c(p.text(p_err_num)));
-    emit(i, "   %s_fbm%d.pExceptError = (int *)&%s;\n", c(B), k, c(p.text(p_ex_err)));
-    emit(i, "   %s_fbm%d.pMsgSendCnt = &%s;\n", c(B), k, c(p.text(p_send_ct)));
-    emit(i, "   %s_fbm%d.pMsgRecvCnt = &%s;\n", c(B), k, c(p.text(p_recv_ct)));
-    emit(i, "   %s_fbm%d.pTimeoutCnt = &%s;\n", c(B), k, c(p.text(p_tmout_ct)));
-    emit(i, "   %s_fbm%d.BlockState = &%s;\n", c(B), k, c(p.text(p_block_st)));
+    emit(i, "   %s_fbm%d.pLinkError = (int *)&%s;\n", c(B), k, c(p.text(port::LNK_ERR_)));
+    emit(i, "   %s_fbm%d.pScanTime = &%s;\n", c(B), k, c(p.text(port::A_SCAN_)));
+    emit(i, "   %s_fbm%d.pIdleTime = &%s;\n", c(B), k, c(p.text(port::S_IDLE_)));
+    emit(i, "   %s_fbm%d.pErrorNum = &%s;\n", c(B), k, c(p.text(port::ERR_NUM_)));
+    emit(i, "   %s_fbm%d.pExceptError = (int *)&%s;\n", c(B), k, c(p.text(port::EX_ERR_)));
+    emit(i, "   %s_fbm%d.pMsgSendCnt = &%s;\n", c(B), k, c(p.text(port::SEND_CT_)));
+    emit(i, "   %s_fbm%d.pMsgRecvCnt = &%s;\n", c(B), k, c(p.text(port::RECV_CT_)));
+    emit(i, "   %s_fbm%d.pTimeoutCnt = &%s;\n", c(B), k, c(p.text(port::TMOUT_CT_)));
+    emit(i, "   %s_fbm%d.BlockState = &%s;\n", c(B), k, c(p.text(port::BLOCK_ST_)));
     if (platform_flags.cpu_5200_family != 0)
         emit(i, "   %s_fbm%d.NextScan = 0;\n", c(B), k);
     else
@@ -425,10 +450,10 @@ void gen_port(block_rec& m, int k) {
     emit(q, "   int zPort;\n");
     emit(q, "   QXOS_WaitSemaphore(app_inited,QXOS_NOTIMELIMIT);\n");
     emit(q, "   QXOS_SleepMillisec(3000);  /*  Delay For System Startup  */\n");
-    emit(q, "   %s = 0;\n", c(p.text(p_block_st)));
+    emit(q, "   %s = 0;\n", c(p.text(port::BLOCK_ST_)));
     emit(q, "   while(1) {\n");
-    emit(q, "      FieldBusScanMstr((struct FieldBusMstr *)pParam, %s, &zPort);\n", c(p.text(p_port)));
-    emit(q, "      QXOS_SleepMillisec(%s);\n", c(unquote(gen_field(m, m_rategrp).value)));
+    emit(q, "      FieldBusScanMstr((struct FieldBusMstr *)pParam, %s, &zPort);\n", c(p.text(port::PORT_)));
+    emit(q, "      QXOS_SleepMillisec(%s);\n", c(unquote(gen_field(m, fbus::RATEGRP).value)));
     emit(q, "   }\n");
     emit(q, "}\n");
 }
@@ -436,8 +461,8 @@ void gen_port(block_rec& m, int k) {
 }  // namespace
 
 void assign_fbus_io_rate_groups(const char*, block_rec* m, void*) {
-    if (m == nullptr || m->field_count() <= m_io) return;
-    const int g = rategrp_index(gen_field(*m, m_rategrp).value);
+    if (m == nullptr || m->field_count() <= fbus::RPT) return;
+    const int g = rategrp_index(gen_field(*m, fbus::RATEGRP).value);
     for (block_rec* io : io_blocks(*m)) io->rategroup = g;
 }
 
@@ -452,13 +477,13 @@ bool gen_fbus_m(block_rec& m) {
         coder_exit(2);
     }
     const std::string& B = block_cname(m);
-    const int ports = group_instance_count(m, m_ports);
+    const int ports = group_instance_count(m, fbus::RPTp);
     for (int k = 0; k < ports; ++k) gen_port(m, k);
 
     emit(o.tmp_ram, "struct IORec %s_iorec[] = {\n", c(B));
     emit(o.tmp_ram, "/* Type | Unit Idx | Func Code | Start Idx | Num Points | Move Data Routine */\n");
     emit(o.tmp_hdr, "extern struct IORec %s_iorec[];\n", c(B));
-    const bool single_codes = text_is_true(gen_field(m, m_use_fc_5_6).value);
+    const bool single_codes = text_is_true(gen_field(m, fbus::USE_FC_5_6).value);
     int records = 0;
     const std::vector<block_rec*> blocks = io_blocks(m);
     for (block_rec* io : blocks) {
@@ -493,7 +518,8 @@ bool gen_fbus_m(block_rec& m) {
     FILE* q = o.tmp_qxsp;
     auto link_errors = [&](const char* joint) {
         for (int k = 0; k < ports; ++k)
-            emit(q, "%s(%s == TRUE)", k == 0 ? "   if (" : joint, c(group_member(m, m_ports, k, p_lnk_err).value));
+            emit(q, "%s(%s == TRUE)", k == 0 ? "   if (" : joint,
+                 c(group_member(m, fbus::RPTp, k, port::LNK_ERR_).value));
         emit(q, ")\n");
     };
     emit(q, "int %s_CheckLnkErr(void)\n\n", c(B));
@@ -514,17 +540,20 @@ bool gen_fbus_m(block_rec& m) {
     for (block_rec* io : blocks) {
         const std::string t = type_name(*io);
         if (t == "FBUS_BI") {
-            for (int i = 0; i < group_instance_count(*io, 2); ++i) {
-                field_rec& v = group_member(*io, 2, i, 1);
-                field_rec& d = group_member(*io, 2, i, 2);
+            namespace bi = fld::FBUS_BI;
+            for (int i = 0; i < group_instance_count(*io, bi::RPT); ++i) {
+                field_rec& v = group_member(*io, bi::RPT, i, bi::RPT_m::BI_V_);
+                field_rec& d = group_member(*io, bi::RPT, i, bi::RPT_m::BI_D_);
                 emit(q, "   tb1 = %s;\n", c(d.value));
                 emit(q, "   if (SendSysMessage(RED_MR_B_UPDATE,%d,tb1,0) == TRUE)\n", slot_of(v, m.rategroup));
                 emit(q, "      %s = %s;\n", c(v.value), c(d.value));
             }
         } else if (t == "FBUS_AI" || t == "FBUS_AIO") {
-            for (int i = 0; i < group_instance_count(*io, 3); ++i) {
-                field_rec& v = group_member(*io, 3, i, 1);
-                field_rec& d = group_member(*io, 3, i, 2);
+            // FBUS_AIO's inputs are read by the FBUS_AI names.
+            static_assert(ai::RPT == fld::FBUS_AIO::RPTi && ai_m::AI_D_ == fld::FBUS_AIO::RPTi_m::AI_D_);
+            for (int i = 0; i < group_instance_count(*io, ai::RPT); ++i) {
+                field_rec& v = group_member(*io, ai::RPT, i, ai_m::AI_V_);
+                field_rec& d = group_member(*io, ai::RPT, i, ai_m::AI_D_);
                 emit(q, "   tr1 = %s;\n", c(d.value));
                 emit(q, "   if (SendSysMessage(RED_MR_R_UPDATE,%d,*(int *)&tr1,0) == TRUE)\n", slot_of(v, m.rategroup));
                 emit(q, "      %s = tr1;\n", c(v.value));

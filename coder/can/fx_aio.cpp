@@ -29,11 +29,11 @@ bool is_true_text(const std::string& text) {
     for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return v == "TRUE";
 }
-bool readback_on(block_rec& node) { return is_true_text(gen_field(node, aio10::rdbk_en).value); }
+bool readback_on(block_rec& node) { return is_true_text(gen_field(node, aio10::RDBK_EN).value); }
 
 // The block named by channel k (1..10) of the node: AI_1..AI_8, then AO_1 and AO_2.
 block_rec* aio_channel(block_rec& node, int k) {
-    const int pos = k <= 8 ? aio10::ai_1 + 3 * (k - 1) : (k == 9 ? aio10::ao_1 : aio10::ao_2);
+    const int pos = k <= 8 ? aio10::AI_1 + 3 * (k - 1) : (k == 9 ? aio10::AO_1 : aio10::AO_2);
     if (pos >= node.field_count()) return nullptr;
     return block_named_by(node.fields[pos]);
 }
@@ -66,7 +66,8 @@ bool counts(block_rec& b, int pos, double neutral) {
 }
 
 int period_of(block_rec& point) {
-    const int g = rategrp_index(gen_field(point, 0).value);
+    static_assert(fx_ai::RATEGRP == fx_ao::RATEGRP);
+    const int g = rategrp_index(gen_field(point, fx_ai::RATEGRP).value);
     if (g < 0 || g >= k_rategroup_rows) return 0;
     return static_cast<int>(rategroup_table[g].frame_count * base_tick_ms);
 }
@@ -76,10 +77,10 @@ int period_of(block_rec& point) {
 void comm_loss_test(FILE* f, block_rec& node) {
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     if (node.work[fx_work::node_ntw_count] == 2)
-        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(aio10::comm_alm_1), N(aio10::comm_alm_2),
-             N(aio10::active));
+        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE))\n", N(aio10::COMM_ALM_1), N(aio10::COMM_ALM_2),
+             N(aio10::ACTIVE));
     else
-        emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(aio10::comm_alm_1), N(aio10::active));
+        emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(aio10::COMM_ALM_1), N(aio10::ACTIVE));
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ void gen_fx_aio_10c_sim_status(block_rec& node) {
     const std::string& id = block_cname(node);
     const char* I = id.c_str();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
-    emit(f, "   %s = FALSE;\n", F(aio10::cfg_fault));
+    emit(f, "   %s = FALSE;\n", F(aio10::CFG_FAULT));
     emit(f, "   *CO_FX_PLUS_%s.Sdo_Stat_ = 0x88880088;\n", I);
     emit(f, "   *CO_FX_PLUS_%s.Read_ID_Stat_ = 0x88888888;\n", I);
     emit(f, "   *CO_FX_PLUS_%s.Msg_Sdo_Stat_ = 0x88888888;\n", I);
@@ -124,14 +125,14 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     const std::string& id = block_cname(node);
-    const char* out = F(aio10::t_data_7);
+    const char* out = F(aio10::T_DATA_7);
     emit(f, "\n   %s = 0;\n", out);
     bool any = false;
     for (int k = 9; k <= 10; ++k) {
         block_rec* p = aio_channel(node, k);
         if (p == nullptr) continue;
         any = true;
-        emit(f, "   tus1 = (short)%s;\n", c(gen_text(*p, aio10::ao_raw)));
+        emit(f, "   tus1 = (short)%s;\n", c(gen_text(*p, fx_ao::RAW)));
         emit(f, "   %s |= tus1 << %d;\n", out, k == 9 ? 0 : 16);
     }
     if (!any) return;
@@ -145,7 +146,7 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
     };
     row(L, T);
     if (L2 != 0) row(L2, T2);
-    const char* dly = F(aio10::msg4d_dly);
+    const char* dly = F(aio10::MSG4D_DLY);
     // On a real-time network the network's code sends each port's row with its
     // watchdog byte.
     if (rt) {
@@ -155,22 +156,22 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
     emit(f, "   if (%s >= *CO_FX_PLUS_%s_Node_Tx_Msg_Info)\n", dly, c(id));
     emit(f, "   {\n");
     emit(f, "      %s = 0;\n", dly);
-    emit(f, "      if (%s == FALSE) //no CFG fault \n", F(aio10::cfg_fault));
+    emit(f, "      if (%s == FALSE) //no CFG fault \n", F(aio10::CFG_FAULT));
     emit(f, "      {\n");
     if (L2 != 0)
-        emit(f, "         if((%s == FALSE) || (%s == FALSE)) //no comm fault (redundant) \n", F(aio10::comm_alm_1),
-             F(aio10::comm_alm_2));
+        emit(f, "         if((%s == FALSE) || (%s == FALSE)) //no comm fault (redundant) \n", F(aio10::COMM_ALM_1),
+             F(aio10::COMM_ALM_2));
     else
-        emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", F(aio10::comm_alm_1));
+        emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", F(aio10::COMM_ALM_1));
     emit(f, "         {\n");
-    emit(f, "            if ((%s == TRUE) && (%s == TRUE))   //enable\n", F(aio10::enable), F(aio10::enabled_ok));
+    emit(f, "            if ((%s == TRUE) && (%s == TRUE))   //enable\n", F(aio10::ENABLE), F(aio10::ENABLED_OK));
     emit(f, "            {\n");
     emit(f, "               CO%cFifoTx[%d][4] =  fx%s_watchdog;\n", L, T, rategroup_table[node.rategroup].name);
     emit(f, "               CanOpenSendPdoNow(CANPORT_%c,%d,0x5);\n", L, T + 1);
     if (L2 != 0) {
         // The second port's output message carries a watchdog of its own, stepped
         // once a transmission through 1..255 and 0.
-        const char* wd = F(aio10::t_data_2);
+        const char* wd = F(aio10::T_DATA_2);
         emit(f, "               if (++%s > 255)  //watchdog\n", wd);
         emit(f, "                  %s = 0;\n", wd);
         emit(f, "               CO%cFifoTx[%d][4] =  (%s & 0x000000FF)        ;\n", L2, T2, wd);
@@ -188,7 +189,6 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
 // ---- FX_AI ------------------------------------------------------------------------------
 
 void gen_fx_ai(block_rec& p) {
-    using namespace aio10;
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
     const int P = period_of(p);
@@ -196,63 +196,64 @@ void gen_fx_ai(block_rec& p) {
     if (simulate_mode) {
         // The simulator's word and fault flag.
         emit(f, "   // FX_AI\n");
-        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ai_raw), take_sim_register(p));
-        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ai_fault), take_sim_register(p));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(fx_ai::RAW), take_sim_register(p));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(fx_ai::FAULT), take_sim_register(p));
     }
     // Bit 15 the channel fault, bits 0..14 the measured value: 1024 counts per mA
     // on the current range, 2048 per volt on the voltage range.
-    const bool current = gen_field(p, ai_conf).value == "\"CURRENT\"";
-    emit(f, "   tus1 = (%s & 0x7FFF);\n", F(ai_raw));
-    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(ai_fault), F(ai_raw));
-    emit(f, "   %s = REAL_DIV(REAL_FLOAT(tus1), %s);\n\n", F(ai_value), c(rc(current ? 1024.0 : 2048.0)));
+    const bool current = gen_field(p, fx_ai::CONF).value == "\"CURRENT\"";
+    emit(f, "   tus1 = (%s & 0x7FFF);\n", F(fx_ai::RAW));
+    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(fx_ai::FAULT), F(fx_ai::RAW));
+    emit(f, "   %s = REAL_DIV(REAL_FLOAT(tus1), %s);\n\n", F(fx_ai::FX_AI), c(rc(current ? 1024.0 : 2048.0)));
 
     // VAL_MIN at 4 mA (0 V), VAL_MAX at 20 mA (10 V).
-    const std::string& vmin = value_or_refuse(p, ai_val_min);
-    const std::string& vmax = value_or_refuse(p, ai_val_max);
+    const std::string& vmin = value_or_refuse(p, fx_ai::VAL_MIN);
+    const std::string& vmax = value_or_refuse(p, fx_ai::VAL_MAX);
     emit(f, "   /* if VAL_MIN or VAL_MAX changes */\n");
-    emit(f, "   if ((%s != %s) || (%s != %s))\n", F(ai_val_lo_t), c(vmin), F(ai_val_hi_t), c(vmax));
+    emit(f, "   if ((%s != %s) || (%s != %s))\n", F(fx_ai::VAL_LO_T), c(vmin), F(fx_ai::VAL_HI_T), c(vmax));
     emit(f, "   {\n");
-    emit(f, "      %s = %s;\n", F(ai_val_lo_t), c(vmin));
-    emit(f, "      %s = %s;\n", F(ai_val_hi_t), c(vmax));
-    emit(f, "      %s = REAL_DIV(REAL_SUB(%s,%s),%s);\n", F(ai_k_slope), c(vmax), c(vmin), c(rc(current ? 16.0 : 10.0)));
-    emit(f, "      %s = REAL_SUB(%s,REAL_MUL(%s,%s));\n", F(ai_k_offset), c(vmax), F(ai_k_slope),
+    emit(f, "      %s = %s;\n", F(fx_ai::VAL_LO_T), c(vmin));
+    emit(f, "      %s = %s;\n", F(fx_ai::VAL_HI_T), c(vmax));
+    emit(f, "      %s = REAL_DIV(REAL_SUB(%s,%s),%s);\n", F(fx_ai::K_SLOPE), c(vmax), c(vmin),
+         c(rc(current ? 16.0 : 10.0)));
+    emit(f, "      %s = REAL_SUB(%s,REAL_MUL(%s,%s));\n", F(fx_ai::K_OFFSET), c(vmax), F(fx_ai::K_SLOPE),
          c(rc(current ? 20.0 : 10.0)));
     emit(f, "   }\n");
     emit(f, "\n   /* CHANGE TO ENGINEERING UNITS */\n");
-    emit(f, "   %s = REAL_ADD(%s,REAL_MUL(%s,REAL_FLOAT(%s)));\n", F(ai_value), F(ai_k_offset), F(ai_k_slope),
-         F(ai_value));
+    emit(f, "   %s = REAL_ADD(%s,REAL_MUL(%s,REAL_FLOAT(%s)));\n", F(fx_ai::FX_AI), F(fx_ai::K_OFFSET),
+         F(fx_ai::K_SLOPE), F(fx_ai::FX_AI));
 
-    const bool off = counts(p, ai_offset, 0.0), gain = counts(p, ai_gain, 1.0);
-    if (off || gain) emit(f, "%s = \n", F(ai_value));
+    const bool off = counts(p, fx_ai::OFFSET, 0.0), gain = counts(p, fx_ai::GAIN, 1.0);
+    if (off || gain) emit(f, "%s = \n", F(fx_ai::FX_AI));
     if (off && gain) {
-        emit(f, "          REAL_ADD(%s,\n", F(ai_offset));
-        emit(f, "          REAL_MUL(%s,%s));\n", F(ai_gain), F(ai_value));
+        emit(f, "          REAL_ADD(%s,\n", F(fx_ai::OFFSET));
+        emit(f, "          REAL_MUL(%s,%s));\n", F(fx_ai::GAIN), F(fx_ai::FX_AI));
     } else if (off) {
-        emit(f, "          REAL_ADD(%s,%s);\n", F(ai_offset), F(ai_value));
+        emit(f, "          REAL_ADD(%s,%s);\n", F(fx_ai::OFFSET), F(fx_ai::FX_AI));
     } else if (gain) {
-        emit(f, "          REAL_MUL(%s,%s);\n", F(ai_gain), F(ai_value));
+        emit(f, "          REAL_MUL(%s,%s);\n", F(fx_ai::GAIN), F(fx_ai::FX_AI));
     }
 
     block_rec& node = owning_node(p);
     comm_loss_test(f, node);
     emit(f, "{\n");
-    emit(f, "   %s = TRUE;\n", F(ai_fault));
-    emit(f, "   %s = %s;   //fail to value\n", F(ai_value), c(rc(0.0)));
+    emit(f, "   %s = TRUE;\n", F(fx_ai::FAULT));
+    emit(f, "   %s = %s;   //fail to value\n", F(fx_ai::FX_AI), c(rc(0.0)));
     emit(f, "}\n");
-    emit(f, "if (%s == TRUE)\n", c(gen_text(node, node_flt)));
-    emit(f, "   %s = TRUE;\n", F(ai_fault));
+    emit(f, "if (%s == TRUE)\n", c(gen_text(node, aio10::NODE_FLT)));
+    emit(f, "   %s = TRUE;\n", F(fx_ai::FAULT));
 
     // Latches: none when both the reset and the override are the constant TRUE.
-    const field_rec& rst = gen_field(p, ai_rst);
-    const field_rec& ovrd = gen_field(p, ai_ovrd);
+    const field_rec& rst = gen_field(p, fx_ai::RST);
+    const field_rec& ovrd = gen_field(p, fx_ai::OVRD);
     const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
     const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
     if (rst_true && ovrd_true) return;
-    const bool delay = counts(p, ai_latch_dly, 0.0);
+    const bool delay = counts(p, fx_ai::LATCH_DLY, 0.0);
     auto body = [&](int timer, int latch, const char* on_ind) {
         if (delay) {
             emit(f, "{\n");
-            emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(ai_latch_dly));
+            emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(fx_ai::LATCH_DLY));
             emit(f, "      %s = TRUE;\n", F(latch));
             emit(f, "   else\n");
             emit(f, "      %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(static_cast<double>(P))));
@@ -264,35 +265,34 @@ void gen_fx_ai(block_rec& p) {
             emit(f, "else\n");
             emit(f, "   {\n");
             emit(f, "   %s = %s;\n", F(timer), c(rc(0.0)));
-            if (is_connected(rst)) emit(f, "   if(%s)\n", F(ai_rst));
+            if (is_connected(rst)) emit(f, "   if(%s)\n", F(fx_ai::RST));
             emit(f, "      %s = FALSE;\n", F(latch));
             emit(f, "   }\n");
         }
     };
     emit(f, "/* CHECK THE HIGH LATCH */\n");
-    emit(f, "if (REAL_GEQ(%s, %s))\n", F(ai_value), c(value_or_refuse(p, ai_hi_sp)));
-    body(ai_hi_dly, ai_hi_latch, "    ");
+    emit(f, "if (REAL_GEQ(%s, %s))\n", F(fx_ai::FX_AI), c(value_or_refuse(p, fx_ai::HI_SP)));
+    body(fx_ai::HI_DLY, fx_ai::HI_LATCH, "    ");
     if (!ovrd_true) {
         emit(f, "/* CHECK THE LOW LATCH */\n");
         if (is_connected(ovrd)) {
-            emit(f, "if (!%s &&\n", F(ai_ovrd));
-            emit(f, "    REAL_LES(%s, %s))\n", F(ai_value), c(value_or_refuse(p, ai_lo_sp)));
+            emit(f, "if (!%s &&\n", F(fx_ai::OVRD));
+            emit(f, "    REAL_LES(%s, %s))\n", F(fx_ai::FX_AI), c(value_or_refuse(p, fx_ai::LO_SP)));
         } else {
-            emit(f, "if (REAL_LES(%s, %s))\n", F(ai_value), c(value_or_refuse(p, ai_lo_sp)));
+            emit(f, "if (REAL_LES(%s, %s))\n", F(fx_ai::FX_AI), c(value_or_refuse(p, fx_ai::LO_SP)));
         }
-        body(ai_lo_dly, ai_lo_latch, "      ");
+        body(fx_ai::LO_DLY, fx_ai::LO_LATCH, "      ");
     }
     emit(f, "\n/* Check the Latch Or Output */\n");
-    emit(f, "if (%s || %s || %s)\n", F(ai_hi_latch), F(ai_lo_latch), F(ai_fault));
-    emit(f, "      %s = TRUE;\n", F(ai_latch_or));
+    emit(f, "if (%s || %s || %s)\n", F(fx_ai::HI_LATCH), F(fx_ai::LO_LATCH), F(fx_ai::FAULT));
+    emit(f, "      %s = TRUE;\n", F(fx_ai::LATCH_OR));
     emit(f, "else\n");
-    emit(f, "      %s = FALSE;\n", F(ai_latch_or));
+    emit(f, "      %s = FALSE;\n", F(fx_ai::LATCH_OR));
 }
 
 // ---- FX_AO_420 --------------------------------------------------------------------------
 
 void gen_fx_ao_420(block_rec& p) {
-    using namespace aio10;
     FILE* f = block_stream();
     FILE* ini = output_streams.tmp_init;
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
@@ -302,86 +302,86 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "\n//AO\n");
     // The current limits: 0 mA when MIN_CUR is above MAX_CUR, else MIN_CUR no lower
     // than 0 and MAX_CUR no higher than 25 mA.
-    emit(f, "   if ((%s != %s) || (%s != %s))   /* if MIN_CUR or MAX_CUR changes */\n", F(ao_min_cur_t), F(ao_min_cur),
-         F(ao_max_cur_t), F(ao_max_cur));
+    emit(f, "   if ((%s != %s) || (%s != %s))   /* if MIN_CUR or MAX_CUR changes */\n", F(fx_ao::MIN_CUR_T),
+         F(fx_ao::MIN_CUR), F(fx_ao::MAX_CUR_T), F(fx_ao::MAX_CUR));
     emit(f, "   {\n");
-    emit(f, "      %s = %s;\n", F(ao_min_cur_t), F(ao_min_cur));
-    emit(f, "      %s = %s;\n", F(ao_max_cur_t), F(ao_max_cur));
+    emit(f, "      %s = %s;\n", F(fx_ao::MIN_CUR_T), F(fx_ao::MIN_CUR));
+    emit(f, "      %s = %s;\n", F(fx_ao::MAX_CUR_T), F(fx_ao::MAX_CUR));
     emit(f, "      /* if MIN_CUR > MAX_CUR */\n");
-    emit(f, "      if (REAL_GTR(%s,%s))\n", F(ao_min_cur), F(ao_max_cur));
+    emit(f, "      if (REAL_GTR(%s,%s))\n", F(fx_ao::MIN_CUR), F(fx_ao::MAX_CUR));
     emit(f, "      {\n");
-    emit(f, "         %s = %s;\n", F(ao_k_mincurr), Z);
-    emit(f, "         %s = %s;\n", F(ao_k_maxcurr), Z);
+    emit(f, "         %s = %s;\n", F(fx_ao::K_MINCURR), Z);
+    emit(f, "         %s = %s;\n", F(fx_ao::K_MAXCURR), Z);
     emit(f, "      }\n");
     emit(f, "      else\n");
     emit(f, "      {\n");
     emit(f, "         /* if MIN_CUR < 0 */\n");
-    emit(f, "         if (REAL_LES(%s,%s))\n", F(ao_min_cur), Z);
-    emit(f, "            %s = %s;\n", F(ao_k_mincurr), Z);
+    emit(f, "         if (REAL_LES(%s,%s))\n", F(fx_ao::MIN_CUR), Z);
+    emit(f, "            %s = %s;\n", F(fx_ao::K_MINCURR), Z);
     emit(f, "         else\n");
-    emit(f, "            %s = %s;\n", F(ao_k_mincurr), F(ao_min_cur));
+    emit(f, "            %s = %s;\n", F(fx_ao::K_MINCURR), F(fx_ao::MIN_CUR));
     emit(f, "         /* if MAX_CUR > 25 */\n");
-    emit(f, "         if (REAL_GTR(%s,%s))\n", F(ao_max_cur), c(rc(25.0)));
-    emit(f, "            %s = %s;\n", F(ao_k_maxcurr), c(rc(25.0)));
+    emit(f, "         if (REAL_GTR(%s,%s))\n", F(fx_ao::MAX_CUR), c(rc(25.0)));
+    emit(f, "            %s = %s;\n", F(fx_ao::K_MAXCURR), c(rc(25.0)));
     emit(f, "         else\n");
-    emit(f, "            %s = %s;\n", F(ao_k_maxcurr), F(ao_max_cur));
+    emit(f, "            %s = %s;\n", F(fx_ao::K_MAXCURR), F(fx_ao::MAX_CUR));
     emit(f, "      }\n");
     emit(f, "   }\n");
 
     // VAL_4 at 4 mA, VAL_20 at 20 mA.
-    const std::string& v4 = value_or_refuse(p, ao_val_4);
-    const std::string& v20 = value_or_refuse(p, ao_val_20);
-    emit(f, "   if ((%s != %s) || (%s != %s))   /* if VAL_4 or VAL_20 changes */\n", F(ao_val_4_t), c(v4), F(ao_val_20_t),
-         c(v20));
+    const std::string& v4 = value_or_refuse(p, fx_ao::VAL_4);
+    const std::string& v20 = value_or_refuse(p, fx_ao::VAL_20);
+    emit(f, "   if ((%s != %s) || (%s != %s))   /* if VAL_4 or VAL_20 changes */\n", F(fx_ao::VAL_4_T), c(v4),
+         F(fx_ao::VAL_20_T), c(v20));
     emit(f, "   {\n");
-    emit(f, "      %s = %s;\n", F(ao_val_4_t), c(v4));
-    emit(f, "      %s = %s;\n", F(ao_val_20_t), c(v20));
+    emit(f, "      %s = %s;\n", F(fx_ao::VAL_4_T), c(v4));
+    emit(f, "      %s = %s;\n", F(fx_ao::VAL_20_T), c(v20));
     emit(f, "      /* if VAL_4 == VAL_20 */\n");
     emit(f, "      if (REAL_EQU(%s,%s))\n", c(v4), c(v20));
     emit(f, "      {\n");
-    emit(f, "         %s = %s;\n", F(ao_k_slope), Z);
-    emit(f, "         %s = %s;\n", F(ao_k_offset), Z);
+    emit(f, "         %s = %s;\n", F(fx_ao::K_SLOPE), Z);
+    emit(f, "         %s = %s;\n", F(fx_ao::K_OFFSET), Z);
     emit(f, "      }\n");
     emit(f, "      else\n");
     emit(f, "      {\n");
-    emit(f, "         %s = \n", F(ao_k_slope));
+    emit(f, "         %s = \n", F(fx_ao::K_SLOPE));
     emit(f, "            REAL_DIV(%s,\n", c(rc(16.0)));
     emit(f, "            REAL_SUB(%s,%s));\n", c(v20), c(v4));
-    emit(f, "         %s = \n", F(ao_k_offset));
+    emit(f, "         %s = \n", F(fx_ao::K_OFFSET));
     emit(f, "            REAL_SUB(%s,\n", c(rc(4.0)));
-    emit(f, "            REAL_MUL(%s,%s));\n", F(ao_k_slope), c(v4));
+    emit(f, "            REAL_MUL(%s,%s));\n", F(fx_ao::K_SLOPE), c(v4));
     emit(f, "      }\n");
     emit(f, "   }\n");
 
-    const std::string& in = value_or_refuse(p, ao_in);
-    const bool off = counts(p, ao_offset, 0.0), gain = counts(p, ao_gain, 1.0);
-    if (off || gain) emit(f, "   %s = \n", F(ao_display));
+    const std::string& in = value_or_refuse(p, fx_ao::IN);
+    const bool off = counts(p, fx_ao::OFFSET, 0.0), gain = counts(p, fx_ao::GAIN, 1.0);
+    if (off || gain) emit(f, "   %s = \n", F(fx_ao::DISPLAY));
     if (off && gain) {
-        emit(f, "        REAL_ADD(%s,\n", F(ao_offset));
-        emit(f, "        REAL_MUL(%s,%s));\n", F(ao_gain), c(in));
+        emit(f, "        REAL_ADD(%s,\n", F(fx_ao::OFFSET));
+        emit(f, "        REAL_MUL(%s,%s));\n", F(fx_ao::GAIN), c(in));
     } else if (off) {
-        emit(f, "        REAL_ADD(%s,%s);\n", F(ao_offset), c(in));
+        emit(f, "        REAL_ADD(%s,%s);\n", F(fx_ao::OFFSET), c(in));
     } else if (gain) {
-        emit(f, "        REAL_MUL(%s,%s);\n", F(ao_gain), c(in));
+        emit(f, "        REAL_MUL(%s,%s);\n", F(fx_ao::GAIN), c(in));
     } else {
-        emit(f, "   %s = %s;\n", F(ao_display), c(in));
+        emit(f, "   %s = %s;\n", F(fx_ao::DISPLAY), c(in));
     }
 
-    emit(f, "   tr1 = REAL_ADD(%s,\n", F(ao_k_offset));
-    emit(f, "         REAL_MUL(%s,%s));\n", F(ao_k_slope), F(ao_display));
-    emit(f, "   if (REAL_GTR(tr1, %s))\n", F(ao_k_maxcurr));
+    emit(f, "   tr1 = REAL_ADD(%s,\n", F(fx_ao::K_OFFSET));
+    emit(f, "         REAL_MUL(%s,%s));\n", F(fx_ao::K_SLOPE), F(fx_ao::DISPLAY));
+    emit(f, "   if (REAL_GTR(tr1, %s))\n", F(fx_ao::K_MAXCURR));
     emit(f, "   {\n");
-    emit(f, "      tr1 = %s;\n", F(ao_k_maxcurr));
+    emit(f, "      tr1 = %s;\n", F(fx_ao::K_MAXCURR));
     emit(f, "   }\n");
-    emit(f, "   else if (REAL_LES(tr1, %s))\n", F(ao_k_mincurr));
+    emit(f, "   else if (REAL_LES(tr1, %s))\n", F(fx_ao::K_MINCURR));
     emit(f, "   {\n");
-    emit(f, "      tr1 = %s;\n", F(ao_k_mincurr));
+    emit(f, "      tr1 = %s;\n", F(fx_ao::K_MINCURR));
     emit(f, "   }\n");
 
     // Shutdown and the I/O lock give 0 mA.
-    const field_rec& sd = gen_field(p, ao_sd);
+    const field_rec& sd = gen_field(p, fx_ao::SD);
     if (is_connected(sd)) {
-        emit(f, "   if (%s == TRUE) //SD\n", F(ao_sd));
+        emit(f, "   if (%s == TRUE) //SD\n", F(fx_ao::SD));
         emit(f, "      tr1 = 0.0;\n");
     } else if (is_true_text(sd.value)) {
         emit(f, "      tr1 = 0.0;\n");
@@ -390,36 +390,37 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "      tr1 = 0.0;\n");
 
     // The demand actually output, back in engineering units, and the raw word.
-    emit(f, "   if (%s == %s)\n", F(ao_k_slope), Z);
-    emit(f, "      %s = %s;\n", F(ao_display), Z);
+    emit(f, "   if (%s == %s)\n", F(fx_ao::K_SLOPE), Z);
+    emit(f, "      %s = %s;\n", F(fx_ao::DISPLAY), Z);
     emit(f, "   else\n");
-    emit(f, "      %s = REAL_DIV(REAL_SUB(tr1,%s), %s);   /* DISPLAY */\n", F(ao_display), F(ao_k_offset), F(ao_k_slope));
-    emit(f, "   %s = (int)REAL_MUL(tr1, %s);\n", F(ao_raw), c(rc(1024.0)));
+    emit(f, "      %s = REAL_DIV(REAL_SUB(tr1,%s), %s);   /* DISPLAY */\n", F(fx_ao::DISPLAY), F(fx_ao::K_OFFSET),
+         F(fx_ao::K_SLOPE));
+    emit(f, "   %s = (int)REAL_MUL(tr1, %s);\n", F(fx_ao::RAW), c(rc(1024.0)));
     if (simulate_mode)
-        emit(f, "     QXIO_vmeWrUint16(0x%8lX,%s);\n", take_sim_register(p) + k_sim_reg_write_side, F(ao_raw));
+        emit(f, "     QXIO_vmeWrUint16(0x%8lX,%s);\n", take_sim_register(p) + k_sim_reg_write_side, F(fx_ao::RAW));
 
     block_rec& node = owning_node(p);
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
 
     if (simulate_mode) {
         emit(f, "   // FX_AO\n");
-        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ao_raw_rb), take_sim_register(p));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(fx_ao::RAW_RB), take_sim_register(p));
     }
     // The read-back current.
-    emit(f, "   tus1 = %s;\n", F(ao_raw_rb));
+    emit(f, "   tus1 = %s;\n", F(fx_ao::RAW_RB));
     emit(f, "   tr2 = (REAL)tus1;\n");
     emit(f, "   tr3 = REAL_DIV(tr2, %s);\n", c(rc(1024.0)));
     emit(f, "   if (REAL_LEQ(tr3, %s))\n", Z);
-    emit(f, "      %s = %s;\n", F(ao_rdbk_ma), Z);
+    emit(f, "      %s = %s;\n", F(fx_ao::RDBK_MA), Z);
     emit(f, "   else\n");
-    emit(f, "      %s = tr3;\n", F(ao_rdbk_ma));
+    emit(f, "      %s = tr3;\n", F(fx_ao::RDBK_MA));
 
     if (readback_on(node)) {
         // In percent of 25 mA: six passes out of tolerance set a fault.
         const std::string RC5 = rc(5.0), RC20 = rc(20.0), RC25p = rc(0.25), RC2_5 = rc(2.5);
-        const char *dem = F(ao_demand), *lst = F(ao_lst_demand), *alw = F(ao_rb_err_alw), *lo = F(ao_rdbk_locnt),
-                   *hi = F(ao_rdbk_hicnt);
-        emit(f, "   tr2 = REAL_MUL(%s, %s);   /* read back in percent */\n", F(ao_rdbk_ma), c(rc(4.0)));
+        const char *dem = F(fx_ao::DEMAND), *lst = F(fx_ao::LST_DEMAND), *alw = F(fx_ao::RB_ERR_ALW),
+                   *lo = F(fx_ao::RDBK_LOCNT), *hi = F(fx_ao::RDBK_HICNT);
+        emit(f, "   tr2 = REAL_MUL(%s, %s);   /* read back in percent */\n", F(fx_ao::RDBK_MA), c(rc(4.0)));
         emit(f, "   tr1 = REAL_MUL(tr1, %s);       /* demand in percent */\n", c(rc(4.0)));
         emit(ini, "   %s = %s;\n", alw, c(RC5));
         emit(ini, "   %s = 0;\n", lo);
@@ -447,56 +448,58 @@ void gen_fx_ao_420(block_rec& p) {
         emit(f, "      %s += 1;        /* inc too low count */\n", lo);
         emit(f, "      if (%s > 5)     /* 5 forgives */\n", lo);
         emit(f, "      {\n");
-        emit(f, "         %s = TRUE;   /* readback too low */\n", F(ao_rdbk_loflt));
+        emit(f, "         %s = TRUE;   /* readback too low */\n", F(fx_ao::RDBK_LOFLT));
         emit(f, "         %s = 2;      /* set low count */\n", lo);
-        emit(f, "         %s = TRUE;   /* low current */\n", F(ao_lo_current));
+        emit(f, "         %s = TRUE;   /* low current */\n", F(fx_ao::LO_CURRENT));
         emit(f, "      }\n");
         emit(f, "   }\n");
         emit(f, "   else if ((%s > 0) || REAL_GTR(tr2, %s))\n", lo, c(RC2_5));
         emit(f, "   {\n");
-        emit(f, "      %s = FALSE;\n", F(ao_rdbk_loflt));
+        emit(f, "      %s = FALSE;\n", F(fx_ao::RDBK_LOFLT));
         emit(f, "      %s = 0;\n", lo);
-        emit(f, "      %s = FALSE;\n", F(ao_lo_current));
+        emit(f, "      %s = FALSE;\n", F(fx_ao::LO_CURRENT));
         emit(f, "   }\n");
         emit(f, "   if (REAL_GTR(tr2, REAL_ADD(%s, %s)))\n", dem, alw);
         emit(f, "   {\n");
         emit(f, "      %s += 1;        /* inc too high count */\n", hi);
         emit(f, "      if (%s > 5)     /* 5 forgives */\n", hi);
         emit(f, "      {\n");
-        emit(f, "         %s = TRUE;   /* readback too high */\n", F(ao_rdbk_hiflt));
+        emit(f, "         %s = TRUE;   /* readback too high */\n", F(fx_ao::RDBK_HIFLT));
         emit(f, "         %s = 2;      /* set high count */\n", hi);
         emit(f, "      }\n");
         emit(f, "   }\n");
         emit(f, "   else if ((%s > 0) || REAL_GTR(tr2, %s))\n", hi, c(RC2_5));
         emit(f, "   {\n");
-        emit(f, "      if (%s == TRUE)   /* low current */\n", F(ao_lo_current));
+        emit(f, "      if (%s == TRUE)   /* low current */\n", F(fx_ao::LO_CURRENT));
         emit(f, "         %s = -2;       /* high count */\n", hi);
         emit(f, "      else\n");
         emit(f, "         %s = 0 ;       /* high count */\n", hi);
-        emit(f, "      %s = FALSE;\n", F(ao_rdbk_hiflt));
+        emit(f, "      %s = FALSE;\n", F(fx_ao::RDBK_HIFLT));
         emit(f, "   }\n");
         emit(f, "   %s = %s;    /* Save the old demand value */\n", lst, dem);
         emit(f, "   %s = tr1;   /* Demand is used the next time this block runs */\n", dem);
     }
 
     if (node.work[fx_work::node_ntw_count] == 2)
-        emit(f, "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE) || (%s == TRUE) || (%s == TRUE) || (%s == TRUE))\n",
-             N(comm_alm_1), N(comm_alm_2), N(active), N(node_flt), F(ao_rdbk_loflt), F(ao_rdbk_hiflt));
+        emit(f,
+             "if (((%s == TRUE) && (%s == TRUE)) || (%s == FALSE) || (%s == TRUE) || (%s == TRUE) || (%s == TRUE))\n",
+             N(aio10::COMM_ALM_1), N(aio10::COMM_ALM_2), N(aio10::ACTIVE), N(aio10::NODE_FLT), F(fx_ao::RDBK_LOFLT),
+             F(fx_ao::RDBK_HIFLT));
     else
-        emit(f, "if ((%s == TRUE) || (%s == FALSE) || (%s == TRUE) || (%s == TRUE) || (%s == TRUE))\n", N(comm_alm_1),
-             N(active), N(node_flt), F(ao_rdbk_loflt), F(ao_rdbk_hiflt));
+        emit(f, "if ((%s == TRUE) || (%s == FALSE) || (%s == TRUE) || (%s == TRUE) || (%s == TRUE))\n",
+             N(aio10::COMM_ALM_1), N(aio10::ACTIVE), N(aio10::NODE_FLT), F(fx_ao::RDBK_LOFLT), F(fx_ao::RDBK_HIFLT));
     emit(f, "{\n");
-    emit(f, "   %s = TRUE;\n", F(ao_fault));
+    emit(f, "   %s = TRUE;\n", F(fx_ao::FAULT));
     emit(f, "}\n");
     emit(f, "else\n");
     emit(f, "{\n");
-    emit(f, "   %s = FALSE;\n", F(ao_fault));
+    emit(f, "   %s = FALSE;\n", F(fx_ao::FAULT));
     emit(f, "}\n");
     comm_loss_test(f, node);
     emit(f, "{\n");
-    emit(f, "   %s = %s;   //fail to value\n", F(ao_rdbk_ma), Z);
+    emit(f, "   %s = %s;   //fail to value\n", F(fx_ao::RDBK_MA), Z);
     emit(f, "}\n");
-    if (simulate_mode) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(ao_fault), take_sim_register(p));
+    if (simulate_mode) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(fx_ao::FAULT), take_sim_register(p));
 }
 
 // ---- Pieces of a real-time CAN network ----------------------------------------------------
@@ -506,13 +509,13 @@ void gen_fx_ao_420(block_rec& p) {
 
 namespace {
 
-constexpr int rtn_sdo_avail = 39;
-
 bool names_node(block_rec& ntw, const block_rec& node) {
     const char* t = ntw.tmpl != nullptr ? ntw.tmpl->name : "";
     int pos = -1;
-    if (std::strcmp(t, "COPEN_NTW") == 0) pos = copen_ntw::rpt_pdo;
-    else if (std::strcmp(t, "RT_CAN_NTW") == 0) pos = rt_ntw::rt_dev;
+    if (std::strcmp(t, "COPEN_NTW") == 0)
+        pos = copen_ntw::RPTpdo;
+    else if (std::strcmp(t, "RT_CAN_NTW") == 0)
+        pos = rt_ntw::RPT_RT_DEV;
     if (pos < 0 || pos >= ntw.field_count()) return false;
     for (const field_rec& f : ntw.fields[pos].instances)
         if (block_named_by(f) == &node) return true;
@@ -574,13 +577,13 @@ rtn_call find_call(block_rec& node, char L) {
 void port_condition(FILE* f, block_rec& node, int port, const char* ind) {
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     if (port == 2)
-        emit(f, "%sif ((%s == FALSE) && (%s == TRUE))//comm alm 2 false, comm alm 1 true\n", ind, N(aio10::comm_alm_2),
-             N(aio10::comm_alm_1));
+        emit(f, "%sif ((%s == FALSE) && (%s == TRUE))//comm alm 2 false, comm alm 1 true\n", ind, N(aio10::COMM_ALM_2),
+             N(aio10::COMM_ALM_1));
     else
         emit(f,
              "%sif ((%s == FALSE) || (((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Redun_Port == 0)) //comm alm 1 "
              "false\n",
-             ind, N(aio10::comm_alm_1), block_cname(node).c_str());
+             ind, N(aio10::COMM_ALM_1), block_cname(node).c_str());
 }
 
 }  // namespace
@@ -592,11 +595,11 @@ void gen_fx_aio_10c_rtn_port_select(block_rec& node, FILE* f, char L) {
     const std::string st = "((CO_FX_PLUS_Status*)CO_FX_PLUS_" + id + ".Status_)->";
     const char* S_ = st.c_str();
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
-    const int alm = call.port == 2 ? aio10::comm_alm_2 : aio10::comm_alm_1;
-    const int other = call.port == 2 ? aio10::comm_alm_1 : aio10::comm_alm_2;
+    const int alm = call.port == 2 ? aio10::COMM_ALM_2 : aio10::COMM_ALM_1;
+    const int other = call.port == 2 ? aio10::COMM_ALM_1 : aio10::COMM_ALM_2;
     if (is_rt(*call.ntw)) {
         block_rec& ntw = *call.ntw;
-        const std::string& in_use = gen_text(ntw, rt_ntw::sdo_in_use);
+        const std::string& in_use = gen_text(ntw, rt_ntw::SDO_IN_USE);
         emit(f, "      if ((%sSdo_Config_Complete == FALSE) ||\n", S_);
         for (const char* s : {"CO_FX_PLUS_NODE_DIAG", "CO_FX_PLUS_NODE_TEMP", "CO_FX_PLUS_RESET_ALM"})
             emit(f, "          (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == %s) ||\n", I, s);
@@ -607,10 +610,10 @@ void gen_fx_aio_10c_rtn_port_select(block_rec& node, FILE* f, char L) {
         emit(f, "            %sCanPort = CANPORT_%c;\n", S_, L);
         emit(f, "            (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, call.sdo, L);
         emit(f, "            (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, call.sdo, L);
-        emit(f, "            if (%s == TRUE)\n", c(gen_text(ntw, rt_ntw::init_done)));
+        emit(f, "            if (%s == TRUE)\n", c(gen_text(ntw, rt_ntw::INIT_DONE)));
         emit(f, "            {\n");
         emit(f, "               if ((%s < %s) || (%sSdo_In_Process == TRUE))\n", c(in_use),
-             c(gen_text(ntw, rtn_sdo_avail)), S_);
+             c(gen_text(ntw, rt_ntw::SDO_AVAIL)), S_);
         emit(f, "               {\n");
         emit(f, "                  Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, &%s);\n", I, c(in_use));
         emit(f, "                  if (%sSdo_Config_Complete == FALSE)\n", S_);
@@ -657,15 +660,15 @@ void gen_fx_aio_10c_rtn_comm_reset(block_rec& node, FILE* f, char L) {
     const char* S_ = st.c_str();
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     const int p = call.port;
-    const int op_tmp = p == 2 ? aio10::op_tmp_2 : aio10::op_tmp_1;
-    const int pre_tmp = p == 2 ? aio10::pre_tmp_2 : aio10::pre_tmp_1;
+    const int op_tmp = p == 2 ? aio10::OP_TMP_2 : aio10::OP_TMP_1;
+    const int pre_tmp = p == 2 ? aio10::PRE_TMP_2 : aio10::PRE_TMP_1;
     const bool two = call.l2 != 127;
     // A node of the slowest group may start a transfer whatever the network's budget.
     const bool budget = node.rategroup != slowest_active_rg;
-    const std::string& in_use = gen_text(ntw, rt_ntw::sdo_in_use);
-    const std::string& avail = gen_text(ntw, rtn_sdo_avail);
+    const std::string& in_use = gen_text(ntw, rt_ntw::SDO_IN_USE);
+    const std::string& avail = gen_text(ntw, rt_ntw::SDO_AVAIL);
 
-    emit(f, "   if ((%s == TRUE) && ", N(aio10::comm_rst));
+    emit(f, "   if ((%s == TRUE) && ", N(aio10::COMM_RST));
     emit(f, "(%s_Comm_Rst_%d == FALSE))\n", I, p);
     emit(f, "   {\n");
     if (budget) emit(f, "      if (%s < %s) //sdo available\n", c(in_use), c(avail));
@@ -680,7 +683,7 @@ void gen_fx_aio_10c_rtn_comm_reset(block_rec& node, FILE* f, char L) {
     emit(f, "      }\n");
     emit(f, "   }\n");
 
-    emit(f, "   if ((%s == TRUE) && ", N(aio10::enable));
+    emit(f, "   if ((%s == TRUE) && ", N(aio10::ENABLE));
     emit(f, "(%s == FALSE))\n", N(op_tmp));
     emit(f, "   {\n");
     emit(f, "      %s = TRUE;\n", N(pre_tmp));
@@ -688,38 +691,38 @@ void gen_fx_aio_10c_rtn_comm_reset(block_rec& node, FILE* f, char L) {
     emit(f, "      {\n");
     emit(f, "         if (%sSdo_Config_Complete == TRUE)\n", S_);
     emit(f, "         {\n");
-    emit(f, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", N(aio10::cfg_fault),
-         N(aio10::id_fault));
+    emit(f, "            if ((%s == FALSE) && (%s == FALSE)) //cfg fault id fault\n", N(aio10::CFG_FAULT),
+         N(aio10::ID_FAULT));
     emit(f, "            {\n");
     if (two)
-        emit(f, "               if ((%s == FALSE) || (%s == FALSE)) //comm flt\n", N(aio10::comm_flt_1),
-             N(aio10::comm_flt_2));
+        emit(f, "               if ((%s == FALSE) || (%s == FALSE)) //comm flt\n", N(aio10::COMM_FLT_1),
+             N(aio10::COMM_FLT_2));
     else
-        emit(f, "               if (%s == FALSE) //comm flt \n", N(aio10::comm_flt_1));
+        emit(f, "               if (%s == FALSE) //comm flt \n", N(aio10::COMM_FLT_1));
     emit(f, "               {\n");
     emit(f, "                  CanOpenNodeGoOperational(CANPORT_%c, (uint8)%s_NODE_ID);//AIO\n", L, I);
-    emit(f, "                  %s = TRUE;\n", N(aio10::enabled_ok));
+    emit(f, "                  %s = TRUE;\n", N(aio10::ENABLED_OK));
     emit(f, "               }\n");
     emit(f, "            }\n");
     emit(f, "            %s = TRUE;\n", N(op_tmp));
     emit(f, "         }\n");
     emit(f, "      }\n");
     emit(f, "   }\n");
-    emit(f, "   if (%s == FALSE)\n", N(aio10::enable));
+    emit(f, "   if (%s == FALSE)\n", N(aio10::ENABLE));
     emit(f, "      %s = FALSE;\n", N(op_tmp));
 
-    emit(f, "   if ((%s == FALSE) || ", N(aio10::enable));
+    emit(f, "   if ((%s == FALSE) || ", N(aio10::ENABLE));
     if (two)
-        emit(f, "((%s == TRUE) && (%s == TRUE)))\n", N(aio10::comm_flt_1), N(aio10::comm_flt_2));
+        emit(f, "((%s == TRUE) && (%s == TRUE)))\n", N(aio10::COMM_FLT_1), N(aio10::COMM_FLT_2));
     else
-        emit(f, "(%s == TRUE))\n", N(aio10::comm_flt_1));
+        emit(f, "(%s == TRUE))\n", N(aio10::COMM_FLT_1));
     emit(f, "   {\n");
     if (budget) emit(f, "      if (%s < %s)  //sdo avail\n", c(in_use), c(avail));
     emit(f, "      {\n");
     emit(f, "         if (%s == TRUE)\n", N(pre_tmp));
     emit(f, "         {\n");
     emit(f, "            CanOpenNodeGoPreOperational(CANPORT_%c, (uint8)%s_NODE_ID);//AIO\n", L, I);
-    emit(f, "            %s = FALSE;\n", N(aio10::enabled_ok));
+    emit(f, "            %s = FALSE;\n", N(aio10::ENABLED_OK));
     emit(f, "            %s = FALSE;\n", N(pre_tmp));
     emit(f, "         }\n");
     emit(f, "      }\n");
@@ -733,18 +736,19 @@ void gen_fx_aio_10c_rtn_watchdog(block_rec& node, FILE* f, char L) {
     int g = -1;
     for (int k = 9; k <= 10; ++k)
         if (block_rec* p = aio_channel(node, k)) {
-            const int pg = rategrp_index(gen_field(*p, 0).value);
+            const int pg = rategrp_index(gen_field(*p, fx_ao::RATEGRP).value);
             if (pg > g) g = pg;
         }
     const char* group = g >= 0 && g < k_rategroup_rows ? rategroup_table[g].name : "_R160";
     if (call.port == 2)
-        emit(f, "            if (%s == FALSE) //comm alm 2\n", N(aio10::comm_alm_2));
+        emit(f, "            if (%s == FALSE) //comm alm 2\n", N(aio10::COMM_ALM_2));
     else
-        emit(f, "            if (%s == FALSE) //comm alm 1\n", N(aio10::comm_alm_1));
+        emit(f, "            if (%s == FALSE) //comm alm 1\n", N(aio10::COMM_ALM_1));
     emit(f, "            {\n");
-    emit(f, "               if((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s == TRUE)) //port active, enable, "
-            "cfg_fault\n",
-         c(gen_text(*call.ntw, rt_ntw::active)), N(aio10::enable), N(aio10::cfg_fault), N(aio10::enabled_ok));
+    emit(f,
+         "               if((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s == TRUE)) //port active, enable, "
+         "cfg_fault\n",
+         c(gen_text(*call.ntw, rt_ntw::ACTIVE)), N(aio10::ENABLE), N(aio10::CFG_FAULT), N(aio10::ENABLED_OK));
     emit(f, "               {\n");
     emit(f, "                  CO%cFifoTx[%d][4] =  fx%s_watchdog;\n", L, call.tx, group);
     emit(f, "                  CanOpenSendPdoNow(CANPORT_%c,%d,0x5);//AIO %s\n", L, call.tx + 1, node.name.c_str());

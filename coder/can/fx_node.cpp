@@ -28,7 +28,7 @@ namespace {
 const char* c(const std::string& s) { return s.c_str(); }
 // A network's enable as the generated code tests it.
 std::string network_enable_text(block_rec& ntw) {
-    const std::string& v = gen_field(ntw, copen_ntw::enable).value;
+    const std::string& v = gen_field(ntw, copen_ntw::CAN_NTW_EN).value;
     return v.empty() ? std::string("TRUE") : v;
 }
 const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
@@ -44,14 +44,45 @@ void framed(const char* frame, std::initializer_list<std::string> lines) {
 
 // ---- The family's layouts -------------------------------------------------------------
 
-// Positions of the fields every node type has; the types with a parameter at 14
-// (fail mode, read-back enable) have the fields after it one further on.
+// The fields every node type has, at places that differ between the types (a fail
+// mode or read-back enable after SCAN_TMP moves the fields after it one further on).
 struct fx_positions {
-    int enable = 0, op_tmp_1 = 1, op_tmp_2 = 2, pre_tmp_1 = 3, enabled_ok = 5, node_id = 6, init_perm = 7, node_init = 8,
-        init_tmp = 9, comm_rst = 10, comm_rst_t = 11, ht_scan_rt = 12, scan_tmp = 13, active = 14, comm_alm_1 = 15,
-        comm_flt_1 = 16, comm_alm_2 = 17, comm_flt_2 = 18, this_port = 20, node_flt = 21, node_t_alm = 22,
-        diag_timer = 23, node_temp = 24, node_t_en = 25, n_t_timer = 26;
+    int enable, op_tmp_1, op_tmp_2, pre_tmp_1, pre_tmp_2, enabled_ok, node_id, init_perm, node_init, init_tmp,
+        comm_rst, comm_rst_t, ht_scan_rt, scan_tmp, active, comm_alm_1, comm_flt_1, comm_alm_2,
+        comm_flt_2, this_port, node_flt, node_t_alm, diag_timer, node_temp, node_t_en, n_t_timer;
 };
+// The node types' names, and the shared fields of a type taken from them.
+namespace rtd8 = fld::FX_RTD_8C;
+namespace bi16 = fld::FX_BI_16C;
+namespace tc8 = fld::FX_TC_8C;
+namespace bo16 = fld::FX_BO_16C;
+namespace bout = fld::FX_BOUT;  // the binary-output node's point
+// The other point types.
+namespace rtd = fld::FX_RTD;
+namespace tc = fld::FX_TC;
+namespace bin = fld::FX_BIN;
+
+constexpr fx_positions rtd_positions() {
+    return {rtd8::ENABLE, rtd8::OP_TMP_1, rtd8::OP_TMP_2, rtd8::PRE_TMP_1, rtd8::PRE_TMP_2, rtd8::ENABLED_OK, rtd8::NODE_ID,
+            rtd8::INIT_PERM, rtd8::NODE_INIT, rtd8::INIT_TMP, rtd8::COMM_RST, rtd8::COMM_RST_T, rtd8::HT_SCAN_RT,
+            rtd8::SCAN_TMP, rtd8::ACTIVE, rtd8::COMM_ALM_1, rtd8::COMM_FLT_1, rtd8::COMM_ALM_2, rtd8::COMM_FLT_2,
+            rtd8::THIS_PORT, rtd8::NODE_FLT, rtd8::NODE_T_ALM, rtd8::DIAG_TIMER, rtd8::NODE_TEMP, rtd8::NODE_T_EN,
+            rtd8::N_T_TIMER};
+}
+constexpr fx_positions bi_positions() {
+    return {bi16::ENABLE, bi16::OP_TMP_1, bi16::OP_TMP_2, bi16::PRE_TMP_1, bi16::PRE_TMP_2, bi16::ENABLED_OK, bi16::NODE_ID,
+            bi16::INIT_PERM, bi16::NODE_INIT, bi16::INIT_TMP, bi16::COMM_RST, bi16::COMM_RST_T, bi16::HT_SCAN_RT,
+            bi16::SCAN_TMP, bi16::ACTIVE, bi16::COMM_ALM_1, bi16::COMM_FLT_1, bi16::COMM_ALM_2, bi16::COMM_FLT_2,
+            bi16::THIS_PORT, bi16::NODE_FLT, bi16::NODE_T_ALM, bi16::DIAG_TIMER, bi16::NODE_TEMP, bi16::NODE_T_EN,
+            bi16::N_T_TIMER};
+}
+constexpr fx_positions aio_positions() {
+    return {aio10::ENABLE, aio10::OP_TMP_1, aio10::OP_TMP_2, aio10::PRE_TMP_1, aio10::PRE_TMP_2, aio10::ENABLED_OK, aio10::NODE_ID,
+            aio10::INIT_PERM, aio10::NODE_INIT, aio10::INIT_TMP, aio10::COMM_RST, aio10::COMM_RST_T,
+            aio10::HT_SCAN_RT, aio10::SCAN_TMP, aio10::ACTIVE, aio10::COMM_ALM_1, aio10::COMM_FLT_1,
+            aio10::COMM_ALM_2, aio10::COMM_FLT_2, aio10::THIS_PORT, aio10::NODE_FLT, aio10::NODE_T_ALM,
+            aio10::DIAG_TIMER, aio10::NODE_TEMP, aio10::NODE_T_EN, aio10::N_T_TIMER};
+}
 
 // One data message the node sends to the controller.
 struct fx_message {
@@ -87,32 +118,44 @@ struct fx_layout {
 };
 
 const fx_layout k_rtd_8c = {
-    "FX_RTD_8C", "FX_RTD", 1, "FX_RTD_8C_NUM_CHAN", "CO_FX_RTD_CHAN_CONFIG_NUM_SDO", 8, 73, 3,
-    {{2, 1, 1, 4, 27, 28, 29, 30, 31, 32, 33, 34, 43, 44, 45, 60, 61, "   //NEW_MSG21"},
-     {3, 2, 5, 8, 35, 36, 37, 38, 39, 40, 41, 42, 46, 47, 48, 62, 63, ""}},
-    49, 50, 51, 52, 53, 54, 55, 56, 57, 64, 65, 66, 67, 68,
-    {58, 59, 60, 61, 62, 63},
-    {{69, "2_1"}, {70, "3_1"}},
-    "FX_RTD_8C"};
+    "FX_RTD_8C", "FX_RTD", 1, "FX_RTD_8C_NUM_CHAN", "CO_FX_RTD_CHAN_CONFIG_NUM_SDO", 8, rtd8::CH_1, 3,
+    {{2, 1, 1, 4, rtd8::NEW_MSG21, rtd8::MSG2DRATE1, rtd8::MSG2ODATA1, rtd8::MSG2_O_1_T,
+      rtd8::NEW_MSG22, rtd8::MSG2DRATE2, rtd8::MSG2ODATA2, rtd8::MSG2_O_2_T,
+      rtd8::NEW_MSG_1, rtd8::MSG_1_RATE, rtd8::LAST_MSG_1, rtd8::T_DATA_3,
+      rtd8::T_DATA_4, "   //NEW_MSG21"},
+     {3, 2, 5, 8, rtd8::NEW_MSG31, rtd8::MSG3DRATE1, rtd8::MSG3ODATA1, rtd8::MSG3_O_1_T,
+      rtd8::NEW_MSG32, rtd8::MSG3DRATE2, rtd8::MSG3ODATA2, rtd8::MSG3_O_2_T,
+      rtd8::NEW_MSG_2, rtd8::MSG_2_RATE, rtd8::LAST_MSG_2, rtd8::T_DATA_5,
+      rtd8::T_DATA_6, ""}},
+    rtd8::CFG_FAULT, rtd8::ID_FAULT, rtd8::VENDOR_ID, rtd8::PART_NUM, rtd8::REV_NUM,
+    rtd8::SERIAL_NUM, rtd8::DEVICE_NM, rtd8::SW_VER, rtd8::NODE_FUNC, rtd8::RD_ID_STAT,
+    rtd8::SDO_STAT, rtd8::TIMER_T, rtd8::STATUS, rtd8::INIT_FLAG,
+    {rtd8::T_DATA_1, rtd8::T_DATA_2, rtd8::T_DATA_3, rtd8::T_DATA_4, rtd8::T_DATA_5, rtd8::T_DATA_6},
+    {{rtd8::DBS_M1_P1, "2_1"}, {rtd8::DBS_M2_P1, "3_1"}},
+    "FX_RTD_8C",
+    rtd_positions()};
 
 const fx_layout k_bi_16c = {
-    "FX_BI_16C", "FX_BIN", 5, "FX_BI_16C_NUM_CHAN", "CO_FX_BI_CHAN_CONFIG_NUM_SDO", 16, 56, 1,
-    {{1, 0, 1, 16, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 47, -1, " //new message"}},
-    38, 39, 40, 41, 42, 43, 44, 45, 46, 49, 50, 51, 52, 53,
-    {47},
-    {{54, "1_1"}},
-    "FX_BI_16C"};
+    "FX_BI_16C", "FX_BIN", 5, "FX_BI_16C_NUM_CHAN", "CO_FX_BI_CHAN_CONFIG_NUM_SDO", 16, bi16::CH_1, 1,
+    {{1, 0, 1, 16, bi16::NEW_MSG11, bi16::MSG1DRATE1, bi16::MSG1ODATA1, bi16::MSG1_O_1_T,
+      bi16::NEW_MSG12, bi16::MSG1DRATE2, bi16::MSG1ODATA2, bi16::MSG1_O_2_T,
+      bi16::NEW_MSG_1, bi16::MSG_1_RATE, bi16::LAST_MSG_1, bi16::T_DATA_1,
+      -1, " //new message"}},
+    bi16::CFG_FAULT, bi16::ID_FAULT, bi16::VENDOR_ID, bi16::PART_NUM, bi16::REV_NUM,
+    bi16::SERIAL_NUM, bi16::DEVICE_NM, bi16::SW_VER, bi16::NODE_FUNC, bi16::RD_ID_STAT,
+    bi16::SDO_STAT, bi16::TIMER_T, bi16::STATUS, bi16::INIT_FLAG,
+    {bi16::T_DATA_1},
+    {{bi16::DBS_M1_P1, "1_1"}},
+    "FX_BI_16C",
+    bi_positions()};
 
-// The thermocouple node: a fail-mode parameter at 14 and a cold-junction timer at 25
+// The thermocouple node: FAIL_MODE after SCAN_TMP and CJ_TIMER after DIAG_TIMER
 // move the shared fields after them.
-fx_positions tc_positions() {
-    fx_positions p;
-    p.active = 15, p.comm_alm_1 = 16, p.comm_flt_1 = 17, p.comm_alm_2 = 18, p.comm_flt_2 = 19, p.this_port = 21;
-    p.node_flt = 22, p.node_t_alm = 23, p.diag_timer = 24, p.node_temp = 26, p.node_t_en = 27, p.n_t_timer = 28;
-    return p;
-}
-namespace tc8 {
-constexpr int fail_mode = 14, cj_timer = 25;
+constexpr fx_positions tc_positions() {
+    return {tc8::ENABLE, tc8::OP_TMP_1, tc8::OP_TMP_2, tc8::PRE_TMP_1, tc8::PRE_TMP_2, tc8::ENABLED_OK, tc8::NODE_ID, tc8::INIT_PERM,
+            tc8::NODE_INIT, tc8::INIT_TMP, tc8::COMM_RST, tc8::COMM_RST_T, tc8::HT_SCAN_RT, tc8::SCAN_TMP,
+            tc8::ACTIVE, tc8::COMM_ALM_1, tc8::COMM_FLT_1, tc8::COMM_ALM_2, tc8::COMM_FLT_2, tc8::THIS_PORT,
+            tc8::NODE_FLT, tc8::NODE_T_ALM, tc8::DIAG_TIMER, tc8::NODE_TEMP, tc8::NODE_T_EN, tc8::N_T_TIMER};
 }
 // The row of a thermocouple type (either case) in the node's type numbers and the
 // fail-to table; anything else is type K.
@@ -125,36 +168,47 @@ int tc_row(const std::string& type) {
 }
 
 const fx_layout k_tc_8c = {
-    "FX_TC_8C", "FX_TC", 2, "FX_TC_8C_NUM_CHAN", "CO_FX_TC_CHAN_CONFIG_NUM_SDO", 8, 83, 3,
-    {{2, 1, 1, 4, 37, 38, 39, 40, 41, 42, 43, 44, 53, 54, 55, 70, 71, "   //NEW_MSG21"},
-     {3, 2, 5, 8, 45, 46, 47, 48, 49, 50, 51, 52, 56, 57, 58, 72, 73, ""}},
-    59, 60, 61, 62, 63, 64, 65, 66, 67, 74, 75, 76, 77, 78,
-    {68, 69, 70, 71, 72, 73},
-    {{79, "2_1"}, {80, "3_1"}},
+    "FX_TC_8C", "FX_TC", 2, "FX_TC_8C_NUM_CHAN", "CO_FX_TC_CHAN_CONFIG_NUM_SDO", 8, tc8::CH_1, 3,
+    {{2, 1, 1, 4, tc8::NEW_MSG21, tc8::MSG2DRATE1, tc8::MSG2ODATA1, tc8::MSG2_O_1_T,
+      tc8::NEW_MSG22, tc8::MSG2DRATE2, tc8::MSG2ODATA2, tc8::MSG2_O_2_T,
+      tc8::NEW_MSG_1, tc8::MSG_1_RATE, tc8::LAST_MSG_1, tc8::T_DATA_3,
+      tc8::T_DATA_4, "   //NEW_MSG21"},
+     {3, 2, 5, 8, tc8::NEW_MSG31, tc8::MSG3DRATE1, tc8::MSG3ODATA1, tc8::MSG3_O_1_T,
+      tc8::NEW_MSG32, tc8::MSG3DRATE2, tc8::MSG3ODATA2, tc8::MSG3_O_2_T,
+      tc8::NEW_MSG_2, tc8::MSG_2_RATE, tc8::LAST_MSG_2, tc8::T_DATA_5,
+      tc8::T_DATA_6, ""}},
+    tc8::CFG_FAULT, tc8::ID_FAULT, tc8::VENDOR_ID, tc8::PART_NUM, tc8::REV_NUM,
+    tc8::SERIAL_NUM, tc8::DEVICE_NM, tc8::SW_VER, tc8::NODE_FUNC, tc8::RD_ID_STAT,
+    tc8::SDO_STAT, tc8::TIMER_T, tc8::STATUS, tc8::INIT_FLAG,
+    {tc8::T_DATA_1, tc8::T_DATA_2, tc8::T_DATA_3, tc8::T_DATA_4, tc8::T_DATA_5, tc8::T_DATA_6},
+    {{tc8::DBS_M1_P1, "2_1"}, {tc8::DBS_M2_P1, "3_1"}},
     "FX_TC_8C",
     tc_positions(),
     true,
     "TC chan"};
 
-// The binary-output node: a read-back enable at 14 moves the shared fields after it,
+// The binary-output node: RDBK_EN after SCAN_TMP moves the shared fields after it,
 // as the thermocouple node's fail mode does; it has no cold-junction timer.
-fx_positions bo_positions() {
-    fx_positions p = tc_positions();
-    p.node_temp = 25, p.node_t_en = 26, p.n_t_timer = 27;
-    return p;
+constexpr fx_positions bo_positions() {
+    return {bo16::ENABLE, bo16::OP_TMP_1, bo16::OP_TMP_2, bo16::PRE_TMP_1, bo16::PRE_TMP_2, bo16::ENABLED_OK, bo16::NODE_ID,
+            bo16::INIT_PERM, bo16::NODE_INIT, bo16::INIT_TMP, bo16::COMM_RST, bo16::COMM_RST_T, bo16::HT_SCAN_RT,
+            bo16::SCAN_TMP, bo16::ACTIVE, bo16::COMM_ALM_1, bo16::COMM_FLT_1, bo16::COMM_ALM_2, bo16::COMM_FLT_2,
+            bo16::THIS_PORT, bo16::NODE_FLT, bo16::NODE_T_ALM, bo16::DIAG_TIMER, bo16::NODE_TEMP, bo16::NODE_T_EN,
+            bo16::N_T_TIMER};
 }
-namespace bo16 {
-constexpr int rdbk_en = 14, msg2d_dly = 36, t_data_1 = 49, t_data_2 = 50;
-constexpr int in = 1, display = 2, rdbk = 3, rdbk_raw = 4;  // point fields
-}  // namespace bo16
 
 // Its one receive message is the read-back of the outputs; T_DATA_2 holds the outputs.
 const fx_layout k_bo_16c = {
-    "FX_BO_16C", "FX_BOUT", 4, "FX_BO_16C_NUM_CHAN", "CO_FX_BO_CHAN_CONFIG_NUM_SDO", 16, 58, 1,
-    {{1, 0, 1, 16, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 49, -1, ""}},
-    40, 41, 42, 43, 44, 45, 46, 47, 48, 51, 52, 53, 54, 55,
+    "FX_BO_16C", "FX_BOUT", 4, "FX_BO_16C_NUM_CHAN", "CO_FX_BO_CHAN_CONFIG_NUM_SDO", 16, bo16::CH_1, 1,
+    {{1, 0, 1, 16, bo16::NEW_MSG11, bo16::MSG1DRATE1, bo16::MSG1ODATA1, bo16::MSG1_O_1_T,
+      bo16::NEW_MSG12, bo16::MSG1DRATE2, bo16::MSG1ODATA2, bo16::MSG1_O_2_T,
+      bo16::NEW_MSG_1, bo16::MSG_1_RATE, bo16::LAST_MSG_1, bo16::T_DATA_1,
+      -1, ""}},
+    bo16::CFG_FAULT, bo16::ID_FAULT, bo16::VENDOR_ID, bo16::PART_NUM, bo16::REV_NUM,
+    bo16::SERIAL_NUM, bo16::DEVICE_NM, bo16::SW_VER, bo16::NODE_FUNC, bo16::RD_ID_STAT,
+    bo16::SDO_STAT, bo16::TIMER_T, bo16::STATUS, bo16::INIT_FLAG,
     {},
-    {{56, "1_1"}},
+    {{bo16::DBS_M1_P1, "1_1"}},
     "FX_BO_16C",
     bo_positions(),
     false,
@@ -163,7 +217,7 @@ const fx_layout k_bo_16c = {
 
 // The read-back enable of a binary-output node, in either case.
 bool readback_enabled(block_rec& node) {
-    std::string v = unquote(gen_field(node, bo16::rdbk_en).value);
+    std::string v = unquote(gen_field(node, bo16::RDBK_EN).value);
     for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return v == "TRUE";
 }
@@ -172,15 +226,26 @@ bool readback_enabled(block_rec& node) {
 // of the outputs (channels 9 and 10, its fourth receive PDO), messages 2 and 3 the
 // inputs of channels 1 to 4 and 5 to 8.
 const fx_layout k_aio_10c = {
-    "FX_AIO_10C", "FX_AI", 6, "FX_AIO_10C_NUM_CHAN", "CO_FX_AIO_CHAN_CONFIG_NUM_SDO", 10, 89, 4,
-    {{1, 3, 9, 10, 28, 29, 30, 31, 32, 33, 34, 35, 53, 54, 55, 71, -1, " //new message"},
-     {2, 1, 1, 4, 36, 37, 38, 39, 40, 41, 42, 43, 56, 57, 58, 73, 74, ""},
-     {3, 2, 5, 8, 44, 45, 46, 47, 48, 49, 50, 51, 59, 60, 61, 75, 76, ""}},
-    62, 63, 64, 65, 66, 67, 68, 69, 70, 78, 79, 86, 87, 88,
-    {71, 72, 73, 74, 75, 76},
-    {{80, "1_1"}, {81, "2_1"}, {82, "3_1"}},
+    "FX_AIO_10C", "FX_AI", 6, "FX_AIO_10C_NUM_CHAN", "CO_FX_AIO_CHAN_CONFIG_NUM_SDO", 10, aio10::AI_1, 4,
+    {{1, 3, 9, 10, aio10::NEW_MSG11, aio10::MSG1DRATE1, aio10::MSG1ODATA1, aio10::MSG1_O_1_T,
+      aio10::NEW_MSG12, aio10::MSG1DRATE2, aio10::MSG1ODATA2, aio10::MSG1_O_2_T,
+      aio10::NEW_MSG_1, aio10::MSG_1_RATE, aio10::LAST_MSG_1, aio10::T_DATA_1,
+      -1, " //new message"},
+     {2, 1, 1, 4, aio10::NEW_MSG21, aio10::MSG2DRATE1, aio10::MSG2ODATA1, aio10::MSG2_O_1_T,
+      aio10::NEW_MSG22, aio10::MSG2DRATE2, aio10::MSG2ODATA2, aio10::MSG2_O_2_T,
+      aio10::NEW_MSG_2, aio10::MSG_2_RATE, aio10::LAST_MSG_2, aio10::T_DATA_3,
+      aio10::T_DATA_4, ""},
+     {3, 2, 5, 8, aio10::NEW_MSG31, aio10::MSG3DRATE1, aio10::MSG3ODATA1, aio10::MSG3_O_1_T,
+      aio10::NEW_MSG32, aio10::MSG3DRATE2, aio10::MSG3ODATA2, aio10::MSG3_O_2_T,
+      aio10::NEW_MSG_3, aio10::MSG_3_RATE, aio10::LAST_MSG_3, aio10::T_DATA_5,
+      aio10::T_DATA_6, ""}},
+    aio10::CFG_FAULT, aio10::ID_FAULT, aio10::VENDOR_ID, aio10::PART_NUM, aio10::REV_NUM,
+    aio10::SERIAL_NUM, aio10::DEVICE_NM, aio10::SW_VER, aio10::NODE_FUNC, aio10::RD_ID_STAT,
+    aio10::SDO_STAT, aio10::TIMER_T, aio10::STATUS, aio10::INIT_FLAG,
+    {aio10::T_DATA_1, aio10::T_DATA_2, aio10::T_DATA_3, aio10::T_DATA_4, aio10::T_DATA_5, aio10::T_DATA_6},
+    {{aio10::DBS_M1_P1, "1_1"}, {aio10::DBS_M2_P1, "2_1"}, {aio10::DBS_M3_P1, "3_1"}},
     "FX_AIO_10C",
-    bo_positions(),
+    aio_positions(),
     false,
     "chan",
     false,
@@ -222,7 +287,11 @@ int group_period_ms(int g) {
     if (g < 0 || g >= k_rategroup_rows) return 0;
     return static_cast<int>(rategroup_table[g].frame_count * base_tick_ms);
 }
-int point_period_ms(block_rec& point) { return group_period_ms(rategrp_index(gen_field(point, 0).value)); }
+// RATEGRP, the first field of every point type.
+constexpr int k_point_rategrp = rtd::RATEGRP;
+static_assert(k_point_rategrp == tc::RATEGRP && k_point_rategrp == bin::RATEGRP && k_point_rategrp == bout::RATEGRP &&
+              k_point_rategrp == fx_ai::RATEGRP && k_point_rategrp == fx_ao::RATEGRP);
+int point_period_ms(block_rec& point) { return group_period_ms(rategrp_index(gen_field(point, k_point_rategrp).value)); }
 
 // ---- Point links -----------------------------------------------------------------------
 
@@ -265,8 +334,8 @@ block_rec* fx_node_channel_block(block_rec& node, int k) {
 
 void mark_node_on_copen_ntw_cb(const char*, block_rec* ntw, void* node_name) {
     const std::string& name = *static_cast<const std::string*>(node_name);
-    if (copen_ntw::rpt_pdo >= ntw->field_count()) return;
-    for (const field_rec& f : ntw->fields[copen_ntw::rpt_pdo].instances) {
+    if (copen_ntw::RPTpdo >= ntw->field_count()) return;
+    for (const field_rec& f : ntw->fields[copen_ntw::RPTpdo].instances) {
         block_rec* b = block_named_by(f);
         if (b != nullptr && b->name == name) {
             b->work[fx_work::node_on_copen_ntw] = 1;
@@ -289,7 +358,7 @@ void assign_node_rate_group(const fx_layout& lay, block_rec* node) {
     for (int k = 1; k <= lay.channels; ++k) {
         block_rec* p = channel_point(*node, lay, k);
         if (p == nullptr) continue;
-        const int pg = rategrp_index(gen_field(*p, 0).value);
+        const int pg = rategrp_index(gen_field(*p, k_point_rategrp).value);
         if (pg > g) g = pg;
     }
     node->rategroup = g;
@@ -409,7 +478,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
     if (is_connected(idf)) {
         block_rec* tune = find_tune_block(idf.refname);
         if (tune != nullptr) {
-            if (tune->field_count() > 1 && rc_number(tune->fields[1].value) > 127) {
+            if (tune->field_count() > k_tune_hi_lim && rc_number(tune->fields[k_tune_hi_lim].value) > 127) {
                 con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(node.name));
                 con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
                 coder_exit(2);
@@ -484,8 +553,8 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
                 if (pt == nullptr) continue;
                 const int pp = point_period_ms(*pt);
                 if (p == 0 || pp < p) p = pp;
-                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, 5).value) != "ohms") raw_units = false;
-                if (is(*pt, "FX_TC") && unquote(gen_field(*pt, 6).value) != "mV") raw_units = false;
+                if (is(*pt, "FX_RTD") && unquote(gen_field(*pt, rtd::UNITS).value) != "ohms") raw_units = false;
+                if (is(*pt, "FX_TC") && unquote(gen_field(*pt, tc::UNITS).value) != "mV") raw_units = false;
             }
             period[i] = p;
             int type = raw_units ? 3 : 2;
@@ -553,7 +622,7 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         const int gp = group_period_ms(j), frames = rategroup_table[j].frame_count;
         for (int k = 1; k <= lay.channels; ++k) {
             block_rec* pt = channel_point(node, lay, k);
-            if (pt == nullptr || rategrp_index(gen_field(*pt, 0).value) != j) continue;
+            if (pt == nullptr || rategrp_index(gen_field(*pt, k_point_rategrp).value) != j) continue;
             if (lay.analog && k > 8) continue;  // the outputs' read-back follows below
             if (!opened) {
                 emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))%s\n", gp, frames, gp,
@@ -563,16 +632,16 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
             }
             if (lay.outputs) {
                 // The read-back bit of each channel into its point.
-                const std::string& raw = gen_text(*pt, bo16::rdbk_raw);
+                const std::string& raw = gen_text(*pt, bout::RDBK_RAW);
                 emit(s.f, "      if (%s & 0x%X) %s = TRUE; else  %s = FALSE;  /* ch%d*/\n",
-                     c(gen_text(node, bo16::t_data_1)), 1u << (k - 1), c(raw), c(raw), k);
+                     c(gen_text(node, bo16::T_DATA_1)), 1u << (k - 1), c(raw), c(raw), k);
                 continue;
             }
             const std::string& raw = gen_text(*pt, lay.type_code == 5 || lay.analog ? 2 : 1);
             // The eight-channel nodes carry two channels in each data word.
             const bool two_per_word = lay.type_code == 1 || lay.thermocouple || lay.analog;
             int data = lay.msgs[0].data_lo;
-            if (two_per_word) data = (lay.analog ? aio10::t_data_3 : lay.msgs[0].data_lo) + (k - 1) / 2;
+            if (two_per_word) data = (lay.analog ? aio10::T_DATA_3 : lay.msgs[0].data_lo) + (k - 1) / 2;
             emit(s.f, "      %s = %s;  //%s %d\n", c(raw), c(gen_text(node, data)), lay.chan_comment, k);
             if (two_per_word) {
                 if (k % 2 == 1)
@@ -590,15 +659,15 @@ void fx_copen_channel(const fx_layout& lay, block_rec& node, int n, char L, int*
         const int gp = group_period_ms(j), frames = rategroup_table[j].frame_count;
         for (int k = 9; k <= 10; ++k) {
             block_rec* pt = channel_point(node, lay, k);
-            if (pt == nullptr || rategrp_index(gen_field(*pt, 0).value) != j) continue;
+            if (pt == nullptr || rategrp_index(gen_field(*pt, k_point_rategrp).value) != j) continue;
             if (!opened) {
                 emit(s.f, "   if ((_R%d_frame_count <= %d) && (_R%d_frame_count > %d))\n", gp, frames, gp,
                      frames - ntw_period_ms / 5);
                 emit(s.f, "   {\n");
                 opened = true;
             }
-            const std::string& raw = gen_text(*pt, aio10::ao_raw_rb);
-            emit(s.f, "      %s = %s;\n", c(raw), c(gen_text(node, aio10::t_data_1)));
+            const std::string& raw = gen_text(*pt, fx_ao::RAW_RB);
+            emit(s.f, "      %s = %s;\n", c(raw), c(gen_text(node, aio10::T_DATA_1)));
             if (k == 9)
                 emit(s.f, "   %s = (%s & 0xFFFF);\n", c(raw), c(raw));
             else
@@ -701,7 +770,7 @@ bool fx_node_rtn_fields(const block_rec& node, fx_rtn_fields& out) {
     const fx_layout* lay = layout_of(node);
     if (lay == nullptr) return false;
     const fx_positions& p = lay->nf;
-    out = {p.enable,     p.op_tmp_1,   p.op_tmp_2,   p.pre_tmp_1,     4,             p.enabled_ok, p.comm_rst,
+    out = {p.enable,     p.op_tmp_1,   p.op_tmp_2,   p.pre_tmp_1,     p.pre_tmp_2,   p.enabled_ok, p.comm_rst,
            p.comm_alm_1, p.comm_flt_1, p.comm_alm_2, p.comm_flt_2,    lay->cfg_fault, lay->id_fault, lay->thermocouple};
     return true;
 }
@@ -762,8 +831,8 @@ struct node_networks {
 
 int listing_count(block_rec& ntw, const block_rec& node) {
     int pos = -1;
-    if (is(ntw, "COPEN_NTW")) pos = copen_ntw::rpt_pdo;
-    else if (is(ntw, "RT_CAN_NTW")) pos = 24;
+    if (is(ntw, "COPEN_NTW")) pos = copen_ntw::RPTpdo;
+    else if (is(ntw, "RT_CAN_NTW")) pos = rt_ntw::RPT_RT_DEV;
     if (pos < 0 || pos >= ntw.field_count()) return 0;
     int n = 0;
     for (const field_rec& f : ntw.fields[pos].instances)
@@ -828,19 +897,19 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
     const char* I = id.c_str();
     emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_CJ_COMPLETE)\n", I);
     emit(s, "      {\n");
-    emit(s, "         %s = 0;\n", c(gen_text(node, tc8::cj_timer)));
+    emit(s, "         %s = 0;\n", c(gen_text(node, tc8::CJ_TIMER)));
     emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
     emit(s, "         switch(*CO_FX_PLUS_%s.Chan_Count_)\n", I);
     emit(s, "         {\n");
     for (int k = 1; k <= lay.channels; ++k) {
         emit(s, "         case %d:\n", k);
         if (block_rec* p = channel_point(node, lay, k)) {
-            const std::string& cj = gen_text(*p, 3);
-            if (unquote(gen_field(*p, 7).value) == "REMOTE")
-                emit(s, "            %s = %s;\n", c(cj), c(gen_text(*p, 8)));
+            const std::string& cj = gen_text(*p, tc::FX_CJ);
+            if (unquote(gen_field(*p, tc::CJ_SELECT).value) == "REMOTE")
+                emit(s, "            %s = %s;\n", c(cj), c(gen_text(*p, tc::REMOTE_CJ)));
             else
-                emit(s, "            %s = REAL_DIV(REAL_FLOAT(%s), %s);\n", c(cj), c(gen_text(*p, 4)), c(rc(128.0)));
-            const std::string units = unquote(gen_field(*p, 6).value);
+                emit(s, "            %s = REAL_DIV(REAL_FLOAT(%s), %s);\n", c(cj), c(gen_text(*p, tc::CJ_RAW)), c(rc(128.0)));
+            const std::string units = unquote(gen_field(*p, tc::UNITS).value);
             if (units == "F" || units == "f")
                 emit(s, "            %s = REAL_ADD(%s,REAL_MUL(%s,%s));\n", c(cj), c(rc(32.0)), c(cj), c(rc(1.8)));
         }
@@ -859,8 +928,8 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
             "(%s == FALSE))\n",
          I, I, I, I, c(gen_text(node, lay.cfg_fault)), c(gen_text(node, lay.id_fault)));
     emit(s, "         {\n");
-    emit(s, "            %s += %d;\n", c(gen_text(node, tc8::cj_timer)), P);
-    emit(s, "            if (%s >= %d)\n", c(gen_text(node, tc8::cj_timer)), 1000);
+    emit(s, "            %s += %d;\n", c(gen_text(node, tc8::CJ_TIMER)), P);
+    emit(s, "            if (%s >= %d)\n", c(gen_text(node, tc8::CJ_TIMER)), 1000);
     emit(s, "            {\n");
     emit(s, "               if (*CO_FX_PLUS_%s.Chan_Count_ > %d)\n", I, lay.channels);
     emit(s, "                  *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", I);
@@ -878,7 +947,7 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
     const std::string& id = block_cname(node);
-    const char* out = F(bo16::t_data_2);
+    const char* out = F(bo16::T_DATA_2);
     for (int k = 1; k <= lay.channels; ++k) {
         block_rec* p = channel_point(node, lay, k);
         if (p == nullptr || !is(*p, lay.point_type)) continue;
@@ -886,10 +955,10 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
         const int ch = p->work[can_port_channel];
         const int b = (ch >= 1 && ch <= lay.channels ? ch : k) - 1;
         emit(f, "      %s &= ~(1 << %d);  //chan %d\n", out, b, k);
-        emit(f, "      %s |= ((%s& 0x1) << %d);  //chan %d\n", out, c(gen_text(*p, bo16::display)), b, k);
+        emit(f, "      %s |= ((%s& 0x1) << %d);  //chan %d\n", out, c(gen_text(*p, bout::DISPLAY)), b, k);
     }
     if (!outputs_used) return;
-    const char* dly = F(bo16::msg2d_dly);
+    const char* dly = F(bo16::MSG2D_DLY);
     emit(f, "\n   // FX_BO_16C Process TX Messages\n");
     emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L, T1, out);
     emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L, T1, out);
@@ -1341,11 +1410,11 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                 emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
                 continue;
             }
-            for (int pos : {4, 21, 22}) require_storage(*p, pos);
+            for (int pos : {tc::CJ_RAW, tc::SDO_STAT, tc::FAULT}) require_storage(*p, pos);
             emit(ram, "   {");
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, 4)));
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, 21)));
-            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, 22)));
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, tc::CJ_RAW)));
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, tc::SDO_STAT)));
+            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, tc::FAULT)));
             emit(ram, "},\n");
         }
         emit(ram, "};\n");
@@ -1359,9 +1428,9 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                 emit(ram, "   {0,0,0},\n");
                 continue;
             }
-            emit(ram, "   {0x%X,0x%X,0x%X},\n", static_cast<unsigned>(tc_row(unquote(gen_field(*p, 5).value))),
-                 unquote(gen_field(*p, 6).value) == "mV" ? 0x260000u : 0x2D0000u,
-                 unquote(gen_field(*p, 7).value) == "ON_DEVICE" ? 1u : 0u);
+            emit(ram, "   {0x%X,0x%X,0x%X},\n", static_cast<unsigned>(tc_row(unquote(gen_field(*p, tc::TC_TYPE).value))),
+                 unquote(gen_field(*p, tc::UNITS).value) == "mV" ? 0x260000u : 0x2D0000u,
+                 unquote(gen_field(*p, tc::CJ_SELECT).value) == "ON_DEVICE" ? 1u : 0u);
         }
         emit(ram, "};\n");
     } else if (lay.type_code == 1) {
@@ -1375,8 +1444,8 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                 emit(ram, "   {0,0},\n");
                 continue;
             }
-            const std::string curve = unquote(gen_field(*p, 3).value), ohm = unquote(gen_field(*p, 4).value),
-                              units = unquote(gen_field(*p, 5).value);
+            const std::string curve = unquote(gen_field(*p, rtd::CURVE).value), ohm = unquote(gen_field(*p, rtd::OHM_VAL).value),
+                              units = unquote(gen_field(*p, rtd::UNITS).value);
             unsigned device = ohm == "100" ? 0u : 2u;
             if (curve != "A" && curve != "a") device += 1;
             emit(ram, "   {0x%X,0x%X},\n", device, units == "ohms" ? 0x280000u : 0x2D0000u);
@@ -1390,13 +1459,13 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
                 emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
                 continue;
             }
-            require_storage(*p, 2);
-            require_storage(*p, 22);
-            require_storage(*p, 23);
+            require_storage(*p, rtd::FX_RTD);
+            require_storage(*p, rtd::SDO_STAT);
+            require_storage(*p, rtd::FAULT);
             emit(ram, "   {");
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, 2)));
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, 22)));
-            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, 23)));
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, rtd::FX_RTD)));
+            emit(ram, "(int*)&%s, ", c(gen_text(*p, rtd::SDO_STAT)));
+            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, rtd::FAULT)));
             emit(ram, "},\n");
         }
         emit(ram, "};\n");
@@ -1465,7 +1534,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(ram, "   (QXBOOLEAN*)&%s,\n", F(lay.cfg_fault));
     emit(ram, "   (QXBOOLEAN*)&%s,\n", F(lay.id_fault));
     int type_code = lay.type_code;
-    if (lay.thermocouple && unquote(gen_field(node, tc8::fail_mode).value) == "HIGH") type_code = 3;
+    if (lay.thermocouple && unquote(gen_field(node, tc8::FAIL_MODE).value) == "HIGH") type_code = 3;
     emit(ram, "   (%s_REAL_TIME << 31) + (%d << 12) + 1, // set Node Type\n", I, type_code);
     emit(ram, "   %s, //set Num_Channels_\n", lay.num_chan);
     for (const char* m : {"Chan_Count", "Chan_Cnfg_Sdo_Count", "This_Port", "Node_Diag", "Current_SDO", "Node_Temp"})
@@ -1509,7 +1578,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "         %sComm_Error = FALSE;\n", S_);
     emit(f, "      %s = 0;\n", F(lay.nf.diag_timer));
     emit(f, "      %s = 0;\n", F(lay.nf.n_t_timer));
-    if (lay.thermocouple) emit(f, "      %s = 0;\n", F(tc8::cj_timer));
+    if (lay.thermocouple) emit(f, "      %s = 0;\n", F(tc8::CJ_TIMER));
     emit(f, "   }\n");
     emit(f, "   if (%s == FALSE)\n", F(lay.nf.comm_rst));
     emit(f, "   {\n");
@@ -1536,12 +1605,12 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     const int T1 = (node.work[fx_work::node_port_word] >> 12) & 0xFFF;
     if (lay.analog)
         emit(ini, rt ? "   %s = CO_FX_PLUS_%s_Node_Tx_Msg_Info;\n" : "   %s = (*CO_FX_PLUS_%s_Node_Tx_Msg_Info);\n",
-             F(aio10::msg4d_dly), I);
+             F(aio10::MSG4D_DLY), I);
     if (lay.outputs) {
         if (rt)
-            emit(ini, "   %s = CO_FX_PLUS_%s_Node_Msg_Info[0][%d];\n", F(bo16::msg2d_dly), I, 1);
+            emit(ini, "   %s = CO_FX_PLUS_%s_Node_Msg_Info[0][%d];\n", F(bo16::MSG2D_DLY), I, 1);
         else
-            emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::msg2d_dly), I, 1);
+            emit(ini, "   %s = (*CO_FX_PLUS_%s_Node_Msg_Info[%d]);\n", F(bo16::MSG2D_DLY), I, 1);
         if (outputs_used) {
             for (int i = 0; i < 8; ++i) emit(ini, "   CO%cFifoTx[%d][%d] = 0;\n", L, T1, i);
             if (two_ports)
@@ -1559,22 +1628,21 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     // D. The node's (re)initialisation while its network is up.
     if (rt) {
         // A real-time network is up once it is open and has sent its first SYNCs.
-        using namespace rt_ntw;
         if (nets.rt2 != nullptr && nets.rt2 != nets.rt1) {
-            emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(*nets.rt1, init_done)),
-                 c(gen_text(*nets.rt2, init_done)));
+            emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(*nets.rt1, rt_ntw::INIT_DONE)),
+                 c(gen_text(*nets.rt2, rt_ntw::INIT_DONE)));
             emit(f, "{\n");
             emit(f, "if ((Num_Rt_Sync_Sent_%s > 2) || (Num_Rt_Sync_Sent_%s > 2))\n", c(block_cname(*nets.rt1)),
                  c(block_cname(*nets.rt2)));
         } else {
-            emit(f, "if (%s == TRUE)\n", c(gen_text(*nets.rt1, init_done)));
+            emit(f, "if (%s == TRUE)\n", c(gen_text(*nets.rt1, rt_ntw::INIT_DONE)));
             emit(f, "{\n");
             emit(f, "if (Num_Rt_Sync_Sent_%s > 2)\n", c(block_cname(*nets.rt1)));
         }
         emit(f, "{\n");
     } else {
         block_rec& C = *nets.copen;
-        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::active)), c(network_enable_text(C)));
+        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::ACTIVE)), c(network_enable_text(C)));
         emit(f, "{\n");
     }
     emit(f, "      if (%s == TRUE)\n", F(lay.nf.init_perm));
@@ -1612,7 +1680,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(f, "            %s = MAXINT;\n", F(m.odata2));
     }
     for (int pos : {lay.init_flag, lay.nf.diag_timer, lay.nf.n_t_timer, lay.nf.node_temp}) emit(f, "            %s = 0;\n", F(pos));
-    if (lay.thermocouple) emit(f, "            %s = 0;\n", F(tc8::cj_timer));
+    if (lay.thermocouple) emit(f, "            %s = 0;\n", F(tc8::CJ_TIMER));
     for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate1), c(RC0));
     for (const fx_message& m : lay.msgs) emit(f, "            %s = %s;\n", F(m.drate2), c(rate2_start));
     for (const fx_message& m : lay.msgs) {
@@ -1624,8 +1692,8 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     for (int pos : lay.t_data) emit(f, "            %s = 0;\n", F(pos));
     if (lay.outputs) {
         // No read-back yet: all ones, the mark of a read-back word that is not valid.
-        emit(f, "            %s = 0xFFFF;\n", F(bo16::t_data_1));
-        emit(f, "            %s = 0;\n", F(bo16::t_data_2));
+        emit(f, "            %s = 0xFFFF;\n", F(bo16::T_DATA_1));
+        emit(f, "            %s = 0;\n", F(bo16::T_DATA_2));
     }
     for (const std::string& s : pdo_slips) emit(f, "            %s = 0;\n", c(s));
     emit(f, "            %s = 0;\n", c(sdo_slip));
@@ -1643,9 +1711,9 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
     emit(f, "               %sSdo_In_Process = FALSE;\n", S_);
     // The transfer the node had under way no longer counts against its networks.
     if (rt) {
-        emit(f, "               %s--;\n", c(gen_text(*nets.rt1, rt_ntw::sdo_in_use)));
+        emit(f, "               %s--;\n", c(gen_text(*nets.rt1, rt_ntw::SDO_IN_USE)));
         if (nets.rt2 != nullptr && nets.rt2 != nets.rt1)
-            emit(f, "               %s--;\n", c(gen_text(*nets.rt2, rt_ntw::sdo_in_use)));
+            emit(f, "               %s--;\n", c(gen_text(*nets.rt2, rt_ntw::SDO_IN_USE)));
     }
     emit(f, "            }\n");
     emit(f, "            %sState = CO_FX_PLUS_IDLE;\n", S_);
@@ -1892,7 +1960,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
             emit(f, "    }\n");
             emit(f, "   else\n");
             emit(f, "    {\n");
-            if (lay.outputs) emit(f, "      %s = 0xFFFF;\n", F(bo16::t_data_1));
+            if (lay.outputs) emit(f, "      %s = 0xFFFF;\n", F(bo16::T_DATA_1));
             emit(f, "      %s = FALSE;\n", F(lay.nf.active));
             emit(f, "    }\n");
         }
@@ -1909,7 +1977,7 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         emit(f, "      %s = TRUE;\n", F(lay.nf.active));
         emit(f, "   else\n");
         emit(f, "   {\n");
-        emit(f, "      %s = 0xFFFF;\n", F(bo16::t_data_1));
+        emit(f, "      %s = 0xFFFF;\n", F(bo16::T_DATA_1));
         emit(f, "      %s = FALSE;\n", F(lay.nf.active));
         emit(f, "   }\n");
     } else if (lay.analog && (first >= 0 || outputs_used)) {
@@ -2128,7 +2196,7 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
     }
     const char* PORT = port.c_str();
 
-    emit(t, "   if (%s == TRUE)\n", c(gen_text(*parent, copen_ntw::init_done)));
+    emit(t, "   if (%s == TRUE)\n", c(gen_text(*parent, copen_ntw::INIT_DONE)));
     emit(t, "   {\n");
     emit(t, "      Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, NULL);\n", I);
     emit(t, "      if (%sSdo_Config_Complete == FALSE)\n", S_);
@@ -2179,7 +2247,7 @@ void fx_chassis_task(const fx_layout& lay, block_rec* node, FILE* t) {
         slip(1, F(lay.nf.comm_alm_1));
     }
 
-    emit(t, "   if (%s == 0x5)\n", c(gen_text(*parent, copen_ntw::nmt_status)));
+    emit(t, "   if (%s == 0x5)\n", c(gen_text(*parent, copen_ntw::NMT_STATUS)));
     emit(t, "   {\n");
     emit(t, "      if ((%s == TRUE) && (%s == FALSE))\n", F(lay.nf.enable), F(lay.nf.op_tmp_1));
     emit(t, "      {\n");
@@ -2271,24 +2339,24 @@ void gen_fx_rtd(block_rec& p) {
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
-    const std::string curve = unquote(gen_field(p, 3).value), ohm = unquote(gen_field(p, 4).value),
-                      units = unquote(gen_field(p, 5).value);
+    const std::string curve = unquote(gen_field(p, rtd::CURVE).value), ohm = unquote(gen_field(p, rtd::OHM_VAL).value),
+                      units = unquote(gen_field(p, rtd::UNITS).value);
     const bool in_ohms = units == "ohms";
-    const double T = rategroup_table[rategrp_index(gen_field(p, 0).value)].frame_count * base_tick_ms / 1000.0;
+    const double T = rategroup_table[rategrp_index(gen_field(p, rtd::RATEGRP).value)].frame_count * base_tick_ms / 1000.0;
 
     if (simulate_mode) {
         // The raw word and the fault from the simulation library's registers.
         emit(f, "   // FX_RTD\n");
-        for (int pos : {1, 23}) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos), next_sim_register(p, false));
+        for (int pos : {rtd::RAW, rtd::FAULT}) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos), next_sim_register(p, false));
     }
-    emit(f, "   tus1 = %s;\n", F(1));
+    emit(f, "   tus1 = %s;\n", F(rtd::RAW));
     emit(f, "   ts1 = (short)(tus1<<1);\n");
     emit(f, "   ts1 = ts1>>1;\n");
-    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(23), F(1));
-    emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), %s);\n", F(2), c(rc(in_ohms && ohm == "100" ? 32.0 : 16.0)));
+    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(rtd::FAULT), F(rtd::RAW));
+    emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), %s);\n", F(rtd::FX_RTD), c(rc(in_ohms && ohm == "100" ? 32.0 : 16.0)));
     if (units == "F" || units == "f") {
-        emit(f, "   %s = REAL_ADD(%s,", F(2), c(rc(32.0)));
-        emit(f, "REAL_MUL(%s,%s));\n", F(2), c(rc(1.8)));
+        emit(f, "   %s = REAL_ADD(%s,", F(rtd::FX_RTD), c(rc(32.0)));
+        emit(f, "REAL_MUL(%s,%s));\n", F(rtd::FX_RTD), c(rc(1.8)));
     }
     // The top of the measuring range in the output's units.
     static const float fail[4][2] = {{850.0f, 396.3f}, {850.0f, 390.48f}, {550.0f, 602.81f}, {550.0f, 594.98f}};
@@ -2302,37 +2370,37 @@ void gen_fx_rtd(block_rec& p) {
     else
         emit(f, "if ((%s == TRUE) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.active));
     emit(f, "{\n");
-    emit(f, "   %s = TRUE;\n", F(23));
-    emit(f, "   %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
+    emit(f, "   %s = TRUE;\n", F(rtd::FAULT));
+    emit(f, "   %s = %f;   //fail to value\n", F(rtd::FX_RTD), static_cast<double>(fv));
     emit(f, "}\n");
     emit(f, "if (%s == TRUE)\n", N(lay.nf.node_flt));
-    emit(f, "   %s = TRUE;\n", F(23));
+    emit(f, "   %s = TRUE;\n", F(rtd::FAULT));
 
     auto set = [&](int pos, double neutral) {
         const field_rec& x = gen_field(p, pos);
         return is_connected(x) || (!x.value.empty() && rc_number(x.value) != neutral);
     };
-    const bool off = set(6, 0.0), gain = set(7, 1.0);
+    const bool off = set(rtd::OFFSET, 0.0), gain = set(rtd::GAIN, 1.0);
     if (off && gain) {
-        emit(f, "%s = \n", F(2));
-        emit(f, "          REAL_ADD(%s,\n", F(6));
-        emit(f, "          REAL_MUL(%s,%s));\n\n", F(7), F(2));
+        emit(f, "%s = \n", F(rtd::FX_RTD));
+        emit(f, "          REAL_ADD(%s,\n", F(rtd::OFFSET));
+        emit(f, "          REAL_MUL(%s,%s));\n\n", F(rtd::GAIN), F(rtd::FX_RTD));
     } else if (off) {
-        emit(f, "%s = \n", F(2));
-        emit(f, "          REAL_ADD(%s,%s);\n\n", F(6), F(2));
+        emit(f, "%s = \n", F(rtd::FX_RTD));
+        emit(f, "          REAL_ADD(%s,%s);\n\n", F(rtd::OFFSET), F(rtd::FX_RTD));
     } else if (gain) {
-        emit(f, "%s = \n", F(2));
-        emit(f, "          REAL_MUL(%s,%s);\n\n", F(7), F(2));
+        emit(f, "%s = \n", F(rtd::FX_RTD));
+        emit(f, "          REAL_MUL(%s,%s);\n\n", F(rtd::GAIN), F(rtd::FX_RTD));
     }
 
-    const field_rec& tau = gen_field(p, 16);
+    const field_rec& tau = gen_field(p, rtd::LAG_TAU);
     const bool lag = is_connected(tau) || (!tau.value.empty() && rc_number(tau.value) != 0.0);
     if (lag) {
         if (is_connected(tau)) {
             emit(f, "tr1 = REAL_DIV(\n");
             emit(f, "      REAL_MUL(%s,%s),%s);\n", c(rc(2.0)), c(rc(T)), c(rc(3.14)));
-            emit(f, "if (REAL_GTR(%s,tr1))\n", F(16));
-            emit(f, "   tr1 = %s;\n", F(16));
+            emit(f, "if (REAL_GTR(%s,tr1))\n", F(rtd::LAG_TAU));
+            emit(f, "   tr1 = %s;\n", F(rtd::LAG_TAU));
             emit(f, "tr1 = REAL_DIV(%s,\n", c(rc(T)));
             emit(f, "      REAL_ADD(%s,\n", c(rc(T)));
             emit(f, "      REAL_MUL(%s,tr1)));\n", c(rc(2.0)));
@@ -2341,25 +2409,25 @@ void gen_fx_rtd(block_rec& p) {
             if (t < 2.0 * T / 3.14) t = 2.0 * T / 3.14;
             emit(f, "tr1 = %s;\n", c(rc(T / (T + 2.0 * t))));
         }
-        emit(f, "tr1 = REAL_ADD(%s,\n", F(18));
+        emit(f, "tr1 = REAL_ADD(%s,\n", F(rtd::X1));
         emit(f, "      REAL_MUL(tr1,\n");
         emit(f, "      REAL_SUB(\n");
-        emit(f, "      REAL_ADD(%s,%s),\n", F(2), F(17));
-        emit(f, "      REAL_MUL(%s,%s))));\n", c(rc(2.0)), F(18));
-        emit(f, "%s = %s;\n", F(17), F(2));
+        emit(f, "      REAL_ADD(%s,%s),\n", F(rtd::FX_RTD), F(rtd::X0));
+        emit(f, "      REAL_MUL(%s,%s))));\n", c(rc(2.0)), F(rtd::X1));
+        emit(f, "%s = %s;\n", F(rtd::X0), F(rtd::FX_RTD));
     }
 
-    const field_rec& rst = gen_field(p, 15);
-    const field_rec& ovrd = gen_field(p, 14);
+    const field_rec& rst = gen_field(p, rtd::RST);
+    const field_rec& ovrd = gen_field(p, rtd::OVRD);
     const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
     const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
     const bool latches = !(rst_true && ovrd_true);
     if (latches) {
-        const field_rec& dly = gen_field(p, 8);
+        const field_rec& dly = gen_field(p, rtd::LATCH_DLY);
         const bool delay = is_connected(dly) || (!dly.value.empty() && rc_number(dly.value) != 0.0);
         auto body = [&](int timer, int latch, const char* on_ind) {
             if (delay) {
-                emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(8));
+                emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(rtd::LATCH_DLY));
                 emit(f, "      %s = TRUE;\n", F(latch));
                 emit(f, "   else\n");
                 emit(f, "      %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(T * 1000.0)));
@@ -2370,34 +2438,34 @@ void gen_fx_rtd(block_rec& p) {
                 emit(f, "else\n");
                 emit(f, "   {\n");
                 emit(f, "   %s = %s;\n", F(timer), c(rc(0.0)));
-                if (is_connected(rst)) emit(f, "   if(%s)\n", F(15));
+                if (is_connected(rst)) emit(f, "   if(%s)\n", F(rtd::RST));
                 emit(f, "      %s = FALSE;\n", F(latch));
                 emit(f, "   }\n");
             }
         };
         emit(f, "/* CHECK THE HIGH LATCH */\n");
-        emit(f, "if (REAL_GEQ(%s, %s))\n", F(2), c(value_or_refuse(p, 11)));
-        body(21, 12, "    ");
+        emit(f, "if (REAL_GEQ(%s, %s))\n", F(rtd::FX_RTD), c(value_or_refuse(p, rtd::HI_SP)));
+        body(rtd::HI_DLY, rtd::HI_LATCH, "    ");
         if (!ovrd_true) {
             emit(f, "/* CHECK THE LOW LATCH */\n");
             if (is_connected(ovrd)) {
-                emit(f, "if (!%s &&\n", F(14));
-                emit(f, "    REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 9)));
+                emit(f, "if (!%s &&\n", F(rtd::OVRD));
+                emit(f, "    REAL_LES(%s, %s))\n", F(rtd::FX_RTD), c(value_or_refuse(p, rtd::LO_SP)));
             } else {
-                emit(f, "if (REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 9)));
+                emit(f, "if (REAL_LES(%s, %s))\n", F(rtd::FX_RTD), c(value_or_refuse(p, rtd::LO_SP)));
             }
-            body(20, 10, "      ");
+            body(rtd::LO_DLY, rtd::LO_LATCH, "      ");
         } else {
             emit(f, "/* CHECK THE LOW LATCH */\n");
         }
     }
-    if (lag) emit(f, "%s = %s = tr1;\n", F(2), F(18));
+    if (lag) emit(f, "%s = %s = tr1;\n", F(rtd::FX_RTD), F(rtd::X1));
     if (latches) {
         emit(f, "\n/* Check the Latch Or Output */\n");
-        emit(f, "if (%s || %s || %s)\n", F(12), F(10), F(23));
-        emit(f, "      %s = TRUE;\n", F(13));
+        emit(f, "if (%s || %s || %s)\n", F(rtd::HI_LATCH), F(rtd::LO_LATCH), F(rtd::FAULT));
+        emit(f, "      %s = TRUE;\n", F(rtd::LATCH_OR));
         emit(f, "else\n");
-        emit(f, "      %s = FALSE;\n", F(13));
+        emit(f, "      %s = FALSE;\n", F(rtd::LATCH_OR));
     }
 }
 
@@ -2407,13 +2475,13 @@ void gen_fx_bin(block_rec& p) {
     FILE* f = block_stream();
     const int ch = p.work[can_port_channel];
     if (simulate_mode)
-        emit(f, "  %s = QXIO_vmeRdUint16(0x%8lX);\n", c(gen_text(p, 2)), next_sim_register(p, false));
+        emit(f, "  %s = QXIO_vmeRdUint16(0x%8lX);\n", c(gen_text(p, bin::RAW)), next_sim_register(p, false));
     if (ch >= 9 && ch <= 16)
-        emit(f, "   %s = ((%s >> 8) & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 9));
+        emit(f, "   %s = ((%s >> 8) & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, bin::FX_BIN)), c(gen_text(p, bin::RAW)), 1u << (ch - 9));
     else if (ch >= 1 && ch <= 8)
-        emit(f, "   %s = (%s & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, 1)), c(gen_text(p, 2)), 1u << (ch - 1));
+        emit(f, "   %s = (%s & 0x%X) ? TRUE: FALSE;\n", c(gen_text(p, bin::FX_BIN)), c(gen_text(p, bin::RAW)), 1u << (ch - 1));
     emit(f, "if (%s == FALSE)\n", c(gen_text(node, lay.nf.active)));
-    emit(f, "   %s = FALSE;   //fail to value\n", c(gen_text(p, 1)));
+    emit(f, "   %s = FALSE;   //fail to value\n", c(gen_text(p, bin::FX_BIN)));
 }
 
 // A binary output: the command is displayed, and forced off while the I/O lock is
@@ -2421,16 +2489,16 @@ void gen_fx_bin(block_rec& p) {
 void gen_fx_bout(block_rec& p) {
     point_node_or_refuse(p, link_fx_bout_point_cb, "FX_BO_16C");
     FILE* f = block_stream();
-    const std::string& display = gen_text(p, bo16::display);
+    const std::string& display = gen_text(p, bout::DISPLAY);
     if (simulate_mode) {
         // The command to the simulation library's register, the read-back from the next.
-        emit(f, "   QXIO_vmeWrUint16(0x%8lX,%s);\n", next_sim_register(p, true), c(value_or_refuse(p, bo16::in)));
-        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(gen_text(p, bo16::rdbk_raw)), next_sim_register(p, false));
+        emit(f, "   QXIO_vmeWrUint16(0x%8lX,%s);\n", next_sim_register(p, true), c(value_or_refuse(p, bout::IN)));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(gen_text(p, bout::RDBK_RAW)), next_sim_register(p, false));
     }
-    emit(f, "   %s = %s;\n", c(display), c(value_or_refuse(p, bo16::in)));
+    emit(f, "   %s = %s;\n", c(display), c(value_or_refuse(p, bout::IN)));
     emit(f, "    if (IsIOLockSet() == TRUE)\n");
     emit(f, "      %s = FALSE;\n", c(display));
-    emit(f, "   %s = !%s;\n", c(gen_text(p, bo16::rdbk)), c(gen_text(p, bo16::rdbk_raw)));
+    emit(f, "   %s = !%s;\n", c(gen_text(p, bout::RDBK)), c(gen_text(p, bout::RDBK_RAW)));
 }
 
 void gen_fx_tc(block_rec& p) {
@@ -2439,30 +2507,31 @@ void gen_fx_tc(block_rec& p) {
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
     auto N = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
-    const std::string units = unquote(gen_field(p, 6).value), type_word = unquote(gen_field(p, 5).value);
+    const std::string units = unquote(gen_field(p, tc::UNITS).value), type_word = unquote(gen_field(p, tc::TC_TYPE).value);
     const int row = tc_row(type_word);
     const char type = "KJTBENRS"[row];
-    const double T = rategroup_table[rategrp_index(gen_field(p, 0).value)].frame_count * base_tick_ms / 1000.0;
+    const double T = rategroup_table[rategrp_index(gen_field(p, tc::RATEGRP).value)].frame_count * base_tick_ms / 1000.0;
 
     if (simulate_mode) {
         // The raw word, the cold junction (1/128 degree C) and the fault from the
         // simulation library's registers.
         emit(f, "   // FX_TC\n");
-        for (int pos : {1, 4, 22}) emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos), next_sim_register(p, false));
-        emit(f, "   %s = REAL_DIV(REAL_FLOAT(%s), %s);\n", F(3), F(4), c(rc(128.0)));
+        for (int pos : {tc::RAW, tc::CJ_RAW, tc::FAULT})
+            emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", F(pos), next_sim_register(p, false));
+        emit(f, "   %s = REAL_DIV(REAL_FLOAT(%s), %s);\n", F(tc::FX_CJ), F(tc::CJ_RAW), c(rc(128.0)));
     }
     // Bit 15 of the channel word is the channel fault, bits 0..14 a signed value.
-    emit(f, "   tus1 = %s;\n", F(1));
+    emit(f, "   tus1 = %s;\n", F(tc::RAW));
     emit(f, "   ts1 = (short)(tus1<<1);\n");
     emit(f, "   ts1 = ts1>>1;\n");
-    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(22), F(1));
-    emit(f, "   %s = ts1;\n", F(1));
+    emit(f, "   %s = (%s & 0x8000) ? TRUE : FALSE;\n", F(tc::FAULT), F(tc::RAW));
+    emit(f, "   %s = ts1;\n", F(tc::RAW));
     if (units != "mV") {
         // Degrees C in 1/16 (types E and T) or 1/8 degree.
-        emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), %s);\n", F(2), c(rc(type == 'E' || type == 'T' ? 16.0 : 8.0)));
+        emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), %s);\n", F(tc::FX_TC), c(rc(type == 'E' || type == 'T' ? 16.0 : 8.0)));
         if (units == "F" || units == "f") {
-            emit(f, "   %s = REAL_ADD(%s,", F(2), c(rc(32.0)));
-            emit(f, "   REAL_MUL(%s,%s));\n", F(2), c(rc(1.8)));
+            emit(f, "   %s = REAL_ADD(%s,", F(tc::FX_TC), c(rc(32.0)));
+            emit(f, "   REAL_MUL(%s,%s));\n", F(tc::FX_TC), c(rc(1.8)));
         }
     } else {
         // Volts in steps of 2^-20 V (type B) to 2^-17 V (types E and J); the node scales
@@ -2471,25 +2540,25 @@ void gen_fx_tc(block_rec& p) {
         if (type == 'B') shift = 20;
         else if (type == 'E' || type == 'J') shift = 17;
         else if (type == 'K' || type == 'N') shift = 18;
-        emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), (1<<%d));\n", F(2), shift);
-        emit(f, "   %s = REAL_MUL(%s,%s);\n", F(2), F(2), c(rc(1000.0)));
+        emit(f, "   %s = REAL_DIV(REAL_FLOAT(ts1), (1<<%d));\n", F(tc::FX_TC), shift);
+        emit(f, "   %s = REAL_MUL(%s,%s);\n", F(tc::FX_TC), F(tc::FX_TC), c(rc(1000.0)));
     }
 
     auto set = [&](int pos, double neutral) {
         const field_rec& x = gen_field(p, pos);
         return is_connected(x) || (!x.value.empty() && rc_number(x.value) != neutral);
     };
-    const bool off = set(9, 0.0), gain = set(10, 1.0);
+    const bool off = set(tc::OFFSET, 0.0), gain = set(tc::GAIN, 1.0);
     if (off && gain) {
-        emit(f, "   %s = \n", F(2));
-        emit(f, "          REAL_ADD(%s,\n", F(9));
-        emit(f, "          REAL_MUL(%s,%s));\n\n", F(10), F(2));
+        emit(f, "   %s = \n", F(tc::FX_TC));
+        emit(f, "          REAL_ADD(%s,\n", F(tc::OFFSET));
+        emit(f, "          REAL_MUL(%s,%s));\n\n", F(tc::GAIN), F(tc::FX_TC));
     } else if (off) {
-        emit(f, "   %s = \n", F(2));
-        emit(f, "          REAL_ADD(%s,%s);\n\n", F(9), F(2));
+        emit(f, "   %s = \n", F(tc::FX_TC));
+        emit(f, "          REAL_ADD(%s,%s);\n\n", F(tc::OFFSET), F(tc::FX_TC));
     } else if (gain) {
-        emit(f, "   %s = \n", F(2));
-        emit(f, "          REAL_MUL(%s,%s);\n\n", F(10), F(2));
+        emit(f, "   %s = \n", F(tc::FX_TC));
+        emit(f, "          REAL_MUL(%s,%s);\n\n", F(tc::GAIN), F(tc::FX_TC));
     }
 
     // The ends of the type's range, in the point's units: the value of a failed node.
@@ -2497,7 +2566,7 @@ void gen_fx_tc(block_rec& p) {
                                      {-270.0f, 400.0f, -6.258f, 20.872f},  {100.0f, 1820.0f, 0.033f, 13.820f},
                                      {-270.0f, 1000.0f, -9.835f, 76.373f}, {-270.0f, 1300.0f, -4.345f, 47.513f},
                                      {-50.0f, 1768.0f, -0.226f, 21.101f},  {-50.0f, 1768.0f, -0.236f, 18.693f}};
-    const bool high = unquote(gen_field(node, tc8::fail_mode).value) == "HIGH";
+    const bool high = unquote(gen_field(node, tc8::FAIL_MODE).value) == "HIGH";
     float fv = fail[row][(units == "mV" ? 2 : 0) + (high ? 1 : 0)];
     if (units == "F" || units == "f") fv = fv * 1.8f + 32.0f;
     if (node.work[fx_work::node_ntw_count] == 2)
@@ -2506,27 +2575,27 @@ void gen_fx_tc(block_rec& p) {
     else
         emit(f, "   if ((%s == TRUE) || (%s == FALSE))\n", N(lay.nf.comm_alm_1), N(lay.nf.active));
     emit(f, "   {\n");
-    emit(f, "      %s = TRUE;\n", F(22));
-    emit(f, "      %s = %f;   //fail to value\n", F(2), static_cast<double>(fv));
+    emit(f, "      %s = TRUE;\n", F(tc::FAULT));
+    emit(f, "      %s = %f;   //fail to value\n", F(tc::FX_TC), static_cast<double>(fv));
     emit(f, "   }\n");
     emit(f, "   if (%s == TRUE)\n", N(lay.nf.node_flt));
-    emit(f, "      %s = TRUE;\n", F(22));
+    emit(f, "      %s = TRUE;\n", F(tc::FAULT));
 
     // Latching limit alarms: RST constant TRUE makes them follow the value, RST
     // connected resets them while it is TRUE, RST constant FALSE holds them; OVRD
     // suppresses the low one.
-    const field_rec& rst = gen_field(p, 18);
-    const field_rec& ovrd = gen_field(p, 17);
+    const field_rec& rst = gen_field(p, tc::RST);
+    const field_rec& ovrd = gen_field(p, tc::OVRD);
     const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
     const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
     if (rst_true && ovrd_true) return;
     const bool rst_active = is_connected(rst) || rst_true;
-    const field_rec& dly = gen_field(p, 11);
+    const field_rec& dly = gen_field(p, tc::LATCH_DLY);
     const bool delay = is_connected(dly) || (!dly.value.empty() && rc_number(dly.value) != 0.0);
     auto body = [&](int timer, int latch, const char* set_ind, const char* rst_ind) {
         if (delay) {
             emit(f, "   {\n");
-            emit(f, "      if (REAL_GEQ(%s,%s))\n", F(timer), F(11));
+            emit(f, "      if (REAL_GEQ(%s,%s))\n", F(timer), F(tc::LATCH_DLY));
             emit(f, "         %s = TRUE;\n", F(latch));
             emit(f, "      else\n");
             emit(f, "         %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(T * 1000.0)));
@@ -2539,28 +2608,28 @@ void gen_fx_tc(block_rec& p) {
             emit(f, "   {\n");
             emit(f, "      %s = %s;\n", F(timer), c(rc(0.0)));
         }
-        if (is_connected(rst)) emit(f, "%sif(%s)\n", rst_ind, F(18));
+        if (is_connected(rst)) emit(f, "%sif(%s)\n", rst_ind, F(tc::RST));
         if (rst_active) {
             emit(f, "%s   %s = FALSE;\n", rst_ind, F(latch));
             emit(f, "   }\n");
         }
     };
     emit(f, "   /* CHECK THE HIGH LATCH */\n");
-    emit(f, "   if (REAL_GEQ(%s, %s))\n", F(2), c(value_or_refuse(p, 14)));
-    body(20, 15, "    ", "   ");
+    emit(f, "   if (REAL_GEQ(%s, %s))\n", F(tc::FX_TC), c(value_or_refuse(p, tc::HI_SP)));
+    body(tc::HI_DLY, tc::HI_LATCH, "    ", "   ");
     emit(f, "   /* CHECK THE LOW LATCH */\n");
     if (!ovrd_true) {
         if (is_connected(ovrd)) {
-            emit(f, "   if (!%s &&\n", F(17));
-            emit(f, "      REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 12)));
+            emit(f, "   if (!%s &&\n", F(tc::OVRD));
+            emit(f, "      REAL_LES(%s, %s))\n", F(tc::FX_TC), c(value_or_refuse(p, tc::LO_SP)));
         } else {
-            emit(f, "   if (REAL_LES(%s, %s))\n", F(2), c(value_or_refuse(p, 12)));
+            emit(f, "   if (REAL_LES(%s, %s))\n", F(tc::FX_TC), c(value_or_refuse(p, tc::LO_SP)));
         }
-        body(19, 13, "      ", "      ");
+        body(tc::LO_DLY, tc::LO_LATCH, "      ", "      ");
     }
     emit(f, "\n   /* Check the Latch Or Output */\n");
-    emit(f, "   if (%s || %s || %s)\n", F(15), F(13), F(22));
-    emit(f, "      %s = TRUE;\n", F(16));
+    emit(f, "   if (%s || %s || %s)\n", F(tc::HI_LATCH), F(tc::LO_LATCH), F(tc::FAULT));
+    emit(f, "      %s = TRUE;\n", F(tc::LATCH_OR));
     emit(f, "   else\n");
-    emit(f, "      %s = FALSE;\n", F(16));
+    emit(f, "      %s = FALSE;\n", F(tc::LATCH_OR));
 }

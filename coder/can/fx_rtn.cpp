@@ -16,6 +16,7 @@
 #include "core/rategroups.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) =
 // How many times a network's node list names the node.
 int listings(block_rec& ntw, const block_rec& node) {
     int pos = -1;
-    if (is(ntw, "COPEN_NTW")) pos = copen_ntw::rpt_pdo;
-    else if (is(ntw, "RT_CAN_NTW")) pos = rt_ntw::rt_dev;
+    if (is(ntw, "COPEN_NTW"))
+        pos = copen_ntw::RPTpdo;
+    else if (is(ntw, "RT_CAN_NTW"))
+        pos = rt_ntw::RPT_RT_DEV;
     if (pos < 0 || pos >= ntw.field_count()) return 0;
     int n = 0;
     for (const field_rec& f : ntw.fields[pos].instances)
@@ -121,12 +124,12 @@ void port_select(block_rec& node, FILE* f, char L, bool cj_steps) {
     emit(f, "            %sCanPort = CANPORT_%c;\n", S, L);
     emit(f, "            (CO_FX_PLUS_%s.SdoStruct_) = &cSdo%d%c;\n", I, k.sdo, L);
     emit(f, "            (CO_FX_PLUS_%s.NmtErrCntrlSt_) = &NmtErrCntrlSt%d%c;\n", I, k.sdo, L);
-    emit(f, "            if (%s == TRUE)\n", N(rt_ntw::init_done));
+    emit(f, "            if (%s == TRUE)\n", N(rt_ntw::INIT_DONE));
     emit(f, "            {\n");
-    emit(f, "               if ((%s < %s) || (%sSdo_In_Process == TRUE))\n", N(rt_ntw::sdo_in_use),
-         N(rt_ntw::sdo_avail), S);
+    emit(f, "               if ((%s < %s) || (%sSdo_In_Process == TRUE))\n", N(rt_ntw::SDO_IN_USE),
+         N(rt_ntw::SDO_AVAIL), S);
     emit(f, "               {\n");
-    emit(f, "                  Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, &%s);\n", I, N(rt_ntw::sdo_in_use));
+    emit(f, "                  Process_CO_FX_PLUS_Sdo(CO_FX_PLUS_%s, &%s);\n", I, N(rt_ntw::SDO_IN_USE));
     emit(f, "                  if (%sSdo_Config_Complete == FALSE)\n", S);
     emit(f, "                  {\n");
     emit(f, "                     %s |= %sComm_Error;\n", alm, S);
@@ -189,7 +192,7 @@ void comm_reset(block_rec& node, FILE* f, char L, const char* tag) {
     // In the slowest group the node waits for no free SDO transfer.
     const bool budget = node.rategroup != slowest_active_rg;
     auto budget_line = [&](const char* comment) {
-        if (budget) emit(f, "      if (%s < %s)%s\n", N(rt_ntw::sdo_in_use), N(rt_ntw::sdo_avail), comment);
+        if (budget) emit(f, "      if (%s < %s)%s\n", N(rt_ntw::SDO_IN_USE), N(rt_ntw::SDO_AVAIL), comment);
     };
 
     emit(f, "   if ((%s == TRUE) && ", F(p.comm_rst));
@@ -257,7 +260,8 @@ void comm_reset(block_rec& node, FILE* f, char L, const char* tag) {
 // The rate group of an output node's watchdog: that of its fastest output point
 // (the node runs in it), none without a point.
 int bo_watchdog_group(block_rec& node) {
-    constexpr int ch_1 = 58;
+    constexpr int ch_1 = fld::FX_BO_16C::CH_1;
+    static_assert(ch_1 + 3 == fld::FX_BO_16C::CH_2 && ch_1 + 3 * 15 == fld::FX_BO_16C::CH_16);
     for (int k = 0; k < 16; ++k) {
         const int pos = ch_1 + 3 * k;
         if (pos < node.field_count() && block_named_by(node.fields[pos]) != nullptr) return node.rategroup;
@@ -269,9 +273,10 @@ int bo_watchdog_group(block_rec& node) {
 // none without one.
 int aio_watchdog_group(block_rec& node) {
     int g = -1;
-    for (int pos : {aio10::ao_1, aio10::ao_2})
+    for (int pos : {aio10::AO_1, aio10::AO_2})
         if (pos < node.field_count())
-            if (block_rec* p = block_named_by(node.fields[pos])) g = std::max(g, rategrp_index(gen_field(*p, 0).value));
+            if (block_rec* p = block_named_by(node.fields[pos]))
+                g = std::max(g, rategrp_index(gen_field(*p, fld::FX_AO_420::RATEGRP).value));
     return g;
 }
 
@@ -327,9 +332,10 @@ void gen_fx_bo_16c_rtn_watchdog(block_rec& node, FILE* f, char L) {
     else
         emit(f, "            if (%s == FALSE) //comm alm 1\n", F(p.comm_alm_1));
     emit(f, "            {\n");
-    emit(f, "               if((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s == TRUE)) //port active, enable, "
-            "cfg_fault\n",
-         c(gen_text(*k.ntw, rt_ntw::active)), F(p.enable), F(p.cfg_fault), F(p.enabled_ok));
+    emit(f,
+         "               if((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s == TRUE)) //port active, enable, "
+         "cfg_fault\n",
+         c(gen_text(*k.ntw, rt_ntw::ACTIVE)), F(p.enable), F(p.cfg_fault), F(p.enabled_ok));
     emit(f, "               {\n");
     const int g = node.rategroup >= 0 && node.rategroup < k_rategroup_rows ? node.rategroup : 6;
     emit(f, "                  CO%cFifoTx[%d][2] =  fx%s_watchdog;\n", L, t - 1, rategroup_table[g].name);

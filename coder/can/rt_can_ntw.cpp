@@ -29,8 +29,6 @@
 
 namespace {
 
-using namespace rt_ntw;
-
 const char* c(const std::string& s) { return s.c_str(); }
 char letter(int port) { return static_cast<char>('A' + port); }
 std::string rc(double v) { return rclookup(v); }
@@ -44,7 +42,7 @@ int nominal_period(int g) {
 int network_period(const block_rec& ntw) { return nominal_period(ntw.rategroup); }
 
 int baud_code(block_rec& ntw) {
-    const std::string& v = gen_field(ntw, can_baud).value;
+    const std::string& v = gen_field(ntw, rt_ntw::CAN_BAUD).value;
     return static_cast<int>(rc_number(v.empty() ? "0" : v));
 }
 
@@ -60,24 +58,24 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
     output_streams_t& o = output_streams;
     FILE* init = o.tmp_init;
     const char l = letter(p);
-    const std::string& node = gen_text(ntw, node_id);
+    const std::string& node = gen_text(ntw, rt_ntw::NODE_ID);
     const std::string& net = block_cname(ntw);
     const int P = network_period(ntw);
 
     emit(init, "COImagesApp[%d].ControllerId            = 255;\n", i);
     emit(init, "COImagesApp[%d].NodeId                  = 255;\n", i);
     emit(init, "      COisused[%d] = TRUE;\n", p);
-    emit(init, "      %s = TRUE;\n", c(gen_text(ntw, active)));
+    emit(init, "      %s = TRUE;\n", c(gen_text(ntw, rt_ntw::ACTIVE)));
     emit(r, "      Sdo1%c.cCobId = ((Sdo1%c.cCobId & 0x780) | (%s & 0x7F));\n", l, l, c(node));
     emit(r, "      Sdo1%c.sCobId = ((Sdo1%c.sCobId & 0x780) | (%s & 0x7F));\n", l, l, c(node));
-    emit(r, "      %s = 0;\n", c(gen_text(ntw, rcv_mask)));
+    emit(r, "      %s = 0;\n", c(gen_text(ntw, rt_ntw::RCV_MASK)));
     emit(r, "      COImagesApp[%d].ControllerId            = CANPORT_%c;\n", i, l);
     emit(o.tmp_hdr, "extern MSCANControllerSt CANControllerMemory[];\n");
     emit(init, "      COImagesApp[%d].CANController           = &CANControllerMemory[%d];\n", i, p);
     // The network period is kept by the network block itself: the stack's image has
     // no place for it.
     emit(r, "      // network period %d ms\n", P);
-    const field_rec& baud_f = gen_field(ntw, can_baud);
+    const field_rec& baud_f = gen_field(ntw, rt_ntw::CAN_BAUD);
     static const int rates[4] = {125, 250, 500, 1000};
     if (is_connected(baud_f)) {
         for (int k = 0; k < 4; ++k) {
@@ -135,8 +133,8 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
     int R = 0, T = 1;
     int n = 0;
     std::vector<block_rec*> listed;
-    if (rt_dev < ntw.field_count()) {
-        for (const field_rec& fr : ntw.fields[rt_dev].instances) {
+    if (rt_ntw::RPT_RT_DEV < ntw.field_count()) {
+        for (const field_rec& fr : ntw.fields[rt_ntw::RPT_RT_DEV].instances) {
             block_rec* nb = block_named_by(fr);
             if (nb == nullptr) continue;
             for (const block_rec* seen : listed) {
@@ -208,7 +206,7 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
     emit(r, "      IdTable%c[%d].CobIdType = 0xFF;\n", l, last);
     emit(r, "      can_sort(%d, IdTable%c);\n", n + R + T + 3, l);
     emit(r, "      COImagesApp[%d].NumElementsInIdRefTable = %d;\n", i, n + R + T + 3);
-    emit(r, "      %s = %d;\n", c(gen_text(ntw, rcv_mask)), -1);
+    emit(r, "      %s = %d;\n", c(gen_text(ntw, rt_ntw::RCV_MASK)), -1);
     emit(r, "      (void)ti1; (void)ti2; (void)ti3;\n");
 }
 
@@ -216,7 +214,7 @@ namespace {
 
 void open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, hb_pdcr_rt)));
+    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, rt_ntw::HB_PDCR_RT)));
     emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
     emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
@@ -230,13 +228,13 @@ void open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      Identity%c.SerialNumber = QXGetCanOpenSerialNumber();\n", l);
     emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
     if (b.work[can_port_kind] == 3) {
-        emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(gen_text(b, nmt_status)), l,
+        emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(gen_text(b, rt_ntw::NMT_STATUS)), l,
              b.work[can_port_channel]);
         emit(t, "         QXOS_SleepMillisec(100);\n");
-        emit(t, "         %s |= CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, nmt_status)), l);
+        emit(t, "         %s |= CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, rt_ntw::NMT_STATUS)), l);
         return;
     }
-    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, nmt_status)), l);
+    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, rt_ntw::NMT_STATUS)), l);
 }
 
 void check_routine(block_rec& b, char l) {
@@ -247,50 +245,50 @@ void check_routine(block_rec& b, char l) {
     FILE* t = o.tmp_qxsp;
     emit(t, "void COpenNtwCheck%s() {\n", c(id));
     emit(t, "int ti2;\n");
-    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(active)));
+    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(rt_ntw::ACTIVE)));
     if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
-    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(init_done)));
-    emit(t, "      %s = 1;\n", c(T(state)));
+    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(rt_ntw::INIT_DONE)));
+    emit(t, "      %s = 1;\n", c(T(rt_ntw::STATE)));
     open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(init_done)));
-    emit(t, "      %s = 2;\n", c(T(state)));
+    emit(t, "      %s = TRUE;\n", c(T(rt_ntw::INIT_DONE)));
+    emit(t, "      %s = 2;\n", c(T(rt_ntw::STATE)));
     emit(t, "      }\n");
-    emit(t, "   else if((%s == TRUE) && (%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(ntw_init)),
-         c(T(init_perm)));
-    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(reset_os)));
-    emit(t, "      %s = FALSE;\n", c(T(init_done)));
-    emit(t, "      %s = 1;\n", c(T(state)));
+    emit(t, "   else if((%s == TRUE) && (%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(rt_ntw::NTW_INIT)),
+         c(T(rt_ntw::INIT_PERM)));
+    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(rt_ntw::RESET_OS)));
+    emit(t, "      %s = FALSE;\n", c(T(rt_ntw::INIT_DONE)));
+    emit(t, "      %s = 1;\n", c(T(rt_ntw::STATE)));
     open_sequence(t, b, l);
-    emit(t, "      %s = 0;\n", c(T(sdo_in_use)));
-    emit(t, "      %s = TRUE;\n", c(T(reset_os)));
-    emit(t, "      %s = FALSE;\n", c(T(go_op_tmp)));
-    emit(t, "      %s = TRUE;\n", c(T(init_done)));
-    emit(t, "      %s = 2;\n", c(T(state)));
+    emit(t, "      %s = 0;\n", c(T(rt_ntw::SDO_IN_USE)));
+    emit(t, "      %s = TRUE;\n", c(T(rt_ntw::RESET_OS)));
+    emit(t, "      %s = FALSE;\n", c(T(rt_ntw::GO_OP_TMP)));
+    emit(t, "      %s = TRUE;\n", c(T(rt_ntw::INIT_DONE)));
+    emit(t, "      %s = 2;\n", c(T(rt_ntw::STATE)));
     emit(t, "      }\n");
     emit(t, "      }\n");
     emit(t, "   else {\n");
-    emit(t, "      %s = FALSE;\n", c(T(reset_os)));
+    emit(t, "      %s = FALSE;\n", c(T(rt_ntw::RESET_OS)));
     emit(t, "      }\n");
     emit(t, "   }\n");
-    emit(t, "    if ((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s != 1))\n", c(T(init_perm)), c(T(ntw_init)),
-         c(T(init_tmp)), c(T(state)));
-    emit(t, "       %s = TRUE;\n", c(T(init_tmp)));
-    emit(t, "    if (%s == FALSE)\n", c(T(ntw_init)));
-    emit(t, "       %s = FALSE;\n", c(T(init_tmp)));
+    emit(t, "    if ((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s != 1))\n", c(T(rt_ntw::INIT_PERM)),
+         c(T(rt_ntw::NTW_INIT)), c(T(rt_ntw::INIT_TMP)), c(T(rt_ntw::STATE)));
+    emit(t, "       %s = TRUE;\n", c(T(rt_ntw::INIT_TMP)));
+    emit(t, "    if (%s == FALSE)\n", c(T(rt_ntw::NTW_INIT)));
+    emit(t, "       %s = FALSE;\n", c(T(rt_ntw::INIT_TMP)));
     emit(t, "}\n\n");
 }
 
 void error_outputs(FILE* f, block_rec& b) {
     auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
-    emit(f, "   %s = COImagesApp[ti2].Errors;\n", c(T(rxtxerrs)));
-    emit(f, "   %s = COImagesApp[ti2].RxOverFlowCounter;\n", c(T(rxovrflow)));
-    emit(f, "   %s = COImagesApp[ti2].TxOverFlowCounter;\n", c(T(txovrflow)));
-    emit(f, "   if (COImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", c(T(bus_off)),
-         c(T(bus_off)));
+    emit(f, "   %s = COImagesApp[ti2].Errors;\n", c(T(rt_ntw::RXTXERRS)));
+    emit(f, "   %s = COImagesApp[ti2].RxOverFlowCounter;\n", c(T(rt_ntw::RXOVRFLOW)));
+    emit(f, "   %s = COImagesApp[ti2].TxOverFlowCounter;\n", c(T(rt_ntw::TXOVRFLOW)));
+    emit(f, "   if (COImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n",
+         c(T(rt_ntw::BUS_OFF)), c(T(rt_ntw::BUS_OFF)));
     const struct {
         const char* flags;
         int warn, err;
-    } dirs[] = {{"TxStatusFlags", tx_warn, tx_err}, {"RxStatusFlags", rx_warn, rx_err}};
+    } dirs[] = {{"TxStatusFlags", rt_ntw::TX_WARN, rt_ntw::TX_ERR}, {"RxStatusFlags", rt_ntw::RX_WARN, rt_ntw::RX_ERR}};
     for (const auto& d : dirs) {
         const std::string &w = T(d.warn), &e = T(d.err);
         emit(f, "   if (COImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n", d.flags,
@@ -303,7 +301,7 @@ void error_outputs(FILE* f, block_rec& b) {
 
 // The bus load over the network period, the counters read and cleared in one go.
 void bus_load(FILE* f, block_rec& b, int period_ms) {
-    const std::string& load = gen_text(b, can_load);
+    const std::string& load = gen_text(b, rt_ntw::CAN_LOAD);
     emit(f, "   /* Bus load in %% = wire time of the frames of one period / period x 100: a standard\n");
     emit(f, "      frame takes 51 bits without data, an extended one 69, each data byte 8. */\n");
     emit(f, "   disable(&ps);\n");
@@ -335,11 +333,12 @@ namespace {
 // section), from the group's real-time write routine on a CAN module port.
 void gen_rt_node_pieces(block_rec& b, char l, bool cpu_route) {
     std::vector<block_rec*> nodes;
-    if (rt_dev < b.field_count())
-        for (const field_rec& fr : b.fields[rt_dev].instances)
+    if (rt_ntw::RPT_RT_DEV < b.field_count())
+        for (const field_rec& fr : b.fields[rt_ntw::RPT_RT_DEV].instances)
             if (block_rec* nb = block_named_by(fr)) nodes.push_back(nb);
     // The nodes' code compares the transfers under way with the network's limit.
-    if (!nodes.empty() && gen_text(b, sdo_avail).empty()) refuse_field(b, gen_field(b, sdo_avail), "has no value");
+    if (!nodes.empty() && gen_text(b, rt_ntw::SDO_AVAIL).empty())
+        refuse_field(b, gen_field(b, rt_ntw::SDO_AVAIL), "has no value");
     const platform_flags_t& pf = platform_flags;
     for (int g = 9; g >= 3; --g) {
         for (block_rec* nb : nodes) {
@@ -411,11 +410,13 @@ void gen_rt_can_ntw(block_rec& b) {
     FILE* f = block_stream();
     auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
     const std::string& id = block_cname(b);
-    const std::string &grn = T(grn_led), &red = T(red_led), &state_ = T(state);
-    for (int pos : {grn_led, red_led}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = TRUE;\n", c(T(bus_off)));
-    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    const std::string &grn = T(rt_ntw::GRN_LED), &red = T(rt_ntw::RED_LED), &state_ = T(rt_ntw::STATE);
+    for (int pos : {rt_ntw::GRN_LED, rt_ntw::RED_LED}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {rt_ntw::RXTXERRS, rt_ntw::RXOVRFLOW, rt_ntw::TXOVRFLOW})
+        emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
+    emit(o.tmp_init, "   %s = TRUE;\n", c(T(rt_ntw::BUS_OFF)));
+    for (int pos : {rt_ntw::TX_WARN, rt_ntw::RX_WARN, rt_ntw::TX_ERR, rt_ntw::RX_ERR})
+        emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
     emit(o.tmp_init, "   %s = 0;\n", c(state_));
     emit(o.tmp_ram, "int  Num_Rt_Sync_Sent_%s = 0;\n", c(id));
     emit(o.tmp_ram, "int  Num_Rt_Sync_Sent_Tmp_%s = 0;\n", c(id));
@@ -425,7 +426,7 @@ void gen_rt_can_ntw(block_rec& b) {
     if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
     // The analog I/O nodes' SDO transfers test the network's SDO_AVAIL, which has no
     // default: an empty one would be no C.
-    for (const field_rec& dev : b.fields[rt_dev].instances) {
+    for (const field_rec& dev : b.fields[rt_ntw::RPT_RT_DEV].instances) {
         const block_rec* node = block_named_by(dev);
         if (node == nullptr || node->tmpl == nullptr || std::strcmp(node->tmpl->name, "FX_AIO_10C") != 0) continue;
         for (const field_rec& f : b.fields)
@@ -455,9 +456,9 @@ void gen_rt_can_ntw(block_rec& b) {
     // In a simulation build the network counts as opened, and the simulator host
     // plays its status values: five registers, 16 apart.
     const unsigned long w1 = simulate_mode ? allot_can_sim_status_registers(b, 5) : 0;
-    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(init_done)));
+    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(rt_ntw::INIT_DONE)));
     emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
-         c(T(init_done)), c(T(active)));
+         c(T(rt_ntw::INIT_DONE)), c(T(rt_ntw::ACTIVE)));
     emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
     emit(f, "         break;\n");
@@ -471,41 +472,43 @@ void gen_rt_can_ntw(block_rec& b) {
             emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, w1 + 16ul * k);
         emit(f, "%s = 2;// STATE is always set to operational for simulation\n", c(state_));
     }
-    const field_rec& ago = gen_field(b, autogo2op);
+    const field_rec& ago = gen_field(b, rt_ntw::AUTOGO2OP);
     const int every = 1000 / P;
     bool go = true;
     if (is_connected(ago))
-        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(r_led_cnt)), every);
+        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(rt_ntw::R_LED_CNT)), every);
     else if (text_is_true(ago.value))
-        emit(f, "   if (++%s >= %d) {\n", c(T(r_led_cnt)), every);
+        emit(f, "   if (++%s >= %d) {\n", c(T(rt_ntw::R_LED_CNT)), every);
     else
         go = false;
     if (go) {
         emit(f, "      CanOpenGoOperational(CANPORT_%c);\n", l);
-        emit(f, "      %s = 0;\n", c(T(r_led_cnt)));
+        emit(f, "      %s = 0;\n", c(T(rt_ntw::R_LED_CNT)));
         emit(f, "   }\n");
     }
-    const std::string &nop = T(node_op), &tmp = T(go_op_tmp);
+    const std::string &nop = T(rt_ntw::NODE_OP), &tmp = T(rt_ntw::GO_OP_TMP);
     emit(f, "   if ((%s == TRUE) && (%s == FALSE)) {\n", c(nop), c(tmp));
-    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(node_id)));
+    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(rt_ntw::NODE_ID)));
     emit(f, "      %s = TRUE;\n", c(tmp));
     emit(f, "   }\n");
     emit(f, "   if (%s == FALSE)\n      %s = FALSE;\n", c(nop), c(tmp));
-    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(nmt_status)));
+    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(rt_ntw::NMT_STATUS)));
     emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
     bus_load(f, b, P);
     error_outputs(f, b);
     // The SYNC of the next period may go: the scheduler sends one SYNC per period,
     // and none while this group's task does not run.
-    emit(f, "   %s = 0;\n", c(T(num_intrps)));
-    gen_network_leds(f, {T(g_led_cnt), T(tx_warn), T(rx_warn), T(bus_off), grn, red}, P);
+    emit(f, "   %s = 0;\n", c(T(rt_ntw::NUM_INTRPS)));
+    gen_network_leds(f, {T(rt_ntw::G_LED_CNT), T(rt_ntw::TX_WARN), T(rt_ntw::RX_WARN), T(rt_ntw::BUS_OFF), grn, red},
+                     P);
     emit(f, "   }\n");
     emit(f, "else {// This Image is Inactive\n");
-    for (int pos : {rxtxerrs, rxovrflow, txovrflow}) emit(f, "   %s = 0;\n", c(T(pos)));
-    emit(f, "   %s = TRUE;\n", c(T(bus_off)));
-    for (int pos : {tx_warn, rx_warn, tx_err, rx_err}) emit(f, "   %s = FALSE;\n", c(T(pos)));
+    for (int pos : {rt_ntw::RXTXERRS, rt_ntw::RXOVRFLOW, rt_ntw::TXOVRFLOW}) emit(f, "   %s = 0;\n", c(T(pos)));
+    emit(f, "   %s = TRUE;\n", c(T(rt_ntw::BUS_OFF)));
+    for (int pos : {rt_ntw::TX_WARN, rt_ntw::RX_WARN, rt_ntw::TX_ERR, rt_ntw::RX_ERR})
+        emit(f, "   %s = FALSE;\n", c(T(pos)));
     emit(f, "   %s = -1;\n", c(state_));
-    emit(f, "   %s = -1;\n", c(T(nmt_status)));
+    emit(f, "   %s = -1;\n", c(T(rt_ntw::NMT_STATUS)));
     emit(f, "   %s = FALSE;//GRN LED\n", c(grn));
     emit(f, "   %s = FALSE;// RED LED\n", c(red));
     emit(f, "   }\n");
@@ -519,11 +522,11 @@ void gen_rt_can_ntw(block_rec& b) {
         coder_exit(2);
     }
     if (cpu_route)
-        emit(s.f, "   if (%s == 0)\n", c(T(num_intrps)));
+        emit(s.f, "   if (%s == 0)\n", c(T(rt_ntw::NUM_INTRPS)));
     else
-        emit(s.f, "            if ((sKey == _R%d_KEY) && (%s == 0))\n", P, c(T(num_intrps)));
+        emit(s.f, "            if ((sKey == _R%d_KEY) && (%s == 0))\n", P, c(T(rt_ntw::NUM_INTRPS)));
     emit(s.f, "      {\n");
-    emit(s.f, "      %s = 1;\n", c(T(num_intrps)));
+    emit(s.f, "      %s = 1;\n", c(T(rt_ntw::NUM_INTRPS)));
     emit(s.f, "      SendCanOpenRtSyncObject(CANPORT_%c);\n", l);
     emit(s.f, "      CO%cFifoTx[%d][0] = 0;\n", l, k_ts_record);
     emit(s.f, "      CO%cFifoTx[%d][1] = 0;\n", l, k_ts_record);
@@ -547,7 +550,7 @@ void gen_rt_can_ntw(block_rec& b) {
 void reset_rt_can_ntw_init_done(const char*, block_rec* ntw, void*) {
     if (ntw->work[can_port_index] < 0) return;
     emit(output_streams.tmp_qxsp, "   %s = FALSE;/* Set the %s->INIT_DONE to FALSE */\n",
-         c(gen_text(*ntw, init_done)), c(block_cname(*ntw)));
+         c(gen_text(*ntw, rt_ntw::INIT_DONE)), c(block_cname(*ntw)));
 }
 
 void gen_rt_can_ntw_check(const char*, block_rec* ntw, void*) {
@@ -557,7 +560,7 @@ void gen_rt_can_ntw_check(const char*, block_rec* ntw, void*) {
     const char l = letter(p);
     emit(t, "      COpenNtwCheck%s();\n", c(block_cname(*ntw)));
     if (!platform_flags.cpu_5200_family) return;
-    const std::string &red = gen_text(*ntw, red_led), &grn = gen_text(*ntw, grn_led);
+    const std::string &red = gen_text(*ntw, rt_ntw::RED_LED), &grn = gen_text(*ntw, rt_ntw::GRN_LED);
     if (p > 1) {
         if (ntw->work[can_port_kind] != 3) return;  // refused by the block generator
         const int ch = ntw->work[can_port_channel];

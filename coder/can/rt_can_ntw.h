@@ -5,17 +5,12 @@
 
 #include <cstdio>
 
+#include "template_fields.h"
+
 struct block_rec;
 
-// Field positions of the RT_CAN_NTW template.
-namespace rt_ntw {
-constexpr int can_baud = 1, init_perm = 3, ntw_init = 4, init_tmp = 5, reset_os = 6, node_id = 7, hb_pdcr_rt = 10,
-              can_load = 11, rxtxerrs = 12, bus_off = 13, tx_warn = 14, tx_err = 15, rx_warn = 16, rx_err = 17,
-              rxovrflow = 18, txovrflow = 19, state = 20, grn_led = 21, red_led = 22, rt_dev = 24, nmt_status = 26,
-              rcv_mask = 27, active = 30, num_intrps = 31, g_led_cnt = 32, r_led_cnt = 33, autogo2op = 34,
-              node_op = 35, go_op_tmp = 36, init_done = 37, sdo_in_use = 38,
-              sdo_avail = 39;
-}
+// The fields of the RT_CAN_NTW template.
+namespace rt_ntw = fld::RT_CAN_NTW;
 
 // The image entry of network `ntw` on port `port` with image index `image` (into
 // init_can_protocols()), and the body of its re-initialisation routine (`reset`):

@@ -14,6 +14,7 @@
 #include "core/reader.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -335,14 +336,7 @@ void gen_boolean_bit_packing() {
 
 namespace {
 
-namespace dl {
-enum {
-    rategrp = 0, b_enable = 1, start_log = 2, pause_log = 4, stop_log = 5, ram_drive = 7, mem_size = 10,
-    file_index = 12, port_file = 14, print = 15, print_temp = 16, stop_print = 17, real_time = 19, log_rate = 27,
-    t_rate1 = 28, t_rate2 = 29, email_sel = 33, p_error = 35, printing = 36, buf_full = 38, collecting = 40,
-    max_sec = 41, edge = 43, time_sav = 44, rpt_b = 45, rpt_a = 46
-};
-}
+namespace dl = fld::DATA_LOG;
 
 int g_data_log_count = 0;   // DATA_LOG blocks that passed the simulation test
 
@@ -374,12 +368,12 @@ void gen_data_log_print(block_rec& b, const std::vector<variable>& analog, const
     FILE* f = qxsp();
     const char* I = "         ";
     const std::string c = b.cname;
-    const int P = static_cast<int>(base_tick_ms) * rategroup_table[rategrp_index(gen_text(b, dl::rategrp))].frame_count;
-    const std::string printing = ref(b, dl::printing), error = ref(b, dl::p_error), stop = ref(b, dl::stop_print);
+    const int P = static_cast<int>(base_tick_ms) * rategroup_table[rategrp_index(gen_text(b, dl::RATEGRP))].frame_count;
+    const std::string printing = ref(b, dl::PRINTING), error = ref(b, dl::P_ERROR), stop = ref(b, dl::STOP_PRINT);
 
     emit(f, "%s", k_sep);
     emit(f, "//Write compressed format datalog file:\n\n");
-    emit(f, "%sif (%s == TRUE)\n%s   {\n", I, ref(b, dl::buf_full).c_str(), I);
+    emit(f, "%sif (%s == TRUE)\n%s   {\n", I, ref(b, dl::BUF_FULL).c_str(), I);
     emit(f, "%s   startLine=*%s_LineOn;\n%s   availableSamples=%s_NumLines;\n%s   }\n", I, c.c_str(), I, c.c_str(), I);
     emit(f, "%selse\n%s   {\n%s   startLine=0;\n%s   availableSamples=*%s_LineOn;\n%s   }\n\n", I, I, I, I, c.c_str(), I);
 
@@ -395,13 +389,15 @@ void gen_data_log_print(block_rec& b, const std::vector<variable>& analog, const
     }
     const int vars = static_cast<int>(analog.size() + boolean.size());
     if (lines > 0)
-        emit(f, "%sif (!QXOS_DriveSpaceAvailable(4000 + 256*%d + (int) ((double)%ld * availableSamples / %ld / %s), %s))\n",
-             I, vars + 1, estimate, lines, ref(b, dl::t_rate2).c_str(), ref(b, dl::ram_drive).c_str());
+        emit(
+            f,
+            "%sif (!QXOS_DriveSpaceAvailable(4000 + 256*%d + (int) ((double)%ld * availableSamples / %ld / %s), %s))\n",
+            I, vars + 1, estimate, lines, ref(b, dl::T_RATE2).c_str(), ref(b, dl::RAM_DRIVE).c_str());
     else
-        emit(f, "%sif (!QXOS_DriveSpaceAvailable(4000 + 256*%d, %s))\n", I, vars + 1, ref(b, dl::ram_drive).c_str());
+        emit(f, "%sif (!QXOS_DriveSpaceAvailable(4000 + 256*%d, %s))\n", I, vars + 1, ref(b, dl::RAM_DRIVE).c_str());
     emit_cdf_print_abort(printing, error, I, "ERROR:  Insufficient memory space for DATA_LOG print file", 0x12341111u, n);
 
-    emit_cdf_file_header(ref(b, dl::time_sav), c, vars, false, nullptr, nullptr, I);
+    emit_cdf_file_header(ref(b, dl::TIME_SAV), c, vars, false, nullptr, nullptr, I);
     emit_cdf_write_check(stop, printing, error, I, "ERROR:  Error writing DATA_LOG print header", 0x12342222u, n);
 
     auto one = [&](const variable& v, const char* type, const char* writer, int column, const char* message,
@@ -414,7 +410,7 @@ void gen_data_log_print(block_rec& b, const std::vector<variable>& analog, const
         const std::string detail =
             v.producer != nullptr && v.producer->owner != nullptr ? c_string_body(v.producer->owner->name) : "NA";
         emit(f, "%sstatus &= WriteCDFVarHeader(hFile, %s, \"%s\", \"%s\", %s * %d, count, FALSE);\n", I, v.tag.c_str(),
-             detail.c_str(), type, ref(b, dl::t_rate2).c_str(), u);
+             detail.c_str(), type, ref(b, dl::T_RATE2).c_str(), u);
         emit(f, "%sstatus &= %s(hFile, (uintptr_t) %s_SAptr, %s_LineLength, %d, startLine, availableSamples, count, %d);\n",
              I, writer, c.c_str(), c.c_str(), column, d);
         emit_cdf_write_check(stop, printing, error, I, message, marker, n);
@@ -465,26 +461,26 @@ void gen_print_task(block_rec& b, const std::vector<variable>& analog, const std
     emit(f, "(void)pParam; (void)j; (void)k; (void)t_line; (void)done; (void)ti2; (void)Tptr; (void)Iptr; (void)Aend;\n");
     emit(f, "(void)workingDatalogFilename1; (void)finalDatalogFilename1;\n");
     emit(f, "QXOS_WaitSemaphore(app_inited,QXOS_NOTIMELIMIT);\n");
-    const bool_choice ram = decide_bool(b, dl::ram_drive);
+    const bool_choice ram = decide_bool(b, dl::RAM_DRIVE);
     if (ram != bool_choice::never) emit(f, "QXOS_CreateDirectory(\"RamLog\");\n");
     emit(f, "QXOS_SleepMillisec(1000);  /*  Delay For Startup  */\n");
     emit(f, "while(1)\n   {\n   QXOS_SleepMillisec(100);\n   {\n");
-    emit(f, "    if (%s == TRUE)\n      {\n", ref(b, dl::print).c_str());
+    emit(f, "    if (%s == TRUE)\n      {\n", ref(b, dl::PRINT).c_str());
     // The test of COLLECTING and the setting of PRINTING form one step, so that no
     // collection starts in between; without sample memory there is nothing to print.
     emit(f, "      QXOS_TaskLock();\n");
-    emit(f, "      tb1 = (%s == FALSE) && (%s == FALSE) && (%s_SAptr != NULL);\n", ref(b, dl::collecting).c_str(),
-         ref(b, dl::print_temp).c_str(), cn);
+    emit(f, "      tb1 = (%s == FALSE) && (%s == FALSE) && (%s_SAptr != NULL);\n", ref(b, dl::COLLECTING).c_str(),
+         ref(b, dl::PRINT_TEMP).c_str(), cn);
     emit(f, "      if (tb1)\n         {\n         %s = TRUE;\n         %s = TRUE;\n         }\n",
-         ref(b, dl::print_temp).c_str(), ref(b, dl::printing).c_str());
+         ref(b, dl::PRINT_TEMP).c_str(), ref(b, dl::PRINTING).c_str());
     emit(f, "      QXOS_TaskUnlock();\n");
     emit(f, "      if (tb1)\n         {\n");
     emit(f, "         DLogLocationVal%d=0x11111111;\n", n);
-    emit(f, "         %s = FALSE; //P_ERROR\n", ref(b, dl::p_error).c_str());
+    emit(f, "         %s = FALSE; //P_ERROR\n", ref(b, dl::P_ERROR).c_str());
     const char* nm = name.c_str();
-    if (is_connected(b, dl::file_index)) {
+    if (is_connected(b, dl::FILE_INDEX)) {
         emit(f, "         ti1 = %s;\n         if (ti1 < 1)  ti1 = 1;\n         if (ti1 > 5)  ti1 = 5;\n",
-             ref(b, dl::file_index).c_str());
+             ref(b, dl::FILE_INDEX).c_str());
         auto indexed = [&](const char* ind, bool on_ram) {
             const int at = on_ram ? len + 7 : len;
             emit(f, "%sstrncpy(STmp,\"%s%s\",%d);\n", ind, on_ram ? "RamLog/" : "", nm, at);
@@ -492,7 +488,7 @@ void gen_print_task(block_rec& b, const std::vector<variable>& analog, const std
             emit(f, "%sSTmp[%d] = 0;\n", ind, at + 1);
         };
         if (ram == bool_choice::at_run_time) {
-            emit(f, "         if (%s == TRUE)\n            {\n", ref(b, dl::ram_drive).c_str());
+            emit(f, "         if (%s == TRUE)\n            {\n", ref(b, dl::RAM_DRIVE).c_str());
             indexed("            ", true);
             emit(f, "            }\n         else\n            {\n");
             indexed("            ", false);
@@ -503,7 +499,7 @@ void gen_print_task(block_rec& b, const std::vector<variable>& analog, const std
         emit(f, "         strcpy(workingDatalogFilename, STmp);\n");
     } else if (ram == bool_choice::at_run_time) {
         emit(f, "         if (%s == TRUE)\n            strcpy(workingDatalogFilename, \"RamLog/%s\");\n",
-             ref(b, dl::ram_drive).c_str(), nm);
+             ref(b, dl::RAM_DRIVE).c_str(), nm);
         emit(f, "         else\n            strcpy(workingDatalogFilename, \"%s\");\n", nm);
     } else {
         emit(f, "         strcpy(workingDatalogFilename, \"%s%s\");\n", ram == bool_choice::always ? "RamLog/" : "", nm);
@@ -517,13 +513,13 @@ void gen_print_task(block_rec& b, const std::vector<variable>& analog, const std
     emit(f, "         if (!(hFile = QXOS_CreateFileWrite(workingDatalogFilename)))\n            {\n");
     emit(f, "            printf(\"Error opening DataLog File %%s\\n\", workingDatalogFilename);\n");
     emit(f, "            SendAppEvent(RA_STATUS,\"ERROR:  Unable to open DATA_LOG print file\");\n");
-    emit(f, "            %s = FALSE;\n", ref(b, dl::printing).c_str());
-    emit(f, "            %s = TRUE; //->P_ERROR\n", ref(b, dl::p_error).c_str());
+    emit(f, "            %s = FALSE;\n", ref(b, dl::PRINTING).c_str());
+    emit(f, "            %s = TRUE; //->P_ERROR\n", ref(b, dl::P_ERROR).c_str());
     emit(f, "            continue;\n            }\n");
     emit(f, "         DLogLocationVal%d=0x22220000;\n", n);
     emit(f, "         status=TRUE;\n");
     gen_data_log_print(b, analog, boolean, lines, cells, n);
-    emit(f, "      }\n   else\n      %s = FALSE;\n   }\n   }\n}\n", ref(b, dl::print_temp).c_str());
+    emit(f, "      }\n   else\n      %s = FALSE;\n   }\n   }\n}\n", ref(b, dl::PRINT_TEMP).c_str());
 }
 
 }  // namespace
@@ -538,7 +534,7 @@ int gen_data_log(block_rec& b) {
     output_streams_t& o = output_streams;
     const char* bn = b.name.c_str();
     // 1. Logs go to the controller's drive only.
-    if (platform_flags.cpu_kind == 2 && (is_connected(b, dl::port_file) || !text_true(b, dl::port_file))) {
+    if (platform_flags.cpu_kind == 2 && (is_connected(b, dl::PORT_FILE) || !text_true(b, dl::PORT_FILE))) {
         con_printf("\n\n\n\n\n\n\n");
         con_printf("ERROR:  DATA_LOG block -- %s\n", bn);
         con_printf("        UDP and SERIAL downloads of the DATA_LOG files are not allowed.\n");
@@ -549,7 +545,7 @@ int gen_data_log(block_rec& b) {
         coder_exit(2);
     }
     // 2. No mail client.
-    if (is_connected(b, dl::email_sel) || text_true(b, dl::email_sel)) {
+    if (is_connected(b, dl::EMAIL_SEL) || text_true(b, dl::EMAIL_SEL)) {
         con_printf("\n\n\n\n");
         con_printf("ERROR:  DATA_LOG -%s- SMTP Mail Client is not implemented for this\n", bn);
         con_printf("        platform.  Please remove any connection to the EMAIL_SEL\n");
@@ -572,7 +568,7 @@ int gen_data_log(block_rec& b) {
     }
     // 5. Enable rule.
     FILE* blk = block_stream();
-    const enable_state enable = begin_enable(blk, b, dl::b_enable);
+    const enable_state enable = begin_enable(blk, b, dl::B_ENABLE);
     if (enable == enable_state::suppressed) return 1;
 
     const std::string c = b.cname;
@@ -604,7 +600,7 @@ int gen_data_log(block_rec& b) {
         con_printf("                    QB030, CPU_040,CPU_060 and VELPRA");
         coder_exit(2);
     }
-    const std::string& mem = gen_field(b, dl::mem_size).value;
+    const std::string& mem = gen_field(b, dl::MEM_SIZE).value;
     long cells_total = 0;
     if (mem == "\".5MEG\"")
         cells_total = 0x20000;
@@ -622,23 +618,25 @@ int gen_data_log(block_rec& b) {
     }
 
     std::vector<variable> analog, boolean;
-    const int na = group_instance_count(b, dl::rpt_a), nb_all = group_instance_count(b, dl::rpt_b);
+    const int na = group_instance_count(b, dl::RPTa), nb_all = group_instance_count(b, dl::RPTb);
     for (int k = 0; k < na; ++k) {
-        field_rec& in = group_member(b, dl::rpt_a, k, 1);
-        analog.push_back({group_member(b, dl::rpt_a, k, 0).value, in.value, in.producer});
+        field_rec& in = group_member(b, dl::RPTa, k, fld::DATA_LOG::RPTa_m::A_IN_);
+        analog.push_back({group_member(b, dl::RPTa, k, fld::DATA_LOG::RPTa_m::A_STR_).value, in.value, in.producer});
     }
-    const bool lone_unconnected = nb_all == 1 && !is_connected(group_member(b, dl::rpt_b, 0, 1));
+    const bool lone_unconnected =
+        nb_all == 1 && !is_connected(group_member(b, dl::RPTb, 0, fld::DATA_LOG::RPTb_m::B_IN_));
     if (!lone_unconnected)
         for (int k = 0; k < nb_all; ++k) {
-            field_rec& in = group_member(b, dl::rpt_b, k, 1);
-            boolean.push_back({group_member(b, dl::rpt_b, k, 0).value, in.value, in.producer});
+            field_rec& in = group_member(b, dl::RPTb, k, fld::DATA_LOG::RPTb_m::B_IN_);
+            boolean.push_back(
+                {group_member(b, dl::RPTb, k, fld::DATA_LOG::RPTb_m::B_STR_).value, in.value, in.producer});
         }
     for (variable& v : analog)
         if (v.tag.empty()) v.tag = "\"\"";
     for (variable& v : boolean)
         if (v.tag.empty()) v.tag = "\"\"";
     const long width = static_cast<long>(analog.size() + boolean.size());
-    const double p = rategroup_table[rategrp_index(gen_text(b, dl::rategrp))].frame_count * base_tick_ms * 0.001;
+    const double p = rategroup_table[rategrp_index(gen_text(b, dl::RATEGRP))].frame_count * base_tick_ms * 0.001;
     const long per_second = static_cast<long>(1.0 / p);
     const long rows = width > 0 ? cells_total / width : 0;
     const long capacity = per_second > 0 ? rows / per_second : 0;
@@ -646,8 +644,8 @@ int gen_data_log(block_rec& b) {
 
     // Initialisation.
     FILE* init = o.tmp_init;
-    const std::string t_rate2 = ref(b, dl::t_rate2), log_rate = ref(b, dl::log_rate);
-    if (is_connected(b, dl::log_rate)) {
+    const std::string t_rate2 = ref(b, dl::T_RATE2), log_rate = ref(b, dl::LOG_RATE);
+    if (is_connected(b, dl::LOG_RATE)) {
         emit(init, "   if (%s > 1)\n      %s = %s;\n   else\n      %s = 1;\n", log_rate.c_str(), t_rate2.c_str(),
              log_rate.c_str(), t_rate2.c_str());
     } else {
@@ -677,29 +675,29 @@ int gen_data_log(block_rec& b) {
     emit(o.tmp_hdr, "extern int local_ram_end;\n");
 
     // Sampling. Without sample memory the block only raises its error.
-    const std::string stop = ref(b, dl::stop_log), edge = ref(b, dl::edge), coll = ref(b, dl::collecting);
-    const std::string buf_full = ref(b, dl::buf_full), t_rate1 = ref(b, dl::t_rate1);
-    emit(blk, "if (%s_SAptr == NULL)\n   %s = TRUE; /*no sample memory*/\nelse {\n", cn, ref(b, dl::p_error).c_str());
+    const std::string stop = ref(b, dl::STOP_LOG), edge = ref(b, dl::EDGE), coll = ref(b, dl::COLLECTING);
+    const std::string buf_full = ref(b, dl::BUF_FULL), t_rate1 = ref(b, dl::T_RATE1);
+    emit(blk, "if (%s_SAptr == NULL)\n   %s = TRUE; /*no sample memory*/\nelse {\n", cn, ref(b, dl::P_ERROR).c_str());
     emit(blk, "if (%s == TRUE)\n   {\n   if (%s == TRUE)\n      {\n", stop.c_str(), edge.c_str());
     emit(blk, "      *%s_LineOn = %s_Line;\n      %s = FALSE;\n      %s = FALSE;\n", cn, cn, edge.c_str(), coll.c_str());
-    if (is_connected(b, dl::real_time))
-        emit(blk, "      %s = %s;\n", ref(b, dl::time_sav).c_str(), ref(b, dl::real_time).c_str());
+    if (is_connected(b, dl::REAL_TIME))
+        emit(blk, "      %s = %s;\n", ref(b, dl::TIME_SAV).c_str(), ref(b, dl::REAL_TIME).c_str());
     else
-        emit(blk, "      %s.sec = %s.Usec = 0;\n", ref(b, dl::time_sav).c_str(), ref(b, dl::time_sav).c_str());
+        emit(blk, "      %s.sec = %s.Usec = 0;\n", ref(b, dl::TIME_SAV).c_str(), ref(b, dl::TIME_SAV).c_str());
     emit(blk, "      }\n   }\n");
     emit(blk, "else if((%s == TRUE) || ((%s == TRUE) && (%s == FALSE)))\n   {\n", coll.c_str(),
-         ref(b, dl::start_log).c_str(), ref(b, dl::printing).c_str());
+         ref(b, dl::START_LOG).c_str(), ref(b, dl::PRINTING).c_str());
     emit(blk, "   if (%s == FALSE)\n      {\n      %s_Line = 0;\n      %s_Aptr = %s_SAptr;\n", edge.c_str(), cn, cn, cn);
     emit(blk, "      %s = FALSE;\n      %s = TRUE;\n      %s = TRUE;\n", buf_full.c_str(), edge.c_str(), coll.c_str());
-    if (is_connected(b, dl::log_rate))
+    if (is_connected(b, dl::LOG_RATE))
         emit(blk, "      if (%s > 1)\n         %s = %s;\n      else\n         %s = 1;\n", log_rate.c_str(),
              t_rate2.c_str(), log_rate.c_str(), t_rate2.c_str());
     else
         emit(blk, "      %s = %s;\n", t_rate2.c_str(), log_rate.c_str());
-    emit(blk, "      %s = 0;\n      %s = %s * %ld;\n      }\n", t_rate1.c_str(), ref(b, dl::max_sec).c_str(),
+    emit(blk, "      %s = 0;\n      %s = %s * %ld;\n      }\n", t_rate1.c_str(), ref(b, dl::MAX_SEC).c_str(),
          t_rate2.c_str(), capacity);
     emit(blk, "   if(%s==FALSE) /*pause log*/ \n   {\n   if (++%s >= %s)\n      {\n      %s = 0;\n",
-         ref(b, dl::pause_log).c_str(), t_rate1.c_str(), t_rate2.c_str(), t_rate1.c_str());
+         ref(b, dl::PAUSE_LOG).c_str(), t_rate1.c_str(), t_rate2.c_str(), t_rate1.c_str());
     // A ring of no lines keeps no line.
     if (lines > 0) {
         for (const variable& v : analog) emit(blk, "      *%s_Aptr++ = %s;\n", cn, v.value.c_str());

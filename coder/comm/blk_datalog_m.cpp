@@ -26,19 +26,15 @@
 #include "core/storage.h"
 #include "core/userblocks.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
-namespace dm {
-enum {
-    b_enable = 0, start_log = 1, stop_log = 2, edge = 3, continuous = 4, collecting = 5, tmp_col = 8,
-    colect_req = 9, config_req = 10, continuing = 11, buf_full = 12, tmp_full = 15, req_mem = 16, actual_mem = 17,
-    tmp_act = 20, req_sec = 21, max_sec = 22, tmp_max = 25, print = 26, stop_print = 27, printing = 29,
-    tmp_print = 32, p_error = 33, tmp_p_err = 36, file_name = 37, cfg_error = 38, tmp_cfig = 41, cfg_id = 42,
-    tmp_id = 45, file_index = 46, real_time = 47, time_sav = 48, t_rate = 49, min_intvl = 50, bool_cnt = 51,
-    tmp_bool = 54, analog_cnt = 55, tmp_ana = 58, int_cnt = 59, tmp_int = 62, rpt_b = 63, rpt_a = 64, rpt_i = 65
-};
-}
+namespace dm = fld::DATA_LOG_M;
+// The analog, integer and boolean repeat groups are read alike, by the analog member names.
+namespace rpt = fld::DATA_LOG_M::RPTa_m;
+static_assert(rpt::A_STR_ == fld::DATA_LOG_M::RPTi_m::I_STR_ && rpt::A_STR_ == fld::DATA_LOG_M::RPTb_m::B_STR_ &&
+              rpt::A_IN_ == fld::DATA_LOG_M::RPTi_m::I_IN_ && rpt::A_IN_ == fld::DATA_LOG_M::RPTb_m::B_IN_);
 
 // The working variables that stand for the block's unstored fields.
 const char* const k_edge = "DataLogM_EDGE";
@@ -139,13 +135,13 @@ void collect_repeats(block_rec& b, int pos, const char* kind, std::vector<entry>
     const int n = group_instance_count(b, pos);
     std::vector<int> seen;
     for (int k = 0; k < n; ++k) {
-        field_rec& in = group_member(b, pos, k, 1);
+        field_rec& in = group_member(b, pos, k, rpt::A_IN_);
         if (!is_connected(in)) continue;
-        const std::string& tag_text = group_member(b, pos, k, 0).value;
+        const std::string& tag_text = group_member(b, pos, k, rpt::A_STR_).value;
         for (int j : seen) {
-            field_rec& other = group_member(b, pos, j, 1);
-            if (group_member(b, pos, j, 0).value == tag_text && other.producer != nullptr && in.producer != nullptr &&
-                other.producer->refname == in.producer->refname) {
+            field_rec& other = group_member(b, pos, j, rpt::A_IN_);
+            if (group_member(b, pos, j, rpt::A_STR_).value == tag_text && other.producer != nullptr &&
+                in.producer != nullptr && other.producer->refname == in.producer->refname) {
                 con_printf("\n\n\nError in DATA_LOG_M - ");
                 con_printf("Redundant entry in %s repeat fields (%d,%d):  (%s)\n", kind, j + 1, k + 1, tag_text.c_str());
                 coder_exit(2);
@@ -240,7 +236,7 @@ void gen_datalog_m_decls(block_rec&) {
 
 void gen_datalog_m_runtime(block_rec& b, const std::string& base) {
     FILE* q = qxsp();
-    const std::string cfig = ref(b, dm::tmp_cfig), id = ref(b, dm::tmp_id);
+    const std::string cfig = ref(b, dm::TMP_CFIG), id = ref(b, dm::TMP_ID);
     emit(q, "%s", "\n//=======================================================================\n");
     // Name of the configuration and log files: FILE_NAME when it is set, else the
     // block's name; a name that could leave the application's directory is refused.
@@ -345,8 +341,8 @@ void gen_datalog_m_runtime(block_rec& b, const std::string& base) {
 
     emit(q, "void readDynamicConfiguration()\n   {\n   struct log_val_cfg_full* pReq;\n");
     emit(q, "   struct DataLogCfgCalls calls;\n   const char* pBase = \"%s\";\n", base.c_str());
-    const std::string fname = ref_or(b, dm::file_name, "\"\"");
-    if (is_connected(b, dm::file_name) || fname != "\"\"")
+    const std::string fname = ref_or(b, dm::FILE_NAME, "\"\"");
+    if (is_connected(b, dm::FILE_NAME) || fname != "\"\"")
         emit(q, "   if (%s && *%s && (*%s != ' ')) //FILE_NAME\n      pBase = %s;\n", fname.c_str(), fname.c_str(),
              fname.c_str(), fname.c_str());
     emit(q, "   InitConfiguration();\n");
@@ -410,10 +406,10 @@ void tag_statements(FILE* q, bool with_entries) {
 
 void gen_load_static(block_rec& b) {
     FILE* q = qxsp();
-    const std::string act = ref(b, dm::tmp_act), perr = ref(b, dm::tmp_p_err);
+    const std::string act = ref(b, dm::TMP_ACT), perr = ref(b, dm::TMP_P_ERR);
     emit(q, "void LoadStaticDATA_LOG_M_Configuration()\n   {\n");
     emit(q, "   const unsigned long MB = 1024*1024;\n   unsigned long freeBytes = 0;\n   long requested = %s;\n",
-         ref_or(b, dm::req_mem, "8").c_str());
+         ref_or(b, dm::REQ_MEM, "8").c_str());
     emit(q, "   DataLogMReady = FALSE;\n");
     emit(q, "   if (requested < 0)  requested = 0;\n   if (requested > 40)  requested = 40;\n");
     emit(q, "   DATA_LOG_M_MEMORY_SIZE = (unsigned long)requested*MB;\n");
@@ -437,10 +433,10 @@ void gen_load_static(block_rec& b) {
     emit(q, "   pDynamicCfgStart = pStatic%sLogConfigBools + static%sLogConfigBoolCount;\n", s.name.c_str(),
          s.name.c_str());
     emit(q, "   InitConfiguration();\n");
-    emit(q, "   %s = %s = FALSE;   //COLLECTING = COLECT_REQ = FALSE\n", ref(b, dm::tmp_col).c_str(), k_colect_req);
+    emit(q, "   %s = %s = FALSE;   //COLLECTING = COLECT_REQ = FALSE\n", ref(b, dm::TMP_COL).c_str(), k_colect_req);
     emit(q, "   DataLogMReady = TRUE;\n   }\n\n");
 
-    emit(q, "void TriggerDataLogRefresh()\n   {\n   %s = %s = FALSE;\n   }\n\n", ref(b, dm::tmp_col).c_str(),
+    emit(q, "void TriggerDataLogRefresh()\n   {\n   %s = %s = FALSE;\n   }\n\n", ref(b, dm::TMP_COL).c_str(),
          k_colect_req);
     emit(q, "void UpdateStaticDATA_LOG_M_Names()\n   {\n");
     tag_statements(q, false);
@@ -451,7 +447,7 @@ void gen_load_static(block_rec& b) {
 
 void gen_configure_log_dataspace(block_rec& b) {
     FILE* q = qxsp();
-    const std::string min = ref_or(b, dm::min_intvl, "0");
+    const std::string min = ref_or(b, dm::MIN_INTVL, "0");
     const group_lists& s = g_used.back();
     emit(q, "void configure_Log_Dataspace()\n   {\n   int cyclesWhichFit = 0;\n   long dataBufferSize = 0;\n");
     emit(q, "   void* pDataBufferStart;\n   long rgDataSpace;\n   int rgSlowestMilliseconds;\n   int step;\n");
@@ -469,8 +465,8 @@ void gen_configure_log_dataspace(block_rec& b) {
     emit(q, "         %s = step; //T_RATE\n         if (step >= %s)\n            break;\n         }\n      }\n", k_t_rate,
          min.c_str());
     emit(q, "   UpdateStaticDATA_LOG_M_Names();\n   readDynamicConfiguration();\n");
-    const std::string cont = ref(b, dm::continuing);
-    emit(q, "   %s = %s; //CONTINUING = CONTINUOUS\n", cont.c_str(), ref_or(b, dm::continuous, "FALSE").c_str());
+    const std::string cont = ref(b, dm::CONTINUING);
+    emit(q, "   %s = %s; //CONTINUING = CONTINUOUS\n", cont.c_str(), ref_or(b, dm::CONTINUOUS, "FALSE").c_str());
     emit(q, "   RequestDatalogPrintOnMFT = FALSE;\n   DatalogPrintRequested = FALSE;\n");
     emit(q, "   ContinuousDatalogCollectSection = 1;\n   ContinuousDatalogPrintSection = 0;\n");
     emit(q, "   %s.sec = %s.Usec = 0; //TIME_SAV\n", k_time_sav, k_time_sav);
@@ -491,7 +487,7 @@ void gen_configure_log_dataspace(block_rec& b) {
     // A memory too small for two cycles holds no log; the request list must not be
     // overwritten by sample lines either (it is read up to here only).
     emit(q, "   if (cyclesWhichFit < 0)\n      cyclesWhichFit = 0;\n");
-    const std::string req_sec = ref_or(b, dm::req_sec, "0");
+    const std::string req_sec = ref_or(b, dm::REQ_SEC, "0");
     emit(q, "   if ((%s > 0) && ((long)cyclesWhichFit * rgSlowestMilliseconds / 1000 > %s)) //REQ_SEC\n", req_sec.c_str(),
          req_sec.c_str());
     emit(q, "      cyclesWhichFit = ((1000 * %s + 2*rgSlowestMilliseconds ) / rgSlowestMilliseconds); //REQ_SEC (the "
@@ -505,13 +501,13 @@ void gen_configure_log_dataspace(block_rec& b) {
     emit(q, "   if (!DataLogMSpaceOK)\n      {\n");
     emit(q, "      printf(\"Not Enough RAM available for DATA_LOG_M values.\\n\");\n");
     emit(q, "      SendAppEvent(RA_STATUS,\"Not Enough RAM available for DATA_LOG_M values\");\n");
-    emit(q, "      %s = TRUE; //P_ERROR\n      cyclesWhichFit = 0;\n      }\n", ref(b, dm::tmp_p_err).c_str());
+    emit(q, "      %s = TRUE; //P_ERROR\n      cyclesWhichFit = 0;\n      }\n", ref(b, dm::TMP_P_ERR).c_str());
     emit(q, "   DataLogMDataSpace = (cyclesWhichFit+1) * numBytesPerCycle;\n");
-    const std::string max = ref(b, dm::tmp_max);
+    const std::string max = ref(b, dm::TMP_MAX_pos);
     emit(q, "   %s = (INTEGER) ((REAL)(cyclesWhichFit+1) * rgSlowestMilliseconds / 1000); //MAX_SEC\n", max.c_str());
     emit(q, "   if (%s) //CONTINUING\n      {\n      %s = %s / 2;\n      QXOS_CreateDirectory(\"RamLog\");\n      }\n",
          cont.c_str(), max.c_str(), max.c_str());
-    emit(q, "   %s = FALSE;\n", ref(b, dm::tmp_full).c_str());
+    emit(q, "   %s = FALSE;\n", ref(b, dm::TMP_FULL).c_str());
     emit(q, "\n   //assign pointers for data regions:\n");
     for (int t = 0; t < 3; ++t) {
         const char* W = type_word(t);
@@ -535,7 +531,7 @@ void gen_configure_log_dataspace(block_rec& b) {
         }
     }
     for (const group_lists& gl : g_used) emit(q, "   DataLog%sCycle = %s; //T_RATE\n", gl.name.c_str(), k_t_rate);
-    const std::string ana = ref(b, dm::tmp_ana), in = ref(b, dm::tmp_int), bo = ref(b, dm::tmp_bool);
+    const std::string ana = ref(b, dm::TMP_ANA), in = ref(b, dm::TMP_INT), bo = ref(b, dm::TMP_BOOL);
     emit(q, "   %s = 0;\n   %s = 0;\n   %s = 0;\n", ana.c_str(), in.c_str(), bo.c_str());
     for (const group_lists& gl : g_used) {
         const char* G = gl.name.c_str();
@@ -551,20 +547,21 @@ void gen_configure_log_dataspace(block_rec& b) {
 void gen_populate(block_rec& b) {
     FILE* q = qxsp();
     const group_lists& s = g_used.back();
-    const std::string col = ref(b, dm::tmp_col), cont = ref(b, dm::continuing);
+    const std::string col = ref(b, dm::TMP_COL), cont = ref(b, dm::CONTINUING);
     for (size_t gi = 0; gi < g_used.size(); ++gi) {
         const group_lists& gl = g_used[gi];
         const char* G = gl.name.c_str();
         emit(q, "void populate%sData_Log_Values()\n   {\n   int i;\n   struct log_val_cfg* pCfg;\n", G);
         if (gi == 0) emit(q, "   static int framePasses = 0;\n");
         emit(q, "   if (!DataLogMReady)\n      return;\n");
-        if (is_connected(b, dm::b_enable)) emit(q, "   if (%s != TRUE) //B_ENABLE\n      return;\n", ref(b, dm::b_enable).c_str());
+        if (is_connected(b, dm::B_ENABLE))
+            emit(q, "   if (%s != TRUE) //B_ENABLE\n      return;\n", ref(b, dm::B_ENABLE).c_str());
         if (gi == 0) {
             // Once per frame of the slowest used group, counted in passes of this one.
             emit(q, "   if (++framePasses >= %d)\n      {\n      framePasses = 0;\n",
                  gl.period > 0 ? (s.period + gl.period - 1) / gl.period : 1);
-            if (is_connected(b, dm::real_time)) {
-                const std::string rt = ref(b, dm::real_time);
+            if (is_connected(b, dm::REAL_TIME)) {
+                const std::string rt = ref(b, dm::REAL_TIME);
                 emit(q, "      if ((%s != %s) && (!%s || (%s.sec == 0 && %s.Usec == 0)))\n         {\n", col.c_str(),
                      k_colect_req, cont.c_str(), k_time_sav, k_time_sav);
                 emit(q, "         %s.sec = %s.sec;\n", k_time_sav, rt.c_str());
@@ -599,7 +596,7 @@ void gen_populate(block_rec& b) {
         emit(q, "        ((p%sLogBoolsBegin != p%sLogBoolsEnd) && (p%sLogBoolsCur >= p%sLogBoolsEnd)) )\n      {\n", G, G, G, G);
         emit(q, "      p%sLogRealsCur = p%sLogRealsBegin;\n      p%sLogIntsCur = p%sLogIntsBegin;\n"
                 "      p%sLogBoolsCur = p%sLogBoolsBegin;\n", G, G, G, G, G, G);
-        emit(q, "      %s = TRUE;\n", ref(b, dm::tmp_full).c_str());
+        emit(q, "      %s = TRUE;\n", ref(b, dm::TMP_FULL).c_str());
         emit(q, "      if (%s && (ContinuousDatalogCollectSection == 2))\n         RequestDatalogPrintOnMFT = TRUE;\n      }\n",
              cont.c_str());
         emit(q, "   else if (%s && (ContinuousDatalogCollectSection == 1) &&\n", cont.c_str());
@@ -609,7 +606,8 @@ void gen_populate(block_rec& b) {
         emit(q, "      RequestDatalogPrintOnMFT = TRUE;\n   }\n\n");
     }
     emit(q, "unsigned percentDatalogBufferToPrint()\n   {\n");
-    emit(q, "   if (%s)\n      return 50;\n   if (%s)\n      return 100;\n", cont.c_str(), ref(b, dm::tmp_full).c_str());
+    emit(q, "   if (%s)\n      return 50;\n   if (%s)\n      return 100;\n", cont.c_str(),
+         ref(b, dm::TMP_FULL).c_str());
     for (const group_lists& gl : g_used)
         for (int t = 0; t < 3; ++t) {
             const char* G = gl.name.c_str();
@@ -621,13 +619,13 @@ void gen_populate(block_rec& b) {
     emit(q, "   return 0;\n   }\n\n");
 
     emit(q, "void UpdateDataLogOutputValues()\n   {\n");
-    const std::pair<int, int> copies[] = {{dm::collecting, dm::tmp_col}, {dm::buf_full, dm::tmp_full},
-                                          {dm::actual_mem, dm::tmp_act},  {dm::max_sec, dm::tmp_max},
-                                          {dm::printing, dm::tmp_print},  {dm::p_error, dm::tmp_p_err},
-                                          {dm::cfg_error, dm::tmp_cfig},  {dm::analog_cnt, dm::tmp_ana},
-                                          {dm::bool_cnt, dm::tmp_bool},   {dm::int_cnt, dm::tmp_int}};
+    const std::pair<int, int> copies[] = {{dm::COLLECTING, dm::TMP_COL}, {dm::BUF_FULL, dm::TMP_FULL},
+                                          {dm::ACTUAL_MEM, dm::TMP_ACT}, {dm::MAX_SEC, dm::TMP_MAX_pos},
+                                          {dm::PRINTING, dm::TMP_PRINT}, {dm::P_ERROR, dm::TMP_P_ERR},
+                                          {dm::CFG_ERROR, dm::TMP_CFIG}, {dm::ANALOG_CNT, dm::TMP_ANA},
+                                          {dm::BOOL_CNT, dm::TMP_BOOL},  {dm::INT_CNT, dm::TMP_INT}};
     for (const auto& c : copies) emit(q, "   %s = %s;\n", ref(b, c.first).c_str(), ref(b, c.second).c_str());
-    emit(q, "   strcpy(%s,%s);\n   }\n\n", ref(b, dm::cfg_id).c_str(), ref(b, dm::tmp_id).c_str());
+    emit(q, "   strcpy(%s,%s);\n   }\n\n", ref(b, dm::CFG_ID).c_str(), ref(b, dm::TMP_ID).c_str());
 }
 
 // An empty sampling routine for every used group (a disabled block).
@@ -653,13 +651,13 @@ void gen_populate_disabled() {
 void gen_print(block_rec& b, const std::string& base) {
     FILE* q = qxsp();
     const char* I6 = "      ";
-    const std::string stop = ref_or(b, dm::stop_print, "FALSE"), pr = ref(b, dm::tmp_print), pe = ref(b, dm::tmp_p_err);
-    const std::string cont = ref(b, dm::continuing), full = ref(b, dm::tmp_full);
+    const std::string stop = ref_or(b, dm::STOP_PRINT, "FALSE"), pr = ref(b, dm::TMP_PRINT), pe = ref(b, dm::TMP_P_ERR);
+    const std::string cont = ref(b, dm::CONTINUING), full = ref(b, dm::TMP_FULL);
     emit(q, "\n%s//begin Printing functionality\n", I6);
     emit(q, "%sif (!QXOS_DriveSpaceAvailable((unsigned)(DataLogMConfigureSpace/*a very rough guess*/ + "
             "(percentDatalogBufferToPrint() * (unsigned)DataLogMDataSpace / 100)), %s))\n", I6, cont.c_str());
     emit_cdf_print_abort(pr, pe, I6, "ERROR:  Insufficient disk space for DATA_LOG_M print file", 0x12341111u, 0);
-    const std::string id = ref(b, dm::tmp_id);
+    const std::string id = ref(b, dm::TMP_ID);
     const std::string t_rate = k_t_rate;
     emit_cdf_file_header(k_time_sav, base, 0, true, &id, &t_rate, I6);
     emit_cdf_write_check(stop, pr, pe, I6, "ERROR:  Error writing DATA_LOG_M print header", 0x12342222u, 0);
@@ -749,7 +747,7 @@ void gen_process(block_rec& b, const std::string& base) {
     if (!simulate_mode)
         emit(f_kill.f, "   if (DATA_LOG_M_MEMORY_START != NULL)\n      QXOS_FreeMem((char *)DATA_LOG_M_MEMORY_START,"
                        "(int)DATA_LOG_M_MEMORY_SIZE);\n");
-    const std::string col = ref(b, dm::tmp_col), pr = ref(b, dm::tmp_print), pe = ref(b, dm::tmp_p_err);
+    const std::string col = ref(b, dm::TMP_COL), pr = ref(b, dm::TMP_PRINT), pe = ref(b, dm::TMP_P_ERR);
     emit(q, "QXOS_PROCESS DATA_LOG_M(void *pParam)\n{\n");
     const int name_size = file_name_size();
     emit(q, "int ti1;\nQXHANDLE hFile;\nchar   workingDatalogFilename[%d];\nchar   finalDatalogFilename[%d];\n",
@@ -773,8 +771,9 @@ void gen_process(block_rec& b, const std::string& base) {
     if (simulate_mode) emit(q, "if (DataLogMReady)\n   configure_Log_Dataspace();\n");
     emit(q, "while(1)\n   {\n   QXOS_SleepMillisec(%d);\n", simulate_mode ? 10 : 100);
     emit(q, "   if (!DataLogMReady)\n      continue;\n");
-    if (is_connected(b, dm::b_enable)) emit(q, "   if (%s != TRUE) //B_ENABLE\n      continue;\n", ref(b, dm::b_enable).c_str());
-    const std::string start = ref_or(b, dm::start_log, "FALSE"), stopl = ref_or(b, dm::stop_log, "FALSE");
+    if (is_connected(b, dm::B_ENABLE))
+        emit(q, "   if (%s != TRUE) //B_ENABLE\n      continue;\n", ref(b, dm::B_ENABLE).c_str());
+    const std::string start = ref_or(b, dm::START_LOG, "FALSE"), stopl = ref_or(b, dm::STOP_LOG, "FALSE");
     emit(q, "   if (%s == TRUE) //STOP_LOG\n      {\n      if (%s == TRUE)\n         {\n", stopl.c_str(), k_edge);
     emit(q, "         %s = FALSE;\n         %s = FALSE;\n         %s = FALSE;\n         }\n      }\n", k_edge, k_config_req,
          k_colect_req);
@@ -785,7 +784,7 @@ void gen_process(block_rec& b, const std::string& base) {
     emit(q, "   else if (%s == FALSE)\n      %s = FALSE;\n", start.c_str(), k_edge);
     emit(q, "   if (%s && !%s)\n      {\n      configure_Log_Dataspace();\n      %s = TRUE;\n      }\n", k_config_req,
          k_colect_req, k_colect_req);
-    const std::string print = ref_or(b, dm::print, "FALSE");
+    const std::string print = ref_or(b, dm::PRINT, "FALSE");
     emit(q, "   if (%s == FALSE) //PRINT\n      DATA_LOG_M_PrintWasTrue = FALSE;\n   else\n", print.c_str());
     // Not while a requested collection is about to start either: its sampling would
     // write into the lines being printed.
@@ -798,8 +797,8 @@ void gen_process(block_rec& b, const std::string& base) {
     emit(q, "      printSection = ContinuousDatalogPrintSection;\n");
     emit(q, "      %s = TRUE;\n      %s = FALSE;\n", pr.c_str(), pe.c_str());
     emit(q, "      pBaseFilename = \"%s\";\n", base.c_str());
-    const std::string fname = ref_or(b, dm::file_name, "\"\"");
-    if (is_connected(b, dm::file_name) || fname != "\"\"")
+    const std::string fname = ref_or(b, dm::FILE_NAME, "\"\"");
+    if (is_connected(b, dm::FILE_NAME) || fname != "\"\"")
         emit(q, "      if (%s && *%s && (*%s != ' ')) //FILE_NAME\n         pBaseFilename = %s;\n", fname.c_str(),
              fname.c_str(), fname.c_str(), fname.c_str());
     emit(q, "      if (!DataLogMNameUsable(pBaseFilename))\n         {\n");
@@ -808,7 +807,7 @@ void gen_process(block_rec& b, const std::string& base) {
             "%d)\");\n",
          k_name_max);
     emit(q, "         %s = FALSE;\n         %s = TRUE;\n         continue;\n         }\n", pr.c_str(), pe.c_str());
-    const std::string cont = ref(b, dm::continuing);
+    const std::string cont = ref(b, dm::CONTINUING);
     if (simulate_mode) {
         // The halves of a simulation are named by the application and the time of the print.
         emit(q, "      if (%s) //CONTINUING\n         {\n", cont.c_str());
@@ -820,9 +819,11 @@ void gen_process(block_rec& b, const std::string& base) {
         emit(q, "         QXIO_sprintf(workingDatalogFilename, \"RamLog/%%s_%%d\", pBaseFilename, "
                 "printSection);\n");
     }
-    if (is_connected(b, dm::file_index)) {
-        emit(q, "      else\n         {\n         ti1 = %s;\n         if (ti1 < 1)  ti1 = 1;\n         if (ti1 > 5)  ti1 = 5;\n",
-             ref(b, dm::file_index).c_str());
+    if (is_connected(b, dm::FILE_INDEX)) {
+        emit(q,
+             "      else\n         {\n         ti1 = %s;\n         if (ti1 < 1)  ti1 = 1;\n         if (ti1 > 5)  ti1 "
+             "= 5;\n",
+             ref(b, dm::FILE_INDEX).c_str());
         emit(q, "         QXIO_sprintf(workingDatalogFilename, \"%%s%%d\", pBaseFilename, ti1);\n         }\n");
     } else {
         emit(q, "      else\n         QXIO_sprintf(workingDatalogFilename, \"%%s\", pBaseFilename);\n");
@@ -874,7 +875,7 @@ void gen_datalog_m(const char*, block_rec* block, void*) {
     g_generated = true;
     data_log_block_count = 1;
     // 4. Enable rule.
-    const field_rec& en = gen_field(b, dm::b_enable);
+    const field_rec& en = gen_field(b, dm::B_ENABLE);
     if (!is_connected(en) && !text_is_true(en.value)) {
         gen_populate_disabled();
         return;
@@ -885,14 +886,14 @@ void gen_datalog_m(const char*, block_rec* block, void*) {
         refuse("The block's name names its files: it may hold only letters, digits, '.', '_' and '-', at most 60 "
                "characters, and may not begin with '.' or '-'\n");
     std::string constant_name;
-    const field_rec& fn = gen_field(b, dm::file_name);
+    const field_rec& fn = gen_field(b, dm::FILE_NAME);
     if (!is_connected(fn) && quoted_text(fn.value, constant_name) && !constant_name.empty() &&
         constant_name[0] != ' ' && !base_name_usable(constant_name))
         refuse("FILE_NAME names the configuration and log files: it may hold only letters, digits, '.', '_' and "
                "'-', at most 60 characters, and may not begin with '.' or '-'\n");
-    collect_repeats(b, dm::rpt_a, "analog", &group_lists::reals);
-    collect_repeats(b, dm::rpt_i, "integer", &group_lists::ints);
-    collect_repeats(b, dm::rpt_b, "boolean", &group_lists::bools);
+    collect_repeats(b, dm::RPTa, "analog", &group_lists::reals);
+    collect_repeats(b, dm::RPTi, "integer", &group_lists::ints);
+    collect_repeats(b, dm::RPTb, "boolean", &group_lists::bools);
 
     gen_datalog_m_decls(b);
     emit(qxsp(), "%s", "\n//=======================================================================\n");

@@ -5,12 +5,12 @@
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
+#include "template_fields.h"
 
 namespace {
 
-// ETH_CFG fields by position, and the members of one interface entry.
-constexpr int sntp_set = 8, p_s_sntp = 9, sntp_fault = 14, gateway_set = 19, p_s_gw = 20, rpt = 22;
-constexpr int ip_set = 4, p_s_ip = 5, mask_set = 14, p_s_mask = 15;
+namespace eth = fld::ETH_CFG;
+namespace eth_if = fld::ETH_CFG::RPT_m;  // one interface entry
 
 // The edge test of one trigger: raises `flag` when the trigger is TRUE now and was
 // FALSE at the previous pass, then keeps the trigger's state for the next pass.
@@ -40,25 +40,26 @@ void gen_eth_cfg(block_rec* block) {
     block_rec& b = *block;
     FILE* code = block_stream();
     emit(output_streams.tmp_hdr, "/* Ethernet update flags: read by the controller's network configuration module */\n");
-    const int entries = group_instance_count(b, rpt);
+    const int entries = group_instance_count(b, eth::RPT);
     for (int k = 0; k < entries; ++k) {
         std::string ip_flag = "update_ip_flag_";
         ip_flag += std::to_string(k);
         define_flag(ip_flag);
-        edge(code, group_member(b, rpt, k, ip_set).value, group_member(b, rpt, k, p_s_ip).value, ip_flag.c_str());
+        edge(code, group_member(b, eth::RPT, k, eth_if::IP_SET_).value,
+             group_member(b, eth::RPT, k, eth_if::P_S_IP_).value, ip_flag.c_str());
         emit(code, "  \n");
         std::string mask_flag = "update_mask_flag_";
         mask_flag += std::to_string(k);
         define_flag(mask_flag);
-        edge(code, group_member(b, rpt, k, mask_set).value, group_member(b, rpt, k, p_s_mask).value,
-             mask_flag.c_str());
+        edge(code, group_member(b, eth::RPT, k, eth_if::MASK_SET_).value,
+             group_member(b, eth::RPT, k, eth_if::P_S_MASK_).value, mask_flag.c_str());
         emit(code, "  \n");
     }
     define_flag("update_gw_flag");
-    edge(code, gen_text(b, gateway_set), gen_text(b, p_s_gw), "update_gw_flag");
+    edge(code, gen_text(b, eth::GATEWAY_SET), gen_text(b, eth::P_S_GW), "update_gw_flag");
     emit(code, "  \n");
     define_flag("update_sntp_flag");
-    edge(code, gen_text(b, sntp_set), gen_text(b, p_s_sntp), "update_sntp_flag");
-    emit(code, "  %s = YQSntp_ClientError(); /*Set SNTP_FAULT output*/\n", gen_text(b, sntp_fault).c_str());
+    edge(code, gen_text(b, eth::SNTP_SET), gen_text(b, eth::P_S_SNTP), "update_sntp_flag");
+    emit(code, "  %s = YQSntp_ClientError(); /*Set SNTP_FAULT output*/\n", gen_text(b, eth::SNTP_FAULT).c_str());
     emit(code, "\n");
 }

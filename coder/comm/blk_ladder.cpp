@@ -17,14 +17,12 @@
 #include "core/sections.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
-// Field positions of LL_VALUES.
-enum {
-    p_use_port_2 = 1, p_port_1 = 2, p_port_2 = 3, p_running = 5, p_err_num_1 = 6, p_err_num_2 = 7,
-    p_auto_start = 9, p_num_rungs = 10, p_b_cnt = 12, p_r_cnt = 13, p_i_cnt = 14, p_t_cnt = 15, p_c_cnt = 16
-};
+// The fields of LL_VALUES.
+namespace ll = fld::LL_VALUES;
 
 constexpr int k_max_ll_count = 9999;
 
@@ -122,9 +120,9 @@ void ll_task_call(block_rec& b, int port_pos, int err_pos, bool first, int udp) 
     const unsigned long base = 0xE0800000ul;
     const std::string& port = gen_text(b, port_pos);
     const std::string& err = gen_text(b, err_pos);
-    const std::string& autostart = gen_text(b, p_auto_start);
-    const std::string& running = gen_text(b, p_running);
-    const std::string& rungs = gen_text(b, p_num_rungs);
+    const std::string& autostart = gen_text(b, ll::AUTO_START);
+    const std::string& running = gen_text(b, ll::RUNNING);
+    const std::string& rungs = gen_text(b, ll::NUM_RUNGS);
     if (simulate_mode) {
         emit(o.tmp_init, "   ll_task(%s,&wx%1lX,0x300000,&%s,%s,&%s,%s,%s,%d);\n", port.c_str(), base, err.c_str(),
              autostart.c_str(), running.c_str(), first ? "TRUE" : "FALSE", rungs.c_str(), udp);
@@ -240,16 +238,16 @@ void gen_ll_memory_init(block_rec* root) {
     }
     emit(o.sym, "$ Ladder logic array sizes:\n");
     static const char* const names[] = {"ll_b", "ll_r", "ll_i", "ll_t", "ll_c"};
-    static const int sym_pos[] = {p_b_cnt, p_r_cnt, p_i_cnt, p_t_cnt, p_c_cnt};
+    static const int sym_pos[] = {ll::LL_B_CNT, ll::LL_R_CNT, ll::LL_I_CNT, ll::LL_T_CNT, ll::LL_C_CNT};
     for (int k = 0; k < 5; ++k) emit(o.sym, "   %s count = %s\n", names[k], gen_text(*b, sym_pos[k]).c_str());
     emit(o.sym, "# End of Ladder Logic array sizes.\n\n");
 
     int udp = 0;
-    if (!ladder_port(gen_field(*b, p_port_1), udp)) refuse_port("PORT_1");
-    ll_task_call(*b, p_port_1, p_err_num_1, true, udp);
-    if (text_is_true(gen_text(*b, p_use_port_2))) {
-        if (!ladder_port(gen_field(*b, p_port_2), udp)) refuse_port("PORT_2");
-        ll_task_call(*b, p_port_2, p_err_num_2, false, udp);
+    if (!ladder_port(gen_field(*b, ll::PORT_1), udp)) refuse_port("PORT_1");
+    ll_task_call(*b, ll::PORT_1, ll::ERR_NUM_1, true, udp);
+    if (text_is_true(gen_text(*b, ll::USE_PORT_2))) {
+        if (!ladder_port(gen_field(*b, ll::PORT_2), udp)) refuse_port("PORT_2");
+        ll_task_call(*b, ll::PORT_2, ll::ERR_NUM_2, false, udp);
     }
     // The stop code calls CloseLLMemory before it frees the banks (gen_ladder_logic_memory).
     emit(o.tmp_init, "   ll_expected = TRUE;\n");

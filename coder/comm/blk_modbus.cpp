@@ -22,6 +22,7 @@
 #include "core/vorev.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
+#include "template_fields.h"
 
 int modbus_setup_count = 0;
 int modpoll_setup_count = 0;
@@ -137,16 +138,12 @@ constexpr int k_first_looper_word = 2;
 
 // ---- MODBUS_S ---------------------------------------------------------------------
 
-namespace ms {
-enum { rategrp = 0, rst = 1, init_mod = 2, ports = 3, bw_add = 4, bw = 5, br_add = 6, br = 7, ar_add = 8, ar = 9,
-       aw_add = 10, aw = 11 };
-enum { port = 0, time_out, asc_rtu, rxtx_dly, rxtx_t, net_addr, bw_en, aw_en, lnk_err, ex_err, err_pct, err_num,
-       net_temp, e_cnt, t_cnt, e_sav, t_sav, rg_cnt, bwen_tmp, awen_tmp };
-enum { bw_c = 0, bw_v = 1, bw_t = 2, bw_dr = 3 };
-enum { br_c = 0, br_v = 1 };
-enum { ar_c = 0, ar_m = 1, ar_v = 2 };
-enum { aw_c = 0, aw_v = 1, aw_m = 2, aw_t = 3, aw_dr = 4 };
-}  // namespace ms
+namespace ms = fld::MODBUS_S;
+namespace ms_port = fld::MODBUS_S::RPTp_m;  // one port
+namespace ms_bw = fld::MODBUS_S::RPTbw_m;   // one boolean written by the master
+namespace ms_br = fld::MODBUS_S::RPTbr_m;   // one boolean read by the master
+namespace ms_ar = fld::MODBUS_S::RPTar_m;   // one analog read by the master
+namespace ms_aw = fld::MODBUS_S::RPTaw_m;   // one analog written by the master
 
 bool is_default(const field_rec& t) { return t.value == "\"DEFAULT\""; }
 
@@ -154,8 +151,8 @@ bool is_default(const field_rec& t) { return t.value == "\"DEFAULT\""; }
 void slave_link_condition(FILE* s, block_rec& b, field_rec& ports, int nP) {
     emit(s, "if ((");
     for (int k = 0; k < nP; ++k)
-        emit(s, k + 1 < nP ? "(%s == FALSE) ||" : "(%s == FALSE) )", c(raw_member(ports, k, ms::lnk_err).value));
-    emit(s, " && (%s == FALSE))\n", c(gen_text(b, ms::init_mod)));
+        emit(s, k + 1 < nP ? "(%s == FALSE) ||" : "(%s == FALSE) )", c(raw_member(ports, k, ms_port::LNK_ERR_).value));
+    emit(s, " && (%s == FALSE))\n", c(gen_text(b, ms::INIT_MOD)));
     emit(s, "   {\n");
 }
 
@@ -206,16 +203,16 @@ void check_sim_ports(const block_rec& b, const char* kind) {
 void gen_modbus_s_table(block_rec& b) {
     output_streams_t& o = output_streams;
     const std::string& id = block_cname(b);
-    field_rec& ports = gen_field(b, ms::ports);
+    field_rec& ports = gen_field(b, ms::RPTp);
     const int nP = group_instance_count(ports);
-    const int nBW = group_instance_count(b, ms::bw), nBR = group_instance_count(b, ms::br);
-    const int nAR = group_instance_count(b, ms::ar), nAW = group_instance_count(b, ms::aw);
+    const int nBW = group_instance_count(b, ms::RPTbw), nBR = group_instance_count(b, ms::RPTbr);
+    const int nAR = group_instance_count(b, ms::RPTar), nAW = group_instance_count(b, ms::RPTaw);
     std::vector<int> kinds(static_cast<size_t>(nP));
     std::vector<std::string> formats(static_cast<size_t>(nP)), timeouts(static_cast<size_t>(nP));
     for (int k = 0; k < nP; ++k) {
-        field_rec& port = raw_member(ports, k, ms::port);
+        field_rec& port = raw_member(ports, k, ms_port::PORT_);
         kinds[static_cast<size_t>(k)] = port_kind(port);
-        field_rec& asc = raw_member(ports, k, ms::asc_rtu);
+        field_rec& asc = raw_member(ports, k, ms_port::ASC_RTU_);
         if (is_connected(asc)) {
             formats[static_cast<size_t>(k)] = asc.value;
         } else {
@@ -225,7 +222,7 @@ void gen_modbus_s_table(block_rec& b) {
             emit(o.tmp_init, "   %s = %s;\n", c(v), c(expr_text(b, asc)));
             formats[static_cast<size_t>(k)] = v;
         }
-        field_rec& to = raw_member(ports, k, ms::time_out);
+        field_rec& to = raw_member(ports, k, ms_port::TIME_OUT_);
         if (is_connected(to)) {
             timeouts[static_cast<size_t>(k)] = to.value;
         } else {
@@ -236,27 +233,27 @@ void gen_modbus_s_table(block_rec& b) {
             timeouts[static_cast<size_t>(k)] = v;
         }
         for (int j = 0; j < nP; ++j) {
-            if (j == k || raw_member(ports, j, ms::port).value != port.value) continue;
+            if (j == k || raw_member(ports, j, ms_port::PORT_).value != port.value) continue;
             con_printf("ERROR:  MODBUS_S block %s  Port%d and Port%d\n", c(b.name), k + 1, j + 1);
             con_printf("        cannot come from the same block.\n\n\n");
             coder_exit(2);
         }
     }
-    const std::string& bw_add = gen_text(b, ms::bw_add);
-    const std::string& br_add = gen_text(b, ms::br_add);
-    const std::string& ar_add = gen_text(b, ms::ar_add);
-    const std::string& aw_add = gen_text(b, ms::aw_add);
-    for (int pos : {ms::bw_add, ms::br_add, ms::ar_add, ms::aw_add}) check_int_text(b, gen_field(b, pos), 0, 65535);
+    const std::string& bw_add = gen_text(b, ms::BW_ADD);
+    const std::string& br_add = gen_text(b, ms::BR_ADD);
+    const std::string& ar_add = gen_text(b, ms::AR_ADD);
+    const std::string& aw_add = gen_text(b, ms::AW_ADD);
+    for (int pos : {ms::BW_ADD, ms::BR_ADD, ms::AR_ADD, ms::AW_ADD}) check_int_text(b, gen_field(b, pos), 0, 65535);
     FILE* in = o.tmp_init;
     for (int k = 0; k < nP; ++k) {
         const int m = modbus_port_list_count;
-        field_rec& port = raw_member(ports, k, ms::port);
+        field_rec& port = raw_member(ports, k, ms_port::PORT_);
         const std::string& P = expr_text(b, port);
-        const std::string& net = raw_member(ports, k, ms::net_temp).value;
+        const std::string& net = raw_member(ports, k, ms_port::NET_TEMP_).value;
         const std::string& fmt = formats[static_cast<size_t>(k)];
-        const std::string& ecnt = raw_member(ports, k, ms::e_cnt).value;
-        const std::string& tcnt = raw_member(ports, k, ms::t_cnt).value;
-        const std::string& ernum = raw_member(ports, k, ms::err_num).value;
+        const std::string& ecnt = raw_member(ports, k, ms_port::E_CNT_).value;
+        const std::string& tcnt = raw_member(ports, k, ms_port::T_CNT_).value;
+        const std::string& ernum = raw_member(ports, k, ms_port::ERR_NUM_).value;
         if (simulate_mode) {
             const int s = modbus_setup_count;
             emit(in, "   ModbusSetup[%d].port=&%s;\n", s, c(P));
@@ -286,7 +283,7 @@ void gen_modbus_s_table(block_rec& b) {
                 int member;
                 const char* name;
             };
-            for (const en& e : {en{ms::bw_en, "Modbusb_en"}, en{ms::aw_en, "Modbusa_en"}}) {
+            for (const en& e : {en{ms_port::BW_EN_, "Modbusb_en"}, en{ms_port::AW_EN_, "Modbusa_en"}}) {
                 field_rec& f = raw_member(ports, k, e.member);
                 if (is_connected(f))
                     emit(in, "   %s[%d] = &%s;\n", e.name, s, c(f.value));
@@ -297,18 +294,18 @@ void gen_modbus_s_table(block_rec& b) {
             }
         } else {
             gen_modbus_tcp_scan();
-            gen_modbus_s_port_ref(b, port, raw_member(ports, k, ms::net_temp), k);
+            gen_modbus_s_port_ref(b, port, raw_member(ports, k, ms_port::NET_TEMP_), k);
             emit(in,
                  "   modbus(&%s, &%s, &%s, _MODBUS_READ, _BW_%s, %s, %d,\n           _BR_%s, %s, %d, _AR_%s, %s, "
                  "%d, _AW_%s,\n           %s, %d, &%s, &%s, &%s, %d, %d, &%s, &%s, &%s);\n",
                  c(P), c(net), c(fmt), c(id), c(bw_add), nBW, c(id), c(br_add), nBR, c(id), c(ar_add), nAR, c(id),
                  c(aw_add), nAW, c(ecnt), c(tcnt), c(ernum), m + modbus_looper_count, kinds[static_cast<size_t>(k)],
-                 c(timeouts[static_cast<size_t>(k)]), c(raw_member(ports, k, ms::bwen_tmp).value),
-                 c(raw_member(ports, k, ms::awen_tmp).value));
+                 c(timeouts[static_cast<size_t>(k)]), c(raw_member(ports, k, ms_port::BWEN_TMP_).value),
+                 c(raw_member(ports, k, ms_port::AWEN_TMP_).value));
         }
         ++modbus_port_list_count;
         ++modbus_setup_count;
-        emit(in, "   %s = %s;\n", c(raw_member(ports, k, ms::rg_cnt).value), c(rclookup(0.0)));
+        emit(in, "   %s = %s;\n", c(raw_member(ports, k, ms_port::RG_CNT_).value), c(rclookup(0.0)));
         emit(in, "   %s = 0;\n", c(ecnt));
         emit(in, "   %s = 0;\n", c(tcnt));
         emit(in, "   %s = 0;\n", c(ernum));
@@ -318,29 +315,25 @@ void gen_modbus_s_table(block_rec& b) {
 
 // ---- MODBUS_M ---------------------------------------------------------------------
 
-namespace mm {
-enum { rategrp = 0, scan_rate = 1, use_port_2 = 2, port_1 = 3, port_2 = 4, ascii_rtu = 5, rxtx_dly = 6,
-       rxtx_dly_t = 7, m_rst = 8, rpt = 9, rg_time = 10, tab_cycle = 11, err_num_1 = 12, link_err_1 = 13,
-       err_num_2 = 14, link_err_2 = 15 };
-enum { s_add = 0, s_ip_1 = 1, s_port = 5, s_add_t = 6, i_mod = 7, e_rst = 8, timeout = 9, to_temp = 10,
-       e_num_1 = 11, e_err_1 = 12, l_err_1 = 13, e_num_2 = 14, e_err_2 = 15, l_err_2 = 16, bw_add = 17, bw = 18,
-       br_f_code = 19, br_add = 20, br = 21, ar_f_code = 22, ar_add = 23, ar = 24, aw_add = 25, aw = 26 };
-enum { bw_c = 0, bw_v = 1 };
-enum { br_c = 0, br_v = 1, br_d = 2 };
-enum { ar_c = 0, ar_v = 1, ar_m = 2, ar_d = 3 };
-enum { aw_c = 0, aw_v = 1, aw_m = 2 };
-}  // namespace mm
+namespace mm = fld::MODBUS_M;
+namespace mm_slave = fld::MODBUS_M::RPT_m;        // one slave definition
+namespace mm_bw = fld::MODBUS_M::RPT_m::RPTbw_m;  // its boolean writes
+namespace mm_br = fld::MODBUS_M::RPT_m::RPTbr_m;  // its boolean reads
+namespace mm_ar = fld::MODBUS_M::RPT_m::RPTar_m;  // its analog reads
+namespace mm_aw = fld::MODBUS_M::RPT_m::RPTaw_m;  // its analog writes
 
 // The four ranges of a slave definition in table order.
 struct range_kind {
     int add, group;
 };
-constexpr range_kind k_ranges[4] = {{mm::bw_add, mm::bw}, {mm::br_add, mm::br}, {mm::ar_add, mm::ar},
-                                    {mm::aw_add, mm::aw}};
+constexpr range_kind k_ranges[4] = {{mm_slave::BW_ADD_, mm_slave::RPTbw},
+                                    {mm_slave::BR_ADD_, mm_slave::RPTbr},
+                                    {mm_slave::AR_ADD_, mm_slave::RPTar},
+                                    {mm_slave::AW_ADD_, mm_slave::RPTaw}};
 
-bool use_port_2(block_rec& b) { return text_is_true(gen_field(b, mm::use_port_2).value); }
+bool use_port_2(block_rec& b) { return text_is_true(gen_field(b, mm::USE_PORT_2).value); }
 
-field_rec& slave(block_rec& b, int i, int member) { return raw_member(gen_field(b, mm::rpt), i, member); }
+field_rec& slave(block_rec& b, int i, int member) { return raw_member(gen_field(b, mm::RPT), i, member); }
 int elements(block_rec& b, int i, int group) { return group_instance_count(slave(b, i, group)); }
 bool range_used(block_rec& b, int i, int r) { return given(slave(b, i, k_ranges[r].add)); }
 
@@ -348,8 +341,8 @@ bool range_used(block_rec& b, int i, int r) { return given(slave(b, i, k_ranges[
 void check_slave_texts(block_rec& b, int i) {
     for (int r = 0; r < 4; ++r)
         if (range_used(b, i, r)) check_int_text(b, slave(b, i, k_ranges[r].add), 0, 65535);
-    field_rec& br_code = slave(b, i, mm::br_f_code);
-    field_rec& ar_code = slave(b, i, mm::ar_f_code);
+    field_rec& br_code = slave(b, i, mm_slave::BR_F_CODE_);
+    field_rec& ar_code = slave(b, i, mm_slave::AR_F_CODE_);
     if (range_used(b, i, 1)) check_int_text(b, br_code, 1, 2);
     if (range_used(b, i, 2)) check_int_text(b, ar_code, 3, 4);
     if (simulate_mode) {
@@ -362,7 +355,7 @@ void gen_modtable(block_rec& b) {
     output_streams_t& o = output_streams;
     FILE* in = o.tmp_init;
     const std::string& id = block_cname(b);
-    const int N = group_instance_count(b, mm::rpt);
+    const int N = group_instance_count(b, mm::RPT);
     const bool board = platform_flags.cpu_5200_family != 0;
     emit(in, "\nconst struct modtable _MOD_TAB_%s[] = {\n", c(id));
     emit(in, " /*  slave   code status  slave  mastr  count  time */ \n");
@@ -371,10 +364,10 @@ void gen_modtable(block_rec& b) {
     for (int i = 0; i < N; ++i) {
         check_slave_texts(b, i);
         const int k = i + 1;
-        const std::string& unit = slave(b, i, mm::s_add_t).value;
-        const std::string& to = slave(b, i, mm::to_temp).value;
-        const std::string& br_code = slave(b, i, mm::br_f_code).value;
-        const std::string& ar_code = slave(b, i, mm::ar_f_code).value;
+        const std::string& unit = slave(b, i, mm_slave::S_ADD_T_).value;
+        const std::string& to = slave(b, i, mm_slave::TO_TEMP_).value;
+        const std::string& br_code = slave(b, i, mm_slave::BR_F_CODE_).value;
+        const std::string& ar_code = slave(b, i, mm_slave::AR_F_CODE_).value;
         for (int r = 0; r < 4; ++r) {
             const int n = elements(b, i, k_ranges[r].group);
             const std::string code = r == 0 ? "15" : r == 1 ? br_code : r == 2 ? ar_code : "16";
@@ -429,12 +422,12 @@ void gen_modtable(block_rec& b) {
 // The condition under which a slave's read values are taken: its link (on either port
 // when two are used) and I_MOD_ FALSE.
 void master_read_condition(FILE* s, block_rec& b, int i, bool two) {
-    emit(s, "   if (((%s == FALSE)\n", c(slave(b, i, mm::l_err_1).value));
+    emit(s, "   if (((%s == FALSE)\n", c(slave(b, i, mm_slave::L_ERR_1_).value));
     if (two) {
-        emit(s, "     ||  (%s == FALSE))\n", c(slave(b, i, mm::l_err_2).value));
-        emit(s, "     &&  (%s == FALSE)  )\n", c(expr_text(b, slave(b, i, mm::i_mod))));
+        emit(s, "     ||  (%s == FALSE))\n", c(slave(b, i, mm_slave::L_ERR_2_).value));
+        emit(s, "     &&  (%s == FALSE)  )\n", c(expr_text(b, slave(b, i, mm_slave::I_MOD_))));
     } else {
-        emit(s, "     &&  (%s == FALSE)) )\n", c(expr_text(b, slave(b, i, mm::i_mod))));
+        emit(s, "     &&  (%s == FALSE)) )\n", c(expr_text(b, slave(b, i, mm_slave::I_MOD_))));
     }
     emit(s, "      {\n");
 }
@@ -445,7 +438,7 @@ void master_address_variables(block_rec& b, int i) {
     const std::string& id = block_cname(b);
     const int k = i + 1;
     for (int j = 0; j < 5; ++j) {
-        field_rec& f = slave(b, i, mm::s_ip_1 + j);
+        field_rec& f = slave(b, i, mm_slave::S_IP_1_ + j);
         std::string ptr = id, holder = id;
         if (j < 4) {
             ptr += "_IP_" + std::to_string(j + 1);
@@ -475,9 +468,9 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
     const std::string& id = block_cname(b);
     const bool two = use_port_2(b);
     const bool board = platform_flags.cpu_5200_family != 0;
-    field_rec& p1 = gen_field(b, mm::port_1);
+    field_rec& p1 = gen_field(b, mm::PORT_1);
     if (two) {
-        field_rec& p2 = gen_field(b, mm::port_2);
+        field_rec& p2 = gen_field(b, mm::PORT_2);
         if (expr_text(b, p2) == p1.value) {
             con_printf("\n\n\n\n\n\nError in MODBUS_M block %s - ", c(b.name));
             con_printf("PORT_1 and PORT_2 cannot come from the same block.");
@@ -485,7 +478,7 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
         }
     }
     const int kind1 = port_kind(p1);
-    field_rec& asc = gen_field(b, mm::ascii_rtu);
+    field_rec& asc = gen_field(b, mm::ASCII_RTU);
     std::string fmt;
     if (is_connected(asc)) {
         fmt = asc.value;
@@ -495,9 +488,9 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
         emit(o.tmp_hdr, "   extern int %s;\n", c(fmt));
         emit(in, "   %s = %s;\n", c(fmt), c(expr_text(b, asc)));
     }
-    const std::string& rg_time = gen_field(b, mm::rg_time).value;
-    const std::string& tab_cycle = gen_field(b, mm::tab_cycle).value;
-    const int N = group_instance_count(b, mm::rpt);
+    const std::string& rg_time = gen_field(b, mm::RG_TIME).value;
+    const std::string& tab_cycle = gen_field(b, mm::TAB_CYCLE).value;
+    const int N = group_instance_count(b, mm::RPT);
     const int looper = b.work[k_first_looper_word];
 
     auto sim_entries = [&](bool second) {
@@ -578,7 +571,7 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
     ++modbus_port_list_count;
     check_sim_ports(b, "MODBUS_M");
     if (two) {
-        field_rec& p2 = gen_field(b, mm::port_2);
+        field_rec& p2 = gen_field(b, mm::PORT_2);
         const int kind2 = port_kind(p2);
         if (!simulate_mode) {
             emit(in, "   modpoll(&%s,&%s,_MODBUS_READ,_BW_%s,_BR_%s,\n", c(p2.value), c(fmt), c(id), c(id));
@@ -592,7 +585,7 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
         }
         ++modbus_port_list_count;
     }
-    const double scan = rc_value(expr_text(b, gen_field(b, mm::scan_rate))) * 1000.0;
+    const double scan = rc_value(expr_text(b, gen_field(b, mm::SCAN_RATE))) * 1000.0;
     if (!std::isfinite(scan) || scan < 0.0 || scan > 2147483647.0) {
         con_printf("\n\n\n\nERROR:  %s.SCAN_RATE: the scan rate must be from 0 to 2147483 seconds.\n\n\n\n",
                    c(b.name));
@@ -610,11 +603,11 @@ int gen_modbus_s(block_rec& b) {
     const std::string& id = block_cname(b);
     const std::string P = rclookup(rg_period_s(b));
     const std::string zero = rclookup(0.0);
-    field_rec& ports = gen_field(b, ms::ports);
-    field_rec& bw = gen_field(b, ms::bw);
-    field_rec& br = gen_field(b, ms::br);
-    field_rec& ar = gen_field(b, ms::ar);
-    field_rec& aw = gen_field(b, ms::aw);
+    field_rec& ports = gen_field(b, ms::RPTp);
+    field_rec& bw = gen_field(b, ms::RPTbw);
+    field_rec& br = gen_field(b, ms::RPTbr);
+    field_rec& ar = gen_field(b, ms::RPTar);
+    field_rec& aw = gen_field(b, ms::RPTaw);
     const int nP = group_instance_count(ports);
     const int nBW = group_instance_count(bw), nBR = group_instance_count(br);
     const int nAR = group_instance_count(ar), nAW = group_instance_count(aw);
@@ -631,47 +624,47 @@ int gen_modbus_s(block_rec& b) {
 
     auto pm = [&](int k, int m) -> const std::string& { return raw_member(ports, k, m).value; };
     for (int k = 0; k < nP; ++k) {
-        emit(s, "%s = %s;\n", c(pm(k, ms::net_temp)), c(member_text(b, ports, k, ms::net_addr)));
-        emit(s, "%s = %s;\n", c(pm(k, ms::bwen_tmp)), c(member_text(b, ports, k, ms::bw_en)));
-        emit(s, "%s = %s;\n", c(pm(k, ms::awen_tmp)), c(member_text(b, ports, k, ms::aw_en)));
-        emit(s, "if (%s == 0)\n", c(pm(k, ms::t_cnt)));
-        emit(s, "   %s = REAL_ADD(%s,%s);\n", c(pm(k, ms::rg_cnt)), c(pm(k, ms::rg_cnt)), c(P));
+        emit(s, "%s = %s;\n", c(pm(k, ms_port::NET_TEMP_)), c(member_text(b, ports, k, ms_port::NET_ADDR_)));
+        emit(s, "%s = %s;\n", c(pm(k, ms_port::BWEN_TMP_)), c(member_text(b, ports, k, ms_port::BW_EN_)));
+        emit(s, "%s = %s;\n", c(pm(k, ms_port::AWEN_TMP_)), c(member_text(b, ports, k, ms_port::AW_EN_)));
+        emit(s, "if (%s == 0)\n", c(pm(k, ms_port::T_CNT_)));
+        emit(s, "   %s = REAL_ADD(%s,%s);\n", c(pm(k, ms_port::RG_CNT_)), c(pm(k, ms_port::RG_CNT_)), c(P));
         emit(s, "else\n");
-        emit(s, "   %s = %s;\n", c(pm(k, ms::rg_cnt)), c(zero));
-        emit(s, "if(REAL_GTR(%s,%s))\n", c(pm(k, ms::rg_cnt)), c(member_text(b, ports, k, ms::time_out)));
-        emit(s, "   %s = TRUE;\n", c(pm(k, ms::lnk_err)));
+        emit(s, "   %s = %s;\n", c(pm(k, ms_port::RG_CNT_)), c(zero));
+        emit(s, "if(REAL_GTR(%s,%s))\n", c(pm(k, ms_port::RG_CNT_)), c(member_text(b, ports, k, ms_port::TIME_OUT_)));
+        emit(s, "   %s = TRUE;\n", c(pm(k, ms_port::LNK_ERR_)));
         emit(s, "else\n");
-        emit(s, "   %s = FALSE;\n", c(pm(k, ms::lnk_err)));
-        emit(s, "%s = %s + %s;\n", c(pm(k, ms::e_sav)), c(pm(k, ms::e_sav)), c(pm(k, ms::e_cnt)));
-        emit(s, "%s = %s + %s + %s;\n", c(pm(k, ms::t_sav)), c(pm(k, ms::t_sav)), c(pm(k, ms::t_cnt)),
-             c(pm(k, ms::e_cnt)));
+        emit(s, "   %s = FALSE;\n", c(pm(k, ms_port::LNK_ERR_)));
+        emit(s, "%s = %s + %s;\n", c(pm(k, ms_port::E_SAV_)), c(pm(k, ms_port::E_SAV_)), c(pm(k, ms_port::E_CNT_)));
+        emit(s, "%s = %s + %s + %s;\n", c(pm(k, ms_port::T_SAV_)), c(pm(k, ms_port::T_SAV_)), c(pm(k, ms_port::T_CNT_)),
+             c(pm(k, ms_port::E_CNT_)));
     }
-    emit(s, "if (%s == TRUE)\n", c(expr_text(b, gen_field(b, ms::rst))));
+    emit(s, "if (%s == TRUE)\n", c(expr_text(b, gen_field(b, ms::RST))));
     emit(s, "   {\n");
     for (int k = 0; k < nP; ++k) {
-        emit(s, "   %s = 0;\n", c(pm(k, ms::e_cnt)));
-        emit(s, "   %s = FALSE;\n", c(pm(k, ms::ex_err)));
-        emit(s, "   %s = 0;\n", c(pm(k, ms::err_num)));
+        emit(s, "   %s = 0;\n", c(pm(k, ms_port::E_CNT_)));
+        emit(s, "   %s = FALSE;\n", c(pm(k, ms_port::EX_ERR_)));
+        emit(s, "   %s = 0;\n", c(pm(k, ms_port::ERR_NUM_)));
     }
     emit(s, "   }\n");
     for (int k = 0; k < nP; ++k) {
-        emit(s, "if (%s > 0)\n", c(pm(k, ms::e_cnt)));
-        emit(s, "   %s = TRUE;\n", c(pm(k, ms::ex_err)));
-        emit(s, "%s = 0;\n", c(pm(k, ms::e_cnt)));
-        emit(s, "%s = 0;\n", c(pm(k, ms::t_cnt)));
-        emit(s, "if (%s > 0)\n", c(pm(k, ms::e_sav)));
-        emit(s, "   %s = REAL_MUL(%s,\n", c(pm(k, ms::err_pct)), c(rclookup(100.0)));
+        emit(s, "if (%s > 0)\n", c(pm(k, ms_port::E_CNT_)));
+        emit(s, "   %s = TRUE;\n", c(pm(k, ms_port::EX_ERR_)));
+        emit(s, "%s = 0;\n", c(pm(k, ms_port::E_CNT_)));
+        emit(s, "%s = 0;\n", c(pm(k, ms_port::T_CNT_)));
+        emit(s, "if (%s > 0)\n", c(pm(k, ms_port::E_SAV_)));
+        emit(s, "   %s = REAL_MUL(%s,\n", c(pm(k, ms_port::ERR_PCT_)), c(rclookup(100.0)));
         emit(s, "        REAL_DIV(\n");
-        emit(s, "        REAL_FLOAT(%s),\n", c(pm(k, ms::e_sav)));
-        emit(s, "        REAL_FLOAT(%s)));\n", c(pm(k, ms::t_sav)));
+        emit(s, "        REAL_FLOAT(%s),\n", c(pm(k, ms_port::E_SAV_)));
+        emit(s, "        REAL_FLOAT(%s)));\n", c(pm(k, ms_port::T_SAV_)));
         emit(s, "else\n");
-        emit(s, "   %s = %s;\n", c(pm(k, ms::err_pct)), c(zero));
-        emit(s, "if (%s > 1024)\n", c(pm(k, ms::t_sav)));
+        emit(s, "   %s = %s;\n", c(pm(k, ms_port::ERR_PCT_)), c(zero));
+        emit(s, "if (%s > 1024)\n", c(pm(k, ms_port::T_SAV_)));
         emit(s, "   {\n");
-        emit(s, "   %s = %s / 2;\n", c(pm(k, ms::t_sav)), c(pm(k, ms::t_sav)));
-        emit(s, "   %s = %s / 2;\n", c(pm(k, ms::e_sav)), c(pm(k, ms::e_sav)));
+        emit(s, "   %s = %s / 2;\n", c(pm(k, ms_port::T_SAV_)), c(pm(k, ms_port::T_SAV_)));
+        emit(s, "   %s = %s / 2;\n", c(pm(k, ms_port::E_SAV_)), c(pm(k, ms_port::E_SAV_)));
         emit(s, "   }\n");
-        if (is_connected(raw_member(ports, k, ms::rxtx_dly)))
+        if (is_connected(raw_member(ports, k, ms_port::RXTX_DLY_)))
             rxtx_warning("WARNING RXTX_DLY_n on MODBUS_S block -%s- is not supported in this platform.\n", b);
     }
     emit(s, "   disableComm(&ps);  //force the other core to wait until the save is completed \n");
@@ -679,41 +672,41 @@ int gen_modbus_s(block_rec& b) {
     // Coils.
     slave_link_condition(s, b, ports, nP);
     for (int e = 0; e < nBW; ++e) {
-        if (is_default(raw_member(bw, e, ms::bw_t)))
-            emit(s, "    %s = _BW_%s[%d];\n", c(raw_member(bw, e, ms::bw_v).value), c(id), e);
+        if (is_default(raw_member(bw, e, ms_bw::BW_T_)))
+            emit(s, "    %s = _BW_%s[%d];\n", c(raw_member(bw, e, ms_bw::BW_V_).value), c(id), e);
         else
-            emit(s, "    _BW_%s[%d] = %s;\n", c(id), e, c(member_text(b, bw, e, ms::bw_dr)));
+            emit(s, "    _BW_%s[%d] = %s;\n", c(id), e, c(member_text(b, bw, e, ms_bw::BW_DR_)));
     }
     emit(s, "   }\n");
     emit(s, "else\n");
     emit(s, "   {\n");
     for (int e = 0; e < nBW; ++e) {
-        if (!is_default(raw_member(bw, e, ms::bw_t))) continue;
-        const std::string& dr = member_text(b, bw, e, ms::bw_dr);
-        emit(s, "   _BW_%s[%d] = %s = %s;\n", c(id), e, c(raw_member(bw, e, ms::bw_v).value), c(dr));
+        if (!is_default(raw_member(bw, e, ms_bw::BW_T_))) continue;
+        const std::string& dr = member_text(b, bw, e, ms_bw::BW_DR_);
+        emit(s, "   _BW_%s[%d] = %s = %s;\n", c(id), e, c(raw_member(bw, e, ms_bw::BW_V_).value), c(dr));
         emit(o.tmp_init, "   _BW_%s[%d] = %s;\n", c(id), e, c(dr));
     }
     emit(s, "   }\n");
 
     // Discrete inputs.
     for (int e = 0; e < nBR; ++e) {
-        const field_rec& v = raw_member(br, e, ms::br_v);
+        const field_rec& v = raw_member(br, e, ms_br::BR_V_);
         if (given(v)) emit(s, "_BR_%s[%d] = %s;\n", c(id), e, c(v.value));
     }
 
     // Holding registers.
     slave_link_condition(s, b, ports, nP);
     for (int e = 0; e < nAW; ++e) {
-        field_rec& m = raw_member(aw, e, ms::aw_m);
-        const std::string& v = raw_member(aw, e, ms::aw_v).value;
+        field_rec& m = raw_member(aw, e, ms_aw::AW_M_);
+        const std::string& v = raw_member(aw, e, ms_aw::AW_V_).value;
         const bool scaled = scales(m);
-        if (is_default(raw_member(aw, e, ms::aw_t))) {
+        if (is_default(raw_member(aw, e, ms_aw::AW_T_))) {
             if (scaled)
                 emit(s, "   %s = REAL_MUL(%s,REAL_FLOAT(_AW_%s[%d]));\n", c(v), c(expr_text(b, m)), c(id), e);
             else
                 emit(s, "   %s = REAL_FLOAT(_AW_%s[%d]);\n", c(v), c(id), e);
         } else {
-            const std::string& dr = member_text(b, aw, e, ms::aw_dr);
+            const std::string& dr = member_text(b, aw, e, ms_aw::AW_DR_);
             if (scaled)
                 emit(s, "   _AW_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), e, c(expr_text(b, m)), c(dr));
             else
@@ -724,10 +717,10 @@ int gen_modbus_s(block_rec& b) {
     emit(s, "else\n");
     emit(s, "   {\n");
     for (int e = 0; e < nAW; ++e) {
-        if (!is_default(raw_member(aw, e, ms::aw_t))) continue;
-        field_rec& m = raw_member(aw, e, ms::aw_m);
-        const std::string& v = raw_member(aw, e, ms::aw_v).value;
-        const std::string& dr = member_text(b, aw, e, ms::aw_dr);
+        if (!is_default(raw_member(aw, e, ms_aw::AW_T_))) continue;
+        field_rec& m = raw_member(aw, e, ms_aw::AW_M_);
+        const std::string& v = raw_member(aw, e, ms_aw::AW_V_).value;
+        const std::string& dr = member_text(b, aw, e, ms_aw::AW_DR_);
         emit(s, "   %s = %s;\n", c(v), c(dr));
         for (FILE* f : {s, o.tmp_init}) {
             if (scales(m))
@@ -740,9 +733,9 @@ int gen_modbus_s(block_rec& b) {
 
     // Input registers.
     for (int e = 0; e < nAR; ++e) {
-        const field_rec& v = raw_member(ar, e, ms::ar_v);
+        const field_rec& v = raw_member(ar, e, ms_ar::AR_V_);
         if (!given(v)) continue;
-        field_rec& m = raw_member(ar, e, ms::ar_m);
+        field_rec& m = raw_member(ar, e, ms_ar::AR_M_);
         if (scales(m))
             emit(s, "_AR_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), e, c(expr_text(b, m)), c(v.value));
         else
@@ -761,12 +754,12 @@ int gen_modbus_m(block_rec& b) {
     const double period_s = rg_period_s(b);
     const int T = static_cast<int>(rg_period_ms(b));
     const std::string zero = rclookup(0.0);
-    const int N = group_instance_count(b, mm::rpt);
-    const std::string& rg_time = gen_field(b, mm::rg_time).value;
-    const std::string& link1 = gen_field(b, mm::link_err_1).value;
-    const std::string& link2 = gen_field(b, mm::link_err_2).value;
-    const std::string& err1 = gen_field(b, mm::err_num_1).value;
-    const std::string& err2 = gen_field(b, mm::err_num_2).value;
+    const int N = group_instance_count(b, mm::RPT);
+    const std::string& rg_time = gen_field(b, mm::RG_TIME).value;
+    const std::string& link1 = gen_field(b, mm::LINK_ERR_1).value;
+    const std::string& link2 = gen_field(b, mm::LINK_ERR_2).value;
+    const std::string& err1 = gen_field(b, mm::ERR_NUM_1).value;
+    const std::string& err2 = gen_field(b, mm::ERR_NUM_2).value;
 
     // The polling tasks get the port-1 number of the last slave definition and the
     // number after it; every watchdog line tests those, so the counter they watch is
@@ -780,10 +773,11 @@ int gen_modbus_m(block_rec& b) {
     int position[4] = {0, 0, 0, 0};
     int totals[4] = {0, 0, 0, 0};
     for (int i = 0; i < N; ++i) {
-        const std::string& timeout = expr_text(b, slave(b, i, mm::timeout));
-        emit(s, "   %s = %s;\n", c(slave(b, i, mm::s_add_t).value), c(expr_text(b, slave(b, i, mm::s_add))));
+        const std::string& timeout = expr_text(b, slave(b, i, mm_slave::TIMEOUT_));
+        emit(s, "   %s = %s;\n", c(slave(b, i, mm_slave::S_ADD_T_).value),
+             c(expr_text(b, slave(b, i, mm_slave::S_ADD_))));
         for (FILE* f : {s, o.tmp_init})
-            emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(slave(b, i, mm::to_temp).value), c(timeout),
+            emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(slave(b, i, mm_slave::TO_TEMP_).value), c(timeout),
                  c(rclookup(1000.0)));
         emit(s, "   %s = FALSE;\n", c(link1));
         emit(s, "   %s = 0;\n", c(err1));
@@ -855,27 +849,27 @@ int gen_modbus_m(block_rec& b) {
 
         // Coils written.
         if (range_used(b, i, 0)) {
-            field_rec& g = slave(b, i, mm::bw);
+            field_rec& g = slave(b, i, mm_slave::RPTbw);
             for (int e = 0; e < group_instance_count(g); ++e) {
-                const field_rec& v = raw_member(g, e, mm::bw_v);
+                const field_rec& v = raw_member(g, e, mm_bw::BW_V_);
                 if (given(v)) emit(s, "     _BW_%s[%d] = %s;\n", c(id), position[0], c(v.value));
                 ++position[0];
             }
         }
         // Booleans read.
         if (range_used(b, i, 1)) {
-            field_rec& g = slave(b, i, mm::br);
+            field_rec& g = slave(b, i, mm_slave::RPTbr);
             const int n = group_instance_count(g);
             master_read_condition(s, b, i, two);
             for (int e = 0; e < n; ++e)
-                emit(s, "      %s = _BR_%s[%d];\n", c(raw_member(g, e, mm::br_v).value), c(id), position[1] + e);
+                emit(s, "      %s = _BR_%s[%d];\n", c(raw_member(g, e, mm_br::BR_V_).value), c(id), position[1] + e);
             emit(s, "      }\n");
             emit(s, "   else\n");
             emit(s, "      {\n");
             for (int e = 0; e < n; ++e) {
-                const std::string& d = member_text(b, g, e, mm::br_d);
-                emit(s, "      _BR_%s[%d] = %s = %s;\n", c(id), position[1] + e, c(raw_member(g, e, mm::br_v).value),
-                     c(d));
+                const std::string& d = member_text(b, g, e, mm_br::BR_D_);
+                emit(s, "      _BR_%s[%d] = %s = %s;\n", c(id), position[1] + e,
+                     c(raw_member(g, e, mm_br::BR_V_).value), c(d));
                 emit(o.tmp_init, "   _BR_%s[%d] = %s;\n", c(id), position[1] + e, c(d));
             }
             emit(s, "      }\n");
@@ -883,12 +877,12 @@ int gen_modbus_m(block_rec& b) {
         }
         // Registers read.
         if (range_used(b, i, 2)) {
-            field_rec& g = slave(b, i, mm::ar);
+            field_rec& g = slave(b, i, mm_slave::RPTar);
             const int n = group_instance_count(g);
             master_read_condition(s, b, i, two);
             for (int e = 0; e < n; ++e) {
-                field_rec& m = raw_member(g, e, mm::ar_m);
-                const std::string& v = raw_member(g, e, mm::ar_v).value;
+                field_rec& m = raw_member(g, e, mm_ar::AR_M_);
+                const std::string& v = raw_member(g, e, mm_ar::AR_V_).value;
                 if (scales(m))
                     emit(s, "      %s = REAL_MUL(%s,REAL_FLOAT(_AR_%s[%d]));\n", c(v), c(expr_text(b, m)), c(id),
                          position[2] + e);
@@ -899,9 +893,9 @@ int gen_modbus_m(block_rec& b) {
             emit(s, "   else\n");
             emit(s, "      {\n");
             for (int e = 0; e < n; ++e) {
-                field_rec& m = raw_member(g, e, mm::ar_m);
-                const std::string& v = raw_member(g, e, mm::ar_v).value;
-                const std::string& d = member_text(b, g, e, mm::ar_d);
+                field_rec& m = raw_member(g, e, mm_ar::AR_M_);
+                const std::string& v = raw_member(g, e, mm_ar::AR_V_).value;
+                const std::string& d = member_text(b, g, e, mm_ar::AR_D_);
                 emit(s, "      %s = %s;\n", c(v), c(d));
                 if (scales(m)) {
                     emit(s, "      _AR_%s[%d] = REAL_ROUND(REAL_DIV(%s,%s));\n", c(id), position[2] + e, c(d),
@@ -918,10 +912,10 @@ int gen_modbus_m(block_rec& b) {
         }
         // Registers written.
         if (range_used(b, i, 3)) {
-            field_rec& g = slave(b, i, mm::aw);
+            field_rec& g = slave(b, i, mm_slave::RPTaw);
             for (int e = 0; e < group_instance_count(g); ++e) {
-                field_rec& m = raw_member(g, e, mm::aw_m);
-                const field_rec& v = raw_member(g, e, mm::aw_v);
+                field_rec& m = raw_member(g, e, mm_aw::AW_M_);
+                const field_rec& v = raw_member(g, e, mm_aw::AW_V_);
                 if (given(v)) {
                     if (scales(m))
                         emit(s, "   _AW_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), position[3],
@@ -934,24 +928,24 @@ int gen_modbus_m(block_rec& b) {
         }
         // Link outputs.
         emit(s, "   if (%s == TRUE) \n", c(link1));
-        emit(s, "      %s = TRUE;\n", c(slave(b, i, mm::l_err_1).value));
+        emit(s, "      %s = TRUE;\n", c(slave(b, i, mm_slave::L_ERR_1_).value));
         emit(s, "   else\n");
-        emit(s, "      %s = FALSE;\n", c(slave(b, i, mm::l_err_1).value));
+        emit(s, "      %s = FALSE;\n", c(slave(b, i, mm_slave::L_ERR_1_).value));
         if (two) {
             emit(s, "   if (%s == TRUE) \n", c(link2));
-            emit(s, "      %s = TRUE;\n", c(slave(b, i, mm::l_err_2).value));
+            emit(s, "      %s = TRUE;\n", c(slave(b, i, mm_slave::L_ERR_2_).value));
             emit(s, "   else\n");
-            emit(s, "      %s = FALSE;\n", c(slave(b, i, mm::l_err_2).value));
+            emit(s, "      %s = FALSE;\n", c(slave(b, i, mm_slave::L_ERR_2_).value));
         } else {
-            emit(s, "      %s = TRUE;\n", c(slave(b, i, mm::l_err_2).value));
+            emit(s, "      %s = TRUE;\n", c(slave(b, i, mm_slave::L_ERR_2_).value));
         }
         // Exceptions.
-        const std::string& e_err_1 = slave(b, i, mm::e_err_1).value;
-        const std::string& e_num_1 = slave(b, i, mm::e_num_1).value;
-        const std::string& e_err_2 = slave(b, i, mm::e_err_2).value;
-        const std::string& e_num_2 = slave(b, i, mm::e_num_2).value;
-        emit(s, "   if ((%s == TRUE) || (%s == TRUE))\n", c(expr_text(b, gen_field(b, mm::m_rst))),
-             c(expr_text(b, slave(b, i, mm::e_rst))));
+        const std::string& e_err_1 = slave(b, i, mm_slave::E_ERR_1_).value;
+        const std::string& e_num_1 = slave(b, i, mm_slave::E_NUM_1_).value;
+        const std::string& e_err_2 = slave(b, i, mm_slave::E_ERR_2_).value;
+        const std::string& e_num_2 = slave(b, i, mm_slave::E_NUM_2_).value;
+        emit(s, "   if ((%s == TRUE) || (%s == TRUE))\n", c(expr_text(b, gen_field(b, mm::M_RST))),
+             c(expr_text(b, slave(b, i, mm_slave::E_RST_))));
         emit(s, "      {\n");
         emit(s, "      %s = FALSE;\n", c(e_err_1));
         emit(s, "      %s = 0;\n", c(e_num_1));
@@ -986,7 +980,7 @@ int gen_modbus_m(block_rec& b) {
     emit(o.tmp_hdr, "extern short _AR_%s[];\n", c(id));
     emit(o.tmp_ram, "short _AW_%s[%d];\n", c(id), totals[3]);
     emit(o.tmp_hdr, "extern short _AW_%s[];\n", c(id));
-    if (is_connected(b, mm::rxtx_dly))
+    if (is_connected(b, mm::RXTX_DLY))
         rxtx_warning("WARNING RXTX_DLY on MODBUS_M block -%s- is not supported in this platform.\n", b);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/platform_flags.h"
 #include "core/sections.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -46,10 +47,12 @@ port_choice choose_port(block_rec& b, int sel, int p_temp, int f_port, int t_por
 }
 
 namespace data_out {
-constexpr int b_enable = 1, ctrl = 2, rst = 3, port_sel = 4, p_temp = 5, f_port = 6, t_port = 7, busy = 8,
-              printing = 9, print_up = 10, ok_to_out = 11, ok_rst = 12, rpt_a = 13, rpt_b = 14;
-// Members of an analog (RPTa) and a boolean (RPTb) instance.
-constexpr int in = 0, label = 1, latched = 2;
+namespace dout = fld::DATA_OUT;
+namespace inst_a = fld::DATA_OUT::RPTa_m;  // an analog instance
+namespace inst_b = fld::DATA_OUT::RPTb_m;  // a boolean instance
+// print_statements reads either kind of instance by the analog member names.
+namespace inst = inst_a;
+static_assert(inst_a::A_IN_ == inst_b::B_IN_ && inst_a::A_STR_ == inst_b::B_STR_ && inst_a::T_A_ == inst_b::T_B_);
 // A print statement is closed before its labels (plus 15 per value) exceed this.
 constexpr int k_statement_bound = 150;
 }  // namespace data_out
@@ -68,8 +71,8 @@ void print_statements(FILE* f, block_rec& b, int group, const char* conversion) 
         args.clear();
     };
     for (int i = 0; i < n; ++i) {
-        const std::string& text = member(b, group, i, label);
-        const std::string& value = member(b, group, i, latched);
+        const std::string& text = member(b, group, i, inst::A_STR_);
+        const std::string& value = member(b, group, i, inst::T_A_);
         count += static_cast<int>(text.size()) + 15;
         if (count > k_statement_bound) {
             close();
@@ -87,16 +90,16 @@ void gen_data_out(block_rec& b) {
     using namespace data_out;
     output_streams_t& o = output_streams;
     FILE* code = block_stream();
-    const enable_state en = begin_enable(code, b, b_enable);
+    const enable_state en = begin_enable(code, b, dout::B_ENABLE);
     if (en == enable_state::suppressed) return;
 
     const std::string& id = block_cname(b);
-    const port_choice port = choose_port(b, port_sel, p_temp, f_port, t_port);
-    const int n_a = group_instance_count(b, rpt_a), n_b = group_instance_count(b, rpt_b);
+    const port_choice port = choose_port(b, dout::PORT_SEL, dout::P_TEMP, dout::F_PORT, dout::T_PORT);
+    const int n_a = group_instance_count(b, dout::RPTa), n_b = group_instance_count(b, dout::RPTb);
     // Every text the code needs is checked before any of it is written.
-    for (int i = 0; i < n_a; ++i) member(b, rpt_a, i, in);
-    for (int i = 0; i < n_b; ++i) member(b, rpt_b, i, in);
-    const std::string printing_ref = gen_text(b, printing), print_up_ref = gen_text(b, print_up);
+    for (int i = 0; i < n_a; ++i) member(b, dout::RPTa, i, inst_a::A_IN_);
+    for (int i = 0; i < n_b; ++i) member(b, dout::RPTb, i, inst_b::B_IN_);
+    const std::string printing_ref = gen_text(b, dout::PRINTING), print_up_ref = gen_text(b, dout::PRINT_UP);
 
     if (simulate_mode) {
         emit(o.tmp_init, "   //Don't create DATA_OUT for simulation: %s\n", c(b.name));
@@ -142,8 +145,8 @@ void gen_data_out(block_rec& b) {
     emit(t, "      if (%s == FALSE)\n", c(print_up_ref));
     emit(t, "         {\n");
     emit(t, "         QXIO_devOpen(ti1);\n");
-    print_statements(t, b, rpt_a, "%s%f\\n");
-    print_statements(t, b, rpt_b, "%s%B\\n");
+    print_statements(t, b, dout::RPTa, "%s%f\\n");
+    print_statements(t, b, dout::RPTb, "%s%B\\n");
     emit(t, "         QXIO_devClose(ti1);\n");
     emit(t, "         %s = TRUE;\n", c(print_up_ref));
     emit(t, "         }\n");
@@ -155,42 +158,43 @@ void gen_data_out(block_rec& b) {
     emit(t, "   }\n");
     emit(t, "}\n");
 
-    if (port.sel == bool_choice::at_run_time) emit(code, "%s = %s;\n", c(port.p_temp), c(gen_text(b, port_sel)));
-    emit(code, "if(%s && %s)\n", c(expr(b, ctrl)), c(gen_text(b, ok_to_out)));
+    if (port.sel == bool_choice::at_run_time) emit(code, "%s = %s;\n", c(port.p_temp), c(gen_text(b, dout::PORT_SEL)));
+    emit(code, "if(%s && %s)\n", c(expr(b, dout::CTRL)), c(gen_text(b, dout::OK_TO_OUT)));
     emit(code, "   {\n");
     for (int i = 0; i < n_a; ++i)
-        emit(code, "   %s = %s;\n", c(member(b, rpt_a, i, latched)), c(member(b, rpt_a, i, in)));
+        emit(code, "   %s = %s;\n", c(member(b, dout::RPTa, i, inst_a::T_A_)),
+             c(member(b, dout::RPTa, i, inst_a::A_IN_)));
     for (int i = 0; i < n_b; ++i)
-        emit(code, "   %s = %s;\n", c(member(b, rpt_b, i, latched)), c(member(b, rpt_b, i, in)));
+        emit(code, "   %s = %s;\n", c(member(b, dout::RPTb, i, inst_b::T_B_)),
+             c(member(b, dout::RPTb, i, inst_b::B_IN_)));
     emit(code, "   %s = TRUE;\n", c(printing_ref));
-    emit(code, "   %s = TRUE;\n", c(gen_text(b, busy)));
-    emit(code, "   %s = FALSE;\n", c(gen_text(b, ok_to_out)));
+    emit(code, "   %s = TRUE;\n", c(gen_text(b, dout::BUSY)));
+    emit(code, "   %s = FALSE;\n", c(gen_text(b, dout::OK_TO_OUT)));
     emit(code, "   }\n");
-    emit(code, "if(%s)\n", c(expr(b, rst)));
+    emit(code, "if(%s)\n", c(expr(b, dout::RST)));
     emit(code, "   {\n");
-    emit(code, "   %s = TRUE;\n", c(gen_text(b, ok_rst)));
+    emit(code, "   %s = TRUE;\n", c(gen_text(b, dout::OK_RST)));
     emit(code, "   }\n");
     emit(code, "else\n");
     emit(code, "   {\n");
-    emit(code, "   if(%s)\n", c(gen_text(b, ok_rst)));
+    emit(code, "   if(%s)\n", c(gen_text(b, dout::OK_RST)));
     emit(code, "      {\n");
-    emit(code, "      %s = TRUE;\n", c(gen_text(b, ok_to_out)));
-    emit(code, "      %s = FALSE;\n", c(gen_text(b, ok_rst)));
+    emit(code, "      %s = TRUE;\n", c(gen_text(b, dout::OK_TO_OUT)));
+    emit(code, "      %s = FALSE;\n", c(gen_text(b, dout::OK_RST)));
     emit(code, "      }\n");
     emit(code, "   }\n");
     emit(code, "if (%s == TRUE)\n", c(print_up_ref));
     emit(code, "   {\n");
     emit(code, "   %s = FALSE;\n", c(printing_ref));
-    emit(code, "   %s = FALSE;\n", c(gen_text(b, busy)));
+    emit(code, "   %s = FALSE;\n", c(gen_text(b, dout::BUSY)));
     emit(code, "   }\n");
     end_enable(code, en);
 }
 
 namespace {
 namespace messageout {
-constexpr int port_sel = 1, p_temp = 2, f_port = 3, t_port = 4, rpt = 5;
-// Members of a message instance.
-constexpr int str = 0, ctrl = 1, rst = 2, ok_rst = 3, rst_t = 4, ctrl_d = 5, rst_d = 6;
+namespace msgout = fld::MESSAGEOUT;
+namespace msg_inst = fld::MESSAGEOUT::RPT_m;  // one message
 }  // namespace messageout
 }  // namespace
 
@@ -198,11 +202,11 @@ void gen_messageout(block_rec& b) {
     using namespace messageout;
     output_streams_t& o = output_streams;
     const std::string& id = block_cname(b);
-    const port_choice port = choose_port(b, port_sel, p_temp, f_port, t_port);
-    const std::string& sel_text = expr(b, port_sel);
-    const int n = group_instance_count(b, rpt);
+    const port_choice port = choose_port(b, msgout::PORT_SEL, msgout::P_TEMP, msgout::F_PORT, msgout::T_PORT);
+    const std::string& sel_text = expr(b, msgout::PORT_SEL);
+    const int n = group_instance_count(b, msgout::RPT);
     for (int i = 0; i < n; ++i)
-        for (int m : {str, ctrl, rst}) member(b, rpt, i, m);
+        for (int m : {msg_inst::STR_, msg_inst::CTRL_, msg_inst::RST_}) member(b, msgout::RPT, i, m);
 
     emit(o.tmp_hdr, "\nextern QXOS_PROCESS   %s(void *pParam);\n\n", c(id));
     if (simulate_mode)
@@ -239,36 +243,36 @@ void gen_messageout(block_rec& b) {
         emit(t, "      ti1 = %s;\n", c(port.sel == bool_choice::always ? port.t_port : port.f_port));
     }
     for (int i = 0; i < n; ++i) {
-        const std::string& text = member(b, rpt, i, str);
-        const std::string& armed = member(b, rpt, i, ok_rst);
-        const std::string& seen = member(b, rpt, i, rst_t);
-        emit(t, "   if(%s && %s)\n", c(member(b, rpt, i, ctrl_d)), c(armed));
+        const std::string& text = member(b, msgout::RPT, i, msg_inst::STR_);
+        const std::string& armed = member(b, msgout::RPT, i, msg_inst::OK_RST_);
+        const std::string& seen = member(b, msgout::RPT, i, msg_inst::RST_T_);
+        emit(t, "   if(%s && %s)\n", c(member(b, msgout::RPT, i, msg_inst::CTRL_D_)), c(armed));
         emit(t, "      {\n");
         emit(t, "      QXIO_devOpen(ti1);\n");
         emit(t, "      QXIO_devWrite (ti1,%s,%d);\n", c(text), c_string_length(text));
         emit(t, "      QXIO_devClose(ti1);\n");
         emit(t, "      %s = FALSE;\n", c(armed));
         emit(t, "      }\n");
-        switch (decide_bool(group_member(b, rpt, i, rst))) {
-        case bool_choice::at_run_time:
-            emit(t, "   if(%s)\n", c(member(b, rpt, i, rst_d)));
-            emit(t, "      {\n");
-            emit(t, "      %s = TRUE;\n", c(seen));
-            emit(t, "      }\n");
-            emit(t, "   else\n");
-            emit(t, "      {\n");
-            emit(t, "      if(%s)\n", c(seen));
-            emit(t, "         {\n");
-            emit(t, "         %s = FALSE;\n", c(seen));
-            emit(t, "         %s = TRUE;\n", c(armed));
-            emit(t, "         }\n");
-            emit(t, "      }\n");
-            break;
-        case bool_choice::always:
-            emit(t, "      %s = TRUE;\n", c(seen));
-            break;
-        case bool_choice::never:
-            break;
+        switch (decide_bool(group_member(b, msgout::RPT, i, msg_inst::RST_))) {
+            case bool_choice::at_run_time:
+                emit(t, "   if(%s)\n", c(member(b, msgout::RPT, i, msg_inst::RST_D_)));
+                emit(t, "      {\n");
+                emit(t, "      %s = TRUE;\n", c(seen));
+                emit(t, "      }\n");
+                emit(t, "   else\n");
+                emit(t, "      {\n");
+                emit(t, "      if(%s)\n", c(seen));
+                emit(t, "         {\n");
+                emit(t, "         %s = FALSE;\n", c(seen));
+                emit(t, "         %s = TRUE;\n", c(armed));
+                emit(t, "         }\n");
+                emit(t, "      }\n");
+                break;
+            case bool_choice::always:
+                emit(t, "      %s = TRUE;\n", c(seen));
+                break;
+            case bool_choice::never:
+                break;
         }
     }
     emit(t, "   }\n");
@@ -277,7 +281,9 @@ void gen_messageout(block_rec& b) {
     FILE* code = block_stream();
     emit(code, "%s = %s;\n", c(port.p_temp), c(sel_text));
     for (int i = 0; i < n; ++i) {
-        emit(code, "%s = %s;\n", c(member(b, rpt, i, rst_d)), c(member(b, rpt, i, rst)));
-        emit(code, "%s = %s;\n", c(member(b, rpt, i, ctrl_d)), c(member(b, rpt, i, ctrl)));
+        emit(code, "%s = %s;\n", c(member(b, msgout::RPT, i, msg_inst::RST_D_)),
+             c(member(b, msgout::RPT, i, msg_inst::RST_)));
+        emit(code, "%s = %s;\n", c(member(b, msgout::RPT, i, msg_inst::CTRL_D_)),
+             c(member(b, msgout::RPT, i, msg_inst::CTRL_)));
     }
 }

@@ -19,6 +19,7 @@
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 int g_ll_values_seen = 0;
@@ -297,26 +298,89 @@ void build_devtab_array() {
 
 namespace {
 
-// Field positions of the serial port block types; -1 where a type has no such field.
+// The fields of the serial port block types; -1 where a type has no such field.
 struct serial_layout {
-    int out, p_status, fault, p_flush, t_flush, baud, t_baud, bits, t_bits, stop, t_stop, parity, t_parity, mode,
-        t_mode, flow, t_flow, echo, t_echo, endline, t_endline, igncr, t_igncr, driver, t_driver, raw, status;
+    int out = -1, p_status = -1, fault = -1, p_flush = -1, t_flush = -1, baud = -1, t_baud = -1, bits = -1, t_bits = -1,
+        stop = -1, t_stop = -1, parity = -1, t_parity = -1, mode = -1, t_mode = -1, flow = -1, t_flow = -1, echo = -1,
+        t_echo = -1, endline = -1, t_endline = -1, igncr = -1, t_igncr = -1, driver = -1, t_driver = -1, raw = -1,
+        status = -1;
 };
-constexpr serial_layout k_sio_port = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                      14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
-constexpr serial_layout k_sio232port = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                        14, 15, 16, 17, 18, 19, 20, 21, 22, -1, -1, 23, 24};
-constexpr serial_layout k_mod_port = {0,  1,  2,  -1, -1, 3,  -1, -1, -1, 4,  -1, 5, -1, -1,
-                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, 6,  -1, 7, 8};
-constexpr serial_layout k_mod232port = {0,  1,  2,  -1, -1, 3,  -1, -1, -1, 4,  -1, 5, -1, -1,
-                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 7};
+namespace SIO_PORT = fld::SIO_PORT;
+namespace SIO232PORT = fld::SIO232PORT;
+namespace MOD_PORT = fld::MOD_PORT;
+namespace MOD232PORT = fld::MOD232PORT;
+constexpr serial_layout k_sio_port = {.out = SIO_PORT::SIO_PORT,
+                                      .p_status = SIO_PORT::P_STATUS,
+                                      .fault = SIO_PORT::FAULT,
+                                      .p_flush = SIO_PORT::P_FLUSH,
+                                      .t_flush = SIO_PORT::T_FLUSH,
+                                      .baud = SIO_PORT::BAUD,
+                                      .t_baud = SIO_PORT::T_BAUD,
+                                      .bits = SIO_PORT::BITS,
+                                      .t_bits = SIO_PORT::T_BITS,
+                                      .stop = SIO_PORT::STOP,
+                                      .t_stop = SIO_PORT::T_STOP,
+                                      .parity = SIO_PORT::PARITY,
+                                      .t_parity = SIO_PORT::T_PARITY,
+                                      .mode = SIO_PORT::MODE,
+                                      .t_mode = SIO_PORT::T_MODE,
+                                      .flow = SIO_PORT::FLOW,
+                                      .t_flow = SIO_PORT::T_FLOW,
+                                      .echo = SIO_PORT::ECHO,
+                                      .t_echo = SIO_PORT::T_ECHO,
+                                      .endline = SIO_PORT::ENDLINE,
+                                      .t_endline = SIO_PORT::T_ENDLINE,
+                                      .igncr = SIO_PORT::IGNCR,
+                                      .t_igncr = SIO_PORT::T_IGNCR,
+                                      .driver = SIO_PORT::DRIVER,
+                                      .t_driver = SIO_PORT::T_DRIVER,
+                                      .raw = SIO_PORT::RAW,
+                                      .status = SIO_PORT::STATUS};
+constexpr serial_layout k_sio232port = {.out = SIO232PORT::SIO232PORT,
+                                        .p_status = SIO232PORT::P_STATUS,
+                                        .fault = SIO232PORT::FAULT,
+                                        .p_flush = SIO232PORT::P_FLUSH,
+                                        .t_flush = SIO232PORT::T_FLUSH,
+                                        .baud = SIO232PORT::BAUD,
+                                        .t_baud = SIO232PORT::T_BAUD,
+                                        .bits = SIO232PORT::BITS,
+                                        .t_bits = SIO232PORT::T_BITS,
+                                        .stop = SIO232PORT::STOP,
+                                        .t_stop = SIO232PORT::T_STOP,
+                                        .parity = SIO232PORT::PARITY,
+                                        .t_parity = SIO232PORT::T_PARITY,
+                                        .mode = SIO232PORT::MODE,
+                                        .t_mode = SIO232PORT::T_MODE,
+                                        .flow = SIO232PORT::FLOW,
+                                        .t_flow = SIO232PORT::T_FLOW,
+                                        .echo = SIO232PORT::ECHO,
+                                        .t_echo = SIO232PORT::T_ECHO,
+                                        .endline = SIO232PORT::ENDLINE,
+                                        .t_endline = SIO232PORT::T_ENDLINE,
+                                        .igncr = SIO232PORT::IGNCR,
+                                        .t_igncr = SIO232PORT::T_IGNCR,
+                                        .raw = SIO232PORT::RAW,
+                                        .status = SIO232PORT::STATUS};
+constexpr serial_layout k_mod_port = {.out = MOD_PORT::MOD_PORT,
+                                      .p_status = MOD_PORT::P_STATUS,
+                                      .fault = MOD_PORT::FAULT,
+                                      .baud = MOD_PORT::BAUD,
+                                      .stop = MOD_PORT::STOP,
+                                      .parity = MOD_PORT::PARITY,
+                                      .driver = MOD_PORT::DRIVER,
+                                      .raw = MOD_PORT::RAW,
+                                      .status = MOD_PORT::STATUS};
+constexpr serial_layout k_mod232port = {.out = MOD232PORT::MOD232PORT,
+                                        .p_status = MOD232PORT::P_STATUS,
+                                        .fault = MOD232PORT::FAULT,
+                                        .baud = MOD232PORT::BAUD,
+                                        .stop = MOD232PORT::STOP,
+                                        .parity = MOD232PORT::PARITY,
+                                        .raw = MOD232PORT::RAW,
+                                        .status = MOD232PORT::STATUS};
 
-namespace udp {
-constexpr int out = 3, p_status = 5, rmt_ip_1 = 7, rmt_port = 11;
-}
-namespace tcp {
-constexpr int out = 2, rmt_ip_1 = 6;
-}
+namespace udp = fld::UDP_P;
+namespace tcp = fld::TCP_P;
 
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
@@ -413,13 +477,13 @@ void emit_ip_line(FILE* f, const char* indent, int device, block_rec& b, int ip1
 void gen_udp_p(block_rec& b) {
     if (simulate_mode) return;
     const int n = get_port_num(block_cname(b));
-    for (int i = 0; i < 4; ++i) check_ip_byte(b, udp::rmt_ip_1 + i);
+    for (int i = 0; i < 4; ++i) check_ip_byte(b, udp::RMT_IP_1 + i);
     output_streams_t& o = output_streams;
-    emit(o.tmp_init, "   %s = %d;\n", txt(b, udp::out), n);
-    emit(o.tmp_init, "   %s = 1;\n", txt(b, udp::p_status));
+    emit(o.tmp_init, "   %s = %d;\n", txt(b, udp::UDP_P), n);
+    emit(o.tmp_init, "   %s = 1;\n", txt(b, udp::P_STATUS));
 
     std::vector<int> tuned;
-    for (int pos = udp::rmt_ip_1; pos <= udp::rmt_port; ++pos)
+    for (int pos = udp::RMT_IP_1; pos <= udp::RMT_PORT; ++pos)
         if (field_is_tunable(gen_field(b, pos)) && addressable(b, pos)) tuned.push_back(pos);
     if (!tuned.empty()) {
         FILE* serv = o.tmp_serv;
@@ -430,19 +494,19 @@ void gen_udp_p(block_rec& b) {
             emit(serv, final ? " )\n" : "||\n");
         }
         emit(serv, "      {\n");
-        emit_ip_line(serv, "      ", n, b, udp::rmt_ip_1);
-        emit(serv, "      PentEthPortNum[%d]=%s;\n", n, ip_byte(b, udp::rmt_port).c_str());
+        emit_ip_line(serv, "      ", n, b, udp::RMT_IP_1);
+        emit(serv, "      PentEthPortNum[%d]=%s;\n", n, ip_byte(b, udp::RMT_PORT).c_str());
         emit(serv, "      xudpupdate_WSock(&devtab[%d]);\n", n);
         emit(serv, "      }\n");
     }
-    emit_ip_line(f_InitEthPorts.f, "   ", n, b, udp::rmt_ip_1);
-    emit(f_InitEthPorts.f, "   PentEthPortNum[%d]=%s;\n", n, ip_byte(b, udp::rmt_port).c_str());
+    emit_ip_line(f_InitEthPorts.f, "   ", n, b, udp::RMT_IP_1);
+    emit(f_InitEthPorts.f, "   PentEthPortNum[%d]=%s;\n", n, ip_byte(b, udp::RMT_PORT).c_str());
 }
 
 void gen_tcp_p(block_rec& b) {
     bool fed = false;
     for (int i = 0; i < 4; ++i) {
-        const field_rec& f = gen_field(b, tcp::rmt_ip_1 + i);
+        const field_rec& f = gen_field(b, tcp::RMT_IP_1 + i);
         if (f.producer != nullptr && !field_is_tunable(f)) fed = true;
     }
     if (fed) {
@@ -455,9 +519,9 @@ void gen_tcp_p(block_rec& b) {
     }
     if (simulate_mode) return;
     const int n = get_port_num(block_cname(b));
-    for (int i = 0; i < 4; ++i) check_ip_byte(b, tcp::rmt_ip_1 + i);
-    emit(output_streams.tmp_init, "   %s = %d;\n", txt(b, tcp::out), n);
-    emit_ip_line(f_InitEthPorts.f, "   ", n, b, tcp::rmt_ip_1);
+    for (int i = 0; i < 4; ++i) check_ip_byte(b, tcp::RMT_IP_1 + i);
+    emit(output_streams.tmp_init, "   %s = %d;\n", txt(b, tcp::TCP_P), n);
+    emit_ip_line(f_InitEthPorts.f, "   ", n, b, tcp::RMT_IP_1);
 }
 
 }  // namespace

@@ -4,16 +4,17 @@
 #include "console.h"
 #include "outfiles.h"
 #include "sys_info.h"
+#include "template_fields.h"
 #include "vorev.h"
 
 void gen_control_id(const char*, block_rec* sys_info, void*) {
     FILE* out = output_streams.current_block;
     emit(out, "//Process the SYSINFO CTRL_ID variable\n");
-    if (sys_info == nullptr || sys_info->field_count() <= sys_info_id_tmp) return;
-    const field_rec& ctrl_id = sys_info->fields[sys_info_ctrl_id];
+    if (sys_info == nullptr || sys_info->field_count() <= fld::SYS_INFO::ID_TMP) return;
+    const field_rec& ctrl_id = sys_info->fields[fld::SYS_INFO::CTRL_ID];
     if (ctrl_id.producer == nullptr) return;
     const char* id = ctrl_id.value.c_str();
-    const char* id_tmp = sys_info->fields[sys_info_id_tmp].value.c_str();
+    const char* id_tmp = sys_info->fields[fld::SYS_INFO::ID_TMP].value.c_str();
 
     // On a change the new name is kept, reported and stored in non-volatile memory.
     emit(out, "//Process the SYSINFO CTRL_ID variable\n");

@@ -9,6 +9,7 @@
 #include "platform_flags.h"
 #include "read_ahead.h"
 #include "realconst.h"
+#include "template_fields.h"
 
 namespace {
 // Block types with internal state, in ascending byte-wise order.
@@ -27,8 +28,9 @@ const char* const k_listed_types[] = {
     "ZMINUS1",    "ZMINUS1_B",  "ZMINUS1_I",
 };
 
-// HYSTER is element 5 of the A_COMPARE and DEADBAND field arrays.
-constexpr size_t k_hyster_element = 5;
+// HYSTER lies at the same position in the A_COMPARE and DEADBAND field arrays.
+constexpr size_t k_hyster_element = fld::A_COMPARE::HYSTER;
+static_assert(fld::A_COMPARE::HYSTER == fld::DEADBAND::HYSTER);
 
 bool contains(const char* text, char letter) { return text != nullptr && std::strchr(text, letter) != nullptr; }
 

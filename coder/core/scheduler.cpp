@@ -18,36 +18,10 @@
 #include "sections.h"
 #include "storage.h"
 #include "sys_info.h"
+#include "template_fields.h"
 #include "vorev.h"
 
 namespace {
-// Positions of the system block's fields that the scheduler reads.
-enum {
-    si_sys_alm = 1,
-    si_sys_flt = 2,
-    si_rg_slip = 3,
-    si_ee_busy = 5,
-    si_alm_rst = 6,
-    si_ts_clock = 7,
-    si_update_ee = 8,
-    si_lock_io = 9,
-    si_stop_per = 10,
-    si_lock_per = 11,
-    si_s_pwd = 15,
-    si_c_pwd = 16,
-    si_rg160_load = 25,
-    si_rg80_load = 26,
-    si_rg40_load = 27,
-    si_rg20_load = 28,
-    si_rg10_load = 29,
-    si_rg5_load = 30,
-    si_rg1_load = 31,
-    si_sys_load = 32,
-    si_idle_time = 33,
-    si_m_tot_load = 35,
-    si_m_tot_load_c2 = 36,
-};
-
 block_rec* g_sys_info = nullptr;
 
 const field_rec* sys_field(int pos) {
@@ -133,22 +107,23 @@ void gen_tss_and_broadcast(FILE* rt) {
 }
 
 void gen_sys_info_copies(FILE* rt) {
-    emit(rt, "   %s = _SYS_INFO_FAULT;\n", out_ref(si_sys_flt));
+    emit(rt, "   %s = _SYS_INFO_FAULT;\n", out_ref(fld::SYS_INFO::SYS_FLT));
     if (simulate_mode) {
         emit(output_streams.tmp_hdr, "extern uint8 IoLock;\n");
         emit(rt, "   _SYS_INFO_C_PWD = IoLock;\n");
     }
     emit(output_streams.tmp_init, "QXBOOLEAN _SYS_INFO_QXC_OL_EN = FALSE;\n");
-    emit(rt, "   %s = _SYS_INFO_S_PWD;\n", out_ref(si_s_pwd));
-    emit(rt, "   %s = _SYS_INFO_C_PWD;\n", out_ref(si_c_pwd));
-    emit(rt, "   %s = _SYS_INFO_EE_BUSY;\n", out_ref(si_ee_busy));
-    emit(rt, "   %s = _SYS_INFO_RG_SLIP;\n", out_ref(si_rg_slip));
-    if (connected(si_stop_per)) emit(rt, "   _SYS_INFO_STOP_PER = %s;\n", in_ref(si_stop_per));
-    if (connected(si_lock_per)) emit(rt, "   _SYS_INFO_LOCK_PER = %s;\n", in_ref(si_lock_per));
-    if (connected(si_update_ee)) emit(rt, "   _SYS_INFO_UPDATE_EE = %s;\n", in_ref(si_update_ee));
-    if (connected(si_lock_io)) emit(rt, "   _SYS_INFO_LOCK_IO = %s;\n", in_ref(si_lock_io));
-    emit(rt, "   %s = _SYS_INFO_ALARM;\n", out_ref(si_sys_alm));
-    if (connected(si_alm_rst)) emit(rt, "   _SYS_INFO_ALM_RST = %s;\n", in_ref(si_alm_rst));
+    emit(rt, "   %s = _SYS_INFO_S_PWD;\n", out_ref(fld::SYS_INFO::S_PWD));
+    emit(rt, "   %s = _SYS_INFO_C_PWD;\n", out_ref(fld::SYS_INFO::C_PWD));
+    emit(rt, "   %s = _SYS_INFO_EE_BUSY;\n", out_ref(fld::SYS_INFO::EE_BUSY));
+    emit(rt, "   %s = _SYS_INFO_RG_SLIP;\n", out_ref(fld::SYS_INFO::RG_SLIP));
+    if (connected(fld::SYS_INFO::STOP_PER)) emit(rt, "   _SYS_INFO_STOP_PER = %s;\n", in_ref(fld::SYS_INFO::STOP_PER));
+    if (connected(fld::SYS_INFO::LOCK_PER)) emit(rt, "   _SYS_INFO_LOCK_PER = %s;\n", in_ref(fld::SYS_INFO::LOCK_PER));
+    if (connected(fld::SYS_INFO::UPDATE_EE))
+        emit(rt, "   _SYS_INFO_UPDATE_EE = %s;\n", in_ref(fld::SYS_INFO::UPDATE_EE));
+    if (connected(fld::SYS_INFO::LOCK_IO)) emit(rt, "   _SYS_INFO_LOCK_IO = %s;\n", in_ref(fld::SYS_INFO::LOCK_IO));
+    emit(rt, "   %s = _SYS_INFO_ALARM;\n", out_ref(fld::SYS_INFO::SYS_ALM));
+    if (connected(fld::SYS_INFO::ALM_RST)) emit(rt, "   _SYS_INFO_ALM_RST = %s;\n", in_ref(fld::SYS_INFO::ALM_RST));
 }
 
 void gen_load_measurement(FILE* rt) {
@@ -162,24 +137,28 @@ void gen_load_measurement(FILE* rt) {
         int pos;
         int row;
         const char* comment;
-    } loads[] = {{si_rg160_load, 6, "RG_160"}, {si_rg80_load, 5, "RG_80"}, {si_rg40_load, 4, "RG_40"},
-                 {si_rg20_load, 3, "RG_20"},   {si_rg10_load, 2, "RG_10"}, {si_rg5_load, 1, "RG_5"}};
+    } loads[] = {{fld::SYS_INFO::RG160_LOAD, 6, "RG_160"}, {fld::SYS_INFO::RG80_LOAD, 5, "RG_80"},
+                 {fld::SYS_INFO::RG40_LOAD, 4, "RG_40"},   {fld::SYS_INFO::RG20_LOAD, 3, "RG_20"},
+                 {fld::SYS_INFO::RG10_LOAD, 2, "RG_10"},   {fld::SYS_INFO::RG5_LOAD, 1, "RG_5"}};
     for (const auto& l : loads) emit(rt, "   %s=GetLoadPercentageForRG(%d);  //%s\n", out_ref(l.pos), l.row, l.comment);
-    emit(rt, "   %s=%s=0;                //RG_1,M_TOT_LOAD_C2\n", out_ref(si_rg1_load), out_ref(si_m_tot_load_c2));
-    emit(rt, "   ti1 = ((100-(%s+%s)) * ti2) / 100;\n", out_ref(si_m_tot_load), out_ref(si_sys_load));
+    emit(rt, "   %s=%s=0;                //RG_1,M_TOT_LOAD_C2\n", out_ref(fld::SYS_INFO::RG1_LOAD),
+         out_ref(fld::SYS_INFO::M_TOT_LOAD_C2));
+    emit(rt, "   ti1 = ((100-(%s+%s)) * ti2) / 100;\n", out_ref(fld::SYS_INFO::M_TOT_LOAD),
+         out_ref(fld::SYS_INFO::SYS_LOAD));
     emit(rt, "   if ((ti1 <= 100) && (ti1 >= 0))\n");
-    emit(rt, "      %s = ti1;\n", out_ref(si_idle_time));
-    emit(rt, "   %s = 0;\n", out_ref(si_sys_load));
+    emit(rt, "      %s = ti1;\n", out_ref(fld::SYS_INFO::IDLE_TIME));
+    emit(rt, "   %s = 0;\n", out_ref(fld::SYS_INFO::SYS_LOAD));
     emit(rt, "}\n");
     emit(rt, "   ti1=ti2=0;\n");
-    for (int pos : {si_rg5_load, si_rg10_load, si_rg20_load, si_rg40_load, si_rg80_load, si_rg160_load})
+    for (int pos : {fld::SYS_INFO::RG5_LOAD, fld::SYS_INFO::RG10_LOAD, fld::SYS_INFO::RG20_LOAD,
+                    fld::SYS_INFO::RG40_LOAD, fld::SYS_INFO::RG80_LOAD, fld::SYS_INFO::RG160_LOAD})
         emit(rt, "   ti1 = ti1 +%s;\n", out_ref(pos));
-    emit(rt, "   ti2 = ti2 +%s;\n", out_ref(si_rg160_load));
-    emit(rt, "   ti1 = ti1 + %s; //M_TOT_LOAD \n", out_ref(si_sys_load));
+    emit(rt, "   ti2 = ti2 +%s;\n", out_ref(fld::SYS_INFO::RG160_LOAD));
+    emit(rt, "   ti1 = ti1 + %s; //M_TOT_LOAD \n", out_ref(fld::SYS_INFO::SYS_LOAD));
     emit(rt, "   if ((ti1 <= 100) && (ti1 >= 0))\n");
-    emit(rt, "      %s = ti1;\n", out_ref(si_m_tot_load));
+    emit(rt, "      %s = ti1;\n", out_ref(fld::SYS_INFO::M_TOT_LOAD));
     emit(rt, "\n");
-    emit(rt, "   %s = 0;\n", out_ref(si_m_tot_load_c2));
+    emit(rt, "   %s = 0;\n", out_ref(fld::SYS_INFO::M_TOT_LOAD_C2));
 }
 
 // The free-run release block: with `qxspl` the process-language form with its moves.
@@ -194,7 +173,7 @@ void gen_freerun_release(FILE* rt, bool qxspl) {
     }
     emit(output_streams.tmp_hdr, "extern int qx_sleep_ticks;\n");
     emit(rt, "      qx_sleep_ticks = 0;\n");
-    emit(rt, "      %s=_SYS_INFO_ALARM;\n", out_ref(si_sys_alm));
+    emit(rt, "      %s=_SYS_INFO_ALARM;\n", out_ref(fld::SYS_INFO::SYS_ALM));
     emit(rt, "      qxspl_resched = FALSE;\n");
     emit(rt, "      }\n");
 }
@@ -259,7 +238,7 @@ void gen_release_group(FILE* rt, int g, int slip_error, bool rt_can_chassis) {
     emit(rt, "         {\n");
     if (!sim) emit(rt, "         disable(&ps);\n");
     emit(rt, "         _Slip_Error(%d);\n", slip_error);
-    emit(rt, "         %s = TRUE;\n", out_ref(si_rg_slip));
+    emit(rt, "         %s = TRUE;\n", out_ref(fld::SYS_INFO::RG_SLIP));
     if (!sim) emit(rt, "         restore(ps);\n");
     emit(rt, "         }\n");
 
@@ -273,7 +252,7 @@ void gen_release_group(FILE* rt, int g, int slip_error, bool rt_can_chassis) {
     if (!sim && !pf.cpu_5200_family) emit(rt, "      SCHEDULE(%s_pid);\n", G);
     if (driver_page_flags[g]) emit(rt, "      SetMorbayTavrelKindorDriverPage(%d);\n", g);
 
-    const bool ts_clock = g == slowest_active_rg && connected(si_ts_clock);
+    const bool ts_clock = g == slowest_active_rg && connected(fld::SYS_INFO::TS_CLOCK);
     if (ts_clock) {
         for (int h = 9; h >= 3; --h) {
             if (!has_blocks(h) || rategroup_table[h].frame_count != rg.frame_count) continue;
@@ -285,7 +264,7 @@ void gen_release_group(FILE* rt, int g, int slip_error, bool rt_can_chassis) {
             }
             gen_ts_clock_copy(rt, h);
         }
-        emit(rt, "   _SYS_INFO_TS_CLOCK = %s;\n", in_ref(si_ts_clock));
+        emit(rt, "   _SYS_INFO_TS_CLOCK = %s;\n", in_ref(fld::SYS_INFO::TS_CLOCK));
         if (pf.cpu_5200_family) {
             emit(rt, "   RtcSeconds = _SYS_INFO_TS_CLOCK.sec;\n");
             emit(rt, "   _SYS_INFO_TS_SEC_HI = (int16)(_SYS_INFO_TS_CLOCK.sec >> 16);\n");

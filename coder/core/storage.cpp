@@ -130,9 +130,9 @@ void mark_tunable(field_rec& field, int kind) {
         tune->work[0] = k_tune_mark;
         tune->work[1] = row;
     } else {
-        if (tune->fields.empty()) check_tune_block(field, nullptr);
-        tune->fields[0].storage_kind = static_cast<short>(k_tune_mark);
-        tune->fields[0].storage_code = static_cast<short>(row);
+        if (tune->field_count() <= k_tune_mark_field) check_tune_block(field, nullptr);
+        tune->fields[k_tune_mark_field].storage_kind = static_cast<short>(k_tune_mark);
+        tune->fields[k_tune_mark_field].storage_code = static_cast<short>(row);
     }
     field.flags |= k_field_tunable;
     field.value.erase(0, 1);

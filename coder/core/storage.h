@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "template_fields.h"
+
 struct block_rec;
 struct field_rec;
 
@@ -16,6 +18,10 @@ bool field_is_tunable(const field_rec& field);
 // word (string and boolean tunables) or as the storage kind of the tune block's first
 // field (the other kinds), with the tunable's non-volatile row index beside it.
 constexpr int k_tune_mark = 0x1234;
+// That first field: the low limit, which every tune type holds first.
+inline constexpr int k_tune_mark_field = fld::A_TUNE::LO_LIM;
+static_assert(fld::I_TUNE::LO_LIM == k_tune_mark_field && fld::T_TUNE::LO_LIM == k_tune_mark_field &&
+              fld::B_TUNE::LO_LIM == k_tune_mark_field && fld::S_TUNE::LO_LIM == k_tune_mark_field);
 
 constexpr int k_value_kinds = 5;
 // Array letters by value kind: r, i, b, t, c.

@@ -13,6 +13,7 @@
 #include "platform_flags.h"
 #include "rategroups.h"
 #include "realconst.h"
+#include "template_fields.h"
 #include "vorev.h"
 
 std::string run_time_stamp;
@@ -83,7 +84,7 @@ void read_sys_info_security(const std::vector<field_rec>& fields) {
     static const int platform_defaults[sec_level_count] = {4, 7, 2, 1, 7, 11};
     for (int i = 0; i < sec_level_count; ++i) {
         sys_security_levels[i] = platform_flags.cpu_count != 0 ? platform_defaults[i] : 0;
-        const int pos = sys_info_rd_sec + i;
+        const int pos = fld::SYS_INFO::RD_SEC + i;
         if (!field_text(fields, pos).empty()) sys_security_levels[i] = field_int(fields, pos);
     }
 }
@@ -105,7 +106,7 @@ void process_sys_info(block_rec* sys_info, const char* rms_date) {
     emit(o.tmp_ram, "int _CPUAffinity[%d] = {0,0,0,0,0,0,0,0,0};\n", 10);
 
     if (simulate_mode) open_sim_files();
-    blocks_per_function = field_int(fields, sys_info_blk_cnt);
+    blocks_per_function = field_int(fields, fld::SYS_INFO::BLK_CNT);
     emit(o.tmp_ram, "int FT_UNIT;\n");
     emit(o.tmp_hdr, "extern int FT_UNIT;\n");
     if (!simulate_mode) emit(o.tmp_hdr, "extern int _errno;\n");
@@ -119,20 +120,20 @@ void process_sys_info(block_rec* sys_info, const char* rms_date) {
     emit(o.tmp_hdr, "extern int ServPort0Sel;\n");
     emit(o.tmp_hdr, "extern int conf_enable;\n");
 
-    real_init_value = field_number(fields, sys_info_i_val);
+    real_init_value = field_number(fields, fld::SYS_INFO::I_VAL);
 
-    if (field_number(fields, sys_info_ram_opt) != 0.0) {
+    if (field_number(fields, fld::SYS_INFO::RAM_OPT) != 0.0) {
         con_printf("\n\n\n\n");
         con_printf("ERROR:  RAM Optimizations (\"RAM_OPT\") not allowed for this CPU\n");
         coder_exit(2);
     }
 
-    flash_opt = field_int(fields, sys_info_flash_opt);
+    flash_opt = field_int(fields, fld::SYS_INFO::FLASH_OPT);
 
-    if (field_connected(fields, sys_info_ctrl_id) && simulate_mode)
+    if (field_connected(fields, fld::SYS_INFO::CTRL_ID) && simulate_mode)
         control_id_text = "\"\"";
     else
-        control_id_text = field_text(fields, sys_info_ctrl_id);
+        control_id_text = field_text(fields, fld::SYS_INFO::CTRL_ID);
 }
 
 void reset_sys_info() {

@@ -7,22 +7,6 @@
 struct block_rec;
 struct field_rec;
 
-// Positions of the SYS_INFO fields read here, in the block's field array.
-enum {
-    sys_info_ctrl_id = 12,
-    sys_info_id_tmp = 13,
-    sys_info_rd_sec = 17,
-    sys_info_wr_sec = 18,
-    sys_info_browse_sec = 19,
-    sys_info_ctl_rd_sec = 20,
-    sys_info_ctl_wr_sec = 21,
-    sys_info_ctl_ss_sec = 22,
-    sys_info_ram_opt = 23,
-    sys_info_flash_opt = 24,
-    sys_info_blk_cnt = 44,
-    sys_info_i_val = 45,
-};
-
 // Longest run time stamp; a text given on the command line is cut to it.
 constexpr size_t k_run_time_stamp_max = 28;
 

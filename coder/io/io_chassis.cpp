@@ -33,13 +33,27 @@
 #include "io/orv_power.h"
 #include "io/orv_speed.h"
 #include "io/orv_frame.h"
+#include "template_fields.h"
 
 namespace {
 
 // Port block fields read at registration: P_STATUS, FAULT and STATUS of the serial
-// types; P_STATUS and FAULT of UDP_P and TCP_P.
-constexpr int serial_p_status = 1, serial_fault = 2;
-constexpr int udp_p_status = 5, udp_fault = 6, tcp_p_status = 4, tcp_fault = 5;
+// types (read by the SIO_PORT names); P_STATUS and FAULT of UDP_P and TCP_P.
+namespace serial = fld::SIO_PORT;
+static_assert(serial::P_STATUS == fld::SIO232PORT::P_STATUS && serial::P_STATUS == fld::MOD_PORT::P_STATUS &&
+              serial::P_STATUS == fld::MOD232PORT::P_STATUS);
+static_assert(serial::FAULT == fld::SIO232PORT::FAULT && serial::FAULT == fld::MOD_PORT::FAULT &&
+              serial::FAULT == fld::MOD232PORT::FAULT);
+
+// The rate group of a module's channel block: the first field of every channel type.
+constexpr int k_channel_rategrp = fld::TSS_ORV::RATEGRP;
+static_assert(k_channel_rategrp == fld::AO_420_ORV::RATEGRP && k_channel_rategrp == fld::AI_420_ORV::RATEGRP &&
+              k_channel_rategrp == fld::AI_TC_ORV::RATEGRP && k_channel_rategrp == fld::AI_RTD_ORV::RATEGRP &&
+              k_channel_rategrp == fld::AI_CJ_ORV::RATEGRP && k_channel_rategrp == fld::PTCT_ORV::RATEGRP &&
+              k_channel_rategrp == fld::AO_SB_ORV::RATEGRP && k_channel_rategrp == fld::AO_VB_ORV::RATEGRP &&
+              k_channel_rategrp == fld::AI_MPU_ENG::RATEGRP && k_channel_rategrp == fld::ACT_ORV::RATEGRP &&
+              k_channel_rategrp == fld::BI_ORV::RATEGRP && k_channel_rategrp == fld::BO_ORV::RATEGRP &&
+              k_channel_rategrp == fld::PS_BAT_ORV::RATEGRP);
 
 // The block a channel field names (its value is the quoted, escaped block name);
 // null when the field names none.
@@ -66,7 +80,7 @@ field_rec* field_at(block_rec& b, int pos) { return pos < b.field_count() ? &b.f
 // The source UDP port of a UDP_P block: a quoted number from 5001 to 65535; an
 // empty choice takes 1025 plus the entry's place in the list once the user agrees.
 int udp_source_port(block_rec& b, int entry) {
-    const std::string& text = b.fields.empty() ? std::string() : b.fields[0].value;
+    const std::string& text = b.fields.empty() ? std::string() : b.fields[fld::UDP_P::S_PORT].value;
     if (text == "\"\"") {
         con_printf("WARNING:  UDP_P PORT# should be between 5001 and \n");
         con_printf("     65535.  The USE_DEFAULT selection is obsolete \n");
@@ -109,8 +123,8 @@ void register_cpu_board_ports(const char*, block_rec* cpu, void*) {
             coder_exit(2);
         }
         const int device_type = 49 + k;
-        field_rec* fault = field_at(*port, serial_fault);
-        add_port(device_type, k, 0, 0, 0, block_cname(*port), field_at(*port, serial_p_status),
+        field_rec* fault = field_at(*port, serial::FAULT);
+        add_port(device_type, k, 0, 0, 0, block_cname(*port), field_at(*port, serial::P_STATUS),
                  fault != nullptr ? &fault->value : nullptr, "NA", 1);
         if (field_rec* status = find_field_in_array(port->fields, "STATUS")) status->value = std::to_string(device_type);
     }
@@ -127,18 +141,18 @@ void register_cpu_board_ports(const char*, block_rec* cpu, void*) {
         const char* type = type_of(*port);
         if (std::strcmp(type, "UDP_P") == 0) {
             const int source = udp_source_port(*port, j);
-            field_rec* fault = field_at(*port, udp_fault);
-            const int n = add_port(99, source, 0, 0, 0, block_cname(*port), field_at(*port, udp_p_status),
+            field_rec* fault = field_at(*port, fld::UDP_P::FAULT);
+            const int n = add_port(99, source, 0, 0, 0, block_cname(*port), field_at(*port, fld::UDP_P::P_STATUS),
                                    fault != nullptr ? &fault->value : nullptr, "NA", 1);
             if (n > largest) largest = n;
         } else if (std::strcmp(type, "TCP_P") == 0) {
-            field_rec* fault = field_at(*port, tcp_fault);
+            field_rec* fault = field_at(*port, fld::TCP_P::FAULT);
             const std::string* fault_text = fault != nullptr ? &fault->value : nullptr;
-            const int n = add_port(102, 0, 0, 0, 0, block_cname(*port), field_at(*port, tcp_p_status), fault_text,
-                                   "NA", 1);
+            const int n = add_port(102, 0, 0, 0, 0, block_cname(*port), field_at(*port, fld::TCP_P::P_STATUS),
+                                   fault_text, "NA", 1);
             if (n > largest) largest = n;
             if (!modbus_tcp_registered) {
-                const int m = add_port(113, 0, 0, 0, 0, block_cname(*port), field_at(*port, tcp_p_status),
+                const int m = add_port(113, 0, 0, 0, 0, block_cname(*port), field_at(*port, fld::TCP_P::P_STATUS),
                                        fault_text, "NA", 1);
                 emit(o.tmp_hdr, "extern int TCPModPort;\n");
                 emit(o.tmp_ram, "int TCPModPort = %d;\n", m);
@@ -183,10 +197,14 @@ bool is_type(const block_rec* b, const char* type) { return b != nullptr && std:
 // The text of field `pos` for a generated line; empty when the block has no such field.
 std::string text_at(block_rec& b, int pos) { return pos < b.field_count() ? b.fields[pos].value : std::string(); }
 
-// MOD_ADDR of a module block (the integer part of field 0). Values that no chassis
+// MOD_ADDR, the first field of every module type.
+constexpr int k_mod_addr = fld::ORV_COMBO::MOD_ADDR;
+static_assert(k_mod_addr == fld::ORV_OSTRL::MOD_ADDR && k_mod_addr == fld::ORV_CAN::MOD_ADDR);
+
+// MOD_ADDR of a module block (the integer part of its value). Values that no chassis
 // position can hold are refused before any address is formed from them.
 int module_number(block_rec& m) {
-    const double v = rc_value(text_at(m, 0));
+    const double v = rc_value(text_at(m, k_mod_addr));
     if (!(v >= 0.0 && v < 256.0)) {
         con_printf("\n\n");
         con_printf("Error: in %s:\n", m.name.c_str());
@@ -259,8 +277,9 @@ void poll_8bit(FILE* f, unsigned base, int id, bool comments, bool braced_fail) 
 }
 
 // ---- Analog combo module ------------------------------------------------------------
+// The module's 20 channel fields, DSS_1 to AO_2, three positions apart.
 constexpr int k_combo_channels = 20;
-constexpr int k_combo_fault = 61;
+static_assert(fld::ORV_COMBO::DSS_1 + 3 * (k_combo_channels - 1) == fld::ORV_COMBO::AO_2);
 const char* const k_combo_field_names[k_combo_channels] = {
     "DSS_1", "DSS_2", "AI_1", "AI_2", "AI_3", "AI_4", "AI_5", "AI_6", "AI_7", "AI_8",
     "AI_9", "AI_10", "AI_11", "AI_12", "AI_13", "AI_14", "AI_15", "AI_16", "AO_1", "AO_2"};
@@ -283,7 +302,7 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
     std::vector<block_rec*> ch(k_combo_channels, nullptr);
     int types[15] = {};
     for (int i = 0; i < k_combo_channels; ++i) {
-        block_rec* c = slot_block(field_at(m, 1 + 3 * i));
+        block_rec* c = slot_block(field_at(m, fld::ORV_COMBO::DSS_1 + 3 * i));
         if (c == nullptr) continue;
         ch[static_cast<size_t>(i)] = c;
         const std::string type = type_of(*c);
@@ -332,7 +351,7 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
         con_printf("\n\n\n\n");
         coder_exit(2);
     }
-    bind_fault_block(slot_block(field_at(m, k_combo_fault)), base, n, io_module_combo, chassis);
+    bind_fault_block(slot_block(field_at(m, fld::ORV_COMBO::FAULT)), base, n, io_module_combo, chassis);
 
     module_start_call(n, "   /* COMBO */", chassis, slot);
     emit(f_iolock_broadcast.f, "   QXIO_vmeWrUint8(0x%X, state);\n", base + 0x0A);
@@ -352,7 +371,7 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
         block_rec* c = ch[static_cast<size_t>(i)];
         if (c == nullptr) continue;
         const std::string type = type_of(*c);
-        const int rg = rategrp_index(text_at(*c, 0));
+        const int rg = rategrp_index(text_at(*c, k_channel_rategrp));
         unsigned rg_reg = 0;
         if (type == "TSS_ORV") {
             const unsigned j = static_cast<unsigned>(i);
@@ -383,11 +402,7 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
 }
 
 // ---- Power-sensing module -----------------------------------------------------------
-constexpr int k_ostrl_fault = 8;
-enum { pt_rategrp = 0, pt_line_cfig = 2, pt_phase_3 = 3, pt_smpl_type = 4, pt_a_gain = 5, pt_b_gain = 6, pt_c_gain = 7,
-       pt_ratio = 8, ct_a_gain = 9, ct_b_gain = 10, ct_c_gain = 11, ct_ratio = 12, pt_hw_rng = 13, pt_lc_k0 = 14,
-       pta_f_tmp = 15, ptb_f_tmp = 16, ptc_f_tmp = 17, pf_f_tmp = 18, pt_rot_type = 27, pt_sys_freq = 28,
-       pt_units = 72, ct_units = 73, pwr_units = 74 };
+namespace ptct = fld::PTCT_ORV;
 
 // A gain or ratio into tr1, clamped to its limits when another block drives it.
 void ptct_clamped(FILE* f, block_rec& b, int pos, double lo, double hi) {
@@ -415,15 +430,15 @@ void gen_ptct_config_writers(block_rec& b, int slot, int c, unsigned long w) {
         const char* name;
         double lo, hi;
     };
-    const real_reg first[] = {{pt_lc_k0, 0x40, "LC_K0", 0.0001, 1.0},
-                              {pt_a_gain, 0x44, "PT_A_GAIN", 0.5, 1.5},
-                              {pt_b_gain, 0x48, "PT_B_GAIN", 0.5, 1.5},
-                              {pt_c_gain, 0x4C, "PT_C_GAIN", 0.5, 1.5},
-                              {pt_ratio, 0x50, "PT_RATIO", 1.0, 30000.0}};
-    const real_reg second[] = {{ct_a_gain, 0x58, "CT_A_GAIN", 0.5, 1.5},
-                               {ct_b_gain, 0x60, "CT_B_GAIN", 0.5, 1.5},
-                               {ct_c_gain, 0x68, "CT_C_GAIN", 0.5, 1.5},
-                               {ct_ratio, 0x70, "CT_RATIO", 1.0, 30000.0}};
+    const real_reg first[] = {{ptct::LC_K0, 0x40, "LC_K0", 0.0001, 1.0},
+                              {ptct::PT_A_GAIN, 0x44, "PT_A_GAIN", 0.5, 1.5},
+                              {ptct::PT_B_GAIN, 0x48, "PT_B_GAIN", 0.5, 1.5},
+                              {ptct::PT_C_GAIN, 0x4C, "PT_C_GAIN", 0.5, 1.5},
+                              {ptct::PT_RATIO, 0x50, "PT_RATIO", 1.0, 30000.0}};
+    const real_reg second[] = {{ptct::CT_A_GAIN, 0x58, "CT_A_GAIN", 0.5, 1.5},
+                               {ptct::CT_B_GAIN, 0x60, "CT_B_GAIN", 0.5, 1.5},
+                               {ptct::CT_C_GAIN, 0x68, "CT_C_GAIN", 0.5, 1.5},
+                               {ptct::CT_RATIO, 0x70, "CT_RATIO", 1.0, 30000.0}};
     emit(f, "%s", comment);
     emit(f, "void pwrnet%d_ptct_%dconfg()\n", slot, 3 * c - 2);
     emit(f, "{\n");
@@ -433,9 +448,12 @@ void gen_ptct_config_writers(block_rec& b, int slot, int c, unsigned long w) {
         ptct_clamped(f, b, r.pos, r.lo, r.hi);
         emit(f, "   QXIO_vmeWrReal1616(0x%lX,CONVERTTO1616(tr1));     /* %s */\n", w + r.offset, r.name);
     }
-    emit(f, "   QXIO_vmeWrUint8(0x%lX,%s);                   /* PT_HW_RNG */\n", w + 0x1B6, gen_text(b, pt_hw_rng).c_str());
-    const real_reg filters[] = {{pta_f_tmp, 0x84, "PTA_F_TMP", 0, 0}, {ptb_f_tmp, 0x88, "PTB_F_TMP", 0, 0},
-                                {ptc_f_tmp, 0x8C, "PTC_F_TMP", 0, 0}, {pf_f_tmp, 0x90, "PF_F_TMP", 0, 0}};
+    emit(f, "   QXIO_vmeWrUint8(0x%lX,%s);                   /* PT_HW_RNG */\n", w + 0x1B6,
+         gen_text(b, ptct::PT_HW_RNG).c_str());
+    const real_reg filters[] = {{ptct::PTA_F_TMP, 0x84, "PTA_F_TMP", 0, 0},
+                                {ptct::PTB_F_TMP, 0x88, "PTB_F_TMP", 0, 0},
+                                {ptct::PTC_F_TMP, 0x8C, "PTC_F_TMP", 0, 0},
+                                {ptct::PF_F_TMP, 0x90, "PF_F_TMP", 0, 0}};
     for (const real_reg& r : filters)
         emit(f, "   QXIO_vmeWrReal1616(0x%lX,CONVERTTO1616(%s));     /* %s */\n", w + r.offset, gen_text(b, r.pos).c_str(),
              r.name);
@@ -457,8 +475,11 @@ void gen_ptct_config_writers(block_rec& b, int slot, int c, unsigned long w) {
         int pos;
         unsigned long offset;
         const char* name;
-    } bytes[] = {{pt_line_cfig, 0x1B4, "LINE_CFIG"}, {pt_phase_3, 0x1B5, "PHASE_3"}, {pt_smpl_type, 0x1B7, "SMPL_TYPE"},
-                 {pt_rot_type, 0x1B8, "RotationType"}, {pt_sys_freq, 0x1B9, "SystemFrequency"}};
+    } bytes[] = {{ptct::LINE_CFIG, 0x1B4, "LINE_CFIG"},
+                 {ptct::PHASE_3, 0x1B5, "PHASE_3"},
+                 {ptct::SMPL_TYPE, 0x1B7, "SMPL_TYPE"},
+                 {ptct::ROT_TYPE, 0x1B8, "RotationType"},
+                 {ptct::SYS_FREQ, 0x1B9, "SystemFrequency"}};
     for (const auto& r : bytes)
         emit(f, "   QXIO_vmeWrUint8(0x%lX,%s); /* %s */\n", w + r.offset, gen_text(b, r.pos).c_str(), r.name);
     emit(f, "}\n\n");
@@ -469,9 +490,9 @@ void gen_ptct_units_reader(block_rec& b, int slot, int c, unsigned long w) {
     emit(f, "\n/* Memory writes to PwrNet brd's cnfg/tune variables */\n");
     emit(f, "void pwrnet%d_ptct%d_units()\n", slot, c);
     emit(f, "   {\n");
-    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* PT_UNITS */\n", gen_text(b, pt_units).c_str(), w + 0x11BA);
-    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* CT_UNITS */\n", gen_text(b, ct_units).c_str(), w + 0x11BB);
-    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* PWR_UNITS */\n", gen_text(b, pwr_units).c_str(), w + 0x11BC);
+    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* PT_UNITS */\n", gen_text(b, ptct::PT_UNITS).c_str(), w + 0x11BA);
+    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* CT_UNITS */\n", gen_text(b, ptct::CT_UNITS).c_str(), w + 0x11BB);
+    emit(f, "   %s = QXIO_vmeRdUint8(0x%lX);     /* PWR_UNITS */\n", gen_text(b, ptct::PWR_UNITS).c_str(), w + 0x11BC);
     emit(f, "   }\n\n");
     emit(output_streams.tmp_hdr, "extern void pwrnet%d_ptct%d_units();\n", slot, c);
 }
@@ -480,22 +501,24 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     output_streams_t& o = output_streams;
     const int n = module_number(m);
     const unsigned base = module_base(n);
-    block_rec* fields[8] = {};
+    namespace ostrl = fld::ORV_OSTRL;
+    block_rec* fields[ostrl::PMNVORB + 1] = {};
     int first_ptct_rg = -1;
     bool ptct_present[3] = {};
     int pmn_counts[3] = {};
-    for (int pos = 1; pos <= 7; ++pos) {
+    for (int pos = ostrl::PT_CT_1; pos <= ostrl::PMNVORB; ++pos) {
         block_rec* c = slot_block(field_at(m, pos));
         if (c == nullptr) continue;
         fields[pos] = c;
         const std::string type = type_of(*c);
+        const int channel = pos - ostrl::PT_CT_1 + 1;  // PT_CT_1 and PT_CT_2 are channels 1 and 2
         if (type == "PTCT_ORV") {
-            const unsigned long w = base + 0x180ul * static_cast<unsigned long>(pos - 1);
+            const unsigned long w = base + 0x180ul * static_cast<unsigned long>(channel - 1);
             bind_channel(*c, static_cast<unsigned>(w), 0, 0, n, chassis);
             c->work[io_board_kind] = 0;
             c->work[io_chassis_slot] = slot;
             io_slot_map.power_channel[slot] = c;
-            const int rg = rategrp_index(text_at(*c, 0));
+            const int rg = rategrp_index(text_at(*c, k_channel_rategrp));
             if (first_ptct_rg >= 0 && rg != first_ptct_rg) {
                 con_printf("\n\n\n\n");
                 con_printf("ERROR:  in PTCT block %s, both channels must\n", type.c_str());
@@ -504,11 +527,11 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
                 coder_exit(2);
             }
             if (first_ptct_rg < 0) first_ptct_rg = rg;
-            if (pos <= 2) {
-                ptct_present[pos] = true;
-                io_slot_map.power_channels_present[slot] |= 1u << pos;
-                gen_ptct_config_writers(*c, slot, pos, w);
-                gen_ptct_units_reader(*c, slot, pos, w);
+            if (pos <= ostrl::PT_CT_2) {
+                ptct_present[channel] = true;
+                io_slot_map.power_channels_present[slot] |= 1u << channel;
+                gen_ptct_config_writers(*c, slot, channel, w);
+                gen_ptct_units_reader(*c, slot, channel, w);
             }
         } else if (type == "AO_SB_ORV" || type == "AO_VB_ORV") {
             bind_channel(*c, base, 0, 0, 0, chassis);
@@ -526,7 +549,7 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
             con_printf("\n\n\n\n");
             coder_exit(2);
         }
-    bind_fault_block(slot_block(field_at(m, k_ostrl_fault)), base, n, io_module_power, chassis);
+    bind_fault_block(slot_block(field_at(m, ostrl::FAULT)), base, n, io_module_power, chassis);
 
     // The configuration routine calls the writers of the channels that exist.
     const bool any_ptct = ptct_present[1] || ptct_present[2];
@@ -558,16 +581,16 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     emit(f, "   i = 0;\n");
     poll_8bit(f, base, 1, false, true);
     bool configs_called = false;
-    for (int pos = 1; pos <= 4; ++pos) {
+    for (int pos = ostrl::PT_CT_1; pos <= ostrl::AO_2; ++pos) {
         block_rec* c = fields[pos];
         if (c == nullptr) continue;
         const std::string type = type_of(*c);
-        const int rg = rategrp_index(text_at(*c, 0));
+        const int rg = rategrp_index(text_at(*c, k_channel_rategrp));
         if (type == "AO_SB_ORV") {
             emit(f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", lbase + 0x24, rg);
         } else if (type == "AO_VB_ORV") {
             emit(f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", lbase + 0x34, rg);
-        } else if (type == "PTCT_ORV" && pos <= 2 && !configs_called) {
+        } else if (type == "PTCT_ORV" && pos <= ostrl::PT_CT_2 && !configs_called) {
             // The first configured channel loads the group and every channel's configuration.
             configs_called = true;
             emit(f, "   QXIO_vmeWrUint8(0x%lX,%d); /* PTCT_ORV RATEGRP */\n", lbase + 0x3E, rg);
@@ -580,8 +603,8 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
 }
 
 // ---- CAN module ------------------------------------------------------------------------
-constexpr int k_canmod_ports[4] = {0, 3, 6, 9};
-constexpr int k_canmod_fault = 12;
+namespace canmod = fld::ORV_CANMOD;
+constexpr int k_canmod_ports[4] = {canmod::CAN_01, canmod::CAN_02, canmod::CAN_03, canmod::CAN_04};
 
 // A named CAN port, network or fault block that does not exist cannot be bound.
 block_rec* required_block(block_rec& owner, const field_rec* f) {
@@ -632,7 +655,7 @@ void gen_orv_can_buffers(block_rec& m, int chassis) {
     output_streams_t& o = output_streams;
     const int n = module_number(m);
     for (int sub = 0; sub < 2; ++sub) {
-        block_rec* sm = required_block(m, field_at(m, 1 + sub));
+        block_rec* sm = required_block(m, field_at(m, fld::ORV_CAN::CAN_MOD1 + sub));
         if (sm == nullptr) continue;
         if (simulate_mode) {
             emit(o.tmp_hdr, "extern Uint16 LocRdBuffer%d[];\n", chassis);
@@ -668,7 +691,7 @@ void gen_orv_can_module_init(block_rec& sm, int sub, unsigned base, int chassis,
             if (chassis >= 0 && chassis < 8) rt_can_port_table[chassis][4 * sub + p] = 1;
         }
     }
-    bind_fault_block(required_block(sm, field_at(sm, k_canmod_fault)), sb, n, io_module_can, chassis);
+    bind_fault_block(required_block(sm, field_at(sm, canmod::FLT)), sb, n, io_module_can, chassis);
 
     emit(f_iolock_broadcast.f, "   QXIO_vmeWrUint16(0x%X, state);\n", sb + 0x0A);
     emit(f_key_broadcast.f, "   if (_A%d_fail_flag == OK)\n", n);
@@ -708,7 +731,7 @@ void gen_orv_can_module(block_rec& m, int slot, int chassis) {
     emit(f_mft_broadcast.f, "   QXIO_vmeWrUint16(0x%X, 0);\n", base + 0xE000);
     emit(f_mft_broadcast.f, "   restore(ps);\n");
     for (int sub = 0; sub < 2; ++sub) {
-        block_rec* sm = required_block(m, field_at(m, 1 + sub));
+        block_rec* sm = required_block(m, field_at(m, fld::ORV_CAN::CAN_MOD1 + sub));
         if (sm == nullptr) continue;
         if (!is_type(sm, "ORV_CANMOD")) unknown_module_channel(*sm);
         sm->work[io_board_kind] = static_cast<int>(base);
@@ -718,13 +741,20 @@ void gen_orv_can_module(block_rec& m, int slot, int chassis) {
 }
 
 // ---- CPU board ---------------------------------------------------------------------------
-constexpr int k_cpu_channels = 41;
-constexpr int k_cpu_comm_1 = 38, k_cpu_comm_2 = 39, k_cpu_relay_row = 40;
+// The board's channel fields, three positions apart from DSS_1 to PB_MOD_1 (the relay
+// row), by their place in that run.
+namespace cpu_f = fld::CPU_RZ5200;
+constexpr int cpu_channel(int pos) { return (pos - cpu_f::DSS_1) / 3; }
+static_assert((cpu_f::COMM_1 - cpu_f::DSS_1) % 3 == 0 && (cpu_f::COMM_2 - cpu_f::DSS_1) % 3 == 0 &&
+              (cpu_f::PB_MOD_1 - cpu_f::DSS_1) % 3 == 0);
+constexpr int k_cpu_comm_1 = cpu_channel(cpu_f::COMM_1), k_cpu_comm_2 = cpu_channel(cpu_f::COMM_2);
+constexpr int k_cpu_relay_row = cpu_channel(cpu_f::PB_MOD_1);
+constexpr int k_cpu_channels = k_cpu_relay_row + 1;
 int relay_row_count = 0;
 bool mancal_flag = false;
 
 void count_gather(block_rec& b) {
-    const int rg = rategrp_index(text_at(b, 0));
+    const int rg = rategrp_index(text_at(b, k_channel_rategrp));
     ++rategroup_table[rg].io_gather_count;
 }
 
@@ -736,8 +766,10 @@ void unknown_cpu_channel(const block_rec& b) {
 
 // The relay row: its supply monitor and its 12 relay outputs.
 void bind_cpu_board_blocks(block_rec& row) {
+    namespace rly = fld::ORV_PS_RLY;
+    static_assert(rly::AI_1 + 3 == rly::BO_1 && rly::BO_1 + 3 * 11 == rly::BO_12);
     for (int t = 0; t < 13; ++t) {
-        block_rec* b = slot_block(field_at(row, 3 * t));
+        block_rec* b = slot_block(field_at(row, rly::AI_1 + 3 * t));
         if (b == nullptr) continue;
         if (is_type(b, "PS_BAT_ORV")) {
             orv_bind(*b);
@@ -847,7 +879,7 @@ void gen_cpu_board_local_io(block_rec& cpu, int /*slot*/) {
     }
     for (int i = 0; i < k_cpu_channels; ++i) {
         if (i == k_cpu_comm_1 || i == k_cpu_comm_2) continue;  // the serial ports are registered below
-        block_rec* b = slot_block(field_at(cpu, 3 * i));
+        block_rec* b = slot_block(field_at(cpu, cpu_f::DSS_1 + 3 * i));
         if (b == nullptr) continue;
         if (i == k_cpu_relay_row || is_type(b, "ORV_PS_RLY")) {
             if (!is_type(b, "ORV_PS_RLY")) unknown_cpu_channel(*b);

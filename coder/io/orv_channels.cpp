@@ -18,6 +18,7 @@
 #include "core/vorev.h"
 #include "io/orv_frame.h"
 #include "io/orv_speed.h"
+#include "template_fields.h"
 
 // ---- The frame ----------------------------------------------------------------------
 
@@ -144,7 +145,7 @@ void orv_recompute_end(FILE* out) { emit(out, "   }\n"); }
 
 // ---- MODFLT_ORV -------------------------------------------------------------------------
 namespace {
-constexpr int mf_out = 1, mf_inited = 2, mf_error = 3, mf_watch_dog = 4;
+namespace modflt = fld::MODFLT_ORV;
 }
 
 int gen_modflt_orv(block_rec& b) {
@@ -155,11 +156,11 @@ int gen_modflt_orv(block_rec& b) {
     const unsigned addr = static_cast<unsigned>(b.work[io_address]);
     const int n = b.work[io_module_address];
     const bool can = kind == io_module_can;
-    const char* inited = orv_text(b, mf_inited);
-    const char* error = orv_text(b, mf_error);
-    const char* out = orv_text(b, mf_out);
-    const char* wd = orv_text(b, mf_watch_dog);
-    const int frames = rategroup_table[rategrp_index(gen_text(b, 0))].frame_count;
+    const char* inited = orv_text(b, modflt::MOD_INITED);
+    const char* error = orv_text(b, modflt::ERROR);
+    const char* out = orv_text(b, modflt::MODFLT_ORV);
+    const char* wd = orv_text(b, modflt::WATCH_DOG);
+    const int frames = rategroup_table[rategrp_index(gen_text(b, modflt::RATEGRP))].frame_count;
 
     emit(orv_init_stream(), "   %s = FALSE;\n", inited);
     emit(o, "if (_A%d_fail_flag == OK)\n", n);
@@ -225,20 +226,16 @@ int gen_modflt_orv(block_rec& b) {
 
 // ---- PS_BAT_ORV -------------------------------------------------------------------------
 namespace {
-constexpr int ps_out = 1, ps_enable = 2, ps_offset = 3, ps_gain = 4, ps_lo_lf_dly = 5, ps_hi_lf_dly = 6,
-              ps_lo_la_dly = 7, ps_hi_la_dly = 8, ps_lo_fail_sp = 9, ps_lo_fail_lt = 10, ps_hi_fail_sp = 11,
-              ps_hi_fail_lt = 12, ps_lt_fail_or = 13, ps_lo_alm_sp = 14, ps_lo_alm_lt = 15, ps_hi_alm_sp = 16,
-              ps_hi_alm_lt = 17, ps_lt_alm_or = 18, ps_ovrd = 19, ps_rst = 20, ps_input_tmp = 21, ps_lo_f_dly = 22,
-              ps_hi_f_dly = 23, ps_lo_a_dly = 24, ps_hi_a_dly = 25;
+namespace ps_bat = fld::PS_BAT_ORV;
 }
 
 int gen_ps_bat_orv(block_rec& b) {
     orv_require_binding(b);
     FILE* o = orv_block_stream();
     orv_enable en;
-    if (!orv_begin_enable(o, b, ps_enable, en)) return 0;
-    const char* raw = orv_text(b, ps_input_tmp);
-    const std::string out = gen_text(b, ps_out);
+    if (!orv_begin_enable(o, b, ps_bat::B_ENABLE, en)) return 0;
+    const char* raw = orv_text(b, ps_bat::INPUT_TMP);
+    const std::string out = gen_text(b, ps_bat::PS_BAT_ORV);
     FILE* g = orv_gather_stream();
     emit(g, "/* Gather %s for PS_BAT_ORV here.*/\n", raw);
     emit(g, "   %s = ReadPowerMonitor();\n", raw);
@@ -249,25 +246,29 @@ int gen_ps_bat_orv(block_rec& b) {
     emit(o, "      REAL_ADD(%s,\n", rclookup(1.3536).c_str());
     emit(o, "      REAL_MUL(%s,\n", rclookup(0.14881).c_str());
     emit(o, "      REAL_FLOAT(tus1)));\n");
-    orv_trim(o, b, out, ps_offset, ps_gain);
-    if (orv_latch_wanted(b, ps_rst, ps_ovrd)) {
+    orv_trim(o, b, out, ps_bat::OFFSET, ps_bat::GAIN);
+    if (orv_latch_wanted(b, ps_bat::RST, ps_bat::OVRD)) {
         const orv_latch latches[] = {
-            {"   /* CHECK THE HIGH FAIL LATCH */", true, ps_hi_fail_sp, ps_hi_lf_dly, ps_hi_f_dly, ps_hi_fail_lt},
-            {"   /* CHECK THE HIGH ALARM LATCH */", true, ps_hi_alm_sp, ps_hi_la_dly, ps_hi_a_dly, ps_hi_alm_lt},
-            {"   /* CHECK THE LOW FAIL LATCH */", false, ps_lo_fail_sp, ps_lo_lf_dly, ps_lo_f_dly, ps_lo_fail_lt},
-            {"   /* CHECK THE LOW ALARM LATCH */", false, ps_lo_alm_sp, ps_lo_la_dly, ps_lo_a_dly, ps_lo_alm_lt},
+            {"   /* CHECK THE HIGH FAIL LATCH */", true, ps_bat::HI_FAIL_SP, ps_bat::HI_LF_DLY, ps_bat::HI_F_DLY,
+             ps_bat::HI_FAIL_LT},
+            {"   /* CHECK THE HIGH ALARM LATCH */", true, ps_bat::HI_ALM_SP, ps_bat::HI_LA_DLY, ps_bat::HI_A_DLY,
+             ps_bat::HI_ALM_LT},
+            {"   /* CHECK THE LOW FAIL LATCH */", false, ps_bat::LO_FAIL_SP, ps_bat::LO_LF_DLY, ps_bat::LO_F_DLY,
+             ps_bat::LO_FAIL_LT},
+            {"   /* CHECK THE LOW ALARM LATCH */", false, ps_bat::LO_ALM_SP, ps_bat::LO_LA_DLY, ps_bat::LO_A_DLY,
+             ps_bat::LO_ALM_LT},
         };
-        for (const orv_latch& l : latches) orv_latch_check(o, b, out, l, ps_rst, ps_ovrd);
+        for (const orv_latch& l : latches) orv_latch_check(o, b, out, l, ps_bat::RST, ps_bat::OVRD);
         emit(o, "   /* Check the Latch Fail OR Output */\n");
-        emit(o, "if (%s || %s )\n", orv_text(b, ps_hi_fail_lt), orv_text(b, ps_lo_fail_lt));
-        emit(o, "   %s = TRUE;\n", orv_text(b, ps_lt_fail_or));
+        emit(o, "if (%s || %s )\n", orv_text(b, ps_bat::HI_FAIL_LT), orv_text(b, ps_bat::LO_FAIL_LT));
+        emit(o, "   %s = TRUE;\n", orv_text(b, ps_bat::LT_FAIL_OR));
         emit(o, "else\n");
-        emit(o, "   %s = FALSE;\n", orv_text(b, ps_lt_fail_or));
+        emit(o, "   %s = FALSE;\n", orv_text(b, ps_bat::LT_FAIL_OR));
         emit(o, "   /* Check the Latch Alarm OR Output */\n");
-        emit(o, "if (%s || %s)\n", orv_text(b, ps_hi_alm_lt), orv_text(b, ps_lo_alm_lt));
-        emit(o, "   %s = TRUE;\n", orv_text(b, ps_lt_alm_or));
+        emit(o, "if (%s || %s)\n", orv_text(b, ps_bat::HI_ALM_LT), orv_text(b, ps_bat::LO_ALM_LT));
+        emit(o, "   %s = TRUE;\n", orv_text(b, ps_bat::LT_ALM_OR));
         emit(o, "else\n");
-        emit(o, "   %s = FALSE;\n", orv_text(b, ps_lt_alm_or));
+        emit(o, "   %s = FALSE;\n", orv_text(b, ps_bat::LT_ALM_OR));
     }
     orv_end_enable(o, en);
     return 0;
@@ -275,8 +276,7 @@ int gen_ps_bat_orv(block_rec& b) {
 
 // ---- PC104_ORV --------------------------------------------------------------------------
 namespace {
-constexpr int pc_write = 1, pc_addr_write = 2, pc_data_write = 3, pc_data_size = 4, pc_read = 5, pc_addr_read = 6,
-              pc_data_read = 7, pc_write_t = 8, pc_read_t = 9;
+namespace pc104 = fld::PC104_ORV;
 
 // The access: only addresses of the module windows 0x10000 to 0xFFFFF reach the bus.
 void bus_guard(FILE* o, const char* address) {
@@ -295,28 +295,28 @@ int gen_pc104_orv(block_rec& b) {
     }
     FILE* o = orv_block_stream();
     FILE* init = orv_init_stream();
-    emit(init, "%s = FALSE;\n", orv_text(b, pc_write_t));
-    emit(init, "%s = FALSE;\n", orv_text(b, pc_read_t));
+    emit(init, "%s = FALSE;\n", orv_text(b, pc104::WRITE_T));
+    emit(init, "%s = FALSE;\n", orv_text(b, pc104::READ_T));
 
-    const char* write = orv_text(b, pc_write);
-    const char* write_t = orv_text(b, pc_write_t);
-    const char* size = orv_text(b, pc_data_size);
+    const char* write = orv_text(b, pc104::WRITE);
+    const char* write_t = orv_text(b, pc104::WRITE_T);
+    const char* size = orv_text(b, pc104::DATA_SIZE);
     emit(o, "if ((%s == TRUE) && (%s == FALSE))\n", write, write_t);
     emit(o, "{\n");
     emit(o, "   %s = TRUE;\n", write_t);
-    bus_guard(o, orv_text(b, pc_addr_write));
+    bus_guard(o, orv_text(b, pc104::ADDR_WRITE));
     emit(o, "   {\n");
-    emit(o, "      ti1 = %s | 0xF00000;\n", orv_text(b, pc_addr_write));
+    emit(o, "      ti1 = %s | 0xF00000;\n", orv_text(b, pc104::ADDR_WRITE));
     emit(o, "      switch(%s)\n", size);
     emit(o, "         {\n");
     emit(o, "         case 1:\n");
-    emit(o, "            QXIO_vmeWrUint8(ti1, %s);\n", orv_text(b, pc_data_write));
+    emit(o, "            QXIO_vmeWrUint8(ti1, %s);\n", orv_text(b, pc104::DATA_WRITE));
     emit(o, "            break;\n");
     emit(o, "         case 2:\n");
-    emit(o, "            QXIO_vmeWrUint16(ti1, %s);\n", orv_text(b, pc_data_write));
+    emit(o, "            QXIO_vmeWrUint16(ti1, %s);\n", orv_text(b, pc104::DATA_WRITE));
     emit(o, "            break;\n");
     emit(o, "         case 3:\n");
-    emit(o, "            ti2 = %s;\n", orv_text(b, pc_data_write));
+    emit(o, "            ti2 = %s;\n", orv_text(b, pc104::DATA_WRITE));
     emit(o, "            QXIO_vmeWrUint16(ti1, ((ti2 & 0xffff0000) >> 16));\n");
     emit(o, "            QXIO_vmeWrUint16((ti1 +2), ti2);\n");
     emit(o, "            break;\n");
@@ -328,15 +328,15 @@ int gen_pc104_orv(block_rec& b) {
     emit(o, "else if (%s == FALSE)\n", write);
     emit(o, "   %s = FALSE;\n", write_t);
 
-    const char* read = orv_text(b, pc_read);
-    const char* read_t = orv_text(b, pc_read_t);
-    const char* data = orv_text(b, pc_data_read);
+    const char* read = orv_text(b, pc104::READ);
+    const char* read_t = orv_text(b, pc104::READ_T);
+    const char* data = orv_text(b, pc104::DATA_READ);
     emit(o, "if ((%s == TRUE) && (%s == FALSE))\n", read, read_t);
     emit(o, "{\n");
     emit(o, "   %s = TRUE;\n", read_t);
-    bus_guard(o, orv_text(b, pc_addr_read));
+    bus_guard(o, orv_text(b, pc104::ADDR_READ));
     emit(o, "   {\n");
-    emit(o, "      ti1 = %s | 0xF00000;\n", orv_text(b, pc_addr_read));
+    emit(o, "      ti1 = %s | 0xF00000;\n", orv_text(b, pc104::ADDR_READ));
     emit(o, "      switch(%s)\n", size);
     emit(o, "         {\n");
     emit(o, "         case 1:\n");
@@ -381,14 +381,12 @@ void check_pair_index(block_rec& b, int pos) {
     coder_exit(2);
 }
 
-constexpr int ai_in = 2, ai_chan = 3, ai_m = 4, ai_b = 5, ai_low = 7, ai_high = 8, ai_cal = 9, ai_reset = 10,
-              ai_low_pt = 11, ai_high_pt = 12, ai_lasthx1 = 13, ai_lasthx2 = 14, ai_high_x = 15, ai_low_x = 16,
-              ai_lastlx1 = 17, ai_lastlx2 = 18, ai_low_read = 19, ai_high_read = 20;
+namespace mancal_ai = fld::MANCAL_AI;
 
 // The filtered capture of one point while its input is held.
 void capture_filtered(FILE* o, block_rec& b, int read, int last2, int last1, int x) {
     const std::string rc3 = rclookup(3.0);
-    const char* in = orv_text(b, ai_in);
+    const char* in = orv_text(b, mancal_ai::IN);
     emit(o, "  if (!%s)  %s = %s = %s; /*  Initialize LAST values  */\n", orv_text(b, read), orv_text(b, last2),
          orv_text(b, last1), in);
     emit(o, "  %s = REAL_ADD(REAL_ADD(\n", orv_text(b, x));
@@ -404,21 +402,21 @@ void capture_filtered(FILE* o, block_rec& b, int read, int last2, int last1, int
 
 int gen_mancal_ai(block_rec& b) {
     require_calibration_store(b);
-    check_pair_index(b, ai_chan);
-    require_storage(b, ai_m);
-    require_storage(b, ai_b);
+    check_pair_index(b, mancal_ai::CHAN_NUM);
+    require_storage(b, mancal_ai::M);
+    require_storage(b, mancal_ai::B);
     FILE* o = orv_block_stream();
-    const char* chan = orv_text(b, ai_chan);
-    const char* m = orv_text(b, ai_m);
-    const char* bb = orv_text(b, ai_b);
-    const char* hx = orv_text(b, ai_high_x);
-    const char* lx = orv_text(b, ai_low_x);
-    const char* hp = orv_text(b, ai_high_pt);
-    const char* lp = orv_text(b, ai_low_pt);
-    const char* lr = orv_text(b, ai_low_read);
-    const char* hr = orv_text(b, ai_high_read);
+    const char* chan = orv_text(b, mancal_ai::CHAN_NUM);
+    const char* m = orv_text(b, mancal_ai::M);
+    const char* bb = orv_text(b, mancal_ai::B);
+    const char* hx = orv_text(b, mancal_ai::HIGH_X);
+    const char* lx = orv_text(b, mancal_ai::LOW_X);
+    const char* hp = orv_text(b, mancal_ai::HIGH_PT);
+    const char* lp = orv_text(b, mancal_ai::LOW_PT);
+    const char* lr = orv_text(b, mancal_ai::LOW_READ);
+    const char* hr = orv_text(b, mancal_ai::HIGH_READ);
     emit(o, "get_cal_mb(1,%s,&%s,&%s);\n", chan, m, bb);
-    emit(o, "if (%s)\n", orv_text(b, ai_cal));
+    emit(o, "if (%s)\n", orv_text(b, mancal_ai::CAL));
     emit(o, "{\n");
     emit(o, "  if ((%s) && (%s))\n", lr, hr);
     emit(o, "  {\n");
@@ -441,19 +439,19 @@ int gen_mancal_ai(block_rec& b) {
     emit(o, "      put_cal_mb(1,%s,%s,%s);\n", chan, m, bb);
     emit(o, "  }\n");
     emit(o, "}\n");
-    emit(o, "else if (%s)  /*  Reset m and b  */\n", orv_text(b, ai_reset));
+    emit(o, "else if (%s)  /*  Reset m and b  */\n", orv_text(b, mancal_ai::RESET));
     emit(o, "{\n");
     emit(o, "    put_cal_mb(1,%s,%s,%s);\n", chan, rclookup(1.0).c_str(), rclookup(0.0).c_str());
     emit(o, "    %s = FALSE;\n", lr);
     emit(o, "    %s = FALSE;\n", hr);
     emit(o, "}\n");
-    emit(o, "else if (%s)  /*  Get high x value  */\n", orv_text(b, ai_high));
+    emit(o, "else if (%s)  /*  Get high x value  */\n", orv_text(b, mancal_ai::HIGH));
     emit(o, "{\n");
-    capture_filtered(o, b, ai_high_read, ai_lasthx2, ai_lasthx1, ai_high_x);
+    capture_filtered(o, b, mancal_ai::HIGH_READ, mancal_ai::LASTHX2, mancal_ai::LASTHX1, mancal_ai::HIGH_X);
     emit(o, "}\n");
-    emit(o, "else if (%s)  /*  Get Low x value  */\n", orv_text(b, ai_low));
+    emit(o, "else if (%s)  /*  Get Low x value  */\n", orv_text(b, mancal_ai::LOW));
     emit(o, "{\n");
-    capture_filtered(o, b, ai_low_read, ai_lastlx2, ai_lastlx1, ai_low_x);
+    capture_filtered(o, b, mancal_ai::LOW_READ, mancal_ai::LASTLX2, mancal_ai::LASTLX1, mancal_ai::LOW_X);
     emit(o, "}\n");
     emit(orv_init_stream(), "   %s = FALSE;\n", hr);
     emit(orv_init_stream(), "   %s = FALSE;\n", lr);
@@ -461,37 +459,35 @@ int gen_mancal_ai(block_rec& b) {
 }
 
 namespace {
-constexpr int ao_out = 2, ao_in = 3, ao_chan = 4, ao_m = 5, ao_b = 6, ao_low = 8, ao_high = 9, ao_cal = 10,
-              ao_reset = 11, ao_low_pt = 12, ao_high_pt = 13, ao_high_x = 14, ao_low_x = 15, ao_low_read = 16,
-              ao_high_read = 17;
+namespace mancal_ao = fld::MANCAL_AO;
 }
 
 int gen_mancal_ao(block_rec& b) {
     require_calibration_store(b);
-    check_pair_index(b, ao_chan);
+    check_pair_index(b, mancal_ao::CHAN_NUM);
     // Equal constant reference points leave nothing to divide by.
-    if (!orv_connected(b, ao_low_pt) && !orv_connected(b, ao_high_pt) &&
-        rc_value(gen_text(b, ao_low_pt)) == rc_value(gen_text(b, ao_high_pt))) {
+    if (!orv_connected(b, mancal_ao::LOW_PT) && !orv_connected(b, mancal_ao::HIGH_PT) &&
+        rc_value(gen_text(b, mancal_ao::LOW_PT)) == rc_value(gen_text(b, mancal_ao::HIGH_PT))) {
         con_printf("\n\n");
         con_printf("ERROR:  in MANCAL_AO %s: HIGH_PT and LOW_PT must differ.\n", b.name.c_str());
         con_printf("\n\n");
         coder_exit(2);
     }
-    require_storage(b, ao_m);
-    require_storage(b, ao_b);
+    require_storage(b, mancal_ao::M);
+    require_storage(b, mancal_ao::B);
     FILE* o = orv_block_stream();
-    const char* chan = orv_text(b, ao_chan);
-    const char* m = orv_text(b, ao_m);
-    const char* bb = orv_text(b, ao_b);
-    const char* hx = orv_text(b, ao_high_x);
-    const char* lx = orv_text(b, ao_low_x);
-    const char* hp = orv_text(b, ao_high_pt);
-    const char* lp = orv_text(b, ao_low_pt);
-    const char* lr = orv_text(b, ao_low_read);
-    const char* hr = orv_text(b, ao_high_read);
-    const char* in = orv_text(b, ao_in);
+    const char* chan = orv_text(b, mancal_ao::CHAN_NUM);
+    const char* m = orv_text(b, mancal_ao::M);
+    const char* bb = orv_text(b, mancal_ao::B);
+    const char* hx = orv_text(b, mancal_ao::HIGH_X);
+    const char* lx = orv_text(b, mancal_ao::LOW_X);
+    const char* hp = orv_text(b, mancal_ao::HIGH_PT);
+    const char* lp = orv_text(b, mancal_ao::LOW_PT);
+    const char* lr = orv_text(b, mancal_ao::LOW_READ);
+    const char* hr = orv_text(b, mancal_ao::HIGH_READ);
+    const char* in = orv_text(b, mancal_ao::IN);
     emit(o, "get_cal_mb(2,%s,&%s,&%s);\n", chan, m, bb);
-    emit(o, "if (%s)\n", orv_text(b, ao_cal));
+    emit(o, "if (%s)\n", orv_text(b, mancal_ao::CAL));
     emit(o, "{\n");
     emit(o, "  if ((%s) && (%s))\n", lr, hr);
     emit(o, "  {\n");
@@ -506,22 +502,22 @@ int gen_mancal_ao(block_rec& b) {
     emit(o, "      %s = FALSE;\n", hr);
     emit(o, "  }\n");
     emit(o, "}\n");
-    emit(o, "else if (%s)  /*  Reset m and b  */\n", orv_text(b, ao_reset));
+    emit(o, "else if (%s)  /*  Reset m and b  */\n", orv_text(b, mancal_ao::RESET));
     emit(o, "{\n");
     emit(o, "    put_cal_mb(2,%s,%s,%s);\n", chan, rclookup(1.0).c_str(), rclookup(0.0).c_str());
     emit(o, "    %s = FALSE;\n", lr);
     emit(o, "    %s = FALSE;\n", hr);
     emit(o, "}\n");
-    emit(o, "else if (%s)  /*  Get High x and y values  */\n", orv_text(b, ao_high));
+    emit(o, "else if (%s)  /*  Get High x and y values  */\n", orv_text(b, mancal_ao::HIGH));
     emit(o, "{\n");
     emit(o, "  if (!%s)  %s = %s; /*  Initialize LAST values  */\n", hr, hx, in);
     emit(o, "  %s = TRUE;\n", hr);
     emit(o, "}\n");
-    emit(o, "else if (%s)  /*  Get Low x value  */\n", orv_text(b, ao_low));
+    emit(o, "else if (%s)  /*  Get Low x value  */\n", orv_text(b, mancal_ao::LOW));
     emit(o, "{\n");
     emit(o, "  if (!%s)  %s = %s; /*  Initialize LAST values  */\n", lr, lx, in);
     emit(o, "  %s = TRUE;\n", lr);
     emit(o, "}\n");
-    emit(o, "%s =  %s;\n", orv_text(b, ao_out), in);
+    emit(o, "%s =  %s;\n", orv_text(b, mancal_ao::MANCAL_AO), in);
     return 0;
 }

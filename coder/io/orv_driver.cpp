@@ -28,6 +28,7 @@
 #include "io/io_chassis.h"
 #include "io/orv_driver_codes.h"
 #include "io/orv_frame.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ block_rec* instance_block(const field_rec& f, bool must_exist) {
     return b;
 }
 
-field_rec* channel_list(block_rec& board) { return board.field_count() > 1 ? &board.fields[1] : nullptr; }
+field_rec* channel_list(block_rec& board) {
+    return board.field_count() > fld::DIG_CHAN::RPT ? &board.fields[fld::DIG_CHAN::RPT] : nullptr;
+}
 
 // Drivers on the board: the highest driver number named, so that every named
 // driver's words lie inside the mailbox's areas.
@@ -91,7 +94,7 @@ void board_names(const block_rec& board, std::string& S, std::string& P) {
 
 // The board's frame in 5 ms units; the driver's update-period word holds up to 99.
 double board_frame_time(block_rec& board) {
-    const int g = rategrp_index(gen_text(board, 0));
+    const int g = rategrp_index(gen_text(board, fld::DIG_CHAN::RATEGRP));
     const double frame_time = rategroup_table[g].frame_count * base_tick_ms / 5.0;
     if (!(std::lround(frame_time) <= 99))
         refuse(board, "the frame of the board's rate group is too long for the driver's update-period word.");
@@ -855,7 +858,7 @@ int gen_dig_chan(block_rec& board) {
         refuse(board, "this DIG_CHAN board has no place on the digital driver module.");
     FILE* o = block_stream();
     output_streams_t& os = output_streams;
-    const int g = rategrp_index(gen_text(board, 0));
+    const int g = rategrp_index(gen_text(board, fld::DIG_CHAN::RATEGRP));
     board_frame_time(board);  // refuses a frame the update-period word cannot hold
     std::string S, P;
     board_names(board, S, P);
@@ -863,7 +866,7 @@ int gen_dig_chan(block_rec& board) {
     const int n = board.work[io_module_address];
     const int n_drv = driver_count(board);
     const int ordinal = board.work[dig_module_ordinal];
-    const char* T = gen_text(board, 2).c_str();
+    const char* T = gen_text(board, fld::DIG_CHAN::I_TEMP1).c_str();
 
     FILE* pg = f_dig_drvr.f;
     if (!page_routine_open) {

@@ -8,15 +8,30 @@
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 
 namespace {
 
 struct field_positions {
     int dvr_type, dual_fb, fail_state, fdbk_sel, dmd_cfig;
 };
-// Positions of the configuration fields per type code 2..6.
+// The configuration fields per type code 2..6.
+static_assert(dig_type_rvlv == 2 && dig_type_ebv == 3 && dig_type_ract == 4 && dig_type_lvlv == 5 &&
+              dig_type_lact == 6);
 constexpr field_positions k_positions[7] = {
-    {}, {}, {1, 5, 6, 7, 19}, {1, 7, 8, 9, 24}, {1, 8, 9, 10, 24}, {1, 11, 12, 13, 28}, {1, 12, 13, 14, 28}};
+    {},
+    {},
+    {fld::DIG_RVLV::DVR_TYPE, fld::DIG_RVLV::DUAL_FB, fld::DIG_RVLV::FAIL_STATE, fld::DIG_RVLV::FDBK_SEL,
+     fld::DIG_RVLV::DMD_CFIG},  // DIG_RVLV
+    {fld::DIG_EBV::DVR_TYPE, fld::DIG_EBV::DUAL_FB, fld::DIG_EBV::FAIL_STATE, fld::DIG_EBV::FDBK_SEL,
+     fld::DIG_EBV::DMD_CFIG},  // DIG_EBV
+    {fld::DIG_RACT::DVR_TYPE, fld::DIG_RACT::DUAL_FB, fld::DIG_RACT::FAIL_STATE, fld::DIG_RACT::FDBK_SEL,
+     fld::DIG_RACT::DMD_CFIG},  // DIG_RACT
+    {fld::DIG_LVLV::DVR_TYPE, fld::DIG_LVLV::DUAL_FB, fld::DIG_LVLV::FAIL_STATE, fld::DIG_LVLV::FDBK_SEL,
+     fld::DIG_LVLV::DMD_CFIG},  // DIG_LVLV
+    {fld::DIG_LACT::DVR_TYPE, fld::DIG_LACT::DUAL_FB, fld::DIG_LACT::FAIL_STATE, fld::DIG_LACT::FDBK_SEL,
+     fld::DIG_LACT::DMD_CFIG},  // DIG_LACT
+};
 
 const field_positions& positions(int type_code) {
     return k_positions[type_code >= dig_type_rvlv && type_code <= dig_type_lact ? type_code : 0];

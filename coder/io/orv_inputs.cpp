@@ -13,6 +13,7 @@
 #include "core/vorev.h"
 #include "io/orv_frame.h"
 #include "io/orv_inputs.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -76,10 +77,7 @@ void latch_or(FILE* o, block_rec& b, const std::string& test, int out_pos) {
 
 // ---- AI_420_ORV ----------------------------------------------------------------------
 namespace {
-enum { a4_out = 1, a4_enable = 2, a4_val_lo = 3, a4_val_hi = 4, a4_offset = 5, a4_gain = 6, a4_latch_dly = 7,
-       a4_lo_sp = 8, a4_lo_latch = 9, a4_hi_sp = 10, a4_hi_latch = 11, a4_latch_or = 12, a4_fault = 13,
-       a4_ovrd = 14, a4_rst = 15, a4_lo_dly = 16, a4_hi_dly = 17, a4_k_offset = 18, a4_k_slope = 19,
-       a4_val_lo_t = 21, a4_val_hi_t = 22, a4_raw = 23 };
+namespace a4 = fld::AI_420_ORV;
 }
 
 int gen_ai_420_orv(block_rec& b) {
@@ -91,17 +89,17 @@ int gen_ai_420_orv(block_rec& b) {
         emit(orv_init_stream(), "   InitAnalogIns();\n");
         orv_cpu_analog_inputs_pending = false;
     }
-    const char* fault = orv_text(b, a4_fault);
+    const char* fault = orv_text(b, a4::FAULT);
     emit(orv_init_stream(), "   %s = FALSE;\n", fault);
     orv_enable en;
-    if (!orv_begin_enable(o, b, a4_enable, en)) return 0;
+    if (!orv_begin_enable(o, b, a4::B_ENABLE, en)) return 0;
 
-    const char* slope = orv_text(b, a4_k_slope);
-    const char* koff = orv_text(b, a4_k_offset);
-    const char* lo = orv_text(b, a4_val_lo);
-    const char* hi = orv_text(b, a4_val_hi);
+    const char* slope = orv_text(b, a4::K_SLOPE);
+    const char* koff = orv_text(b, a4::K_OFFSET);
+    const char* lo = orv_text(b, a4::VAL_LO);
+    const char* hi = orv_text(b, a4::VAL_HI);
     emit(o, "/* if VAL_LO or VAL_HI changes */\n");
-    orv_recompute_begin(o, b, {{a4_val_lo_t, a4_val_lo}, {a4_val_hi_t, a4_val_hi}});
+    orv_recompute_begin(o, b, {{a4::VAL_LO_T, a4::VAL_LO}, {a4::VAL_HI_T, a4::VAL_HI}});
     emit(o, "   %s = \n", slope);
     if (cpu) {
         emit(o, "            REAL_DIV( \n");
@@ -120,8 +118,8 @@ int gen_ai_420_orv(block_rec& b) {
     }
     orv_recompute_end(o);
 
-    const char* out = orv_text(b, a4_out);
-    const char* raw = orv_text(b, a4_raw);
+    const char* out = orv_text(b, a4::AI_420_ORV);
+    const char* raw = orv_text(b, a4::RAW);
     if (cpu) {
         emit(orv_gather_stream(), "   %s = ReadAnalogIn(%d, &%s);\n", raw, b.work[io_channel], fault);
         emit(o, "/* %s was input during I/O gathering */\n", raw);
@@ -149,18 +147,21 @@ int gen_ai_420_orv(block_rec& b) {
     emit(o, "          REAL_ADD(%s,\n", koff);
     emit(o, "          REAL_MUL(%s,\n", slope);
     emit(o, cpu ? "          tr1));\n" : "          REAL_FLOAT(ti1)));\n");
-    orv_trim(o, b, out, a4_offset, a4_gain);
+    orv_trim(o, b, out, a4::OFFSET, a4::GAIN);
     if (!cpu) emit(o, "tr1 = REAL_MUL(%s,REAL_FLOAT(ti1));\n", rc(0.000381).c_str());
 
-    if (orv_latch_wanted(b, a4_rst, a4_ovrd)) {
-        orv_latch_check(o, b, "tr1", {"/* CHECK THE HIGH LATCH */", true, a4_hi_sp, a4_latch_dly, a4_hi_dly, a4_hi_latch},
-                        a4_rst, a4_ovrd);
-        orv_latch_check(o, b, "tr1", {"/* CHECK THE LOW LATCH */", false, a4_lo_sp, a4_latch_dly, a4_lo_dly, a4_lo_latch},
-                        a4_rst, a4_ovrd);
+    if (orv_latch_wanted(b, a4::RST, a4::OVRD)) {
+        orv_latch_check(o, b, "tr1",
+                        {"/* CHECK THE HIGH LATCH */", true, a4::HI_SP_MA, a4::LATCH_DLY, a4::HI_DLY, a4::HI_LATCH},
+                        a4::RST, a4::OVRD);
+        orv_latch_check(o, b, "tr1",
+                        {"/* CHECK THE LOW LATCH */", false, a4::LO_SP_MA, a4::LATCH_DLY, a4::LO_DLY, a4::LO_LATCH},
+                        a4::RST, a4::OVRD);
         emit(o, "   /* Check the Latch Or Output */\n");
-        const std::string h = orv_text(b, a4_hi_latch), l = orv_text(b, a4_lo_latch);
-        latch_or(o, b, cpu ? h + " || " + l + " " : h + " || " + l + " || _A" + std::to_string(n) + "_fail_flag == FAIL",
-                 a4_latch_or);
+        const std::string h = orv_text(b, a4::HI_LATCH), l = orv_text(b, a4::LO_LATCH);
+        latch_or(o, b,
+                 cpu ? h + " || " + l + " " : h + " || " + l + " || _A" + std::to_string(n) + "_fail_flag == FAIL",
+                 a4::LATCH_OR);
     }
     orv_end_enable(o, en);
     return 0;
@@ -168,8 +169,9 @@ int gen_ai_420_orv(block_rec& b) {
 
 // ---- AI_CJ_ORV -----------------------------------------------------------------------
 namespace {
-enum { cj_out = 1, cj_enable = 2, cj_units = 3 };
-constexpr temp_fields k_cj_fields = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16};
+namespace cj = fld::AI_CJ_ORV;
+constexpr temp_fields k_cj_fields = {cj::OFFSET,   cj::GAIN,     cj::LATCH_DLY, cj::LO_SP, cj::LO_LATCH, cj::HI_SP,
+                                     cj::HI_LATCH, cj::LATCH_OR, cj::OVRD,      cj::RST,   cj::LO_DLY,   cj::HI_DLY};
 }
 
 int gen_ai_cj_orv(block_rec& b) {
@@ -177,15 +179,15 @@ int gen_ai_cj_orv(block_rec& b) {
     FILE* o = orv_block_stream();
     const int n = b.work[io_module_address];
     orv_enable en;
-    if (!orv_begin_enable(o, b, cj_enable, en)) return 0;
+    if (!orv_begin_enable(o, b, cj::B_ENABLE, en)) return 0;
     emit(o, "if (_A%d_fail_flag == OK)\n", n);
     emit(o, "   tus1 = QXIO_vmeRdUint16(0x%X);\n", data_word(b));
     emit(o, "else tus1 = 0;\n");
     emit(o, "/* Convert raw bits to degrees C */\n");
     emit(o, "tr1 = REAL_ADD(REAL_MUL(REAL_FLOAT(tus1), %s), %s);\n", rc(0.00763).c_str(), rc(-300.010377).c_str());
-    unit_step(o, b, cj_units, cj_out);
+    unit_step(o, b, cj::TEMP_UNITS, cj::AI_CJ_ORV);
     const temp_fields& f = k_cj_fields;
-    const std::string out = orv_text(b, cj_out);
+    const std::string out = orv_text(b, cj::AI_CJ_ORV);
     orv_trim(o, b, out, f.offset, f.gain);
     if (orv_latch_wanted(b, f.rst, f.ovrd)) {
         temp_latches(o, b, out, f);
@@ -201,25 +203,26 @@ int gen_ai_cj_orv(block_rec& b) {
 
 // ---- AI_RTD_ORV ----------------------------------------------------------------------
 namespace {
-enum { rtd_out = 1, rtd_enable = 2, rtd_type = 3, rtd_curve = 4, rtd_units = 5, rtd_lag_tau = 16, rtd_x0 = 17,
-       rtd_x1 = 18, rtd_type_t = 22, rtd_curve_t = 23, rtd_index = 24 };
-constexpr temp_fields k_rtd_fields = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 21};
+namespace rtd = fld::AI_RTD_ORV;
+constexpr temp_fields k_rtd_fields = {rtd::OFFSET,   rtd::GAIN,  rtd::LATCH_DLY, rtd::LO_SP,
+                                      rtd::LO_LATCH, rtd::HI_SP, rtd::HI_LATCH,  rtd::LATCH_OR,
+                                      rtd::OVRD,     rtd::RST,   rtd::LO_DLY,    rtd::HI_DLY};
 }
 
 int gen_ai_rtd_orv(block_rec& b) {
     orv_require_binding(b);
     FILE* o = orv_block_stream();
     const int n = b.work[io_module_address];
-    require_table_index(b, rtd_curve, "CURVE", 2);
+    require_table_index(b, rtd::CURVE, "CURVE", 2);
     const unsigned tb = type_byte(b);
-    const char* type = orv_text(b, rtd_type);
-    const char* curve = orv_text(b, rtd_curve);
+    const char* type = orv_text(b, rtd::RTD_TYPE);
+    const char* curve = orv_text(b, rtd::CURVE);
     emit(o, "/* if RTD_TYPE or CURVE changes */\n");
-    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s)))\n", orv_text(b, rtd_type_t), type,
-         orv_text(b, rtd_curve_t), curve);
+    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s)))\n", orv_text(b, rtd::RTD_TYPE_T), type,
+         orv_text(b, rtd::CURVE_T), curve);
     emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", orv_text(b, rtd_type_t), type);
-    emit(o, "   %s = %s;\n", orv_text(b, rtd_curve_t), curve);
+    emit(o, "   %s = %s;\n", orv_text(b, rtd::RTD_TYPE_T), type);
+    emit(o, "   %s = %s;\n", orv_text(b, rtd::CURVE_T), curve);
     emit(o, "   if (%s == 1)   /* American */\n", curve);
     emit(o, "      {\n");
     emit(o, "      if (%s == 1)\n", type);
@@ -236,7 +239,7 @@ int gen_ai_rtd_orv(block_rec& b) {
     emit(o, "      }\n");
     emit(o, "   }\n");
     orv_enable en;
-    if (!orv_begin_enable(o, b, rtd_enable, en)) return 0;
+    if (!orv_begin_enable(o, b, rtd::B_ENABLE, en)) return 0;
     emit(o, "/* Read raw module data */\n");
     emit(o, "if (_A%d_fail_flag == OK)\n", n);
     emit(o, "   tus1 = QXIO_vmeRdUint16(0x%X);\n", data_word(b));
@@ -244,32 +247,32 @@ int gen_ai_rtd_orv(block_rec& b) {
     emit(o, "   tus1 = 0;\n");
     emit(o, "tus1 = REAL_DIV(REAL_ADD(%s, REAL_MUL(tus1, %s)),REAL_SUB(%s, REAL_MUL(tus1, %s)));\n",
          rc(81977629.0).c_str(), rc(117814.508).c_str(), rc(122814.469).c_str(), rc(0.0762951095).c_str());
-    emit(o, "if (%s == 1)   /* 100 Ohm */\n", orv_text(b, rtd_type_t));
+    emit(o, "if (%s == 1)   /* 100 Ohm */\n", orv_text(b, rtd::RTD_TYPE_T));
     emit(o, "   tus1 = (tus1 - 0x7fff) * 2 + 0x7fff;\n");
     emit(o, "/* Convert raw module data to temperature */\n");
-    const char* index = orv_text(b, rtd_index);
-    emit(o, "ti1 = %s - 1;\n", orv_text(b, rtd_curve_t));
+    const char* index = orv_text(b, rtd::INDEX);
+    emit(o, "ti1 = %s - 1;\n", orv_text(b, rtd::CURVE_T));
     emit(o, "%s = REAL_ROUND(REAL_DIV(REAL_FLOAT(tus1 - RTDindexOffset[ti1]), RTDindexGain[ti1]));\n", index);
     limit_index(o, index, "");
     emit(o, "tr1 = REAL_ADD(REAL_MUL(REAL_FLOAT(tus1), RTDgain[ti1][%s]), RTDoffset[ti1][%s]);\n", index, index);
-    unit_step(o, b, rtd_units, rtd_out);
+    unit_step(o, b, rtd::TEMP_UNITS, rtd::AI_RTD_ORV);
     const temp_fields& f = k_rtd_fields;
-    const std::string out = orv_text(b, rtd_out);
+    const std::string out = orv_text(b, rtd::AI_RTD_ORV);
     orv_trim(o, b, out, f.offset, f.gain);
 
-    const bool lag = orv_connected(b, rtd_lag_tau) || !orv_const_is(b, rtd_lag_tau, 0.0);
-    const char* x0 = orv_text(b, rtd_x0);
-    const char* x1 = orv_text(b, rtd_x1);
+    const bool lag = orv_connected(b, rtd::LAG_TAU) || !orv_const_is(b, rtd::LAG_TAU, 0.0);
+    const char* x0 = orv_text(b, rtd::X0);
+    const char* x1 = orv_text(b, rtd::X1);
     if (lag) {
         const double t = rg_period_s(b);
-        if (!orv_connected(b, rtd_lag_tau)) {
-            const double tau = std::max(rc_value(gen_text(b, rtd_lag_tau)), 2.0 * t / 3.14);
+        if (!orv_connected(b, rtd::LAG_TAU)) {
+            const double tau = std::max(rc_value(gen_text(b, rtd::LAG_TAU)), 2.0 * t / 3.14);
             emit(o, "tr1 = %s;\n", rc(t / (2.0 * tau + t)).c_str());
         } else {
             emit(o, "tr1 = REAL_DIV(\n");
             emit(o, "      REAL_MUL(%s,%s),%s);\n", rc(2.0).c_str(), rc(t).c_str(), rc(3.14).c_str());
-            emit(o, "if (REAL_GTR(%s,tr1))\n", orv_text(b, rtd_lag_tau));
-            emit(o, "   tr1 = %s;\n", orv_text(b, rtd_lag_tau));
+            emit(o, "if (REAL_GTR(%s,tr1))\n", orv_text(b, rtd::LAG_TAU));
+            emit(o, "   tr1 = %s;\n", orv_text(b, rtd::LAG_TAU));
             emit(o, "tr1 = REAL_DIV(%s,\n", rc(t).c_str());
             emit(o, "      REAL_ADD(%s,\n", rc(t).c_str());
             emit(o, "      REAL_MUL(%s,tr1)));\n", rc(2.0).c_str());
@@ -298,25 +301,25 @@ int gen_ai_rtd_orv(block_rec& b) {
 
 // ---- AI_TC_ORV -----------------------------------------------------------------------
 namespace {
-enum { tc_out = 1, tc_enable = 2, tc_type = 3, tc_units = 4, tc_cj = 5, tc_open_wire = 6, tc_open_fault = 17,
-       tc_type_t = 21, tc_open_t = 22, tc_index = 23 };
-constexpr temp_fields k_tc_fields = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20};
+namespace tc = fld::AI_TC_ORV;
+constexpr temp_fields k_tc_fields = {tc::OFFSET,   tc::GAIN,     tc::LATCH_DLY, tc::LO_SP, tc::LO_LATCH, tc::HI_SP,
+                                     tc::HI_LATCH, tc::LATCH_OR, tc::OVRD,      tc::RST,   tc::LO_DLY,   tc::HI_DLY};
 }
 
 int gen_ai_tc_orv(block_rec& b) {
     orv_require_binding(b);
     FILE* o = orv_block_stream();
     const int n = b.work[io_module_address];
-    require_table_index(b, tc_type, "TC_TYPE", 7);
+    require_table_index(b, tc::TC_TYPE, "TC_TYPE", 7);
     const unsigned tb = type_byte(b);
-    const char* type = orv_text(b, tc_type);
-    const char* wire = orv_text(b, tc_open_wire);
+    const char* type = orv_text(b, tc::TC_TYPE);
+    const char* wire = orv_text(b, tc::OPEN_WIRE);
     emit(o, "/* if TC_TYPE changes OR if OPEN_WIRE changes */\n");
-    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s)))\n", orv_text(b, tc_type_t), type,
-         orv_text(b, tc_open_t), wire);
+    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s)))\n", orv_text(b, tc::TC_TYPE_T), type,
+         orv_text(b, tc::OPN_WIRE_T), wire);
     emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", orv_text(b, tc_type_t), type);
-    emit(o, "   %s = %s;\n", orv_text(b, tc_open_t), wire);
+    emit(o, "   %s = %s;\n", orv_text(b, tc::TC_TYPE_T), type);
+    emit(o, "   %s = %s;\n", orv_text(b, tc::OPN_WIRE_T), wire);
     static const char* const k_names = "EJKNRST";
     for (int t = 1; t <= 7; ++t) {
         emit(o, t == 1 ? "   if (%s == %d)\n" : "   else if (%s == %d)\n", type, t);
@@ -324,10 +327,10 @@ int gen_ai_tc_orv(block_rec& b) {
     }
     emit(o, "   }\n");
     orv_enable en;
-    if (!orv_begin_enable(o, b, tc_enable, en)) return 0;
-    emit(o, "ti1 = %s - 1;\n", orv_text(b, tc_type_t));
-    const char* open = orv_text(b, tc_open_fault);
-    const char* index = orv_text(b, tc_index);
+    if (!orv_begin_enable(o, b, tc::B_ENABLE, en)) return 0;
+    emit(o, "ti1 = %s - 1;\n", orv_text(b, tc::TC_TYPE_T));
+    const char* open = orv_text(b, tc::OPEN_FAULT);
+    const char* index = orv_text(b, tc::INDEX);
     emit(o, "if (_A%d_fail_flag == OK)\n", n);
     emit(o, "   {\n");
     emit(o, "   /* Read raw TC data from module */\n");
@@ -335,7 +338,7 @@ int gen_ai_tc_orv(block_rec& b) {
     emit(o, "   if (ti2 < TCLowFail[ti1])   /* Check for open TC */\n");
     emit(o, "      {\n");
     emit(o, "      %s = TRUE;\n", open);
-    emit(o, "      if (%s == 1)\n", orv_text(b, tc_open_t));
+    emit(o, "      if (%s == 1)\n", orv_text(b, tc::OPN_WIRE_T));
     emit(o, "         ti2 = TCLowLimit[ti1];   /* Open Wire Fail Low */\n");
     emit(o, "      else\n");
     emit(o, "         ti2 = TCHighLimit[ti1];   /* Open Wire Fail High */\n");
@@ -343,10 +346,10 @@ int gen_ai_tc_orv(block_rec& b) {
     emit(o, "   else\n");
     emit(o, "      {\n");
     emit(o, "      %s = FALSE;\n", open);
-    emit(o, "      tr1 = %s;\n", orv_text(b, tc_cj));
-    emit(o, "      if (%s == 1)\n", orv_text(b, tc_units));
+    emit(o, "      tr1 = %s;\n", orv_text(b, tc::CJ));
+    emit(o, "      if (%s == 1)\n", orv_text(b, tc::TEMP_UNITS));
     emit(o, "         tr1 = REAL_DIV(REAL_SUB(%s, %s), %s);   /* Convert CJ from Fahrenheit to Celsius */\n",
-         orv_text(b, tc_cj), rc(32.0).c_str(), rc(1.8).c_str());
+         orv_text(b, tc::CJ), rc(32.0).c_str(), rc(1.8).c_str());
     emit(o, "      if (REAL_GTR(tr1, %s))   /* limit CJ to -40 and +85 degrees C */\n", rc(85.0).c_str());
     emit(o, "         tr1 = %s;\n", rc(85.0).c_str());
     emit(o, "      else if (REAL_LES(tr1, %s))\n", rc(-40.0).c_str());
@@ -372,9 +375,9 @@ int gen_ai_tc_orv(block_rec& b) {
     emit(o, "%s = REAL_ROUND(REAL_DIV(REAL_FLOAT(ti2 - TCindexOffset[ti1]), TCindexGain[ti1]));\n", index);
     limit_index(o, index, "");
     emit(o, "tr1 = REAL_ADD(REAL_MUL(REAL_FLOAT(ti2), TCgain[ti1][%s]), TCoffset[ti1][%s]);\n", index, index);
-    unit_step(o, b, tc_units, tc_out);
+    unit_step(o, b, tc::TEMP_UNITS, tc::AI_TC_ORV);
     const temp_fields& f = k_tc_fields;
-    const std::string out = orv_text(b, tc_out);
+    const std::string out = orv_text(b, tc::AI_TC_ORV);
     orv_trim(o, b, out, f.offset, f.gain);
     if (orv_latch_wanted(b, f.rst, f.ovrd)) {
         temp_latches(o, b, out, f);

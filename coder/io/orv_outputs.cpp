@@ -11,6 +11,7 @@
 #include "core/realconst.h"
 #include "io/orv_frame.h"
 #include "io/orv_outputs.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ void trim_into(FILE* o, block_rec& b, const char* target, const char* x, int off
     }
 }
 
-enum { ao_in = 1, ao_display = 2, ao_enable = 3, ao_sd = 4, ao_offset = 5, ao_gain = 6, ao_min_cur = 7,
-       ao_max_cur = 8, ao_val_4 = 9, ao_val_20 = 10, ao_readback = 11, ao_rb_fault = 12, ao_k_mincurr = 13,
-       ao_k_maxcurr = 14, ao_k_offset = 15, ao_k_slope = 16, ao_min_cur_t = 17, ao_max_cur_t = 18, ao_val_4_t = 19,
-       ao_val_20_t = 20, ao_raw = 21, ao_rb_raw = 22 };
-
+namespace ao = fld::AO_420_ORV;
 }  // namespace
 
 int gen_ao_420_orv(block_rec& b) {
@@ -46,17 +43,17 @@ int gen_ao_420_orv(block_rec& b) {
     const int channel = b.work[io_channel];
     if (cpu) emit(orv_init_stream(), "   InitAnalogOut(%d);\n", channel);
     orv_enable en;
-    if (!orv_begin_enable(o, b, ao_enable, en)) return 0;
+    if (!orv_begin_enable(o, b, ao::B_ENABLE, en)) return 0;
     if (cpu)
-        emit(o, "%s = CheckReadback(%d, %s, &%s, %s);\n", orv_text(b, ao_rb_fault), channel, orv_text(b, ao_rb_raw),
-             orv_text(b, ao_readback), orv_text(b, ao_sd));
+        emit(o, "%s = CheckReadback(%d, %s, &%s, %s);\n", orv_text(b, ao::RB_FAULT), channel, orv_text(b, ao::RB_RAW),
+             orv_text(b, ao::READBACK), orv_text(b, ao::SD));
 
-    const char* min_cur = orv_text(b, ao_min_cur);
-    const char* max_cur = orv_text(b, ao_max_cur);
-    const char* kmin = orv_text(b, ao_k_mincurr);
-    const char* kmax = orv_text(b, ao_k_maxcurr);
+    const char* min_cur = orv_text(b, ao::MIN_CUR);
+    const char* max_cur = orv_text(b, ao::MAX_CUR);
+    const char* kmin = orv_text(b, ao::K_MINCURR);
+    const char* kmax = orv_text(b, ao::K_MAXCURR);
     const std::string zero = rc(0.0);
-    orv_recompute_begin(o, b, {{ao_min_cur_t, ao_min_cur}, {ao_max_cur_t, ao_max_cur}});
+    orv_recompute_begin(o, b, {{ao::MIN_CUR_T, ao::MIN_CUR}, {ao::MAX_CUR_T, ao::MAX_CUR}});
     emit(o, "   /* if MIN_CUR or MAX_CUR changes */\n");
     emit(o, "   /* if MIN_CUR > MAX_CUR */\n");
     emit(o, "   if (REAL_GTR(%s,%s))\n", min_cur, max_cur);
@@ -85,11 +82,11 @@ int gen_ao_420_orv(block_rec& b) {
     emit(o, "      }\n");
     orv_recompute_end(o);
 
-    const char* v4 = orv_text(b, ao_val_4);
-    const char* v20 = orv_text(b, ao_val_20);
-    const char* slope = orv_text(b, ao_k_slope);
-    const char* koff = orv_text(b, ao_k_offset);
-    orv_recompute_begin(o, b, {{ao_val_4_t, ao_val_4}, {ao_val_20_t, ao_val_20}});
+    const char* v4 = orv_text(b, ao::VAL_4);
+    const char* v20 = orv_text(b, ao::VAL_20);
+    const char* slope = orv_text(b, ao::K_SLOPE);
+    const char* koff = orv_text(b, ao::K_OFFSET);
+    orv_recompute_begin(o, b, {{ao::VAL_4_T, ao::VAL_4}, {ao::VAL_20_T, ao::VAL_20}});
     emit(o, "   /* if VAL_4 or VAL_20 changes */\n");
     emit(o, "   /* if VAL_4 == VAL_20 */\n");
     emit(o, "   if (REAL_EQU(%s,%s))\n", v4, v20);
@@ -108,8 +105,8 @@ int gen_ao_420_orv(block_rec& b) {
     emit(o, "      }\n");
     orv_recompute_end(o);
 
-    emit(o, "%s = %s;   /* DISPLAY equals IN */\n", orv_text(b, ao_display), orv_text(b, ao_in));
-    trim_into(o, b, "tr1", orv_text(b, ao_in), ao_offset, ao_gain);
+    emit(o, "%s = %s;   /* DISPLAY equals IN */\n", orv_text(b, ao::DISPLAY), orv_text(b, ao::IN));
+    trim_into(o, b, "tr1", orv_text(b, ao::IN), ao::OFFSET, ao::GAIN);
     emit(o, "tr1 = REAL_ADD(%s,\n", koff);
     emit(o, "      REAL_MUL(tr1,%s));\n", slope);
     emit(o, "if(REAL_GTR(tr1, %s))\n", kmax);
@@ -121,10 +118,10 @@ int gen_ao_420_orv(block_rec& b) {
     emit(o, "   if(REAL_LES(tr1, %s))\n", kmin);
     emit(o, "      tr1 = %s;\n", kmin);
     emit(o, "   }\n");
-    if (orv_connected(b, ao_sd)) {
-        emit(o, "if (%s == TRUE)\n", orv_text(b, ao_sd));
+    if (orv_connected(b, ao::SD)) {
+        emit(o, "if (%s == TRUE)\n", orv_text(b, ao::SD));
         emit(o, "   tr1 = %s;\n", zero.c_str());
-    } else if (orv_const_true(b, ao_sd)) {
+    } else if (orv_const_true(b, ao::SD)) {
         emit(o, "tr1 = %s;\n", zero.c_str());
     }
     if (!cpu) {
@@ -137,7 +134,7 @@ int gen_ao_420_orv(block_rec& b) {
         emit(o, "QXIO_vmeWrUint16(0x%X, (Uint16)ti1);\n", reg);
     } else {
         const int cal = b.work[io_address] + 6;
-        const char* raw = orv_text(b, ao_raw);
+        const char* raw = orv_text(b, ao::RAW);
         emit(orv_header_stream(), "extern REAL BzAo420MaDemand[];\n");
         emit(o, "BzAo420MaDemand[%d] = tr1;\n", b.work[io_address]);
         emit(o, "tr2 = REAL_ADD(REAL_MUL(CalData.CalMb[%d].M, tr1),CalData.CalMb[%d].B);\n", cal, cal);
@@ -151,9 +148,9 @@ int gen_ao_420_orv(block_rec& b) {
         emit(o, "   %s = REAL_MUL(tr2, %s);\n", raw, rc(1706.68).c_str());
         emit(o, "   }\n");
         FILE* g = orv_gather_stream();
-        if (orv_connected(b, ao_enable)) emit(g, "   if (%s == TRUE)\n", orv_text(b, ao_enable));
+        if (orv_connected(b, ao::B_ENABLE)) emit(g, "   if (%s == TRUE)\n", orv_text(b, ao::B_ENABLE));
         emit(g, "   {\n");
-        emit(g, "      %s = ReadAnalogOut(%d);\n", orv_text(b, ao_rb_raw), channel);
+        emit(g, "      %s = ReadAnalogOut(%d);\n", orv_text(b, ao::RB_RAW), channel);
         emit(g, "      WriteAnalogOut(%d, %s);\n", channel, raw);
         emit(g, "   }\n");
     }
@@ -163,9 +160,7 @@ int gen_ao_420_orv(block_rec& b) {
 
 // ---- ACT_ORV -------------------------------------------------------------------------
 namespace {
-enum { act_enable = 1, act_in = 2, act_out = 3, act_rdbk_src = 4, act_rdbk_ret = 5, act_conf = 6, act_sd = 7,
-       act_offset = 8, act_gain = 9, act_dither = 10, act_ma_0 = 11, act_ma_100 = 12, act_fault = 13,
-       act_rb_src_flt = 14, act_rb_ret_flt = 15, act_ma_0_t = 18, act_ma_100_t = 19, act_conf_t = 20 };
+namespace act = fld::ACT_ORV;
 }
 
 int gen_act_orv(block_rec& b) {
@@ -176,8 +171,8 @@ int gen_act_orv(block_rec& b) {
     emit(orv_init_stream(), "   InitActOut(%d);\n", channel);
     emit(orv_init_stream(), "   stBzActData[%d].Rategroup = (short)REAL_TRUNC(%s);\n", k, rc(rg_period_ms(b)).c_str());
     orv_enable en;
-    if (!orv_begin_enable(o, b, act_enable, en)) return 0;
-    const char* conf = orv_text(b, act_conf);
+    if (!orv_begin_enable(o, b, act::B_ENABLE, en)) return 0;
+    const char* conf = orv_text(b, act::CONF);
     emit(o, "/* Write driver type here for act_%d;*/\n", k);
     emit(o, "stBzActData[%d].Command = (short)%s;\n", k, conf);
     FILE* g = orv_gather_stream();
@@ -187,35 +182,35 @@ int gen_act_orv(block_rec& b) {
     emit(g, "   WriteActOut(%d, stBzActData[%d].S_actout);\n", channel, k);
 
     emit(o, "CalcActReadback(%d);\n", k);
-    emit(o, "%s = stBzActData[%d].FiltSrcRbMa;\n", orv_text(b, act_rdbk_src), k);
-    emit(o, "%s = stBzActData[%d].FiltRtnRbMa;\n", orv_text(b, act_rdbk_ret), k);
+    emit(o, "%s = stBzActData[%d].FiltSrcRbMa;\n", orv_text(b, act::RDBK_SRC), k);
+    emit(o, "%s = stBzActData[%d].FiltRtnRbMa;\n", orv_text(b, act::RDBK_RET), k);
     emit(o, "CheckReadbackFaults(%d);\n", k);
     emit(o, "if ((stBzActData[%d].SourceRbErr == FALSE) && (stBzActData[%d].ReturnRbErr == FALSE))\n", k, k);
-    emit(o, "   %s = FALSE;\n", orv_text(b, act_fault));
+    emit(o, "   %s = FALSE;\n", orv_text(b, act::ACT_FAULT));
     emit(o, "else\n");
-    emit(o, "   %s = TRUE;\n", orv_text(b, act_fault));
+    emit(o, "   %s = TRUE;\n", orv_text(b, act::ACT_FAULT));
     emit(o, "tb1 = stBzActData[%d].SourceRbErr;\n", k);
     emit(o, "tb2 = stBzActData[%d].ReturnRbErr;\n", k);
     emit(o, "if (tb1 == TRUE)\n");
-    emit(o, "   %s = TRUE;\n", orv_text(b, act_rb_src_flt));
+    emit(o, "   %s = TRUE;\n", orv_text(b, act::RB_SRC_FLT));
     emit(o, "else\n");
-    emit(o, "   %s = FALSE;\n", orv_text(b, act_rb_src_flt));
+    emit(o, "   %s = FALSE;\n", orv_text(b, act::RB_SRC_FLT));
     emit(o, "if (tb2 == TRUE)\n");
-    emit(o, "   %s = TRUE;\n", orv_text(b, act_rb_ret_flt));
+    emit(o, "   %s = TRUE;\n", orv_text(b, act::RB_RET_FLT));
     emit(o, "else\n");
-    emit(o, "   %s = FALSE;\n", orv_text(b, act_rb_ret_flt));
+    emit(o, "   %s = FALSE;\n", orv_text(b, act::RB_RET_FLT));
 
-    const char* ma0 = orv_text(b, act_ma_0);
-    const char* ma100 = orv_text(b, act_ma_100);
-    const char* ma0t = orv_text(b, act_ma_0_t);
-    const char* ma100t = orv_text(b, act_ma_100_t);
-    const char* conft = orv_text(b, act_conf_t);
+    const char* ma0 = orv_text(b, act::MA_0);
+    const char* ma100 = orv_text(b, act::MA_100);
+    const char* ma0t = orv_text(b, act::MA_0_T);
+    const char* ma100t = orv_text(b, act::MA_100_T);
+    const char* conft = orv_text(b, act::CONF_T);
     emit(o, "if ((REAL_NEQ(%s, %s))||(REAL_NEQ(%s, %s))||(REAL_NEQ(%s, %s)))\n", ma0, ma0t, ma100, ma100t, conf, conft);
     emit(o, "   {\n");
     emit(o, "   %s = %s;\n", conft, conf);
     emit(o, "   %s = %s;\n", ma0t, ma0);
     emit(o, "   %s = %s;\n", ma100t, ma100);
-    const bool ma0_connected = orv_connected(b, act_ma_0), ma100_connected = orv_connected(b, act_ma_100);
+    const bool ma0_connected = orv_connected(b, act::MA_0), ma100_connected = orv_connected(b, act::MA_100);
     for (int branch = 0; branch < 2; ++branch) {
         const bool high = branch == 0;
         if (high) {
@@ -245,13 +240,13 @@ int gen_act_orv(block_rec& b) {
     }
     emit(o, "   }\n");
 
-    emit(o, "tr1 = %s;\n", orv_text(b, act_in));
+    emit(o, "tr1 = %s;\n", orv_text(b, act::IN));
     emit(o, "if (REAL_GTR(tr1,%s))\n", rc(110.0).c_str());
     emit(o, "   tr1=%s;\n", rc(110.0).c_str());
     emit(o, "else if (REAL_LES(tr1,%s))\n", rc(-10.0).c_str());
     emit(o, "   tr1=%s;\n", rc(-10.0).c_str());
-    emit(o, "%s = tr1;\n", orv_text(b, act_out));
-    trim_into(o, b, "tr2", "tr1", act_offset, act_gain);
+    emit(o, "%s = tr1;\n", orv_text(b, act::ACT_ORV));
+    trim_into(o, b, "tr2", "tr1", act::OFFSET, act::GAIN);
     emit(o, "stBzActData[%d].MaDemand = tr1 = (((%s - %s) / %s) * tr2) + %s;\n", k, ma100t, ma0t, rc(100.0).c_str(), ma0t);
     emit(o, "/* if actuator configured for 200ma */\n");
     emit(o, "if (%s == 1)\n", conf);
@@ -261,13 +256,13 @@ int gen_act_orv(block_rec& b) {
     emit(o, "else\n");
     emit(o, "   tr2 = %s;\n", rc(1398.918).c_str());
     emit(o, "stBzActData[%d].SlopeMaBits = tr2;\n", k);
-    const char* dither = orv_text(b, act_dither);
+    const char* dither = orv_text(b, act::DITHER);
     emit(o, "if (REAL_LEQ(%s,%s))\n", dither, rc(0.0).c_str());
     emit(o, "   stBzActData[%d].Dither = %s;\n", k, rc(0.0).c_str());
     emit(o, "else\n");
     emit(o, "   stBzActData[%d].Dither = %s;\n", k, dither);
     emit(o, "/* Check Shutdown input*/\n");
-    emit(o, "if (%s == TRUE)\n", orv_text(b, act_sd));
+    emit(o, "if (%s == TRUE)\n", orv_text(b, act::SD));
     emit(o, "   stBzActData[%d].Shutdown = TRUE;\n", k);
     emit(o, "else\n");
     emit(o, "   stBzActData[%d].Shutdown = FALSE;\n", k);

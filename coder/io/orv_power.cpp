@@ -18,13 +18,11 @@
 #include "io/io_chassis.h"
 #include "io/orv_frame.h"
 #include "io/orv_power.h"
+#include "template_fields.h"
 
 namespace {
 
-enum { pt_enable = 1, pt_smpl_type = 4, pt_a = 19, pt_avg = 22, ct_a = 23, ct_avg = 26, pt_frequency = 29,
-       pt_w_a = 30, pt_w_total = 33, pt_va_total = 37, pt_var_total = 41, pt_pf_total = 45, pt_dead_bus = 46,
-       pt_phase_a = 47, pt_negph_volt = 50, pt_negph_curr = 51, pt_thd_curr = 52, pt_thd_volt = 53, pt_harm = 54,
-       pt_raw = 75, pt_prevmode = 76, pt_new_data = 78, pt_tran_count = 79 };
+namespace ptct = fld::PTCT_ORV;
 
 std::string rc(double v) { return rclookup(v); }
 
@@ -37,31 +35,32 @@ struct reading {
 
 // The main group in the order the module lays it out.
 std::vector<reading> main_group() {
-    std::vector<reading> r = {{pt_frequency, 0x10A4, "FREQUENCY", false}, {pt_dead_bus, 0x11BD, "DEAD_BUS", true}};
+    std::vector<reading> r = {{ptct::FREQUENCY, 0x10A4, "FREQUENCY", false},
+                              {ptct::DEAD_BUS, 0x11BD, "DEAD_BUS", true}};
     const char* phases = "ABC";
-    for (int k = 0; k < 3; ++k) r.push_back({pt_a + k, 0x10A8 + 4ul * k, std::string("PT_") + phases[k], false});
-    r.push_back({pt_avg, 0x10B4, "VoltAverage", false});
-    for (int k = 0; k < 3; ++k) r.push_back({ct_a + k, 0x10C4 + 4ul * k, std::string("CT_") + phases[k], false});
-    r.push_back({ct_avg, 0x10D0, "CurAverage", false});
+    for (int k = 0; k < 3; ++k) r.push_back({ptct::PT_A + k, 0x10A8 + 4ul * k, std::string("PT_") + phases[k], false});
+    r.push_back({ptct::PT_AVG, 0x10B4, "VoltAverage", false});
+    for (int k = 0; k < 3; ++k) r.push_back({ptct::CT_A + k, 0x10C4 + 4ul * k, std::string("CT_") + phases[k], false});
+    r.push_back({ptct::CT_AVG, 0x10D0, "CurAverage", false});
     const char* kinds[] = {"W_", "VA_", "VAR_", "PF_"};
     for (int q = 0; q < 4; ++q)
         for (int k = 0; k < 3; ++k)
-            r.push_back({pt_w_a + 4 * q + k, 0x10DC + 12ul * q + 4ul * k, std::string(kinds[q]) + phases[k], false});
-    const int totals[] = {pt_w_total, pt_va_total, pt_var_total, pt_pf_total};
+            r.push_back({ptct::W_A + 4 * q + k, 0x10DC + 12ul * q + 4ul * k, std::string(kinds[q]) + phases[k], false});
+    const int totals[] = {ptct::W_TOTAL, ptct::VA_TOTAL, ptct::VAR_TOTAL, ptct::PF_TOTAL};
     for (int q = 0; q < 4; ++q) r.push_back({totals[q], 0x110C + 8ul * q, std::string(kinds[q]) + "TOTAL", false});
     for (int k = 0; k < 3; ++k)
-        r.push_back({pt_phase_a + k, 0x1128 + 4ul * k, std::string("PHASE_") + phases[k], false});
-    r.push_back({pt_negph_volt, 0x1134, "NEGPH_VOLT", false});
-    r.push_back({pt_negph_curr, 0x1138, "NEGPH_CURR", false});
+        r.push_back({ptct::PHASE_A + k, 0x1128 + 4ul * k, std::string("PHASE_") + phases[k], false});
+    r.push_back({ptct::NEGPH_VOLT, 0x1134, "NEGPH_VOLT", false});
+    r.push_back({ptct::NEGPH_CURR, 0x1138, "NEGPH_CURR", false});
     return r;
 }
 
 std::vector<reading> harmonics_group() {
-    std::vector<reading> r = {{pt_thd_curr, 0x113C, "THD_CURR", false}, {pt_thd_volt, 0x1140, "THD_VOLT", false}};
+    std::vector<reading> r = {{ptct::THD_CURR, 0x113C, "THD_CURR", false}, {ptct::THD_VOLT, 0x1140, "THD_VOLT", false}};
     const int h[] = {2, 3, 4, 5, 6, 7, 9, 11, 13};
     for (int kind = 0; kind < 2; ++kind)
         for (int k = 0; k < 9; ++k)
-            r.push_back({pt_harm + 9 * kind + k, (kind == 0 ? 0x1144ul : 0x1174ul) + 4ul * (h[k] - 2),
+            r.push_back({ptct::CURR_2HARM + 9 * kind + k, (kind == 0 ? 0x1144ul : 0x1174ul) + 4ul * (h[k] - 2),
                          std::string(kind == 0 ? "CURR_" : "VOLT_") + std::to_string(h[k]) + "HARM", false});
     return r;
 }
@@ -99,31 +98,32 @@ int gen_ptct_orv(block_rec& b) {
     const std::string zero = rc(0.0);
 
     emit(init, "\n     /*** BLOCK: %s  TYPE: %s ***/\n\n", b.name.c_str(), b.tmpl != nullptr ? b.tmpl->name : "PTCT_ORV");
-    emit(init, "   %s = 0;        /* Interation COUNTER */\n", f(pt_raw));
-    emit(init, "   %s = 0;        /* FREQUENCY */\n", f(pt_frequency));
-    emit(init, "   %s = TRUE;        /* DEAD_BUS */\n", f(pt_dead_bus));
+    emit(init, "   %s = 0;        /* Interation COUNTER */\n", f(ptct::RAW));
+    emit(init, "   %s = 0;        /* FREQUENCY */\n", f(ptct::FREQUENCY));
+    emit(init, "   %s = TRUE;        /* DEAD_BUS */\n", f(ptct::DEAD_BUS));
     for (const reading& r : main_group()) {
-        if (r.pos == pt_frequency || r.pos == pt_dead_bus || r.pos > pt_pf_total) continue;
-        const std::string comment = r.pos >= ct_a && r.pos < ct_avg ? r.name + "_CURR" : r.name;
+        if (r.pos == ptct::FREQUENCY || r.pos == ptct::DEAD_BUS || r.pos > ptct::PF_TOTAL) continue;
+        const std::string comment = r.pos >= ptct::CT_A && r.pos < ptct::CT_AVG ? r.name + "_CURR" : r.name;
         emit(init, "   %s = 0;        /* %s */\n", f(r.pos), comment.c_str());
     }
     const std::string parked_start = rc(180.0);
-    for (int k = 0; k < 3; ++k) emit(init, "   %s = %s;        /* PHASE_%c */\n", f(pt_phase_a + k), parked_start.c_str(), "ABC"[k]);
-    emit(init, "   %s = 0x0f;     /* PREVMODE */\n", f(pt_prevmode));
+    for (int k = 0; k < 3; ++k)
+        emit(init, "   %s = %s;        /* PHASE_%c */\n", f(ptct::PHASE_A + k), parked_start.c_str(), "ABC"[k]);
+    emit(init, "   %s = 0x0f;     /* PREVMODE */\n", f(ptct::PREVMODE));
 
     // The code is wrapped in the enable test even for the constant TRUE.
-    if (!orv_connected(b, pt_enable) && !orv_const_true(b, pt_enable)) return 0;
-    emit(o, "if (%s==TRUE) { /* B_ENABLE */\n", f(pt_enable));
+    if (!orv_connected(b, ptct::B_ENABLE) && !orv_const_true(b, ptct::B_ENABLE)) return 0;
+    emit(o, "if (%s==TRUE) { /* B_ENABLE */\n", f(ptct::B_ENABLE));
 
     const double ms = rg_period_ms(b);
     const bool split = ms <= 20.0;
     if (split) {
         emit(o, "   ti1 = QXIO_vmeRdUint8(0x%lX);\n", base + 0x11BE);
-        emit(o, "   if (ti1 != %s) {\n", f(pt_new_data));
-        emit(o, "      %s = 0;\n", f(pt_tran_count));
-        emit(o, "      %s = ti1;\n", f(pt_new_data));
+        emit(o, "   if (ti1 != %s) {\n", f(ptct::NEW_DATA));
+        emit(o, "      %s = 0;\n", f(ptct::TRAN_COUNT));
+        emit(o, "      %s = ti1;\n", f(ptct::NEW_DATA));
         emit(o, "   }\n");
-        emit(o, "   switch(%s++)\n", f(pt_tran_count));
+        emit(o, "   switch(%s++)\n", f(ptct::TRAN_COUNT));
         emit(o, "    {\n");
         emit(o, "    case 0:\n     {\n");
     }
@@ -150,7 +150,7 @@ int gen_ptct_orv(block_rec& b) {
         if (io_slot_map.power_channel[i] != &b) continue;
         registered = true;
         const unsigned present = io_slot_map.power_channels_present[i];
-        const char* raw = f(pt_raw);
+        const char* raw = f(ptct::RAW);
         bool first = true;
         for (int k = 6; k >= 1; --k) {
             if ((present & (1u << ((k + 2) / 3))) == 0) continue;
@@ -177,12 +177,12 @@ int gen_ptct_orv(block_rec& b) {
     emit(output_streams.tmp_rt_v, "int %sTimerDis;\n", c.c_str());
     emit(init, "%sTimerDis = 0;\n", c.c_str());
     emit(output_streams.tmp_hdr, "extern int %sTimerDis;\n", c.c_str());
-    emit(o, "   if (%s == TRUE) {/* PTCT_ORV SMPL_TYPE */\n", f(pt_smpl_type));
+    emit(o, "   if (%s == TRUE) {/* PTCT_ORV SMPL_TYPE */\n", f(ptct::SMPL_TYPE));
     emit(o, "      if (%sTimerDis < 200) {\n", c.c_str());
     emit(o, "/* For 200 milleseconds the Phases are invalid and    */\n");
     emit(o, "/* need to be moved out of the way above 6.284 (2pie) */\n");
     emit(o, "         %sTimerDis += %d;\n", c.c_str(), static_cast<int>(rg_period_ms(b)));
-    for (int k = 0; k < 3; ++k) emit(o, "         %s = %s;\n", f(pt_phase_a + k), parked.c_str());
+    for (int k = 0; k < 3; ++k) emit(o, "         %s = %s;\n", f(ptct::PHASE_A + k), parked.c_str());
     emit(o, "         }\n");
     emit(o, "      else %sTimerDis = 200;\n", c.c_str());
     emit(o, "      }\n");
@@ -193,17 +193,21 @@ int gen_ptct_orv(block_rec& b) {
 
 namespace {
 
-enum { ao_in = 1, ao_enable = 2, ao_out_type = 3, ao_offset = 4, ao_gain = 5, ao_val_min = 6, ao_val_max = 7,
-       ao_k_offset = 8, ao_k_slope = 9 };
+// AO_SB_ORV and AO_VB_ORV share one generator, read by the AO_SB_ORV names.
+namespace ao = fld::AO_SB_ORV;
+namespace ao_vb = fld::AO_VB_ORV;
+static_assert(ao::IN == ao_vb::IN && ao::B_ENABLE == ao_vb::B_ENABLE && ao::OUT_TYPE == ao_vb::OUT_TYPE &&
+              ao::OFFSET == ao_vb::OFFSET && ao::GAIN == ao_vb::GAIN && ao::VAL_MIN == ao_vb::VAL_MIN &&
+              ao::VAL_MAX == ao_vb::VAL_MAX && ao::K_OFFSET == ao_vb::K_OFFSET && ao::K_SLOPE == ao_vb::K_SLOPE);
 
 // K_SLOPE and K_OFFSET for the range's span S and top O (percent).
 void slope_offset(FILE* o, block_rec& b, double span, double top, const char* indent) {
-    const char* slope = orv_text(b, ao_k_slope);
+    const char* slope = orv_text(b, ao::K_SLOPE);
     emit(o, "%s{\n", indent);
-    emit(o, "%s%s = REAL_DIV(%s, REAL_SUB(%s, %s));\n", indent, slope, rc(span).c_str(), orv_text(b, ao_val_max),
-         orv_text(b, ao_val_min));
-    emit(o, "%s%s = REAL_SUB(%s, REAL_MUL(%s, %s));\n", indent, orv_text(b, ao_k_offset), rc(top).c_str(), slope,
-         orv_text(b, ao_val_max));
+    emit(o, "%s%s = REAL_DIV(%s, REAL_SUB(%s, %s));\n", indent, slope, rc(span).c_str(), orv_text(b, ao::VAL_MAX),
+         orv_text(b, ao::VAL_MIN));
+    emit(o, "%s%s = REAL_SUB(%s, REAL_MUL(%s, %s));\n", indent, orv_text(b, ao::K_OFFSET), rc(top).c_str(), slope,
+         orv_text(b, ao::VAL_MAX));
     emit(o, "%s}\n", indent);
 }
 
@@ -213,15 +217,15 @@ void gen_bias_output(block_rec& b, unsigned type_reg, unsigned out_reg, bool vol
     const unsigned long base = static_cast<unsigned long>(static_cast<unsigned>(b.work[io_address]));
     auto f = [&](int pos) { return orv_text(b, pos); };
     orv_enable en;
-    if (!orv_begin_enable(o, b, ao_enable, en)) return;
-    const char* type = f(ao_out_type);
+    if (!orv_begin_enable(o, b, ao::B_ENABLE, en)) return;
+    const char* type = f(ao::OUT_TYPE);
     emit(o, "/* Send Output Type to module*/\n");
     emit(o, "QXIO_vmeWrUint8(0x%lX,%s);\n\n", base + type_reg, type);
     emit(o, "/* if VAL_MIN == VAL_MAX (invalid condition) */\n");
-    emit(o, "if (REAL_EQU(%s,%s))\n", f(ao_val_min), f(ao_val_max));
+    emit(o, "if (REAL_EQU(%s,%s))\n", f(ao::VAL_MIN), f(ao::VAL_MAX));
     emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", f(ao_k_slope), rc(0.0).c_str());
-    emit(o, "   %s = %s;\n", f(ao_k_offset), rc(0.0).c_str());
+    emit(o, "   %s = %s;\n", f(ao::K_SLOPE), rc(0.0).c_str());
+    emit(o, "   %s = %s;\n", f(ao::K_OFFSET), rc(0.0).c_str());
     emit(o, "   }\n");
     if (!voltage_bias) {
         emit(o, "else if (%s == 1)\n", type);
@@ -241,16 +245,16 @@ void gen_bias_output(block_rec& b, unsigned type_reg, unsigned out_reg, bool vol
         slope_offset(o, b, 11.111111, 55.555555, "      ");
         emit(o, "   }\n");
     }
-    const bool offset = !orv_const_is(b, ao_offset, 0.0), gain = !orv_const_is(b, ao_gain, 1.0);
+    const bool offset = !orv_const_is(b, ao::OFFSET, 0.0), gain = !orv_const_is(b, ao::GAIN, 1.0);
     if (offset && gain)
-        emit(o, "tr1 = REAL_ADD(%s,\n      REAL_MUL(%s,%s));\n", f(ao_offset), f(ao_gain), f(ao_in));
+        emit(o, "tr1 = REAL_ADD(%s,\n      REAL_MUL(%s,%s));\n", f(ao::OFFSET), f(ao::GAIN), f(ao::IN));
     else if (offset)
-        emit(o, "tr1 = REAL_ADD(%s,%s);\n", f(ao_offset), f(ao_in));
+        emit(o, "tr1 = REAL_ADD(%s,%s);\n", f(ao::OFFSET), f(ao::IN));
     else if (gain)
-        emit(o, "tr1 = REAL_MUL(%s,%s);\n", f(ao_gain), f(ao_in));
+        emit(o, "tr1 = REAL_MUL(%s,%s);\n", f(ao::GAIN), f(ao::IN));
     else
-        emit(o, "tr1 = %s;\n", f(ao_in));
-    emit(o, "tr1 = REAL_ADD(%s, REAL_MUL(tr1, %s));\n", f(ao_k_offset), f(ao_k_slope));
+        emit(o, "tr1 = %s;\n", f(ao::IN));
+    emit(o, "tr1 = REAL_ADD(%s, REAL_MUL(tr1, %s));\n", f(ao::K_OFFSET), f(ao::K_SLOPE));
     emit(o, "if (REAL_LES(tr1, %s))\n", rc(0.0).c_str());
     emit(o, "   tr1 = %s;\n", rc(0.0).c_str());
     emit(o, "else if (REAL_GTR(tr1, %s))\n", rc(100.0).c_str());

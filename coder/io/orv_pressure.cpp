@@ -21,6 +21,7 @@
 #include "io/orv_driver_codes.h"
 #include "io/orv_frame.h"
 #include "io/orv_pressure.h"
+#include "template_fields.h"
 
 namespace {
 
@@ -37,11 +38,8 @@ void refuse(const block_rec& b, const std::string& why) {
 std::string rc(double v) { return rclookup(v); }
 const char* txt(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
-enum { ai_rategrp = 0, ai_out = 1, ai_enable = 2, ai_comm_err = 3, ai_env_fault = 4, ai_latch_dly = 5, ai_lo_sp = 6,
-       ai_lo_latch = 7, ai_hi_sp = 8, ai_hi_latch = 9, ai_latch_or = 10, ai_ovrd = 11, ai_rst = 12, ai_error = 13,
-       ai_lo_dly = 14, ai_hi_dly = 15, ai_fault = 16, ai_watch_dog = 17 };
-enum { ao_rategrp = 0, ao_in = 1, ao_display = 2, ao_enable = 3, ao_sd = 4, ao_comm_err = 5, ao_env_fault = 6,
-       ao_error = 7, ao_fault = 8, ao_watch_dog = 9 };
+namespace ai = fld::AI_PRESS;
+namespace ao = fld::AO_PRESS;
 
 // The placement of a pressure channel: a module of the main chassis must have named
 // it, as for every channel block; the network between chassis is not built, so no
@@ -78,10 +76,10 @@ bool begin_enable(FILE* o, block_rec& b, int pos, bool& wrapped) {
 unsigned long update_counter(unsigned a) { return static_cast<unsigned long>((a & ~0x3FFu) + 2u); }
 
 void timed_or_untimed(FILE* o, block_rec& b, int dly_pos, int latch_pos) {
-    const bool timed = is_connected(b, ai_latch_dly) || rc_value(gen_text(b, ai_latch_dly)) != 0.0;
+    const bool timed = is_connected(b, ai::LATCH_DLY) || rc_value(gen_text(b, ai::LATCH_DLY)) != 0.0;
     if (timed) {
-        const int g = rategrp_index(gen_text(b, ai_rategrp));
-        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, dly_pos), txt(b, ai_latch_dly));
+        const int g = rategrp_index(gen_text(b, ai::RATEGRP));
+        emit(o, "   if (REAL_GEQ(%s,%s))\n", txt(b, dly_pos), txt(b, ai::LATCH_DLY));
         emit(o, "      %s = TRUE;\n", txt(b, latch_pos));
         emit(o, "   else\n");
         emit(o, "      %s = REAL_ADD(%s,%s);\n", txt(b, dly_pos), txt(b, dly_pos),
@@ -92,12 +90,12 @@ void timed_or_untimed(FILE* o, block_rec& b, int dly_pos, int latch_pos) {
 }
 
 void reset_branch(FILE* o, block_rec& b, int dly_pos, int latch_pos) {
-    const bool rst_connected = is_connected(b, ai_rst);
-    if (!rst_connected && !text_is_true(gen_text(b, ai_rst))) return;
+    const bool rst_connected = is_connected(b, ai::RST);
+    if (!rst_connected && !text_is_true(gen_text(b, ai::RST))) return;
     emit(o, "else\n");
     emit(o, "   {\n");
     emit(o, "   %s = %s;\n", txt(b, dly_pos), rc(0.0).c_str());
-    if (rst_connected) emit(o, "   if(%s)\n", txt(b, ai_rst));
+    if (rst_connected) emit(o, "   if(%s)\n", txt(b, ai::RST));
     emit(o, "      %s = FALSE;\n", txt(b, latch_pos));
     emit(o, "   }\n");
 }
@@ -108,11 +106,11 @@ int gen_ai_press(block_rec& b, int) {
     require_placement(b);
     FILE* o = orv_block_stream();
     bool wrapped = false;
-    if (!begin_enable(o, b, ai_enable, wrapped)) return 0;
+    if (!begin_enable(o, b, ai::B_ENABLE, wrapped)) return 0;
     const unsigned a = static_cast<unsigned>(b.work[io_address]);
     const int slot = b.work[io_module_address];
-    const int limit = watchdog_limit(b, ai_rategrp);
-    const char* out = txt(b, ai_out);
+    const int limit = watchdog_limit(b, ai::RATEGRP);
+    const char* out = txt(b, ai::AI_PRESS);
     emit(o, "if (_A%d_fail_flag == OK)\n", slot);
     emit(o, "   {\n");
     emit(o, "   ti1=QXIO_vmeRdUint16(0x%08lX);\n", static_cast<unsigned long>(a + 2u));
@@ -123,28 +121,28 @@ int gen_ai_press(block_rec& b, int) {
     emit(o, "   {\n");
     emit(o, "   ti1 = ti2 = tus1 = 0x0000;\n");
     emit(o, "   }\n");
-    for (const auto& [mask, pos] : {std::pair<const char*, int>{"0x7", ai_comm_err}, {"0x8", ai_env_fault}}) {
+    for (const auto& [mask, pos] : {std::pair<const char*, int>{"0x7", ai::COMM_ERR}, {"0x8", ai::ENV_FAULT}}) {
         emit(o, "if ((ti1 & %s) != 0)\n", mask);
         emit(o, "   %s = TRUE;\n", txt(b, pos));
         emit(o, "else\n");
         emit(o, "   %s = FALSE;\n", txt(b, pos));
     }
-    const char* wd = txt(b, ai_watch_dog);
+    const char* wd = txt(b, ai::WATCH_DOG);
     emit(o, "\n/* Check Software Watchdog */\n");
     // The miss branch is braced: bare, the else below would belong to the count test,
     // and a miss would clear the count instead of raising FAULT after more than three.
     emit(o, "if (((tus1 - %s) >= %d) || ((tus1 - %s) == 0))\n", wd, limit, wd);
     emit(o, "   {\n");
-    emit(o, "   if (++%s > 3)\n", txt(b, ai_error));
-    emit(o, "      %s = TRUE;\n", txt(b, ai_fault));
+    emit(o, "   if (++%s > 3)\n", txt(b, ai::ERROR));
+    emit(o, "      %s = TRUE;\n", txt(b, ai::FAULT));
     emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
     emit(o, "   if ((ti1 & 0x8000) == 0)\n");
-    emit(o, "      %s = TRUE;\n", txt(b, ai_fault));
+    emit(o, "      %s = TRUE;\n", txt(b, ai::FAULT));
     emit(o, "   else\n");
-    emit(o, "      %s = FALSE;\n", txt(b, ai_fault));
-    emit(o, "   %s = 0;\n", txt(b, ai_error));
+    emit(o, "      %s = FALSE;\n", txt(b, ai::FAULT));
+    emit(o, "   %s = 0;\n", txt(b, ai::ERROR));
     emit(o, "   }\n");
     emit(o, "%s = tus1;\n", wd);
     emit(o, "\n/* CHANGE TO ENGINEERING UNITS */\n");
@@ -152,30 +150,30 @@ int gen_ai_press(block_rec& b, int) {
     emit(o, "    REAL_MUL(%s,\n", rc(0.015625238422217136).c_str());
     emit(o, "    REAL_FLOAT(ti2));\n");
 
-    const bool rst_true = !is_connected(b, ai_rst) && text_is_true(gen_text(b, ai_rst));
-    const bool ovrd_connected = is_connected(b, ai_ovrd);
-    const bool ovrd_true = !ovrd_connected && text_is_true(gen_text(b, ai_ovrd));
+    const bool rst_true = !is_connected(b, ai::RST) && text_is_true(gen_text(b, ai::RST));
+    const bool ovrd_connected = is_connected(b, ai::OVRD);
+    const bool ovrd_true = !ovrd_connected && text_is_true(gen_text(b, ai::OVRD));
     if (!(rst_true && ovrd_true)) {
         emit(o, "/* CHECK THE HIGH LATCH */\n");
-        emit(o, "if (REAL_GEQ(%s, %s))\n", out, txt(b, ai_hi_sp));
-        timed_or_untimed(o, b, ai_hi_dly, ai_hi_latch);
-        reset_branch(o, b, ai_hi_dly, ai_hi_latch);
+        emit(o, "if (REAL_GEQ(%s, %s))\n", out, txt(b, ai::HI_SP));
+        timed_or_untimed(o, b, ai::HI_DLY, ai::HI_LATCH);
+        reset_branch(o, b, ai::HI_DLY, ai::HI_LATCH);
         emit(o, "/* CHECK THE LOW LATCH */\n");
         if (!ovrd_true) {
             if (ovrd_connected) {
-                emit(o, "if (!%s &&\n", txt(b, ai_ovrd));
-                emit(o, "    REAL_LES(%s, %s))\n", out, txt(b, ai_lo_sp));
+                emit(o, "if (!%s &&\n", txt(b, ai::OVRD));
+                emit(o, "    REAL_LES(%s, %s))\n", out, txt(b, ai::LO_SP));
             } else {
-                emit(o, "if (REAL_LES(%s, %s))\n", out, txt(b, ai_lo_sp));
+                emit(o, "if (REAL_LES(%s, %s))\n", out, txt(b, ai::LO_SP));
             }
-            timed_or_untimed(o, b, ai_lo_dly, ai_lo_latch);
-            reset_branch(o, b, ai_lo_dly, ai_lo_latch);
+            timed_or_untimed(o, b, ai::LO_DLY, ai::LO_LATCH);
+            reset_branch(o, b, ai::LO_DLY, ai::LO_LATCH);
         }
         emit(o, "\n/* Check the Latch Or Output */\n");
-        emit(o, "if (%s || %s || %s)\n", txt(b, ai_hi_latch), txt(b, ai_lo_latch), txt(b, ai_fault));
-        emit(o, "      %s = TRUE;\n", txt(b, ai_latch_or));
+        emit(o, "if (%s || %s || %s)\n", txt(b, ai::HI_LATCH), txt(b, ai::LO_LATCH), txt(b, ai::FAULT));
+        emit(o, "      %s = TRUE;\n", txt(b, ai::LATCH_OR));
         emit(o, "else\n");
-        emit(o, "      %s = FALSE;\n", txt(b, ai_latch_or));
+        emit(o, "      %s = FALSE;\n", txt(b, ai::LATCH_OR));
     }
     if (wrapped) emit(o, "}\n");
     return 1;
@@ -185,12 +183,12 @@ int gen_ao_press(block_rec& b, int) {
     require_placement(b);
     FILE* o = orv_block_stream();
     bool wrapped = false;
-    if (!begin_enable(o, b, ao_enable, wrapped)) return 0;
+    if (!begin_enable(o, b, ao::B_ENABLE, wrapped)) return 0;
     const unsigned a = static_cast<unsigned>(b.work[io_address]);
     const int slot = b.work[io_module_address];
-    const int limit = watchdog_limit(b, ao_rategrp);
-    const char* wd = txt(b, ao_watch_dog);
-    const char* fault = txt(b, ao_fault);
+    const int limit = watchdog_limit(b, ao::RATEGRP);
+    const char* wd = txt(b, ao::WATCH_DOG);
+    const char* fault = txt(b, ao::FAULT);
     // The template keeps the miss counter in a boolean, which never counts past 1: the
     // count lives in an integer of the block's own instead.
     const std::string error = std::string(b.cname) + "_ERROR_COUNT";
@@ -224,12 +222,12 @@ int gen_ao_press(block_rec& b, int) {
     emit(o, "   %s = tus1;\n", wd);
     emit(o, "   }\n");
     const std::string zero = rc(0.0), top = rc(1024.0);
-    emit(o, "tr1 = %s;\n", txt(b, ao_in));
+    emit(o, "tr1 = %s;\n", txt(b, ao::IN));
     emit(o, "if (REAL_LES(tr1, %s)) tr1 = %s;\n", zero.c_str(), zero.c_str());
     emit(o, "if (REAL_GTR(tr1, %s)) tr1 = %s;\n", top.c_str(), top.c_str());
-    emit(o, "%s = tr1;\n", txt(b, ao_display));
-    if (is_connected(b, ao_sd)) {
-        emit(o, "if (%s == TRUE)\n", txt(b, ao_sd));
+    emit(o, "%s = tr1;\n", txt(b, ao::DISPLAY));
+    if (is_connected(b, ao::SD)) {
+        emit(o, "if (%s == TRUE)\n", txt(b, ao::SD));
         emit(o, "   ti1 = 0;\n");
         emit(o, "else\n");
     }
@@ -239,9 +237,9 @@ int gen_ao_press(block_rec& b, int) {
     emit(o, "if (ti1 > 65535) ti1 = 65535;\n");
     emit(o, "if (_A%d_fail_flag == OK)\n", slot);
     emit(o, "   QXIO_vmeWrUint16(0x%08lX,(short)ti1);\n", static_cast<unsigned long>(a));
-    emit(o, "if (%s == TRUE)\n", txt(b, ao_comm_err));
+    emit(o, "if (%s == TRUE)\n", txt(b, ao::COMM_ERR));
     emit(o, "   ti1 = 0x0001;\n");
-    emit(o, "else if (%s == TRUE)\n", txt(b, ao_env_fault));
+    emit(o, "else if (%s == TRUE)\n", txt(b, ao::ENV_FAULT));
     emit(o, "   ti1 = 0x0008;\n");
     emit(o, "else\n");
     emit(o, "   ti1 = 0x8000;\n");

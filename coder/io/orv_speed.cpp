@@ -14,14 +14,11 @@
 #include "io/orv_frame.h"
 #include "core/vorev.h"
 #include "io/orv_speed.h"
+#include "template_fields.h"
 
 namespace {
 
-enum { ts_out = 1, ts_enable = 2, ts_monitor = 3, ts_deriv = 4, ts_prob_type = 5, ts_accel_lim = 6, ts_x1 = 7,
-       ts_k1 = 8, ts_max_speed = 9, ts_gear_ratio = 10, ts_num_teeth = 11, ts_s_filt = 12, ts_min_speed = 13,
-       ts_latch_dly = 14, ts_lo_sp = 15, ts_lo_latch = 16, ts_hi_sp = 17, ts_hi_latch = 18, ts_latch_or = 19,
-       ts_ovrd = 20, ts_rst = 21, ts_rst_ss_flt = 22, ts_ss_fault = 23, ts_mon_p1 = 24, ts_lo_dly = 25, ts_hi_dly = 26,
-       ts_hz_rpm = 27, ts_scale = 28, ts_frange = 29, ts_max_spd_t = 30, ts_gear_rat_t = 31, ts_nm_teeth_t = 32 };
+namespace tss = fld::TSS_ORV;
 
 std::string rc(double v) { return rclookup(v); }
 
@@ -61,29 +58,30 @@ int gen_tss_orv(block_rec& b) {
     const double t = rg_period_s(b);
     auto f = [&](int pos) { return orv_text(b, pos); };
 
-    emit(init, "   %s = 1;\n", f(ts_hz_rpm));
+    emit(init, "   %s = 1;\n", f(tss::HZ_RPM));
     if (cpu) {
-        emit(init, "   stBzTssData[%d].Filter = %s;\n", ch, f(ts_s_filt));
+        emit(init, "   stBzTssData[%d].Filter = %s;\n", ch, f(tss::S_FILT));
         emit(init, "   InitTss(%d);\n", ch);
         emit(orv_gather_stream(), "ReadOpenWireIn(%d);\n", ch);
     }
 
-    const char* hz = f(ts_hz_rpm);
-    const char* frange = f(ts_frange);
-    const char* scale = f(ts_scale);
+    const char* hz = f(tss::HZ_RPM);
+    const char* frange = f(tss::FRANGE);
+    const char* scale = f(tss::SCALE);
     emit(o, "\n/* if NUM_TEETH, GEAR_RATIO, or MAX_SPEED changes */\n");
-    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s) || (%s != %s)))\n", f(ts_nm_teeth_t), f(ts_num_teeth),
-         f(ts_gear_rat_t), f(ts_gear_ratio), f(ts_max_spd_t), f(ts_max_speed));
+    emit(o, "if (!AllRgExecutedwMMM && ((%s != %s) || (%s != %s) || (%s != %s)))\n", f(tss::NM_TEETH_T),
+         f(tss::NUM_TEETH), f(tss::GEAR_RAT_T), f(tss::GEAR_RATIO), f(tss::MAX_SPD_T), f(tss::MAX_SPEED));
     emit(o, "   {\n");
-    emit(o, "   %s = %s;\n", f(ts_nm_teeth_t), f(ts_num_teeth));
-    emit(o, "   %s = %s;\n", f(ts_gear_rat_t), f(ts_gear_ratio));
-    emit(o, "   %s = %s;\n", f(ts_max_spd_t), f(ts_max_speed));
+    emit(o, "   %s = %s;\n", f(tss::NM_TEETH_T), f(tss::NUM_TEETH));
+    emit(o, "   %s = %s;\n", f(tss::GEAR_RAT_T), f(tss::GEAR_RATIO));
+    emit(o, "   %s = %s;\n", f(tss::MAX_SPD_T), f(tss::MAX_SPEED));
     emit(o, "   /* Calculate Hertz:RPM Ratio */\n");
-    emit(o, "   %s = REAL_DIV(REAL_MUL(REAL_FLOAT(%s), %s), %s);\n", hz, f(ts_num_teeth), f(ts_gear_ratio), rc(60.0).c_str());
+    emit(o, "   %s = REAL_DIV(REAL_MUL(REAL_FLOAT(%s), %s), %s);\n", hz, f(tss::NUM_TEETH), f(tss::GEAR_RATIO),
+         rc(60.0).c_str());
     emit(o, "   if (REAL_LEQ(%s, %s))\n", hz, rc(0.0).c_str());
     emit(o, "      %s = %s;\n", hz, rc(0.000001).c_str());
     emit(o, "   /* Calculate Frequency Range */\n");
-    emit(o, "   %s = REAL_MUL(%s, %s);\n", frange, f(ts_max_speed), hz);
+    emit(o, "   %s = REAL_MUL(%s, %s);\n", frange, f(tss::MAX_SPEED), hz);
     emit(o, "   if (REAL_GTR(%s, %s))\n", frange, rc(25000.0).c_str());
     emit(o, "      %s = %s;\n", frange, rc(25000.0).c_str());
     emit(o, "   else if (REAL_LES(%s, %s))\n", frange, rc(893.0).c_str());
@@ -105,16 +103,16 @@ int gen_tss_orv(block_rec& b) {
     emit(o, "   }\n");
 
     orv_enable en;
-    if (!orv_begin_enable(o, b, ts_enable, en)) return 0;
+    if (!orv_begin_enable(o, b, tss::B_ENABLE, en)) return 0;
     if (cpu) {
         emit(o, "RunTss(%d);\n", ch);
         emit(o, "ti2 = stBzTssData[%d].Events;\n", ch);
-        emit(o, "%s = CheckOpenWire(%s,&%s,%s,%s,%d);\n", f(ts_ss_fault), f(ts_ss_fault), f(ts_mon_p1), f(ts_rst_ss_flt),
-             f(ts_prob_type), ch);
+        emit(o, "%s = CheckOpenWire(%s,&%s,%s,%s,%d);\n", f(tss::SS_FAULT), f(tss::SS_FAULT), f(tss::MON_P1),
+             f(tss::RST_SS_FLT), f(tss::PROB_TYPE), ch);
         emit(o, "   // if PROB_TYPE changes\n");
-        emit(o, "   if (stBzTssData[%d].ProbeType != %s)\n", ch, f(ts_prob_type));
+        emit(o, "   if (stBzTssData[%d].ProbeType != %s)\n", ch, f(tss::PROB_TYPE));
         emit(o, "      {\n");
-        emit(o, "      stBzTssData[%d].ProbeType = %s;\n", ch, f(ts_prob_type));
+        emit(o, "      stBzTssData[%d].ProbeType = %s;\n", ch, f(tss::PROB_TYPE));
         emit(o, "      ConfigTss(%d);\n", ch);
         emit(o, "      }\n");
     } else {
@@ -135,9 +133,9 @@ int gen_tss_orv(block_rec& b) {
         emit(o, "   ti3 = 0x7fffffff;\n");
         emit(o, "}\n");
     }
-    const char* k1 = f(ts_k1);
+    const char* k1 = f(tss::K1);
     emit(o, "\n/* Calculate K1 */\n");
-    emit(o, "%s = REAL_MUL(%s,\n", k1, f(ts_accel_lim));
+    emit(o, "%s = REAL_MUL(%s,\n", k1, f(tss::ACCEL_LIM));
     emit(o, "     REAL_DIV(\n");
     emit(o, "     REAL_MUL(%s,%s),%s));\n", frange, rc(t).c_str(), rc(100.0).c_str());
     emit(o, "\n/* Calculate speed */\n");
@@ -147,31 +145,31 @@ int gen_tss_orv(block_rec& b) {
         emit(o, "tr1 = REAL_DIV(%s,\n      REAL_FLOAT(ti1));\n", scale);
     else
         emit(o, "tr1 = REAL_DIV(%s,(REAL)ti1);\n", scale);
-    const char* x1 = f(ts_x1);
+    const char* x1 = f(tss::X1);
     emit(o, "tr2 = REAL_SUB(tr1,%s);\n", x1);
     emit(o, "tr3 = REAL_NEG(%s);\n", k1);
     emit(o, "if (REAL_GTR(tr2,%s))\n", k1);
     emit(o, "   tr2 = %s;\n", k1);
     emit(o, "else if (REAL_LES(tr2,tr3))\n");
     emit(o, "   tr2 = tr3;\n");
-    const char* out = f(ts_out);
-    const char* max = f(ts_max_speed);
+    const char* out = f(tss::TSS_ORV);
+    const char* max = f(tss::MAX_SPEED);
     emit(o, "\n/* Check min speed */\n");
     emit(o, "if (ti2 & 0x0008)\n");
     emit(o, "   {\n");
-    emit(o, "   %s = TRUE;\n", f(ts_min_speed));
+    emit(o, "   %s = TRUE;\n", f(tss::MIN_SPEED));
     emit(o, "   %s = REAL_DIV(REAL_DIV(%s, %s), %s);\n", out, frange, rc(50.0).c_str(), hz);
     emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
-    emit(o, "   %s = FALSE;\n", f(ts_min_speed));
+    emit(o, "   %s = FALSE;\n", f(tss::MIN_SPEED));
     emit(o, "   tr3 = REAL_ADD(%s, tr2);\n", x1);
     emit(o, "   if (REAL_GTR(tr3, %s))\n", max);
     emit(o, "      %s = %s;\n", out, max);
     emit(o, "   else\n");
     emit(o, "      %s = tr3;\n", out);
     emit(o, "   }\n");
-    const char* deriv = f(ts_deriv);
+    const char* deriv = f(tss::DERIV);
     emit(o, "\n/* Calculate derivative */\n");
     if (cpu) {
         emit(o, "%s = REAL_DIV(stBzTssData[%d].Deriv, %s);\n", deriv, ch, hz);
@@ -183,7 +181,7 @@ int gen_tss_orv(block_rec& b) {
         emit(o, "   tr5 = REAL_MUL(REAL_FLOAT(ti4), REAL_FLOAT(ti4));\n");
         emit(o, "%s = REAL_DIV(REAL_MUL(tr4, %s), tr5);\n", deriv, rc(-1000.0).c_str());
     }
-    const char* monitor = f(ts_monitor);
+    const char* monitor = f(tss::MONITOR);
     emit(o, "\n/* Check absolute min speed */\n");
     emit(o, "if (ti2 & 0x0010)\n");
     emit(o, "   {\n");
@@ -200,19 +198,21 @@ int gen_tss_orv(block_rec& b) {
     emit(o, "   }\n");
     emit(o, "%s = %s;\n", x1, monitor);
 
-    if (orv_latch_wanted(b, ts_rst, ts_ovrd)) {
-        orv_latch_check(o, b, out, {"/* Check the high latch */", true, ts_hi_sp, ts_latch_dly, ts_hi_dly, ts_hi_latch},
-                        ts_rst, ts_ovrd);
-        orv_latch_check(o, b, out, {"/* Check the low latch */", false, ts_lo_sp, ts_latch_dly, ts_lo_dly, ts_lo_latch},
-                        ts_rst, ts_ovrd);
+    if (orv_latch_wanted(b, tss::RST, tss::OVRD)) {
+        orv_latch_check(o, b, out,
+                        {"/* Check the high latch */", true, tss::HI_SP, tss::LATCH_DLY, tss::HI_DLY, tss::HI_LATCH},
+                        tss::RST, tss::OVRD);
+        orv_latch_check(o, b, out,
+                        {"/* Check the low latch */", false, tss::LO_SP, tss::LATCH_DLY, tss::LO_DLY, tss::LO_LATCH},
+                        tss::RST, tss::OVRD);
         emit(o, "\n/* Check the Latch Or Output */\n");
         if (cpu)
-            emit(o, "if (%s || %s )\n", f(ts_hi_latch), f(ts_lo_latch));
+            emit(o, "if (%s || %s )\n", f(tss::HI_LATCH), f(tss::LO_LATCH));
         else
-            emit(o, "if (%s || %s || _A%d_fail_flag == FAIL)\n", f(ts_hi_latch), f(ts_lo_latch), n);
-        emit(o, "   %s = TRUE;\n", f(ts_latch_or));
+            emit(o, "if (%s || %s || _A%d_fail_flag == FAIL)\n", f(tss::HI_LATCH), f(tss::LO_LATCH), n);
+        emit(o, "   %s = TRUE;\n", f(tss::LATCH_OR));
         emit(o, "else\n");
-        emit(o, "   %s = FALSE;\n", f(ts_latch_or));
+        emit(o, "   %s = FALSE;\n", f(tss::LATCH_OR));
     }
     orv_end_enable(o, en);
     return 0;
@@ -221,11 +221,7 @@ int gen_tss_orv(block_rec& b) {
 // ---- Engine pickup speed input -----------------------------------------------------
 namespace {
 
-enum { mp_out = 1, mp_monitor = 2, mp_deriv = 3, mp_enable = 4, mp_min_spd_sp = 5, mp_min_speed = 6, mp_prob_type = 7,
-       mp_func_type = 8, mp_init_func = 9, mp_new_sample = 10, mp_hz_rpm = 11, mp_num_teeth = 12, mp_revs_cycl = 13,
-       mp_teeth_out = 14, mp_adpt_gain = 15, mp_adpt_en = 16, mp_creep_en = 17, mp_creep_rst = 18, mp_crp_ltch = 19,
-       mp_creep_actv = 20, mp_creep = 21, mp_teeth_smpl = 22, mp_raw = 23, mp_rawint = 25, mp_samples = 26,
-       mp_rst_ss_flt = 28, mp_ss_fault = 29, mp_mon_p1 = 30, mp_mf_enable = 32 };
+namespace mpu = fld::AI_MPU_ENG;
 
 // The divisor of the revolutions per cycle (a cam-shaft sensor would halve them).
 constexpr int k_cam_divisor = 1;
@@ -235,11 +231,11 @@ bool mpu_header_written = false;
 // One scheme's configuration call and its teeth per sample, `indent` before each line.
 void mpu_init_scheme(FILE* init, block_rec& b, int scheme, int ch, int period_ms, const char* indent) {
     auto f = [&](int pos) { return orv_text(b, pos); };
-    const char* teeth = f(mp_num_teeth);
-    const char* revs = f(mp_revs_cycl);
-    const char* probe = f(mp_prob_type);
-    const char* samples = f(mp_samples);
-    const char* smpl = f(mp_teeth_smpl);
+    const char* teeth = f(mpu::NUM_TEETH);
+    const char* revs = f(mpu::REVS_CYCL);
+    const char* probe = f(mpu::PROB_TYPE);
+    const char* samples = f(mpu::SAMPLES);
+    const char* smpl = f(mpu::TEETH_SMPL);
     const int d = k_cam_divisor;
     switch (scheme) {
     case 1:
@@ -276,7 +272,8 @@ int gen_ai_mpu_eng(block_rec& b) {
     FILE* init = orv_init_stream();
     FILE* hdr = orv_header_stream();
     const int ch = b.work[io_channel] == 1 ? 1 : 0;
-    const int period_ms = static_cast<int>(base_tick_ms) * rategroup_table[rategrp_index(gen_text(b, 0))].frame_count;
+    const int period_ms =
+        static_cast<int>(base_tick_ms) * rategroup_table[rategrp_index(gen_text(b, mpu::RATEGRP))].frame_count;
     const bool orvant = platform_flags.orvant_ii_platform != 0;
     auto f = [&](int pos) { return orv_text(b, pos); };
 
@@ -296,7 +293,7 @@ int gen_ai_mpu_eng(block_rec& b) {
     // Start-up: the sampling scheme. FUNC_TYPE is a plain parameter that storage
     // never gives a variable, so the scheme is always known here; a marked text
     // ("*4") is no number and is refused with the other invalid ones.
-    const char* func_text = f(mp_func_type);
+    const char* func_text = f(mpu::FUNC_TYPE);
     const double func_value = rc_value(func_text);
     const int scheme = static_cast<int>(func_value);
     if (scheme == 2) {
@@ -308,49 +305,49 @@ int gen_ai_mpu_eng(block_rec& b) {
         coder_exit(2);
     }
     emit(init, "\n  /* config speed input channel (%d)*/\n", ch);
-    emit(init, "  %s=%s;\n", f(mp_init_func), func_text);
+    emit(init, "  %s=%s;\n", f(mpu::INIT_FUNC), func_text);
     mpu_init_scheme(init, b, scheme, ch, period_ms, "  ");
     emit(init, "  // Generate the MPU initialization code \n");
-    emit(init, "  %s = %s; //TEETH_OUT\n", f(mp_teeth_out), f(mp_num_teeth));
+    emit(init, "  %s = %s; //TEETH_OUT\n", f(mpu::TEETH_OUT), f(mpu::NUM_TEETH));
     emit(init, "\n");
-    emit(init, "  %s = TRUE; \n", f(mp_min_speed));
+    emit(init, "  %s = TRUE; \n", f(mpu::MIN_SPEED));
     emit(init, "\n");
 
     // Enable: a connected B_ENABLE wraps both the gathering and the evaluation.
-    const bool wrapped = orv_connected(b, mp_enable);
-    if (!wrapped && !orv_const_true(b, mp_enable)) return 0;
+    const bool wrapped = orv_connected(b, mpu::B_ENABLE);
+    if (!wrapped && !orv_const_true(b, mpu::B_ENABLE)) return 0;
     if (rg_period_ms(b) > 20.0) {
         con_printf("\n\nERROR: AI_MPU_ENG block %s must be placed in the 20mS rate group or faster\n\n\n",
                    b.name.c_str());
         coder_exit(2);
     }
-    if (orv_connected(b, mp_mf_enable) || orv_const_true(b, mp_mf_enable)) {
+    if (orv_connected(b, mpu::MF_ENABLE) || orv_const_true(b, mpu::MF_ENABLE)) {
         con_printf("\n\nERROR: AI_MPU_ENG MISFIRE not supported on this platform.\n\n\n");
         coder_exit(2);
     }
     if (wrapped) {
-        emit(o, "if (%s == TRUE)  {\n", f(mp_enable));
-        emit(g, "if (%s == TRUE)  {\n", f(mp_enable));
+        emit(o, "if (%s == TRUE)  {\n", f(mpu::B_ENABLE));
+        emit(g, "if (%s == TRUE)  {\n", f(mpu::B_ENABLE));
     }
 
     // Input gathering: the sample, read as the group's inputs are.
-    const char* rawint = f(mp_rawint);
-    const char* raw = f(mp_raw);
+    const char* rawint = f(mpu::RAWINT);
+    const char* raw = f(mpu::RAW);
     if (orvant) emit(g, "  ReadOpenWireIn(%d);\n", ch);
     emit(g, "  %s = IsSpeedNew(%d);\n", rawint, ch);
     emit(g, "  if (%s == SS_SPEED_NEW)\n", rawint);
     emit(g, "     %s = ReadSpeedInput(%d);\n", raw, ch);
 
-    const bool rpm = gen_text(b, mp_hz_rpm).size() > 1 && gen_text(b, mp_hz_rpm)[1] == 'R';
-    const char* teeth_out = f(mp_teeth_out);
-    const char* out = f(mp_out);
-    const char* monitor = f(mp_monitor);
-    const char* deriv = f(mp_deriv);
-    const char* min_speed = f(mp_min_speed);
-    const char* min_sp = f(mp_min_spd_sp);
-    const char* new_sample = f(mp_new_sample);
-    const char* creep = f(mp_creep);
-    const char* creep_actv = f(mp_creep_actv);
+    const bool rpm = gen_text(b, mpu::HZ_RPM).size() > 1 && gen_text(b, mpu::HZ_RPM)[1] == 'R';
+    const char* teeth_out = f(mpu::TEETH_OUT);
+    const char* out = f(mpu::AI_MPU);
+    const char* monitor = f(mpu::AI_MPU_MON);
+    const char* deriv = f(mpu::DERIV);
+    const char* min_speed = f(mpu::MIN_SPEED);
+    const char* min_sp = f(mpu::MIN_SPD_SP);
+    const char* new_sample = f(mpu::NEW_SAMPLE);
+    const char* creep = f(mpu::CREEP);
+    const char* creep_actv = f(mpu::CREEP_ACTV);
     const std::string r0 = rc(0.0), r60 = rc(60.0);
     emit(o, "  // %s IsSpeedNew() was input during I/O Gathering \n", rawint);
     emit(o, "  // %s ReadSpeedInput() was input during I/O Gathering \n", raw);
@@ -387,19 +384,19 @@ int gen_ai_mpu_eng(block_rec& b) {
     emit(o, "        %s = TRUE;\n", creep);
     emit(o, "  }\n");
     if (orvant)
-        emit(o, "   %s = CheckOpenWire(%s,&%s,%s,%s,%d);\n", f(mp_ss_fault), f(mp_ss_fault), f(mp_mon_p1),
-             f(mp_rst_ss_flt), f(mp_prob_type), ch);
+        emit(o, "   %s = CheckOpenWire(%s,&%s,%s,%s,%d);\n", f(mpu::SS_FAULT), f(mpu::SS_FAULT), f(mpu::MON_P1),
+             f(mpu::RST_SS_FLT), f(mpu::PROB_TYPE), ch);
     emit(o, "  if(%s) {// if NEW_SAMPLE\n", new_sample);
     emit(o, "     %s = ReadDerivativeInput(%d);\n", deriv, ch);
     if (rpm) emit(o, "     %s = REAL_MUL(%s, REAL_DIV(%s, REAL_FLOAT(%s)));\n", deriv, deriv, r60.c_str(), teeth_out);
     if (scheme == 5) {
-        emit(o, "     if((%s == FALSE)&&(%s == TRUE))\n", min_speed, f(mp_adpt_en));
-        emit(o, "        AdaptiveAlgorythmUpdate(%d,%s);\n", ch, f(mp_adpt_gain));
+        emit(o, "     if((%s == FALSE)&&(%s == TRUE))\n", min_speed, f(mpu::ADPT_EN));
+        emit(o, "        AdaptiveAlgorythmUpdate(%d,%s);\n", ch, f(mpu::ADPT_GAIN));
     }
-    if (orv_connected(b, mp_creep_en)) {
-        const char* creep_en = f(mp_creep_en);
-        const char* smpl = f(mp_teeth_smpl);
-        const char* latch = f(mp_crp_ltch);
+    if (orv_connected(b, mpu::CREEP_EN)) {
+        const char* creep_en = f(mpu::CREEP_EN);
+        const char* smpl = f(mpu::TEETH_SMPL);
+        const char* latch = f(mpu::CRP_LTCH);
         emit(o, "     if (%s == TRUE)\n", creep_actv);
         emit(o, "        %s = TRUE;\n", creep);
         emit(o, "     }\n");
@@ -421,7 +418,7 @@ int gen_ai_mpu_eng(block_rec& b) {
         emit(o, "  else {\n");
         emit(o, "     %s = FALSE; // Reset Latch\n", latch);
         emit(o, "  }\n");
-        emit(o, "  if ((%s == TRUE) && (%s == FALSE)) // CREEP reset\n", f(mp_creep_rst), creep_en);
+        emit(o, "  if ((%s == TRUE) && (%s == FALSE)) // CREEP reset\n", f(mpu::CREEP_RST), creep_en);
         emit(o, "     %s = FALSE;\n", creep);
     } else {
         emit(o, "     }\n");

@@ -14,6 +14,7 @@
 #include "core/vorev.h"
 #include "platform/host.h"
 #include "qxspl/qx_internal.h"
+#include "template_fields.h"
 
 unsigned char qxspl_compiled = 0;
 int qx_error_count = 0;
@@ -24,7 +25,6 @@ FILE* qx_hdr() { return output_streams.tmp_hdr; }
 FILE* qx_stop() { return f_kill.f; }
 
 namespace {
-
 // Source lines that this many errors end.
 constexpr int error_limit = 16;
 
@@ -101,8 +101,8 @@ void compile_qxspl_block(block_rec* block) {
     }
     con_printf("\nQXSPL compiler %s %s %s %.2f %s\n", "-C Code-", "REV 3.00", " **** Extended Harvo", 1.0,
                "Version ****");
-    if (block == nullptr || block->fields.empty()) return;
-    field_rec& group = block->fields[0];
+    if (block == nullptr || block->field_count() <= fld::QXSPL::RPT) return;
+    field_rec& group = block->fields[fld::QXSPL::RPT];
     for (field_rec& member : group.instances) {
         qx_reader.line_number = 0;
         compile_qxspl_file(unquote(member.value));

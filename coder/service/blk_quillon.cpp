@@ -15,24 +15,10 @@
 #include "core/platform_flags.h"
 #include "core/sys_info.h"
 #include "core/vorev.h"
+#include "template_fields.h"
 #include "template_lib.h"
 
 namespace {
-
-// Field positions of the QUILLON template.
-enum {
-    k_control_id = 1,
-    k_config_id = 2,
-    k_app_id = 3,
-    k_product_id = 4,
-    k_protocol_id = 5,
-    k_system_id = 6,
-    k_serial_group = 9,
-    k_tcp_group = 10,
-};
-// Members of a serial entry and of a TCP entry.
-enum { k_ser_port = 0, k_ser_addr = 1, k_ser_sts = 2, k_ser_lev = 3, k_ser_temp = 4 };
-enum { k_ip_addr = 0, k_ip_sts = 1, k_ip_lev = 2, k_ip_err = 3 };
 
 constexpr int k_sio_module_mark = 0x11112222;
 constexpr size_t k_serial_list_max = 10;
@@ -66,9 +52,9 @@ void check_quillon_serial_port(block_rec& block, const char* indent) {
     FILE* code = block_stream();
     if (simulate_mode) return;
     if (platform_flags.cpu_5200_family) emit(o.tmp_init, "strncpy(ram_ControlID,ee_ControlID,MAX_NV_ID_LEN);\n");
-    const int entries = group_instance_count(block, k_serial_group);
+    const int entries = group_instance_count(block, fld::QUILLON::RPTser);
     for (int i = 0; i < entries; ++i) {
-        field_rec& port = group_member(block, k_serial_group, i, k_ser_port);
+        field_rec& port = group_member(block, fld::QUILLON::RPTser, i, fld::QUILLON::RPTser_m::SER_PORT_);
         if (port.value.empty() && !is_connected(port)) continue;
         const std::string type = owner_type(port);
         if (type == "UDP_P" || type == "TCP_P" || type == "UDP") {
@@ -85,8 +71,8 @@ void check_quillon_serial_port(block_rec& block, const char* indent) {
             con_printf("\n\n\n\n");
             coder_exit(2);
         }
-        field_rec& addr = group_member(block, k_serial_group, i, k_ser_addr);
-        field_rec& temp = group_member(block, k_serial_group, i, k_ser_temp);
+        field_rec& addr = group_member(block, fld::QUILLON::RPTser, i, fld::QUILLON::RPTser_m::SER_ADDR_);
+        field_rec& temp = group_member(block, fld::QUILLON::RPTser, i, fld::QUILLON::RPTser_m::SER_TEMP_);
         if (is_connected(addr) || !addr.value.empty())
             emit(o.tmp_init, "   %s = %s;\n", temp.value.c_str(), addr.value.c_str());
         else
@@ -100,8 +86,8 @@ void check_quillon_serial_port(block_rec& block, const char* indent) {
         emit(o.tmp_init, "   }\n");
         // More connected entries than the list holds are not registered.
         if (serial_ports.size() < k_serial_list_max) serial_ports.push_back({port.value, temp.value});
-        const std::string& sts = group_member(block, k_serial_group, i, k_ser_sts).value;
-        const std::string& lev = group_member(block, k_serial_group, i, k_ser_lev).value;
+        const std::string& sts = group_member(block, fld::QUILLON::RPTser, i, fld::QUILLON::RPTser_m::SER_STS_).value;
+        const std::string& lev = group_member(block, fld::QUILLON::RPTser, i, fld::QUILLON::RPTser_m::SER_LEV_).value;
         emit(code, "%sif (!QLSerialPorts[%d].inUse)\n", indent, i);
         emit(code, "%s{\n", indent);
         emit(code, "%s  %s = 0;\n", indent, sts.c_str());
@@ -118,12 +104,12 @@ void check_quillon_serial_port(block_rec& block, const char* indent) {
 void gen_quillon_port_status(block_rec& block, const char* indent) {
     if (!protocol_available()) return;
     FILE* code = block_stream();
-    const int entries = group_instance_count(block, k_tcp_group);
+    const int entries = group_instance_count(block, fld::QUILLON::RPTip);
     for (int i = 0; i < entries; ++i) {
-        const std::string& addr = group_member(block, k_tcp_group, i, k_ip_addr).value;
-        const std::string& sts = group_member(block, k_tcp_group, i, k_ip_sts).value;
-        const std::string& lev = group_member(block, k_tcp_group, i, k_ip_lev).value;
-        const std::string& err = group_member(block, k_tcp_group, i, k_ip_err).value;
+        const std::string& addr = group_member(block, fld::QUILLON::RPTip, i, fld::QUILLON::RPTip_m::IP_ADDR_).value;
+        const std::string& sts = group_member(block, fld::QUILLON::RPTip, i, fld::QUILLON::RPTip_m::IP_STS_).value;
+        const std::string& lev = group_member(block, fld::QUILLON::RPTip, i, fld::QUILLON::RPTip_m::IP_LEV_).value;
+        const std::string& err = group_member(block, fld::QUILLON::RPTip, i, fld::QUILLON::RPTip_m::IP_ERR_).value;
         emit(code, "%sif (!QLTcpPorts[%d].inUse)\n", indent, i);
         emit(code, "%s{\n", indent);
         for (const std::string* f : {&addr, &sts, &lev, &err}) emit(code, "%s  %s = 0;\n", indent, f->c_str());
@@ -147,8 +133,9 @@ int gen_quillon_block(block_rec& block) {
     output_streams_t& o = output_streams;
     const char* indent = "    ";
     FILE* code = block_stream();
-    emit(code, "%sstrncpy(&%s[0], ram_ControlID, %d);\n", indent, gen_text(block, k_control_id).c_str(), 40);
-    emit(code, "%sstrncpy(&%s[0], ram_ConfigID, %d);\n", indent, gen_text(block, k_config_id).c_str(), 40);
+    emit(code, "%sstrncpy(&%s[0], ram_ControlID, %d);\n", indent, gen_text(block, fld::QUILLON::CONTROL_ID).c_str(),
+         40);
+    emit(code, "%sstrncpy(&%s[0], ram_ConfigID, %d);\n", indent, gen_text(block, fld::QUILLON::CONFIG_ID).c_str(), 40);
     emit(o.tmp_hdr, "#include <QuillonVersion.h>\n");
     FILE* init = o.tmp_init;
     emit(init, "  {\n");
@@ -156,14 +143,17 @@ int gen_quillon_block(block_rec& block) {
     emit(init, "    strcpy(tempStr, uvAppName);\n");
     emit(init, "    strcpy(&tempStr[strlen(tempStr)], \" \");\n");
     emit(init, "    strcpy(&tempStr[strlen(tempStr)], _CdrDate);\n");
-    emit(init, "    strncpy(&%s[0], tempStr, STRINGLENGTH);\n", gen_text(block, k_app_id).c_str());
+    emit(init, "    strncpy(&%s[0], tempStr, STRINGLENGTH);\n", gen_text(block, fld::QUILLON::APP_ID).c_str());
     emit(init, "  }\n");
-    emit(init, "  strncpy(&%s[0], sys_control_name, STRINGLENGTH);\n", gen_text(block, k_product_id).c_str());
-    emit(init, "  strncpy(&%s[0], QUILLON_VERSION, STRINGLENGTH);\n", gen_text(block, k_protocol_id).c_str());
+    emit(init, "  strncpy(&%s[0], sys_control_name, STRINGLENGTH);\n",
+         gen_text(block, fld::QUILLON::PRODUCT_ID).c_str());
+    emit(init, "  strncpy(&%s[0], QUILLON_VERSION, STRINGLENGTH);\n",
+         gen_text(block, fld::QUILLON::PROTOCOL_ID).c_str());
     if (platform_flags.cpu_5200_family)
-        emit(init, "  strncpy(&%s[0], OSVersionNumber, STRINGLENGTH);\n", gen_text(block, k_system_id).c_str());
+        emit(init, "  strncpy(&%s[0], OSVersionNumber, STRINGLENGTH);\n",
+             gen_text(block, fld::QUILLON::SYSTEM_ID).c_str());
     else
-        emit(init, "  strncpy(&%s[0], \"%s\", STRINGLENGTH);\n", gen_text(block, k_system_id).c_str(),
+        emit(init, "  strncpy(&%s[0], \"%s\", STRINGLENGTH);\n", gen_text(block, fld::QUILLON::SYSTEM_ID).c_str(),
              os_version_text);
     check_quillon_serial_port(block, indent);
     gen_quillon_port_status(block, indent);

@@ -34,6 +34,7 @@
 #include "service/sid_points.h"
 #include "service/sid_zip.h"
 #include "service/startup_tail.h"
+#include "template_fields.h"
 
 unsigned char using_quick_serv = 0;
 unsigned char using_quick_conf = 0;
@@ -42,7 +43,6 @@ int ser1_table_count = 0;
 int ll_memory_type = 0;
 
 namespace {
-
 struct tune_index_list {
     std::vector<tune_index_entry> rows;
     std::unordered_map<std::string, int> by_key;
@@ -232,6 +232,10 @@ bool is_optimised_away(const std::string& value) {
     return value.find("temp") != std::string::npos;
 }
 
+// The tune blocks of every value kind hold their low and their high limit at the same
+// positions.
+static_assert(fld::A_TUNE::LO_LIM == fld::I_TUNE::LO_LIM && fld::A_TUNE::HI_LIM == fld::I_TUNE::HI_LIM &&
+              fld::A_TUNE::LO_LIM == fld::T_TUNE::LO_LIM && fld::A_TUNE::HI_LIM == fld::T_TUNE::HI_LIM);
 void info_tune_line(const std::string& prompt, const field_rec& f, block_rec* tune, bool limits) {
     FILE* info = output_streams.info;
     emit(info, "     %-23s", prompt.c_str());
@@ -240,8 +244,8 @@ void info_tune_line(const std::string& prompt, const field_rec& f, block_rec* tu
         return;
     }
     emit(info, "%15s", source_text(f).c_str());
-    emit(info, "%15s", tune_limit(tune, 0).c_str());
-    emit(info, "%15s\n", tune_limit(tune, 1).c_str());
+    emit(info, "%15s", tune_limit(tune, fld::A_TUNE::LO_LIM).c_str());
+    emit(info, "%15s\n", tune_limit(tune, fld::A_TUNE::HI_LIM).c_str());
 }
 
 void add_serv_dbug_vars(std::vector<field_rec>& fields, const std::string& rg_name) {
@@ -386,22 +390,23 @@ std::string unquoted(const std::string& text) {
 }
 
 void add_quick_hdr_rows(block_rec* hdr, bool conf) {
-    if (hdr->fields.size() < 3) return;
-    field_rec& enbl = hdr->fields[1];
+    if (hdr->fields.size() < fld::QSERV_HDR::element_count) return;
+    field_rec& enbl = hdr->fields[fld::QSERV_HDR::ENBL];
     const bool enable_connected = enbl.producer != nullptr;
     const bool points = flash_opt != 1 && flash_opt != 3 && (enable_connected || equals_nocase(enbl.value, "TRUE"));
     const bool rows = table_rows_wanted();
     if (!points && !rows) return;
     const int first = st.var_rows;
-    field_rec& group = hdr->fields[2];
-    for (size_t i = 0; i + 1 < group.instances.size(); i += 2) {
-        field_rec& prompt = group.instances[i];
-        field_rec& var = group.instances[i + 1];
+    field_rec& group = hdr->fields[fld::QSERV_HDR::RPT];
+    namespace hdr_m = fld::QSERV_HDR::RPT_m;
+    for (size_t i = 0; i + hdr_m::element_count <= group.instances.size(); i += hdr_m::element_count) {
+        field_rec& prompt = group.instances[i + hdr_m::PROMPT_];
+        field_rec& var = group.instances[i + hdr_m::VAR_];
         if (rows) add_quick_field_row(prompt.value, var.producer, conf);
-        if (points) HMI_dbugPt(var.producer, conf ? 2 : 1, hdr->fields[0].value, prompt.value);
+        if (points) HMI_dbugPt(var.producer, conf ? 2 : 1, hdr->fields[fld::QSERV_HDR::PROMPT].value, prompt.value);
     }
     if (!rows || st.var_rows == first) return;
-    const std::string prompt = cut_prompt(hdr->fields[0].value, true);
+    const std::string prompt = cut_prompt(hdr->fields[fld::QSERV_HDR::PROMPT].value, true);
     FILE* out = st.hdr_stream.f;
     if (simulate_mode) {
         // The simulation rows carry the enable's number in the pointer's place.
@@ -421,11 +426,16 @@ int level_of(const field_rec& f, int fallback) {
     return f.value.empty() ? fallback : static_cast<int>(rc_value(f.value));
 }
 
+// QUICKSERV and QUICKCONF lists share their layout.
+static_assert(fld::QUICKSERV::RD_SEC == fld::QUICKCONF::RD_SEC && fld::QUICKSERV::WR_SEC == fld::QUICKCONF::WR_SEC &&
+              fld::QUICKSERV::RPT == fld::QUICKCONF::RPT &&
+              fld::QUICKSERV::element_count == fld::QUICKCONF::element_count);
+
 void gen_quick_rows(block_rec* list, bool conf) {
-    if (list->fields.size() < 3) return;
-    (conf ? st.qconf_rd : st.qserv_rd) = level_of(list->fields[0], sys_security_levels[sec_rd]);
-    (conf ? st.qconf_wr : st.qserv_wr) = level_of(list->fields[1], sys_security_levels[sec_wr]);
-    for (field_rec& entry : list->fields[2].instances) {
+    if (list->fields.size() < fld::QUICKSERV::element_count) return;
+    (conf ? st.qconf_rd : st.qserv_rd) = level_of(list->fields[fld::QUICKSERV::RD_SEC], sys_security_levels[sec_rd]);
+    (conf ? st.qconf_wr : st.qserv_wr) = level_of(list->fields[fld::QUICKSERV::WR_SEC], sys_security_levels[sec_wr]);
+    for (field_rec& entry : list->fields[fld::QUICKSERV::RPT].instances) {
         block_rec* hdr = find_block(block_tree_root, unquoted(entry.value));
         if (hdr != nullptr) add_quick_hdr_rows(hdr, conf);
     }
@@ -480,18 +490,18 @@ void tune_rows(const std::vector<tune_index_entry>& rows, int table) {
         const tune_index_entry& e = rows[i];
         emit(init, "   {(ADDRESS)&%s,", e.key.c_str());
         if (table == tt_an_tune || table == tt_an_cal) {
-            emit(init, "   %s,", rc_fixed_text(rc_value(tune_limit(e.tune, 0))).c_str());
-            emit(init, "   %s}", rc_fixed_text(rc_value(tune_limit(e.tune, 1))).c_str());
+            emit(init, "   %s,", rc_fixed_text(rc_value(tune_limit(e.tune, fld::A_TUNE::LO_LIM))).c_str());
+            emit(init, "   %s}", rc_fixed_text(rc_value(tune_limit(e.tune, fld::A_TUNE::HI_LIM))).c_str());
         } else if (table == tt_tmr_tune) {
-            emit(init, "   %lld,", time_limit_seconds(e.tune, 0));
-            emit(init, "   %lld}", time_limit_seconds(e.tune, 1));
+            emit(init, "   %lld,", time_limit_seconds(e.tune, fld::T_TUNE::LO_LIM));
+            emit(init, "   %lld}", time_limit_seconds(e.tune, fld::T_TUNE::HI_LIM));
         } else {
-            const std::string lo = int_limit(e.tune, 0);
+            const std::string lo = int_limit(e.tune, fld::I_TUNE::LO_LIM);
             if (table == tt_int_tune && lo == "-2147483648")
                 emit(init, "   0x80000000,");
             else
                 emit(init, "   %s,", lo.c_str());
-            emit(init, "   %s}", int_limit(e.tune, 1).c_str());
+            emit(init, "   %s}", int_limit(e.tune, fld::I_TUNE::HI_LIM).c_str());
         }
         emit(init, i + 1 < rows.size() ? ",\n" : "\n");
     }
@@ -547,7 +557,10 @@ void gen_int_tune() {
         return;
     }
     emit(o.tmp_ram, "int _numEEITUNES = %d;\n", static_cast<int>(rows.size()));
-    emit(o.tmp_init, "/* Build in %s, %s, %i */\n", "blk_serv", "gen_int_tune", __LINE__);
+    // The marker comment carries a fixed line number, so that the generated text does
+    // not move when this file is edited.
+    constexpr int k_marker_line = 550;
+    emit(o.tmp_init, "/* Build in %s, %s, %i */\n", "blk_serv", "gen_int_tune", k_marker_line);
     emit(o.tmp_init, "const struct s_tune_i_blk _int_tune[%d] = { \n", static_cast<int>(rows.size()));
     tune_rows(rows, tt_int_tune);
     sim_count("num_int_tune", rows.size());
@@ -911,15 +924,17 @@ void gen_service_display(block_rec* iface) {
     if (simulate_mode) return;
     emit(o.tmp_ram, "int serv_ports_used[5];\n");
     emit(o.tmp_hdr, "extern int serv_ports_used[];\n");
-    const bool ll_named = iface != nullptr && !iface->fields.empty() &&
-                          find_block(block_tree_root, unquoted(iface->fields[0].value)) != nullptr;
+    const bool ll_named = iface != nullptr && iface->fields.size() > fld::INTERFACE::LL_BLK &&
+                          find_block(block_tree_root, unquoted(iface->fields[fld::INTERFACE::LL_BLK].value)) != nullptr;
     if (!ll_named) {
         emit(o.tmp_serv, "int tunable_print;\n");
         emit(o.tmp_serv, "void _check_service_print(void)\n   {\n   tunable_print = FALSE;\n   }\n");
         emit(o.tmp_hdr, "extern void _check_service_print(void);\n");
     }
-    std::vector<field_rec>* ports = iface != nullptr && iface->fields.size() > 1 ? &iface->fields[1].instances : nullptr;
-    if (ports == nullptr || ports->empty() || (*ports)[0].producer == nullptr) {
+    std::vector<field_rec>* ports = iface != nullptr && iface->fields.size() > fld::INTERFACE::RPT
+                                        ? &iface->fields[fld::INTERFACE::RPT].instances
+                                        : nullptr;
+    if (ports == nullptr || ports->empty() || (*ports)[fld::INTERFACE::RPT_m::S_PORT_].producer == nullptr) {
         gen_service_display_plain();
         return;
     }

@@ -27,6 +27,7 @@
 #include "service/appinfo.h"
 #include "service/blk_serv.h"
 #include "service/hmi_internal.h"
+#include "template_fields.h"
 
 std::vector<hmi_point> hmi_points;
 int hmi_points_ordered = 0;
@@ -38,7 +39,6 @@ int hmi_sid_template_mode = 0;
 int numHMIblocks = 0;
 
 namespace {
-
 struct alias_mark {
     bool marked = false;
     int read_level = -1;
@@ -57,10 +57,6 @@ bool point_namespace_open = false;
 // Section of HMI_PT.xls: 0 ordered handles, 1 ordered arrays, 2 unordered handles.
 int list_section = 0;
 
-// HMI_PT fields by position.
-enum { pt_h_msg = 0, pt_units = 1, pt_rd_sec = 2, pt_wr_sec = 3, pt_var = 4, pt_min = 6, pt_max = 7, pt_order = 8 };
-// HMI_ENUM fields by position.
-enum { en_h_msg = 0, en_rd_sec = 1, en_wr_sec = 2, en_var = 3, en_order = 5, en_msgs = 6, en_default = 7 };
 constexpr int k_enum_messages_max = 99;
 constexpr size_t k_enum_text_max = 70;
 constexpr int k_array_order_base = 100000;
@@ -126,23 +122,28 @@ void append_point(const std::string& reference, const std::string& block_name, i
 
 // ---- Alias check ------------------------------------------------------------------
 
+// QUICKSERV and QUICKCONF lists share their layout.
+static_assert(fld::QUICKSERV::RD_SEC == fld::QUICKCONF::RD_SEC && fld::QUICKSERV::WR_SEC == fld::QUICKCONF::WR_SEC &&
+              fld::QUICKSERV::RPT == fld::QUICKCONF::RPT &&
+              fld::QUICKSERV::element_count == fld::QUICKCONF::element_count);
+
 int quick_list_level(block_rec* list, const std::string& header) {
-    if (list == nullptr || list->field_count() < 3) return -1;
+    if (list == nullptr || list->field_count() < fld::QUICKSERV::element_count) return -1;
     const std::string spelled = header + " QSERV_HDR";
-    for (const field_rec& entry : list->fields[2].instances) {
+    for (const field_rec& entry : list->fields[fld::QUICKSERV::RPT].instances) {
         const std::string name = unquote(entry.value);
-        if (name == header || name == spelled) return level_or(list->fields[0], -1);
+        if (name == header || name == spelled) return level_or(list->fields[fld::QUICKSERV::RD_SEC], -1);
     }
     return -1;
 }
 
 int hmi_alias_level(block_rec* b) {
     if (is_type(b, "HMI_PT")) {
-        const std::string& t = text_at(b, pt_rd_sec);
+        const std::string& t = text_at(b, fld::HMI_PT::RD_SEC);
         return t.empty() ? -1 : int_of(t);
     }
     if (is_type(b, "HMI_ENUM")) {
-        const std::string& t = text_at(b, en_rd_sec);
+        const std::string& t = text_at(b, fld::HMI_ENUM::RD_SEC);
         return t.empty() ? -1 : int_of(t);
     }
     if (is_type(b, "QSERV_HDR")) {
@@ -177,12 +178,13 @@ bool text_true(const std::string& t) {
 }
 
 void alias_qserv_hdr(const char*, block_rec* b, void*) {
-    if (b->field_count() < 3) return;
-    const field_rec& enbl = b->fields[1];
+    if (b->field_count() < fld::QSERV_HDR::element_count) return;
+    const field_rec& enbl = b->fields[fld::QSERV_HDR::ENBL];
     const bool enabled = flash_opt != 1 && flash_opt != 3 && (enbl.producer != nullptr || text_true(enbl.value));
     if (!enabled && flash_opt != 4 && !simulate_mode && !platform_flags.data_log_m_present) return;
-    field_rec& group = b->fields[2];
-    for (size_t i = 1; i < group.instances.size(); i += 2) check_duplicate_alias(group.instances[i].producer, b);
+    field_rec& group = b->fields[fld::QSERV_HDR::RPT];
+    for (size_t i = fld::QSERV_HDR::RPT_m::VAR_; i < group.instances.size(); i += fld::QSERV_HDR::RPT_m::element_count)
+        check_duplicate_alias(group.instances[i].producer, b);
 }
 
 // ---- Description entries -------------------------------------------------------------
@@ -291,15 +293,20 @@ std::string initial_text_of(const field_rec* f) {
     return f->saved_value;
 }
 
+// The tune blocks of every value kind hold their low and their high limit at the same
+// positions.
+static_assert(fld::A_TUNE::LO_LIM == fld::I_TUNE::LO_LIM && fld::A_TUNE::HI_LIM == fld::I_TUNE::HI_LIM &&
+              fld::A_TUNE::LO_LIM == fld::T_TUNE::LO_LIM && fld::A_TUNE::HI_LIM == fld::T_TUNE::HI_LIM);
+
 void plain_point(point_ctx& c) {
-    field_rec& var = gen_field(*c.hmi, pt_var);
+    field_rec& var = gen_field(*c.hmi, fld::HMI_PT::VAR);
     int kind = 0;
     const unsigned handle = GetSymbolHandle(&var, &kind, 0, 1, c.rd, c.wr);
     block_rec* tune = find_block(block_tree_root, c.feed->refname);
-    const std::string& lo_text = text_at(tune, 0);
-    const std::string& hi_text = text_at(tune, 1);
-    const double p_min = rc_value(text_at(c.hmi, pt_min));
-    const double p_max = rc_value(text_at(c.hmi, pt_max));
+    const std::string& lo_text = text_at(tune, fld::A_TUNE::LO_LIM);
+    const std::string& hi_text = text_at(tune, fld::A_TUNE::HI_LIM);
+    const double p_min = rc_value(text_at(c.hmi, fld::HMI_PT::MIN_VAL));
+    const double p_max = rc_value(text_at(c.hmi, fld::HMI_PT::MAX_VAL));
     const char* access = var.value.rfind("mr_", 0) == 0 ? "RW" : "RC";
     const std::string initial = initial_text_of(c.feed);
     hmi_desc_entry e = point_item(c, handle);
@@ -326,8 +333,8 @@ void plain_point(point_ctx& c) {
         case hk_int_ro: {
             datatype = "INT";
             e.type = hmi_item_type::integer_item;
-            const long long l = int_min_limit(int_of(kind == hk_int ? lo_text : text_at(c.hmi, pt_min)));
-            const long long h = int_of(kind == hk_int ? hi_text : text_at(c.hmi, pt_max));
+            const long long l = int_min_limit(int_of(kind == hk_int ? lo_text : text_at(c.hmi, fld::HMI_PT::MIN_VAL)));
+            const long long h = int_of(kind == hk_int ? hi_text : text_at(c.hmi, fld::HMI_PT::MAX_VAL));
             lo = static_cast<double>(l);
             hi = static_cast<double>(h);
             e.imin = l;
@@ -344,8 +351,8 @@ void plain_point(point_ctx& c) {
             datatype = "TIME";
             bytes = 8;
             e.type = hmi_item_type::datetime_item;
-            long long l = kind == hk_time ? int_of(lo_text) / 1000 : int_of(text_at(c.hmi, pt_min));
-            const long long h = kind == hk_time ? int_of(hi_text) / 1000 : int_of(text_at(c.hmi, pt_max));
+            long long l = kind == hk_time ? int_of(lo_text) / 1000 : int_of(text_at(c.hmi, fld::HMI_PT::MIN_VAL));
+            const long long h = kind == hk_time ? int_of(hi_text) / 1000 : int_of(text_at(c.hmi, fld::HMI_PT::MAX_VAL));
             if (l < 0) l = 0;
             lo = static_cast<double>(l);
             hi = static_cast<double>(h);
@@ -391,20 +398,20 @@ void plain_point(point_ctx& c) {
 
 void enum_point(point_ctx& c) {
     block_rec& p = *c.hmi;
-    const int count0 = group_instance_count(p, en_msgs);
+    const int count0 = group_instance_count(p, fld::HMI_ENUM::RPT);
     if (count0 > k_enum_messages_max) {
         con_printf("ERRPR:  Too many RPTS in HMI_ENUM, limit = %d.\n", k_enum_messages_max);
         con_printf("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
         coder_exit(2);
     }
-    field_rec& var = gen_field(p, en_var);
+    field_rec& var = gen_field(p, fld::HMI_ENUM::VAR);
     int kind = 0;
     const unsigned handle = GetSymbolHandle(&var, &kind, 0, 1, c.rd, c.wr);
     block_rec* tune = find_block(block_tree_root, c.feed->refname);
     long long lo = 0, hi = count0 - 1;
     if (kind == hk_int) {
-        lo = int_of(text_at(tune, 0));
-        hi = int_of(text_at(tune, 1));
+        lo = int_of(text_at(tune, fld::I_TUNE::LO_LIM));
+        hi = int_of(text_at(tune, fld::I_TUNE::HI_LIM));
     } else if (kind == hk_bool) {
         hi = 1;
     }
@@ -420,10 +427,13 @@ void enum_point(point_ctx& c) {
     en.name = c.pf + "_Enum";
     for (int j = 0; j < count; ++j) {
         en.enum_names.push_back(
-            c_literal_unescape(hmi_outer_unquoted(group_member(p, en_msgs, j, 0).value)).substr(0, k_enum_text_max));
+            c_literal_unescape(
+                hmi_outer_unquoted(group_member(p, fld::HMI_ENUM::RPT, j, fld::HMI_ENUM::RPT_m::MSG_).value))
+                .substr(0, k_enum_text_max));
         en.enum_values.push_back(lo + j);
     }
-    en.enum_names.push_back(c_literal_unescape(hmi_outer_unquoted(text_at(&p, en_default))).substr(0, k_enum_text_max));
+    en.enum_names.push_back(
+        c_literal_unescape(hmi_outer_unquoted(text_at(&p, fld::HMI_ENUM::DFLT_MSG))).substr(0, k_enum_text_max));
     for (size_t j = 1; j < en.enum_names.size(); ++j)
         for (size_t k = 0; k < j; ++k)
             if (en.enum_names[j] == en.enum_names[k]) {
@@ -484,15 +494,15 @@ void database_point(const hmi_point& pt) {
     if (c.feed == nullptr || c.hmi == nullptr) return;
     hmi_split_block_field(pt.block_name, c.pb, c.pf);
     const bool is_pt = is_type(c.hmi, "HMI_PT");
-    const int rd_pos = is_pt ? static_cast<int>(pt_rd_sec) : static_cast<int>(en_rd_sec);
-    const int wr_pos = is_pt ? static_cast<int>(pt_wr_sec) : static_cast<int>(en_wr_sec);
+    const int rd_pos = is_pt ? static_cast<int>(fld::HMI_PT::RD_SEC) : static_cast<int>(fld::HMI_ENUM::RD_SEC);
+    const int wr_pos = is_pt ? static_cast<int>(fld::HMI_PT::WR_SEC) : static_cast<int>(fld::HMI_ENUM::WR_SEC);
     c.rd = level_or(gen_field(*c.hmi, rd_pos), hmi_read_level(c.feed));
     c.wr = level_or(gen_field(*c.hmi, wr_pos), hmi_write_level(c.feed));
     c.wr0 = level_or(gen_field(*c.hmi, wr_pos), hmi_write_level(nullptr));
     if (is_pt) {
-        c.units = hmi_outer_unquoted(text_at(c.hmi, pt_units));
+        c.units = hmi_outer_unquoted(text_at(c.hmi, fld::HMI_PT::UNITS));
         // No help file is configured: the description is the help text itself.
-        c.description = hmi_outer_unquoted(text_at(c.hmi, pt_h_msg));
+        c.description = hmi_outer_unquoted(text_at(c.hmi, fld::HMI_PT::H_MSG));
     }
     const bool hmi_val = c.feed->name == "HMI_VAL";
 
@@ -654,11 +664,11 @@ void add_identity_entries() {
 
 void collect_hmi_pt(const char*, block_rec* b, void*) {
     claim_block(b);
-    field_rec* feed = feeding_field(b, pt_var);
+    field_rec* feed = feeding_field(b, fld::HMI_PT::VAR);
     const std::string reference = feed->refname;
     block_rec* feed_block = nullptr;
     field_rec* value = find_field_ref(reference, &feed_block);
-    const int order_value = int_of(text_at(b, pt_order));
+    const int order_value = int_of(text_at(b, fld::HMI_PT::ORDER));
     int order = order_value;
     if (is_field_named(value, "HMI_VAL")) {
         if (order_value == 0 || is_type(feed_block, "MOMNTARY_B"))
@@ -671,8 +681,8 @@ void collect_hmi_pt(const char*, block_rec* b, void*) {
 
 void collect_hmi_enum(const char*, block_rec* b, void*) {
     claim_block(b);
-    field_rec* feed = feeding_field(b, en_var);
-    append_point(feed->refname, b->name, int_of(text_at(b, en_order)));
+    field_rec* feed = feeding_field(b, fld::HMI_ENUM::VAR);
+    append_point(feed->refname, b->name, int_of(text_at(b, fld::HMI_ENUM::ORDER)));
 }
 
 void check_all_aliases() {
@@ -881,16 +891,16 @@ void HMI_dbugPt(field_rec* f, int kind, const std::string& hdr_prompt, const std
     switch (vkind) {
         case hk_real:
             e.type = hmi_item_type::float_item;
-            e.fmin = float_limit(rc_value(text_at(tune, 0)));
-            e.fmax = float_limit(rc_value(text_at(tune, 1)));
+            e.fmin = float_limit(rc_value(text_at(tune, fld::A_TUNE::LO_LIM)));
+            e.fmax = float_limit(rc_value(text_at(tune, fld::A_TUNE::HI_LIM)));
             e.writable = true;
             e.initial_real = single(rc_value(initial));
             e.write_address = ee_address_real(tune);
             break;
         case hk_int:
             e.type = hmi_item_type::integer_item;
-            e.imin = int_min_limit(int_of(text_at(tune, 0)));
-            e.imax = int_of(text_at(tune, 1));
+            e.imin = int_min_limit(int_of(text_at(tune, fld::I_TUNE::LO_LIM)));
+            e.imax = int_of(text_at(tune, fld::I_TUNE::HI_LIM));
             e.writable = true;
             e.initial_int = decimal_int(!initial.empty() && initial[0] == '#' ? initial.substr(1) : initial);
             e.write_address = ee_address_int(tune);
@@ -904,8 +914,8 @@ void HMI_dbugPt(field_rec* f, int kind, const std::string& hdr_prompt, const std
         case hk_time:
             e.type = hmi_item_type::datetime_item;
             e.time_span = true;
-            e.imin = int_of(text_at(tune, 0)) / 1000;
-            e.imax = int_of(text_at(tune, 1)) / 1000;
+            e.imin = int_of(text_at(tune, fld::T_TUNE::LO_LIM)) / 1000;
+            e.imax = int_of(text_at(tune, fld::T_TUNE::HI_LIM)) / 1000;
             e.writable = true;
             e.initial_int = decimal_int(initial);
             break;
@@ -947,21 +957,21 @@ void add_hmi_dbug_rows() {
         if (!is_type(m, "MOMNTARY_B") || !is_type(p, "HMI_PT") || !is_field_named(feed, "HMI_VAL")) continue;
         std::string pb, pf;
         hmi_split_block_field(pt.block_name, pb, pf);
-        const field_rec& rd_f = gen_field(*p, pt_rd_sec);
-        const field_rec& wr_f = gen_field(*p, pt_wr_sec);
+        const field_rec& rd_f = gen_field(*p, fld::HMI_PT::RD_SEC);
+        const field_rec& wr_f = gen_field(*p, fld::HMI_PT::WR_SEC);
         const int r = level_or(rd_f, hmi_read_level(feed));
         const int w = level_or(wr_f, hmi_write_level(feed));
         const int w0 = level_or(wr_f, hmi_write_level(nullptr));
-        const std::string units = hmi_outer_unquoted(text_at(p, pt_units));
-        const std::string description = hmi_outer_unquoted(text_at(p, pt_h_msg));
-        const double timeout = rc_value(text_at(m, 1));
+        const std::string units = hmi_outer_unquoted(text_at(p, fld::HMI_PT::UNITS));
+        const std::string description = hmi_outer_unquoted(text_at(p, fld::HMI_PT::H_MSG));
+        const double timeout = rc_value(text_at(m, fld::MOMNTARY_B::TIME_OUT));
         const size_t dot = pt.reference.rfind('.');
         const std::string ref_head = dot == std::string::npos ? pt.reference + "." : pt.reference.substr(0, dot + 1);
-        const int entries = group_instance_count(*m, 3);
+        const int entries = group_instance_count(*m, fld::MOMNTARY_B::RPT);
         for (int j = 0; j < entries; ++j) {
-            field_rec& comment = group_member(*m, 3, j, 0);
-            field_rec& out = group_member(*m, 3, j, 1);
-            field_rec& in = group_member(*m, 3, j, 2);
+            field_rec& comment = group_member(*m, fld::MOMNTARY_B::RPT, j, fld::MOMNTARY_B::RPT_m::IN_C_);
+            field_rec& out = group_member(*m, fld::MOMNTARY_B::RPT, j, fld::MOMNTARY_B::RPT_m::OUT_);
+            field_rec& in = group_member(*m, fld::MOMNTARY_B::RPT, j, fld::MOMNTARY_B::RPT_m::IN_);
             // The comment text without its last character, its quotes and its dots.
             std::string c = comment.value;
             if (!c.empty()) c.pop_back();

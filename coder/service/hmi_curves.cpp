@@ -17,9 +17,9 @@
 #include "core/vorev.h"
 #include "service/hmi.h"
 #include "service/hmi_internal.h"
+#include "template_fields.h"
 
 namespace {
-
 constexpr size_t k_curve_tables_max = 2000;
 
 struct curve_table_entry {
@@ -301,10 +301,10 @@ void hmi_curve_point(int order, block_rec* p, block_rec* c, int rd, int wr) {
     if (l->three_d) check_min_max(yt, file);
     if (!l->adaptive) check_min_max(zt, file);
 
-    const double p_min = rc_value(gen_field(*p, 6).value);
-    const double p_max = rc_value(gen_field(*p, 7).value);
-    const std::string p_units = hmi_outer_unquoted(gen_field(*p, 1).value);
-    const std::string description = hmi_outer_unquoted(gen_field(*p, 0).value);
+    const double p_min = rc_value(gen_field(*p, fld::HMI_PT::MIN_VAL).value);
+    const double p_max = rc_value(gen_field(*p, fld::HMI_PT::MAX_VAL).value);
+    const std::string p_units = hmi_outer_unquoted(gen_field(*p, fld::HMI_PT::UNITS).value);
+    const std::string description = hmi_outer_unquoted(gen_field(*p, fld::HMI_PT::H_MSG).value);
 
     // Registry and ArrayValuesHMI0 rows.
     const std::string x_name = pb + "." + pf + "_XTable";
@@ -328,7 +328,7 @@ void hmi_curve_point(int order, block_rec* p, block_rec* c, int rd, int wr) {
         array_row('Z', rd, wr, table_key(file, zt.name), zt, zt.values.size(), 1, blank);
     }
 
-    field_rec& var = gen_field(*p, 4);
+    field_rec& var = gen_field(*p, fld::HMI_PT::VAR);
     int kind = 0;
     const int nx = count_of(*c, l->num_x);
     const int ny = l->three_d ? count_of(*c, l->num_y) : 0;

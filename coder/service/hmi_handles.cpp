@@ -49,9 +49,9 @@ void mark_and_slot(const block_rec* tune, bool in_work_words, int& mark, int& sl
     if (in_work_words) {
         mark = tune->work[0];
         slot = tune->work[1];
-    } else if (!tune->fields.empty()) {
-        mark = static_cast<unsigned short>(tune->fields[0].storage_kind);
-        slot = tune->fields[0].storage_code;
+    } else if (tune->field_count() > k_tune_mark_field) {
+        mark = static_cast<unsigned short>(tune->fields[k_tune_mark_field].storage_kind);
+        slot = tune->fields[k_tune_mark_field].storage_code;
     }
 }
 

@@ -13,28 +13,17 @@
 #include "core/vorev.h"
 #include "service/sid_build.h"
 #include "service/hmi.h"
+#include "template_fields.h"
 
 namespace {
-
-constexpr int k_enable = 1;
-constexpr int k_real_time = 2;
-constexpr int k_rst = 3;
-constexpr int k_ackn = 5;
-constexpr int k_ae_enable = 7;
-constexpr int k_rd_sec = 8;
-constexpr int k_rst_time = 20;
-constexpr int k_ackn_time = 21;
-constexpr int k_state_cnt = 22;
-constexpr int k_latch_r_tm = 23;
-constexpr int k_group = 25;
 
 // Each routine is written once per run, whichever writer asks first.
 bool latch_routines_written = false;
 bool event_mgr_written = false;
 
 bool is_on(block_rec& b, int pos) { return decide_bool(b, pos) != bool_choice::never; }
-bool ae_enabled(block_rec& b) { return is_on(b, k_ae_enable); }
-bool real_time_present(block_rec& b) { return is_connected(b, k_real_time); }
+bool ae_enabled(block_rec& b) { return is_on(b, fld::LATCH_AE::AE_ENABLE); }
+bool real_time_present(block_rec& b) { return is_connected(b, fld::LATCH_AE::REAL_TIME); }
 
 // The LATCH_AE blocks that get a case in the generated routines, in walk order.
 std::vector<block_rec*> case_blocks() {
@@ -42,7 +31,8 @@ std::vector<block_rec*> case_blocks() {
     walk_blocks_of_type(
         block_tree_root, "LATCH_AE",
         [](const char*, block_rec* b, void* user) {
-            if (ae_enabled(*b) && is_on(*b, k_enable)) static_cast<std::vector<block_rec*>*>(user)->push_back(b);
+            if (ae_enabled(*b) && is_on(*b, fld::LATCH_AE::B_ENABLE))
+                static_cast<std::vector<block_rec*>*>(user)->push_back(b);
         },
         &out);
     return out;
@@ -54,20 +44,20 @@ void size_case(FILE* q, block_rec& b) {
     const char* x = b.cname.c_str();
     emit(q, "      case %d:\n", get_event_number(b));
     emit(q, "         for (iNumActiveEvents=0; iNumActiveEvents < %d; ++iNumActiveEvents)\n",
-         group_instance_count(b, k_group));
+         group_instance_count(b, fld::LATCH_AE::RPT));
     emit(q, "            {\n");
     emit(q, "            if (%s_nIndex[iNumActiveEvents] == 0)\n", x);
     emit(q, "               break;\n");
     emit(q, "            }\n");
     if (real_time_present(b)) {
-        if (is_on(b, k_rst)) {
-            emit(q, "         if ((%s.sec > 0))//RST_TIME\n", ref(b, k_rst_time));
+        if (is_on(b, fld::LATCH_AE::RST)) {
+            emit(q, "         if ((%s.sec > 0))//RST_TIME\n", ref(b, fld::LATCH_AE::RST_TIME));
             emit(q, "            ++iNumActiveEvents;\n");
-            emit(q, "         if ((%s.sec > 0))//LATCH_R_TM\n", ref(b, k_latch_r_tm));
+            emit(q, "         if ((%s.sec > 0))//LATCH_R_TM\n", ref(b, fld::LATCH_AE::LATCH_R_TM));
             emit(q, "            ++iNumActiveEvents;\n");
         }
-        if (is_on(b, k_ackn)) {
-            emit(q, "         if ((%s.sec > 0))//ACKN_TIME\n", ref(b, k_ackn_time));
+        if (is_on(b, fld::LATCH_AE::ACKN)) {
+            emit(q, "         if ((%s.sec > 0))//ACKN_TIME\n", ref(b, fld::LATCH_AE::ACKN_TIME));
             emit(q, "            ++iNumActiveEvents;\n");
         }
     }
@@ -89,19 +79,19 @@ void system_group(FILE* q, const std::string& limit, int k, int n, const char* t
 
 void info_case(FILE* q, block_rec& b) {
     const char* x = b.cname.c_str();
-    const int n = group_instance_count(b, k_group);
-    const bool rt = real_time_present(b), rst = is_on(b, k_rst), ackn = is_on(b, k_ackn);
+    const int n = group_instance_count(b, fld::LATCH_AE::RPT);
+    const bool rt = real_time_present(b), rst = is_on(b, fld::LATCH_AE::RST), ackn = is_on(b, fld::LATCH_AE::ACKN);
     emit(q, "      case %d:\n", get_event_number(b));
     emit(q, "         numSystemAlarms=0;\n");
     if (rt) {
         if (rst) {
-            emit(q, "         if (%s.sec > 0)//RST_TIME\n", ref(b, k_rst_time));
+            emit(q, "         if (%s.sec > 0)//RST_TIME\n", ref(b, fld::LATCH_AE::RST_TIME));
             emit(q, "            ++numSystemAlarms;\n");
-            emit(q, "         if (%s.sec > 0)//LATCH_R_TM\n", ref(b, k_latch_r_tm));
+            emit(q, "         if (%s.sec > 0)//LATCH_R_TM\n", ref(b, fld::LATCH_AE::LATCH_R_TM));
             emit(q, "            ++numSystemAlarms;\n");
         }
         if (ackn) {
-            emit(q, "         if (%s.sec > 0)//ACKN_TIME\n", ref(b, k_ackn_time));
+            emit(q, "         if (%s.sec > 0)//ACKN_TIME\n", ref(b, fld::LATCH_AE::ACKN_TIME));
             emit(q, "            ++numSystemAlarms;\n");
         }
     }
@@ -130,10 +120,10 @@ void info_case(FILE* q, block_rec& b) {
         // present; without one it is the first, and index 1 belongs to the acknowledge
         // event (a fixed limit of 1 would answer index 1 with the all-cleared event
         // again and never with the acknowledge event).
-        const std::string cleared_limit = format_text("(%s.sec > 0)", ref(b, k_rst_time));
-        if (rst) system_group(q, "0", 0, n, ref(b, k_rst_time), "RST_TIME");
-        if (rst) system_group(q, cleared_limit, 1, n, ref(b, k_latch_r_tm), "LATCH_R_TM");
-        if (ackn) system_group(q, "2", 2, n, ref(b, k_ackn_time), "ACKN_TIME");
+        const std::string cleared_limit = format_text("(%s.sec > 0)", ref(b, fld::LATCH_AE::RST_TIME));
+        if (rst) system_group(q, "0", 0, n, ref(b, fld::LATCH_AE::RST_TIME), "RST_TIME");
+        if (rst) system_group(q, cleared_limit, 1, n, ref(b, fld::LATCH_AE::LATCH_R_TM), "LATCH_R_TM");
+        if (ackn) system_group(q, "2", 2, n, ref(b, fld::LATCH_AE::ACKN_TIME), "ACKN_TIME");
     }
     emit(q, "\n");
     emit(q, "         break; //no more events\n\n");
@@ -149,14 +139,14 @@ int level_text(const std::string& text, int fallback) {
 int sid_latch_ae_events(const char*, block_rec* block, void*) {
     if (block == nullptr || !ae_enabled(*block)) return 0;
     block_rec& b = *block;
-    const int r = level_text(gen_field(b, k_rd_sec).value, sys_security_levels[sec_rd]);
+    const int r = level_text(gen_field(b, fld::LATCH_AE::RD_SEC).value, sys_security_levels[sec_rd]);
     const int w = sys_security_levels[sec_wr];
     const size_t dot = b.name.find('.');
     sid_event_status es;
     // A block at the top level has no part after a dot: it is named by its whole name.
     es.name = dot == std::string::npos ? b.name : b.name.substr(dot + 1);
     es.handle = compose_event_handle(static_cast<unsigned>(get_event_number(b)), 1, static_cast<unsigned>(r), 0xC00000);
-    es.state_handle = field_handle(&gen_field(b, k_state_cnt), r, w);
+    es.state_handle = field_handle(&gen_field(b, fld::LATCH_AE::STATE_CNT), r, w);
     es.read_level = static_cast<unsigned>(r);
     es.write_level = static_cast<unsigned>(w);
     es.identifier_name = b.name;
@@ -165,8 +155,8 @@ int sid_latch_ae_events(const char*, block_rec* block, void*) {
     SidIntegerAttribute("Severity", true);
     SidIntegerAttribute("Category", true);
     SidStringAttribute("KEP source");
-    const std::vector<field_rec>& instances = gen_field(b, k_group).instances;
-    const int n = group_instance_count(b, k_group);
+    const std::vector<field_rec>& instances = gen_field(b, fld::LATCH_AE::RPT).instances;
+    const int n = group_instance_count(b, fld::LATCH_AE::RPT);
     for (int k = 1; k <= n; ++k) {
         const std::string constants[3] = {latch_ae_severity(instances, k - 1, b.fields), "0",
                                           b.name + ".SEL_" + std::to_string(k)};

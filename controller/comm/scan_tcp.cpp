@@ -322,12 +322,17 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
         while (ApplicationRunning != 0) {
             qxhost::InputWait waits[1 + kPending];
             int count = 0;
+            bool any_pending = false;
             waits[count++] = {listener, 1};
-            for (const Pending &p : pending)
+            for (const Pending &p : pending) {
+                if (p.fd >= 0) any_pending = true;
                 if (p.fd >= 0 && !p.framed) waits[count++] = {p.fd, p.needed};
+            }
             // A connection whose first request waits for its port is looked at
-            // again within 10 ms, as are the time-outs.
-            qxhost::wait_input(waits, count, 10);
+            // again within 10 ms, as are the time-outs. Without one, only a new
+            // connection or a stop of the application is waited for, the latter
+            // seen within 100 ms.
+            qxhost::wait_input(waits, count, any_pending ? 10 : 100);
             accept_waiting(listener, pending, sb != nullptr);
             const Clock::time_point now = Clock::now();
             for (Pending &p : pending)

@@ -32,11 +32,13 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -230,11 +232,12 @@ struct timespec to_timespec(long long ns) {
 // The tick thread: the host's stand-in for the tick interrupt.
 void tick_loop(long long limit) {
     RunState &s = state();
+    (void)pthread_setname_np(pthread_self(), "qx-tick");
     // As an interrupt would, the tick comes before every task: a real-time policy
     // where the host grants one, the normal one otherwise.
     struct sched_param sp;
     std::memset(&sp, 0, sizeof sp);
-    sp.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    sp.sched_priority = qxhost::realtime_tick_priority();
     (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
     long long due = now_ns() + kTickNs;
     while (!s.tick_stop.load()) {
@@ -479,11 +482,47 @@ void remove_image(const std::string &dir) {
     ::rmdir(dir.c_str());
 }
 
-double cpu_seconds() {
+// The process's CPU time so far and its threads' switches (given up and taken).
+struct Usage {
+    double cpu_s = 0.0;
+    long long switches = 0;
+};
+
+Usage usage() {
+    Usage u;
     struct rusage ru;
-    if (getrusage(RUSAGE_SELF, &ru) != 0) return 0.0;
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    if (getrusage(RUSAGE_SELF, &ru) != 0) return u;
+    u.cpu_s = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+              static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    u.switches = static_cast<long long>(ru.ru_nvcsw) + static_cast<long long>(ru.ru_nivcsw);
+    return u;
+}
+
+// QX_REALTIME=1: the tasks and the kernel's helper threads under SCHED_FIFO (the
+// tick above them all, as always) and the process's memory locked, so that no
+// page of it is paged out under the controller. Pages are locked as they are
+// first touched (a whole default thread stack per task would otherwise be
+// pinned at once). Where the host refuses, one line says so and the run goes on
+// as without the setting.
+void start_realtime() {
+    const char *setting = std::getenv("QX_REALTIME");
+    if (setting == nullptr || std::strcmp(setting, "1") != 0) return;
+    std::string why;
+    if (!qxhost::set_realtime(why)) {
+        print_line("host-controller: real-time scheduling refused by the host (" + why +
+                   "); running under the normal policy");
+        return;
+    }
+    std::string memory = "memory locked";
+#ifdef MCL_ONFAULT
+    if (mlockall(MCL_CURRENT | MCL_FUTURE | MCL_ONFAULT) != 0) memory = std::string("memory not locked (") + std::strerror(errno) + ")";
+#else
+    memory = "memory not locked (no lock on first touch on this host)";
+#endif
+    print_line("host-controller: real-time scheduling: tick at priority " +
+               std::to_string(qxhost::realtime_tick_priority()) + ", tasks at " +
+               std::to_string(qxhost::realtime_task_priority(255)) + " to " +
+               std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory);
 }
 
 }  // namespace
@@ -537,6 +576,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     qxhost::symbol_add("ApplicationShutdownPermissive", &ApplicationShutdownPermissive);
     RunState &s = state();
     const long long start_ns = now_ns();
+    start_realtime();
 
     print_line("host-controller: starting the application");
     bool booted = false;
@@ -562,7 +602,7 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     }
     if (g_boot_status.load() != OK) print_line("host-controller: init_application reported FAIL; running on");
     const long long run_ns = now_ns();
-    const double cpu_start = cpu_seconds();
+    const Usage usage_start = usage();
     print_line("host-controller: running, base tick 5 ms (start-up took " +
                std::to_string((run_ns - start_ns) / 1000000LL) + " ms)");
 
@@ -587,7 +627,10 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
                 next_status += 1000000000LL;
                 continue;
             }
-            long long wake = now + 50000000LL;
+            // Asleep until the next status line or the end of the run; a stop
+            // request wakes it at once.
+            long long wake = now + 10000000000LL;
+            if (o.seconds >= 0) wake = std::min(wake, run_ns + static_cast<long long>(o.seconds * 1e9));
             if (o.status && next_status < wake) wake = next_status;
             s.cv.wait_for(lk, std::chrono::nanoseconds(wake - now));
         }
@@ -596,15 +639,20 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     s.tick_stop.store(true);
     ticker.join();
     const long long stop_ns = now_ns();
-    const double cpu = cpu_seconds() - cpu_start;
+    const Usage usage_end = usage();
+    const double cpu = usage_end.cpu_s - usage_start.cpu_s;
+    const long long switches = usage_end.switches - usage_start.switches;
     print_line("host-controller: stopping (" + reason + ")");
     const bool stopped = run_task(stop_task, "tAppStop", 30000, &g_stop_done);
     const double elapsed = static_cast<double>(stop_ns - run_ns) / 1e9;
-    char text[256];
+    const double ticks = static_cast<double>(s.delivered.load());
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "; tick lateness p50 %lld us p99 %lld us max %lld us; cpu %.1f ms per second of run; stop %lld ms",
+                  "; tick lateness p50 %lld us p99 %lld us max %lld us; cpu %.1f ms per second of run, %.1f us per "
+                  "tick; %.2f thread switches per tick; stop %lld ms",
                   lateness_quantile(s.lateness, 0.5), lateness_quantile(s.lateness, 0.99), s.max_late_us.load(),
-                  elapsed > 0 ? cpu * 1000.0 / elapsed : 0.0, (now_ns() - stop_ns) / 1000000LL);
+                  elapsed > 0 ? cpu * 1000.0 / elapsed : 0.0, ticks > 0 ? cpu * 1e6 / ticks : 0.0,
+                  ticks > 0 ? static_cast<double>(switches) / ticks : 0.0, (now_ns() - stop_ns) / 1000000LL);
     print_line("host-controller: stopped: " + counters_text() + text + shown_values(o.shown));
     if (!stopped) print_line("host-controller: the stop code did not finish within 30 s");
     std::fflush(nullptr);

@@ -73,6 +73,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <pthread.h>
+#include <sched.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -239,6 +240,9 @@ struct Kernel {
     std::vector<Parked *> fired;
     int watcher_fd = -1;
     bool watcher_kicked = false;
+    // This layer's own threads, for their real-time policy.
+    pthread_t agent_thread{}, watcher_thread{};
+    bool watcher_started = false;
 };
 
 // Wakes the preemption agent; posted by the kernel and by the signal handler.
@@ -748,7 +752,10 @@ bool request_stop_locked(Task *r) {
     return true;
 }
 
+void name_thread(const std::string &name);
+
 void agent_main() {
+    name_thread("qx-agent");
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
@@ -781,6 +788,7 @@ void agent_main() {
 // for any other wake-up. It looks again at the parked waits after every poll,
 // so a wait that no longer needs watching drops out at its next event.
 void watcher_main() {
+    name_thread("qx-watcher");
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
@@ -853,12 +861,36 @@ void watcher_main() {
     }
 }
 
+// ---- Real-time scheduling -------------------------------------------------------
+// Set once, under the kernel mutex; read under it.
+bool g_realtime = false;
+
+void set_fifo(pthread_t thread, int priority) {
+    struct sched_param sp;
+    std::memset(&sp, 0, sizeof sp);
+    sp.sched_priority = priority;
+    (void)pthread_setschedparam(thread, SCHED_FIFO, &sp);
+}
+
+// A task thread that has started and not yet left the task table.
+void apply_task_policy_locked(const Task *t) {
+    if (g_realtime && t->created) set_fifo(t->thread, qxhost::realtime_task_priority(t->priority));
+}
+
+void apply_helper_policy_locked(pthread_t thread) {
+    if (g_realtime) set_fifo(thread, qxhost::realtime_helper_priority());
+}
+
 void start_watcher_locked() {
     Kernel &k = kernel();
     const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (fd < 0) return;
     try {
-        std::thread(watcher_main).detach();
+        std::thread watcher(watcher_main);
+        k.watcher_thread = watcher.native_handle();
+        watcher.detach();
+        k.watcher_started = true;
+        apply_helper_policy_locked(k.watcher_thread);
         k.watcher_fd = fd;   // read by the watcher only once it has the kernel mutex
     } catch (const std::system_error &) {
         ::close(fd);
@@ -881,8 +913,11 @@ void start_preemption_locked() {
     sigemptyset(&sa.sa_mask);
     if (sigaction(qxhost::preemption_signal(), &sa, nullptr) != 0) return;
     try {
-        std::thread(agent_main).detach();
+        std::thread agent(agent_main);
+        k.agent_thread = agent.native_handle();
+        agent.detach();
         k.agent_running = true;
+        apply_helper_policy_locked(k.agent_thread);
     } catch (const std::system_error &) {
     }
 }
@@ -952,8 +987,14 @@ void safe_point_locked(std::unique_lock<std::mutex> &lk, Task *self) {
     }
 }
 
+// The host thread's name (what ps and perf show): the task's, cut to the host's limit.
+void name_thread(const std::string &name) {
+    (void)pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
+
 void task_body(std::shared_ptr<Task> t) {
     t_self = t;
+    name_thread(t->name);
     Kernel &k = kernel();
     bool run = false;
     {
@@ -1165,6 +1206,7 @@ QXOS_PROCESSID QXOS_CreateProcess(QXOS_PROCESS entry, int /*stack_bytes*/, int p
         std::thread thread(task_body, t);
         t->thread = thread.native_handle();
         thread.detach();
+        apply_task_policy_locked(t.get());
     } catch (const std::system_error &) {
         k.tasks.erase(t->id);
         return 0;
@@ -1238,6 +1280,7 @@ int QXOS_SetProcessPriority(QXOS_PROCESSID id, int priority) {
     auto t = find_task_locked(id);
     if (!t) return -1;
     t->priority = priority;
+    apply_task_policy_locked(t.get());
     if (t->state == CpuState::Ready) {
         // Back into the ready list at the new priority.
         remove_ready_locked(t.get());
@@ -1367,6 +1410,50 @@ void release_cpu() {
     if (t_cpu.held.fetch_sub(1) != 1 || t_cpu.in_kernel.load() != 0 || !t_cpu.task.load()) return;
     if (g_stop_wanted.load()) t_cpu.pending.store(true);
     if (t_cpu.pending.load()) take_pending_stop();
+}
+
+int realtime_tick_priority() { return sched_get_priority_max(SCHED_FIFO); }
+
+int realtime_helper_priority() { return realtime_tick_priority() - 1; }
+
+int realtime_task_priority(int priority) {
+    // Controller priorities 0 (best) to 255, spread in order over the range
+    // from the host's lowest real-time priority to just below the helpers'.
+    const int p = std::min(std::max(priority, 0), 255);
+    const int lowest = sched_get_priority_min(SCHED_FIFO);
+    const int highest = realtime_helper_priority() - 1;
+    return lowest + (255 - p) * (highest - lowest) / 255;
+}
+
+bool set_realtime(std::string &why) {
+    const KernelCall call;
+    // The host's right, tried on the caller's own thread and given back.
+    int policy = 0;
+    struct sched_param before;
+    std::memset(&before, 0, sizeof before);
+    pthread_getschedparam(pthread_self(), &policy, &before);
+    struct sched_param sp;
+    std::memset(&sp, 0, sizeof sp);
+    sp.sched_priority = realtime_task_priority(255);
+    const int rc = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    if (rc != 0) {
+        why = std::strerror(rc);
+        return false;
+    }
+    pthread_setschedparam(pthread_self(), policy, &before);
+    Kernel &k = kernel();
+    std::unique_lock<std::mutex> lk(k.mu);
+    g_realtime = true;
+    if (k.agent_running) apply_helper_policy_locked(k.agent_thread);
+    if (k.watcher_started) apply_helper_policy_locked(k.watcher_thread);
+    for (auto &entry : k.tasks) apply_task_policy_locked(entry.second.get());
+    return true;
+}
+
+bool realtime() {
+    const KernelCall call;
+    std::unique_lock<std::mutex> lk(kernel().mu);
+    return g_realtime;
 }
 
 void preemption_point() {

@@ -119,6 +119,27 @@ int tty_input_fd(int dev);
 // only when no other task can still reach them.
 void suspend_other_tasks();
 
+// ---- Real-time scheduling of the host threads -----------------------------
+// Off until asked for. On, every task thread runs under SCHED_FIFO, a task's
+// priority mapped in order onto the host's real-time priorities below those of
+// this layer's own threads (the preemption agent, the descriptor watcher) and of
+// the tick, so that the host serves the controller's threads before the rest of
+// the machine. The one-CPU model is the same either way: one task runs at a
+// time, chosen by its controller priority.
+// The host's highest real-time priority: the base tick's.
+int realtime_tick_priority();
+// The real-time priority of a task of controller priority `priority` (0 best);
+// higher for a better task, always below the agent's and the tick's.
+int realtime_task_priority(int priority);
+// The real-time priority of the agent and the watcher: below the tick's, above
+// every task's.
+int realtime_helper_priority();
+// Turns real-time scheduling on for every present and later task and helper
+// thread; false, with the host's reason in `why`, when the host refuses the
+// real-time policy (the threads then keep the normal one).
+bool set_realtime(std::string &why);
+bool realtime();
+
 // ---- Tasks ---------------------------------------------------------------
 // Waits, without the CPU, until the task has ended (after a kill, at its next
 // safe point); true when it ended within the time.
@@ -131,6 +152,7 @@ bool task_waits_for_release(QXOS_PROCESSID id);
 
 // Releases every present and future waiter of app_inited.
 void app_started();
+
 
 // Slip errors that the generated master clock scheduler reported (_Slip_Error).
 long long slip_errors();

@@ -3,7 +3,7 @@
 // every two seconds turns the net times into a load percentage per group. The
 // time a faster group of the same key spent inside a slower group's pass is
 // handed on and subtracted from the slower group. Two idle tasks count their
-// 1 ms sleeps for the generated idle measure.
+// shortest sleeps for the generated idle measure.
 
 #include <cstdint>
 #include <cstring>
@@ -163,12 +163,19 @@ void UpdateTaskTimesLoadPercentages(void) {
 
 int GetLoadPercentageForRG(int row) { return valid(row) ? TaskTimesRG[row].word[kLoad] : 0; }
 
+// The idle tasks run at the lowest priority and count once per shortest sleep,
+// which on the controller ends at the next tick of its 5 ms clock: an idle CPU
+// counts once per base tick, what the generated measure takes for 100 % idle
+// (the count over the ticks of its two-second window). A busier CPU lets them
+// run less often and counts less.
+constexpr int kLooperSleepMs = 5;
+
 QXOS_PROCESS FRTimeTask(void *param) {
     (void)param;
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
     for (;;) {
         FR_LooperCount = FR_LooperCount + 1;
-        QXOS_SleepMillisec(1);
+        QXOS_SleepMillisec(kLooperSleepMs);
     }
 }
 
@@ -177,7 +184,7 @@ QXOS_PROCESS FRTimeTask2(void *param) {
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
     for (;;) {
         FR_LooperCount2 = FR_LooperCount2 + 1;
-        QXOS_SleepMillisec(1);
+        QXOS_SleepMillisec(kLooperSleepMs);
     }
 }
 

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -39,12 +38,22 @@ TEST(DataLogKill, PrintKilledAtAnyMomentLeavesThePreviousOrTheNewLogWhole) {
     fs::remove_all(root);
     const std::string log = (root / "HD1/Brennick/Applications/KILL.log").string();
     const int samples = 40000;   // 160 KB a log: the cache is written out twice
+    const std::string tmp = log.substr(0, log.size() - 4) + ".tmp";
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> delay_us(0, 8000);
-    // Bounded in time: as many kills as fit, at least enough to see both outcomes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    int kills = 0, kept = 0, replaced = 0, mid_print = 0, last = 0, next = 1;
-    while ((kills < 250 || replaced == 0 || kept == 0) && std::chrono::steady_clock::now() < deadline) {
+    // Kills come at a random moment up to `span` after the child is ready. The span
+    // starts at 8 ms and doubles after every ten kills that found no new log, so that a
+    // slow host, whose prints take longer, sees prints completed as well.
+    int span_us = 8000;
+    // As many kills as it takes to see enough of them in the middle of a print and
+    // both outcomes, however long that takes on this host (the test's time-out bounds it).
+    const int wanted_mid_print = 50, most_kills = 20000;
+    int kills = 0, kept = 0, replaced = 0, mid_print = 0, last = 0, next = 1, kills_without_new = 0;
+    while (mid_print < wanted_mid_print || replaced == 0 || kept == 0) {
+        ASSERT_LT(kills, most_kills) << mid_print << " kills in the middle of a print, " << kept << " kept, " << replaced
+                                     << " replaced";
+        // A working file left by an earlier kill is removed, so that one after this kill
+        // shows that this child was in the middle of a print.
+        fs::remove(tmp);
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         posix_spawn_file_actions_t actions;
@@ -60,14 +69,15 @@ TEST(DataLogKill, PrintKilledAtAnyMomentLeavesThePreviousOrTheNewLogWhole) {
         ::close(fds[1]);
         char line[16] = {};
         ASSERT_GT(::read(fds[0], line, 6), 0);   // "ready\n"
-        ::usleep(static_cast<useconds_t>(delay_us(random)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, span_us)(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ::close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: a print failed";
         ++kills;
-        if (fs::exists(log.substr(0, log.size() - 4) + ".tmp")) ++mid_print;
+        if (fs::exists(tmp)) ++mid_print;
+        if (replaced == 0 && ++kills_without_new % 10 == 0 && span_us < 4000000) span_us *= 2;
         if (!fs::exists(log)) {
             ASSERT_EQ(last, 0) << "kill " << kills << ": a log that existed is gone";
             continue;
@@ -88,10 +98,6 @@ TEST(DataLogKill, PrintKilledAtAnyMomentLeavesThePreviousOrTheNewLogWhole) {
         next = g + 1;
     }
     fs::remove_all(root);
-    EXPECT_GE(kills, 50) << "a slow host: too few kills to judge";
-    EXPECT_GT(replaced, 0);
-    EXPECT_GT(kept, 0);
-    EXPECT_GT(mid_print, 0) << "no kill came in the middle of a print";
     std::printf("%d kills (%d in the middle of a print): %d kept the previous log, %d left a new one\n", kills,
                 mid_print, kept, replaced);
 }

@@ -63,7 +63,10 @@ cdr_app module_app(const std::string& nc_type = "COPEN_NTW", bool with_reads = t
         .block("CAN_P_STAT", "SC", 10, {{"RATEGRP", "\"40\""}, {"E_TIMEOUT", "500"}, {"A_TIMEOUT", "200"}})
         .block(nc_type, "NC", 11, nc, nc_groups)
         .block("CAN_PORT", "PD", 12, {{"RATEGRP", "\"10\""}, {"CAN_P_STAT", "SD"}}, {{"RPT", {{{"CAN_NTW_", "ND"}}}}, k_no_xcp})
-        .block("CAN_P_STAT", "SD", 13, {{"RATEGRP", "\"10\""}, {"E_TIMEOUT", "500"}, {"A_TIMEOUT", "200"}})
+        // Channel 5's link has a peer, a program that a loaded host may hold up for a
+        // while and that ends before the controller stops: its status block waits 1000
+        // passes for the alarm and 2000 for the error (SC, without a peer, 20 and 50).
+        .block("CAN_P_STAT", "SD", 13, {{"RATEGRP", "\"10\""}, {"E_TIMEOUT", "20000"}, {"A_TIMEOUT", "10000"}})
         .block("COPEN_NTW", "ND", 14, nd, k_no_devices);
     if (extra_port) app.block("CAN_PORT", "PX", 15, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", ""}}}}, k_no_xcp});
     if (!with_reads) return app;

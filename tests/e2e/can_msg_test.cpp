@@ -285,7 +285,11 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
              {"S4", "1"}, {"S1", "0"}, {"S2", "2"}, {"S3", "3"}, {"S5", "0"}}) {
         const std::string trigger = "US" + block.substr(1) + ".ZMINUS1_B";
         EXPECT_EQ(run.command("set " + trigger + " 1"), "set " + trigger + "=1");
-        EXPECT_TRUE(await([&] { return answered(block, want_status); })) << block << ": " << run.command("show " + block + ".STATUS " + block + ".TRIG_T " + block + ".NEW_DATA");
+        // The lambda takes the binding's names through references: clang before 16
+        // captures no structured binding.
+        const std::string& name = block;
+        const std::string& status = want_status;
+        EXPECT_TRUE(await([&] { return answered(name, status); })) << block << ": " << run.command("show " + block + ".STATUS " + block + ".TRIG_T " + block + ".NEW_DATA");
     }
     const std::string sdo_line = run.command("show S1R.IOUT S5R.IOUT S4.STATUS S1.CAN_ID_OUT S4.CAN_ID_OUT");
     EXPECT_EQ(value_in(sdo_line, "S1R.IOUT"), "305419896") << sdo_line;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -383,3 +384,33 @@ TEST_F(HostController, KeepsRunningUnderLoadAndCountsEveryLateTick) {
 }
 
 }  // namespace
+
+// QX_REALTIME=1: one line says how the host controller runs (under the real-time
+// policy, or refused by the host and under the normal one), and the run goes on
+// as without it: every tick delivered or counted, stopped in order.
+TEST_F(HostController, RunsUnderRealtimeSchedulingWhenAsked) {
+    std::vector<std::string> env = settings(testing_ports::free_tcp_port(), testing_ports::free_tcp_port());
+    env.push_back("QX_REALTIME=1");
+    controller_run run(w_, {"--ticks", "200", module_}, env, "realtime.log");
+    ASSERT_TRUE(run.wait(60000)) << run.output();
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    const std::string out = run.output();
+    const size_t granted = out.find("host-controller: real-time scheduling: tick at priority ");
+    const size_t refused = out.find("host-controller: real-time scheduling refused by the host (");
+    EXPECT_NE(granted == std::string::npos, refused == std::string::npos) << out;
+    EXPECT_EQ(out.find("host-controller: real-time scheduling", std::min(granted, refused) + 1), std::string::npos)
+        << out;
+    long long ticks = -1, late = -1, missed = -1;
+    const size_t at = out.find("host-controller: stopped: ticks ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &ticks, &late,
+                          &missed),
+              3)
+        << out;
+    EXPECT_GE(ticks + missed, 200);
+    // Without the setting, no such line.
+    controller_run plain(w_, {"--ticks", "20", module_},
+                         settings(testing_ports::free_tcp_port(), testing_ports::free_tcp_port()), "plain.log");
+    ASSERT_TRUE(plain.wait(60000)) << plain.output();
+    EXPECT_EQ(plain.output().find("real-time scheduling"), std::string::npos) << plain.output();
+}

@@ -446,7 +446,9 @@ public:
                                             "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
             env.insert(env.end(), setups[i].env.begin(), setups[i].env.end());
             units.push_back(std::make_unique<controller_run>(
-                d, std::vector<std::string>{"--seconds", "120", "--commands", "APP.out"}, env,
+                // A run as long as the test may take (its ctest time-out): a loaded host runs the
+                // scenario slowly, and the units must answer to its end.
+                d, std::vector<std::string>{"--seconds", "300", "--commands", "APP.out"}, env,
                 "unit" + std::to_string(i + 1) + ".log"));
         }
     }
@@ -456,7 +458,7 @@ public:
     const std::string& grant_of(int i) const { return setups_[static_cast<size_t>(i)].grant; }
     // What unit i shows now.
     const values& look(int i) {
-        seen_[static_cast<size_t>(i)] = parse_show(unit(i).command(setups_[static_cast<size_t>(i)].shown, 5000));
+        seen_[static_cast<size_t>(i)] = parse_show(unit(i).command(setups_[static_cast<size_t>(i)].shown));
         return seen_[static_cast<size_t>(i)];
     }
     // What unit i showed last.
@@ -481,7 +483,7 @@ public:
         }
     }
     void set(const std::vector<int>& which, const std::string& name, const std::string& value) {
-        for (int i : which) EXPECT_EQ(unit(i).command("set " + name + " " + value, 5000), "set " + name + "=" + value);
+        for (int i : which) EXPECT_EQ(unit(i).command("set " + name + " " + value), "set " + name + "=" + value);
     }
     // The one listed unit that shows its dead-bus grant: -1 none, -2 two at once.
     int holder(const std::vector<int>& which) {

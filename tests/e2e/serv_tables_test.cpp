@@ -310,6 +310,8 @@ TEST(ServTables, FormsOfEachConfiguration) {
         EXPECT_TRUE(has(ram, "int _numEEATUNE = 2;\n"));
         EXPECT_FALSE(has(init, "_an_cal["));
         EXPECT_TRUE(has(init, "   {(ADDRESS)&" + sym_ref(d, "APP", "SI.TUNE") + ",   0x80000000,   100}\n"));
+        // The marker before the table carries a fixed line number.
+        EXPECT_TRUE(has(init, "/* Build in blk_serv, gen_int_tune, 550 */\nconst struct s_tune_i_blk _int_tune[1] = "));
     }
 }
 

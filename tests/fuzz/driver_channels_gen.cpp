@@ -5,7 +5,10 @@
 // Each channel's outputs and work fields are variables "c<k>_<FIELD>"; its fixed
 // inputs keep their template defaults. The file defines fuzz_channel_count,
 // fuzz_channel_run[] (one frame of channel k) and, per channel, the addresses of its
-// REAL outputs, which the target checks after every frame.
+// REAL outputs, which the target checks after every frame. fuzz_channels_reset() sets
+// every variable of the file back to its state at load (each input starts there) and
+// fuzz_channels_digest() sums them all up, so that a replay can tell whether an
+// input's outcome depends on the inputs before it.
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
     if (out == nullptr) return 1;
     std::deque<block_rec> blocks;
     std::string decls, bodies, tables;
+    // Every variable of the file, for the reset and the digest.
+    std::vector<std::string> state = {"PageF", "lPageF", "_A" + std::to_string(k_dig_module_address) + "_fail_flag"};
     for (size_t k = 0; k < std::size(k_types); ++k) {
         const template_rec* t = find_template(g_template_library.first, k_types[k]);
         if (t == nullptr) return 1;
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
             if (dir == ">" || dir == "=") {
                 f.value = "c" + std::to_string(k) + "_" + f.name;
                 decls += c_type(tf) + " " + f.value + ";\n";
+                state.push_back(f.value);
                 if (c_type(tf) == "REAL" && dir == ">") reals.push_back(f.value);
             } else if (tf->default_value != nullptr && *tf->default_value != '\0') {
                 f.value = tf->default_value;
@@ -101,5 +107,14 @@ int main(int argc, char** argv) {
     std::fprintf(out, "};\nREAL* const* const fuzz_channel_reals[] = {");
     for (size_t k = 0; k < std::size(k_types); ++k) std::fprintf(out, "reals%zu,", k);
     std::fprintf(out, "};\n");
+    std::fprintf(out, "\nvoid fuzz_channels_reset(void)\n   {\n");
+    for (const std::string& v : state)
+        std::fprintf(out, "   %s = %s;\n", v.c_str(), v.find("_fail_flag") != std::string::npos ? "OK" : "0");
+    std::fprintf(out, "   }\n\nstatic unsigned long long digest_of(unsigned long long h, const void* p, unsigned long n)\n"
+                      "   {\n   const unsigned char* b = (const unsigned char*)p;\n   unsigned long i;\n"
+                      "   for (i = 0; i < n; i++)\n      h = (h ^ b[i]) * 1099511628211ULL;\n   return h;\n   }\n\n");
+    std::fprintf(out, "unsigned long long fuzz_channels_digest(void)\n   {\n   unsigned long long h = 14695981039346656037ULL;\n");
+    for (const std::string& v : state) std::fprintf(out, "   h = digest_of(h, &%s, sizeof %s);\n", v.c_str(), v.c_str());
+    std::fprintf(out, "   return h;\n   }\n");
     return std::fclose(out) == 0 ? 0 : 1;
 }

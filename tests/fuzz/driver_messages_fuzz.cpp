@@ -4,7 +4,7 @@
 // of driver_channels_gen). The input is the stream of words the bus returns: two
 // bytes each, in the order the channel code reads them, frame after frame, for the
 // channel type that the first byte selects. After every frame the channel's REAL
-// outputs must be finite numbers.
+// outputs must be finite numbers. Each input starts from the channels' state at load.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,8 @@ extern "C" {
 extern const int fuzz_channel_count;
 extern void (*const fuzz_channel_run[])(void);
 extern REAL* const* const fuzz_channel_reals[];
+void fuzz_channels_reset(void);
+unsigned long long fuzz_channels_digest(void);
 }
 
 namespace {
@@ -33,9 +35,11 @@ uint16 QXIO_vmeRdUint16(unsigned int) {
 }
 int QXIO_vmeWrUint16(unsigned int, uint16) { return 0; }
 void TavrelKindorFMess1(int, int) {}
+uint64_t FuzzStateDigest() { return fuzz_channels_digest(); }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_channels_reset();
     if (size < 1) return 0;
     const int k = data[0] % fuzz_channel_count;
     g_data = data + 1;

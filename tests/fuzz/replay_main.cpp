@@ -1,7 +1,10 @@
 // Runs a fuzz target once over every file of the corpus directories (or files)
 // named on the command line, so the normal test build checks the corpus without
 // libFuzzer. Exit code 0 when every input was run; a fault ends it through the
-// sanitizers.
+// sanitizers. A target that defines FuzzStateDigest() (a sum of the state its input
+// leaves) is run over the inputs a second time, in the reverse order: each input must
+// leave the same state after other inputs before it, since every input starts from a
+// fresh state (else a finding of a long fuzz run would not fail when replayed alone).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include "platform/host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" uint64_t FuzzStateDigest() __attribute__((weak));
 
 int main(int argc, char** argv) {
     std::vector<std::string> inputs;
@@ -26,14 +30,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no inputs\n");
         return 1;
     }
-    for (const std::string& path : inputs) {
-        std::string content;
-        if (!host_read_file(path, content)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::vector<std::string> contents(inputs.size());
+    std::vector<uint64_t> digests(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (!host_read_file(inputs[i], contents[i])) {
+            std::fprintf(stderr, "cannot read %s\n", inputs[i].c_str());
             return 1;
         }
-        std::fprintf(stderr, "%s\n", path.c_str());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+        std::fprintf(stderr, "%s\n", inputs[i].c_str());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(contents[i].data()), contents[i].size());
+        if (FuzzStateDigest != nullptr) digests[i] = FuzzStateDigest();
+    }
+    if (FuzzStateDigest != nullptr) {
+        int differ = 0;
+        for (size_t i = inputs.size(); i-- > 0;) {
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(contents[i].data()), contents[i].size());
+            if (FuzzStateDigest() != digests[i]) {
+                std::fprintf(stderr, "%s: another state after other inputs: the input does not start fresh\n",
+                             inputs[i].c_str());
+                ++differ;
+            }
+        }
+        if (differ != 0) return 1;
     }
     std::fprintf(stderr, "%zu inputs run\n", inputs.size());
     return 0;

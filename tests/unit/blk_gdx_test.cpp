@@ -136,8 +136,10 @@ TEST_F(BlkGdx, ConsumerWritesItsTablesCallsAndStopCode) {
     connect(member(c, c_rptp, 0, c_enable), wire, "w1_ENABLE");
     gdx_con(c);
 
-    const std::string begin = "/* Generated in blk_gdx.cpp, gdx_con Line ";
-    const std::string end = "/* End generated in blk_gdx.cpp, gdx_con Line ";
+    // The markers carry fixed line numbers: the generated text does not move when the
+    // generator's source does.
+    const std::string begin = "/* Generated in blk_gdx.cpp, gdx_con Line 241*/\n";
+    const std::string end = "/* End generated in blk_gdx.cpp, gdx_con Line 284*/\n";
     for (const captured* s : {code.get(), hdr.get(), ram.get(), init.get(), kill.get()}) {
         EXPECT_EQ(s->text().find(begin), 0u) << s->text();
         EXPECT_NE(s->text().find(end), std::string::npos) << s->text();
@@ -329,8 +331,8 @@ TEST_F(BlkGdx, ProducerWritesItsTablesCallAndStopCode) {
         return t.substr(a, t.rfind("/* End generated") - a);
     };
     for (const captured* s : {code.get(), hdr.get(), ram.get(), init.get(), kill.get()}) {
-        EXPECT_EQ(s->text().find("/* Generated in blk_gdx.cpp, gdx_prod Line "), 0u) << s->text();
-        EXPECT_NE(s->text().find("/* End generated in blk_gdx.cpp, gdx_prod Line "), std::string::npos);
+        EXPECT_EQ(s->text().find("/* Generated in blk_gdx.cpp, gdx_prod Line 293*/\n"), 0u) << s->text();
+        EXPECT_NE(s->text().find("/* End generated in blk_gdx.cpp, gdx_prod Line 386*/\n"), std::string::npos);
     }
     EXPECT_EQ(body(code->text()),
               "if (w_ENABLE == TRUE)\n{\n  GDXCnt0 += 20;\n  if (GDXCnt0 >= P_TXFER_RATE)\n  {\n    GDXCnt0 = 0;\n"

@@ -51,7 +51,7 @@ protected:
         block_rec* n = insert_block(name);
         add_named_fields(*n, type, std::string(type) == "RT_CAN_NTW" ? field_values{{"SDO_AVAIL", "SDO_AVAIL"}} : field_values{},
                          1, {}, producer_);
-        const int pos = std::string(type) == "RT_CAN_NTW" ? 24 : copen_ntw::rpt_pdo;
+        const int pos = std::string(type) == "RT_CAN_NTW" ? 24 : copen_ntw::RPTpdo;
         n->fields[static_cast<size_t>(pos)].instances[0].value = "\"AIO\"";
         n->work[can_port_index] = port;
         can_network_list.push_back(n);

@@ -60,7 +60,7 @@ protected:
     // A real-time network listing `node` in its device list.
     block_rec& network(const std::string& name, const std::string& node) {
         block_rec& n = make("RT_CAN_NTW", name);
-        n.fields[rt_ntw::rt_dev].instances.at(0).value = "\"" + node + "\"";
+        n.fields[rt_ntw::RPT_RT_DEV].instances.at(0).value = "\"" + node + "\"";
         return n;
     }
     std::filesystem::path old_dir_, dir_;

@@ -706,7 +706,7 @@ TEST(Cpu, LockHolderIsNotStoppedWhileItComputes) {
 // tasks of its own priority that became ready meanwhile.
 TEST(Cpu, StoppedTaskGoesOnBeforeItsEquals) {
     QXOS_SEMAPHORE s = QXOS_CreateSemaphore("s", 0, 1);
-    std::atomic<bool> high_done{false}, computing{false}, peer_waits{false};
+    std::atomic<bool> high_done{false}, computing{false};
     std::atomic<long> count{0};
     std::atomic<char> first{0};
     bool ended_by_high = false;

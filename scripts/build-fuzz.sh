@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the whole tree as "Fuzzing by hand" gives it (clang, libFuzzer, ASan and UBSan),
+# so that the fuzz programs build/fuzz_<target> are there, and replays every fuzz
+# target's corpus in that build. The test suites run in the test command's build: the
+# generated code's manager-block records keep their byte order only under gcc.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh fuzz
+build_dir=${BUILD_DIR:-build-fuzz}
+jobs=${JOBS:-$(nproc)}
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCODER_FUZZ=ON -DCODER_SANITIZE=ON -DCODER_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$build_dir" -j "$jobs"
+ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure -R '^fuzz_replay_'
