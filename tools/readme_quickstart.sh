@@ -2,13 +2,16 @@
 # Runs the README's quick start as a new user does, from a fresh clone of this
 # repository (its committed HEAD) in a new temporary directory, and checks what
 # the README says each command prints:
-#   - scripts/run-example.sh: coder ends with 0 for DEMO and LOOP, and leaves
-#     DEMO.out and LOOP.out in build/example;
+#   - scripts/run-example.sh: coder ends with 0 for DEMO, LOOP and CAN, and leaves
+#     DEMO.out, LOOP.out and CAN.out in build/example;
 #   - the simhost block: every command ends with 0, the restore included;
 #   - the LOOP blocks: the account line, the host controller with its settings, then
 #     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written)
 #     and mbpoll's three registers (the set point times 10 is 550 after the write);
-#     the host controller's status lines, and its ordered stop on SIGINT (exit 0).
+#     the host controller's status lines, and its ordered stop on SIGINT (exit 0);
+#   - the CAN block: the host controller with the hardware file ends with 0 and its
+#     last status line shows the node active, LEVEL 50 and the read-back 12 mA; tshark
+#     reads the recording: the node's start and its PDOs both ways.
 # The commands are read from README.md itself, so the check follows the README.
 #
 #   tools/readme_quickstart.sh [--keep]     (JOBS=N limits the build's jobs)
@@ -56,8 +59,9 @@ echo "== scripts/run-example.sh"
 scripts/run-example.sh > "$fresh/run-example.log" 2>&1
 rc=$?
 check "run-example.sh ends with 0" test "$rc" -eq 0
-check "coder ends with 0 for DEMO and LOOP" grep -q "coder exit code: 0 for DEMO, 0 for LOOP" "$fresh/run-example.log"
-check "DEMO.out and LOOP.out in build/example" test -f build/example/DEMO.out -a -f build/example/LOOP.out
+check "coder ends with 0 for DEMO, LOOP and CAN" grep -q "coder exit code: 0 for DEMO, 0 for LOOP, 0 for CAN" "$fresh/run-example.log"
+check "DEMO.out, LOOP.out and CAN.out in build/example" \
+  test -f build/example/DEMO.out -a -f build/example/LOOP.out -a -f build/example/CAN.out
 
 echo "== the simhost block"
 # One shell for the block, as a user types it (its cd moves this shell).
@@ -114,6 +118,31 @@ rc=$?
 hc_pid=
 check "SIGINT stops the host controller in order (exit 0)" test "$rc" -eq 0
 check "it says it stopped" grep -q "host-controller: stopped: ticks " "$fresh/host-controller.log"
+
+echo "== the CAN block"
+cd "$fresh/repo" || exit 1
+n=0
+while IFS= read -r line; do
+  [ -z "$line" ] && continue
+  n=$((n + 1))
+  eval "$line" > "$fresh/can.$n.log" 2>&1
+  rc=$?
+  check "$line ends with 0" test "$rc" -eq 0
+  case "$line" in
+    *host-controller*)
+      check "the last status line shows the node active, LEVEL 50 and the read-back 12 mA" bash -c \
+        'grep "^status: " "$0" | tail -1 | grep -q " AIO.ACTIVE=1 LEVEL.FX_AI=50 VALVE.RDBK_MA=12$"' \
+        "$fresh/can.$n.log" ;;
+    *tshark*-T\ fields*)
+      check "tshark lists the node's start and its PDOs both ways" bash -c \
+        'grep -q "NMT: Start remote node \[0xc\]" "$0" && grep -qP "\t652\tPDO2 \(tx\)\t0030" "$0" &&
+         grep -qP "\t1292\tPDO4 \(rx\)\t00300000" "$0" && grep -qP "\t1164\tPDO4 \(tx\)\t0030" "$0"' \
+        "$fresh/can.$n.log" ;;
+    *tshark*)
+      check "tshark decodes the recording as CANopen" grep -q "CANopen .*NMT: Start remote node \[0xc\]" \
+        "$fresh/can.$n.log" ;;
+  esac
+done < <(block_with "QX_HARDWARE=CAN.hw")
 
 echo "$failures check(s) failed"
 [ "$failures" -eq 0 ]
