@@ -92,7 +92,11 @@ std::map<std::string, long long> tick_counters(const std::string& output) {
     return v;
 }
 
+// The groups' slips are the controller's own count, and other programs on the host's
+// CPUs add to them: ctest runs this test alone (CanFullBusRun.Alone, which sets
+// QX_TEST_ALONE), never beside the rest of the suite.
 TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
+    if (std::getenv("QX_TEST_ALONE") == nullptr) GTEST_SKIP() << "runs alone, as CanFullBusRun.Alone";
     work_dir d;
     d.write("APP.CDR", full_bus_app().text());
     const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
