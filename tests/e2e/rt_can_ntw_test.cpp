@@ -65,11 +65,17 @@ void expect_sync_every_20ms(const sync_times& s, const char* port) {
     SCOPED_TRACE(port);
     ASSERT_GE(s.sync.size(), 40u) << s.frames << " frames";
     ASSERT_GE(s.ts.size(), 40u);
+    // Each time stamp belongs to the SYNC before it: it comes in that SYNC's pass, so
+    // before the next SYNC and never two after one SYNC. (How soon after the SYNC is the
+    // host's business: a loaded host may hold the pass up between the two frames.)
     size_t k = 0;
+    size_t last_k = 0;
     for (double t : s.ts) {
         while (k < s.sync.size() && s.sync[k] <= t) ++k;
         ASSERT_GT(k, 0u);
-        EXPECT_LT(t - s.sync[k - 1], 0.005) << "time stamp at " << t;
+        EXPECT_LT(t - s.sync[k - 1], 0.020) << "time stamp at " << t;
+        EXPECT_NE(k, last_k) << "two time stamps after the SYNC at " << s.sync[k - 1];
+        last_k = k;
     }
     // The middle interval, and the mean one over the whole run (a late frame under
     // load is followed by an early one; a SYNC too many or too few per period moves
