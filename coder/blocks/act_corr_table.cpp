@@ -7,7 +7,7 @@
 #include "core/console.h"
 #include "core/reader.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 
 namespace {

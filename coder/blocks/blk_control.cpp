@@ -8,13 +8,13 @@
 
 #include "blocks/blk_curves.h"
 #include "blocks/blk_special.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 int init_call_count = 0;

@@ -6,7 +6,7 @@
 
 #include "blocks/blk_control.h"
 #include "blocks/data_table.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -16,7 +16,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 int adaptive_curve_count = 0;

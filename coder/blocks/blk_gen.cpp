@@ -1,6 +1,6 @@
 #include "blocks/blk_gen.h"
 
-#include "build/sim_lib.h"
+#include "simlib/sim_lib.h"
 #include "blocks/blk_gen_pid.h"
 #include "blocks/blk_gen_rm.h"
 #include "blocks/blk_gen_conv.h"
@@ -28,7 +28,7 @@
 #include "core/rategroups.h"
 #include "core/read_ahead.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 int zblock_store_count = 0;

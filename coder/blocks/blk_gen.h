@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 
 struct block_rec;
 

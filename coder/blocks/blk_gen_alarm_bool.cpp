@@ -5,7 +5,7 @@
 
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_math.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/access_locks.h"
 #include "core/blocktree.h"
 #include "core/console.h"

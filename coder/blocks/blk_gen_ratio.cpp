@@ -3,12 +3,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/access_locks.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

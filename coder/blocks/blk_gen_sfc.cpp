@@ -5,11 +5,11 @@
 #include <climits>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

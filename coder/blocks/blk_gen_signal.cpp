@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "template_fields.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "blocks/blk_gen_state.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"

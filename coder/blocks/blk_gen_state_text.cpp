@@ -4,13 +4,13 @@
 #include <string>
 
 #include "blocks/blk_gen_state.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -16,7 +16,7 @@
 #include "core/reader.h"
 #include "core/sections.h"
 #include "core/userblocks.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 int event_number_count = 0;

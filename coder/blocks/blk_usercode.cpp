@@ -13,8 +13,8 @@
 #include <cctype>
 #include <string>
 
-#include "blocks/gen_util.h"
-#include "build/build_driver.h"
+#include "core/gen_util.h"
+#include "toolchain/build_driver.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -22,7 +22,7 @@
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 std::vector<matlab_model> matlab_models;

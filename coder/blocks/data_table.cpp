@@ -5,7 +5,7 @@
 
 #include "core/console.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 
 namespace {

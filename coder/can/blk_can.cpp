@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "blocks/gen_util.h"
-#include "build/sim_can_models.h"
+#include "core/gen_util.h"
+#include "simlib/sim_can_models.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"
@@ -22,7 +22,7 @@
 #include "core/platform_flags.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 can_port_tables_t can_port_tables;

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "can/blk_can.h"
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
-#include "build/sim_can_models.h"
+#include "simlib/sim_can_models.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/fx_node.h"
@@ -14,7 +14,7 @@
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 std::vector<block_rec*> can_network_list;
 bool can_networks_present = false;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
-#include "build/sim_can_models.h"
+#include "core/gen_util.h"
+#include "simlib/sim_can_models.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
@@ -20,7 +20,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

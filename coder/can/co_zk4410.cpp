@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "core/blocktree.h"
@@ -13,7 +13,7 @@
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

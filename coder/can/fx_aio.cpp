@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "blocks/gen_util.h"
-#include "build/sim_fx_models.h"
+#include "core/gen_util.h"
+#include "simlib/sim_fx_models.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
 #include "can/rt_can_ntw.h"
@@ -16,7 +16,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 

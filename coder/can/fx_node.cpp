@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
-#include "build/sim_fx_models.h"
+#include "core/gen_util.h"
+#include "simlib/sim_fx_models.h"
 #include "can/can_setup.h"
 #include "can/fx_aio.h"
 #include "can/fx_nodes.h"
@@ -21,7 +21,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "can/can_setup.h"
 #include "can/fx_aio.h"
 #include "can/fx_node.h"
@@ -15,7 +15,7 @@
 #include "core/console.h"
 #include "core/rategroups.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

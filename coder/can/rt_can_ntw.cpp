@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "build/sim_can_models.h"
+#include "simlib/sim_can_models.h"
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "can/blk_can.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
@@ -25,7 +25,7 @@
 #include "core/platform_flags.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/console.h"
@@ -13,7 +13,7 @@
 #include "core/rategroups.h"
 #include "core/reader.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_datalog.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
@@ -25,7 +25,7 @@
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/userblocks.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

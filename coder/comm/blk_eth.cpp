@@ -1,6 +1,6 @@
 #include "comm/blk_eth.h"
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/console.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -16,7 +16,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

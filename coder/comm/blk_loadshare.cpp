@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 
 unsigned char lon_channel_used = 0;

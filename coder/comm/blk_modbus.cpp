@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/console.h"
@@ -19,7 +19,7 @@
 #include "core/reader.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
 #include "template_fields.h"

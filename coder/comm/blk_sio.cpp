@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_datalog.h"
 #include "comm/blk_modbus.h"
 #include "comm/blk_print.h"
@@ -18,7 +18,7 @@
 #include "core/platform_flags.h"
 #include "core/sections.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

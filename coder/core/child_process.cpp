@@ -2,7 +2,7 @@
 
 #include <fnmatch.h>
 
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "console.h"
 #include "platform/host.h"
 

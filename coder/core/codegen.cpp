@@ -12,7 +12,7 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "blocks/blk_usercode.h"
 #include "blocktree.h"
-#include "build/sim_lib.h"
+#include "simlib/sim_lib.h"
 #include "can/blk_can.h"
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "comm/blk_lon.h"
-#include "build/sim_lib.h"
+#include "simlib/sim_lib.h"
 #include "console.h"
 #include "file_headers.h"
 #include "vorev.h"

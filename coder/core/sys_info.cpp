@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "blocktree.h"
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "codeutil.h"
 #include "console.h"
 #include "outfiles.h"

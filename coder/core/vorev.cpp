@@ -2,7 +2,7 @@
 
 #include "blocks/blk_tolvane_manager.h"
 #include "blocktree.h"
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "codegen.h"
 #include "codeutil.h"
 #include "comm/blk_sio.h"

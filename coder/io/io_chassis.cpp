@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
@@ -25,7 +25,7 @@
 #include "core/sections.h"
 #include "core/platform_flags.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/orv_channels.h"
 #include "io/orv_discrete.h"
 #include "io/orv_inputs.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/access_locks.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
@@ -15,7 +15,7 @@
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/orv_frame.h"
 #include "io/orv_speed.h"
 #include "template_fields.h"

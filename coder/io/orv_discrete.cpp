@@ -2,7 +2,7 @@
 // their low and high events) and of the relay outputs of its relay row.
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"

@@ -7,7 +7,7 @@
 
 #include "core/blocktree.h"
 #include "core/console.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

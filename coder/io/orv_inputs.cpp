@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/orv_frame.h"
 #include "io/orv_inputs.h"
 #include "template_fields.h"

@@ -3,7 +3,7 @@
 // board's two actuator drivers.
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/io_chassis.h"
 #include "io/orv_frame.h"
 #include "io/orv_power.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
@@ -15,7 +15,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/io_chassis.h"
 #include "io/orv_driver.h"
 #include "io/orv_driver_codes.h"

@@ -3,7 +3,7 @@
 // engine pickup speed input on the CPU board's channels.
 #include <string>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"
@@ -12,7 +12,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "io/orv_frame.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/orv_speed.h"
 #include "template_fields.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/console.h"
 #include "core/platform_flags.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "qxspl/qx_internal.h"
 
 namespace {

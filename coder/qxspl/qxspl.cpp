@@ -11,7 +11,7 @@
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "qxspl/qx_internal.h"
 #include "template_fields.h"

@@ -4,7 +4,7 @@
 
 #include "core/console.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 bool appinfo_created = false;

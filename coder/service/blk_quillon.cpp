@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 #include "template_lib.h"
 

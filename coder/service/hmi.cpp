@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "blocks/blk_tolvane_manager.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -22,7 +22,7 @@
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "service/appinfo.h"
 #include "service/blk_serv.h"

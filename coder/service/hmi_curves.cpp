@@ -7,14 +7,14 @@
 #include <unordered_map>
 
 #include "blocks/data_table.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/reader.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/hmi.h"
 #include "service/hmi_internal.h"
 #include "template_fields.h"

@@ -13,7 +13,7 @@
 #include "core/sections.h"
 #include "core/storage.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/hmi_internal.h"
 
 int hmi_handle_count = 0;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "blocks/blk_latch_ae.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/sid_build.h"
 #include "service/hmi.h"
 #include "template_fields.h"

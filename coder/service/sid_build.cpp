@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/console.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/sid_text.h"
 #include "service/sid_xml.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/codeutil.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 constexpr size_t k_reference_max = 71;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/console.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 SidXmlWriter sid_writer;
 const SidAttributeList sid_no_attributes;

@@ -8,7 +8,7 @@
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/sid_build.h"
 #include "service/sid_text.h"
 

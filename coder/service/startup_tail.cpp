@@ -7,7 +7,7 @@
 #include "core/platform_flags.h"
 #include "core/reader.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 void gen_tail_service_indexes() {
     output_streams_t& o = output_streams;

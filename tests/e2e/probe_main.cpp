@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/vorev.h"
+#include "core/settings.h"
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[argc - 1], "AUTORUN") == 0) autorun_mode = 1;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/outfiles.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "fuzz_support.h"
 #include "qxspl/qxspl.h"
 

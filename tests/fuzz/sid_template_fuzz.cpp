@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "fuzz_support.h"
 #include "service/sid_build.h"
 

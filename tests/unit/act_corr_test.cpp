@@ -14,7 +14,7 @@
 
 #include "blocks/act_corr_table.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 void console_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }

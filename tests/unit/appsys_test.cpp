@@ -24,7 +24,7 @@
 #include "core/rategroups.h"
 #include "core/sections.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "comm/blk_sio.h"
 #include "io/io_chassis.h"
 #include "qxspl/qxspl.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "blocks/blk_gdx.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 // Consumer fields and exchange members used below.

@@ -16,7 +16,7 @@
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

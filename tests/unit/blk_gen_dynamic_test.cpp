@@ -19,7 +19,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "templates/template_lib.h"
 #include "generators.h"
 

@@ -20,7 +20,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/blk_serv.h"
 
 namespace {

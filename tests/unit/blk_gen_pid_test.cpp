@@ -15,7 +15,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

@@ -11,12 +11,12 @@
 
 #include "blocks/blk_gen.h"
 #include "blocks/blk_gen_power.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "blocks/blk_gen_rm.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 class BlkGenRm : public gen_fixture {

@@ -17,7 +17,7 @@
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "comm/blk_loadshare.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_modbus.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

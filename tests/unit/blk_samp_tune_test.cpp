@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "blocks/blk_control.h"
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "generators.h"
 
 namespace {

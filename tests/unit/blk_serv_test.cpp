@@ -11,7 +11,7 @@
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/blk_serv.h"
 #include "generators.h"
 

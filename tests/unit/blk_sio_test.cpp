@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "comm/blk_eth.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
@@ -20,7 +20,7 @@
 #include "core/platform_flags.h"
 #include "core/sections.h"
 #include "core/storage.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/io_chassis.h"
 #include "generators.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "blocks/blk_usercode.h"
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "core/platform_flags.h"
 #include "generators.h"
 

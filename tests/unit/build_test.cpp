@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "core/access_locks.h"
 #include "core/child_process.h"
 #include "core/codegen.h"
@@ -21,7 +21,7 @@
 #include "core/platform_flags.h"
 #include "core/reader.h"
 #include "core/userblocks.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
 

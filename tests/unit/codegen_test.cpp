@@ -26,7 +26,7 @@
 #include "core/statistics.h"
 #include "core/storage.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/blk_serv.h"
 #include "template_lib.h"
 

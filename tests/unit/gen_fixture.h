@@ -22,7 +22,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "template_lib.h"
 #include "generators.h"

@@ -10,12 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 #include "core/blocktree.h"
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 // A hand-made template: RATEGRP, the main output, B_ENABLE, a help line (no element),

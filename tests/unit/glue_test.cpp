@@ -14,7 +14,7 @@
 #include "core/passes.h"
 #include "core/platform_flags.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 std::string read_all(FILE* f) {

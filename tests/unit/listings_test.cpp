@@ -13,7 +13,7 @@
 #include "core/outfiles.h"
 #include "core/passes.h"
 #include "core/rategroups.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 const template_value v_rate = {"\"160\"", nullptr};

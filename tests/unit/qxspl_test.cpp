@@ -17,7 +17,7 @@
 #include "core/platform_flags.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "qxspl/qx_internal.h"
 #include "qxspl/qxspl.h"

@@ -12,7 +12,7 @@
 #include "core/realconst.h"
 #include "core/rategroups.h"
 #include "core/refcounts.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 const template_value v_rate = {"\"160\"", nullptr};

@@ -15,7 +15,7 @@
 
 #include "captured_stream.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/appinfo.h"
 #include "service/sid_build.h"
 #include "service/sid_text.h"

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "build/build_driver.h"
-#include "build/sim_can_models.h"
-#include "build/sim_fx_models.h"
-#include "build/sim_lib.h"
+#include "toolchain/build_driver.h"
+#include "simlib/sim_can_models.h"
+#include "simlib/sim_fx_models.h"
+#include "simlib/sim_lib.h"
 #include "can/fx_node.h"
 #include "can/rt_can_ntw.h"
 #include "core/platform_flags.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <sstream>
 
-#include "build/build_driver.h"
-#include "build/sim_lib.h"
+#include "toolchain/build_driver.h"
+#include "simlib/sim_lib.h"
 #include "core/platform_flags.h"
 #include "gen_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "core/realconst.h"
 #include "core/storage.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "core/xref.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "build/build_driver.h"
-#include "build/sim_lib.h"
+#include "toolchain/build_driver.h"
+#include "simlib/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/control_id.h"
@@ -21,7 +21,7 @@
 #include "core/rategroups.h"
 #include "core/realconst.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 // Field names of a SYS_INFO block's first 46 positions as far as they matter here;

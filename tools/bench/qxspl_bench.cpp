@@ -24,7 +24,7 @@
 #include "core/outfiles.h"
 #include "core/realconst.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "qxspl/qxspl.h"
 #include "../common/tool_options.h"
 

@@ -23,7 +23,7 @@
 
 #include "core/outfiles.h"
 #include "core/sys_info.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "service/sid_build.h"
 #include "service/sid_text.h"
 #include "service/sid_zip.h"

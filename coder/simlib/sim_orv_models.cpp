@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
-#include "build/sim_can_models.h"
-#include "build/sim_lib.h"
+#include "core/gen_util.h"
+#include "simlib/sim_can_models.h"
+#include "simlib/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "io/orv_frame.h"
 #include "template_fields.h"
 

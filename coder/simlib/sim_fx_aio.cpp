@@ -2,12 +2,12 @@
 // node's and its points' code took their simulated registers in a fixed order and
 // left the last one's address in the block (sim_reg_base); the maps count back from
 // there and must take the same registers in the same order.
-#include "build/sim_fx_aio.h"
+#include "simlib/sim_fx_aio.h"
 
 #include <string>
 
-#include "blocks/gen_util.h"
-#include "build/sim_lib.h"
+#include "core/gen_util.h"
+#include "simlib/sim_lib.h"
 #include "can/fx_aio.h"
 #include "can/fx_node.h"
 #include "core/blocktree.h"

@@ -3,21 +3,21 @@
 // transmitted data into them (the CAN message generator gives each message and data
 // item its registers); these models give the simulator host one point per register
 // value and write the conversion between the host's value and the registers.
-#include "build/sim_can_models.h"
+#include "simlib/sim_can_models.h"
 
 #include <string>
 
-#include "blocks/gen_util.h"
-#include "build/sim_fx_aio.h"
-#include "build/sim_fx_models.h"
-#include "build/sim_lib.h"
+#include "core/gen_util.h"
+#include "simlib/sim_fx_aio.h"
+#include "simlib/sim_fx_models.h"
+#include "simlib/sim_lib.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 // Four address units (two words) for each message and data item, from a range that

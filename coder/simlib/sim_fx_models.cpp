@@ -4,19 +4,19 @@
 // host's value and the register. The registers are found by counting back from the
 // address of the block's last register (work word sim_reg_base); their number, order
 // and kind here are those of the generators in can/fx_node.cpp.
-#include "build/sim_fx_models.h"
+#include "simlib/sim_fx_models.h"
 
 #include <string>
 #include <vector>
 
-#include "blocks/gen_util.h"
-#include "build/sim_lib.h"
+#include "core/gen_util.h"
+#include "simlib/sim_lib.h"
 #include "can/fx_node.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 int sim_reg_counter = 0;

@@ -5,14 +5,14 @@
 
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gdx.h"
-#include "blocks/gen_util.h"
-#include "build/build_driver.h"
-#include "build/sim_lib.h"
+#include "core/gen_util.h"
+#include "toolchain/build_driver.h"
+#include "simlib/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/reader.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 
 // The Modbus slave table entries and master repeats of a simulation build, counted by

@@ -1,4 +1,4 @@
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -7,7 +7,7 @@
 #include "core/codegen.h"
 #include "core/console.h"
 #include "core/platform_flags.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
 

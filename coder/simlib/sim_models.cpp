@@ -2,14 +2,14 @@
 // field-bus masters, and the field-bus channel models.
 #include <string>
 
-#include "blocks/gen_util.h"
-#include "build/sim_lib.h"
+#include "core/gen_util.h"
+#include "simlib/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "template_fields.h"
 
 namespace {

@@ -1,19 +1,19 @@
 // The simulation sources and their assembly, the simulated registers, model variables
 // and host points, and the simulation I/O blocks.
-#include "build/sim_lib.h"
-#include "build/sim_can_models.h"
-#include "build/sim_fx_models.h"
+#include "simlib/sim_lib.h"
+#include "simlib/sim_can_models.h"
+#include "simlib/sim_fx_models.h"
 
 #include <initializer_list>
 
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/userblocks.h"
-#include "core/vorev.h"
-#include "blocks/gen_util.h"
+#include "core/settings.h"
+#include "core/gen_util.h"
 #include "template_fields.h"
 
 section_stream f_sim1, f_sim2, f_simR, f_simT, f_simH1, f_simH2, f_simC1, f_simC2, f_simC3, f_simC4;

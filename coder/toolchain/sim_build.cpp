@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "blocks/blk_usercode.h"
-#include "build/build_driver.h"
+#include "toolchain/build_driver.h"
 #include "core/child_process.h"
 #include "core/codegen.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/sections.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
 

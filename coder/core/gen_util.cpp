@@ -1,4 +1,4 @@
-#include "blocks/gen_util.h"
+#include "core/gen_util.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "core/outfiles.h"
 #include "core/rategroups.h"
 #include "core/realconst.h"
-#include "core/vorev.h"
+#include "core/settings.h"
 
 namespace {
 [[noreturn]] void no_such_field(const block_rec& block, const char* what, int pos) {
