@@ -250,8 +250,6 @@ int curves_2_from_inputs(block_rec& b) {
 
 int gen_curves_2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::CURVES_2::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const std::string& cname = block_cname(block);
     const std::string file = plain_text(gen_field(block, fld::CURVES_2::FILE).value);
@@ -272,14 +270,11 @@ int gen_curves_2(block_rec& block) {
     write_search(block, cname, n, !from_file);
     write_revision(block, fld::CURVES_2::REV_IN, fld::CURVES_2::REV_OUT, pts.has_revision, pts.revision);
     emit(out, "}\n");
-    end_enable(out, en);
     return 0;
 }
 
 int gen_curves_3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::CURVES_3::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const char* x = block_cname(block).c_str();
     emit(o.tmp_hdr, "extern const REAL %s_tab[];\n", x);
@@ -316,7 +311,6 @@ int gen_curves_3(block_rec& block) {
     emit(rtx, "%s = 1;\n", t(block, fld::CURVES_3::LAST_Y));
     emit(out, "curves_3(&%s_vars);\n", x);
     write_revision(block, fld::CURVES_3::REV_IN, fld::CURVES_3::REV_OUT, rows.has_revision, rows.revision);
-    end_enable(out, en);
     return 0;
 }
 
@@ -703,8 +697,6 @@ void emit_load_defaults(FILE* out, const char* ld, const char* used, int n, cons
 
 int gen_a_curve2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_CURVE2::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* type = "A_CURVE2";
     const std::string file = gen_field(block, fld::A_CURVE2::FILE).value;
     value_table xt;
@@ -750,14 +742,11 @@ int gen_a_curve2(block_rec& block) {
         emit(out, "   %s = FALSE;\n", s);
         emit(out, "}\n");
     }
-    end_enable(out, en);
     return 0;
 }
 
 int gen_a_curve3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_CURVE3::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* type = "A_CURVE3";
     const std::string file = gen_field(block, fld::A_CURVE3::FILE).value;
     value_table xt, yt;
@@ -828,7 +817,6 @@ int gen_a_curve3(block_rec& block) {
         emit(out, "   %s = FALSE;\n", s);
         emit(out, "}\n");
     }
-    end_enable(out, en);
     return 0;
 }
 
@@ -908,8 +896,6 @@ void spline_copies(FILE* out, block_rec& b, const std::string& id, const char* p
 
 int gen_spline_3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::SPLINE_3::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     std::string id = block_cname(block);
     for (char& c : id)
@@ -1028,7 +1014,6 @@ int gen_spline_3(block_rec& block) {
         emit(serv, "     %s = FALSE;\n", tune);
         emit(serv, "     }\n");
     }
-    end_enable(out, en);
     return 0;
 }
 
@@ -1133,8 +1118,6 @@ void tune_curve_call(FILE* out, block_rec& b, int k, int j, const char* indent, 
 
 int gen_curve_2d_s(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::CURVE_2D_S::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* x_in = t(block, fld::CURVE_2D_S::X_IN);
     const char* bias_in = t(block, fld::CURVE_2D_S::BIAS_IN);
     const char* y = t(block, fld::CURVE_2D_S::CURVE_2D_S);
@@ -1235,7 +1218,6 @@ int gen_curve_2d_s(block_rec& block) {
             }
     }
     write_revision(block, fld::CURVE_2D_S::REV_IN, fld::CURVE_2D_S::REV_OUT, tab.has_revision, tab.revision);
-    end_enable(out, en);
     return 0;
 }
 
