@@ -1222,6 +1222,7 @@ end
 template B_PACK8 PROCESS
     description Pack 8 Booleans into an Integer
 generator can_msg::gen_b_pack8
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1320,6 +1321,7 @@ end
 template B_UNPACK8 PROCESS
     description Unpack an Integer into 8 Booleans
 generator can_msg::gen_b_unpack8
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
