@@ -1,4 +1,3 @@
-#include "service/blk_quillon.h"
 #include "blocks/blk_control.h"
 
 #include <cstdlib>

@@ -22,7 +22,7 @@
 #include "core/sections.h"
 #include "core/settings.h"
 #include "platform/host.h"
-#include "service/blk_serv.h"
+#include "core/codeutil.h"
 #include "template_fields.h"
 
 int modbus_setup_count = 0;

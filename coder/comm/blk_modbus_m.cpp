@@ -19,7 +19,7 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/settings.h"
-#include "service/blk_serv.h"
+#include "core/codeutil.h"
 #include "template_fields.h"
 
 using namespace modbus_gen;

@@ -13,6 +13,7 @@
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gen_alarm.h"
 #include "blocks/blk_tolvane_manager.h"
+#include "core/codeutil.h"
 #include "core/gen_util.h"
 #include "comm/blk_ladder.h"
 #include "comm/blk_modbus.h"
@@ -655,19 +656,6 @@ int get_int_cal_index(block_rec* tune, const std::string& key) { return list_ind
 
 void add_samp_tune_list(block_rec* block, char table, char kind, int index) {
     st.samp_tunes.push_back({table, kind, index, block});
-}
-
-int first_int_in_str(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] < '0' || text[i] > '9')) ++i;
-    std::string digits;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits.size() < 60) digits += text[i++];
-    long long value = 0;
-    for (char c : digits) {
-        value = value * 10 + (c - '0');
-        if (value > 2147483647LL) return 2147483647;
-    }
-    return static_cast<int>(value);
 }
 
 int get_dbug_var_count() { return st.var_rows; }
