@@ -42,6 +42,7 @@
 #include "comm/blk_print.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
+#include "core/build_registry.h"
 #include "io/io_chassis.h"
 #include "io/orv_channels.h"
 #include "io/orv_discrete.h"
@@ -54,6 +55,7 @@
 #include "qxspl/qxspl.h"
 #include "service/blk_quillon.h"
 #include "service/blk_serv.h"
+#include "toolchain/build_driver.h"
 
 namespace {
 
@@ -129,3 +131,7 @@ void run_prepasses_before_rate_lists() {
 }
 
 void run_prepasses_before_memory() { run_stage(prepass_stage::programs); }
+
+// The run's steps in the simulation library and the tool chain.
+const build_step_table build_steps = {open_sim_files,   gen_sim_io_block,    write_sim_includes, gen_sim_app_getters,
+                                      gen_sim_dll_exports, build_sim_dll, build_target_app};

@@ -2,7 +2,7 @@
 
 #include <fnmatch.h>
 
-#include "toolchain/build_driver.h"
+#include "core/build_registry.h"
 #include "console.h"
 #include "platform/host.h"
 

@@ -12,7 +12,7 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "blocks/blk_usercode.h"
 #include "blocktree.h"
-#include "simlib/sim_lib.h"
+#include "core/build_registry.h"
 #include "can/blk_can.h"
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"
@@ -260,7 +260,7 @@ void write_preamble() {
     const bool cpu5200 = platform_flags.cpu_5200_family != 0;
 
     begin_serv_tables();
-    if (simulate_mode) gen_sim_io_block(block_tree_root);
+    if (simulate_mode) build_steps.sim_io_blocks(block_tree_root);
     gen_modbus_rw_arrays();
     walk_modbus_m_modtables(block_tree_root);
     codegen_pos.block_file = 0;
@@ -558,7 +558,7 @@ void write_after_groups(int flag) {
     gen_init_blks_tail(flag);
     gen_dbug_tables();
     gen_serv_tables();
-    if (simulate_mode) gen_sim_app_getters();
+    if (simulate_mode) build_steps.sim_app_getters();
     if (platform_flags.data_log_m_present)
         walk_blocks_of_type(block_tree_root, "DATA_LOG_M", gen_datalog_m, nullptr);
     else if (simulate_mode)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "comm/blk_lon.h"
-#include "simlib/sim_lib.h"
+#include "core/build_registry.h"
 #include "console.h"
 #include "file_headers.h"
 #include "vorev.h"
@@ -158,7 +158,7 @@ FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_n
     if (!create_output_file(slot, next_name)) return nullptr;
     con_printf("Creating %s\n", next_name.c_str());
     gen_file_header(*slot, next_name);
-    if (simulate_mode) write_sim_includes(*slot);
+    if (simulate_mode) build_steps.sim_includes(*slot);
     return *slot;
 }
 

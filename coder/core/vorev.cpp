@@ -2,7 +2,7 @@
 
 #include "blocks/blk_tolvane_manager.h"
 #include "blocktree.h"
-#include "toolchain/build_driver.h"
+#include "core/build_registry.h"
 #include "codegen.h"
 #include "codeutil.h"
 #include "comm/blk_sio.h"
@@ -213,7 +213,7 @@ void coder_main(int argc, char** argv) {
 
     // Steps 30 to 36: end of the run.
     print_statistics();
-    if (simulate_mode) gen_sim_dll_exports();
+    if (simulate_mode) build_steps.sim_exports();
     log_pass("close_files");
     close_files();
 
@@ -229,7 +229,7 @@ void coder_main(int argc, char** argv) {
     if (unrecognized_block_count > 0) coder_exit(2);
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
-        coder_exit(build_sim_dll(app_name));
+        coder_exit(build_steps.build_sim_library(app_name));
     }
-    coder_exit(build_target_app(app_name));
+    coder_exit(build_steps.build_module(app_name));
 }
