@@ -363,7 +363,9 @@ int vosk_get_HmiDataValsRG(int numHMIblocks, int* buffer)
 extern "C" __declspec( dllexport ) int vosk_get_sidzip(int* buffer);
 int vosk_get_sidzip(int* buffer)
    {
-   for (int i=0; i<SidZipBufferSize; i++)
+   // SidZipBufferSize counts the bytes of the compressed description; the table
+   // holds them four to a word.
+   for (int i=0; i<(SidZipBufferSize+3)/4; i++)
       buffer[i] = SidZipBuffer[i];
    return 0;
    }

@@ -247,9 +247,14 @@ TEST_F(SimLibraryRun, ExportsEveryHostEntryPoint) {
     ASSERT_TRUE(zip_size && zip);
     const int n = zip_size();
     ASSERT_GT(n, 0);
-    std::vector<int> buffer(static_cast<size_t>(n) + 1, -7);
+    // The size counts bytes, four to a word of the table: the getter copies the words
+    // that hold them (a gzip stream) and reads nothing past the table.
+    std::vector<int> buffer(static_cast<size_t>(n), -7);
     EXPECT_EQ(zip(buffer.data()), 0);
-    EXPECT_EQ(buffer[static_cast<size_t>(n)], -7);  // no word past the table's size
+    EXPECT_EQ(buffer[0] & 0xFFFF, 0x8B1F);
+    const size_t words = (static_cast<size_t>(n) + 3) / 4;
+    EXPECT_NE(buffer[words - 1], -7);
+    EXPECT_EQ(buffer[words], -7);
 }
 
 TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
