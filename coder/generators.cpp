@@ -42,7 +42,7 @@
 #include "comm/blk_print.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
-#include "core/build_registry.h"
+#include "core/family_hooks.h"
 #include "io/io_chassis.h"
 #include "io/orv_channels.h"
 #include "io/orv_discrete.h"
@@ -132,6 +132,8 @@ void run_prepasses_before_rate_lists() {
 
 void run_prepasses_before_memory() { run_stage(prepass_stage::programs); }
 
-// The run's steps in the simulation library and the tool chain.
-const build_step_table build_steps = {open_sim_files,   gen_sim_io_block,    write_sim_includes, gen_sim_app_getters,
-                                      gen_sim_dll_exports, build_sim_dll, build_target_app};
+void family_open_simulation_files() { open_sim_files(); }
+void family_ethernet_includes() { gen_eth_cfg_includes(); }
+void family_simulation_includes(FILE* out) { write_sim_includes(out); }
+void family_manager_ee_row(block_rec* block, int& rows) { create_eeinitab_entry_for_tolvmanager_block(block, rows); }
+void family_ladder_logic_memory(block_rec* root) { gen_ladder_logic_memory(root); }

@@ -1,10 +1,8 @@
-// The user files and system-files directory of a run, for its builds.
+// The user files of a run's C_FUNCTION blocks, for its builds.
 #include "core/build_registry.h"
 
 #include <cctype>
 
-std::string system_files_dir;
-unsigned char host_os_unsupported = 0;
 std::vector<std::string> user_c_files;
 
 bool is_user_c_source(const std::string& name) {

@@ -1,22 +1,24 @@
-#include "vorev.h"
+#include "driver/run.h"
 
 #include "blocks/blk_tolvane_manager.h"
-#include "blocktree.h"
-#include "core/build_registry.h"
-#include "codegen.h"
-#include "codeutil.h"
+#include "driver/assembly.h"
+#include "core/blocktree.h"
+#include "simlib/sim_lib.h"
+#include "toolchain/build_driver.h"
+#include "core/codegen.h"
+#include "core/codeutil.h"
 #include "comm/blk_sio.h"
 #include "comm/blk_network.h"
 #include "comm/blk_lon.h"
-#include "console.h"
+#include "core/console.h"
 #include "generators.h"
-#include "outfiles.h"
-#include "passes.h"
+#include "core/outfiles.h"
+#include "core/passes.h"
 #include "platform/host.h"
-#include "platform_flags.h"
+#include "core/platform_flags.h"
 #include "qxspl/qxspl.h"
-#include "rategroups.h"
-#include "realconst.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
 #include "service/blk_serv.h"
 #include "template_lib.h"
 
@@ -213,8 +215,9 @@ void coder_main(int argc, char** argv) {
 
     // Steps 30 to 36: end of the run.
     print_statistics();
-    if (simulate_mode) build_steps.sim_exports();
+    if (simulate_mode) gen_sim_dll_exports();
     log_pass("close_files");
+    finish_lon_config();
     close_files();
 
     const std::string app_name = cdr_name.substr(0, cdr_name.find('.'));
@@ -229,7 +232,7 @@ void coder_main(int argc, char** argv) {
     if (unrecognized_block_count > 0) coder_exit(2);
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
-        coder_exit(build_steps.build_sim_library(app_name));
+        coder_exit(build_sim_dll(app_name));
     }
-    coder_exit(build_steps.build_module(app_name));
+    coder_exit(build_target_app(app_name));
 }
