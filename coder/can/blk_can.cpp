@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/gen_util.h"
-#include "simlib/sim_can_models.h"
+#include "core/sim_registry.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"

@@ -17,7 +17,7 @@
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
-#include "simlib/sim_can_models.h"
+#include "core/sim_registry.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"

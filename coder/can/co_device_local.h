@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/gen_util.h"
-#include "simlib/sim_can_models.h"
+#include "core/sim_registry.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"

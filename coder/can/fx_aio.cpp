@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/gen_util.h"
-#include "simlib/sim_fx_models.h"
+#include "core/sim_registry.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
 #include "can/rt_can_ntw.h"

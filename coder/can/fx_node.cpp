@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/gen_util.h"
-#include "simlib/sim_fx_models.h"
+#include "core/sim_registry.h"
 #include "can/can_setup.h"
 #include "can/fx_aio.h"
 #include "can/fx_nodes.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "simlib/sim_can_models.h"
+#include "core/sim_registry.h"
 #include <vector>
 
 #include "core/gen_util.h"
