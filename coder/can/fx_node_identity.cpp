@@ -240,7 +240,7 @@ void gen_node_identity(const node_plan& np) {
         if (lay.analog)
             gen_fx_aio_10c_sim_status(node);
         else
-            gen_sim_status_reads(lay, node, f);
+            gen_sim_status_reads(np, f);
         return;
     }
 

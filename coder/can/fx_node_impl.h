@@ -172,7 +172,7 @@ void gen_node_statistics(const node_plan& np);
 void gen_node_identity(const node_plan& np);
 
 // Pieces of the phases.
-void gen_sim_status_reads(const fx_layout& lay, block_rec& node, FILE* f);
+void gen_sim_status_reads(const node_plan& np, FILE* f);
 void gen_two_port_identity(const node_plan& np, FILE* f);
 
 }  // namespace fx_node_impl

@@ -26,14 +26,14 @@ namespace {
 // The cold-junction reads of a thermocouple node: the answer for the channel the
 // runtime read goes to that channel's point (in deg C, deg F for a point in F),
 // and an active, configured node asks for the next channel once a second.
-void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int P) {
-    const std::string& id = block_cname(node);
-    const char* I = id.c_str();
-    emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_CJ_COMPLETE)\n", I);
+void gen_cold_junction_reads(const node_plan& np, FILE* s) {
+    const fx_layout& lay = np.lay;
+    block_rec& node = np.node;
+    emit(s, "      if (*(uint8*)CO_FX_PLUS_%s.Current_SDO_  == CO_FX_PLUS_NODE_CJ_COMPLETE)\n", np.id());
     emit(s, "      {\n");
     emit(s, "         %s = 0;\n", c(gen_text(node, tc8::CJ_TIMER)));
-    emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
-    emit(s, "         switch(*CO_FX_PLUS_%s.Chan_Count_)\n", I);
+    emit(s, "         *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", np.id());
+    emit(s, "         switch(*CO_FX_PLUS_%s.Chan_Count_)\n", np.id());
     emit(s, "         {\n");
     for (int k = 1; k <= lay.channels; ++k) {
         emit(s, "         case %d:\n", k);
@@ -52,7 +52,7 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
     emit(s, "         default:\n");
     emit(s, "            break;\n");
     emit(s, "         }\n");
-    emit(s, "         (*CO_FX_PLUS_%s.Chan_Count_)++;\n", I);
+    emit(s, "         (*CO_FX_PLUS_%s.Chan_Count_)++;\n", np.id());
     emit(s, "      }\n");
     emit(s, "      if (%s == TRUE)\n", c(gen_text(node, lay.nf.active)));
     emit(s, "      {\n");
@@ -60,14 +60,14 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
             "(*CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_NODE_CJ) && (*CO_FX_PLUS_%s.Current_SDO_ != "
             "CO_FX_PLUS_NODE_DIAG) && (*CO_FX_PLUS_%s.Current_SDO_ != CO_FX_PLUS_NODE_TEMP) && (%s == FALSE) && "
             "(%s == FALSE))\n",
-         I, I, I, I, c(gen_text(node, lay.cfg_fault)), c(gen_text(node, lay.id_fault)));
+         np.id(), np.id(), np.id(), np.id(), c(gen_text(node, lay.cfg_fault)), c(gen_text(node, lay.id_fault)));
     emit(s, "         {\n");
-    emit(s, "            %s += %d;\n", c(gen_text(node, tc8::CJ_TIMER)), P);
+    emit(s, "            %s += %d;\n", c(gen_text(node, tc8::CJ_TIMER)), np.period_ms);
     emit(s, "            if (%s >= %d)\n", c(gen_text(node, tc8::CJ_TIMER)), 1000);
     emit(s, "            {\n");
-    emit(s, "               if (*CO_FX_PLUS_%s.Chan_Count_ > %d)\n", I, lay.channels);
-    emit(s, "                  *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", I);
-    emit(s, "               *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_CJ;\n", I);
+    emit(s, "               if (*CO_FX_PLUS_%s.Chan_Count_ > %d)\n", np.id(), lay.channels);
+    emit(s, "                  *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", np.id());
+    emit(s, "               *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_NODE_CJ;\n", np.id());
     emit(s, "            }\n");
     emit(s, "         }\n");
     emit(s, "      }\n");
@@ -76,12 +76,11 @@ void gen_cold_junction_reads(const fx_layout& lay, block_rec& node, FILE* s, int
 // The output node's commands: the packing of the points' displayed states into
 // T_DATA_2 and, each transmit period, their send with the rate group's watchdog byte
 // while the node is configured, free of alarm and enabled.
-void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool outputs_used, int T1, int P, bool rt,
-                         char L2, int T2) {
+void gen_output_transmit(const node_plan& np) {
+    const fx_layout& lay = np.lay;
+    block_rec& node = np.node;
     FILE* f = block_stream();
-    auto F = [&](int pos) -> const char* { return gen_text(node, pos).c_str(); };
-    const std::string& id = block_cname(node);
-    const char* out = F(bo16::T_DATA_2);
+    const char* out = np.text(bo16::T_DATA_2);
     for (int k = 1; k <= lay.channels; ++k) {
         block_rec* p = channel_point(node, lay, k);
         if (p == nullptr || !is(*p, lay.point_type)) continue;
@@ -91,17 +90,17 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
         emit(f, "      %s &= ~(1 << %d);  //chan %d\n", out, b, k);
         emit(f, "      %s |= ((%s& 0x1) << %d);  //chan %d\n", out, c(gen_text(*p, bout::DISPLAY)), b, k);
     }
-    if (!outputs_used) return;
-    const char* dly = F(bo16::MSG2D_DLY);
+    if (!np.outputs_used) return;
+    const char* dly = np.text(bo16::MSG2D_DLY);
     emit(f, "\n   // FX_BO_16C Process TX Messages\n");
-    emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L, T1, out);
-    emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L, T1, out);
+    emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", np.port1, np.tx1, out);
+    emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", np.port1, np.tx1, out);
     // On a real-time network the network's code sends them with the watchdog byte,
     // over each of the node's ports.
-    if (rt) {
-        if (L2 != 0) {
-            emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", L2, T2, out);
-            emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", L2, T2, out);
+    if (np.rt) {
+        if (np.two_ports) {
+            emit(f, "   CO%cFifoTx[%d][0] =  (%s & 0x000000FF)       ;\n", np.port2, np.tx2, out);
+            emit(f, "   CO%cFifoTx[%d][1] = ((%s & 0x0000FF00) >> 8 );\n", np.port2, np.tx2, out);
         }
         return;
     }
@@ -109,22 +108,22 @@ void gen_output_transmit(const fx_layout& lay, block_rec& node, char L, bool out
     emit(f, "   //           This is a message sent to the Node (hence the TxPDO)\n");
     emit(f, "   //           by the controller (this application, hence the Tx buffers)\n");
     emit(f, "//------------------------------------------------------------------------------\n");
-    emit(f, "   if (%s >= *CO_FX_PLUS_%s_Node_Msg_Info[%d])\n", dly, c(id), 1);
+    emit(f, "   if (%s >= *CO_FX_PLUS_%s_Node_Msg_Info[%d])\n", dly, np.id(), 1);
     emit(f, "   {\n");
     emit(f, "      %s = 0;\n", dly);
-    emit(f, "      if (%s == FALSE) //no CFG fault \n", F(lay.cfg_fault));
+    emit(f, "      if (%s == FALSE) //no CFG fault \n", np.text(lay.cfg_fault));
     emit(f, "      {\n");
-    emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", F(lay.nf.comm_alm_1));
+    emit(f, "         if(%s == FALSE)  //no comm fault (simplex)\n", np.text(lay.nf.comm_alm_1));
     emit(f, "         {\n");
-    emit(f, "            if ((%s == TRUE) && (%s == TRUE))   //enable\n", F(lay.nf.enable), F(lay.nf.enabled_ok));
+    emit(f, "            if ((%s == TRUE) && (%s == TRUE))   //enable\n", np.text(lay.nf.enable), np.text(lay.nf.enabled_ok));
     emit(f, "            {\n");
-    emit(f, "               CO%cFifoTx[%d][2] = fx%s_watchdog;\n", L, T1, rategroup_table[node.rategroup].name);
-    emit(f, "               CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", L, T1 + 1);
+    emit(f, "               CO%cFifoTx[%d][2] = fx%s_watchdog;\n", np.port1, np.tx1, rategroup_table[node.rategroup].name);
+    emit(f, "               CanOpenSendPdoNow(CANPORT_%c,%d,0x3);\n", np.port1, np.tx1 + 1);
     emit(f, "            }\n");
     emit(f, "         }\n");
     emit(f, "      }\n");
     emit(f, "   }\n");
-    emit(f, "   %s += %d;\n", dly, P);
+    emit(f, "   %s += %d;\n", dly, np.period_ms);
 }
 
 }  // namespace
@@ -145,15 +144,15 @@ int field_pos(const block_rec& b, const char* name) {
 // A simulation build: the node's status words as a completed configuration leaves
 // them, then every status output from the next simulated register, in the order
 // the simulation library's node model declares them.
-void gen_sim_status_reads(const fx_layout& lay, block_rec& node, FILE* f) {
-    const std::string& id = block_cname(node);
-    const char* I = id.c_str();
+void gen_sim_status_reads(const node_plan& np, FILE* f) {
+    const fx_layout& lay = np.lay;
+    block_rec& node = np.node;
     emit(f, "   %s = FALSE;\n", c(gen_text(node, lay.cfg_fault)));
-    emit(f, "   *CO_FX_PLUS_%s.Sdo_Stat_ = 0x88880088;\n", I);
-    emit(f, "   *CO_FX_PLUS_%s.Read_ID_Stat_ = 0x88888888;\n", I);
-    emit(f, "   *CO_FX_PLUS_%s.Msg_Sdo_Stat_ = 0x88888888;\n", I);
-    emit(f, "   *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", I);
-    emit(f, "   ((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Sdo_Config_Complete = TRUE;\n", I);
+    emit(f, "   *CO_FX_PLUS_%s.Sdo_Stat_ = 0x88880088;\n", np.id());
+    emit(f, "   *CO_FX_PLUS_%s.Read_ID_Stat_ = 0x88888888;\n", np.id());
+    emit(f, "   *CO_FX_PLUS_%s.Msg_Sdo_Stat_ = 0x88888888;\n", np.id());
+    emit(f, "   *CO_FX_PLUS_%s.Current_SDO_ = CO_FX_PLUS_IDLE;\n", np.id());
+    emit(f, "   ((CO_FX_PLUS_Status*)CO_FX_PLUS_%s.Status_)->Sdo_Config_Complete = TRUE;\n", np.id());
     std::vector<std::string> names = {"ACTIVE", "COMM_FLT_1", "COMM_FLT_2", "NODE_FLT", "NODE_T_ALM", "NODE_TEMP"};
     const int M = static_cast<int>(lay.msgs.size());
     for (int m = 1; m <= M; ++m) {
@@ -227,7 +226,7 @@ void gen_node_comm_faults(const node_plan& np) {
     emit(s, "            }\n");
     emit(s, "         }\n");
     emit(s, "      }\n");
-    if (lay.thermocouple) gen_cold_junction_reads(lay, node, s, np.period_ms);
+    if (lay.thermocouple) gen_cold_junction_reads(np, s);
     emit(s, "   }\n");
     // The supervision of message i on port p (1, or 2 on the node's second network).
     auto supervise = [&](size_t i, int port) {
@@ -343,8 +342,9 @@ void gen_node_comm_faults(const node_plan& np) {
         }
     append_file(f, s);
     close_tmpfile(g);
-    if (lay.outputs) gen_output_transmit(lay, node, np.port1, np.outputs_used, np.tx1, np.period_ms, np.rt, np.two_ports ? np.port2 : 0, np.tx2);
-    if (lay.analog) gen_fx_aio_10c_transmit(node, np.port1, np.tx1, np.period_ms, np.rt, np.two_ports ? np.port2 : 0, np.tx2);
+    if (lay.outputs) gen_output_transmit(np);
+    if (lay.analog)
+        gen_fx_aio_10c_transmit(node, np.port1, np.tx1, np.period_ms, np.rt, np.two_ports ? np.port2 : 0, np.tx2);
 }
 
 // H. Message statistics and ACTIVE.
