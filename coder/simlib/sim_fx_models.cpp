@@ -3,7 +3,7 @@
 // register's declaration, one host point and the model statement between the
 // host's value and the register. The registers are found by counting back from the
 // address of the block's last register (work word sim_reg_base); their number, order
-// and kind here are those of the generators in can/fx_node.cpp.
+// and kind here are those of the generators in can/fx_node*.cpp.
 #include "simlib/sim_fx_models.h"
 
 #include <string>
