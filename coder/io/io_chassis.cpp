@@ -789,10 +789,26 @@ void bind_cpu_board_blocks(block_rec& row) {
 
 void flag_mancal_block(const char*, block_rec*, void*) { mancal_flag = true; }
 
+// Whether the board's channel field i takes a block of this type: each group of
+// fields (DSS, AI, AO, ACT, BI) takes only its own kind, since the channel number
+// and the register address follow from the place within the group.
+bool cpu_field_takes(const std::string& type, int i) {
+    auto in = [i](int first, int last) { return i >= cpu_channel(first) && i <= cpu_channel(last); };
+    if (type == "TSS_ORV" || type == "AI_MPU_ENG") return in(cpu_f::DSS_1, cpu_f::DSS_2);
+    if (type == "AI_420_ORV") return in(cpu_f::AI_1, cpu_f::AI_6);
+    if (type == "AO_420_ORV") return in(cpu_f::AO_1, cpu_f::AO_4);
+    if (type == "ACT_ORV") return in(cpu_f::ACT_1, cpu_f::ACT_2);
+    if (type == "BI_ORV") return in(cpu_f::BI_1, cpu_f::BI_24);
+    return false;
+}
+static_assert(cpu_channel(cpu_f::AI_1) == 2 && cpu_channel(cpu_f::AO_1) == 8 && cpu_channel(cpu_f::ACT_1) == 12 &&
+              cpu_channel(cpu_f::BI_1) == 14 && cpu_channel(cpu_f::BI_24) == 37);
+
 // Binds one channel of the board by its place: DSS (i 0, 1), AI (2..7), AO (8..11),
 // ACT (12, 13), BI (14..37).
 void bind_cpu_channel(block_rec& b, int i) {
     const std::string type = type_of(b);
+    if (!cpu_field_takes(type, i)) unknown_cpu_channel(b);
     int channel = 0, address = 0;
     if (type == "TSS_ORV" || type == "AI_MPU_ENG") {
         channel = i;
