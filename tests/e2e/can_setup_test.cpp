@@ -326,6 +326,22 @@ TEST(CanSetup, LimitsAndRefusals) {
              return b;
          },
          2, "Too many CAN read messages (300) for this network: NA\n"},
+        {"an I/O node on a network in the 40 ms group",
+         [&] {
+             cdr_app a = two_networks({{"RATEGRP", "\"40\""}}, {}, copen_groups({"BI"}));
+             a.block("FX_BI_16C", "BI", 30, {{"NODE_ID", "11"}});
+             return a;
+         },
+         2,
+         "\n\n\n\n\n\n\nERROR:  CANOPEN_NTW block NA should be in rate group \n        20 or faster when using Fennix "
+         "HT nodes.\n\n\n\n\n\n\n\n"},
+        {"an I/O node on a network in the 20 ms group is generated",
+         [&] {
+             cdr_app a = two_networks({{"RATEGRP", "\"20\""}}, {}, copen_groups({"BI"}));
+             a.block("FX_BI_16C", "BI", 30, {{"NODE_ID", "11"}});
+             return a;
+         },
+         255, "should be in rate group", false},
         // generated with the models of its networks, then the build stops: this tree has no compiler
         {"a simulation build", [&] { return two_networks({}, {}); }, 1, "no model of the CAN", false, true},
     };
@@ -339,6 +355,27 @@ TEST(CanSetup, LimitsAndRefusals) {
         EXPECT_EQ(gen.exit_code, r.exit_code) << gen.output;
         EXPECT_EQ(gen.output.find(r.message) != std::string::npos, r.present) << gen.output;
     }
+}
+
+// A chassis whose only CAN port is one of its CAN module, without a CPU board: the
+// port's network is built into a download module like one on a CPU board's port.
+TEST(CanSetup, ACanModulePortWithoutACpuBoardBuilds) {
+    fields net = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"},    {"CAN_BAUD", "0"}, {"SYNC_RATE", "10"},
+                  {"HB_PDCR_RT", "0"},   {"NMT_MSTR", "2"},   {"RCV_BF_SZ", "16"}};
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_2", "CANM"}})
+        .block("ORV_CAN", "CANM", 3, {{"MOD_ADDR", "2"}, {"CAN_MOD1", "CM1"}})
+        .block("ORV_CANMOD", "CM1", 4, {{"CAN_02", "PC"}})
+        .block("CAN_PORT", "PC", 5, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NC", 6, net, copen_groups());
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(d.exists("APP.out")) << r.output;
+    const std::string hdr = d.read("tmp_hdr.h");
+    EXPECT_NE(hdr.find("#define MAX_TX_FIFO_BYTES"), std::string::npos) << hdr;
 }
 
 // A network whose enable is the constant FALSE is a normal application: it has no
