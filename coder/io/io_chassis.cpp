@@ -308,6 +308,19 @@ block_rec* chassis_port_network(block_rec& port) {
     return ntw;
 }
 
+// The status block a CAN port names; null when it names none. A name that is no block
+// of the application ends the run.
+block_rec* port_status_block(block_rec& port) {
+    const field_rec* f = find_field_in_array(port.fields, "CAN_P_STAT");
+    if (f == nullptr || unquote(f->value).empty()) return nullptr;
+    block_rec* b = slot_block(f);
+    if (b == nullptr) {
+        con_printf("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", port.name.c_str());
+        coder_exit(2);
+    }
+    return b;
+}
+
 void set_can_port_words(block_rec& b, int index, int kind, int channel, int slot, int chassis) {
     b.work[can_port_index] = index;
     b.work[can_port_kind] = kind;
@@ -320,7 +333,7 @@ void gen_can_port_define(block_rec& port, int chassis, int n, int sub, int port_
     const int number = next_can_port_index;
     set_can_port_words(port, number, 3, port_index, n + sub, chassis);
     if (block_rec* ntw = chassis_port_network(port)) set_can_port_words(*ntw, number, 3, port_index, n + sub, chassis);
-    if (block_rec* st = required_block(port, find_field_in_array(port.fields, "CAN_P_STAT")))
+    if (block_rec* st = port_status_block(port))
         set_can_port_words(*st, number, 3, port_index, n + sub, chassis);
     emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
     ++next_can_port_index;
@@ -517,7 +530,7 @@ void cpu_can_port(block_rec& cpu, const char* field, int number) {
     ++chassis_can_port_count;
     set_can_port_words(*port, number, 2, number, 0, 0);
     if (block_rec* ntw = chassis_port_network(*port)) set_can_port_words(*ntw, number, 2, number, 0, 0);
-    if (block_rec* st = required_block(*port, find_field_in_array(port->fields, "CAN_P_STAT")))
+    if (block_rec* st = port_status_block(*port))
         set_can_port_words(*st, number, 2, number, 0, 0);
     emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
 }

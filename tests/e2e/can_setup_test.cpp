@@ -267,6 +267,33 @@ TEST(CanSetup, LimitsAndRefusals) {
              return a;
          },
          2, "\n\n\n\n\n\n\nERROR:  CAN Network CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
+        {"a CPU board's port naming a status block that does not exist",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}, {"CAN_P_STAT", "SX"}},
+                        {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+                 .block("COPEN_NTW", "NA", 5, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"HB_PDCR_RT", "0"}, {"RCV_BF_SZ", "16"}},
+                        copen_groups())
+                 .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
+             return a;
+         },
+         2, "Error on block: PA.  CAN_P_STAT block must be defined in the CAN_PORT block.\n"},
+        {"a chassis CAN module's port naming a status block that does not exist",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_2", "CANM"}})
+                 .block("ORV_CAN", "CANM", 3, {{"MOD_ADDR", "2"}, {"CAN_MOD1", "CM1"}})
+                 .block("ORV_CANMOD", "CM1", 4, {{"CAN_02", "PC"}})
+                 .block("CAN_PORT", "PC", 5, {{"RATEGRP", "\"10\""}, {"CAN_P_STAT", "SX"}},
+                        {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+                 .block("COPEN_NTW", "NC", 6, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"HB_PDCR_RT", "0"}, {"RCV_BF_SZ", "16"}},
+                        copen_groups());
+             return a;
+         },
+         2, "Error on block: PC.  CAN_P_STAT block must be defined in the CAN_PORT block.\n"},
         {"a device list naming a block of another type",
          [&] { return two_networks({}, {}, copen_groups({"SB"})); }, 2,
          "\n\n\n\n\n\n\nERROR:  CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
