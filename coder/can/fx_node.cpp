@@ -1612,8 +1612,12 @@ void gen_fx_node(const fx_layout& lay, block_rec& node) {
         }
         emit(f, "{\n");
     } else {
+        // A CANopen network is up once its check routine has opened it: the request
+        // that its start-up code leaves and the one of the opening are one request,
+        // so the node's sequence starts once.
         block_rec& C = *nets.copen;
-        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::ACTIVE)), c(network_enable_text(C)));
+        emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE))\n", c(gen_text(C, copen_ntw::ACTIVE)),
+             c(network_enable_text(C)), c(gen_text(C, copen_ntw::INIT_DONE)));
         emit(f, "{\n");
     }
     emit(f, "      if (%s == TRUE)\n", F(lay.nf.init_perm));
