@@ -42,6 +42,7 @@
 #include "comm/blk_print.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
+#include "core/family_hooks.h"
 #include "io/io_chassis.h"
 #include "io/orv_channels.h"
 #include "io/orv_discrete.h"
@@ -54,6 +55,7 @@
 #include "qxspl/qxspl.h"
 #include "service/blk_quillon.h"
 #include "service/blk_serv.h"
+#include "toolchain/build_driver.h"
 
 namespace {
 
@@ -129,3 +131,9 @@ void run_prepasses_before_rate_lists() {
 }
 
 void run_prepasses_before_memory() { run_stage(prepass_stage::programs); }
+
+void family_open_simulation_files() { open_sim_files(); }
+void family_ethernet_includes() { gen_eth_cfg_includes(); }
+void family_simulation_includes(FILE* out) { write_sim_includes(out); }
+void family_manager_ee_row(block_rec* block, int& rows) { create_eeinitab_entry_for_tolvmanager_block(block, rows); }
+void family_ladder_logic_memory(block_rec* root) { gen_ladder_logic_memory(root); }

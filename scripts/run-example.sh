@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds coder and runs it with AUTORUN on the bundled example applications
 # (DEMO, and CAN and LOOP for the host controller).
-# The generated files are left in build/example/ (<build tree>/example/).
+# Each example is built in a folder of its own, build/example/<NAME>/ (<build tree>/example/),
+# so that no example's outputs (the point list HMI_PT.xls, the tmp_* files) overwrite another's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh example
@@ -15,25 +16,17 @@ fi
 cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"
 work="$build_dir/example"
 rm -rf "$work"
-mkdir -p "$work"
-cp examples/* "$work"/
-cd "$work"
-set +e
-"../root/System/100/coder" DEMO AUTORUN
-rc=$?
-# A CANopen network on the CPU board's first CAN port with one analog I/O node;
-# build/tools/host-controller runs its CAN.out, and CAN.hw puts the simulated node on
-# the bus.
-"../root/System/100/coder" CAN AUTORUN
-rc_can=$?
-# A PID loop over a plant model, with the service protocol and a Modbus/TCP slave;
-# build/tools/host-controller runs its LOOP.out. It is built last: every run writes
-# its point list HMI_PT.xls (and its listings) under the same names, and ql-client
-# reads LOOP's.
-"../root/System/100/coder" LOOP AUTORUN
-rc_loop=$?
-set -e
-echo "coder exit code: $rc for DEMO, $rc_loop for LOOP, $rc_can for CAN (files in $work)"
-[ "$rc" -ne 0 ] && exit $rc
-[ "$rc_loop" -ne 0 ] && exit $rc_loop
-exit $rc_can
+declare -A rc
+for app in DEMO CAN LOOP; do
+  mkdir -p "$work/$app"
+  cp examples/"$app".* "$work/$app"/
+  set +e
+  (cd "$work/$app" && "../../root/System/100/coder" "$app" AUTORUN)
+  rc[$app]=$?
+  set -e
+done
+echo "coder exit code: ${rc[DEMO]} for DEMO, ${rc[LOOP]} for LOOP, ${rc[CAN]} for CAN (files in $work/DEMO, $work/LOOP, $work/CAN)"
+for app in DEMO LOOP CAN; do
+  [ "${rc[$app]}" -ne 0 ] && exit "${rc[$app]}"
+done
+exit 0

@@ -3,7 +3,7 @@
 # repository (its committed HEAD) in a new temporary directory, and checks what
 # the README says each command prints:
 #   - scripts/run-example.sh: coder ends with 0 for DEMO, LOOP and CAN, and leaves
-#     DEMO.out, LOOP.out and CAN.out in build/example;
+#     DEMO.out, LOOP.out and CAN.out in build/example/DEMO, LOOP and CAN;
 #   - the simhost block: every command ends with 0, the restore included;
 #   - the LOOP blocks: the account line, the host controller with its settings, then
 #     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written)
@@ -12,7 +12,7 @@
 #   - the CAN block: the host controller with the hardware file ends with 0 and its
 #     last status line shows the node active, LEVEL 50 and the read-back 12 mA; tshark
 #     reads the recording: the node's start and its PDOs both ways.
-# The commands are read from README.md itself, so the check follows the README.
+# The commands are read from README.md and docs/ themselves, so the check follows them.
 #
 #   tools/readme_quickstart.sh [--keep]     (JOBS=N limits the build's jobs)
 #
@@ -42,14 +42,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The fenced block of README.md that holds the given text, one command a line
-# (continued lines joined).
+# The first fenced block of README.md or of docs/ that holds the given text, one
+# command a line (continued lines joined).
 block_with() {
   awk -v want="$1" '
     /^```/ { if (inside) { if (found) { printf "%s", text; exit } inside = 0; text = ""; next }
              inside = 1; next }
     inside { text = text $0 "\n"; if (index($0, want)) found = 1 }
-  ' "$repo/README.md" | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
+  ' "$repo/README.md" "$repo"/docs/*.md | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
 }
 
 git clone --quiet "$repo" "$fresh/repo" || exit 1
@@ -60,8 +60,8 @@ scripts/run-example.sh > "$fresh/run-example.log" 2>&1
 rc=$?
 check "run-example.sh ends with 0" test "$rc" -eq 0
 check "coder ends with 0 for DEMO, LOOP and CAN" grep -q "coder exit code: 0 for DEMO, 0 for LOOP, 0 for CAN" "$fresh/run-example.log"
-check "DEMO.out, LOOP.out and CAN.out in build/example" \
-  test -f build/example/DEMO.out -a -f build/example/LOOP.out -a -f build/example/CAN.out
+check "DEMO.out, LOOP.out and CAN.out each in a folder of its own under build/example" \
+  test -f build/example/DEMO/DEMO.out -a -f build/example/LOOP/LOOP.out -a -f build/example/CAN/CAN.out
 
 echo "== the simhost block"
 # One shell for the block, as a user types it (its cd moves this shell).
@@ -75,7 +75,7 @@ cd "$fresh/repo" || exit 1
 echo "== the LOOP blocks"
 first=$(block_with "accounts.settings")
 second=$(block_with "ql-client")
-cd "$fresh/repo/build/example" || exit 1
+cd "$fresh/repo/build/example/LOOP" || exit 1
 account_line=$(printf '%s\n' "$first" | grep 'accounts.settings' | head -1)
 controller_line=$(printf '%s\n' "$first" | grep 'host-controller' | head -1)
 eval "$account_line"

@@ -3,7 +3,7 @@
 #include "codeutil.h"
 #include "console.h"
 #include "platform/host.h"
-#include "vorev.h"
+#include "settings.h"
 
 namespace {
 // The answer is read into a line of this many characters; a longer answer is wrong.

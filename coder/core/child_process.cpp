@@ -2,9 +2,11 @@
 
 #include <fnmatch.h>
 
-#include "toolchain/build_driver.h"
 #include "console.h"
 #include "platform/host.h"
+
+std::string system_files_dir;
+unsigned char host_os_unsupported = 0;
 
 namespace {
 // The longest path a file service accepts, as on the original host.

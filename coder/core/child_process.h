@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+// The system-files directory of the installed tree, found by the build of the module.
+extern std::string system_files_dir;
+// Set by the build of the module when the host is not one the cross compiler supports.
+extern unsigned char host_os_unsupported;
+
 // Starts a program given as an argument vector (argv[0] is the program; no shell
 // is involved, so no argument can change what runs). A bare program name is looked
 // up first in the directory of the running program, then on the search path.

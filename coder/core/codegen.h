@@ -1,22 +1,17 @@
-// The rate-group code writer: numbered task functions and the task process of every
-// rate group, with each block's code from the generator its registry row names.
+// Where the rate-group code writer (driver/block_codegen) stands: the block file and
+// function being written, the gather stream of the current group and the counts of
+// blocks taken, which generators, the statistics and the build steps read.
 #pragma once
 
 #include <cstdio>
 
-// Writes the code of every rate group, then the second pass over the blocks without
-// a rate group; `flag` is handed to the tail of the start-up code. Result 0.
-int block_codegen(int flag);
+struct section_stream;
 
 // Blocks taken from the rate-group lists, claimed or not (run-wide).
 extern int blocks_written;
 // Blocks that no generator took (reported "Unrecognized Block"); the run ends with exit
 // code 2 before the build step when there is one.
 extern int unrecognized_block_count;
-
-// Reports every block of the application that no generator claimed (claim_block) and
-// counts it in unrecognized_block_count. Called once every generating pass has run.
-void report_unclaimed_blocks();
 
 // Block files: 0 is tmp_blk.c, 1 to 19 are tmp_blk1.c to tmp_blk19.c.
 constexpr int k_last_block_file = 19;
@@ -45,9 +40,8 @@ extern codegen_position codegen_pos;
 
 // The gather stream of the rate group being written: the body of <group>_iogather().
 FILE* gather_stream();
+// The section that gather_stream() writes into; the code writer opens and closes it.
+section_stream& gather_section();
 
 // Handle of block file `index` (tmp_blk.c for 0).
 FILE* block_file_handle(int index);
-
-// Back to program start; for tests.
-void reset_codegen_state();

@@ -5,7 +5,7 @@
 #include "outfiles.h"
 #include "sys_info.h"
 #include "template_fields.h"
-#include "vorev.h"
+#include "settings.h"
 
 void gen_control_id(const char*, block_rec* sys_info, void*) {
     FILE* out = output_streams.current_block;

@@ -11,7 +11,7 @@
 #include "passes.h"
 #include "rategroups.h"
 #include "read_ahead.h"
-#include "vorev.h"
+#include "settings.h"
 
 int rategroup_thread_count = 0;
 

@@ -10,7 +10,7 @@
 #include "passes.h"
 #include "rategroups.h"
 #include "read_ahead.h"
-#include "vorev.h"
+#include "settings.h"
 
 namespace {
 const char* template_name(const block_rec* b) { return b->tmpl != nullptr ? b->tmpl->name : ""; }

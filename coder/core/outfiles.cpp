@@ -6,11 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "comm/blk_lon.h"
-#include "simlib/sim_lib.h"
+#include "family_hooks.h"
 #include "console.h"
 #include "file_headers.h"
-#include "vorev.h"
+#include "settings.h"
 
 output_streams_t output_streams;
 section_stream f_kep_files;
@@ -124,7 +123,6 @@ void close_stream(FILE** handle) {
 }
 
 void close_files() {
-    finish_lon_config();
     output_streams_t& o = output_streams;
     FILE** ordered[] = {&o.tmp_hdr, &o.i_function, &o.tmp_ram, &o.tmp_ee, &o.tmp_rt, &o.tmp_rt_v,
                         &o.tmp_rtx, &o.tmp_init, &o.tmp_blk};
@@ -158,7 +156,7 @@ FILE* open_block_file(FILE* current_file, FILE** slot, const std::string& next_n
     if (!create_output_file(slot, next_name)) return nullptr;
     con_printf("Creating %s\n", next_name.c_str());
     gen_file_header(*slot, next_name);
-    if (simulate_mode) write_sim_includes(*slot);
+    if (simulate_mode) family_simulation_includes(*slot);
     return *slot;
 }
 

@@ -1,4 +1,5 @@
-// The passes of the main flow that belong to the core driver.
+// The passes of the main flow that the core itself runs: reading, headers, execution
+// order, settings, storage, listings and statistics.
 #pragma once
 
 #include <string>
@@ -19,16 +20,6 @@ void init_qxspl_blk_mem();
 void reset_cross_rate_table();
 void do_rgexec_output_dcl();
 void block_memallocation();
-// Glue sections: step 19, step 24, step 26, the remaining sections of step 27, step 29.
-void open_first_section_streams();
-void open_second_section_streams_and_glue();
-void finish_glue_sections();
-void append_remaining_sections();
-void write_linker_files();
-// Code of every rate group; `flag` goes to the tail of the start-up code. Result 0.
-int block_codegen(int flag);
-// The system start-up code.
-void init_application_system();
 // Block listings.
 void dump_blocks();
 // The statistics report.

@@ -10,7 +10,7 @@
 #include "blocktree.h"
 #include "codeutil.h"
 #include "console.h"
-#include "vorev.h"
+#include "settings.h"
 
 namespace {
 constexpr rategroup_entry k_initial_table[k_rategroup_rows] = {

@@ -16,7 +16,7 @@
 #include "platform_flags.h"
 #include "realconst.h"
 #include "template_lib.h"
-#include "vorev.h"
+#include "settings.h"
 
 int baseline_number = 2147483647;
 int current_revision = 0;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "console.h"
-#include "vorev.h"
+#include "settings.h"
 
 routine_parts::routine_parts(FILE* body, FILE* header, std::string part_name, int per_part, const char* call_indent)
     : body_(body), header_(header), part_name_(std::move(part_name)), per_part_(per_part), call_indent_(call_indent) {}

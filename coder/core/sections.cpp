@@ -1,7 +1,7 @@
 #include "sections.h"
 
 #include "console.h"
-#include "vorev.h"
+#include "settings.h"
 
 section_stream f_kill;
 section_stream f_ACur;

@@ -4,10 +4,9 @@
 #include <ctime>
 #include <new>
 
-#include "blocks/blk_tolvane_manager.h"
+#include "family_hooks.h"
 #include "blocktree.h"
 #include "codeutil.h"
-#include "comm/blk_sio.h"
 #include "console.h"
 #include "listings.h"
 #include "outfiles.h"
@@ -19,7 +18,7 @@
 #include "realconst.h"
 #include "refcounts.h"
 #include "sys_info.h"
-#include "vorev.h"
+#include "settings.h"
 #include "xref.h"
 
 const char kind_letters[k_value_kinds] = {'r', 'i', 'b', 't', 'c'};
@@ -341,7 +340,7 @@ bool is_ll_mw_val(const field_rec* field) {
 
 void do_fld_output_dcl(int rategroup, field_rec& field, bool listing) {
     if (is_type(field.owner, "RULEKEEP") || is_type(field.owner, "DIALCRAFT"))
-        create_eeinitab_entry_for_tolvmanager_block(field.owner, eeinittab_rows);
+        family_manager_ee_row(field.owner, eeinittab_rows);
     if (!needs_storage(field)) return;
 
     const int kind = field_valuetype(field);
@@ -506,7 +505,7 @@ void block_memallocation() {
             declare_copy_array(array, kind, array[0] == 'u' ? up_count[kind] : dn_count[kind]);
 
     if (simulate_mode) emit(o.tmp_rt_v, "#pragma bss_seg();\n");
-    gen_ladder_logic_memory(block_tree_root);
+    family_ladder_logic_memory(block_tree_root);
     if (simulate_mode) emit(o.tmp_rt_v, "#pragma bss_seg(\".StateData\");\n");
     static const int mw_order[] = {vk_boolean, vk_real, vk_integer};
     for (int kind : mw_order) declare_mw_array(kind);

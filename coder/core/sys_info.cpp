@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "blocktree.h"
-#include "toolchain/build_driver.h"
+#include "family_hooks.h"
 #include "codeutil.h"
 #include "console.h"
 #include "outfiles.h"
@@ -14,7 +14,7 @@
 #include "rategroups.h"
 #include "realconst.h"
 #include "template_fields.h"
-#include "vorev.h"
+#include "settings.h"
 
 std::string run_time_stamp;
 int sys_security_levels[sec_level_count] = {};
@@ -105,7 +105,7 @@ void process_sys_info(block_rec* sys_info, const char* rms_date) {
     emit(o.tmp_hdr, "extern int _CPUAffinity[];\n");
     emit(o.tmp_ram, "int _CPUAffinity[%d] = {0,0,0,0,0,0,0,0,0};\n", 10);
 
-    if (simulate_mode) open_sim_files();
+    if (simulate_mode) family_open_simulation_files();
     blocks_per_function = field_int(fields, fld::SYS_INFO::BLK_CNT);
     emit(o.tmp_ram, "int FT_UNIT;\n");
     emit(o.tmp_hdr, "extern int FT_UNIT;\n");

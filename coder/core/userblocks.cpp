@@ -8,7 +8,7 @@
 #include "outfiles.h"
 #include "platform_flags.h"
 #include "reader.h"
-#include "vorev.h"
+#include "settings.h"
 
 const char* const k_userblock_prefix = "_ub";
 

@@ -12,7 +12,7 @@
 #include "read_ahead.h"
 #include "routine_parts.h"
 #include "storage.h"
-#include "vorev.h"
+#include "settings.h"
 
 namespace {
 bool contains(const char* text, char c) { return text != nullptr && std::strchr(text, c) != nullptr; }

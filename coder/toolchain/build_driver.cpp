@@ -12,8 +12,6 @@
 #include "service/blk_serv.h"
 
 sim_files_t sim_files;
-std::string system_files_dir;
-unsigned char host_os_unsupported = 0;
 std::vector<std::string> user_c_files;
 
 bool is_user_c_source(const std::string& name) {

@@ -12,10 +12,6 @@
 // the compiler's exit code (-1 when it cannot start) when a generated file fails.
 int build_target_app(const std::string& app_name);
 
-// The system-files directory of the installed tree, found by build_target_app.
-extern std::string system_files_dir;
-// Set by build_target_app when the host is not one the cross compiler supports.
-extern unsigned char host_os_unsupported;
 // The user C source names of C_FUNCTION blocks, one entry per block (repeats
 // included); kept by the user-code block generator.
 extern std::vector<std::string> user_c_files;

@@ -15,7 +15,8 @@
 
 #include "blocks/blk_math.h"
 #include "blocks/blk_usercode.h"
-#include "core/appsys.h"
+#include "driver/appsys.h"
+#include "driver/assembly.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"

@@ -18,6 +18,7 @@
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
 #include "core/codegen.h"
+#include "driver/assembly.h"
 #include "core/exec_order.h"
 #include "core/outfiles.h"
 #include "core/platform_flags.h"

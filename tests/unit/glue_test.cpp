@@ -10,6 +10,7 @@
 #include "blocks/blk_gdx.h"
 #include "blocks/blk_usercode.h"
 #include "core/codegen.h"
+#include "driver/assembly.h"
 #include "core/outfiles.h"
 #include "core/passes.h"
 #include "core/platform_flags.h"

@@ -3,23 +3,23 @@
 // copies the system block's values.
 #include <string>
 
-#include "appsys.h"
-#include "blocktree.h"
+#include "driver/appsys.h"
+#include "core/blocktree.h"
 #include "can/blk_can.h"
 #include "comm/blk_sio.h"
 #include "comm/blk_lon.h"
-#include "console.h"
+#include "core/console.h"
 #include "io/io_chassis.h"
-#include "outfiles.h"
-#include "platform_flags.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
 #include "qxspl/qxspl.h"
-#include "rategroups.h"
-#include "reader.h"
-#include "sections.h"
-#include "storage.h"
-#include "sys_info.h"
+#include "core/rategroups.h"
+#include "core/reader.h"
+#include "core/sections.h"
+#include "core/storage.h"
+#include "core/sys_info.h"
 #include "template_fields.h"
-#include "vorev.h"
+#include "core/settings.h"
 
 namespace {
 block_rec* g_sys_info = nullptr;

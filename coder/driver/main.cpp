@@ -1,3 +1,3 @@
-#include "core/vorev.h"
+#include "driver/run.h"
 
 int main(int argc, char** argv) { coder_main(argc, argv); }

@@ -1,18 +1,19 @@
 // init_application(): the start-up routine of the generated program, which the
 // controller's base layer calls once before any rate group runs.
-#include "appsys.h"
+#include "driver/appsys.h"
 
-#include "blocktree.h"
+#include "driver/assembly.h"
+#include "core/blocktree.h"
 #include "blocks/blk_math.h"
 #include "comm/blk_sio.h"
-#include "console.h"
+#include "core/console.h"
 #include "io/io_chassis.h"
-#include "outfiles.h"
-#include "passes.h"
-#include "platform_flags.h"
+#include "core/outfiles.h"
+#include "core/passes.h"
+#include "core/platform_flags.h"
 #include "qxspl/qxspl.h"
-#include "sections.h"
-#include "vorev.h"
+#include "core/sections.h"
+#include "core/settings.h"
 
 long round_half_up(double x) {
     const long whole = static_cast<long>(x);
@@ -40,6 +41,8 @@ void gen_mem_init_helpers() {
 }
 
 namespace {
+// Line numbers written into the marker comments of the generated start-up code.
+constexpr int k_init_app_line = 147;
 const char* const k_separator = "/****************************************************/\n";
 
 // The CPU type check of a 5200-family CPU that is not an Orvant II chassis, and the
@@ -144,7 +147,7 @@ void gen_init_application(int& priority_offset) {
         emit(init, "       SendAppEvent(RA_STATUS, \"Direz Security Enabled\");\n");
     }
 
-    emit(init, "/* Generated in %s, %s Line %i*/\n", "appsys.cpp", "init_application_system", __LINE__);
+    emit(init, "/* Generated in %s, %s Line %i*/\n", "appsys.cpp", "init_application_system", k_init_app_line);
     emit(init, "    init_devs();\n");
 
     if (!simulate_mode) gen_service_tasks();

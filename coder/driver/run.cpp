@@ -1,22 +1,23 @@
-#include "vorev.h"
+#include "driver/run.h"
 
 #include "blocks/blk_tolvane_manager.h"
-#include "blocktree.h"
+#include "driver/assembly.h"
+#include "core/blocktree.h"
 #include "toolchain/build_driver.h"
-#include "codegen.h"
-#include "codeutil.h"
+#include "core/codegen.h"
+#include "core/codeutil.h"
 #include "comm/blk_sio.h"
 #include "comm/blk_network.h"
 #include "comm/blk_lon.h"
-#include "console.h"
+#include "core/console.h"
 #include "generators.h"
-#include "outfiles.h"
-#include "passes.h"
+#include "core/outfiles.h"
+#include "core/passes.h"
 #include "platform/host.h"
-#include "platform_flags.h"
+#include "core/platform_flags.h"
 #include "qxspl/qxspl.h"
-#include "rategroups.h"
-#include "realconst.h"
+#include "core/rategroups.h"
+#include "core/realconst.h"
 #include "service/blk_serv.h"
 #include "template_lib.h"
 
@@ -215,6 +216,7 @@ void coder_main(int argc, char** argv) {
     print_statistics();
     if (simulate_mode) gen_sim_dll_exports();
     log_pass("close_files");
+    finish_lon_config();
     close_files();
 
     const std::string app_name = cdr_name.substr(0, cdr_name.find('.'));

@@ -2,14 +2,14 @@
 // from the download image for a new application), update_ee() writes changed RAM
 // values back. The controller library has its own versions on the 5200 family and
 // in the simulation build; then only their declarations are written.
-#include "appsys.h"
+#include "driver/appsys.h"
 
 #include "blocks/blk_math.h"
-#include "console.h"
-#include "outfiles.h"
-#include "platform_flags.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
 #include "service/blk_serv.h"
-#include "vorev.h"
+#include "core/settings.h"
 
 namespace {
 // Value kinds of the _eeinittab rows, by type number.

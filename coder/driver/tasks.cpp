@@ -1,19 +1,19 @@
 // The rate-group tasks of the generated program: their creation, the platform
 // globals, ShutdownApplicationMemory() and the suspend and delete routines.
-#include "appsys.h"
+#include "driver/appsys.h"
 
 #include <algorithm>
 
 #include "blocks/blk_math.h"
 #include "blocks/blk_usercode.h"
 #include "comm/blk_sio.h"
-#include "console.h"
-#include "outfiles.h"
-#include "platform_flags.h"
+#include "core/console.h"
+#include "core/outfiles.h"
+#include "core/platform_flags.h"
 #include "qxspl/qxspl.h"
-#include "rategroups.h"
-#include "sections.h"
-#include "vorev.h"
+#include "core/rategroups.h"
+#include "core/sections.h"
+#include "core/settings.h"
 
 bool rg_is_active(int rg_index) {
     if (rg_index < 3 || rg_index > 9) return false;
