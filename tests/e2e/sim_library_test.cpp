@@ -350,6 +350,33 @@ TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
     }
 }
 
+// The library finds itself whatever its file is named: a copy under another name in
+// another directory writes its event log beside itself and takes the same snapshot
+// (its retained state found in its own file) as the library that coder built.
+TEST_F(SimLibraryRun, ARenamedLibraryLogsAndSnapshotsBesideItself) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    std::filesystem::create_directories(dir_->file("copy"));
+    std::filesystem::copy_file(dir_->file("debug/SIMAPP.dll"), dir_->file("copy/Unit7.dll"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::string> env = {"QX_FILE_ROOT=" + dir_->path()};
+    std::vector<std::string> snapshots;
+    for (const std::string dir : {"debug", "copy"}) {
+        SCOPED_TRACE(dir);
+        const std::string library = dir == "debug" ? "debug/SIMAPP.dll" : "copy/Unit7.dll";
+        std::filesystem::remove(dir_->file(dir + "/event.log"));
+        const std::string snapshot = dir + ".snp";
+        const run_result r = run_program(
+            SIMHOST_EXE, {"--passes", "2", "--set", "SIM_X=3.5", "--set", "SIM_B=1", "--save", snapshot, library}, "",
+            *dir_, env);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(dir_->exists(dir + "/event.log")) << r.output;
+        snapshots.push_back(dir_->read(snapshot));
+    }
+    ASSERT_EQ(snapshots.size(), 2u);
+    EXPECT_GT(snapshots[0].size(), 100u);
+    EXPECT_EQ(snapshots[1], snapshots[0]);
+}
+
 // Inputs read at 5 ms, outputs written at 160 ms: IN5 (ASIM_IN, 5 ms) to OUT160
 // (ASIM_OUT, 160 ms); CNT counts the passes of the 5 ms group, CNT160 shows it at
 // 160 ms; HOLD160, last in the 160 ms group, takes the count that group saw, and UP5
