@@ -141,8 +141,12 @@ void gen_node_init(const node_plan& np) {
         }
         emit(f, "{\n");
     } else {
+        // A CANopen network is up once its check routine has opened it: the request
+        // that its start-up code leaves and the one of the opening are one request,
+        // so the node's sequence starts once.
         block_rec& copen = *np.nets.copen;
-        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(copen, copen_ntw::ACTIVE)), c(network_enable_text(copen)));
+        emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE))\n", c(gen_text(copen, copen_ntw::ACTIVE)),
+             c(network_enable_text(copen)), c(gen_text(copen, copen_ntw::INIT_DONE)));
         emit(f, "{\n");
     }
     emit(f, "      if (%s == TRUE)\n", np.text(lay.nf.init_perm));

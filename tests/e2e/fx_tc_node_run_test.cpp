@@ -291,7 +291,7 @@ TEST(FxTcNodeRun, LongConfiguredReadRefusedAndDroppedOff) {
     while (std::getline(lines, line)) ++seen[line];
     auto count = [&](const std::string& l) { return seen.count(l) ? seen[l] : 0; };
     SCOPED_TRACE(out.substr(0, 4000));
-    EXPECT_GE(count("0|0x81|0x0c|"), 1);
+    EXPECT_EQ(count("0|0x81|0x0c|"), 1);
     EXPECT_EQ(count("0|0x01|0x0c|"), 1);
     EXPECT_EQ(count("0|0x01|0x0d|"), 0);
     EXPECT_EQ(count("1548|||0x1018"), 5);
