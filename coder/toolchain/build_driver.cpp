@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <optional>
+#include <string>
 
+#include "core/access_locks.h"
 #include "core/child_process.h"
 #include "core/codegen.h"
 #include "core/console.h"
@@ -12,6 +15,25 @@
 #include "service/blk_serv.h"
 
 namespace {
+
+// The pause before the first compile: 3000 ms, or the milliseconds (0 to 60000) of the
+// setting CODER_BUILD_WAIT_MS. A setting that is no such number is named and ignored.
+int build_wait_ms() {
+    constexpr int k_default_ms = 3000;
+    const std::optional<std::string> text = coder_setting("CODER_BUILD_WAIT_MS");
+    if (!text) return k_default_ms;
+    int ms = 0;
+    bool ok = !text->empty() && text->size() <= 5;
+    for (char c : *text) {
+        if (c < '0' || c > '9') ok = false;
+        if (ok) ms = ms * 10 + (c - '0');
+    }
+    if (!ok || ms > 60000) {
+        con_printf("CODER_BUILD_WAIT_MS is no number of milliseconds from 0 to 60000: waiting %d ms\n", k_default_ms);
+        return k_default_ms;
+    }
+    return ms;
+}
 std::string path_under(const std::string& base, std::initializer_list<const char*> parts) {
     std::string p = base;
     for (const char* part : parts) p = host_path_join(p, part);
@@ -148,7 +170,7 @@ int build_target_app(const std::string& app_name) {
         return 1;
     }
 
-    host_sleep_ms(3000);
+    host_sleep_ms(build_wait_ms());
 
     // The numbered block files that the code writer opened beyond tmp_blk.c.
     const int blk_file_count = codegen_pos.block_file;

@@ -84,6 +84,27 @@ void make_tree(const work_dir& tree, const std::string& ccppc) {
 }
 
 // A compiler that breaks one generated file before it hands it to the real compiler.
+// The pause before the first compile is the setting CODER_BUILD_WAIT_MS (the tests run
+// with 0); a value that is no number of milliseconds is named, and the build goes on
+// with the 3000 ms pause.
+TEST(TargetBuild, ThePauseBeforeTheCompileIsASetting) {
+    for (const char* bad : {"abc", "-1", "60001", ""}) {
+        SCOPED_TRACE(bad);
+        work_dir d;
+        d.write("DEMO.CDR", read_source(EXAMPLE_DIR "/DEMO.CDR"));
+        run_result res = run_coder({"DEMO", "AUTORUN"}, "", d, {std::string("CODER_BUILD_WAIT_MS=") + bad});
+        EXPECT_EQ(res.exit_code, 0) << res.output;
+        EXPECT_NE(res.output.find("CODER_BUILD_WAIT_MS is no number of milliseconds from 0 to 60000: waiting 3000 ms\n"),
+                  std::string::npos)
+            << res.output;
+    }
+    work_dir d;
+    d.write("DEMO.CDR", read_source(EXAMPLE_DIR "/DEMO.CDR"));
+    run_result res = run_coder({"DEMO", "AUTORUN"}, "", d, {"CODER_BUILD_WAIT_MS=0"});
+    EXPECT_EQ(res.exit_code, 0) << res.output;
+    EXPECT_EQ(res.output.find("CODER_BUILD_WAIT_MS"), std::string::npos) << res.output;
+}
+
 TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode) {
     work_dir tree;
     make_tree(tree, "#!/bin/sh\n"
