@@ -5,10 +5,12 @@
 # generated code's manager-block records keep their byte order only under gcc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/phase-time.sh
 scripts/install-deps.sh fuzz
 build_dir=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
+test_jobs=${TEST_JOBS:-$jobs}
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCODER_FUZZ=ON -DCODER_SANITIZE=ON -DCODER_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure -R '^fuzz_replay_'
+phase fuzz-build cmake --build "$build_dir" -j "$jobs"
+phase fuzz-replay ctest --test-dir "$build_dir" -j "$test_jobs" --output-on-failure -R '^fuzz_replay_'
