@@ -4,14 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "access_locks.h"
 #include "family_hooks.h"
 #include "console.h"
 #include "file_headers.h"
 #include "settings.h"
+#include "platform/host.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -73,6 +76,8 @@ struct staging_state {
     bool active = false;
     std::vector<staged_file> files;
     std::vector<std::string> removals;
+    std::vector<std::string> kept_on_failure;
+    bool keep_failed_run = false;   // the setting CODER_KEEP_FAILED_RUN=1
 };
 staging_state& staging() {
     static auto* state = new staging_state;
@@ -120,6 +125,8 @@ void clear_staging() {
     g_signal_name_count = 0;
     st.files.clear();
     st.removals.clear();
+    st.kept_on_failure.clear();
+    st.keep_failed_run = false;
     if (st.active) set_stop_handlers(SIG_DFL);
     st.active = false;
 }
@@ -140,12 +147,15 @@ struct open_row {
 void begin_output_staging() {
     discard_output_staging();
     staging().active = true;
+    const std::optional<std::string> keep = coder_setting("CODER_KEEP_FAILED_RUN");
+    staging().keep_failed_run = keep.has_value() && *keep == "1";
     set_stop_handlers(on_stop_signal);
 }
 
 std::string output_path(const std::string& name) {
     staging_state& st = staging();
-    if (!st.active) return name;
+    // A directory in the way is reported by the caller's open, as without staging.
+    if (!st.active || host_is_directory(name)) return name;
     for (const staged_file& f : st.files)
         if (f.final_name == name) return f.temp_name;
     if (st.files.size() >= k_max_staged) {
@@ -190,8 +200,18 @@ bool commit_output_staging() {
 
 void discard_output_staging() {
     const signals_held held;
+    staging_state& st = staging();
+    for (const staged_file& f : st.files) {
+        bool keep = st.keep_failed_run;
+        for (const std::string& k : st.kept_on_failure) keep = keep || k == f.final_name;
+        if (keep && ::access(f.temp_name.c_str(), F_OK) == 0) std::rename(f.temp_name.c_str(), f.final_name.c_str());
+    }
     for (sig_atomic_t i = 0; i < g_signal_name_count; ++i) ::unlink(g_signal_names[i]);
     clear_staging();
+}
+
+void keep_on_failure(const std::vector<std::string>& names) {
+    if (staging().active) staging().kept_on_failure = names;
 }
 
 bool create_output_file(FILE** handle, const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct output_streams_t {
     FILE* tmp_hdr = nullptr;
@@ -56,6 +57,11 @@ std::string output_path(const std::string& name);
 void remove_output_file(const std::string& name);
 bool commit_output_staging();
 void discard_output_staging();
+// With the setting CODER_KEEP_FAILED_RUN=1 a failed run puts every file it wrote in
+// place, for a look at what it wrote before it stopped.
+// Files that a failed run still puts in place from now on (the logs that tell where and
+// why it stopped); the others are discarded as before. A stop by a signal keeps none.
+void keep_on_failure(const std::vector<std::string>& names);
 
 bool create_output_file(FILE** handle, const std::string& name);
 bool open_files();

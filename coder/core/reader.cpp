@@ -323,6 +323,7 @@ struct value_line {
     std::string field;
     std::string value;
     int line = 0;
+    const template_field* tf = nullptr;
 };
 struct value_checks {
     std::string file_name;
@@ -370,19 +371,24 @@ void classify_value(const cdr_reader& r, const block_rec& block, const template_
     const std::string text = trimmed_right(value);
     if (text.empty() || text[0] == '$' || text[0] == '#') return;
     const bool tunable = text[0] == '*';
-    const std::string body = tunable ? text.substr(1) : text;
+    std::string body = tunable ? text.substr(1) : text;
+    // A constant may stand in double quotes, as some editors write it.
+    if (body.size() >= 2 && body.front() == '"' && body.back() == '"') body = body.substr(1, body.size() - 2);
     double x = 0.0;
-    const bool literal = type == 'B' ? is_bool_text(body) : is_number_text(body, x);
+    // A boolean field takes a number as well (0 is FALSE).
+    const bool literal = is_number_text(body, x) || (type == 'B' && is_bool_text(body));
     const bool tune_block = block.tmpl != nullptr && (std::strcmp(block.tmpl->name, "A_TUNE") == 0 ||
                                                       std::strcmp(block.tmpl->name, "I_TUNE") == 0);
     if (literal && !tunable && tune_block && (name == "LO_LIM" || name == "HI_LIM"))
         (name == "LO_LIM" ? checks().tune_limits[block.name].lo : checks().tune_limits[block.name].hi) = body;
-    if (literal && tunable && type != 'B') {
-        check_value_range(block, tf, name, body);
-        checks().tunables.push_back({block.name, name, body, r.line_number});
-    }
-    if (!literal && !tunable) checks().names.push_back({block.name, name, text, r.line_number});
-    if (!literal && tunable) {
+    if (literal && tunable && type != 'B') checks().tunables.push_back({block.name, name, body, r.line_number, tf});
+    // Number fields take the names of the controller's constants (ON_DEVICE) and of
+    // programs (QXSPL); a boolean field or a tuning limit that holds a name must name an
+    // output.
+    const bool limit_field = tune_block && (name == "LO_LIM" || name == "HI_LIM");
+    if (!literal && !tunable && (type == 'B' || limit_field))
+        checks().names.push_back({block.name, name, text, r.line_number});
+    if (!literal && tunable && (type == 'A' || type == 'B')) {
         con_printf("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
                    name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
                    type == 'B' ? "boolean (TRUE or FALSE)" : "number");
@@ -390,12 +396,25 @@ void classify_value(const cdr_reader& r, const block_rec& block, const template_
     }
 }
 
-// A tunable start value lies within the limits of its tune block (<block>.<field>).
+// A tunable start value lies within the limits of its tune block (<block>.<field>),
+// which may reach beyond the field's range; without a tune block, within the range.
 void check_tunable_limits() {
     const value_checks& c = checks();
     for (const value_line& v : c.tunables) {
         const auto tune = c.tune_limits.find(v.block + "." + v.field);
-        if (tune == c.tune_limits.end()) continue;
+        if (tune == c.tune_limits.end()) {
+            template_range range;
+            double x = 0.0;
+            if (!template_field_range(v.tf, range) || !is_number_text(v.value, x)) continue;
+            if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
+                con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside the field's range %s "
+                           "and no tune block %s.%s gives other limits.\n\n",
+                           v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                           v.tf->range, v.block.c_str(), v.field.c_str());
+                fail(2);
+            }
+            continue;
+        }
         double x = 0.0, lo = 0.0, hi = 0.0;
         if (!is_number_text(v.value, x)) continue;
         const bool has_lo = is_number_text(tune->second.lo, lo), has_hi = is_number_text(tune->second.hi, hi);

@@ -196,6 +196,9 @@ void coder_main(int argc, char** argv) {
     log_pass("build_rglists");
     build_rglists();
     check_value_names();
+    // From here on a failed run leaves its log of the passes and its info listing (the
+    // loops of the execution order) for the user; every other file stays as it was.
+    keep_on_failure({"working", "info"});
     log_pass("setup_exec_order");
     setup_exec_order();
 

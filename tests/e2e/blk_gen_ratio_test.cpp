@@ -291,7 +291,8 @@ TEST(GenRatio, LibraryLimiterLockAsksEveryBlockAndRefusesAWrongAnswer) {
         EXPECT_NE(run.output.find("\nIncorrect password entered.\n"), std::string::npos) << r.what;
         // The refused run wrote nothing: no generated file is left, the refused block's
         // code least of all.
-        EXPECT_EQ(d.list(), std::vector<std::string>{"APP.CDR"}) << r.what;
+        for (const std::string& f : d.list())
+            EXPECT_TRUE(f == "APP.CDR" || f == "working" || f == "info") << r.what << " " << f;
     }
 }
 }  // namespace

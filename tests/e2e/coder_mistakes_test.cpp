@@ -129,8 +129,14 @@ TEST(CoderMistakes, EachIsNamedWithItsExitCodeAndLeavesTheGoodBuildWhole) {
          {"Block LOOP.SP, field HI_LIM (line 226 of BAD.CDR): the value abc is neither a number constant nor the "
           "name of an output"},
          2},
-        {"tunable start value outside the range", bad, {209, "*1.5", "*75.0"},
-         {"Block LOOP, field INT_GN: the value 75.0 is outside the field's range (0.0 50.0)"}, 2},
+        {"tunable start value outside the range and its tuning limits", bad, {209, "*1.5", "*75.0"},
+         {"Block LOOP, field INT_GN (line 209 of BAD.CDR): the tunable start value 75.0 is outside its tuning "
+          "limits 0.0 .. 50.0 (block LOOP.INT_GN)"},
+         2},
+        {"tunable start value outside the range without a tune block", bad, {211, "4.0", "*200.0"},
+         {"Block LOOP, field S_D_R (line 211 of BAD.CDR): the tunable start value 200.0 is outside the field's "
+          "range (0.01 100.0) and no tune block LOOP.S_D_R gives other limits"},
+         2},
         {"tunable start value outside its tuning limits", bad, {206, "*0.8", "*12.0"},
          {"Block LOOP, field PROP_GN (line 206 of BAD.CDR): the tunable start value 12.0 is outside its tuning "
           "limits 0.0 .. 10.0 (block LOOP.PROP_GN)"},
