@@ -1,4 +1,5 @@
 #include "blocks/blk_curves.h"
+#include "blocks/blk_curves_text.h"
 
 #include <cstdlib>
 #include <string>
@@ -21,7 +22,7 @@
 
 int adaptive_curve_count = 0;
 
-namespace {
+namespace curves {
 
 const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 
@@ -52,6 +53,14 @@ void write_revision(block_rec& b, int rev_in, int rev_out, bool has_file_rev, co
     gen_field(b, rev_in).value = body;
     emit(output_streams.tmp_init, "   strncpy((char *)&%s, \"%s\", sizeof(STRNG));\n", t(b, rev_out), body.c_str());
 }
+
+}  // namespace curves
+
+using curves::plain_text;
+using curves::t;
+using curves::write_revision;
+
+namespace {
 
 // The search of the segment that holds X_IN and the interpolation in it; `addr`
 // when the table holds addresses.
@@ -250,8 +259,6 @@ int curves_2_from_inputs(block_rec& b) {
 
 int gen_curves_2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::CURVES_2::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const std::string& cname = block_cname(block);
     const std::string file = plain_text(gen_field(block, fld::CURVES_2::FILE).value);
@@ -272,14 +279,11 @@ int gen_curves_2(block_rec& block) {
     write_search(block, cname, n, !from_file);
     write_revision(block, fld::CURVES_2::REV_IN, fld::CURVES_2::REV_OUT, pts.has_revision, pts.revision);
     emit(out, "}\n");
-    end_enable(out, en);
     return 0;
 }
 
 int gen_curves_3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::CURVES_3::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     output_streams_t& o = output_streams;
     const char* x = block_cname(block).c_str();
     emit(o.tmp_hdr, "extern const REAL %s_tab[];\n", x);
@@ -316,7 +320,6 @@ int gen_curves_3(block_rec& block) {
     emit(rtx, "%s = 1;\n", t(block, fld::CURVES_3::LAST_Y));
     emit(out, "curves_3(&%s_vars);\n", x);
     write_revision(block, fld::CURVES_3::REV_IN, fld::CURVES_3::REV_OUT, rows.has_revision, rows.revision);
-    end_enable(out, en);
     return 0;
 }
 
@@ -703,8 +706,6 @@ void emit_load_defaults(FILE* out, const char* ld, const char* used, int n, cons
 
 int gen_a_curve2(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_CURVE2::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* type = "A_CURVE2";
     const std::string file = gen_field(block, fld::A_CURVE2::FILE).value;
     value_table xt;
@@ -750,14 +751,11 @@ int gen_a_curve2(block_rec& block) {
         emit(out, "   %s = FALSE;\n", s);
         emit(out, "}\n");
     }
-    end_enable(out, en);
     return 0;
 }
 
 int gen_a_curve3(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_CURVE3::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* type = "A_CURVE3";
     const std::string file = gen_field(block, fld::A_CURVE3::FILE).value;
     value_table xt, yt;
@@ -828,414 +826,6 @@ int gen_a_curve3(block_rec& block) {
         emit(out, "   %s = FALSE;\n", s);
         emit(out, "}\n");
     }
-    end_enable(out, en);
-    return 0;
-}
-
-// ---- SPLINE_3 ---------------------------------------------------------------------
-
-namespace {
-// One call of a coefficient routine: its first line, then one line per further
-// address, the last one closing the call.
-void spline_call(FILE* out, const char* first, const char* indent, const std::vector<const field_rec*>& args) {
-    emit(out, first, args[0]->value.c_str());
-    for (size_t k = 1; k < args.size(); ++k)
-        emit(out, k + 1 < args.size() ? "%s&%s,\n" : "%s&%s,0);\n", indent, args[k]->value.c_str());
-}
-
-struct spline_calls {
-    const char* fm;
-    const char* lm;
-    const char* im;
-    const char* g;
-    const char* gl;
-    const char* indent;    // continuation lines
-    const char* g_indent;  // continuation lines of tune_spline_g
-};
-
-// The coefficient routines in their order; `count` adds the start-up entries.
-void spline_coefficients(FILE* out, block_rec& b, const spline_calls& c, bool count) {
-    const int n = group_instance_count(b, fld::SPLINE_3::RPT);
-    auto f = [&](int k, int m) -> const field_rec* { return &group_member(b, fld::SPLINE_3::RPT, k, m); };
-    const field_rec* q = &gen_field(b, fld::SPLINE_3::Q);
-    spline_call(out, c.fm, c.indent,
-                {f(0, fld::SPLINE_3::RPT_m::X_), f(0, fld::SPLINE_3::RPT_m::Y_), f(0, fld::SPLINE_3::RPT_m::M_),
-                 f(1, fld::SPLINE_3::RPT_m::X_), f(1, fld::SPLINE_3::RPT_m::Y_), f(2, fld::SPLINE_3::RPT_m::X_),
-                 f(2, fld::SPLINE_3::RPT_m::Y_), q});
-    if (count) ++init_call_count;
-    spline_call(
-        out, c.lm, c.indent,
-        {f(n - 1, fld::SPLINE_3::RPT_m::X_), f(n - 1, fld::SPLINE_3::RPT_m::Y_), f(n - 1, fld::SPLINE_3::RPT_m::M_),
-         f(n - 2, fld::SPLINE_3::RPT_m::X_), f(n - 2, fld::SPLINE_3::RPT_m::Y_), f(n - 3, fld::SPLINE_3::RPT_m::X_),
-         f(n - 3, fld::SPLINE_3::RPT_m::Y_), q});
-    for (int k = 1; k <= n - 2; ++k) {
-        spline_call(out, c.im, c.indent,
-                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_),
-                     f(k - 1, fld::SPLINE_3::RPT_m::X_), f(k - 1, fld::SPLINE_3::RPT_m::Y_),
-                     f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_), q});
-        if (count) ++init_call_count;
-    }
-    for (int k = 0; k <= n - 2; ++k) {
-        spline_call(out, c.g, c.g_indent,
-                    {f(k, fld::SPLINE_3::RPT_m::X_), f(k, fld::SPLINE_3::RPT_m::Y_), f(k, fld::SPLINE_3::RPT_m::M_),
-                     f(k, fld::SPLINE_3::RPT_m::A_), f(k, fld::SPLINE_3::RPT_m::B_), f(k, fld::SPLINE_3::RPT_m::C_),
-                     f(k + 1, fld::SPLINE_3::RPT_m::X_), f(k + 1, fld::SPLINE_3::RPT_m::Y_),
-                     f(k + 1, fld::SPLINE_3::RPT_m::M_)});
-        if (count) ++init_call_count;
-    }
-    spline_call(
-        out, c.gl, c.indent,
-        {f(n - 2, fld::SPLINE_3::RPT_m::A_), f(n - 2, fld::SPLINE_3::RPT_m::B_), f(n - 2, fld::SPLINE_3::RPT_m::C_),
-         f(n - 1, fld::SPLINE_3::RPT_m::A_), f(n - 1, fld::SPLINE_3::RPT_m::B_), f(n - 1, fld::SPLINE_3::RPT_m::C_)});
-}
-
-void spline_copies(FILE* out, block_rec& b, const std::string& id, const char* prefix) {
-    const int n = group_instance_count(b, fld::SPLINE_3::RPT);
-    static const struct {
-        const char* array;
-        int member;
-    } arrays[] = {{"x", fld::SPLINE_3::RPT_m::X_},
-                  {"y", fld::SPLINE_3::RPT_m::Y_},
-                  {"a", fld::SPLINE_3::RPT_m::A_},
-                  {"b", fld::SPLINE_3::RPT_m::B_},
-                  {"c", fld::SPLINE_3::RPT_m::C_}};
-    for (int k = 0; k < n; ++k)
-        for (const auto& a : arrays)
-            emit(out, "%s%s_%s_array[%d] = %s;\n", prefix, id.c_str(), a.array, k,
-                 group_member(b, fld::SPLINE_3::RPT, k, a.member).value.c_str());
-}
-}  // namespace
-
-int gen_spline_3(block_rec& block) {
-    FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::SPLINE_3::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
-    output_streams_t& o = output_streams;
-    std::string id = block_cname(block);
-    for (char& c : id)
-        if (c == '.') c = '_';
-    const char* x = id.c_str();
-    const int n = group_instance_count(block, fld::SPLINE_3::RPT);
-    // The start and end routines name the third point from either end.
-    if (n < 3) {
-        con_printf("ERROR:  Block %s:\n", block.name.c_str());
-        con_printf("        A SPLINE_3 block needs at least 3 points, it has %d.\n", n);
-        coder_exit(2);
-    }
-    // The coefficient routines take the addresses of the points and of Q: a constant
-    // without storage of its own has none.
-    const char* why = "must be tunable: the spline's routines take its address";
-    if (!is_connected(gen_field(block, fld::SPLINE_3::Q))) refuse_field(block, gen_field(block, fld::SPLINE_3::Q), why);
-    for (int k = 0; k < n; ++k)
-        for (int m : {fld::SPLINE_3::RPT_m::X_, fld::SPLINE_3::RPT_m::Y_})
-            if (!is_connected(group_member(block, fld::SPLINE_3::RPT, k, m)))
-                refuse_field(block, group_member(block, fld::SPLINE_3::RPT, k, m), why);
-    static const char* const arrays[] = {"x", "y", "a", "b", "c"};
-    if (platform_flags.nt_cpu) {
-        for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL *%s_%s_array;\n", x, a);
-        for (const char* a : arrays) emit(o.tmp_rt_v, "REAL *%s_%s_array;\n", x, a);
-        for (const char* a : arrays) emit(f_shm_members.f, "   REAL              %s_%s_array[%d];\n", x, a, n);
-        for (const char* a : arrays)
-            emit(f_shm_pointers.f, "   %s_%s_array = (REAL *)ShareMemRTPtr->%s_%s_array;\n", x, a, x, a);
-    } else {
-        for (const char* a : arrays) emit(o.tmp_hdr, "extern REAL %s_%s_array[];\n", x, a);
-        for (const char* a : arrays) emit(o.tmp_ram, "REAL %s_%s_array[%d];\n", x, a, n);
-    }
-    const char* xin = t(block, fld::SPLINE_3::X_IN);
-    const char* y = t(block, fld::SPLINE_3::SPLINE_3);
-    const char* xi = t(block, fld::SPLINE_3::X_INDX);
-    const char* ix = t(block, fld::SPLINE_3::INDX);
-    const char* p = t(block, fld::SPLINE_3::P);
-    emit(out, "if (REAL_LEQ(%s, %s_x_array[0]))\n", xin, x);
-    emit(out, "   %s = %s_y_array[0];\n", y, x);
-    emit(out, "else if (REAL_GEQ(%s, %s_x_array[%d]))\n", xin, x, n - 1);
-    emit(out, "   %s = %s_y_array[%d];\n", y, x, n - 1);
-    emit(out, "else\n");
-    emit(out, "   {\n");
-    emit(out, "   if (REAL_LEQ(%s_x_array[%s], %s))\n", x, xi, xin);
-    emit(out, "       {\n");
-    emit(out, "       for(ti1=%s; ti1<=%d; ti1++)\n", xi, n - 1);
-    emit(out, "          {\n");
-    emit(out, "          if (REAL_GEQ(%s_x_array[ti1],%s))\n", x, xin);
-    emit(out, "             {\n");
-    emit(out, "             %s = ti1 - 1;\n", ix);
-    emit(out, "             break;\n");
-    emit(out, "             }\n");
-    emit(out, "          }\n");
-    emit(out, "       }\n");
-    emit(out, "   else\n");
-    emit(out, "       {\n");
-    emit(out, "       for(ti1=%s; ti1>=0; ti1--)\n", xi);
-    emit(out, "          {\n");
-    emit(out, "          if (REAL_LEQ(%s_x_array[ti1], %s))\n", x, xin);
-    emit(out, "             {\n");
-    emit(out, "             %s = ti1;\n", ix);
-    emit(out, "             break;\n");
-    emit(out, "             }\n");
-    emit(out, "          }\n");
-    emit(out, "       }\n");
-    emit(out, "   %s = REAL_DIV(REAL_SUB(%s, %s_x_array[%s]),\n", p, xin, x, ix);
-    emit(out, "        REAL_SUB(%s_x_array[%s+1], %s_x_array[%s]));\n", x, ix, x, ix);
-    emit(out, "   %s = %s;\n", xi, ix);
-    emit(out, "   %s = REAL_ADD(%s_y_array[%s],\n", y, x, ix);
-    emit(out, "        REAL_MUL(%s,\n", p);
-    emit(out, "        REAL_ADD(%s_a_array[%s],\n", x, ix);
-    emit(out, "        REAL_MUL(%s,\n", p);
-    emit(out, "        REAL_ADD(%s_b_array[%s],\n", x, ix);
-    emit(out, "        REAL_MUL(%s,%s_c_array[%s]))))));\n", p, x, ix);
-    emit(out, "   %s = REAL_DIV(\n", t(block, fld::SPLINE_3::SLOPE_VAL));
-    emit(out, "        REAL_ADD(%s_a_array[%s],\n", x, ix);
-    emit(out, "        REAL_MUL(%s,\n", p);
-    emit(out, "        REAL_ADD(\n");
-    emit(out, "        REAL_MUL(%s,%s_b_array[%s]),\n", rclookup(2.0).c_str(), x, ix);
-    emit(out, "        REAL_MUL(%s,\n", p);
-    emit(out, "        REAL_MUL(%s,%s_c_array[%s]))))),\n", rclookup(3.0).c_str(), x, ix);
-    emit(out, "        REAL_SUB(%s_x_array[%s+1], %s_x_array[%s]));\n", x, ix, x, ix);
-    emit(out, "   }\n");
-
-    FILE* init = o.tmp_init;
-    spline_coefficients(init, block,
-                        {"   tune_spline_fm(&%s,\n", "\n   tune_spline_lm(&%s,\n", "\n   tune_spline_im(&%s,\n",
-                         "\n   tune_spline_g(&%s,\n", "\n   tune_spline_gl(&%s,\n", "                  ",
-                         "                 "},
-                        true);
-    spline_copies(init, block, id, "   ");
-    emit(init, "   %s = 1;\n", xi);
-    emit(init, "   %s = FALSE;\n", t(block, fld::SPLINE_3::TUNE));
-
-    bool tunable = field_is_tunable(gen_field(block, fld::SPLINE_3::Q));
-    for (int k = 0; k < n; ++k)
-        tunable = tunable || field_is_tunable(group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::X_)) ||
-                  field_is_tunable(group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::Y_));
-    if (tunable) {
-        FILE* serv = o.tmp_serv;
-        const char* tune = t(block, fld::SPLINE_3::TUNE);
-        for (int k = 0; k < n; ++k) {
-            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n",
-                 group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::X_).value.c_str(), tune);
-            emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n",
-                 group_member(block, fld::SPLINE_3::RPT, k, fld::SPLINE_3::RPT_m::Y_).value.c_str(), tune);
-        }
-        emit(serv, "   if(tune_addr == (ADDRESS) & %s) %s = TRUE;\n", t(block, fld::SPLINE_3::Q), tune);
-        emit(serv, "   if(%s)\n", tune);
-        emit(serv, "     {\n");
-        spline_coefficients(serv, block,
-                            {"     tune_spline_fm(&%s,\n", "     tune_spline_lm(&%s,\n", "     tune_spline_im(&%s,\n",
-                             "     tune_spline_g(&%s,\n", "     tune_spline_gl(&%s,\n", "                    ",
-                             "                   "},
-                            false);
-        spline_copies(serv, block, id, "     ");
-        emit(serv, "     %s = FALSE;\n", tune);
-        emit(serv, "     }\n");
-    }
-    end_enable(out, en);
-    return 0;
-}
-
-// ---- CURVE_2D_S -------------------------------------------------------------------
-
-namespace {
-// One curve of a file as a chain of segment lines into `var` (tr1 or tr2).
-void bias_curve_lines(FILE* out, const bias_curve& cv, const char* var, const char* x_in) {
-    const size_t n = cv.x.size();
-    auto segment = [&](size_t j) {
-        const double s = (cv.y[j + 1] - cv.y[j]) / (cv.x[j + 1] - cv.x[j]);
-        const double c = cv.y[j] - s * cv.x[j];
-        emit(out, "      %s = REAL_ADD(%s,\n", var, rclookup(c).c_str());
-        emit(out, "            REAL_MUL(%s,%s));\n", rclookup(s).c_str(), x_in);
-    };
-    for (size_t j = 0; j + 1 < n; ++j) {
-        emit(out, j == 0 ? "   if (REAL_LES(%s,%s)){\n" : "   else if (REAL_LES(%s,%s)){\n", x_in,
-             rclookup(cv.x[j + 1]).c_str());
-        segment(j);
-        emit(out, "      }\n");
-    }
-    emit(out, "   else {\n");
-    segment(n - 2);
-    emit(out, "      }\n");
-}
-
-// The nested group of points of curve k.
-field_rec& curve_points(block_rec& b, int k) {
-    return group_member(b, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::RPTxy);
-}
-int point_count(block_rec& b, int k) { return group_instance_count(curve_points(b, k)); }
-field_rec& point(block_rec& b, int k, int j, int m) {
-    field_rec& g = curve_points(b, k);
-    const int members = group_member_count(g);
-    if (j < 0 || j >= group_instance_count(g) || m >= members) {
-        con_printf("ERROR:  Block %s: curve %d has no point %d.\n", b.name.c_str(), k + 1, j + 1);
-        coder_exit(255);
-    }
-    return g.instances[static_cast<size_t>(j * members + m)];
-}
-const char* pt(block_rec& b, int k, int j, int m) { return point(b, k, j, m).value.c_str(); }
-
-// One curve of the inputs into `var`: the segment lines of its intercepts and slopes.
-void input_curve_lines(FILE* out, block_rec& b, int k, const char* var, const char* x_in) {
-    const int n = point_count(b, k);
-    auto two = [&](int j) {
-        emit(out, "      %s = REAL_ADD(%s,\n", var, pt(b, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::B_));
-        emit(out, "            REAL_MUL(%s,%s));\n", pt(b, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::M_), x_in);
-    };
-    if (n > 2) {
-        emit(out, "   if (REAL_LES(%s,%s))\n", x_in, pt(b, k, 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-        emit(out, "   {\n");
-    }
-    two(0);
-    if (n > 2) emit(out, "   }\n");
-    for (int j = 1; j <= n - 3; ++j) {
-        emit(out, "   else if (REAL_LES(%s,%s))\n", x_in, pt(b, k, j + 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-        emit(out, "   {\n");
-        two(j);
-        emit(out, "   }\n");
-    }
-    if (n > 2) {
-        emit(out, "   else\n");
-        emit(out, "   {\n");
-        two(n - 2);
-        emit(out, "   }\n");
-    }
-}
-
-// The coefficient call that covers point j of curve k: first, middle or last.
-void tune_curve_call(FILE* out, block_rec& b, int k, int j, const char* indent, const char* cont) {
-    const int n = point_count(b, k);
-    std::vector<const char*> args;
-    const char* name = nullptr;
-    auto seg = [&](int s) {
-        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
-        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::B_));
-        args.push_back(pt(b, k, s, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::M_));
-    };
-    if (j == 0) {
-        name = "tune_crv_fxy";
-        seg(0);
-        args.push_back(pt(b, k, 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-        args.push_back(pt(b, k, 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
-    } else if (j == n - 1) {
-        name = "tune_crv_lxy";
-        seg(n - 2);
-        args.push_back(pt(b, k, n - 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-        args.push_back(pt(b, k, n - 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
-    } else {
-        name = "tune_crv_mxy";
-        seg(j - 1);
-        seg(j);
-        args.push_back(pt(b, k, j + 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-        args.push_back(pt(b, k, j + 1, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
-    }
-    emit(out, "%s%s(&%s,\n", indent, name, args[0]);
-    for (size_t a = 1; a < args.size(); ++a) emit(out, a + 1 < args.size() ? "%s&%s,\n" : "%s&%s,0);\n", cont, args[a]);
-}
-}  // namespace
-
-int gen_curve_2d_s(block_rec& block) {
-    FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::CURVE_2D_S::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
-    const char* x_in = t(block, fld::CURVE_2D_S::X_IN);
-    const char* bias_in = t(block, fld::CURVE_2D_S::BIAS_IN);
-    const char* y = t(block, fld::CURVE_2D_S::CURVE_2D_S);
-    bias_table tab;
-    if (!gen_field(block, fld::CURVE_2D_S::FILE).value.empty()) {
-        const std::string file = plain_text(gen_field(block, fld::CURVE_2D_S::FILE).value);
-        const std::string table = plain_text(gen_field(block, fld::CURVE_2D_S::D_TABLE).value);
-        con_printf("\nreading curves_2 file %s: [%s]\n", file.c_str(), table.c_str());
-        table_file in;
-        in.file = file;
-        in.table = table;
-        if (!table_open(in)) {
-            con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
-            coder_exit(2);
-        }
-        find_table_head(in, false, "       ");
-        read_bias_table(in, tab);
-        table_close(in);
-        const size_t K = tab.curves.size();
-        for (size_t m = 0; m + 1 < K; ++m) {
-            const std::string next = rclookup(tab.curves[m + 1].bias);
-            if (K == 2)
-                emit(out, "// Only one Bias range\n");
-            else if (m == 0)
-                emit(out, "if (REAL_LES(%s,%s)){\n", bias_in, next.c_str());
-            else if (m + 2 == K)
-                emit(out, "else {\n");
-            else
-                emit(out, "else if (REAL_LES(%s,%s)){\n", bias_in, next.c_str());
-            bias_curve_lines(out, tab.curves[m + 1], "tr1", x_in);
-            bias_curve_lines(out, tab.curves[m], "tr2", x_in);
-            emit(out, "   %s = REAL_ADD(tr2,\n", y);
-            emit(out, "        REAL_MUL(\n");
-            emit(out, "        REAL_SUB(tr1,tr2),\n");
-            emit(out, "        REAL_DIV(\n");
-            emit(out, "        REAL_SUB(%s,%s),%s)));\n", bias_in, rclookup(tab.curves[m].bias).c_str(),
-                 rclookup(tab.curves[m + 1].bias - tab.curves[m].bias).c_str());
-            if (K > 2) emit(out, "   }\n");
-        }
-    } else {
-        const int K = group_instance_count(block, fld::CURVE_2D_S::RPTbxy);
-        for (int k = 0; k < K; ++k)
-            if (point_count(block, k) < 2) {
-                con_printf("ERROR:  Block %s: curve %d needs at least 2 points.\n", block.name.c_str(), k + 1);
-                coder_exit(2);
-            }
-        if (K < 2) {
-            con_printf("ERROR:  Block %s: at least 2 bias curves are needed.\n", block.name.c_str());
-            coder_exit(2);
-        }
-        auto bias = [&](int k) {
-            return group_member(block, fld::CURVE_2D_S::RPTbxy, k, fld::CURVE_2D_S::RPTbxy_m::BIAS_).value.c_str();
-        };
-        for (int m = 0; m + 1 < K; ++m) {
-            if (m == 0) {
-                if (K > 2) emit(out, "if (REAL_LES(%s,%s))\n", bias_in, bias(m + 1));
-            } else if (m + 2 == K) {
-                emit(out, "else\n");
-            } else {
-                emit(out, "else if (REAL_LES(%s,%s))\n", bias_in, bias(m + 1));
-            }
-            emit(out, "{\n");
-            input_curve_lines(out, block, m + 1, "tr1", x_in);
-            input_curve_lines(out, block, m, "tr2", x_in);
-            emit(out, "\n");
-            emit(out, "   %s = REAL_ADD(tr2,\n", y);
-            emit(out, "        REAL_MUL(\n");
-            emit(out, "        REAL_SUB(tr1,tr2),\n");
-            emit(out, "        REAL_DIV(\n");
-            emit(out, "        REAL_SUB(%s,%s),\n", bias_in, bias(m));
-            emit(out, "        REAL_SUB(%s,%s))));\n", bias(m + 1), bias(m));
-            emit(out, "}\n");
-        }
-        FILE* init = output_streams.tmp_init;
-        for (int k = 0; k < K; ++k) {
-            const int n = point_count(block, k);
-            for (int j = 0; j < n - 1; ++j) {
-                tune_curve_call(init, block, k, j, "   ", "                ");
-                ++init_call_count;
-            }
-            // The first call, the middle calls j = 1 .. n - 2, and the last.
-            {
-                tune_curve_call(init, block, k, n - 1, "   ", "                ");
-                ++init_call_count;
-            }
-        }
-        FILE* serv = output_streams.tmp_serv;
-        for (int k = 0; k < K; ++k)
-            for (int j = 0; j < point_count(block, k); ++j) {
-                if (!field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_)) &&
-                    !field_is_tunable(point(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_)))
-                    continue;
-                emit(serv, "   if ((tune_addr == (ADDRESS)&%s) ||\n",
-                     pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::X_));
-                emit(serv, "       (tune_addr == (ADDRESS)&%s))\n",
-                     pt(block, k, j, fld::CURVE_2D_S::RPTbxy_m::RPTxy_m::Y_));
-                tune_curve_call(serv, block, k, j, "      ", "                   ");
-            }
-    }
-    write_revision(block, fld::CURVE_2D_S::REV_IN, fld::CURVE_2D_S::REV_OUT, tab.has_revision, tab.revision);
-    end_enable(out, en);
     return 0;
 }
 

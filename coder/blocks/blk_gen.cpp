@@ -1,6 +1,5 @@
 #include "blocks/blk_gen.h"
 
-#include "simlib/sim_lib.h"
 #include "blocks/blk_gen_pid.h"
 #include "blocks/blk_gen_rm.h"
 #include "blocks/blk_gen_conv.h"

@@ -46,8 +46,6 @@ static_assert(fld::HSS_BUS::HSS_BUS == fld::LSS_BUS::LSS_BUS && fld::HSS_BUS::B_
 
 int gen_select_bus(block_rec& block, const char* compare) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::HSS_BUS::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::HSS_BUS::RPT);
     auto in = [&](int i) { return group_member(block, fld::HSS_BUS::RPT, i, fld::HSS_BUS::RPT_m::IN_).value.c_str(); };
     auto sel = [&](int i) {
@@ -79,15 +77,12 @@ int gen_select_bus(block_rec& block, const char* compare) {
         emit(out, "if (ti1 == %d)\n", i);
         flag_from_test(out, sel(i));
     }
-    end_enable(out, en);
     return 0;
 }
 }  // namespace
 
 int gen_delay(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::DELAY::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const bool_choice trigger = decide_bool(block, fld::DELAY::TRIGGER);
     const bool run_time = trigger == bool_choice::at_run_time;
     const bool on_branch = trigger != bool_choice::never;
@@ -152,14 +147,11 @@ int gen_delay(block_rec& block) {
     if (off_branch) emit(out, "   %s = REAL_TRUNC(REAL_SUB(%s,%s));\n", rtime, off_time, off_elapsed);
     emit(out, "if (%s < 0) %s = 0;\n", rtime, rtime);
     emit(out, "%s = %s;\n", prev, output);
-    end_enable(out, en);
     return 0;
 }
 
 int gen_one_shot(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::ONE_SHOT::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const bool_choice trigger = decide_bool(block, fld::ONE_SHOT::TRIGGER);
     const char* output = txt(block, fld::ONE_SHOT::ONE_SHOT);
     const char* prev = txt(block, fld::ONE_SHOT::T_OS);
@@ -204,7 +196,6 @@ int gen_one_shot(block_rec& block) {
     emit(out, "   %s = REAL_TRUNC(REAL_SUB(%s,%s));\n", rtime, length, elapsed);
     emit(out, "   if (%s < 0) %s = 0;\n", rtime, rtime);
     emit(out, "   %s = %s;\n", prev, output);
-    end_enable(out, en);
     return 0;
 }
 
@@ -214,8 +205,6 @@ int gen_lss_bus(block_rec& block) { return gen_select_bus(block, "REAL_LES"); }
 
 int gen_a_monitor(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_MONITOR::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* value = txt(block, fld::A_MONITOR::MON_VAL);
     const char* hi_actual = txt(block, fld::A_MONITOR::HI_ACTUAL);
     const char* lo_actual = txt(block, fld::A_MONITOR::LO_ACTUAL);
@@ -239,14 +228,11 @@ int gen_a_monitor(block_rec& block) {
     emit(out, "   if(REAL_LEQ(%s, %s))\n", lo_actual, txt(block, fld::A_MONITOR::LO_LIM));
     emit(out, "      %s = TRUE;\n", lo_exceed);
     emit(out, "   }\n");
-    end_enable(out, en);
     return 0;
 }
 
 int gen_b_alarm(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::B_ALARM::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const bool with_delay = !constant_zero(block, fld::B_ALARM::DLY_TIME);
     const char* alarm = txt(block, fld::B_ALARM::B_ALARM);
     const char* light = txt(block, fld::B_ALARM::LIGHT);
@@ -320,14 +306,11 @@ int gen_b_alarm(block_rec& block) {
         break;
     }
     if (alarm_section) emit(out, "   }\n");
-    end_enable(out, en);
     return 0;
 }
 
 int gen_range_lim(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::RANGE_LIM::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const bool with_delay = !constant_zero(block, fld::RANGE_LIM::LATCH_DLY);
     const char* in = txt(block, fld::RANGE_LIM::IN);
     const char* delay = txt(block, fld::RANGE_LIM::LATCH_DLY);
@@ -372,7 +355,6 @@ int gen_range_lim(block_rec& block) {
         limit("   ", "REAL_LES", fld::RANGE_LIM::LO_SP, lo_latch, lo_elapsed);
         emit(out, "   }\n");
     }
-    end_enable(out, en);
     return 0;
 }
 

@@ -50,8 +50,6 @@ void write_dummy_work(FILE* out, const char* operand) {
 
 int gen_b_ctl(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::B_CTL::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* output = txt(block, fld::B_CTL::B_CTL);
     const char* man = txt(block, fld::B_CTL::MAN);
     // A rising reset wins over a rising set; the automatic lock blocks the set.
@@ -75,7 +73,6 @@ int gen_b_ctl(block_rec& block) {
     emit(out, "%s = %s;\n", txt(block, fld::B_CTL::T_MMD0), txt(block, fld::B_CTL::RST_MAN));
     emit(out, "%s = %s;\n", txt(block, fld::B_CTL::T_MSP1), txt(block, fld::B_CTL::SET_MAN_SP));
     emit(out, "%s = %s;\n", txt(block, fld::B_CTL::T_MSP0), txt(block, fld::B_CTL::RST_MAN_SP));
-    end_enable(out, en);
     return 0;
 }
 
@@ -113,8 +110,6 @@ int gen_b_ctl_t(block_rec& block) {
 
 int gen_b_mon(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::B_MON::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const std::string zero = rc_name(0.0);
     const std::string period = rc_name(rg_period_s(block));
     emit(out, "if(%s == TRUE)\n", txt(block, fld::B_MON::MON_SP));
@@ -138,14 +133,11 @@ int gen_b_mon(block_rec& block) {
          txt(block, fld::B_MON::PV0));
     emit(out, "%s = %s || %s;\n", txt(block, fld::B_MON::FAIL), txt(block, fld::B_MON::FAIL_1),
          txt(block, fld::B_MON::FAIL_0));
-    end_enable(out, en);
     return 0;
 }
 
 int gen_b_function(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::B_FUNCTION::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const int inputs = group_instance_count(block, fld::B_FUNCTION::RPTin);
     const int pieces = group_instance_count(block, fld::B_FUNCTION::RPTfunct);
     // The locals occupy task stack.
@@ -183,14 +175,11 @@ int gen_b_function(block_rec& block) {
     }
     emit(out, ";\n");
     emit(out, "   }\n");
-    end_enable(out, en);
     return 0;
 }
 
 int gen_load_var(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::LOAD_VAR::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* operand = txt(block, fld::LOAD_VAR::ATEMP2);
     const char* low = txt(block, fld::LOAD_VAR::IN_LOW);
     const std::string fresh = rc_name(44.44);
@@ -230,7 +219,6 @@ int gen_load_var(block_rec& block) {
         emit(out, "for (ti1=REAL_TRUNC(%s); ti1>0; ti1--)\n", low);
     }
     write_dummy_work(out, operand);
-    end_enable(out, en);
     return 0;
 }
 

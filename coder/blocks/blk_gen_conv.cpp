@@ -163,8 +163,6 @@ void copy_pattern(FILE* o, block_rec& b, int from) {
 int gen_tc_mon(block_rec& block) {
     using namespace tc;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, fld::TC_MON::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::TC_MON::RPT);
     const bool median = text_is_true(gen_text(block, fld::TC_MON::MED_ENABLE));
 
@@ -228,7 +226,6 @@ int gen_tc_mon(block_rec& block) {
     else
         emit(o, "%s = 0;// Median Value\n", txt(block, fld::TC_MON::TC_MED));
     emit(o, "}\n");
-    end_enable(o, en);
     return 0;
 }
 
@@ -268,14 +265,11 @@ int gen_i_to_t(block_rec& block) {
 
 int gen_i_to_an(block_rec& block) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, fld::I_TO_AN::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::I_TO_AN::RPT);
     for (int k = 0; k < n; ++k)
         emit(o, "%s = REAL_FLOAT(%s);\n",
              group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::OUT_).value.c_str(),
              group_member(block, fld::I_TO_AN::RPT, k, fld::I_TO_AN::RPT_m::IN_).value.c_str());
-    end_enable(o, en);
     return 0;
 }
 

@@ -32,8 +32,6 @@ int frame_count(block_rec& b) { return rategroup_table[rategrp_index(gen_text(b,
 // ---- INTEGRATE ------------------------------------------------------------------
 int gen_integrate(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::INTEGRATE::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     // Holds a temporary between the two limits.
     auto clamp = [&](const char* var, int low, int high) {
         emit(o, "if (REAL_LES(%s,%s))\n", var, txt(b, low));
@@ -59,7 +57,6 @@ int gen_integrate(block_rec& b) {
     emit(o, "%s = %s = tr2;\n", txt(b, fld::INTEGRATE::INTEGRATE), txt(b, fld::INTEGRATE::X0));
     if (differs_from(gen_field(b, fld::INTEGRATE::INIT_VAL), 0.0))
         emit(output_streams.tmp_init, "%s = %s;\n", txt(b, fld::INTEGRATE::X0), txt(b, fld::INTEGRATE::INIT_VAL));
-    end_enable(o, e);
     return 0;
 }
 
@@ -119,8 +116,6 @@ int gen_rate_limit(block_rec& b) {
 // ---- CMD_TRIM -------------------------------------------------------------------
 int gen_cmd_trim(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::CMD_TRIM::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     const bool_choice off = decide_bool(b, fld::CMD_TRIM::DSBL);
     if (off == bool_choice::at_run_time) {
         emit(o, "if (%s)\n", txt(b, fld::CMD_TRIM::DSBL));
@@ -150,7 +145,6 @@ int gen_cmd_trim(block_rec& b) {
              txt(b, fld::CMD_TRIM::IN));
     }
     if (off == bool_choice::at_run_time) emit(o, "}\n");
-    end_enable(o, e);
     return 0;
 }
 
@@ -309,8 +303,6 @@ int gen_ramp(block_rec& b) {
 // ---- SAMP_HOLD ------------------------------------------------------------------
 int gen_samp_hold(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::SAMP_HOLD::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     const bool triggered = is_connected(b, fld::SAMP_HOLD::TRIGGER);
     if (triggered) {
         emit(o, "if (%s)\n", txt(b, fld::SAMP_HOLD::TRIGGER));
@@ -331,7 +323,6 @@ int gen_samp_hold(block_rec& b) {
         emit(o, "   %s = FALSE;\n", txt(b, fld::SAMP_HOLD::EDGE));
         emit(o, "   }\n");
     }
-    end_enable(o, e);
     return 0;
 }
 
@@ -364,8 +355,6 @@ void deadband_tests(FILE* o, block_rec& b, int flag, bool hysteresis) {
 
 int gen_deadband(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::DEADBAND::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     const bool_choice on = decide_bool(b, fld::DEADBAND::ENBL);
     if (on == bool_choice::at_run_time) {
         emit(o, "if(%s)\n", txt(b, fld::DEADBAND::ENBL));
@@ -395,15 +384,12 @@ int gen_deadband(block_rec& b) {
         emit(o, "   %s = FALSE;\n", txt(b, fld::DEADBAND::EXCD_DB_2));
         emit(o, "   }\n");
     }
-    end_enable(o, e);
     return 0;
 }
 
 // ---- DITHER ---------------------------------------------------------------------
 int gen_dither(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::DITHER::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     emit(o, "{\n");
     emit(o, "tr1 = %s;\n\n", txt(b, fld::DITHER::IN));
 
@@ -453,7 +439,6 @@ int gen_dither(block_rec& b) {
         emit(o, "   }\n");
     }
     emit(o, "}\n");
-    end_enable(o, e);
     return 0;
 }
 
@@ -477,8 +462,6 @@ void toggle_code(FILE* o, const char* input, const char* last, const char* outpu
 
 int gen_t_flipflop(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::T_FLIPFLOP::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     const bool_choice reset = decide_bool(b, fld::T_FLIPFLOP::RST);
     if (reset == bool_choice::at_run_time) {
         emit(o, "if( %s)\n", txt(b, fld::T_FLIPFLOP::RST));
@@ -500,7 +483,6 @@ int gen_t_flipflop(block_rec& b) {
                         txt(b, fld::T_FLIPFLOP::T_FLIPFLOP));
     }
     if (reset == bool_choice::at_run_time) emit(o, "   }\n");
-    end_enable(o, e);
     return 0;
 }
 
@@ -590,8 +572,6 @@ void jmp_schedule(FILE* o, block_rec& b, int ju, int jd, int ru, int rd) {
 
 int gen_jmp_rate(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state e = begin_enable(o, b, fld::JMP_RATE::B_ENABLE);
-    if (e == enable_state::suppressed) return 0;
     const bool_choice on = decide_bool(b, fld::JMP_RATE::ENBL);
     if (on == bool_choice::at_run_time) {
         emit(o, "if (%s)\n", txt(b, fld::JMP_RATE::ENBL));
@@ -632,7 +612,6 @@ int gen_jmp_rate(block_rec& b) {
         emit(o, "   %s = %s;\n", txt(b, fld::JMP_RATE::CENTER_U), txt(b, fld::JMP_RATE::IN));
     }
     if (on == bool_choice::at_run_time) emit(o, "   }\n");
-    end_enable(o, e);
     return 0;
 }
 

@@ -224,8 +224,6 @@ void write_timed(block_rec& b, const timed_input& m, const char* time_out) {
 
 int gen_ao_force(block_rec& block) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, fld::AO_FORCE::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     level::write_head(o, block);
     level::write_capture(o, block, fld::AO_FORCE::T_FME, fld::AO_FORCE::IN);
     emit(o, "   %s = TRUE;\n", txt(block, fld::AO_FORCE::FRC));
@@ -235,14 +233,11 @@ int gen_ao_force(block_rec& block) {
     emit(o, "   }\n");
     level::write_ramp_back(o, block);
     emit(o, "%s = %s;\n", txt(block, fld::AO_FORCE::T_FME), txt(block, fld::AO_FORCE::FME));
-    end_enable(o, en);
     return 0;
 }
 
 int gen_bo_force(block_rec& block) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, block, fld::BO_FORCE::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     level::write_head(o, block);
     level::write_capture(o, block, fld::BO_FORCE::T_FME, fld::BO_FORCE::BO_FORCE);
     emit(o, "   %s = TRUE;\n", txt(block, fld::BO_FORCE::FRC));
@@ -254,7 +249,6 @@ int gen_bo_force(block_rec& block) {
     emit(o, "   %s = %s;\n", txt(block, fld::BO_FORCE::BO_FORCE), txt(block, fld::BO_FORCE::IN));
     emit(o, "   }\n");
     emit(o, "%s = %s;\n", txt(block, fld::BO_FORCE::T_FME), txt(block, fld::BO_FORCE::FME));
-    end_enable(o, en);
     return 0;
 }
 

@@ -114,8 +114,6 @@ constexpr const char* k_access = ".";
 int gen_gas_flo_eq(block_rec& b) {
     using namespace gas;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::GAS_FLO_EQ::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* v = cname(b);
     FILE* rtx = output_streams.tmp_rtx;
     emit(rtx, "\n");
@@ -130,15 +128,12 @@ int gen_gas_flo_eq(block_rec& b) {
     emit(o, "%s_vars.area_flow = %s;\n", v, txt(b, area_flow));
     for (const member_line& m : k_values) emit(o, m.format, v, txt(b, m.pos));
     emit(o, "gas_rate_eq(&%s_vars);\n", v);
-    end_enable(o, en);
     return 0;
 }
 
 int gen_nx19_fpv(block_rec& b) {
     using namespace nx19;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::NX19_FPV::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* v = cname(b);
     FILE* rtx = output_streams.tmp_rtx;
     emit(output_streams.tmp_rt_v, "struct nx19_s  %s_vars;\n", v);
@@ -147,7 +142,6 @@ int gen_nx19_fpv(block_rec& b) {
     for (const member_line& m : k_inputs) emit(is_connected(b, m.pos) ? o : rtx, m.format, v, txt(b, m.pos));
     for (const member_line& m : k_outputs) emit(rtx, m.format, v, txt(b, m.pos));
     emit(o, "_nx19(&%s_vars);\n", v);
-    end_enable(o, en);
     return 0;
 }
 

@@ -76,8 +76,6 @@ void write_level(FILE* o, block_rec& b, const level& l, const std::string& dt, c
 
 int gen_protectrly(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::PROTECTRLY::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const std::string dt = rc_name(rg_period_s(b));
     const std::string zero = rc_name(0.0);
     // An unconnected ENABLE is not tested: the relay runs whatever its constant.
@@ -104,6 +102,5 @@ int gen_protectrly(block_rec& b) {
         emit(o, "  %s = TRUE;\n", txt(b, fld::PROTECTRLY::LEVEL_OK));
         emit(o, "  }\n");
     }
-    end_enable(o, en);
     return 0;
 }

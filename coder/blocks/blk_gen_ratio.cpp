@@ -205,8 +205,6 @@ static_assert(sizeof(k_call_order) / sizeof(k_call_order[0]) == 33);
 
 int gen_ratio_lim(block_rec& block) {
     FILE* o = block_stream();
-    const enable_state state = begin_enable(o, block, fld::RATIO_LIM::B_ENABLE);
-    if (state == enable_state::suppressed) return 0;
     const std::string c0 = rc_name(0.0);
     emit(o, "{\n");
     emit(o, "REAL s_prime=%s,p_prime=%s;\n", c0.c_str(), c0.c_str());
@@ -227,7 +225,6 @@ int gen_ratio_lim(block_rec& block) {
     }
     rl::outputs(o, block);
     emit(o, "}\n");
-    end_enable(o, state);
     return 0;
 }
 

@@ -315,8 +315,6 @@ int gen_a_2_rm(block_rec& b) {
 
 int gen_b_2_rm(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::B_2_RM::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const bool delay = has_delay(b, fld::B_2_RM::DLY_TIME);
     emit(o, "if (%s == %s)\n", txt(b, fld::B_2_RM::IN_1), txt(b, fld::B_2_RM::IN_2));
     emit(o, "{\n");
@@ -341,7 +339,6 @@ int gen_b_2_rm(block_rec& b) {
         emit(o, "            }\n");
     }
     emit(o, "}\n");
-    end_enable(o, en);
     return 0;
 }
 
@@ -351,8 +348,6 @@ int gen_b_3_rm(block_rec& b) {
     constexpr int flt[3] = {fld::B_3_RM::FLT_1, fld::B_3_RM::FLT_2, fld::B_3_RM::FLT_3};
     constexpr int temp_time[3] = {fld::B_3_RM::TEMP_TIME1, fld::B_3_RM::TEMP_TIME2, fld::B_3_RM::TEMP_TIME3};
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::B_3_RM::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
 
     const bool_choice reset = decide_bool(b, fld::B_3_RM::RST);
     if (reset == bool_choice::at_run_time) emit(o, "if (%s == TRUE)\n", txt(b, fld::B_3_RM::RST));
@@ -441,15 +436,12 @@ int gen_b_3_rm(block_rec& b) {
             emit(o, "   %s = %s;\n", txt(b, temp_time[i]), rc_name(0.0).c_str());
         }
     }
-    end_enable(o, en);
     return 0;
 }
 
 int gen_a_3_rm(block_rec& b) {
     using namespace rm3;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::A_3_RM::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     write_declarations(b, "a_3_rm");
     const char* v = block_cname(b).c_str();
     emit(o, "%s_vars.value1     =%s;\n", v, txt(b, in[0]));
@@ -461,15 +453,12 @@ int gen_a_3_rm(block_rec& b) {
     write_scalar(o, rtx, b, k_reset, fld::A_3_RM::RST);
     write_bindings(b);
     emit(o, "a_3_rm(&%s_vars);\n", v);
-    end_enable(o, en);
     return 0;
 }
 
 int gen_t3_seq(block_rec& b) {
     using namespace rm3;
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::T3_SEQ::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     write_declarations(b, "t3_seq");
     const char* v = block_cname(b).c_str();
     write_time_member(o, b, "%s_vars.value1     =%s;\n", "value1", in[0]);
@@ -490,6 +479,5 @@ int gen_t3_seq(block_rec& b) {
     write_scalar(o, init, b, k_reset, fld::T3_SEQ::RST);
     write_bindings(b);
     emit(o, "t3_seq(&%s_vars);\n", v);
-    end_enable(o, en);
     return 0;
 }

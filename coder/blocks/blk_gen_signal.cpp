@@ -233,23 +233,18 @@ int gen_a_max(block_rec& block) { return gen_select(block, "if (REAL_GTR(%s,%s))
 // Both limit tests look at IN, so with IN_LOW above IN_HI the high limit wins.
 int gen_a_limiter(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_LIMITER::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(out, "tr1 = %s;\n", txt(block, fld::A_LIMITER::IN));
     emit(out, "if (REAL_LES(%s, %s))\n", txt(block, fld::A_LIMITER::IN), txt(block, fld::A_LIMITER::IN_LOW));
     emit(out, "   tr1 = %s;\n", txt(block, fld::A_LIMITER::IN_LOW));
     emit(out, "if (REAL_GTR(%s, %s))\n", txt(block, fld::A_LIMITER::IN), txt(block, fld::A_LIMITER::IN_HI));
     emit(out, "   tr1 = %s;\n", txt(block, fld::A_LIMITER::IN_HI));
     emit(out, "%s = tr1;\n", txt(block, fld::A_LIMITER::A_LIMITER));
-    end_enable(out, en);
     return 0;
 }
 
 // REF held inside the window IN - HALF_DB to IN + HALF_DB.
 int gen_a_deadband(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_DEADBAND::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(out, "tr1 = REAL_ADD(%s,%s);\n", txt(block, fld::A_DEADBAND::IN), txt(block, fld::A_DEADBAND::HALF_DB));
     emit(out, "if (REAL_LES(%s,tr1))\n", txt(block, fld::A_DEADBAND::REF));
     emit(out, "  tr1 = %s;\n", txt(block, fld::A_DEADBAND::REF));
@@ -257,7 +252,6 @@ int gen_a_deadband(block_rec& block) {
     emit(out, "if (REAL_GTR(tr2,tr1))\n");
     emit(out, "  tr1 = tr2;\n");
     emit(out, "%s = tr1;\n", txt(block, fld::A_DEADBAND::A_DEADBAND));
-    end_enable(out, en);
     return 0;
 }
 
@@ -328,18 +322,13 @@ int gen_c_to_f(block_rec& block) {
 // Only the whole seconds are converted.
 int gen_t_to_an(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::T_TO_AN::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(out, "%s=REAL_FLOAT((int)%s.sec);\n", txt(block, fld::T_TO_AN::T_TO_AN), txt(block, fld::T_TO_AN::IN));
-    end_enable(out, en);
     return 0;
 }
 
 // The time is taken as seconds since 1 January 1970 and split by the calendar routine.
 int gen_t_to_hms(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::T_TO_HMS::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(out, "{\n");
     emit(out, "struct hms time;\n");
     emit(out, "tohms(%s.sec,&time);\n", txt(block, fld::T_TO_HMS::IN));
@@ -351,6 +340,5 @@ int gen_t_to_hms(block_rec& block) {
     emit(out, "%s = time.sec;\n", txt(block, fld::T_TO_HMS::SEC));
     emit(out, "%s = REAL_FLOAT(%s.Usec);\n", txt(block, fld::T_TO_HMS::MICROSEC), txt(block, fld::T_TO_HMS::IN));
     emit(out, "}\n");
-    end_enable(out, en);
     return 0;
 }

@@ -102,8 +102,6 @@ static_assert(fld::A_MUX_HSS::A_MUX_HSS == fld::B_MUX_HSS::B_MUX_HSS &&
 // ---- Multiplexers ----
 int gen_mux_hss(block_rec& block, const char* temp) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_MUX_HSS::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(out, "ti1 = 0;\n");
     emit(out, "tb1 = TRUE;\n");
     const int n = group_instance_count(block, fld::A_MUX_HSS::RPT);
@@ -118,7 +116,6 @@ int gen_mux_hss(block_rec& block, const char* temp) {
     emit(out, "   %s = %s;\n", temp, txt(block, fld::A_MUX_HSS::DEFAULT));
     emit(out, "%s = ti1;\n", txt(block, fld::A_MUX_HSS::INT_SEL));
     emit(out, "%s = %s;\n", txt(block, fld::A_MUX_HSS::A_MUX_HSS), temp);
-    end_enable(out, en);
     return 0;
 }
 
@@ -132,8 +129,6 @@ static_assert(fld::A_MUX_N_1::A_MUX_N_1 == fld::I_MUX_N_1::I_MUX_N_1 &&
 // A selector outside 1 to n leaves the output unchanged.
 int gen_mux_n_1(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_MUX_N_1::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(out, "ti1 = %s-1;\n", txt(block, fld::A_MUX_N_1::SEL));
     emit(out, "switch(ti1)\n");
     emit(out, "   {\n");
@@ -147,7 +142,6 @@ int gen_mux_n_1(block_rec& block) {
     emit(out, "   default:\n");
     emit(out, "      break;\n");
     emit(out, "   }\n");
-    end_enable(out, en);
     return 0;
 }
 
@@ -189,8 +183,6 @@ void address_table(block_rec& block, const char* extern_format, const char* defi
 // names (from 1); the last input naming an output wins.
 int gen_mux_s_n(block_rec& block, const char* extern_format, const char* define_format, const char* route_format) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::A_MUX_S_N::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     address_table(block, extern_format, define_format);
     const int m = group_instance_count(block, fld::A_MUX_S_N::RPTout);
     const int n = group_instance_count(block, fld::A_MUX_S_N::RPTin);
@@ -205,7 +197,6 @@ int gen_mux_s_n(block_rec& block, const char* extern_format, const char* define_
              member(block, fld::A_MUX_S_N::RPTin, i, fld::A_MUX_S_N::RPTin_m::IN_));
     }
     emit(out, " }\n");
-    end_enable(out, en);
     return 0;
 }
 
@@ -222,13 +213,10 @@ static_assert(fld::B_LIST::B_ENABLE == fld::S_LIST::B_ENABLE && fld::B_LIST::RPT
 // ---- Lists: each LIST_ takes its IN_ ----
 int gen_list(block_rec& block, const char* format) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::B_LIST::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::B_LIST::RPT);
     for (int i = 0; i < n; ++i)
         emit(out, format, member(block, fld::B_LIST::RPT, i, fld::B_LIST::RPT_m::LIST_),
              member(block, fld::B_LIST::RPT, i, fld::B_LIST::RPT_m::IN_));
-    end_enable(out, en);
     return 0;
 }
 }  // namespace
@@ -293,8 +281,6 @@ int gen_i_mux_n_1(block_rec& block) { return gen_mux_n_1(block); }
 // An out-of-range selector picks the first or the last input.
 int gen_t_mux_n_1(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::T_MUX_N_1::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const int n = group_instance_count(block, fld::T_MUX_N_1::RPT);
     const char* output = txt(block, fld::T_MUX_N_1::T_MUX_N_1);
     emit(out, "ti1 = %s-1;\n", txt(block, fld::T_MUX_N_1::SEL));
@@ -316,7 +302,6 @@ int gen_t_mux_n_1(block_rec& block) {
         emit(out, "      break;\n");
     }
     emit(out, "   }\n");
-    end_enable(out, en);
     return 0;
 }
 
@@ -338,8 +323,6 @@ int gen_i_mux_s_n(block_rec& block) {
 // The timer form: member copies from connected fields, split milliseconds of constants.
 int gen_t_mux_s_n(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::T_MUX_S_N::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     address_table(block, "extern struct time_event * const Tmux_%s[];\n",
                   " struct time_event * const Tmux_%s[] =\n");
     const char* x = block_cname(block).c_str();
@@ -374,7 +357,6 @@ int gen_t_mux_s_n(block_rec& block) {
         emit(out, "   }\n");
     }
     emit(out, " }\n");
-    end_enable(out, en);
     return 0;
 }
 

@@ -61,8 +61,6 @@ int gen_counter(block_rec& block) {
 
 int gen_ud_counter(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::UD_COUNTER::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* output = txt(block, fld::UD_COUNTER::UD_COUNTER);
     const char* count = txt(block, fld::UD_COUNTER::ACCUM_VAL);
     const char* threshold = txt(block, fld::UD_COUNTER::THRESHOLD);
@@ -103,7 +101,6 @@ int gen_ud_counter(block_rec& block) {
         emit(out, "   %s = %s;\n", at_0, on ? "FALSE" : "TRUE");
         emit(out, "   }\n");
     }
-    end_enable(out, en);
     return 0;
 }
 

@@ -19,8 +19,6 @@ const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str()
 
 int gen_latch_r(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::LATCH_R::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* output = txt(block, fld::LATCH_R::LATCH_R);
     emit(out, "if (%s == TRUE)\n", txt(block, fld::LATCH_R::RST));
     emit(out, "   %s = FALSE;\n", output);
@@ -35,14 +33,11 @@ int gen_latch_r(block_rec& block) {
     case bool_choice::never:
         break;
     }
-    end_enable(out, en);
     return 0;
 }
 
 int gen_latch(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::LATCH::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* output = txt(block, fld::LATCH::LATCH);
     const bool_choice trigger = decide_bool(block, fld::LATCH::TRIGGER);
     const bool_choice rst = decide_bool(block, fld::LATCH::RST);
@@ -56,7 +51,6 @@ int gen_latch(block_rec& block) {
     }
     // The set input wins: with a constant TRUE trigger no reset is written.
     if (rst != bool_choice::never && trigger != bool_choice::always) emit(out, "      %s = FALSE;\n", output);
-    end_enable(out, en);
     return 0;
 }
 

@@ -137,8 +137,6 @@ int gen_s_mux_s_n(block_rec& block) {
 
 int gen_b_to_str(block_rec& block) {
     FILE* out = block_stream();
-    const enable_state en = begin_enable(out, block, fld::B_TO_STR::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* output = txt(block, fld::B_TO_STR::B_TO_STR);
     const char* msg_sel = txt(block, fld::B_TO_STR::MSG_SEL);
     const char* name = block.name.c_str();
@@ -176,7 +174,6 @@ int gen_b_to_str(block_rec& block) {
     emit(out, "   strncpy(%s,%s,39);\n", output, dflt.c_str());
     emit(out, "   %s = %d;\n", msg_sel, 0);
     emit(out, "   }\n");
-    end_enable(out, en);
     return 0;
 }
 

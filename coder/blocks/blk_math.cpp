@@ -70,11 +70,7 @@ void chain(block_rec& b, int out, int group, const char* each, const char* closi
 }
 
 int repeat_arith(block_rec& b, const char* each, const char* closing) {
-    FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::ADD::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     chain(b, fld::ADD::ADD, fld::ADD::RPT, each, closing);
-    end_enable(o, en);
     return 0;
 }
 
@@ -91,10 +87,7 @@ static_assert(fld::SUBTRACT::B_ENABLE == fld::I_SUBTRACT::B_ENABLE && fld::SUBTR
 // SUBTRACT, I_SUBTRACT: B_ENABLE, IN_1, IN_2, output.
 int two_operand(block_rec& b, const char* statement) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::SUBTRACT::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(o, statement, txt(b, fld::SUBTRACT::SUBTRACT), txt(b, fld::SUBTRACT::IN_1), txt(b, fld::SUBTRACT::IN_2));
-    end_enable(o, en);
     return 0;
 }
 
@@ -103,10 +96,7 @@ int gen_i_subtract(block_rec& b) { return two_operand(b, "   %s = %s - %s;\n"); 
 
 int gen_negate(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::NEGATE::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(o, "   %s = REAL_NEG(%s);\n", txt(b, fld::NEGATE::NEGATE), txt(b, fld::NEGATE::IN));
-    end_enable(o, en);
     return 0;
 }
 
@@ -129,8 +119,6 @@ int gen_absolute(block_rec& b) {
 
 int gen_divide(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::DIVIDE::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* in1 = txt(b, fld::DIVIDE::IN_1);
     const char* in2 = txt(b, fld::DIVIDE::IN_2);
     const char* out = txt(b, fld::DIVIDE::DIVIDE);
@@ -143,7 +131,6 @@ int gen_divide(block_rec& b) {
     emit(o, "      else\n");
     emit(o, "         %s = %s;\n", out, rc_name(-1.0e34).c_str());
     emit(o, "      }\n");
-    end_enable(o, en);
     return 0;
 }
 
@@ -152,8 +139,6 @@ int gen_divide(block_rec& b) {
 // quotient saturates at the highest.
 int gen_i_divide(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::I_DIVIDE::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* in1 = txt(b, fld::I_DIVIDE::IN_1);
     const char* in2 = txt(b, fld::I_DIVIDE::IN_2);
     const char* quot = txt(b, fld::I_DIVIDE::I_DIVIDE);
@@ -178,7 +163,6 @@ int gen_i_divide(block_rec& b) {
         emit(o, "     %s = %s %% %s;\n", rem, in1, in2);
         emit(o, "   } \n");
     }
-    end_enable(o, en);
     return 0;
 }
 
@@ -186,45 +170,34 @@ int gen_i_divide(block_rec& b) {
 
 int gen_log(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::LOG::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* out = txt(b, fld::LOG::LOG);
     const char* in = txt(b, fld::LOG::IN);
     emit(o, "   if(REAL_LEQ(%s,%s))\n", in, zero().c_str());
     emit(o, "      %s = %s;\n", out, zero().c_str());
     emit(o, "   else\n");
     emit(o, "      %s = log(%s);\n", out, in);
-    end_enable(o, en);
     return 0;
 }
 
 int gen_sqrt(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::SQRT::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* in = txt(b, fld::SQRT::IN);
     const char* out = txt(b, fld::SQRT::SQRT);
     emit(o, "   if (REAL_GTR(%s,%s))\n", in, zero().c_str());
     emit(o, "      %s = sqrt(%s);\n", out, in);
     emit(o, "   else\n");
     emit(o, "      %s = %s;\n", out, zero().c_str());
-    end_enable(o, en);
     return 0;
 }
 
 int gen_e_to_x(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::E_TO_X::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     emit(o, "   %s = exp(%s);\n", txt(b, fld::E_TO_X::E_TO_X), txt(b, fld::E_TO_X::IN));
-    end_enable(o, en);
     return 0;
 }
 
 int gen_x_to_y(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::X_TO_Y::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* out = txt(b, fld::X_TO_Y::X_TO_Y);
     emit(o, "   if(REAL_GTR(%s,%s))\n", txt(b, fld::X_TO_Y::IN_1), zero().c_str());
     emit(o, "      {\n");
@@ -232,7 +205,6 @@ int gen_x_to_y(block_rec& b) {
     emit(o, "      }\n");
     emit(o, "   else\n");
     emit(o, "      %s = %s;\n", out, zero().c_str());
-    end_enable(o, en);
     return 0;
 }
 
@@ -278,8 +250,6 @@ int gen_not(block_rec& b) {
 
 int gen_running_avg(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::RUNNING_AVG::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* id = block_cname(b).c_str();
     const char* events = txt(b, fld::RUNNING_AVG::EVENTS);
     const char* update = txt(b, fld::RUNNING_AVG::UPDATE_TMP);
@@ -329,7 +299,6 @@ int gen_running_avg(block_rec& b) {
     emit(o, "            %s = 0;\n", offset);
     emit(o, "      }\n");
     emit(o, "   }\n");
-    end_enable(o, en);
     return 0;
 }
 

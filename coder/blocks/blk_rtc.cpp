@@ -190,13 +190,10 @@ void block_code_scheme(FILE* o, block_rec& b, const char* id) {
 
 int gen_rtc(block_rec& b) {
     FILE* o = block_stream();
-    const enable_state en = begin_enable(o, b, fld::RTC::B_ENABLE);
-    if (en == enable_state::suppressed) return 0;
     const char* id = block_cname(b).c_str();
     if (simulate_mode != 0)
         simulation_scheme(o, b, id);
     else
         block_code_scheme(o, b, id);
-    end_enable(o, en);
     return 0;
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/gen_util.h"
-#include "toolchain/build_driver.h"
+#include "core/build_registry.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"

@@ -7,14 +7,13 @@
 #include <utility>
 
 #include "core/gen_util.h"
-#include "simlib/sim_can_models.h"
+#include "core/sim_registry.h"
 #include "can/can_msg.h"
 #include "can/can_setup.h"
 #include "can/co_zk4410.h"
 #include "can/fx_node.h"
 #include "can/co_device.h"
 #include "can/fbus_m.h"
-#include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
 #include "core/codeutil.h"
 #include "core/console.h"
@@ -200,38 +199,6 @@ void gen_error_outputs(FILE* f, const char* image, const ErrorPins& p) {
     }
 }
 
-}  // namespace
-
-// The network block's two LEDs, stepped by its flash counter in the image's NMT state:
-// red on bus-off, on warnings after a second; green steady when operational, flashing
-// when pre-operational, blinking once after a stop.
-void gen_network_leds(FILE* f, const NetworkLeds& n, int P) {
-    const char *cnt = n.count.c_str(), *grn = n.green.c_str(), *red = n.red.c_str();
-    const std::string warn = "((" + n.tx_warn + " == TRUE) || (" + n.rx_warn + " == TRUE))";
-    auto red_rule = [&] {
-        emit(f, "      if %s\n         %s = ((%s * %d) >= 1000) ? TRUE : FALSE;\n      else\n         %s = FALSE;\n",
-             warn.c_str(), red, cnt, P, red);
-    };
-    emit(f, "   if (%s == TRUE)\n      {\n      %s = FALSE;\n      %s = TRUE;\n      }\n", n.bus_off.c_str(), grn, red);
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x04)\n      {\n");
-    emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) >= 200)\n         %s = FALSE;\n", cnt, grn,
-         cnt, P, grn);
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x7F)\n      {\n");
-    emit(f, "      if (((%s * %d) / 100) & 0x02)\n         %s = FALSE;\n      else\n         %s = TRUE;\n", cnt, P, grn,
-         grn);
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   else if (COImagesApp[ti2].NmtState == 0x05)\n      {\n      %s = TRUE;\n", grn);
-    red_rule();
-    emit(f, "      }\n");
-    emit(f, "   %s = %s + 1;\n", cnt, cnt);
-    emit(f, "   if ((%s * %d) > 1199)\n      %s = 0;\n", cnt, P, cnt);
-}
-
-namespace {
-
 void find_image(FILE* f, char l, const char* on_missing) {
     emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
@@ -368,28 +335,10 @@ void gen_copen_ntw(block_rec& b) {
             emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, sim_reg(k));
         emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(state_), sim_reg(7));
     }
-    const field_rec& ago = gen_field(b, copen_ntw::AUTOGO2OP);
-    const int every = P > 0 ? 1000 / P : 1;
-    bool go = true;
-    if (is_connected(ago))
-        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(copen_ntw::R_LED_CNT)), every);
-    else if (text_is_true(ago.value))
-        emit(f, "   if (++%s >= %d) {\n", c(T(copen_ntw::R_LED_CNT)), every);
-    else
-        go = false;
-    if (go) {
-        emit(f, "      CanOpenGoOperational(CANPORT_%c);\n", l);
-        emit(f, "      %s = 0;\n", c(T(copen_ntw::R_LED_CNT)));
-        emit(f, "   }\n");
-    }
-    const std::string &nop = T(copen_ntw::NODE_OP), &tmp = T(copen_ntw::GO_OP_TMP);
-    emit(f, "   if ((%s == TRUE) && (%s == FALSE)) {\n", c(nop), c(tmp));
-    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(copen_ntw::NODE_ID)));
-    emit(f, "      %s = TRUE;\n", c(tmp));
-    emit(f, "   }\n");
-    emit(f, "   if (%s == FALSE)\n      %s = FALSE;\n", c(nop), c(tmp));
-    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(copen_ntw::NMT_STATUS)));
-    emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
+    gen_copen_pass_tail(f, b,
+                        {copen_ntw::AUTOGO2OP, copen_ntw::R_LED_CNT, copen_ntw::NODE_OP, copen_ntw::GO_OP_TMP,
+                         copen_ntw::NODE_ID, copen_ntw::NMT_STATUS},
+                        l, P > 0 ? 1000 / P : 1);
     gen_bus_load_free_running(f, b, "COImagesApp", P);
     if (simulate_mode) emit(f, "      %s = QXIO_vmeRdUint16(0x%8lX);\n", c(T(copen_ntw::CAN_LOAD)), sim_reg(0));
     gen_error_outputs(f, "COImagesApp",

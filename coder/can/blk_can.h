@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "can/blk_can_pass.h"
+
 struct block_rec;
 
 // The generators of the CAN port and network block types.
@@ -17,7 +19,6 @@ void gen_copen_ntw(block_rec& block);
 // The call of the CAN protocol initialisation in the start-up code.
 void gen_init_can_protocols_call();
 
-constexpr int k_can_port_count = 26;
 // What the per-port generators record and the rate-group code writer reads.
 struct can_port_tables_t {
     unsigned char j1939_used[4] = {};
@@ -33,16 +34,3 @@ extern can_port_tables_t can_port_tables;
 
 // Set when a CAN generator has opened UpdateSpecialCaseValues() in f_special_case.
 extern unsigned char special_case_opened;
-
-// Set when a real-time CAN port's buffer packer is written.
-extern int rt_can_port_used;
-// Per rate-group index: the group's real-time CAN section (f_Co_FX_Plus_iogather) is used.
-extern unsigned char rt_can_rg_flags[10];
-
-// The C references of a network block's LED outputs and what steps them.
-struct NetworkLeds {
-    std::string count, tx_warn, rx_warn, bus_off, green, red;
-};
-// The LED code of a CANopen or real-time network block (its image at COImagesApp[ti2]),
-// whose rate group's period is P ms.
-void gen_network_leds(FILE* f, const NetworkLeds& leds, int P);

@@ -15,7 +15,6 @@
 #include "core/realconst.h"
 #include "core/sections.h"
 #include "core/settings.h"
-#include "service/blk_serv.h"
 #include "template_fields.h"
 
 namespace {

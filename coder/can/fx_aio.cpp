@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/gen_util.h"
-#include "simlib/sim_fx_models.h"
+#include "core/sim_registry.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
 #include "can/rt_can_ntw.h"
@@ -292,9 +292,80 @@ void gen_fx_ai(block_rec& p) {
 
 // ---- FX_AO_420 --------------------------------------------------------------------------
 
+namespace {
+
+// The read-back supervision of an output, in percent of 25 mA: six passes out of
+// tolerance set a fault.
+void gen_fx_ao_readback_check(block_rec& p, FILE* f, const char* zero) {
+    FILE* ini = output_streams.tmp_init;
+    auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
+    const std::string RC5 = rc(5.0), RC20 = rc(20.0), RC25p = rc(0.25), RC2_5 = rc(2.5);
+    const char *dem = F(fx_ao::DEMAND), *lst = F(fx_ao::LST_DEMAND), *alw = F(fx_ao::RB_ERR_ALW),
+               *lo = F(fx_ao::RDBK_LOCNT), *hi = F(fx_ao::RDBK_HICNT);
+    emit(f, "   tr2 = REAL_MUL(%s, %s);   /* read back in percent */\n", F(fx_ao::RDBK_MA), c(rc(4.0)));
+    emit(f, "   tr1 = REAL_MUL(tr1, %s);       /* demand in percent */\n", c(rc(4.0)));
+    emit(ini, "   %s = %s;\n", alw, c(RC5));
+    emit(ini, "   %s = 0;\n", lo);
+    emit(ini, "   %s = 0;\n", hi);
+    emit(f, "   if (REAL_LES(tr1, %s))\n", c(RC5));
+    emit(f, "      %s = -32;\n", lo);
+    emit(f, "   if (REAL_LEQ(%s, %s) &&\n", lo, zero);
+    emit(f, "       REAL_LEQ(%s, %s) &&\n", hi, zero);
+    emit(f, "       REAL_LES(%s, REAL_ADD(%s, %s)) &&\n", dem, lst, c(RC5));
+    emit(f, "       REAL_LES(%s, REAL_ADD(%s, %s)))\n", lst, dem, c(RC20));
+    emit(f, "      %s = %s;   /* 5%% error allowed */\n", alw, c(RC5));
+    emit(f, "   else if ((REAL_GTR(%s, REAL_ADD(%s, %s))) ||\n", dem, lst, c(RC5));
+    emit(f, "            (REAL_GTR(%s, REAL_ADD(%s, %s))))\n", lst, dem, c(RC20));
+    emit(f, "   {\n");
+    emit(f, "      if (REAL_GTR(%s, %s))\n", dem, lst);
+    emit(f, "         %s = REAL_MUL(%s, %s);\n", alw, lst, c(RC25p));
+    emit(f, "      else\n");
+    emit(f, "         %s = REAL_MUL(%s, %s);\n", alw, dem, c(RC25p));
+    emit(f, "      if (REAL_LES(%s, %s))\n", alw, c(RC5));
+    emit(f, "         %s = %s;\n", alw, c(RC5));
+    emit(f, "   }\n");
+    emit(f, "   if ((REAL_GTR(REAL_SUB(%s, %s), tr2)) &&\n", dem, alw);
+    emit(f, "       (REAL_GTR(%s, %s)))\n", dem, alw);
+    emit(f, "   {\n");
+    emit(f, "      %s += 1;        /* inc too low count */\n", lo);
+    emit(f, "      if (%s > 5)     /* 5 forgives */\n", lo);
+    emit(f, "      {\n");
+    emit(f, "         %s = TRUE;   /* readback too low */\n", F(fx_ao::RDBK_LOFLT));
+    emit(f, "         %s = 2;      /* set low count */\n", lo);
+    emit(f, "         %s = TRUE;   /* low current */\n", F(fx_ao::LO_CURRENT));
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+    emit(f, "   else if ((%s > 0) || REAL_GTR(tr2, %s))\n", lo, c(RC2_5));
+    emit(f, "   {\n");
+    emit(f, "      %s = FALSE;\n", F(fx_ao::RDBK_LOFLT));
+    emit(f, "      %s = 0;\n", lo);
+    emit(f, "      %s = FALSE;\n", F(fx_ao::LO_CURRENT));
+    emit(f, "   }\n");
+    emit(f, "   if (REAL_GTR(tr2, REAL_ADD(%s, %s)))\n", dem, alw);
+    emit(f, "   {\n");
+    emit(f, "      %s += 1;        /* inc too high count */\n", hi);
+    emit(f, "      if (%s > 5)     /* 5 forgives */\n", hi);
+    emit(f, "      {\n");
+    emit(f, "         %s = TRUE;   /* readback too high */\n", F(fx_ao::RDBK_HIFLT));
+    emit(f, "         %s = 2;      /* set high count */\n", hi);
+    emit(f, "      }\n");
+    emit(f, "   }\n");
+    emit(f, "   else if ((%s > 0) || REAL_GTR(tr2, %s))\n", hi, c(RC2_5));
+    emit(f, "   {\n");
+    emit(f, "      if (%s == TRUE)   /* low current */\n", F(fx_ao::LO_CURRENT));
+    emit(f, "         %s = -2;       /* high count */\n", hi);
+    emit(f, "      else\n");
+    emit(f, "         %s = 0 ;       /* high count */\n", hi);
+    emit(f, "      %s = FALSE;\n", F(fx_ao::RDBK_HIFLT));
+    emit(f, "   }\n");
+    emit(f, "   %s = %s;    /* Save the old demand value */\n", lst, dem);
+    emit(f, "   %s = tr1;   /* Demand is used the next time this block runs */\n", dem);
+}
+
+}  // namespace
+
 void gen_fx_ao_420(block_rec& p) {
     FILE* f = block_stream();
-    FILE* ini = output_streams.tmp_init;
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
     const std::string RC0 = rc(0.0);
     const char* Z = RC0.c_str();
@@ -415,70 +486,7 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "   else\n");
     emit(f, "      %s = tr3;\n", F(fx_ao::RDBK_MA));
 
-    if (readback_on(node)) {
-        // In percent of 25 mA: six passes out of tolerance set a fault.
-        const std::string RC5 = rc(5.0), RC20 = rc(20.0), RC25p = rc(0.25), RC2_5 = rc(2.5);
-        const char *dem = F(fx_ao::DEMAND), *lst = F(fx_ao::LST_DEMAND), *alw = F(fx_ao::RB_ERR_ALW),
-                   *lo = F(fx_ao::RDBK_LOCNT), *hi = F(fx_ao::RDBK_HICNT);
-        emit(f, "   tr2 = REAL_MUL(%s, %s);   /* read back in percent */\n", F(fx_ao::RDBK_MA), c(rc(4.0)));
-        emit(f, "   tr1 = REAL_MUL(tr1, %s);       /* demand in percent */\n", c(rc(4.0)));
-        emit(ini, "   %s = %s;\n", alw, c(RC5));
-        emit(ini, "   %s = 0;\n", lo);
-        emit(ini, "   %s = 0;\n", hi);
-        emit(f, "   if (REAL_LES(tr1, %s))\n", c(RC5));
-        emit(f, "      %s = -32;\n", lo);
-        emit(f, "   if (REAL_LEQ(%s, %s) &&\n", lo, Z);
-        emit(f, "       REAL_LEQ(%s, %s) &&\n", hi, Z);
-        emit(f, "       REAL_LES(%s, REAL_ADD(%s, %s)) &&\n", dem, lst, c(RC5));
-        emit(f, "       REAL_LES(%s, REAL_ADD(%s, %s)))\n", lst, dem, c(RC20));
-        emit(f, "      %s = %s;   /* 5%% error allowed */\n", alw, c(RC5));
-        emit(f, "   else if ((REAL_GTR(%s, REAL_ADD(%s, %s))) ||\n", dem, lst, c(RC5));
-        emit(f, "            (REAL_GTR(%s, REAL_ADD(%s, %s))))\n", lst, dem, c(RC20));
-        emit(f, "   {\n");
-        emit(f, "      if (REAL_GTR(%s, %s))\n", dem, lst);
-        emit(f, "         %s = REAL_MUL(%s, %s);\n", alw, lst, c(RC25p));
-        emit(f, "      else\n");
-        emit(f, "         %s = REAL_MUL(%s, %s);\n", alw, dem, c(RC25p));
-        emit(f, "      if (REAL_LES(%s, %s))\n", alw, c(RC5));
-        emit(f, "         %s = %s;\n", alw, c(RC5));
-        emit(f, "   }\n");
-        emit(f, "   if ((REAL_GTR(REAL_SUB(%s, %s), tr2)) &&\n", dem, alw);
-        emit(f, "       (REAL_GTR(%s, %s)))\n", dem, alw);
-        emit(f, "   {\n");
-        emit(f, "      %s += 1;        /* inc too low count */\n", lo);
-        emit(f, "      if (%s > 5)     /* 5 forgives */\n", lo);
-        emit(f, "      {\n");
-        emit(f, "         %s = TRUE;   /* readback too low */\n", F(fx_ao::RDBK_LOFLT));
-        emit(f, "         %s = 2;      /* set low count */\n", lo);
-        emit(f, "         %s = TRUE;   /* low current */\n", F(fx_ao::LO_CURRENT));
-        emit(f, "      }\n");
-        emit(f, "   }\n");
-        emit(f, "   else if ((%s > 0) || REAL_GTR(tr2, %s))\n", lo, c(RC2_5));
-        emit(f, "   {\n");
-        emit(f, "      %s = FALSE;\n", F(fx_ao::RDBK_LOFLT));
-        emit(f, "      %s = 0;\n", lo);
-        emit(f, "      %s = FALSE;\n", F(fx_ao::LO_CURRENT));
-        emit(f, "   }\n");
-        emit(f, "   if (REAL_GTR(tr2, REAL_ADD(%s, %s)))\n", dem, alw);
-        emit(f, "   {\n");
-        emit(f, "      %s += 1;        /* inc too high count */\n", hi);
-        emit(f, "      if (%s > 5)     /* 5 forgives */\n", hi);
-        emit(f, "      {\n");
-        emit(f, "         %s = TRUE;   /* readback too high */\n", F(fx_ao::RDBK_HIFLT));
-        emit(f, "         %s = 2;      /* set high count */\n", hi);
-        emit(f, "      }\n");
-        emit(f, "   }\n");
-        emit(f, "   else if ((%s > 0) || REAL_GTR(tr2, %s))\n", hi, c(RC2_5));
-        emit(f, "   {\n");
-        emit(f, "      if (%s == TRUE)   /* low current */\n", F(fx_ao::LO_CURRENT));
-        emit(f, "         %s = -2;       /* high count */\n", hi);
-        emit(f, "      else\n");
-        emit(f, "         %s = 0 ;       /* high count */\n", hi);
-        emit(f, "      %s = FALSE;\n", F(fx_ao::RDBK_HIFLT));
-        emit(f, "   }\n");
-        emit(f, "   %s = %s;    /* Save the old demand value */\n", lst, dem);
-        emit(f, "   %s = tr1;   /* Demand is used the next time this block runs */\n", dem);
-    }
+    if (readback_on(node)) gen_fx_ao_readback_check(p, f, Z);
 
     if (node.work[fx_work::node_ntw_count] == 2)
         emit(f,

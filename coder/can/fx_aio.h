@@ -1,7 +1,7 @@
 // The analog I/O node FX_AIO_10C (eight analog inputs, two 4-20 mA outputs with
 // read-back) and its point blocks FX_AI and FX_AO_420: the parts that belong to this
 // node type alone. The node block itself is written by the node family's code
-// (fx_node.cpp), which calls the transmit section below.
+// (fx_node*.cpp), whose supervision calls the transmit section below.
 #pragma once
 
 #include <cstdio>

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "simlib/sim_can_models.h"
+#include "core/sim_registry.h"
 #include <vector>
 
 #include "core/gen_util.h"
-#include "can/blk_can.h"
+#include "can/blk_can_pass.h"
 #include "can/can_setup.h"
 #include "can/fx_node.h"
 #include "can/fx_rtn.h"
@@ -472,28 +472,10 @@ void gen_rt_can_ntw(block_rec& b) {
             emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, w1 + 16ul * k);
         emit(f, "%s = 2;// STATE is always set to operational for simulation\n", c(state_));
     }
-    const field_rec& ago = gen_field(b, rt_ntw::AUTOGO2OP);
-    const int every = 1000 / P;
-    bool go = true;
-    if (is_connected(ago))
-        emit(f, "   if ((%s == TRUE) && (++%s >= %d)) {\n", c(ago.value), c(T(rt_ntw::R_LED_CNT)), every);
-    else if (text_is_true(ago.value))
-        emit(f, "   if (++%s >= %d) {\n", c(T(rt_ntw::R_LED_CNT)), every);
-    else
-        go = false;
-    if (go) {
-        emit(f, "      CanOpenGoOperational(CANPORT_%c);\n", l);
-        emit(f, "      %s = 0;\n", c(T(rt_ntw::R_LED_CNT)));
-        emit(f, "   }\n");
-    }
-    const std::string &nop = T(rt_ntw::NODE_OP), &tmp = T(rt_ntw::GO_OP_TMP);
-    emit(f, "   if ((%s == TRUE) && (%s == FALSE)) {\n", c(nop), c(tmp));
-    emit(f, "      CanOpenNodeGoOperational(CANPORT_%c, %s);\n", l, c(T(rt_ntw::NODE_ID)));
-    emit(f, "      %s = TRUE;\n", c(tmp));
-    emit(f, "   }\n");
-    emit(f, "   if (%s == FALSE)\n      %s = FALSE;\n", c(nop), c(tmp));
-    emit(f, "   %s = COImagesApp[ti2].NmtState;\n", c(T(rt_ntw::NMT_STATUS)));
-    emit(f, "   CanOpenProcessTimers(CANPORT_%c);\n", l);
+    gen_copen_pass_tail(f, b,
+                        {rt_ntw::AUTOGO2OP, rt_ntw::R_LED_CNT, rt_ntw::NODE_OP, rt_ntw::GO_OP_TMP, rt_ntw::NODE_ID,
+                         rt_ntw::NMT_STATUS},
+                        l, 1000 / P);
     bus_load(f, b, P);
     error_outputs(f, b);
     // The SYNC of the next period may go: the scheduler sends one SYNC per period,

@@ -102,3 +102,16 @@ std::string make_time_stamp(std::time_t t) {
 
 void tmr_output_hook(int, int, int, int, int) {}
 void tmr_input_hook(int, int, int, int) {}
+
+int first_int_in_str(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] < '0' || text[i] > '9')) ++i;
+    std::string digits;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits.size() < 60) digits += text[i++];
+    long long value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > 2147483647LL) return 2147483647;
+    }
+    return static_cast<int>(value);
+}

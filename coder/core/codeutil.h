@@ -36,3 +36,7 @@ std::string make_time_stamp(std::time_t t);
 // Hooks of the digital channel generator for triple-redundant words; they do nothing.
 void tmr_output_hook(int a, int b, int c, int d, int e);
 void tmr_input_hook(int a, int b, int c, int d);
+
+// The value of the first run of decimal digits in the text (at most 60 digits);
+// 0 when the text holds none.
+int first_int_in_str(const std::string& text);

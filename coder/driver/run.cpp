@@ -3,6 +3,7 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "driver/assembly.h"
 #include "core/blocktree.h"
+#include "simlib/sim_lib.h"
 #include "toolchain/build_driver.h"
 #include "core/codegen.h"
 #include "core/codeutil.h"

@@ -50,9 +50,6 @@ int get_int_cal_index(block_rec* tune, const std::string& key);
 // Appends one entry to the sampled-tune table.
 void add_samp_tune_list(block_rec* block, char table, char kind, int index);
 
-// The value of the first run of decimal digits in the text (at most 60 digits);
-// 0 when the text holds none.
-int first_int_in_str(const std::string& text);
 
 // Debug table rows. The prompt is cut to the service prompt limit with a warning;
 // `value` null writes a null value pointer.

@@ -1,6 +1,10 @@
 // Operator-display points: collection, order and alias checks, the point list
 // HMI_PT.xls, the operator-display tables of the start-up tail and the description
 // entries of points, enumerations, debug variables and momentary inputs.
+// It is somewhat over a thousand lines: the collected points and their counters are
+// state that every one of these writers reads, kept private to this one unit rather
+// than shared through a header (the curve tables and the handle table, which need
+// only the finished list, are in hmi_curves.cpp and hmi_handles.cpp).
 #include "service/hmi.h"
 
 #include <algorithm>

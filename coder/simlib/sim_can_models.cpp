@@ -20,14 +20,9 @@
 #include "core/settings.h"
 
 namespace {
-// Four address units (two words) for each message and data item, from a range that
-// no other model uses.
-constexpr unsigned long k_can_sim_base = 0x90000000ul;
-unsigned long can_sim_blocks = 0;
 // The slots of the CANopen devices: a received item's registers 0x8000000 below a
 // sent item's.
-constexpr unsigned long k_device_sent_base = 0xF8000000ul, k_device_received_offset = 0x8000000ul;
-unsigned long can_sim_device_slots = 0;
+constexpr unsigned long k_device_received_offset = 0x8000000ul;
 
 std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
 unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
@@ -465,47 +460,12 @@ void port_network(block_rec& ntw) {
 }
 }  // namespace
 
-unsigned long allot_can_sim_registers(block_rec& b) {
-    if (b.work[0] == 0) b.work[0] = static_cast<int>(static_cast<unsigned int>(k_can_sim_base + 4ul * can_sim_blocks++));
-    return base_of(b);
-}
-
-FILE* can_sim_sink() {
-    static FILE* sink = std::fopen("/dev/null", "w");
-    if (sink == nullptr) {
-        con_printf("ERROR: cannot open /dev/null\n");
-        coder_exit(2);
-    }
-    return sink;
-}
-
-unsigned long allot_can_sim_status_registers(block_rec& b, int count) {
-    if (b.work[can_sim_status_base] == 0) {
-        // The status registers of the port status and network blocks, 16 address units
-        // apart, come from the run's one counter of simulated registers.
-        b.work[can_sim_status_base] = static_cast<int>(static_cast<unsigned int>(0xE0000000ul + 16ul * static_cast<unsigned long>(sim_reg_counter)));
-        sim_reg_counter += count;
-    }
-    return static_cast<unsigned long>(static_cast<unsigned int>(b.work[can_sim_status_base]));
-}
-
-void allot_can_sim_device_slots(block_rec& b, int count, int n) {
-    if (b.work[0] != 0) return;
-    b.work[can_sim_first_slot] = static_cast<int>(can_sim_device_slots);
-    b.work[0] = static_cast<int>(static_cast<unsigned int>(k_device_sent_base + 16ul * (can_sim_device_slots +
-                                                                                      static_cast<unsigned long>(n))));
-    can_sim_device_slots += static_cast<unsigned long>(count);
-}
-
 void gen_sim_can_networks(block_rec& port) {
     each_named(port, can_port_f::RPT, port_network);
     if (block_rec* stat = block_named_by(gen_field(port, can_port_f::CAN_P_STAT)))
         if (tname(*stat) == "CAN_P_STAT") gen_sim_can_p_stat(*stat);
 }
 
-void reset_sim_can_models() {
-    can_sim_blocks = 0;
-    can_sim_device_slots = 0;
-}
+void reset_sim_can_models() { reset_can_sim_registers(); }
 
 void gen_sim_rt_can_ntw_nodes(block_rec& ntw) { gen_sim_rt_can_ntw(ntw); }

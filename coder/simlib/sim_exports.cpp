@@ -1,12 +1,12 @@
 // The initialisation head of the simulation library (vosk_init), its type section, and
-// the exported entry points that a simulator host calls.
+// the exported entry points that depend on the application (the fixed ones are in the
+// simulation files' sim_exports.cpp, which the simulation build compiles beside them).
 #include <initializer_list>
 #include <string>
 
 #include "blocks/blk_act_corr.h"
 #include "blocks/blk_gdx.h"
 #include "core/gen_util.h"
-#include "toolchain/build_driver.h"
 #include "simlib/sim_lib.h"
 #include "core/blocktree.h"
 #include "core/console.h"
@@ -341,141 +341,10 @@ void exported(FILE* f, const char* signature) {
     emit(f, "%s\n", signature);
 }
 
-void header_getter(FILE* f, const char* name, const char* table) {
-    const std::string sig = format_text("int %s(int which_one, int *first, int *last, char *prompt)", name);
-    exported(f, sig.c_str());
-    lines(f, {"   {\n"});
-    emit(f, "   *first = %s[which_one].first_var_index;\n", table);
-    emit(f, "   *last = %s[which_one].last_var_index;\n", table);
-    emit(f, "   strcpy(prompt, %s[which_one].prompt_str);\n", table);
-    lines(f, {"   return 0;\n", "   }\n\n"});
-}
-}  // namespace
-
-void gen_sim_exports() {
-    FILE* f = f_sim1.f;
-    output_streams_t& o = output_streams;
-    const int producers = gdx_producer_count;
-
-    lines(f, {"/*********************************************************/\n",
-              "// Purpose: Clean up what the library allocated when the host\n",
-              "// unloads it.\n", "/*********************************************************/\n"});
-    exported(f, "int assignGdxPorts(int* pGdxConPorts, int* pGdxProdPorts)");
-    lines(f, {"   {\n", "   m_pGdxConPorts = pGdxConPorts;\n"});
-    if (producers > 0) {
-        emit(f, "   for (int i=0; i<%d; i++)\n", producers);
-        emit(f, "      m_pGdxProdPorts[i] = &(pGdxProdPorts[i]);\n");
-    }
-    lines(f, {"   return 1;\n", "   }\n\n"});
-    exported(f, "int assignGdxPort(int* port)");
-    lines(f, {"   {\n", "   m_pGdxConPorts = port;\n"});
-    if (producers > 0) {
-        emit(f, "   for (int i=0; i<%d; i++)\n", producers);
-        emit(f, "      m_pGdxProdPorts[i] = port;\n");
-    }
-    lines(f, {"   return 1;\n", "   }\n\n"});
-    exported(f, "int vosk_exit()");
-    lines(f, {"   {\n", "   delete [] snapshot_buffer;\n", "   snapshot_buffer = NULL;\n",
-              "   // Clean up the mapping used to simulate the LON\n", "   if (LonBufferPointer != NULL)\n",
-              "      UnmapViewOfFile(LonBufferPointer);\n", "   if (LonBufferHandle != NULL)\n",
-              "      CloseHandle(LonBufferHandle);\n", "   LonBufferPointer = NULL;\n", "   LonBufferHandle = NULL;\n",
-              "   if (filehandle != NULL)\n", "      fclose(filehandle);\n", "   filehandle = NULL;\n",
-              "   ShutdownApplicationMemory();\n", "   wts_DelMemVars();\n", "   firstTimeInit = 1;\n",
-              "   firstTimeTTY = 1;\n", "   firstTimeACT = 1;\n", "   firstTimeNV = 1;\n", "   firstTimeDataLog = 1;\n",
-              "   return 0;\n", "   }\n\n"});
-
-    lines(f, {"/*********************************************************/\n",
-              "// Purpose: Provide a means to run routines that\n",
-              "// the controller runs in its free time, such as the\n",
-              "// field-bus node routines\n", "// that are defined in tmp_qxsp.c.\n",
-              "/*********************************************************/\n"});
-    lines(f, {"void PackFieldBusData(int Num, char * Buf, short Var1, ...)\n", "   {\n", "   short *Vptr = &Var1;\n",
-              "   va_list args;\n", "   va_start(args, Var1);\n", "   ((uint16 *)Buf)[0] = (uint16)Var1;\n",
-              "   for (int i=1; i<Num; i++)\n", "      ((uint16 *)Buf)[i] = (uint16)va_arg(args, int);\n",
-              "   va_end(args);\n", "   (void)Vptr;\n", "   }\n\n",
-              "void UnPackFieldBusData(int Num, char * Buf, uint16 *Var1, ...)\n", "   {\n", "   va_list args;\n",
-              "   va_start(args, Var1);\n", "   *Var1 = ((uint16 *)Buf)[0];\n", "   for (int i=1; i<Num; i++)\n",
-              "      *va_arg(args, uint16 *) = ((uint16 *)Buf)[i];\n", "   va_end(args);\n", "   }\n\n"});
-    emit(f, "typedef unsigned int        PROCESS;\n");
-    walk_blocks_of_type(block_tree_root, "FBUS_M", gen_fbus_node_prototypes, nullptr);
-    lines(f, {"extern \"C\" int StartActCorrectionBlock(int, int);\n", "extern \"C\" void HandleUnAssert_IOLOCK();\n"});
-    exported(f, "int vosk_freetime()");
-    lines(f, {"   {\n", "   char * Buf;\n"});
-    walk_blocks_of_type(block_tree_root, "FBUS_M", gen_fbus_node_calls, nullptr);
-    lines(f, {"   if (ActCorrGlobOnce == FALSE)\n", "      {\n", "      ActCorrGlobOnce = TRUE;\n"});
-    for (int i = 0; i < act_corr_count; ++i) emit(f, "      StartActCorrectionBlock(%d,0);\n", i);
-    lines(f, {"      }\n", "   if (UnAssertIOLockRequest == TRUE)\n", "      {\n", "      HandleUnAssert_IOLOCK();\n",
-              "      UnAssertIOLockRequest = FALSE;\n", "      }\n", "   (void)Buf;\n", "   return 0;\n", "   }\n\n"});
-
-    lines(f, {"/*********************************************************/\n",
-              "// Purpose: The rate groups are numbered from the 5 ms group\n",
-              "// as 0 to the 160 ms group as 5.\n", "/*********************************************************/\n"});
-    lines(f, {"int GetLastRateGroup()\n", "   {\n", "   return 5;\n", "   }\n\n"});
-
-    header_getter(f, "vosk_get_debug_hdr", "_dbug_hdr");
-    header_getter(f, "vosk_get_quickserv_hdr", "_quickserv_hdr");
-    header_getter(f, "vosk_get_quickconf_hdr", "_quickconf_hdr");
-    exported(f, "int vosk_get_samp_tunes(int num, char* table, unsigned char** TuneAddress, unsigned char** EnableEnterOffset)");
-    lines(f, {"   {\n", "   *table = _samp_tunes[num].table;\n", "   *TuneAddress = _samp_tunes[num].TuneAddress;\n",
-              "   *EnableEnterOffset = _samp_tunes[num].EnableEnterOffset;\n", "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_get_ArrayValuesHMI0(int num, short* RdSec, short* WrSec, float* *DataVal, INTEGER* NumXPts, QXBOOLEAN* zTable)");
-    lines(f, {"   {\n", "   *RdSec = ArrayValuesHMI0[num].RdSec;\n", "   *WrSec = ArrayValuesHMI0[num].WrSec;\n",
-              "   *DataVal = ArrayValuesHMI0[num].DataVal;\n", "   *NumXPts = ArrayValuesHMI0[num].NumXPts;\n",
-              "   *zTable = ArrayValuesHMI0[num].zTable;\n", "   return 0;\n", "   }\n\n"});
-    exported(f, "char* vosk_get_CdrDate()");
-    lines(f, {"   {\n", "   return (char *)_CdrDate;\n", "   }\n\n"});
-    exported(f, "int vosk_get_an_tune(int which_one, int *total, unsigned char ** ram_ptr, float* lo_lim, float* hi_lim)");
-    lines(f, {"   {\n", "   *total = num_an_tune;\n", "   *ram_ptr = _an_tune[which_one].RamOffset;\n",
-              "   *lo_lim = _an_tune[which_one].lo_lim;\n", "   *hi_lim = _an_tune[which_one].hi_lim;\n",
-              "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_get_int_tune(int which_one, int *total, unsigned char ** ram_ptr, int* lo_lim, int* hi_lim)");
-    lines(f, {"   {\n", "   *total = num_int_tune;\n", "   *ram_ptr = _int_tune[which_one].RamOffset;\n",
-              "   *lo_lim = _int_tune[which_one].lo_lim;\n", "   *hi_lim = _int_tune[which_one].hi_lim;\n",
-              "   return 0;\n", "   }\n\n"});
-    if (!user_block_outputs.empty()) {
-        exported(f, "int vosk_get_user_block_mappings(int which_one, char* name, int* total_user_mappings)");
-        lines(f, {"   {\n", "   if (which_one < numUserBlockOutputMappings)\n",
-                  "      strcpy(name, UserBlockOutputMappings[which_one]);\n",
-                  "   *total_user_mappings = numUserBlockOutputMappings;\n", "   return 0;\n", "   }\n\n"});
-    }
-    if (!user_block_names.empty()) {
-        exported(f, "int vosk_get_user_block_name(int which_one, char* name, int* total_user_blocks)");
-        lines(f, {"   {\n", "   if (which_one < numUserBlockNames)\n", "      strcpy(name, UserBlockNames[which_one]);\n",
-                  "   *total_user_blocks = numUserBlockNames;\n", "   return 0;\n", "   }\n\n"});
-    }
-    exported(f, "int vosk_get_debug_vars(int which_one, unsigned char *var_type, unsigned char *serv_code, unsigned char ** value_ptr, char * prompt)");
-    lines(f, {"   {\n", "   *var_type = _dbug_var[which_one].var_type;\n", "   *serv_code = _dbug_var[which_one].serv_code;\n",
-              "   *value_ptr = _dbug_var[which_one].value_ptr;\n", "   strcpy(prompt, _dbug_var[which_one].prompt_str);\n",
-              "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_get_debug_rg(int which_one, char *rg)");
-    lines(f, {"   {\n", "   strcpy(rg, _dbug_var[which_one].rg_name);\n", "   return 0;\n", "   }\n\n"});
-    exported(f, "BYTE* vosk_get_MP_info_ptr(int which_one)");
-    lines(f, {"   {\n", "   return &(_dbug_var[which_one].mpAccessCode);\n", "   }\n\n"});
-    exported(f, "int vosk_get_conf_vars( s_conf_blk ** cb)");
-    lines(f, {"   {\n", "   *cb = (s_conf_blk *)_conf_blk;\n", "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_get_locSecurity(int num, INTEGER* SecurityNum, INTEGER* SecurityPwd)");
-    lines(f, {"   {\n", "   *SecurityNum = locSecurity[num].SecurityNum;\n", "   *SecurityPwd = locSecurity[num].SecurityPwd;\n",
-              "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_get_HmiDataVals(int num, short* RdSec, short* WrSec, INTEGER* mr_value)");
-    lines(f, {"   {\n", "   *RdSec = HmiDataVals[num].RdSec;\n", "   *WrSec = HmiDataVals[num].WrSec;\n",
-              "   *mr_value = HmiDataVals[num].mr_value;\n", "   return 0;\n", "   }\n\n"});
+// The Modbus slave and master-repeat tables of the library, over the application's
+// counts; a run with more than 200 of either ends here.
+void gen_sim_modbus_exports(FILE* f) {
     emit(f, "extern \"C\" _ModbusSetup ModbusSetup[200];\n");
-    exported(f, "int vosk_get_HmiDataValsRG(int numHMIblocks, int* buffer)");
-    lines(f, {"   {\n", "   for (int i=0; i<numHMIblocks; i++)\n", "      buffer[i] = HmiDataValsRG[i];\n", "   return 0;\n",
-              "   }\n\n"});
-    exported(f, "int vosk_get_sidzip(int* buffer)");
-    lines(f, {"   {\n", "   for (int i=0; i<SidZipBufferSize; i++)\n", "      buffer[i] = SidZipBuffer[i];\n",
-              "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_get_sidzipSize()");
-    lines(f, {"   {\n", "   return SidZipBufferSize;\n", "   }\n\n"});
-    exported(f, "int vosk_get_eeinittab_vars(int which_one, int* itemtype, char **uvinitaddr, char **initaddr, char **ramaddr)");
-    lines(f, {"   {\n", "   *itemtype = _eeinittab[which_one].itemtype;\n",
-              "   *uvinitaddr = _eeinittab[which_one].uvinitaddr;\n", "   *initaddr = _eeinittab[which_one].initaddr;\n",
-              "   *ramaddr = _eeinittab[which_one].ramaddr;\n", "   return 0;\n", "   }\n\n"});
-    emit(f, "extern \"C\" signed char QuillonClose(void);\n");
-    exported(f, "void stopQuillon(void)");
-    lines(f, {"   {\n", "   QuillonClose();\n", "   }\n\n"});
-
     if (modbus_setup_count > 200) {
         con_printf("ERROR: Must have less than 200 Modbus Slave Blocks to use Kelvar");
         coder_exit(2);
@@ -527,28 +396,62 @@ void gen_sim_exports() {
     emit(f, "   for (int i=0; i<%d; i++)\n", m);
     lines(f, {"      {\n", "      BR_Code[i] = Modbus_BR_code[i];\n", "      AR_Code[i] = Modbus_AR_code[i];\n",
               "      }\n", "   return 0;\n", "   }\n\n"});
+}
+}  // namespace
 
-    const char* ll_sig =
-        "int VOSK_FillLLData(float **voskll_r, int **voskll_i, unsigned **voskll_b, int **voskFT_UNIT, "
-        "unsigned **vosksystem_has_slave, int **voskramstart, int **voskramend, int **voskconst_update_a, "
-        "int **voskconst_update_b, int **vosknum_ll_b, unsigned **voskinterrupt_rli, int **voskrestart_rli, "
-        "struct timer_rec **voskll_t, struct counter_rec **voskll_c, int **voskpgm_switch, PgmInfo ***voskPgmA, "
-        "PgmInfo ***voskPgmB, PgmInfo ***voskCurPgm, uint16 **voskwxE0800000, uint16 **voskwxE0200000)";
-    exported(f, ll_sig);
-    lines(f, {"   {\n", "   *voskll_r = ll_r;\n", "   *voskll_i = ll_i;\n", "   *voskll_b = ll_b;\n",
-              "   *voskFT_UNIT = &FT_UNIT;\n", "   *vosksystem_has_slave = &system_has_slave;\n",
-              "   *voskramstart = &ramstart;\n", "   *voskramend = &ramend;\n",
-              "   *voskconst_update_a = &const_update_a;\n", "   *voskconst_update_b = &const_update_b;\n",
-              "   *vosknum_ll_b = &num_ll_b;\n", "   *voskinterrupt_rli = &interrupt_rli;\n",
-              "   *voskrestart_rli = &restart_rli;\n", "   *voskll_t = ll_t;\n", "   *voskll_c = ll_c;\n",
-              "   *voskpgm_switch = pgm_switch;\n", "   *voskPgmA = &PgmA;\n", "   *voskPgmB = &PgmB;\n",
-              "   *voskCurPgm = &CurPgm;\n", "   *voskwxE0800000 = wxE0800000;\n", "   *voskwxE0200000 = wxE0200000;\n",
-              "   return 0;\n", "   }\n\n"});
-    exported(f, "int vosk_run_ll_int(BOOLEAN *run_ptr, int num_rungs, int init_or_not)");
-    lines(f, {"   {\n", "   return run_ll_int(run_ptr, num_rungs, init_or_not);\n", "   }\n\n"});
+void gen_sim_exports() {
+    FILE* f = f_sim1.f;
+    const int producers = gdx_producer_count;
 
+    // The entry points that are the same in every library are in the simulation
+    // files' sim_exports.cpp; these depend on the application.
+    lines(f, {"void PackFieldBusData(int Num, char * Buf, short Var1, ...);\n",
+              "void UnPackFieldBusData(int Num, char * Buf, uint16 *Var1, ...);\n\n"});
+    exported(f, "int assignGdxPorts(int* pGdxConPorts, int* pGdxProdPorts)");
+    lines(f, {"   {\n", "   m_pGdxConPorts = pGdxConPorts;\n"});
+    if (producers > 0) {
+        emit(f, "   for (int i=0; i<%d; i++)\n", producers);
+        emit(f, "      m_pGdxProdPorts[i] = &(pGdxProdPorts[i]);\n");
+    }
+    lines(f, {"   return 1;\n", "   }\n\n"});
+    exported(f, "int assignGdxPort(int* port)");
+    lines(f, {"   {\n", "   m_pGdxConPorts = port;\n"});
+    if (producers > 0) {
+        emit(f, "   for (int i=0; i<%d; i++)\n", producers);
+        emit(f, "      m_pGdxProdPorts[i] = port;\n");
+    }
+    lines(f, {"   return 1;\n", "   }\n\n"});
+
+    lines(f, {"/*********************************************************/\n",
+              "// Purpose: Provide a means to run routines that\n",
+              "// the controller runs in its free time, such as the\n",
+              "// field-bus node routines\n", "// that are defined in tmp_qxsp.c.\n",
+              "/*********************************************************/\n"});
+    emit(f, "typedef unsigned int        PROCESS;\n");
+    walk_blocks_of_type(block_tree_root, "FBUS_M", gen_fbus_node_prototypes, nullptr);
+    lines(f, {"extern \"C\" int StartActCorrectionBlock(int, int);\n", "extern \"C\" void HandleUnAssert_IOLOCK();\n"});
+    exported(f, "int vosk_freetime()");
+    lines(f, {"   {\n", "   char * Buf;\n"});
+    walk_blocks_of_type(block_tree_root, "FBUS_M", gen_fbus_node_calls, nullptr);
+    lines(f, {"   if (ActCorrGlobOnce == FALSE)\n", "      {\n", "      ActCorrGlobOnce = TRUE;\n"});
+    for (int i = 0; i < act_corr_count; ++i) emit(f, "      StartActCorrectionBlock(%d,0);\n", i);
+    lines(f, {"      }\n", "   if (UnAssertIOLockRequest == TRUE)\n", "      {\n", "      HandleUnAssert_IOLOCK();\n",
+              "      UnAssertIOLockRequest = FALSE;\n", "      }\n", "   (void)Buf;\n", "   return 0;\n", "   }\n\n"});
+
+    if (!user_block_outputs.empty()) {
+        exported(f, "int vosk_get_user_block_mappings(int which_one, char* name, int* total_user_mappings)");
+        lines(f, {"   {\n", "   if (which_one < numUserBlockOutputMappings)\n",
+                  "      strcpy(name, UserBlockOutputMappings[which_one]);\n",
+                  "   *total_user_mappings = numUserBlockOutputMappings;\n", "   return 0;\n", "   }\n\n"});
+    }
+    if (!user_block_names.empty()) {
+        exported(f, "int vosk_get_user_block_name(int which_one, char* name, int* total_user_blocks)");
+        lines(f, {"   {\n", "   if (which_one < numUserBlockNames)\n", "      strcpy(name, UserBlockNames[which_one]);\n",
+                  "   *total_user_blocks = numUserBlockNames;\n", "   return 0;\n", "   }\n\n"});
+    }
+    gen_sim_modbus_exports(f);
     // The global-table getters, in the generated C.
-    FILE* r = o.tmp_ram;
+    FILE* r = output_streams.tmp_ram;
     struct getter {
         const char* decl;
         const char* body;

@@ -3,7 +3,7 @@
 // register's declaration, one host point and the model statement between the
 // host's value and the register. The registers are found by counting back from the
 // address of the block's last register (work word sim_reg_base); their number, order
-// and kind here are those of the generators in can/fx_node.cpp.
+// and kind here are those of the generators in can/fx_node*.cpp.
 #include "simlib/sim_fx_models.h"
 
 #include <string>
@@ -19,10 +19,7 @@
 #include "core/settings.h"
 #include "template_fields.h"
 
-int sim_reg_counter = 0;
-
 namespace {
-constexpr unsigned long k_read_base = 0xE0000000ul, k_write_base = 0xE8000000ul;
 
 std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
 unsigned long last_register(const block_rec& b) {
@@ -94,12 +91,6 @@ void each_channel(block_rec& node, int channels, const char* point_type, void (*
     }
 }
 }  // namespace
-
-unsigned long next_sim_register(block_rec& b, bool write) {
-    const unsigned long a = (write ? k_write_base : k_read_base) + 16ul * static_cast<unsigned long>(sim_reg_counter++);
-    b.work[fx_sim::sim_reg_base] = static_cast<int>(static_cast<unsigned int>(a));
-    return a;
-}
 
 void gen_fx_node_status_sim(block_rec& node) { node_status(node, 2); }
 void gen_fx_node_status_sim_bin(block_rec& node) { node_status(node, 1); }

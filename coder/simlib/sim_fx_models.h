@@ -7,20 +7,9 @@
 // address of the last register its generator took.
 #pragma once
 
+#include "core/sim_registry.h"
+
 struct block_rec;
-
-// Work word of a node or point block: after its generator has run in a simulation
-// build, the address of the last simulated register it took.
-namespace fx_sim {
-constexpr int sim_reg_base = 13;
-}
-
-// The run-wide register counter: register n lies at 0xE0000000 + 16 n on the read
-// side and 0xE8000000 + 16 n on the write side.
-extern int sim_reg_counter;
-// Takes the next register for `block`: its address (read or write side), which is
-// also left in the block's sim_reg_base.
-unsigned long next_sim_register(block_rec& block, bool write);
 
 // Node point models, one per node type (called by the network models).
 void gen_fx_rtd_8c_sim_points(block_rec& node);

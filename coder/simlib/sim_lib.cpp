@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 
-#include "toolchain/build_driver.h"
 #include "core/blocktree.h"
 #include "core/console.h"
 #include "core/outfiles.h"
@@ -16,6 +15,7 @@
 #include "core/gen_util.h"
 #include "template_fields.h"
 
+sim_files_t sim_files;
 section_stream f_sim1, f_sim2, f_simR, f_simT, f_simH1, f_simH2, f_simC1, f_simC2, f_simC3, f_simC4;
 int sim_word_count = 0;
 int fbus_block_count = 0;

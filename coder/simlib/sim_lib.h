@@ -37,6 +37,23 @@ void add_sim_io_point(const std::string& variable, int direction, unsigned long 
                       int number, const std::string& suffix, int boolean);
 
 // ---- The simulation files and section temporaries ---------------------------------
+// The simulation sources and point tables, opened for a simulation build.
+struct sim_files_t {
+    FILE* tmp_sim_cpp = nullptr;
+    FILE* tmp_copy_cpp = nullptr;
+    FILE* tmp_sim_h = nullptr;
+    FILE* tmp_itab = nullptr;
+    FILE* tmp_otab = nullptr;
+};
+extern sim_files_t sim_files;
+
+// Creates tmp_sim.cpp, tmp_copy.cpp, tmp_sim.h, tmp_itab.txt and tmp_otab.txt in the
+// working directory, and clears the NT-CPU and 5200-family flags: a simulation build
+// runs on the host. Ends the run with exit code 2 when a file cannot be created.
+void open_sim_files();
+// Writes the models and the exported entry points of the simulation library and
+// closes its sources.
+void gen_sim_dll_exports();
 extern section_stream f_sim1, f_sim2, f_simR, f_simT, f_simH1, f_simH2, f_simC1, f_simC2, f_simC3, f_simC4;
 // Input model text goes into the body of RetrieveInputData (tmp_copy.cpp), output
 // model text into the body of SendOutputData (f_simC1).
@@ -59,7 +76,9 @@ void gen_sim_orv_ostrl(block_rec& module);
 void gen_sim_orv_can(block_rec& module);
 // Clears the run-wide state of the module models (the contact-input bank flags).
 void reset_sim_orv_models();
-// The exported entry points of the library (vosk_exit ... vosk_run_ll_int).
+// The exported entry points of the library whose bodies depend on the application
+// (the global-data ports, vosk_freetime, the user-block and Modbus tables); the fixed
+// ones are in the simulation files' sim_exports.cpp.
 void gen_sim_exports();
 // The initialisation head of tmp_sim.cpp and the type section of tmp_sim.h.
 void write_vosk_init_cpp();

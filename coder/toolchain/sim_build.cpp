@@ -162,6 +162,10 @@ int build_sim_dll(const std::string& app_name) {
         emit(c, "    <ClCompile Include=\"%s\" />\n", name);
         sources.push_back(name);
     }
+    // The entry points that every simulation library has, from the simulation files.
+    const std::string fixed_exports = host_path_join(sim_dir, "sim_exports.cpp");
+    emit(c, "    <ClCompile Include=\"%s\" />\n", fixed_exports.c_str());
+    sources.push_back(fixed_exports);
     // The service tables that overflow into tmp_ser1.c are part of the program.
     if (ser1_table_count >= 1) sources.push_back("tmp_ser1.c");
 

@@ -146,6 +146,11 @@ void TcpQlSlave();
 // held back for a login wait is left to the poll period). The entries stored;
 // one whose bytes wait already ends the wait at once.
 int TcpQlWaitSet(qxhost::InputWait *into, int most);
+// True while the TCP transport has a connection.
+bool TcpQlConnected();
+// Ends the slave task's present wait between polls (the listener has added a
+// connection).
+void QlSlaveWake();
 void TcpQlListener();
 void TcpQlClose();
 // The TCP transport's change-token routines.

@@ -507,6 +507,12 @@ int TcpQlWaitSet(qxhost::InputWait *into, int most) {
     return count;
 }
 
+bool TcpQlConnected() {
+    for (const QLTcpPort &r : QLTcpPorts)
+        if (r.inUse != 0) return true;
+    return false;
+}
+
 void TcpQlListener() {
     ClientListLength list_length = reinterpret_cast<ClientListLength>(QXOS_FindSymbol("QXReturnClientListLength"));
     ClientInfo info = reinterpret_cast<ClientInfo>(QXOS_FindSymbol("QXReturnClientInfo"));
@@ -565,6 +571,7 @@ void TcpQlListener() {
             ShutdownSocket(s);
             continue;
         }
+        if (s >= 0) QlSlaveWake();
         char text[160];
         accepted_text(text, sizeof text, s >= 0, s, from, info, check, count);
         log_line(text);

@@ -1,7 +1,11 @@
 // Start-up and shut-down of the service protocol: the slave task that polls
-// every transport every 10 ms, or as soon as a request comes in; the listener
+// every transport every 10 ms, or as soon as a request comes in (with no serial
+// port and no connection, it waits for the listener's next connection); the listener
 // task of the TCP transport, the three security levels of the application, and
 // the change token across transports.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ql_internal.h"
 #include "ql_weak.h"
@@ -45,13 +49,35 @@ int (*pTcpChangeExcluded)() = nullptr;
 bool application_ran() { return &AllRgExecutedwMMM == nullptr || AllRgExecutedwMMM != 0; }
 
 constexpr int kPollMs = 10;
+// With nothing to poll: the longest wait, ended by a new connection.
+constexpr int kIdleWaitMs = 1000;
+
+// Written by the listener once it has added a connection; read by the slave.
+int g_wake[2] = {-1, -1};
+
+// Nothing to poll: no serial port, and the TCP transport (if any) without a
+// connection.
+bool nothing_to_poll() {
+    return application_ran() && pSerialQlSlave == nullptr &&
+           (pTcpQlSlave == nullptr || (pTcpQlSlave == &TcpQlSlave && !TcpQlConnected()));
+}
 
 // Between two polls: the poll period, ended early by a request that comes in on
-// a connection or a serial port, at once when one is waiting already.
+// a connection or a serial port, at once when one is waiting already. With
+// nothing to poll, until the listener adds a connection.
 void wait_for_requests() {
     constexpr int kMostWaits = 32;
     qxhost::InputWait waits[kMostWaits];
     int count = 0;
+    if (nothing_to_poll() && g_wake[0] >= 0) {
+        waits[0] = qxhost::InputWait{g_wake[0], 1};
+        // A connection added since the test above has written already.
+        qxhost::wait_input(waits, 1, kIdleWaitMs);
+        char drained[64];
+        while (::read(g_wake[0], drained, sizeof drained) > 0) {
+        }
+        return;
+    }
     if (application_ran()) {
         if (pSerialQlSlave != nullptr && serialQlWaitSet != nullptr) count += serialQlWaitSet(waits, kMostWaits);
         if (pTcpQlSlave == &TcpQlSlave) count += TcpQlWaitSet(waits + count, kMostWaits - count);
@@ -79,6 +105,10 @@ void *TCP_LISTENER(void *) {
 
 }  // namespace
 
+void QlSlaveWake() {
+    if (g_wake[1] >= 0) (void)!::write(g_wake[1], "", 1);
+}
+
 extern "C" {
 
 void ExceptionResError(int module, int detail) {
@@ -97,6 +127,7 @@ void InitializeQuillon(int tcpOn, int serialPorts, int readLevel, int writeLevel
     if (QuillonAllocSerialPorts != nullptr) (void)QuillonAllocSerialPorts(serialPorts);
     // The caller may be any task or a host thread: task switching stays locked
     // until every hook is set, so the slave task's first poll sees them all.
+    if (g_wake[0] < 0 && ::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
     QXOS_TaskLock();
     _QL_SLAVEpid = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(&QL_SLAVE), 8192, 41, "QL_SLAVE", nullptr);
     QXOS_ResumeProcess(_QL_SLAVEpid);

@@ -8,12 +8,12 @@
 //
 // The base tick: a host thread sleeps to each tick's due time on the monotonic
 // clock (absolute times, so nothing drifts), takes the interrupt lock and calls
-// MasterClockSched() once. A tick that the scheduler gets a whole period or more
-// after it was due is late: it is counted, and so is every tick that came due
-// meanwhile (missed); the missed ticks are not made up, so the generated
-// scheduler sees what the controller sees when its tick interrupt is lost: its
-// frame counters advance once, and a group still busy from its last release
-// counts a slip.
+// MasterClockSched() once, then tells the kernel, which counts the idle tasks for
+// that tick. A tick that the scheduler gets a whole period or more after it was
+// due is late: it is counted, and so is every tick that came due meanwhile
+// (missed); the missed ticks are not made up, so the generated scheduler sees
+// what the controller sees when its tick interrupt is lost: its frame counters
+// advance once, and a group still busy from its last release counts a slip.
 //
 // Stop, in this order: no more ticks; ApplicationRunning cleared; the rate groups
 // suspended and deleted; the application's stop code (ShutdownApplicationMemory,
@@ -259,6 +259,7 @@ void tick_loop(long long limit) {
         s.delivered.fetch_add(1);
         sysclock_ticks = sysclock_ticks + 1;
         g_entries->master_clock();
+        qxhost::base_tick();
         restore(ps);
         due += (behind + 1) * kTickNs;
         if (limit >= 0 && s.delivered.load() + s.missed.load() >= limit) {

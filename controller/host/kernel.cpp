@@ -192,6 +192,14 @@ struct Parked {
     const void *by = nullptr;
 };
 
+// An idle task counted by the kernel: its counter goes up once per base tick,
+// when the CPU would first reach the task after the tick.
+struct IdleCount {
+    Task *task;
+    int *counter;
+    bool due;   // a tick came that it has not counted yet
+};
+
 // The mark of the parked waits in the watcher's present poll.
 const char kByWatcherMark = 0;
 const void *const kByWatcher = &kByWatcherMark;
@@ -243,6 +251,11 @@ struct Kernel {
     // This layer's own threads, for their real-time policy.
     pthread_t agent_thread{}, watcher_thread{};
     bool watcher_started = false;
+    // Idle tasks that the kernel counts for at the base ticks (see count_idle),
+    // and the time of the last base tick (none yet: the epoch).
+    std::vector<struct IdleCount> idle_counts;
+    bool idle_due = false;   // some counter has a tick to count
+    Clock::time_point last_base_tick{};
 };
 
 // Wakes the preemption agent; posted by the kernel and by the signal handler.
@@ -379,6 +392,28 @@ void watch_check_locked() {
     }
 }
 
+// The idle tasks counted by the kernel whose tick has come and that the CPU
+// would reach now (the holder, if any, and the first ready task are worse;
+// a ready task of the same priority goes first) count that tick. A task asked
+// to suspend or deleted counts no more.
+void count_idle_locked() {
+    Kernel &k = kernel();
+    bool left = false;
+    for (IdleCount &c : k.idle_counts) {
+        if (!c.due) continue;
+        const int p = cpu_priority(c.task);
+        const bool reached = (k.running == nullptr || cpu_priority(k.running) > p) &&
+                             (k.ready.empty() || cpu_priority(k.ready.front()) > p);
+        if (!reached || c.task->suspend_request || c.task->killed) {
+            left = true;
+            continue;
+        }
+        c.due = false;
+        *c.counter = *c.counter + 1;
+    }
+    k.idle_due = left;
+}
+
 // Gives the idle CPU to the first ready task; with `later`, its wake-up is
 // left to the caller, to be done after the kernel mutex is released. Parked
 // descriptor waits whose data have come are made ready first, unless the
@@ -387,6 +422,7 @@ void dispatch_locked(Handoff *later = nullptr, bool look = true) {
     Kernel &k = kernel();
     if (k.running == nullptr && look) (void)look_locked();
     if (k.running != nullptr || k.ready.empty()) {
+        if (k.idle_due) count_idle_locked();
         watch_check_locked();
         return;
     }
@@ -405,6 +441,7 @@ void dispatch_locked(Handoff *later = nullptr, bool look = true) {
     } else {
         t->cv.notify_all();
     }
+    if (k.idle_due) count_idle_locked();
     watch_check_locked();
 }
 
@@ -1825,6 +1862,43 @@ void suspend_other_tasks() {
     for (auto &entry : kernel().tasks) {
         Task *t = entry.second.get();
         if (t != self && t->created) t->suspend_request = true;
+    }
+}
+
+void base_tick() {
+    Kernel &k = kernel();
+    std::lock_guard<std::mutex> lk(k.mu);
+    k.last_base_tick = Clock::now();
+    for (IdleCount &c : k.idle_counts) c.due = true;
+    k.idle_due = !k.idle_counts.empty();
+    if (k.idle_due) count_idle_locked();
+}
+
+void count_idle(int *counter, int sleep_ms) {
+    const KernelCall call;
+    Kernel &k = kernel();
+    // Without a tick for this long the task counts by its own sleeps again.
+    constexpr auto kTicksGone = std::chrono::seconds(1);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lk(k.mu);
+            Task *self = self_locked();
+            if (Clock::now() - k.last_base_tick < kTicksGone) {
+                k.idle_counts.push_back(IdleCount{self, counter, false});
+                // Wakes once per kTicksGone to see that the ticks still come.
+                do {
+                    const Clock::time_point deadline = Clock::now() + kTicksGone;
+                    block_locked(lk, self, self->cv, [&] { return kill_pending(self); }, &deadline, true);
+                } while (!kill_pending(self) && !self->suspend_request &&
+                         Clock::now() - k.last_base_tick < kTicksGone);
+                k.idle_counts.erase(std::find_if(k.idle_counts.begin(), k.idle_counts.end(),
+                                                 [&](const IdleCount &c) { return c.task == self; }));
+                safe_point_locked(lk, self);
+                continue;
+            }
+        }
+        *counter = *counter + 1;
+        QXOS_SleepMillisec(sleep_ms);
     }
 }
 

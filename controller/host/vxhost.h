@@ -153,6 +153,17 @@ bool task_waits_for_release(QXOS_PROCESSID id);
 // Releases every present and future waiter of app_inited.
 void app_started();
 
+// ---- Idle counting ---------------------------------------------------------
+// Called by the host's tick source at every base tick, with the interrupt lock
+// held.
+void base_tick();
+// The body of an idle task: counts `counter` up once per base tick, as a task
+// of the caller's priority that sleeps one tick at a time counts when the CPU
+// reaches it after each tick. While base ticks come, the kernel counts for the
+// task, whose thread sleeps and costs no switch; without them the task counts
+// once per sleep of `sleep_ms` itself. Ends only when the task is deleted.
+void count_idle(int *counter, int sleep_ms);
+
 
 // Slip errors that the generated master clock scheduler reported (_Slip_Error).
 long long slip_errors();

@@ -167,25 +167,22 @@ int GetLoadPercentageForRG(int row) { return valid(row) ? TaskTimesRG[row].word[
 // which on the controller ends at the next tick of its 5 ms clock: an idle CPU
 // counts once per base tick, what the generated measure takes for 100 % idle
 // (the count over the ticks of its two-second window). A busier CPU lets them
-// run less often and counts less.
+// run less often and counts less. While the host delivers base ticks the kernel
+// counts for them at each tick, and their threads sleep.
 constexpr int kLooperSleepMs = 5;
 
 QXOS_PROCESS FRTimeTask(void *param) {
     (void)param;
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
-    for (;;) {
-        FR_LooperCount = FR_LooperCount + 1;
-        QXOS_SleepMillisec(kLooperSleepMs);
-    }
+    qxhost::count_idle(&FR_LooperCount, kLooperSleepMs);
+    return nullptr;
 }
 
 QXOS_PROCESS FRTimeTask2(void *param) {
     (void)param;
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
-    for (;;) {
-        FR_LooperCount2 = FR_LooperCount2 + 1;
-        QXOS_SleepMillisec(kLooperSleepMs);
-    }
+    qxhost::count_idle(&FR_LooperCount2, kLooperSleepMs);
+    return nullptr;
 }
 
 }  // extern "C"

@@ -222,6 +222,41 @@ TEST_F(SimLibraryRun, StepsTheApplicationAndRestoresItsSnapshots) {
 }
 
 // The simulator host runs the same library from the command line.
+// Every entry point a simulator host looks up is in the library, the fixed ones (from
+// the simulation files) and those written for the application alike; the fixed
+// getters read the application's tables.
+TEST_F(SimLibraryRun, ExportsEveryHostEntryPoint) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    void* h = dlopen((dir_->path() + "/debug/SIMAPP.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    for (const char* name :
+         {"vosk_init", "vosk_exit", "vosk_freetime", "assignGdxPorts", "assignGdxPort", "assignQuillonIP",
+          "GetLastRateGroup", "vosk_get_debug_hdr", "vosk_get_quickserv_hdr", "vosk_get_quickconf_hdr",
+          "vosk_get_samp_tunes", "vosk_get_ArrayValuesHMI0", "vosk_get_CdrDate", "vosk_get_an_tune",
+          "vosk_get_int_tune", "vosk_get_debug_vars", "vosk_get_debug_rg", "vosk_get_MP_info_ptr",
+          "vosk_get_conf_vars", "vosk_get_locSecurity", "vosk_get_HmiDataVals", "vosk_get_HmiDataValsRG",
+          "vosk_get_sidzip", "vosk_get_sidzipSize", "vosk_get_eeinittab_vars", "stopQuillon", "GetModbusReqs",
+          "GetModbusEnables", "GetModPollReqs", "GetModPollData", "GetModbusCodes", "VOSK_FillLLData",
+          "vosk_run_ll_int"})
+        EXPECT_NE(dlsym(h, name), nullptr) << name;
+    auto cdr_date = reinterpret_cast<char* (*)()>(dlsym(h, "vosk_get_CdrDate"));
+    ASSERT_NE(cdr_date, nullptr);
+    EXPECT_STREQ(cdr_date(), "06/03/15 16:34:08");
+    auto zip_size = reinterpret_cast<int (*)()>(dlsym(h, "vosk_get_sidzipSize"));
+    auto zip = reinterpret_cast<int (*)(int*)>(dlsym(h, "vosk_get_sidzip"));
+    ASSERT_TRUE(zip_size && zip);
+    const int n = zip_size();
+    ASSERT_GT(n, 0);
+    // The size counts bytes, four to a word of the table: the getter copies the words
+    // that hold them (a gzip stream) and reads nothing past the table.
+    std::vector<int> buffer(static_cast<size_t>(n), -7);
+    EXPECT_EQ(zip(buffer.data()), 0);
+    EXPECT_EQ(buffer[0] & 0xFFFF, 0x8B1F);
+    const size_t words = (static_cast<size_t>(n) + 3) / 4;
+    EXPECT_NE(buffer[words - 1], -7);
+    EXPECT_EQ(buffer[words], -7);
+}
+
 TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
     ASSERT_EQ(run_->exit_code, 0) << run_->output;
     const std::vector<std::string> env = {"QX_FILE_ROOT=" + dir_->path()};

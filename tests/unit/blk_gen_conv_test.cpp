@@ -98,7 +98,7 @@ std::string results_lines() {
 TEST_F(ConvGen, ThermocoupleMonitorWithWiredOverrideAndReset) {
     block_rec& b = make("TC_MON", {{"FLT_IN_2", "FALSE"}, {"FLT_IN_3", "TRUE"}}, 3,
                         {"OVRD", "RST", "HI_DELTA", "LO_DELTA", "IN_1", "IN_2", "IN_3", "FLT_IN_1"});
-    gen_tc_mon(b);
+    generate_as_coded(b);
     const std::string c0 = rc(0.0);
     const std::string want =
         "{\nREAL sum;\nint num_inputs;\nREAL high_lim, low_lim;\nsum = " + c0 + ";\nnum_inputs = 0;\n" +
@@ -132,7 +132,7 @@ TEST_F(ConvGen, ThermocoupleMonitorConstantInputsChooseTheSections) {
         std::set<std::string> wired = r.wired;
         wired.insert({"HI_DELTA", "LO_DELTA", "IN_1"});
         block_rec& b = make("TC_MON", v, 1, wired);
-        const std::string t = fresh(b, gen_tc_mon);
+        const std::string t = fresh(b, generate_as_coded);
         SCOPED_TRACE(std::string(r.what) + "\n" + t);
         EXPECT_EQ(count(t, band_lines(), false), r.normal ? 1 : 0);
         EXPECT_EQ(count(t, "   COUNT = 100;\n", false), r.override_lines ? 1 : 0);
@@ -151,7 +151,7 @@ TEST_F(ConvGen, ThermocoupleMonitorMedianDeclarationsAndSort) {
                                    {"FLT_IN_1", "FALSE"}, {"FLT_IN_2", "FALSE"}, {"FLT_IN_3", "FALSE"},
                                    {"FLT_IN_4", "FALSE"}},
                         4, {"IN_1", "IN_2", "IN_3", "IN_4"});
-    gen_tc_mon(b);
+    generate_as_coded(b);
     const std::string t = code();
     EXPECT_EQ(t.find("{\nREAL sum;\nint num_inputs;\nREAL high_lim, low_lim;\nint Low,High;\nREAL Temp;\n"
                      "REAL Median[4];\nsum = "),
@@ -178,8 +178,8 @@ TEST_F(ConvGen, EnableRuleOfTheEnabledConversions) {
         values vals;
     };
     const row rows[] = {
-        {"TC_MON", gen_tc_mon, {{"OVRD", "FALSE"}, {"RST", "FALSE"}, {"FLT_IN_1", "FALSE"}, {"IN_1", "5.0"}}},
-        {"I_TO_AN", gen_i_to_an, {{"IN_1", "7"}}},
+        {"TC_MON", generate_as_coded, {{"OVRD", "FALSE"}, {"RST", "FALSE"}, {"FLT_IN_1", "FALSE"}, {"IN_1", "5.0"}}},
+        {"I_TO_AN", generate_as_coded, {{"IN_1", "7"}}},
         {"I_TO_NAN", gen_i_to_nan, {{"CTRL", "TRUE"}, {"NC_IN", "0"}, {"NO_IN", "1"}}},
     };
     simulate_mode = 1;  // with AUTORUN: the lock passes without asking
@@ -243,7 +243,7 @@ TEST_F(ConvGen, IntegerToAnalogOneLinePerInstance) {
     };
     for (const row& r : rows)
         EXPECT_EQ(fresh(make("I_TO_AN", r.instances == 2 ? values{{"IN_2", "-7"}} : values{}, r.instances, r.wired),
-                        gen_i_to_an),
+                        generate_as_coded),
                   r.want)
             << r.instances;
 }

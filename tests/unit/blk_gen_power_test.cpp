@@ -84,7 +84,7 @@ TEST_F(BlkGenPower, GasFlowTakesTheAreaOrTheFlowAndWrapsByTheEnable) {
         output_streams.tmp_rtx = startup.file();
         output_streams.tmp_rt_v = vars.file();
         output_streams.tmp_hdr = header.file();
-        gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {{"CALC_AREA", r.calc_area}, {"MAX_OUT", "100.0"}}, r.connected));
+        generate_as_coded(make("GAS_FLO_EQ", "20", {{"CALC_AREA", r.calc_area}, {"MAX_OUT", "100.0"}}, r.connected));
         EXPECT_EQ(code.text(), r.code) << r.what;
         EXPECT_EQ(startup.text(), "\nP1_BLK_vars.calc_area   = " + std::string(r.calc_area) + ";\n" + k_gas_bindings)
             << r.what;
@@ -94,8 +94,8 @@ TEST_F(BlkGenPower, GasFlowTakesTheAreaOrTheFlowAndWrapsByTheEnable) {
 }
 
 TEST_F(BlkGenPower, TwoGasFlowBlocksDeclareTheirOwnRecords) {
-    gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {}, {}, "G_A"));
-    gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {}, {}, "G_B"));
+    generate_as_coded(make("GAS_FLO_EQ", "20", {}, {}, "G_A"));
+    generate_as_coded(make("GAS_FLO_EQ", "20", {}, {}, "G_B"));
     EXPECT_EQ(rt_v_.text(), "struct gas_rate_eq   G_A_vars;\nstruct gas_rate_eq   G_B_vars;\n");
     EXPECT_EQ(hdr_.text(), "extern struct gas_rate_eq   G_A_vars;\nextern struct gas_rate_eq   G_B_vars;\n");
     const std::string code = code_.text();
@@ -136,7 +136,7 @@ TEST_F(BlkGenPower, Nx19CopiesConnectedInputsEveryPassAndConstantsOnce) {
         output_streams.tmp_hdr = header.file();
         std::map<std::string, std::string> values = constants;
         for (const std::string& c : r.connected) values.erase(c);
-        gen_nx19_fpv(make("NX19_FPV", "40", values, r.connected));
+        generate_as_coded(make("NX19_FPV", "40", values, r.connected));
         EXPECT_EQ(code.text(), r.code) << r.what;
         EXPECT_EQ(startup.text(), r.startup) << r.what;
         EXPECT_EQ(vars.text(), "struct nx19_s  P1_BLK_vars;\n") << r.what;
@@ -145,8 +145,8 @@ TEST_F(BlkGenPower, Nx19CopiesConnectedInputsEveryPassAndConstantsOnce) {
 }
 
 TEST_F(BlkGenPower, DisabledGasFlowAndNx19WriteNothingAnywhere) {
-    gen_gas_flo_eq(make("GAS_FLO_EQ", "20", {{"B_ENABLE", "FALSE"}}, {"IN_AREA"}));
-    gen_nx19_fpv(make("NX19_FPV", "20", {{"B_ENABLE", "false"}}, {"PF"}));
+    generate_as_coded(make("GAS_FLO_EQ", "20", {{"B_ENABLE", "FALSE"}}, {"IN_AREA"}));
+    generate_as_coded(make("NX19_FPV", "20", {{"B_ENABLE", "false"}}, {"PF"}));
     EXPECT_EQ(code_.text() + rt_v_.text() + hdr_.text() + rtx_.text() + init_.text(), "");
 }
 

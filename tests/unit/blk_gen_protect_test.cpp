@@ -104,7 +104,7 @@ TEST_F(ProtectGen, RelayTextByEnableAndRelayFunctionEnable) {
     for (const auto& r : rows) {
         captured out;
         output_streams.current_block = out.file();
-        gen_protectrly(make(r.values, r.connected));
+        generate_as_coded(make(r.values, r.connected));
         EXPECT_EQ(out.text(), r.expected) << r.what;
     }
 }

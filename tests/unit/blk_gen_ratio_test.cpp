@@ -78,7 +78,7 @@ std::string common_tail(const std::string& c0) {
 
 TEST_F(BlkGenRatio, SpeedPriorityWithTheLpMaximumOnThePressureSide) {
     const std::string c0 = rc_name(0.0);
-    gen_ratio_lim(make("RATIO_LIM", {{"B_ENABLE", "TRUE"}, {"LMT_PRIO", "FALSE"}, {"LPMAX_PRIO", "FALSE"}}));
+    generate_as_coded(make("RATIO_LIM", {{"B_ENABLE", "TRUE"}, {"LMT_PRIO", "FALSE"}, {"LPMAX_PRIO", "FALSE"}}));
     const std::string expected =
         "{\nREAL s_prime=" + c0 + ",p_prime=" + c0 + ";\n" +
         bp("lp0", "tr2", "w_LPMIN_LIFT", "w_K4", "w_S_IN", "w_K6", "w_K5") +
@@ -110,7 +110,7 @@ TEST_F(BlkGenRatio, SpeedPriorityWithTheLpMaximumOnThePressureSide) {
 
 TEST_F(BlkGenRatio, PressurePriorityUnderAConnectedEnable) {
     const std::string c0 = rc_name(0.0);
-    gen_ratio_lim(make("RATIO_LIM", {{"LMT_PRIO", "TRUE"}, {"LPMAX_PRIO", "FALSE"}}));
+    generate_as_coded(make("RATIO_LIM", {{"LMT_PRIO", "TRUE"}, {"LPMAX_PRIO", "FALSE"}}));
     const std::string expected =
         "if (w_B_ENABLE == TRUE)  {\n{\nREAL s_prime=" + c0 + ",p_prime=" + c0 + ";\n" +
         bp("lp1", "tr1", "w_LPMAX_LIFT", "w_K5", "w_P_IN", "w_K6", "w_K4") +
@@ -151,7 +151,7 @@ const std::string k_lpmax_speed_side =
     "         s_HPMIN_LMT = FALSE;\n";
 
 TEST_F(BlkGenRatio, LpMaximumPriorityConnectedWritesBothVariants) {
-    gen_ratio_lim(make("RATIO_LIM", {{"B_ENABLE", "TRUE"}, {"LMT_PRIO", "FALSE"}}));
+    generate_as_coded(make("RATIO_LIM", {{"B_ENABLE", "TRUE"}, {"LMT_PRIO", "FALSE"}}));
     const std::string t = code_.text();
     const std::string lp1 = "   if(w_LPMAX_PRIO == FALSE)\n" +
                             bp("lp1", "tr1", "w_LPMAX_LIFT", "w_K4", "w_S_IN", "w_K6", "w_K5") + "   else\n" +
@@ -191,7 +191,7 @@ TEST_F(BlkGenRatio, PriorityChoicesSelectTheirSections) {
         output_streams.current_block = code.file();
         auto values = r.values;
         values["B_ENABLE"] = "TRUE";
-        gen_ratio_lim(make("RATIO_LIM", values));
+        generate_as_coded(make("RATIO_LIM", values));
         const std::string t = code.text();
         std::string what;
         for (const auto& [k, v] : r.values) what += k + "=" + v + " ";
@@ -213,7 +213,7 @@ TEST_F(BlkGenRatio, PriorityChoicesSelectTheirSections) {
 }
 
 TEST_F(BlkGenRatio, DisabledLimiterWritesNothing) {
-    gen_ratio_lim(make("RATIO_LIM", {{"B_ENABLE", "FALSE"}, {"LMT_PRIO", "FALSE"}}));
+    generate_as_coded(make("RATIO_LIM", {{"B_ENABLE", "FALSE"}, {"LMT_PRIO", "FALSE"}}));
     EXPECT_EQ(code_.text(), "");
 }
 

@@ -69,7 +69,7 @@ TEST_F(BlkGenRm, BooleanTwoInputCodeWithAndWithoutDelay) {
     for (const row& r : rows) {
         captured code;
         output_streams.current_block = code.file();
-        gen_b_2_rm(make("B_2_RM", "20", r.values, r.connected));
+        generate_as_coded(make("B_2_RM", "20", r.values, r.connected));
         EXPECT_EQ(code.text(), r.expected) << r.what;
     }
 }
@@ -93,7 +93,7 @@ TEST_F(BlkGenRm, BooleanThreeInputMaskFollowsTheOverrides) {
     for (const row& r : rows) {
         captured code;
         output_streams.current_block = code.file();
-        gen_b_3_rm(fill_required(make("B_3_RM", "20", r.values, r.connected)));
+        generate_as_coded(fill_required(make("B_3_RM", "20", r.values, r.connected)));
         const std::string t = code.text();
         const std::string head = "\n/* Calculate state (#1-7) of B_3_RM block based on OVRD_x/HW_FLT_x/FLT_x */\nti1=0;\n";
         ASSERT_EQ(t.find(head), 0u) << r.what << "\n" << t;  // RST constant FALSE: no reset line
@@ -105,7 +105,7 @@ TEST_F(BlkGenRm, BooleanThreeInputMaskFollowsTheOverrides) {
 TEST_F(BlkGenRm, BooleanThreeInputCasesResetAndTimers) {
     const std::string c0 = rc_name(0.0);
     const std::string dt = rc_name(0.04);
-    gen_b_3_rm(make("B_3_RM", "40", {}, {"IN_1", "IN_2", "IN_3", "RST", "OVRD_2", "DFLT", "DLY_TIME"}));
+    generate_as_coded(make("B_3_RM", "40", {}, {"IN_1", "IN_2", "IN_3", "RST", "OVRD_2", "DFLT", "DLY_TIME"}));
     const std::string t = code_.text();
     EXPECT_EQ(t.find("if (w_RST == TRUE)\n   s_FLT_1 = s_FLT_2 = s_FLT_3 = FALSE;\n\n/* Calculate"), 0u) << t;
     const char* fragments[] = {
@@ -151,7 +151,7 @@ TEST_F(BlkGenRm, AnalogThreeInputLinesByConnection) {
     const std::string ts = "K2_RM_vars.ts        =" + rc_name(10.0) + ";\n";
 
     // Only the inputs connected: three value lines and the call every pass.
-    gen_a_3_rm(make("A_3_RM", "10", values, {"IN_1", "IN_2", "IN_3"}));
+    generate_as_coded(make("A_3_RM", "10", values, {"IN_1", "IN_2", "IN_3"}));
     EXPECT_EQ(code_.text(), values3 + "a_3_rm(&K2_RM_vars);\n");
     EXPECT_EQ(rtx_.text(),
               "K2_RM_vars.disable1=FALSE;\nK2_RM_vars.disable2=FALSE;\nK2_RM_vars.disable3=FALSE;\n"
@@ -166,7 +166,7 @@ TEST_F(BlkGenRm, AnalogThreeInputLinesByConnection) {
 
 TEST_F(BlkGenRm, AnalogThreeInputConnectedMembersEveryPass) {
     const std::map<std::string, std::string> values = {{"ALM_DLY", rc_name(0.0)}, {"TWOGOOD_EQ", "3"}};
-    gen_a_3_rm(make("A_3_RM", "20", values,
+    generate_as_coded(make("A_3_RM", "20", values,
                     {"B_ENABLE", "IN_1", "IN_2", "IN_3", "HW_FLT_2", "DISABLE_3", "MAXDIFF_SP", "ALLFAIL_EQ", "RST"}));
     EXPECT_EQ(code_.text(),
               "if (w_B_ENABLE == TRUE)  {\n"
@@ -187,10 +187,10 @@ TEST_F(BlkGenRm, AnalogThreeInputConnectedMembersEveryPass) {
 TEST_F(BlkGenRm, DisabledBlocksWriteNothingAnywhere) {
     for (const char* type : {"A_3_RM", "T3_SEQ", "A_2_RM", "B_3_RM"}) {
         block_rec& b = make(type, "20", {{"B_ENABLE", "FALSE"}, {"RST", "FALSE"}});
-        if (std::string(type) == "A_3_RM") gen_a_3_rm(b);
-        if (std::string(type) == "T3_SEQ") gen_t3_seq(b);
+        if (std::string(type) == "A_3_RM") generate_as_coded(b);
+        if (std::string(type) == "T3_SEQ") generate_as_coded(b);
         if (std::string(type) == "A_2_RM") gen_a_2_rm(b);
-        if (std::string(type) == "B_3_RM") gen_b_3_rm(b);
+        if (std::string(type) == "B_3_RM") generate_as_coded(b);
     }
     EXPECT_EQ(code_.text() + rt_v_.text() + hdr_.text() + rtx_.text() + init_.text(), "");
 }
@@ -198,7 +198,7 @@ TEST_F(BlkGenRm, DisabledBlocksWriteNothingAnywhere) {
 // ---- T3_SEQ ------------------------------------------------------------------------
 
 TEST_F(BlkGenRm, TimeVoterConstantsSplitAndConnectedInputsCopied) {
-    gen_t3_seq(make("T3_SEQ", "20",
+    generate_as_coded(make("T3_SEQ", "20",
                     {{"IN_2", "2500"}, {"MAXDIFF_SP", "250"}, {"ALLFAIL_EQ", "61500"}, {"ALM_DLY", rc_name(40.0)},
                      {"RST", "FALSE"}},
                     {"IN_1", "IN_3", "DISABLE_1"}));
@@ -225,7 +225,7 @@ TEST_F(BlkGenRm, TimeVoterConstantsSplitAndConnectedInputsCopied) {
 }
 
 TEST_F(BlkGenRm, TimeVoterConnectedDifferenceAndDefault) {
-    gen_t3_seq(make("T3_SEQ", "20", {{"IN_1", "0"}, {"IN_3", "999"}, {"ALM_DLY", rc_name(0.0)}},
+    generate_as_coded(make("T3_SEQ", "20", {{"IN_1", "0"}, {"IN_3", "999"}, {"ALM_DLY", rc_name(0.0)}},
                     {"IN_2", "MAXDIFF_SP", "ALLFAIL_EQ", "RST", "MAXDIFF2EQ"}));
     EXPECT_EQ(code_.text(),
               "K2_RM_vars.value1.sec  =0;\nK2_RM_vars.value1.Usec =0;\nK2_RM_vars.value2     =w_IN_2;\n"

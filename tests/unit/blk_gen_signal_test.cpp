@@ -171,10 +171,10 @@ TEST_F(SignalGen, AnalogCompareFormsFollowWhatIsWired) {
 TEST_F(SignalGen, MinimumMaximumLimiterAndDeadband) {
     gen_a_min(make("A_MIN", {{"A_MIN", "o"}, {"IN_1", "@a"}, {"IN_2", "@b"}}));
     gen_a_max(make("A_MAX", {{"A_MAX", "o"}, {"IN_1", "@a"}, {"IN_2", "@b"}}));
-    gen_a_limiter(make("A_LIMITER", {{"A_LIMITER", "o"}, {"B_ENABLE", "@en"}, {"IN", "@a"}, {"IN_LOW", "lo"}, {"IN_HI", "hi"}}));
-    gen_a_deadband(make("A_DEADBAND", {{"A_DEADBAND", "o"}, {"B_ENABLE", "true"}, {"IN", "@a"}, {"REF", "r"}, {"HALF_DB", "h"}}));
-    gen_a_limiter(make("A_LIMITER", {{"A_LIMITER", "o"}, {"B_ENABLE", "FALSE"}, {"IN", "@a"}}));
-    gen_a_deadband(make("A_DEADBAND", {{"A_DEADBAND", "o"}, {"B_ENABLE", "0"}, {"IN", "@a"}}));
+    generate_as_coded(make("A_LIMITER", {{"A_LIMITER", "o"}, {"B_ENABLE", "@en"}, {"IN", "@a"}, {"IN_LOW", "lo"}, {"IN_HI", "hi"}}));
+    generate_as_coded(make("A_DEADBAND", {{"A_DEADBAND", "o"}, {"B_ENABLE", "true"}, {"IN", "@a"}, {"REF", "r"}, {"HALF_DB", "h"}}));
+    generate_as_coded(make("A_LIMITER", {{"A_LIMITER", "o"}, {"B_ENABLE", "FALSE"}, {"IN", "@a"}}));
+    generate_as_coded(make("A_DEADBAND", {{"A_DEADBAND", "o"}, {"B_ENABLE", "0"}, {"IN", "@a"}}));
     EXPECT_EQ(code(),
               "if (REAL_LES(a,b))\n   o = a;\nelse\n   o = b;\n"
               "if (REAL_GTR(a,b))\n   o = a;\nelse\n   o = b;\n"
@@ -209,8 +209,8 @@ TEST_F(SignalGen, TemperatureConversionsUseTheirRealConstants) {
 }
 
 TEST_F(SignalGen, TimeConversions) {
-    gen_t_to_an(make("T_TO_AN", {{"T_TO_AN", "mr_r[2]"}, {"B_ENABLE", "TRUE"}, {"IN", "@mr_t[1]"}}));
-    gen_t_to_hms(make("T_TO_HMS", {{"B_ENABLE", "@en"}, {"YEAR", "y"}, {"MONTH", "mo"}, {"DAY", "d"}, {"HOUR", "h"},
+    generate_as_coded(make("T_TO_AN", {{"T_TO_AN", "mr_r[2]"}, {"B_ENABLE", "TRUE"}, {"IN", "@mr_t[1]"}}));
+    generate_as_coded(make("T_TO_HMS", {{"B_ENABLE", "@en"}, {"YEAR", "y"}, {"MONTH", "mo"}, {"DAY", "d"}, {"HOUR", "h"},
                                    {"MIN", "mi"}, {"SEC", "s"}, {"MICROSEC", "u"}, {"IN", "@t"}}));
     EXPECT_EQ(code(),
               "mr_r[2]=REAL_FLOAT((int)mr_t[1].sec);\n"
@@ -375,7 +375,7 @@ TEST_F(SignalGen, ManyToOneMultiplexers) {
 }
 
 TEST_F(SignalGen, TimerManyToOneClampsTheSelector) {
-    gen_t_mux_n_1(make("T_MUX_N_1", {{"T_MUX_N_1", "o"}, {"B_ENABLE", "TRUE"}, {"SEL", "@sel"}},
+    generate_as_coded(make("T_MUX_N_1", {{"T_MUX_N_1", "o"}, {"B_ENABLE", "TRUE"}, {"SEL", "@sel"}},
                        {{{{"IN_", "@a"}}, {{"IN_", "2500"}}}}));
     EXPECT_EQ(code(),
               "ti1 = sel-1;\nif (ti1 < 0) ti1 = 0;\nif (ti1 > 1) ti1 = 1;\nswitch(ti1)\n   {\n"
@@ -417,7 +417,7 @@ TEST_F(SignalGen, SelectIntoNDeclaresTheOutputTable) {
 }
 
 TEST_F(SignalGen, TimerSelectIntoN) {
-    gen_t_mux_s_n(make("T_MUX_S_N", {{"B_ENABLE", "TRUE"}},
+    generate_as_coded(make("T_MUX_S_N", {{"B_ENABLE", "TRUE"}},
                        {{{{"SEL_", "@s1"}, {"IN_", "@a"}}, {{"SEL_", "@s2"}, {"IN_", "1250"}}},
                         {{{"DFLT_", "2500"}, {"OUT_", "mr_t[1]"}}, {{"DFLT_", "@d"}, {"OUT_", "mr_t[2]"}}}}));
     EXPECT_EQ(hdr_.text(), "extern struct time_event * const Tmux_UNIT_B1[];\n");

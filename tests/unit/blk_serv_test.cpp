@@ -13,6 +13,7 @@
 #include "core/sys_info.h"
 #include "core/settings.h"
 #include "service/blk_serv.h"
+#include "core/codeutil.h"
 #include "generators.h"
 
 namespace {

@@ -40,6 +40,13 @@ inline bool has(const std::string& hay, const std::string& needle) { return hay.
 
 inline std::string rc(double x) { return rclookup(x); }
 
+// The code of `b` into the current block stream as the code pass writes it: by the
+// registry's row of its type, which applies the enable rule where the row says so.
+inline int generate_as_coded(block_rec& b) {
+    EXPECT_TRUE(generate_block(b.tmpl->name, b, code_pass::groups)) << b.tmpl->name;
+    return 0;
+}
+
 // The streams a test captures, by bit.
 enum gen_stream : unsigned {
     s_code = 1u << 0,  // output_streams.current_block

@@ -3007,6 +3007,7 @@ end
 template RTC HARDWARE
 description Real Time Clock
 generator gen_rtc
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

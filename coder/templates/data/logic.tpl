@@ -178,6 +178,7 @@ end
 template T_FLIPFLOP LOGIC
 description T Flip Flop Block
 generator gen_t_flipflop
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

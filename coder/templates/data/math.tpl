@@ -69,6 +69,7 @@ end
 template ADD MATH
 description Add Block
 generator blk_math::gen_add
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -84,6 +85,7 @@ end
 template A_CURVE2 MATH
 description Adaptive 2-D Curve Block
 generator gen_a_curve2
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -132,6 +134,7 @@ end
 template A_CURVE3 MATH
 description Adaptive 3-D Curve Block
 generator gen_a_curve3
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -319,6 +322,7 @@ end
 template CURVES_2 MATH
 description 2-D Curve Block
 generator gen_curves_2
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -357,6 +361,7 @@ end
 template CURVES_3 MATH
 description 3-D Curve Block
 generator gen_curves_3
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -384,6 +389,7 @@ end
 template CURVE_2D_S MATH
 description 2-D Curve Block With Multiple Slopes
 generator gen_curve_2d_s
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -422,6 +428,7 @@ end
 template DIVIDE MATH
 description Divide Block
 generator blk_math::gen_divide
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -437,6 +444,7 @@ end
 template E_TO_X MATH
 description Exponential Block
 generator blk_math::gen_e_to_x
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -450,6 +458,7 @@ end
 template I_ADD MATH
 description Integer Add Block
 generator blk_math::gen_i_add
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -465,6 +474,7 @@ end
 template I_DIVIDE MATH
 description Integer Divide Block
 generator blk_math::gen_i_divide
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -482,6 +492,7 @@ end
 template I_MULTIPLY MATH
 description Integer Multiply Block
 generator blk_math::gen_i_multiply
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -497,6 +508,7 @@ end
 template I_SUBTRACT MATH
 description Integer Subtract Block
 generator blk_math::gen_i_subtract
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -512,6 +524,7 @@ end
 template LOG MATH
 description Natural Logarithm Block
 generator blk_math::gen_log
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -525,6 +538,7 @@ end
 template MULTIPLY MATH
 description Multiply Block
 generator blk_math::gen_multiply
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -540,6 +554,7 @@ end
 template NEGATE MATH
 description Negate Block
 generator blk_math::gen_negate
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -553,6 +568,7 @@ end
 template RUNNING_AVG MATH
 description Running Average Block
 generator blk_math::gen_running_avg
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -582,6 +598,7 @@ end
 template SPLINE_3 MATH
 description Cubic Spline Block
 generator gen_spline_3
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -616,6 +633,7 @@ end
 template SQRT MATH
 description Square Root Block
 generator blk_math::gen_sqrt
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -629,6 +647,7 @@ end
 template SUBTRACT MATH
 description Subtract Block
 generator blk_math::gen_subtract
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -644,6 +663,7 @@ end
 template X_TO_Y MATH
 description Power Block
 generator blk_math::gen_x_to_y
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

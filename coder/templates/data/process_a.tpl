@@ -30,6 +30,7 @@ end
 template AO_FORCE PROCESS
     description Analog Output Hardware Force Block
 generator gen_ao_force
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -138,6 +139,7 @@ end
 template A_3_RM PROCESS
     description Analog Redundancy Management
 generator gen_a_3_rm
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -232,6 +234,7 @@ end
 template A_DEADBAND PROCESS
     description Analog Deadband Block
 generator gen_a_deadband
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -272,6 +275,7 @@ end
 template A_LIMITER PROCESS
     description Analog Limiter Block
 generator gen_a_limiter
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -289,6 +293,7 @@ end
 template A_LIST PROCESS
     description Analog I/O List block
 generator gen_a_list
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -331,6 +336,7 @@ end
 template A_MONITOR PROCESS
     description Analog Monitor Block
 generator gen_a_monitor
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -356,6 +362,7 @@ end
 template A_MUX_HSS PROCESS
     description Analog Multiplexer Highest Selected
 generator gen_a_mux_hss
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -378,6 +385,7 @@ end
 template A_MUX_N_1 PROCESS
     description Analog Multiplexer Many to 1
 generator gen_a_mux_n_1
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -396,6 +404,7 @@ end
 template A_MUX_S_N PROCESS
     description Analog Multiplexer Select in to N Out
 generator gen_a_mux_s_n
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -795,6 +804,7 @@ end
 template BO_FORCE PROCESS
     description BOOLEAN Output Hardware Forcing block
 generator gen_bo_force
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -818,6 +828,7 @@ end
 template B_2_RM PROCESS
     description Boolean Two Input Redundancy Management
 generator gen_b_2_rm
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -841,6 +852,7 @@ end
 template B_3_RM PROCESS
     description Boolean Redundancy Management
 generator gen_b_3_rm
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -928,6 +940,7 @@ end
 template B_ALARM PROCESS
     description BOOLEAN Alarm Block
 generator gen_b_alarm
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -955,6 +968,7 @@ end
 template B_CTL PROCESS
     description BOOLEAN Control block
 generator gen_b_ctl
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1042,6 +1056,7 @@ end
 template B_FUNCTION PROCESS
     description BOOLEAN Function Block
 generator gen_b_function
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1067,6 +1082,7 @@ end
 template B_LIST PROCESS
     description BOOLEAN I/O List block
 generator gen_b_list
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1083,6 +1099,7 @@ end
 template B_MON PROCESS
     description BOOLEAN Monitor block
 generator gen_b_mon
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1128,6 +1145,7 @@ end
 template B_MUX_HSS PROCESS
     description BOOLEAN Multiplexer Highest Selected
 generator gen_b_mux_hss
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1150,6 +1168,7 @@ end
 template B_MUX_N_1 PROCESS
     description BOOLEAN Multiplexer Many to 1
 generator gen_b_mux_n_1
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1168,6 +1187,7 @@ end
 template B_MUX_S_N PROCESS
     description BOOLEAN Multiplexer Select in to N Out
 generator gen_b_mux_s_n
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1202,6 +1222,7 @@ end
 template B_PACK8 PROCESS
     description Pack 8 Booleans into an Integer
 generator can_msg::gen_b_pack8
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1277,6 +1298,7 @@ end
 template B_TO_STR PROCESS
     description BOOLEAN to String Block
 generator gen_b_to_str
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1299,6 +1321,7 @@ end
 template B_UNPACK8 PROCESS
     description Unpack an Integer into 8 Booleans
 generator can_msg::gen_b_unpack8
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1326,6 +1349,7 @@ end
 template CMD_TRIM PROCESS
     description Command Trim Block
 generator gen_cmd_trim
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1388,6 +1412,7 @@ end
 template DEADBAND PROCESS
     description Deadband Control Block
 generator gen_deadband
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1415,6 +1440,7 @@ end
 template DELAY PROCESS
     description Delay Block
 generator gen_delay
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1481,6 +1507,7 @@ end
 template DITHER PROCESS
     description Dither Block
 generator gen_dither
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1560,6 +1587,7 @@ end
 template GAS_FLO_EQ PROCESS
     description Gas Flow/Area Calculation
 generator gen_gas_flo_eq
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1607,6 +1635,7 @@ end
 template HSS_BUS PROCESS
     description High Signal Select Bus Block
 generator gen_hss_bus
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1634,6 +1663,7 @@ end
 template INTEGRATE PROCESS
     description Integrator Block
 generator gen_integrate
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1701,6 +1731,7 @@ end
 template I_LIST PROCESS
     description Integer List block
 generator gen_i_list
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1717,6 +1748,7 @@ end
 template I_MUX_HSS PROCESS
     description Integer Multiplexer Highest Selected
 generator gen_i_mux_hss
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1739,6 +1771,7 @@ end
 template I_MUX_N_1 PROCESS
     description Integer Multiplexer Many to 1
 generator gen_i_mux_n_1
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1
@@ -1758,6 +1791,7 @@ end
 template I_MUX_S_N PROCESS
     description Integer Multiplexer Select in to N Out
 generator gen_i_mux_s_n
+enable
     # pos 0
     field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
     # pos 1

@@ -85,6 +85,7 @@ end
 template I_TO_AN PROCESS
 description Integer to Analog Conversion Block
 generator gen_i_to_an
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -157,6 +158,7 @@ end
 template JMP_RATE PROCESS
 description Jump and Rate Block
 generator gen_jmp_rate
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -257,6 +259,7 @@ end
 template LATCH PROCESS
 description Latch Block (Set Dominant)
 generator gen_latch
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -409,6 +412,7 @@ end
 template LATCH_R PROCESS
 description Latch Block (Reset Dominant)
 generator gen_latch_r
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -504,6 +508,7 @@ end
 template LOAD_VAR PROCESS
 description Artificial Load Block
 generator gen_load_var
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -535,6 +540,7 @@ end
 template LSS_BUS PROCESS
 description Low Signal Select Bus Block
 generator gen_lss_bus
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -559,6 +565,7 @@ end
 template NX19_FPV PROCESS
 description NX19 Algorithm for FPV calculation
 generator gen_nx19_fpv
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -584,6 +591,7 @@ end
 template ONE_SHOT PROCESS
 description One Shot Block
 generator gen_one_shot
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1117,6 +1125,7 @@ end
 template PROTECTRLY PROCESS
 description Protective Relay for Power Control
 generator gen_protectrly
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1220,6 +1229,7 @@ end
 template RANGE_LIM PROCESS
 description Range Limit Block
 generator gen_range_lim
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1272,6 +1282,7 @@ end
 template RATIO_LIM PROCESS
 description Ratio Limiter Block
 generator gen_ratio_lim
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1492,6 +1503,7 @@ end
 template SAMP_HOLD PROCESS
 description Sample and Hold Block
 generator gen_samp_hold
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1724,6 +1736,7 @@ end
 template S_LIST PROCESS
 description String List block
 generator gen_s_list
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1800,6 +1813,7 @@ end
 template T3_SEQ PROCESS
 description Timer Redundancy Management
 generator gen_t3_seq
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1874,6 +1888,7 @@ end
 template TC_MON PROCESS
 description Thermocouple Monitor Block
 generator gen_tc_mon
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1932,6 +1947,7 @@ end
 template T_MUX_N_1 PROCESS
 description Timer Multiplexer Many to 1
 generator gen_t_mux_n_1
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1950,6 +1966,7 @@ end
 template T_MUX_S_N PROCESS
 description Timer Multiplexer Select in to N Out
 generator gen_t_mux_s_n
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -1995,6 +2012,7 @@ end
 template T_TO_AN PROCESS
 description Time to Analog Conversion Block
 generator gen_t_to_an
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -2008,6 +2026,7 @@ end
 template T_TO_HMS PROCESS
 description Time to Date and Time of Day Block
 generator gen_t_to_hms
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
@@ -2033,6 +2052,7 @@ end
 template UD_COUNTER PROCESS
 description Up Down Counter Block
 generator gen_ud_counter
+enable
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
