@@ -145,6 +145,9 @@ struct open_row {
 }  // namespace
 
 void begin_output_staging() {
+    // An exit that does not pass coder_exit discards the staged files as well.
+    static const bool at_exit = std::atexit([] { discard_output_staging(); }) == 0;
+    (void)at_exit;
     discard_output_staging();
     staging().active = true;
     const std::optional<std::string> keep = coder_setting("CODER_KEEP_FAILED_RUN");
