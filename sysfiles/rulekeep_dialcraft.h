@@ -2,9 +2,9 @@
  * LOGICLIST and ANALOGLIST they pick their inputs from.
  *
  * A manager block's configuration is 14 bytes of its StructData row, multi-byte
- * values most significant byte first. Generated code either lays a record over those
- * bytes or copies them into one; the records keep that byte order on every host, so
- * both forms read the same values. */
+ * values most significant byte first. Generated code copies them field by field into
+ * one of these records, which keeps that byte order on every host, so the run time
+ * reads the same bytes wherever the row lies in the table. */
 #ifndef RULEKEEP_DIALCRAFT_H
 #define RULEKEEP_DIALCRAFT_H
 

@@ -413,7 +413,10 @@ void gen_rulekeep(block_rec& b) {
     emit(hdr, "extern QXBOOLEAN result_%s;\n", id);
     emit(init, "delay_on_%s = 0.0f;\n", id);
     emit(init, "delay_off_%s = 0.0f;\n", id);
-    if (simulate_mode != 0 && !rulekeep_temp_declared) {
+    // The configuration is copied out of its bytes (most significant first) in every
+    // build: a record laid over a row of the byte table would read the host's byte
+    // order and alignment. All manager blocks run in one rate group, so one copy serves.
+    if (!rulekeep_temp_declared) {
         rulekeep_temp_declared = true;
         emit(ram, "rulekeep_type rulekeep_config_temp;\n");
         emit(hdr, "extern rulekeep_type rulekeep_config_temp;\n");
@@ -422,20 +425,16 @@ void gen_rulekeep(block_rec& b) {
     emit(o, "       /*** BLOCK: %s  TYPE: %s***/\n", b.name.c_str(), b.tmpl->name);
     emit(o, "{\n");
     emit(o, "  rulekeep_type *prulekeep_config_temp;\n");
-    if (simulate_mode != 0) {
-        emit(o, "  rulekeep_config_temp.delay_on = (StructData[%d].Data[0] << 8) | StructData[%d].Data[1];\n", r, r);
-        emit(o, "  rulekeep_config_temp.delay_off = (StructData[%d].Data[2] << 8) | StructData[%d].Data[3];\n", r, r);
-        emit(o, "  rulekeep_config_temp.sign_2_nibble_operator_2_nibble = StructData[%d].Data[4];\n", r);
-        emit(o, "  rulekeep_config_temp.sign_1_nibble_operator_1_nibble = StructData[%d].Data[5];\n", r);
-        emit(o, "  rulekeep_config_temp.reserved_nibble_reserved_nibble = StructData[%d].Data[6];\n", r);
-        emit(o, "  rulekeep_config_temp.sign_3_nibble_reserved_nibble = StructData[%d].Data[7];\n", r);
-        emit(o, "  rulekeep_config_temp.index_1 = (StructData[%d].Data[8] << 8) | StructData[%d].Data[9];\n", r, r);
-        emit(o, "  rulekeep_config_temp.index_2 = (StructData[%d].Data[10] << 8) | StructData[%d].Data[11];\n", r, r);
-        emit(o, "  rulekeep_config_temp.index_3 = (StructData[%d].Data[12] << 8) | StructData[%d].Data[13];\n", r, r);
-        emit(o, "  prulekeep_config_temp = &(rulekeep_config_temp);\n");
-    } else {
-        emit(o, "  prulekeep_config_temp = (rulekeep_type *)(StructData[%d].Data);\n", r);
-    }
+    emit(o, "  rulekeep_config_temp.delay_on = (StructData[%d].Data[0] << 8) | StructData[%d].Data[1];\n", r, r);
+    emit(o, "  rulekeep_config_temp.delay_off = (StructData[%d].Data[2] << 8) | StructData[%d].Data[3];\n", r, r);
+    emit(o, "  rulekeep_config_temp.sign_2_nibble_operator_2_nibble = StructData[%d].Data[4];\n", r);
+    emit(o, "  rulekeep_config_temp.sign_1_nibble_operator_1_nibble = StructData[%d].Data[5];\n", r);
+    emit(o, "  rulekeep_config_temp.reserved_nibble_reserved_nibble = StructData[%d].Data[6];\n", r);
+    emit(o, "  rulekeep_config_temp.sign_3_nibble_reserved_nibble = StructData[%d].Data[7];\n", r);
+    emit(o, "  rulekeep_config_temp.index_1 = (StructData[%d].Data[8] << 8) | StructData[%d].Data[9];\n", r, r);
+    emit(o, "  rulekeep_config_temp.index_2 = (StructData[%d].Data[10] << 8) | StructData[%d].Data[11];\n", r, r);
+    emit(o, "  rulekeep_config_temp.index_3 = (StructData[%d].Data[12] << 8) | StructData[%d].Data[13];\n", r, r);
+    emit(o, "  prulekeep_config_temp = &(rulekeep_config_temp);\n");
     const char* in1 = named(b, "INPUT1_VAL");
     const char* in2 = named(b, "INPUT2_VAL");
     const char* in3 = named(b, "INPUT3_VAL");
@@ -472,25 +471,21 @@ void gen_dialcraft(block_rec& b) {
     emit(o, "       /*** BLOCK: %s  TYPE: %s***/\n", b.name.c_str(), b.tmpl->name);
     emit(o, "{\n");
     emit(o, "  dialcraft_type *pDialcraft_config_temp;\n");
-    if (simulate_mode != 0) {
-        emit(o, "  dialcraft_type dialcraft_config_temp;\n");
-        emit(o, "  dialcraft_config_temp.analog_index_1 = (StructData[%d].Data[0] << 8) | StructData[%d].Data[1];\n", r,
-             r);
-        emit(o, "  dialcraft_config_temp.analog_index_2 = (StructData[%d].Data[2] << 8) | StructData[%d].Data[3];\n", r,
-             r);
-        emit(o, "  dialcraft_config_temp.logic_index_1 = (StructData[%d].Data[4] << 8) | StructData[%d].Data[5];\n", r, r);
-        emit(o, "  dialcraft_config_temp.logic_index_2 = (StructData[%d].Data[6] << 8) | StructData[%d].Data[7];\n", r, r);
-        emit(o,
-             "  ti1 = ((StructData[%d].Data[8] << 24) | (StructData[%d].Data[9] << 16) | (StructData[%d].Data[10] << 8) "
-             "| StructData[%d].Data[11]);\n",
-             r, r, r, r);
-        emit(o, "  dialcraft_config_temp.analog_factor = *(REAL *)&ti1;\n");
-        emit(o, "  dialcraft_config_temp.reserved_nibble_sign2_2b_sign1_2b = StructData[%d].Data[12];\n", r);
-        emit(o, "  dialcraft_config_temp.function = StructData[%d].Data[13];\n", r);
-        emit(o, "  pDialcraft_config_temp = &(dialcraft_config_temp);\n");
-    } else {
-        emit(o, "  pDialcraft_config_temp = (dialcraft_type*)(StructData[%d].Data);\n", r);
-    }
+    emit(o, "  dialcraft_type dialcraft_config_temp;\n");
+    emit(o, "  dialcraft_config_temp.analog_index_1 = (StructData[%d].Data[0] << 8) | StructData[%d].Data[1];\n", r,
+         r);
+    emit(o, "  dialcraft_config_temp.analog_index_2 = (StructData[%d].Data[2] << 8) | StructData[%d].Data[3];\n", r,
+         r);
+    emit(o, "  dialcraft_config_temp.logic_index_1 = (StructData[%d].Data[4] << 8) | StructData[%d].Data[5];\n", r, r);
+    emit(o, "  dialcraft_config_temp.logic_index_2 = (StructData[%d].Data[6] << 8) | StructData[%d].Data[7];\n", r, r);
+    emit(o,
+         "  ti1 = ((StructData[%d].Data[8] << 24) | (StructData[%d].Data[9] << 16) | (StructData[%d].Data[10] << 8) "
+         "| StructData[%d].Data[11]);\n",
+         r, r, r, r);
+    emit(o, "  dialcraft_config_temp.analog_factor = *(REAL *)&ti1;\n");
+    emit(o, "  dialcraft_config_temp.reserved_nibble_sign2_2b_sign1_2b = StructData[%d].Data[12];\n", r);
+    emit(o, "  dialcraft_config_temp.function = StructData[%d].Data[13];\n", r);
+    emit(o, "  pDialcraft_config_temp = &(dialcraft_config_temp);\n");
     emit(o, "\n");
     emit(o, "  %s = AnalogInput(pDialcraft_config_temp->analog_index_1,\n", named(b, "ANALOG1_VAL"));
     emit(o, "                    AnalogList%s\n", a1.c_str());

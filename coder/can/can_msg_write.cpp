@@ -736,9 +736,12 @@ void gen_co_sdo(block_rec& b) {
         for (block_rec* ch : channels(b, sdo::RPTw)) sdo_write(pk, *ch, Tmp);
         if (pk.q != 0 || pk.p > 8)
             framed_exit(format_text("ERROR:  Invalid CAN_WRITE size in block %s.\n", c(b.name)));
+        // The transfer goes through the port's SDO client: one at a time to a node, in
+        // the order asked, each answered into the block's reply record or, when the node
+        // stays silent, ended by the client's time-out with an abort (STATUS 3).
         emit(f, "   tusl1 = %s;\n", c(T(sdo::CAN_ID_OUT)));
         emit(f, "      %s.DataByte[0]|=%i;  //reply with 0x60\n", c(buf), 4 * (8 - pk.p));
-        emit(f, "      CanOpenSendNmtNow(CANPORT_%c,tusl1,&%s,8);\n", l, c(buf));
+        emit(f, "      CanOpenSdoRequest(CANPORT_%c,(uint8)(tusl1 - 0x600),&%s,&%s);\n", l, c(buf), c(resp));
         emit(f, "   %s = TRUE;\n}\n", c(T(sdo::SENT)));
     }
     if (up) {
@@ -749,7 +752,7 @@ void gen_co_sdo(block_rec& b) {
         object();
         for (int j = 4; j < 8; ++j) emit(f, "   %s.DataByte[%d] = 0;\n", c(buf), j);
         emit(f, "   tusl1 = 0x600 + %s;\n", c(T(sdo::NODE_ID)));
-        emit(f, "   CanOpenSendNmtNow(CANPORT_%c,tusl1,&%s,8);\n", l, c(buf));
+        emit(f, "   CanOpenSdoRequest(CANPORT_%c,(uint8)(tusl1 - 0x600),&%s,&%s);\n", l, c(buf), c(resp));
         emit(f, "   %s = TRUE;\n}\n", c(T(sdo::SENT)));
     }
     if (dn && up)

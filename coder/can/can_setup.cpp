@@ -274,13 +274,13 @@ void gen_can_image_tables() {
                      "            ChangeFlag = FALSE;\n", "         }\n", "      }\n", "   }\n",
                      "   }//void can_sort\n\n"});
     }
-    // The simulation build links the same CAN library: it keeps the message buffers
-    // and the controllers' memory.
-    if (platform_flags.cpu_5200_family || simulate_mode) {
-        emit(o.tmp_hdr, "#define MAX_RX_FIFO_BYTES          %d\n", 14);
-        emit(o.tmp_hdr, "#define MAX_TX_FIFO_BYTES          %d\n", 28);
+    // The FIFO element sizes are those of every port's message buffers, a port of
+    // the CPU board or of a chassis CAN module alike.
+    emit(o.tmp_hdr, "#define MAX_RX_FIFO_BYTES          %d\n", 14);
+    emit(o.tmp_hdr, "#define MAX_TX_FIFO_BYTES          %d\n", 28);
+    // The simulation build links the same CAN library: it keeps the controllers' memory.
+    if (platform_flags.cpu_5200_family || simulate_mode)
         emit(o.tmp_init, "MSCANControllerSt CANControllerMemory[%d];\n", g_counts.highest + 1);
-    }
     if (g_counts.co != 0) {
         write_lines(o.tmp_init, {"ErrorRegisterType  ErrorRegister;               // OD entry 0x1001\n",
                                  "uint32             ManufacturerErrorRegister;   // OD Entry 0x1002\n",
@@ -699,6 +699,13 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
     // their PDOs, SDO clients and node watches.
     check_fx_node_ids(named_blocks(ntw, copen_ntw::RPTpdo));
     const copen_msg_ordinals taken = gen_copen_message_channels(ntw, p, r);
+    // The I/O nodes' messages and watches are timed by the network's pass: a network
+    // slower than 20 ms cannot serve them.
+    if (taken.fx_nodes > 0 && rg_period_ms(ntw) > 20.0) {
+        framed_error("ERROR:  CANOPEN_NTW block %s should be in rate group \n        20 or faster when using Fennix HT nodes.\n",
+                     ntw.name.c_str());
+        coder_exit(2);
+    }
     if (taken.fx_nodes > 0) {
         emit(r, "      COImagesApp[%d].NmtErrorControl = NmtErrCntrlArray%c;\n", n, l);
         emit(r, "      COImagesApp[%d].NumNmtErrorControl = %d;\n", n, taken.sdo);

@@ -887,9 +887,16 @@ void ulvar_sent(dev_ctx& d) {
     const std::string t1 = T(ulvf::TEMP1_T), t2 = T(ulvf::TEMP2_T), dmd = R(ulvf::DEMAND);
     emit(f, "  %s = %s;\n", c(T(ulvf::CO_ULVAR)), c(dmd));
     emit(f, "   %s = %s = 0;\n", c(t1), c(t2));
-    emit(f, "   %s = REAL_TRUNC(REAL_MUL(%s,%s));\n", c(t1), c(R(ulvf::SPEC_GRVTY)), c(rc(10000.0)));
-    emit(f, "   %s |= ((unsigned int)REAL_TRUNC(REAL_MUL(%s,%s)) << 16);\n", c(t1), c(R(ulvf::SPEC_HEATS)),
-         c(rc(10000.0)));
+    // The gas properties go out in two unsigned 16-bit fields, 10000 counts a unit: a
+    // value beyond its field as the field's largest, a negative one (or not a number)
+    // as 0, so that neither reaches the other's bytes.
+    for (const auto& [pos, shift] : {std::pair<int, int>{ulvf::SPEC_GRVTY, 0}, {ulvf::SPEC_HEATS, 16}}) {
+        emit(f, "   tr1 = REAL_MUL(%s,%s);\n", c(R(pos)), c(rc(10000.0)));
+        emit(f, "   if (!(tr1 > %s))\n      tusl1 = 0;\n", c(zero));
+        emit(f, "   else if (tr1 >= %s)\n      tusl1 = 0xFFFFu;\n", c(rc(65535.0)));
+        emit(f, "   else\n      tusl1 = (unsigned int)tr1;\n");
+        emit(f, "   %s = (INTEGER)((unsigned int)%s | (tusl1 << %d));\n", c(t1), c(t1), shift);
+    }
     emit(f, "   if (%s == TRUE)\n      %s = %s;\n", c(text_or(d, ulvf::SD, "FALSE")), c(t2), c(zero));
     // The flow goes out as an unsigned 32-bit number of litres per hour: a negative (or
     // not a number) demand asks for none, one beyond the field for its largest value.

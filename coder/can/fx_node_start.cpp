@@ -85,6 +85,12 @@ void gen_node_start_up_data(const node_plan& np) {
     emit(ini, "   *CO_FX_PLUS_%s.Node_Diag_ = 0;\n", np.id());
     emit(ini, "   *CO_FX_PLUS_%s.Serial_Num_Tmp_ = 0;\n", np.id());
     emit(ini, "   %s_NODE_ID = %s;\n", np.id(), np.text(lay.nf.node_id));
+    // The thermocouple node's configuration starts at its first channel with no
+    // configuration message counted, whatever a restart left in the record.
+    if (lay.thermocouple) {
+        emit(ini, "   *CO_FX_PLUS_%s.Chan_Count_ = 1;\n", np.id());
+        emit(ini, "   *CO_FX_PLUS_%s.Chan_Cnfg_Sdo_Count_ = 0;\n", np.id());
+    }
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", np.text(m.drate1), c(np.rc0));
     emit(ini, "   %s = 0;\n", np.text(lay.init_flag));
     for (const fx_message& m : lay.msgs) emit(ini, "   %s = %s;\n", np.text(m.drate2), c(np.rate2_start));
@@ -135,8 +141,12 @@ void gen_node_init(const node_plan& np) {
         }
         emit(f, "{\n");
     } else {
+        // A CANopen network is up once its check routine has opened it: the request
+        // that its start-up code leaves and the one of the opening are one request,
+        // so the node's sequence starts once.
         block_rec& copen = *np.nets.copen;
-        emit(f, "if((%s == TRUE) && (%s == TRUE))\n", c(gen_text(copen, copen_ntw::ACTIVE)), c(network_enable_text(copen)));
+        emit(f, "if((%s == TRUE) && (%s == TRUE) && (%s == TRUE))\n", c(gen_text(copen, copen_ntw::ACTIVE)),
+             c(network_enable_text(copen)), c(gen_text(copen, copen_ntw::INIT_DONE)));
         emit(f, "{\n");
     }
     emit(f, "      if (%s == TRUE)\n", np.text(lay.nf.init_perm));

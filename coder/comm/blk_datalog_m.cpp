@@ -411,12 +411,22 @@ void gen_load_static(block_rec& b) {
     emit(q, "   const unsigned long MB = 1024*1024;\n   unsigned long freeBytes = 0;\n   long requested = %s;\n",
          ref_or(b, dm::REQ_MEM, "8").c_str());
     emit(q, "   DataLogMReady = FALSE;\n");
-    emit(q, "   if (requested < 0)  requested = 0;\n   if (requested > 40)  requested = 40;\n");
-    emit(q, "   DATA_LOG_M_MEMORY_SIZE = (unsigned long)requested*MB;\n");
-    emit(q, "   if (DATA_LOG_M_MEMORY_SIZE > QXOS_FindMaxMemChunk())\n      DATA_LOG_M_MEMORY_SIZE = QXOS_FindMaxMemChunk();\n");
-    emit(q, "   if (QXOS_memAvail(&freeBytes) == OK)\n      {\n");
-    emit(q, "      if (freeBytes < DATA_LOG_M_MEMORY_SIZE + 5*MB)\n");
-    emit(q, "         DATA_LOG_M_MEMORY_SIZE = (freeBytes > 5*MB) ? freeBytes - 5*MB : 0;\n      }\n");
+    emit(q, "   if (requested < 0)  requested = 0;\n");
+    if (simulate_mode) {
+        // The simulation takes the memory asked for: no cap and no free-memory reserve.
+        // More than one allocation can hold is not obtainable, and is refused below.
+        emit(q, "   if (requested > 2047)  requested = 0;\n");
+        emit(q, "   DATA_LOG_M_MEMORY_SIZE = (unsigned long)requested*MB;\n");
+        emit(q, "   (void)freeBytes;\n");
+    } else {
+        // The controller: at most 40 MB, at most the largest free block, and 5 MB left free.
+        emit(q, "   if (requested > 40)  requested = 40;\n");
+        emit(q, "   DATA_LOG_M_MEMORY_SIZE = (unsigned long)requested*MB;\n");
+        emit(q, "   if (DATA_LOG_M_MEMORY_SIZE > QXOS_FindMaxMemChunk())\n      DATA_LOG_M_MEMORY_SIZE = QXOS_FindMaxMemChunk();\n");
+        emit(q, "   if (QXOS_memAvail(&freeBytes) == OK)\n      {\n");
+        emit(q, "      if (freeBytes < DATA_LOG_M_MEMORY_SIZE + 5*MB)\n");
+        emit(q, "         DATA_LOG_M_MEMORY_SIZE = (freeBytes > 5*MB) ? freeBytes - 5*MB : 0;\n      }\n");
+    }
     emit(q, "   DATA_LOG_M_MEMORY_START = NULL;\n   %s = 0; //ACTUAL_MEM\n", act.c_str());
     emit(q, "   if (DATA_LOG_M_MEMORY_SIZE > 0)\n      DATA_LOG_M_MEMORY_START = (unsigned char*) "
             "QXOS_GetMem((int)DATA_LOG_M_MEMORY_SIZE);\n");

@@ -308,6 +308,19 @@ block_rec* chassis_port_network(block_rec& port) {
     return ntw;
 }
 
+// The status block a CAN port names; null when it names none. A name that is no block
+// of the application ends the run.
+block_rec* port_status_block(block_rec& port) {
+    const field_rec* f = find_field_in_array(port.fields, "CAN_P_STAT");
+    if (f == nullptr || unquote(f->value).empty()) return nullptr;
+    block_rec* b = slot_block(f);
+    if (b == nullptr) {
+        con_printf("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", port.name.c_str());
+        coder_exit(2);
+    }
+    return b;
+}
+
 void set_can_port_words(block_rec& b, int index, int kind, int channel, int slot, int chassis) {
     b.work[can_port_index] = index;
     b.work[can_port_kind] = kind;
@@ -320,7 +333,7 @@ void gen_can_port_define(block_rec& port, int chassis, int n, int sub, int port_
     const int number = next_can_port_index;
     set_can_port_words(port, number, 3, port_index, n + sub, chassis);
     if (block_rec* ntw = chassis_port_network(port)) set_can_port_words(*ntw, number, 3, port_index, n + sub, chassis);
-    if (block_rec* st = required_block(port, find_field_in_array(port.fields, "CAN_P_STAT")))
+    if (block_rec* st = port_status_block(port))
         set_can_port_words(*st, number, 3, port_index, n + sub, chassis);
     emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
     ++next_can_port_index;
@@ -464,10 +477,26 @@ void bind_cpu_board_blocks(block_rec& row) {
 
 void flag_mancal_block(const char*, block_rec*, void*) { mancal_flag = true; }
 
+// Whether the board's channel field i takes a block of this type: each group of
+// fields (DSS, AI, AO, ACT, BI) takes only its own kind, since the channel number
+// and the register address follow from the place within the group.
+bool cpu_field_takes(const std::string& type, int i) {
+    auto in = [i](int first, int last) { return i >= cpu_channel(first) && i <= cpu_channel(last); };
+    if (type == "TSS_ORV" || type == "AI_MPU_ENG") return in(cpu_f::DSS_1, cpu_f::DSS_2);
+    if (type == "AI_420_ORV") return in(cpu_f::AI_1, cpu_f::AI_6);
+    if (type == "AO_420_ORV") return in(cpu_f::AO_1, cpu_f::AO_4);
+    if (type == "ACT_ORV") return in(cpu_f::ACT_1, cpu_f::ACT_2);
+    if (type == "BI_ORV") return in(cpu_f::BI_1, cpu_f::BI_24);
+    return false;
+}
+static_assert(cpu_channel(cpu_f::AI_1) == 2 && cpu_channel(cpu_f::AO_1) == 8 && cpu_channel(cpu_f::ACT_1) == 12 &&
+              cpu_channel(cpu_f::BI_1) == 14 && cpu_channel(cpu_f::BI_24) == 37);
+
 // Binds one channel of the board by its place: DSS (i 0, 1), AI (2..7), AO (8..11),
 // ACT (12, 13), BI (14..37).
 void bind_cpu_channel(block_rec& b, int i) {
     const std::string type = type_of(b);
+    if (!cpu_field_takes(type, i)) unknown_cpu_channel(b);
     int channel = 0, address = 0;
     if (type == "TSS_ORV" || type == "AI_MPU_ENG") {
         channel = i;
@@ -501,7 +530,7 @@ void cpu_can_port(block_rec& cpu, const char* field, int number) {
     ++chassis_can_port_count;
     set_can_port_words(*port, number, 2, number, 0, 0);
     if (block_rec* ntw = chassis_port_network(*port)) set_can_port_words(*ntw, number, 2, number, 0, 0);
-    if (block_rec* st = required_block(*port, find_field_in_array(port->fields, "CAN_P_STAT")))
+    if (block_rec* st = port_status_block(*port))
         set_can_port_words(*st, number, 2, number, 0, 0);
     emit(output_streams.tmp_hdr, "#define CANPORT_%c %d\n", 'A' + number, number);
 }

@@ -154,6 +154,7 @@ struct channel_writer {
     void message_inputs();
     void readback_formula(const char* target, const char* count, bool gain_float);
     void status_bit(const char* var, int data_bit, int bit, const char* comment);
+    void stale_data_check();
 };
 
 void channel_writer::critical_outputs() {
@@ -194,6 +195,16 @@ void channel_writer::critical_outputs() {
         emit(o, "      }\n");
     }
     emit(o, "   }\n");
+    // A demand that is not a number has no command word: the driver is shut down, as
+    // by its shutdown input, and the channel reports the fault.
+    emit(o, "if (REAL_NEQ(tr1,tr1))   /* demand not a number */\n");
+    emit(o, "   {\n");
+    emit(o, "   ti1 |= 0x01;\n");
+    emit(o, "   tr1 = %s;\n", rc(0.0).c_str());
+    emit(o, "   %s = TRUE;\n", t("FAULT"));
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   %s = FALSE;\n", t("FAULT"));
     emit(o, "/* Bit 3 = Sd_cfig */\n");
     emit(o, "if (%s == TRUE)\n", t("SD_CFIG"));
     emit(o, "   ti1 |= 0x08;\n");
@@ -623,29 +634,35 @@ void channel_writer::message_inputs() {
     emit(o, "/*    All Other Values from the Driver */\n");
     emit(o, "/*      OUT# 20,21,22,23,24,25,26,27,30 */\n");
     emit(o, cal() ? "/*           31,37,38,41,78,79,200 */\n" : "/*           31,37,38,78,79,200 */\n");
+    emit(o, "tus2 = 0;   /* signature of the page's message words */\n");
     emit(o, "for(ti2=0; ti2<%d; ti2++)\n", 4);
     emit(o, "   {\n");
     emit(o, "   if (_A%d_fail_flag == OK)\n", n);
     emit(o, "      ti1=tus1=QXIO_vmeRdUint16((0x%08lX + lPage%s+(ti2*2)));\n", status_addr() + 4, S.c_str());
     emit(o, "   else ti1=tus1=0;\n");
+    emit(o, "   tus2 = (unsigned short)(tus2*31u + tus1);\n");
     emit(o, "   switch((ti1&0xff00)>>8)\n");
     emit(o, "      {\n");
     const char* off = t("I_TEMP11");
     const char* gain = t("I_TEMP12");
     const char* held = t("I_TEMP2");
-    open_case(13, "/* OFFSET Highest-NoFunction- */");
-    // The top byte shifted as an unsigned word: a negative offset is no overflow.
-    emit(o, "         %s=(INTEGER)((Uint32)(ti1&0xff)<<24);\n", off);
-    close_case();
-    open_case(14, "/* OFFSET High-NoFunction- */");
-    emit(o, "         %s=%s+((ti1&0xff)<<16);\n", off, off);
-    close_case();
-    open_case(15, "/* OFFSET Low-NoFunction- */");
-    emit(o, "         %s=%s+((ti1&0xff)<<8);\n", off, off);
-    close_case();
-    open_case(16, "/* OFFSET Lowest */");
-    emit(o, "         %s=%s+(ti1&0xff);\n", off, off);
-    close_case();
+    // Each of the four offset words puts its byte in its place of the 32-bit offset,
+    // in unsigned arithmetic: words in any order give the same offset, and no sum
+    // overflows.
+    const struct {
+        int number;
+        const char* comment;
+        int shift;
+    } k_offset_bytes[] = {{13, "/* OFFSET Highest-NoFunction- */", 24},
+                          {14, "/* OFFSET High-NoFunction- */", 16},
+                          {15, "/* OFFSET Low-NoFunction- */", 8},
+                          {16, "/* OFFSET Lowest */", 0}};
+    for (const auto& w : k_offset_bytes) {
+        open_case(w.number, w.comment);
+        emit(o, "         %s=(INTEGER)(((Uint32)%s&0x%08Xu)|((Uint32)(ti1&0xff)<<%d));\n", off, off,
+             ~(0xFFu << w.shift), w.shift);
+        close_case();
+    }
     open_case(17, "/* GAIN HIGH-NoFunction- */");
     emit(o, "         %s=(ti1&0xff)<<8;\n", gain);
     close_case();
@@ -741,6 +758,29 @@ void channel_writer::message_inputs() {
     emit(o, "         }\n");
     emit(o, "      }\n");
     emit(o, "   }\n");
+    stale_data_check();
+}
+
+// A live driver sends the next four messages of its cycle every frame, so the message
+// words of a page differ from those the same page held two frames before (the pages
+// alternate). WATCH_DOG keeps the signature of each page's words, the first page's in
+// its low half and the second's in its high half; ERROR counts the frames in a row
+// whose words stood still, up to 4; more than three set FAULT. A board that stays
+// readable but no longer answers (or a failed module, read as 0) is caught so.
+void channel_writer::stale_data_check() {
+    const char* wd = t("WATCH_DOG");
+    const char* err = t("ERROR");
+    emit(o, "\n/* Stale driver data: the page's message words stood still */\n");
+    emit(o, "ti1 = (lPage%s != 0) ? 16 : 0;\n", S.c_str());
+    emit(o, "if ((unsigned short)((Uint32)%s >> ti1) == tus2)\n", wd);
+    emit(o, "   {\n");
+    emit(o, "   if (%s < 4) ++%s;\n", err, err);
+    emit(o, "   }\n");
+    emit(o, "else\n");
+    emit(o, "   %s = 0;\n", err);
+    emit(o, "%s = (INTEGER)(((Uint32)%s & ~(0xFFFFu << ti1)) | ((Uint32)tus2 << ti1));\n", wd, wd);
+    emit(o, "if (%s > 3)\n", err);
+    emit(o, "   %s = TRUE;\n", t("FAULT"));
 }
 
 // The module's configuration routine of one board: on pass 0 and 1 of a re-send it

@@ -123,6 +123,9 @@ int gen_ptct_orv(block_rec& b) {
         emit(o, "      %s = 0;\n", f(ptct::TRAN_COUNT));
         emit(o, "      %s = ti1;\n", f(ptct::NEW_DATA));
         emit(o, "   }\n");
+        // The count stops past its last case, so that it never overflows while the
+        // module's data counter stands still.
+        emit(o, "   if (%s > 3) %s = 3;\n", f(ptct::TRAN_COUNT), f(ptct::TRAN_COUNT));
         emit(o, "   switch(%s++)\n", f(ptct::TRAN_COUNT));
         emit(o, "    {\n");
         emit(o, "    case 0:\n     {\n");

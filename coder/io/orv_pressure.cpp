@@ -131,10 +131,15 @@ int gen_ai_press(block_rec& b, int) {
     emit(o, "\n/* Check Software Watchdog */\n");
     // The miss branch is braced: bare, the else below would belong to the count test,
     // and a miss would clear the count instead of raising FAULT after more than three.
-    emit(o, "if (((tus1 - %s) >= %d) || ((tus1 - %s) == 0))\n", wd, limit, wd);
+    // The step of the 16-bit counter is taken modulo 2^16, so that a jump across the
+    // wrap counts as the jump it is; the miss count stops at 4.
+    emit(o, "if (((Uint16)(tus1 - %s) >= %d) || ((Uint16)(tus1 - %s) == 0))\n", wd, limit, wd);
     emit(o, "   {\n");
     emit(o, "   if (++%s > 3)\n", txt(b, ai::ERROR));
+    emit(o, "      {\n");
+    emit(o, "      %s = 4;\n", txt(b, ai::ERROR));
     emit(o, "      %s = TRUE;\n", txt(b, ai::FAULT));
+    emit(o, "      }\n");
     emit(o, "   }\n");
     emit(o, "else\n");
     emit(o, "   {\n");
@@ -209,10 +214,13 @@ int gen_ao_press(block_rec& b, int) {
     emit(o, "/* Check Software Watchdog */\n");
     emit(o, "else\n");
     emit(o, "   {\n");
-    emit(o, "   if (((tus1 - %s) >= %d) || ((tus1 - %s) == 0))\n", wd, limit, wd);
+    emit(o, "   if (((Uint16)(tus1 - %s) >= %d) || ((Uint16)(tus1 - %s) == 0))\n", wd, limit, wd);
     emit(o, "      {\n");
     emit(o, "      if (++%s > 3)\n", error.c_str());
+    emit(o, "         {\n");
+    emit(o, "         %s = 4;\n", error.c_str());
     emit(o, "         %s = TRUE;\n", fault);
+    emit(o, "         }\n");
     emit(o, "      }\n");
     emit(o, "   else\n");
     emit(o, "      {\n");
@@ -225,6 +233,13 @@ int gen_ao_press(block_rec& b, int) {
     emit(o, "tr1 = %s;\n", txt(b, ao::IN));
     emit(o, "if (REAL_LES(tr1, %s)) tr1 = %s;\n", zero.c_str(), zero.c_str());
     emit(o, "if (REAL_GTR(tr1, %s)) tr1 = %s;\n", top.c_str(), top.c_str());
+    // A demand that is not a number writes what a shutdown writes, 0, and faults the
+    // channel.
+    emit(o, "if (REAL_NEQ(tr1,tr1))   /* demand not a number */\n");
+    emit(o, "   {\n");
+    emit(o, "   tr1 = %s;\n", zero.c_str());
+    emit(o, "   %s = TRUE;\n", fault);
+    emit(o, "   }\n");
     emit(o, "%s = tr1;\n", txt(b, ao::DISPLAY));
     if (is_connected(b, ao::SD)) {
         emit(o, "if (%s == TRUE)\n", txt(b, ao::SD));

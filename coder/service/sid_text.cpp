@@ -22,7 +22,14 @@ std::string strip_outer_quotes(const std::string& text) {
 
 std::string make_app_name_date() { return app_base_name + " " + run_time_stamp; }
 
-std::string sid_file_identifier(const std::string& identifier) { return time_stamp_file_text(identifier); }
+// The description lies beside the application: the base name keeps its directory,
+// and only the stamp after it has its separators written '-'.
+std::string sid_file_identifier(const std::string& identifier) {
+    const std::string base = app_base_name + " ";
+    if (!app_base_name.empty() && identifier.compare(0, base.size(), base) == 0)
+        return base + time_stamp_file_text(identifier.substr(base.size()));
+    return time_stamp_file_text(identifier);
+}
 
 void split_block_field(const std::string& reference, std::string& block, std::string& field) {
     const std::string ref = reference.substr(0, k_reference_max);

@@ -10,7 +10,8 @@
 std::string strip_outer_quotes(const std::string& text);
 // The identifier of the run's description: the base name, a blank and the time stamp.
 std::string make_app_name_date();
-// The identifier as it stands in a file name (time_stamp_file_text applied).
+// The identifier as it stands in a file name: the base name as it is (the description
+// lies in its directory), the stamp with time_stamp_file_text applied.
 std::string sid_file_identifier(const std::string& identifier);
 // Block part (up to the first dot, at most 71 characters) and field part (after the
 // first dot up to the next one, within the first 71 characters of the reference).

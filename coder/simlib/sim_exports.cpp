@@ -132,17 +132,21 @@ void write_vosk_init_cpp() {
               "         }\n", "      }\n", "   init_blk_ram();\n", "   init_eeram();\n", "   init_io();\n",
               "   init_blks();\n", "   if(FirstTime == TRUE)\n", "      {\n"});
     emit(s, "      strcpy(app_name,\"%s\");\n", base);
-    lines(s, {"      strcat(app_name,\".dll\");\n", "      HMODULE hModule = GetModuleHandle(app_name);\n",
-              "      GetModuleFileName(hModule, dll_name, 260);\n", "      int last_slash = 0;\n",
-              "      for (i=0; i<260 && dll_name[i] != '\\0'; i++)\n"});
+    // The library's own module, found from an address in it, whatever its file is
+    // named; the event log goes beside that file.
+    lines(s, {"      strcat(app_name,\".dll\");\n", "      HMODULE hModule = NULL;\n",
+              "      GetModuleHandleEx(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,\n",
+              "                        (const char *)&vosk_init, &hModule);\n",
+              "      if (GetModuleFileName(hModule, dll_name, 260) == 0)\n",
+              "         printf(\"The simulation library cannot find its own file: its event log goes into the working directory.\\n\");\n",
+              "      int last_slash = -1;\n", "      for (i=0; i<260 && dll_name[i] != '\\0'; i++)\n"});
     // The path of the library is cut at the host's separator.
     if (host_path_separator() == '\\')
         emit(s, "         if (dll_name[i] == '\\\\')\n");
     else
         emit(s, "         if (dll_name[i] == '%c')\n", host_path_separator());
     emit(s, "            last_slash = i;\n");
-    emit(s, "      HMODULE WINAPI dllImageBase = GetModuleHandle(\"%s.dll\"); //suppose hModule is the handle to the loaded Module (.exe or .dll)\n",
-         base);
+    emit(s, "      HMODULE WINAPI dllImageBase = hModule;\n");
     lines(s, {"      PIMAGE_NT_HEADERS pNtHdr = ImageNtHeader(dllImageBase);\n",
               "      PIMAGE_SECTION_HEADER pSectionHdr = (PIMAGE_SECTION_HEADER)(pNtHdr + 1);\n",
               "      for (i=0; i<pNtHdr->FileHeader.NumberOfSections; i++)\n", "         {\n",
@@ -157,6 +161,7 @@ void write_vosk_init_cpp() {
     for (int k = 0; log_name[k] != '\0'; ++k) emit(s, "      dll_name[last_slash+%d] = '%c';\n", k + 1, log_name[k]);
     emit(s, "      dll_name[last_slash+10] = '\\0';\n");
     lines(s, {"      filehandle = _fsopen(dll_name,\"wt\", _SH_DENYNO );\n",
+              "      if (filehandle == NULL)\n", "         printf(\"Cannot open the event log %s\\n\", dll_name);\n",
               "//Search for proper index for the file handle if any\n", "      i = 1;\n",
               "      while (_dbug_var[i].var_type != 0)\n", "         {\n",
               "         if (strstr(_dbug_var[i].prompt_str, \"EVENT.SIO232PORT\") != NULL)\n",

@@ -290,7 +290,7 @@ void open_sim_files() {
         emit(sim_files.tmp_sim_cpp, "extern \"C\" int %s;\n", flag);
     }
     emit(o.tmp_init, "int firstTime = 1;\n");
-    emit(o.tmp_hdr, "int firstTime;\n");
+    emit(o.tmp_hdr, "extern int firstTime;\n");
     emit(o.tmp_hdr, "extern CRITICAL_SECTION* allowIOAccess;\n");
     emit(o.tmp_init, "CRITICAL_SECTION* allowIOAccess;\n");
     emit(o.tmp_init, "int CreateConsumerMasterSetup;\n");

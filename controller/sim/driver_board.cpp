@@ -130,7 +130,9 @@ void run_frame(Board &b, uint16_t page_value) {
         cell(b, status) = s.status;
         cell(b, status + 2) = readback_count(s, (dr.demand - 10492.0) / 419.37);
         for (uint32_t j = 0; j < 4; ++j) {
-            const int k = kOutMessages[dr.next_out];
+            int k = kOutMessages[dr.next_out];
+            // Offset words lowest first: 16, 15, 14, 13 in the places of 13 to 16.
+            if (s.offset_lowest_first && k >= 13 && k <= 16) k = 29 - k;
             dr.next_out = (dr.next_out + 1) % kOutCount;
             cell(b, status + 4 + 2 * j) = static_cast<uint16_t>((k & 0xFF) << 8 | out_byte(b, d, k));
         }
@@ -188,6 +190,9 @@ bool from_entry(const hwsettings::Entry &e, Setup &setup, std::string &why) {
         } else if (name == "pull_after_frames") {
             ok = hwsettings::number_value(value, 0, 1000000000L, v);
             s.pull_after_frames = v;
+        } else if (name == "freeze_after_frames") {
+            ok = hwsettings::number_value(value, 0, 1000000000L, v);
+            s.freeze_after_frames = v;
         } else if (name == "trace") {
             ok = value == "0" || value == "1" || value == "2";
             s.trace = ok ? value[0] - '0' : 0;
@@ -202,6 +207,9 @@ bool from_entry(const hwsettings::Entry &e, Setup &setup, std::string &why) {
             } else if (key == "gain") {
                 ok = real_value(value, -32768.0, 32767.0, r) && r == std::floor(r);
                 ds.gain = static_cast<int16_t>(r);
+            } else if (key == "offset_lowest_first") {
+                ok = value == "0" || value == "1";
+                ds.offset_lowest_first = value == "1";
             } else if (key == "span") {
                 ok = real_value(value, 0.0, 327.67, r);
                 ds.span_deg = r;
@@ -260,7 +268,10 @@ void write16(uint32_t address, uint16_t value) {
     const uint32_t offset = address - kBase;
     if (offset == 0x04 || offset == 0x08) return;
     cell(b, offset) = value;
-    if (offset == kPageRegister) run_frame(b, value);
+    if (offset == kPageRegister) {
+        if (b.setup.freeze_after_frames >= 0 && b.frames >= b.setup.freeze_after_frames) return;
+        run_frame(b, value);
+    }
 }
 
 uint16_t command(int d) {

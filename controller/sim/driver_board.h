@@ -26,11 +26,14 @@
 //
 // Settings of the line `driver 15 ...`: ready=0|1, board_id=<n>, drivers=<N>,
 // pull_after_frames=<n> (stops answering after n frames, as if pulled: the window then
-// reads as an idle bus), trace=1 (prints every change of what a driver received:
+// reads as an idle bus), freeze_after_frames=<n> (runs no frame after the n-th: the
+// window stays readable and keeps what the board last answered), trace=1 (prints every change of what a driver received:
 // "driver 1: command 0x0100", "driver 1: demand 0x6DA8", "driver 1: message 29 = 0x01";
 // trace=2 prints every message a driver takes, changed or not),
 // and per driver d: d<d>_status=<word>, d<d>_offset=<n>, d<d>_gain=<n>,
-// d<d>_span=<degrees>, d<d>_current=<A>, d<d>_m<k>=<byte> for k 19..23, 41, 42, 200.
+// d<d>_span=<degrees>, d<d>_current=<A>, d<d>_m<k>=<byte> for k 19..23, 41, 42, 200,
+// d<d>_offset_lowest_first=1 (the offset's four messages go out in the order 16, 15,
+// 14, 13).
 #pragma once
 
 #include <array>
@@ -53,6 +56,7 @@ struct DriverSetup {
     double span_deg = 90.0;
     double current_a = 0.0;
     std::array<int, 256> message_byte{};  // -1: the model's own value
+    bool offset_lowest_first = false;
     DriverSetup() { message_byte.fill(-1); }
 };
 
@@ -62,6 +66,7 @@ struct Setup {
     int board_id = 7;
     int drivers = kMaxDrivers;
     long pull_after_frames = -1;
+    long freeze_after_frames = -1;
     int trace = 0;  // 1: changes of what a driver took; 2: every message as well
     std::array<DriverSetup, kMaxDrivers + 1> driver{};  // by driver number
 };

@@ -66,8 +66,13 @@ void *MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offse
 int UnmapViewOfFile(const void *view);
 int CloseHandle(HANDLE handle);
 
-/* The loaded library: its load address as module handle, and its file. */
+/* The loaded library: its load address as module handle, and its file. With
+ * GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS the module is the one that holds the address
+ * given as the name, whatever its file is called. */
 HMODULE GetModuleHandle(const char *file_name);
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x2u
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4u
+int GetModuleHandleEx(DWORD flags, const char *name, HMODULE *module);
 DWORD GetModuleFileName(HMODULE module, char *buffer, DWORD size);
 
 #ifdef __cplusplus

@@ -72,7 +72,7 @@ msg_app round_trip_app(const fields& w1_extra = {}) {
         .block("COPEN_NTW", "NA", 4,
                {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"CAN_BAUD", "0"}, {"SYNC_RATE", "50"}, {"HB_PDCR_RT", "100"},
                 {"NMT_MSTR", "2"}, {"AUTOGO2OP", "TRUE"}, {"RCV_BF_SZ", "16"}, {"VENDOR_ID", "368"}},
-               {list("RPTpdo", "PDO_", {"W1", "R1", "W2", "R2"}), list("RPTnmt", "MSG_", {"S1", "S2", "S3", "S4", "S5"})})
+               {list("RPTpdo", "PDO_", {"W1", "R1", "W2", "R2"}), list("RPTnmt", "MSG_", {"S1", "S2", "S3", "S4", "S5", "S6"})})
         .block("CAN_PORT", "PB", 6, {{"RATEGRP", "\"40\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
         .block("CUSTOM_NTW", "NC", 7,
                {{"RATEGRP", "\"40\""}, {"CAN_BAUD", "1"}, {"ID_SIZE", "0"}, {"CUSTOM_ID", "0"}, {"RCV_BF_SZ", "8"}},
@@ -136,11 +136,13 @@ msg_app round_trip_app(const fields& w1_extra = {}) {
         .add("READ_A", "RA3");
     // SDO transfers with node 32: S1 writes and reads back 4 bytes of 0x2100; S2 reads
     // the 11-byte 0x1008 (the node answers with a segmented transfer); S3 an object the
-    // node does not have; S4 a node that is not there; S5 the 2-byte 0x1017.
-    // An SDO channel carries one transfer at a time: each block has an upload trigger of its own.
+    // node does not have; S4 a node that is not there; S5 the 2-byte 0x1017, and S6,
+    // on S5's trigger, 0x2100 in the same pass.
     const std::string down = add_self_fed(a.app, "ZMINUS1_B", "DT", a.id++, "40");
-    auto sdo = [&](const char* name, int node, int index, const std::string& dn, const char* rd, int bits) {
-        const std::string up = add_self_fed(a.app, "ZMINUS1_B", std::string("U") + name, a.id++, "40");
+    auto sdo = [&](const char* name, int node, int index, const std::string& dn, const char* rd, int bits,
+                   const std::string& given_up = "") {
+        const std::string up = !given_up.empty() ? given_up
+                                                 : add_self_fed(a.app, "ZMINUS1_B", std::string("U") + name, a.id++, "40");
         fields f = {{"RATEGRP", "\"40\""}, {"NODE_ID", std::to_string(node)}, {"INDEX", std::to_string(index)},
                     {"UP_TRIG", up}};
         if (!dn.empty()) f["DN_TRIG"] = dn;
@@ -155,6 +157,7 @@ msg_app round_trip_app(const fields& w1_extra = {}) {
     sdo("S3", 32, 0x3000, "", "READ_I", 32);
     sdo("S4", 99, 0x1000, "", "READ_I", 32);
     sdo("S5", 32, 0x1017, "", "READ_I", 16);
+    sdo("S6", 32, 0x2100, "", "READ_I", 32, "US5.ZMINUS1_B");
     a.app.block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
     return a;
 }
@@ -260,9 +263,10 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
         {"R3.CAN_ID_OUT", 0x301}, {"W3.CAN_ID_OUT", 0x300}};
     for (const auto& kv : want) EXPECT_NEAR(v[kv.first], kv.second, 1e-4) << kv.first;
 
-    // SDO: a download confirmed (STATUS 0 while the trigger is held), then the uploads,
-    // one after the other: the value written comes back; the segmented answer is a
-    // data error, the abort status 3, the missing node leaves the reply awaited.
+    // SDO: a download confirmed (STATUS 0 while the trigger is held), then the uploads:
+    // the value written comes back; the segmented answer is a data error, the abort
+    // status 3, and so is the missing node's silence once the transfer times out; two
+    // uploads from one node in one pass both get their answers.
     auto await = [&](const std::function<bool()>& ok) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
@@ -282,7 +286,7 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     EXPECT_EQ(run.command("set DT.ZMINUS1_B 0"), "set DT.ZMINUS1_B=0");
     EXPECT_TRUE(await([&] { return value_in(run.command("show S1.TRIG_T"), "S1.TRIG_T") == "0"; }));
     for (const auto& [block, want_status] : std::vector<std::pair<std::string, std::string>>{
-             {"S4", "1"}, {"S1", "0"}, {"S2", "2"}, {"S3", "3"}, {"S5", "0"}}) {
+             {"S4", "3"}, {"S1", "0"}, {"S2", "2"}, {"S3", "3"}, {"S5", "0"}}) {
         const std::string trigger = "US" + block.substr(1) + ".ZMINUS1_B";
         EXPECT_EQ(run.command("set " + trigger + " 1"), "set " + trigger + "=1");
         // The lambda takes the binding's names through references: clang before 16
@@ -291,10 +295,13 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
         const std::string& status = want_status;
         EXPECT_TRUE(await([&] { return answered(name, status); })) << block << ": " << run.command("show " + block + ".STATUS " + block + ".TRIG_T " + block + ".NEW_DATA");
     }
-    const std::string sdo_line = run.command("show S1R.IOUT S5R.IOUT S4.STATUS S1.CAN_ID_OUT S4.CAN_ID_OUT");
+    EXPECT_TRUE(await([&] { return answered("S6", "0"); })) << run.command("show S6.STATUS S6.TRIG_T S6.NEW_DATA");
+    const std::string sdo_line =
+        run.command("show S1R.IOUT S5R.IOUT S6R.IOUT S4.STATUS S1.CAN_ID_OUT S4.CAN_ID_OUT");
     EXPECT_EQ(value_in(sdo_line, "S1R.IOUT"), "305419896") << sdo_line;
     EXPECT_EQ(value_in(sdo_line, "S5R.IOUT"), "50") << sdo_line;
-    EXPECT_EQ(value_in(sdo_line, "S4.STATUS"), "1") << sdo_line;
+    EXPECT_EQ(value_in(sdo_line, "S6R.IOUT"), "305419896") << sdo_line;
+    EXPECT_EQ(value_in(sdo_line, "S4.STATUS"), "3") << sdo_line;
     EXPECT_EQ(value_in(sdo_line, "S1.CAN_ID_OUT"), "1568") << sdo_line;
     EXPECT_EQ(value_in(sdo_line, "S4.CAN_ID_OUT"), "1635") << sdo_line;
 
@@ -336,7 +343,8 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     }
     for (unsigned long id : {0x185ul, 0x1A0ul, 0x285ul, 0x2A0ul}) EXPECT_GE(seen[id], 5) << std::hex << id;
     // The SDO requests to node 32 and its answers, in order: the download of 0x2100
-    // with 4 data bytes, its confirmation; the upload requests (0x40).
+    // with 4 data bytes, its confirmation; the upload requests (0x40), 0x2100 by S1 and
+    // by S6.
     std::vector<std::string> requests, answers;
     for (const frame_row& f : frames(pcap_a, false)) {
         if (f.id == 0x620) requests.push_back(f.data);
@@ -344,11 +352,11 @@ TEST(CanMsgRun, LongRoundTripThroughTheNode) {
     }
     ASSERT_GE(requests.size(), 5u);
     EXPECT_EQ(requests[0], "2300210078563412");
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "4000210000000000"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "4000210000000000"), 2);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "4008100000000000"), 1);
     ASSERT_GE(answers.size(), 5u);
     EXPECT_EQ(answers[0], "60002100");
-    EXPECT_EQ(std::count(answers.begin(), answers.end(), "43002100"), 1);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "43002100"), 2);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "80003000"), 1);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "4b171000"), 1);
     // Port B: most significant bits first; sent every 40 ms by the 20 ms group alone,

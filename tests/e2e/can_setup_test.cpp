@@ -267,6 +267,33 @@ TEST(CanSetup, LimitsAndRefusals) {
              return a;
          },
          2, "\n\n\n\n\n\n\nERROR:  CAN Network CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
+        {"a CPU board's port naming a status block that does not exist",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("CPU_RZ5200", "CPU", 2, {{"CAN_01", "PA"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+                 .block("CAN_PORT", "PA", 3, {{"RATEGRP", "\"10\""}, {"CAN_P_STAT", "SX"}},
+                        {{"RPT", {{{"CAN_NTW_", "NA"}}}}, k_no_xcp})
+                 .block("COPEN_NTW", "NA", 5, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"HB_PDCR_RT", "0"}, {"RCV_BF_SZ", "16"}},
+                        copen_groups())
+                 .block("ORVANT_II", "CHASSIS", 90, {{"SLOT_1", "CPU"}});
+             return a;
+         },
+         2, "Error on block: PA.  CAN_P_STAT block must be defined in the CAN_PORT block.\n"},
+        {"a chassis CAN module's port naming a status block that does not exist",
+         [&] {
+             cdr_app a;
+             a.sys_info()
+                 .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_2", "CANM"}})
+                 .block("ORV_CAN", "CANM", 3, {{"MOD_ADDR", "2"}, {"CAN_MOD1", "CM1"}})
+                 .block("ORV_CANMOD", "CM1", 4, {{"CAN_02", "PC"}})
+                 .block("CAN_PORT", "PC", 5, {{"RATEGRP", "\"10\""}, {"CAN_P_STAT", "SX"}},
+                        {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+                 .block("COPEN_NTW", "NC", 6, {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"}, {"HB_PDCR_RT", "0"}, {"RCV_BF_SZ", "16"}},
+                        copen_groups());
+             return a;
+         },
+         2, "Error on block: PC.  CAN_P_STAT block must be defined in the CAN_PORT block.\n"},
         {"a device list naming a block of another type",
          [&] { return two_networks({}, {}, copen_groups({"SB"})); }, 2,
          "\n\n\n\n\n\n\nERROR:  CAN_P_STAT: undefined channel type.\n\n\n\n\n\n\n\n"},
@@ -326,6 +353,22 @@ TEST(CanSetup, LimitsAndRefusals) {
              return b;
          },
          2, "Too many CAN read messages (300) for this network: NA\n"},
+        {"an I/O node on a network in the 40 ms group",
+         [&] {
+             cdr_app a = two_networks({{"RATEGRP", "\"40\""}}, {}, copen_groups({"BI"}));
+             a.block("FX_BI_16C", "BI", 30, {{"NODE_ID", "11"}});
+             return a;
+         },
+         2,
+         "\n\n\n\n\n\n\nERROR:  CANOPEN_NTW block NA should be in rate group \n        20 or faster when using Fennix "
+         "HT nodes.\n\n\n\n\n\n\n\n"},
+        {"an I/O node on a network in the 20 ms group is generated",
+         [&] {
+             cdr_app a = two_networks({{"RATEGRP", "\"20\""}}, {}, copen_groups({"BI"}));
+             a.block("FX_BI_16C", "BI", 30, {{"NODE_ID", "11"}});
+             return a;
+         },
+         255, "should be in rate group", false},
         // generated with the models of its networks, then the build stops: this tree has no compiler
         {"a simulation build", [&] { return two_networks({}, {}); }, 1, "no model of the CAN", false, true},
     };
@@ -339,6 +382,27 @@ TEST(CanSetup, LimitsAndRefusals) {
         EXPECT_EQ(gen.exit_code, r.exit_code) << gen.output;
         EXPECT_EQ(gen.output.find(r.message) != std::string::npos, r.present) << gen.output;
     }
+}
+
+// A chassis whose only CAN port is one of its CAN module, without a CPU board: the
+// port's network is built into a download module like one on a CPU board's port.
+TEST(CanSetup, ACanModulePortWithoutACpuBoardBuilds) {
+    fields net = {{"RATEGRP", "\"10\""}, {"NODE_ID", "5"},    {"CAN_BAUD", "0"}, {"SYNC_RATE", "10"},
+                  {"HB_PDCR_RT", "0"},   {"NMT_MSTR", "2"},   {"RCV_BF_SZ", "16"}};
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_2", "CANM"}})
+        .block("ORV_CAN", "CANM", 3, {{"MOD_ADDR", "2"}, {"CAN_MOD1", "CM1"}})
+        .block("ORV_CANMOD", "CM1", 4, {{"CAN_02", "PC"}})
+        .block("CAN_PORT", "PC", 5, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"CAN_NTW_", "NC"}}}}, k_no_xcp})
+        .block("COPEN_NTW", "NC", 6, net, copen_groups());
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(d.exists("APP.out")) << r.output;
+    const std::string hdr = d.read("tmp_hdr.h");
+    EXPECT_NE(hdr.find("#define MAX_TX_FIFO_BYTES"), std::string::npos) << hdr;
 }
 
 // A network whose enable is the constant FALSE is a normal application: it has no

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ cdr_app engine_speed(const std::map<std::string, std::string>& values) {
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
         .block("CPU_RZ5200", "CPU", 3, {{"DSS_1", "E1"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
         .block("AI_MPU_ENG", "E1", 4, fields);
+    return app;
+}
+
+// The CPU board with one channel block of `type` named in its field `field`.
+cdr_app cpu_board_channel(const char* field, const char* type, std::map<std::string, std::string> values) {
+    values["RATEGRP"] = "\"10\"";
+    cdr_app app;
+    app.sys_info()
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
+        .block("CPU_RZ5200", "CPU", 3, {{field, "CH"}}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block(type, "CH", 4, values);
     return app;
 }
 
@@ -141,6 +153,27 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
              return app;
          },
          {"ERROR:  in Orvant II CPU_RZ5200 AI_TC_ORV: unknown block type\n\n\n\n"}},
+        {"actuator output in a 4-20 mA output field of the CPU board",
+         [] {
+             return cpu_board_channel("AO_1", "ACT_ORV",
+                                      {{"IN", "50.0"}, {"CONF", "1"}, {"MA_0", "0.0"}, {"MA_100", "200.0"}});
+         },
+         {"ERROR:  in Orvant II CPU_RZ5200 ACT_ORV: unknown block type\n\n\n\n"}},
+        {"4-20 mA input in a contact input field of the CPU board",
+         [] {
+             return cpu_board_channel("BI_3", "AI_420_ORV",
+                                      {{"VAL_LO", "0.0"}, {"VAL_HI", "100.0"}, {"LO_SP_MA", "3.0"}, {"HI_SP_MA", "21.0"}});
+         },
+         {"ERROR:  in Orvant II CPU_RZ5200 AI_420_ORV: unknown block type\n\n\n\n"}},
+        {"contact input in a 4-20 mA input field of the CPU board",
+         [] { return cpu_board_channel("AI_2", "BI_ORV", {}); },
+         {"ERROR:  in Orvant II CPU_RZ5200 BI_ORV: unknown block type\n\n\n\n"}},
+        {"4-20 mA output in an actuator field of the CPU board",
+         [] { return cpu_board_channel("ACT_2", "AO_420_ORV", {{"IN", "1.0"}, {"VAL_4", "0.0"}, {"VAL_20", "100.0"}}); },
+         {"ERROR:  in Orvant II CPU_RZ5200 AO_420_ORV: unknown block type\n\n\n\n"}},
+        {"speed input in a contact input field of the CPU board",
+         [] { return cpu_board_channel("BI_24", "TSS_ORV", {}); },
+         {"ERROR:  in Orvant II CPU_RZ5200 TSS_ORV: unknown block type\n\n\n\n"}},
         {"channel block that no slot names",
          [] {
              return chassis({}).block("AI_420_ORV", "LOOSE", 4,

@@ -627,4 +627,69 @@ TEST(CoDeviceRun, LongServoAndGasValveOnTheBus) {
     EXPECT_NE(gr.output.find(gas_cmds), std::string::npos) << gr.output;
 }
 
+// The gas valve's command message carries the gas properties in two 16-bit fields,
+// 10000 counts a unit: a specific gravity or ratio of specific heats beyond what its
+// field holds goes out as the field's largest value, a negative one as 0, and neither
+// reaches the other's bytes.
+TEST(CoDeviceRun, LongGasPropertiesStayInTheirFields) {
+    cdr_app app = network_app({"U1"});
+    const std::string grav = add_self_fed(app, "ZMINUS1", "GR", 30, "10");
+    const std::string heats = add_self_fed(app, "ZMINUS1", "HT", 31, "10");
+    // A count of the group's passes: the test waits for passes, never for a time.
+    app.block("ZMINUS1", "CNTZ", 32, {{"RATEGRP", "\"10\""}, {"FEEDBACK", "CNT.ADD"}})
+        .block("ADD", "CNT", 33, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"IN_", "CNTZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
+    app.block("CO_ULVAR", "U1", 21,
+              {{"RATEGRP", "\"10\""}, {"NODE_ID", "13"}, {"DEMAND", "10.0"}, {"SPEC_GRVTY", grav}, {"SPEC_HEATS", heats}});
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+
+    const int bus = free_udp_port();
+    const std::string stop = d.file("stop");
+    controller_run run(d, {"--commands", "APP.out"},
+                       {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus),
+                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    live_program gas("/usr/bin/python3",
+                     {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "13", "--kind", "ulvar", "--stop-file", stop},
+                     d);
+    auto passes = [&] { return std::atof(value_in(run.command("show CNT.ADD"), "CNT.ADD").c_str()); };
+    // The valve takes commands once it is operational: its status message then comes in.
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (value_in(run.command("show U1.STATUS_OK"), "U1.STATUS_OK") != "1" && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_EQ(value_in(run.command("show U1.STATUS_OK"), "U1.STATUS_OK"), "1") << run.output();
+    }
+    const struct {
+        const char* gravity;
+        const char* heats;
+        uint32_t fields;  // the command's first four bytes
+    } cases[] = {
+        {"0.5", "1.25", 5000u | (12500u << 16)},
+        {"7.0", "1.25", 65535u | (12500u << 16)},
+        {"-1.0", "1.25", 0u | (12500u << 16)},
+        {"0.5", "9.0", 5000u | (65535u << 16)},
+        {"0.5", "-2.0", 5000u},
+    };
+    for (const auto& c : cases) {
+        run.command(std::string("set ") + grav + " " + c.gravity);
+        run.command(std::string("set ") + heats + " " + c.heats);
+        // Twenty passes with these values: the valve takes the command of each.
+        const double from = passes();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (passes() < from + 20 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    { FILE* f = std::fopen(stop.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    const run_result gr = gas.finish(30);
+    run.stop(SIGTERM);
+    ASSERT_EQ(gr.exit_code, 0) << gr.output;
+    // 10 l/s is 36000 l/h in the last four bytes.
+    for (const auto& c : cases)
+        EXPECT_NE(gr.output.find("\"" + le_hex(c.fields, 4) + le_hex(36000u, 4) + "\""), std::string::npos)
+            << c.gravity << " " << c.heats << "\n" << gr.output;
+}
+
 }  // namespace

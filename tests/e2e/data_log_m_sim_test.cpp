@@ -52,7 +52,7 @@ std::string local_stamp() {
 // log; PE, MS and CO show DLM's P_ERROR, MAX_SEC and COLLECTING one pass late. DLM logs CNT in two
 // alternating halves: REQ_SEC 2 at 20 ms gives (2000 + 40) / 20 = 102 cycles, 51
 // lines a half, and a MAX_SEC of (103 * 20 / 1000) / 2 = 1.
-std::string sim_logger_app() {
+std::string sim_logger_app(const std::string& req_mem = "1") {
     cdr_app app;
     app.sys_info();
     app.block("ADD", "CNT", 2, {{"RATEGRP", "\"20\""}}, {{"RPT", {{{"IN_", "CZ.ZMINUS1"}}, {{"IN_", "1.0"}}}}});
@@ -63,7 +63,7 @@ std::string sim_logger_app() {
     app.block("ZMINUS1_B", "CO", 7, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "DLM.COLLECTING"}});
     app.block("DATA_LOG_M", "DLM", 10,
               {{"START_LOG", "GO.ZMINUS1_B"}, {"STOP_LOG", "FALSE"}, {"PRINT", "FALSE"}, {"CONTINUOUS", "TRUE"},
-               {"REQ_SEC", "2"}, {"REQ_MEM", "1"}},
+               {"REQ_SEC", "2"}, {"REQ_MEM", req_mem}},
               {{"RPTb", {{}}}, {"RPTa", {{{"A_STR_", "\"count\""}, {"A_IN_", "CNT.ADD"}}}}, {"RPTi", {{}}}});
     return app.text();
 }
@@ -237,4 +237,48 @@ TEST(DataLogMSim, ContinuousHalvesNamedByTheRunAndAFailedWriteOut) {
     ASSERT_NE(*memory, nullptr);
     const volatile unsigned char first = (*memory)[0];  // freed, the sanitizer would report the read
     (void)first;
+}
+
+// The simulation's log memory is what REQ_MEM asks for, past the controller's 40 MB
+// and without its 5 MB of free memory (the simulator's memory holds 64 MB); what no
+// memory can hold is refused with P_ERROR, and the run goes on without a log.
+TEST(DataLogMSim, MemoryIsWhatIsRequested) {
+    struct row {
+        const char* req_mem;
+        unsigned long megabytes;
+        unsigned p_error;
+    };
+    const row rows[] = {{"48", 48, 0}, {"60", 60, 0}, {"100", 0, 1}, {"3000", 0, 1}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.req_mem);
+        work_dir d;
+        d.write("APP.CDR", sim_logger_app(r.req_mem));
+        const run_result gen = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d);
+        ASSERT_EQ(gen.exit_code, 0) << gen.output;
+        const std::string pe_ref = sym_ref(d, "APP", "PE.ZMINUS1_B");
+        ASSERT_FALSE(pe_ref.empty()) << d.read("APP.SYM");
+        setenv("QX_FILE_ROOT", d.file("fs").c_str(), 1);
+        void* lib = dlopen(d.file("debug/APP.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        const auto vosk_init = reinterpret_cast<int (*)(unsigned char, int, double*)>(dlsym(lib, "vosk_init"));
+        const auto vosk_exit = reinterpret_cast<int (*)()>(dlsym(lib, "vosk_exit"));
+        const auto task = reinterpret_cast<unsigned (*)(void*)>(dlsym(lib, "Z_R20_TASK"));
+        const auto* size = static_cast<const unsigned long*>(dlsym(lib, "DATA_LOG_M_MEMORY_SIZE"));
+        unsigned char* const* memory = static_cast<unsigned char* const*>(dlsym(lib, "DATA_LOG_M_MEMORY_START"));
+        const unsigned* p_error = element<unsigned>(lib, pe_ref);
+        ASSERT_TRUE(vosk_init && vosk_exit && task && size && memory && p_error);
+        double now = 0.0;
+        ASSERT_EQ(vosk_init(1, 0, &now), 0);
+        task(nullptr);
+        task(nullptr);
+        EXPECT_EQ(*size, r.megabytes * 1024 * 1024);
+        EXPECT_EQ(*memory == nullptr, r.megabytes == 0);
+        EXPECT_EQ(*p_error, r.p_error);
+        if (*memory != nullptr) {
+            // The whole of it is there to use.
+            (*memory)[*size - 1] = 1;
+        }
+        EXPECT_EQ(vosk_exit(), 0);
+        dlclose(lib);
+    }
 }

@@ -2,20 +2,25 @@
 // the host controller against the simulated driver module.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 
 namespace {
 
-cdr_app driver_app() {
+// ACT1 takes its demand from `act1_in` (a constant, or a source the test sets).
+cdr_app driver_app(const std::string& act1_in = "40.0") {
     cdr_app app;
     app.sys_info()
         .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}})
@@ -25,7 +30,7 @@ cdr_app driver_app() {
                          {{"ADDR_", "ACT5"}}, {{"ADDR_", "EBV6"}}}}})
         .block("DIG_LACT", "ACT1", 5,
                {{"DVR_TYPE", "\"KINDOR_F2\""}, {"FAIL_STATE", "\"TO_MAX\""}, {"DUAL_FB", "\"YES\""},
-                {"IN", "40.0"}, {"STOP_1_MIN", "10.0"}, {"STOP_1_MAX", "180.0"}, {"STOP_2_MIN", "20.0"},
+                {"IN", act1_in}, {"STOP_1_MIN", "10.0"}, {"STOP_1_MAX", "180.0"}, {"STOP_2_MIN", "20.0"},
                 {"STOP_2_MAX", "350.0"}, {"FB_TOL_ALM", "2.0"}, {"FB_DLY_ALM", "100.0"}, {"FB_TOL_SD", "4.0"},
                 {"FB_DLY_SD", "2000.0"}, {"DMD_TOL_AL", "3.0"}, {"DMD_DLY_AL", "50.0"}})
         .block("DIG_RVLV", "VLV3", 6,
@@ -190,6 +195,102 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
     v = stopped_values(gone.output);
     for (const char* name : {"ACT1.DVR_FLT", "ACT1.DVR_ALM", "VLV3.DVR_FLT", "VLV3.DVR_ALM", "EBV6.DVR_FLT"})
         EXPECT_EQ(v[name], "1") << name;
+}
+
+// The channels' FAULT: a live board leaves it clear, whatever order the driver sends
+// its offset words in; a board that stays readable but answers no more frames sets it
+// on every channel; a demand that is not a number shuts its driver down and sets it.
+TEST(DriverBoardRun, LongChannelFaultsOnFrozenDataAndOnADemandThatIsNoNumber) {
+    // ACT1's demand is 40 % plus a value that the test turns into NaN and back.
+    cdr_app app = driver_app("DMD.ADD");
+    const nan_switch nan = add_nan_switch(app, "NAN", 50, "20");
+    app.block("ADD", "DMD", 53, {{"RATEGRP", "\"20\""}}, {{"RPT", {{{"IN_", nan.output}}, {{"IN_", "40.0"}}}}});
+    const std::string& src = nan.settable;
+    work_dir dir;
+    dir.write("APP.CDR", app.text());
+    const run_result built = run_coder({"APP", "AUTORUN"}, "", dir);
+    ASSERT_EQ(built.exit_code, 0) << built.output;
+    ASSERT_TRUE(dir.exists("APP.out")) << built.output;
+    const char* const channels[] = {"ACT1", "VLV2", "VLV3", "ACT5", "EBV6"};
+    std::vector<std::string> names = {"ACT1.PER_RDBK", "VLV3.PER_RDBK"};
+    for (const char* c : channels)
+        for (const char* f : {".FAULT", ".ERROR"}) names.push_back(std::string(c) + f);
+
+    const struct {
+        const char* name;
+        const char* hardware;
+        const char* fault;
+    } runs[] = {
+        // Drivers 1 and 3 send their offset lowest byte first; every byte lands in
+        // its place, so the read-backs are those of the in-order drivers.
+        {"live board, offset words in reverse order", "driver 15 drivers=6 d1_offset_lowest_first=1 d3_offset_lowest_first=1\n",
+         "0"},
+        {"board frozen after 10 frames", "driver 15 drivers=6 freeze_after_frames=10\n", "1"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        dir.write("hardware.txt", r.hardware);
+        std::vector<std::string> args = {"--ticks", "200"};
+        for (const std::string& n : names) {
+            args.push_back("--show");
+            args.push_back(n);
+        }
+        args.push_back("APP.out");
+        const run_result run = run_program(HOST_CONTROLLER, args, "", dir,
+                                           {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        const std::map<std::string, std::string> v = stopped_values(run.output);
+        ASSERT_FALSE(v.empty()) << run.output;
+        for (const char* c : channels) EXPECT_EQ(v.at(std::string(c) + ".FAULT"), r.fault) << c << "\n" << run.output;
+        if (std::string(r.fault) == "1") {
+            for (const char* c : channels) EXPECT_EQ(v.at(std::string(c) + ".ERROR"), "4") << c;  // counted, no further
+        } else {
+            // ACT1 asks for 40 %, VLV3 for 75 %.
+            EXPECT_NEAR(std::stod(v.at("ACT1.PER_RDBK")),
+                        readback_percent((static_cast<int>(10492 + 419.37 * 40.0) - 10492) / 419.37), 0.002)
+                << run.output;
+            EXPECT_NEAR(std::stod(v.at("VLV3.PER_RDBK")),
+                        readback_percent((static_cast<int>(10492 + 419.37 * 75.0) - 10492) / 419.37), 0.002);
+        }
+    }
+
+    // A demand that is not a number: driver 1 gets the shutdown command (bit 0) with
+    // the demand word of a shutdown (0 counts for an actuator with a calibration
+    // mode), and the channel its FAULT, until a number comes again.
+    dir.write("hardware.txt", "driver 15 drivers=6 trace=1\n");
+    controller_run con(dir, shown_run_args(names),
+                       controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}), "nan.log");
+    ASSERT_TRUE(con.await_output("host-controller: running", 20000)) << con.output();
+    // Patience for a loaded host: the checks wait for what the controller's passes do.
+    constexpr int k_patience_s = 60;
+    auto await = [&](const std::string& name, const std::string& want) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(k_patience_s);
+        std::string last;
+        while ((last = value_in(con.command("show"), name)) != want && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(last, want) << name << " (awaited " << want << ")\n" << con.output();
+    };
+    auto set = [&](const std::string& value) {
+        const std::string answer = con.command("set " + src + " " + value);
+        EXPECT_EQ(answer.rfind("set " + src + "=", 0), 0u) << answer;
+    };
+    await("ACT1.FAULT", "0");
+    size_t from = con.output().size();
+    set("1000");
+    await("ACT1.FAULT", "1");
+    ASSERT_TRUE(con.await_output("driver 1: command 0x0101", k_patience_s * 1000)) << con.output().substr(from);
+    EXPECT_NE(con.output().find("driver 1: demand 0x0000", from), std::string::npos) << con.output().substr(from);
+    EXPECT_EQ(value_in(con.command("show"), "VLV3.FAULT"), "0");  // the other channels run on
+    from = con.output().size();
+    set("0");
+    await("ACT1.FAULT", "0");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(k_patience_s);
+    while (con.output().find("driver 1: command 0x0100", from) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(con.output().find("driver 1: command 0x0100", from), std::string::npos) << con.output().substr(from);
+    con.stop(SIGTERM);
+    EXPECT_EQ(con.exit_code, 0) << con.output();
 }
 
 }  // namespace

@@ -249,6 +249,66 @@ double cvd_celsius(double w, bool iec) {
 
 using can_recording::run_capture;
 
+// The network's start-up and its opening ask for one start of each node: each node is
+// reset once, configured over SDO once and started once, and stays so (a second
+// request on the pass after the first would reset it again while it configures, and
+// its supervision once more after that).
+TEST(FxNodeRun, EachNodeIsResetAndConfiguredOnceWhenTheNetworkOpens) {
+    work_dir d;
+    d.write("APP.CDR", node_app().text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    std::string hw = "fxnode 10 kind=rtd";
+    for (const rtd_point& p : k_rtd) hw += " ch" + std::to_string(p.channel) + "=" + std::to_string(p.ohms);
+    hw += "\nfxnode 11 kind=bi";
+    for (const bin_point& p : k_bin) hw += " ch" + std::to_string(p.channel) + "=" + std::to_string(p.level);
+    d.write("hardware.txt", hw + "\n");
+    const std::string pcap = d.file("bus.pcap");
+    controller_run run(d, shown_run_args({"RT.ACTIVE", "BI.ACTIVE", "RT.CFG_FAULT", "BI.CFG_FAULT"}),
+                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap}));
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    bool up = false;
+    double up_after = 0;
+    for (const auto until = t0 + std::chrono::seconds(60); !up && clock::now() < until;) {
+        const std::string l = run.command("show", 5000);
+        up = value_in(l, "RT.ACTIVE") == "1" && value_in(l, "BI.ACTIVE") == "1" && value_in(l, "RT.CFG_FAULT") == "0" &&
+             value_in(l, "BI.CFG_FAULT") == "0";
+        up_after = std::chrono::duration<double>(clock::now() - t0).count();
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Long enough for the supervision of a disturbed sequence to reset a node again.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const std::string last = run.command("show", 5000);
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    ASSERT_TRUE(up) << run.output();
+    std::printf("both nodes configured and active %.2f s after the start\n", up_after);
+    EXPECT_EQ(value_in(last, "RT.ACTIVE"), "1");
+    EXPECT_EQ(value_in(last, "BI.ACTIVE"), "1");
+    const std::string out = run_capture("tshark -r '" + pcap +
+                                        "' -d can.subdissector,canopen -T fields -E separator='|' -e can.id"
+                                        " -e canopen.nmt_ctrl.cd -e canopen.nmt_ctrl.node_id -e canopen.sdo.main_idx"
+                                        " 2>/dev/null");
+    std::map<std::string, int> seen;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) ++seen[line];
+    auto count_of_line = [&](const std::string& l) { return seen.count(l) ? seen[l] : 0; };
+    const struct {
+        const char* node;
+        const char* sdo_request;  // the node's SDO request COB-id
+        int identity_reads;       // reads of 0x1018 in one configuration
+    } nodes[] = {{"0x0a", "1546", 5}, {"0x0b", "1547", 5}};
+    for (const auto& n : nodes) {
+        SCOPED_TRACE(n.node);
+        EXPECT_EQ(count_of_line(std::string("0|0x81|") + n.node + "|"), 1) << out.substr(0, 4000);
+        EXPECT_EQ(count_of_line(std::string("0|0x01|") + n.node + "|"), 1);
+        EXPECT_EQ(count_of_line(std::string(n.sdo_request) + "|||0x1018"), n.identity_reads);
+    }
+}
+
 // The two nodes on the simulated bus MSCAN0 under the host controller: both are
 // reset, identified and configured over SDO by the controller and started; their
 // data messages reach the points in engineering units. The RTD node drops off the
@@ -402,13 +462,12 @@ TEST(FxNodeRun, LongNodesConfiguredReadAndTakenUpAgain) {
     std::string line;
     while (std::getline(lines, line)) ++seen[line];
     auto count_of_line = [&](const std::string& l) { return seen.count(l) ? seen[l] : 0; };
-    // The controller resets each node (NMT 0x81) when the network opens (how often
-    // depends on how the start-up passes fall), puts the RTD node back into
-    // pre-operational (0x80) on its port fault and resets it once more when it came
-    // back; it starts each configured node (0x01).
+    // The controller resets each node (NMT 0x81) once when the network opens, puts
+    // the RTD node back into pre-operational (0x80) on its port fault and resets it
+    // once more when it came back; it starts each configured node (0x01).
     const int resets_rtd = count_of_line("0|0x81|0x0a|"), resets_bin = count_of_line("0|0x81|0x0b|");
-    EXPECT_GE(resets_bin, 1) << out.substr(0, 4000);
-    EXPECT_GE(resets_rtd, 2);
+    EXPECT_EQ(resets_bin, 1) << out.substr(0, 4000);
+    EXPECT_EQ(resets_rtd, 2);
     bool fault_seen = false, reset_after_fault = false;
     {
         std::istringstream in(out);

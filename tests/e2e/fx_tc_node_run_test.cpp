@@ -137,6 +137,27 @@ TEST(FxTcNodeCode, Refusals) {
     }
 }
 
+// The node's start-up code begins the channel configuration at its first channel
+// with no configuration message counted, whatever a restart left in the record.
+TEST(FxTcNodeCode, StartUpResetsTheChannelCounters) {
+    work_dir d;
+    d.write("APP.CDR", tc_app().text());
+    const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+    std::string all;
+    for (const std::string& name : d.list())
+        if (name.rfind("tmp_", 0) == 0) all += d.read(name);
+    // The node record's name, CO_FX_PLUS_<cn>.
+    const size_t rec = all.find("*CO_FX_PLUS_");
+    ASSERT_NE(rec, std::string::npos) << gen.output;
+    const std::string cn = all.substr(rec + 12, all.find('.', rec) - rec - 12);
+    const std::string start = "\n   " + cn + "_NODE_ID = 12;\n";
+    const size_t at = all.find(start);
+    ASSERT_NE(at, std::string::npos) << cn;
+    const std::string resets =
+        "   *CO_FX_PLUS_" + cn + ".Chan_Count_ = 1;\n   *CO_FX_PLUS_" + cn + ".Chan_Cnfg_Sdo_Count_ = 0;\n";
+    EXPECT_EQ(all.substr(at + start.size(), resets.size()), resets) << all.substr(at, 400);
+}
+
 TEST(FxTcNodeRun, LongConfiguredReadRefusedAndDroppedOff) {
     work_dir d;
     d.write("APP.CDR", tc_app().text());
@@ -270,7 +291,7 @@ TEST(FxTcNodeRun, LongConfiguredReadRefusedAndDroppedOff) {
     while (std::getline(lines, line)) ++seen[line];
     auto count = [&](const std::string& l) { return seen.count(l) ? seen[l] : 0; };
     SCOPED_TRACE(out.substr(0, 4000));
-    EXPECT_GE(count("0|0x81|0x0c|"), 1);
+    EXPECT_EQ(count("0|0x81|0x0c|"), 1);
     EXPECT_EQ(count("0|0x01|0x0c|"), 1);
     EXPECT_EQ(count("0|0x01|0x0d|"), 0);
     EXPECT_EQ(count("1548|||0x1018"), 5);

@@ -85,7 +85,7 @@ std::map<std::string, std::string> run(const work_dir& dir, const std::string& h
                           "W_C", "W_TOTAL", "VA_A", "VA_B", "VA_C", "VA_TOTAL", "VAR_A", "VAR_B", "VAR_C", "VAR_TOTAL",
                           "PF_A", "PF_B", "PF_C", "PF_TOTAL", "DEAD_BUS", "PHASE_A", "PHASE_B", "PHASE_C",
                           "NEGPH_VOLT", "NEGPH_CURR", "THD_CURR", "THD_VOLT", "CURR_2HARM", "CUR_13HARM",
-                          "VOLT_3HARM", "VLT_11HARM", "PT_UNITS", "CT_UNITS", "PWR_UNITS"})
+                          "VOLT_3HARM", "VLT_11HARM", "PT_UNITS", "CT_UNITS", "PWR_UNITS", "TRAN_COUNT"})
         names.push_back(std::string("P1.") + f);
     for (const char* f : {"DEAD_BUS", "FREQUENCY", "PT_A", "PHASE_A", "PHASE_C", "PWR_UNITS"})
         names.push_back(std::string("P2.") + f);
@@ -202,6 +202,13 @@ TEST(OrvPowerRun, LongMeasurementsAndBiasOutputsPassThroughTheModule) {
                           "P1.THD_VOLT", "P1.VLT_11HARM", "P2.PT_A"})
         EXPECT_EQ(real(f), 0.0) << f;
     EXPECT_EQ(v["P1.DEAD_BUS"], "0");
+
+    // A module pulled after 2 frame ticks: its data counter stands still from then on,
+    // and the passes since new data stop counting past the last of their cases
+    // (4 after the 28 passes that follow), so the count never overflows.
+    v = run(dir, signals + " pull_after_ticks=2\n");
+    EXPECT_LE(std::stoi(v.at("P1.TRAN_COUNT")), 4);
+    EXPECT_GE(std::stoi(v.at("P1.TRAN_COUNT")), 3);
 }
 
 // In a group slower than 20 ms every value is read in every pass, without the data

@@ -29,8 +29,11 @@ constexpr int k_patience_ms = 20000;
 struct pressure_app {
     cdr_app app;
     std::map<std::string, std::string> src;
+    nan_switch nan;
     pressure_app() {
         sources in(app, "10");
+        // PO's demand is its source plus a value the test turns into NaN and back.
+        nan = add_nan_switch(app, "NAN", 70, "10");
         for (const char* n : {"HI_SP", "LO_SP", "IN"}) src[n] = in.add(n, "ZMINUS1");
         for (const char* n : {"OVRD", "RST", "SD", "COMM_ERR", "ENV_FAULT"}) src[n] = in.add(n, "ZMINUS1_B");
         app.sys_info()
@@ -42,8 +45,9 @@ struct pressure_app {
             .block("AI_PRESS", "PB", 5,
                    {{"RATEGRP", "\"160\""}, {"LATCH_DLY", "320.0"}, {"HI_SP", "1.0"}, {"LO_SP", "0.5"}})
             .block("AO_PRESS", "PO", 6,
-                   {{"RATEGRP", "\"10\""}, {"IN", src["IN"]}, {"SD", src["SD"]}, {"COMM_ERR", src["COMM_ERR"]},
-                    {"ENV_FAULT", src["ENV_FAULT"]}});
+                   {{"RATEGRP", "\"10\""}, {"IN", "DMD.ADD"}, {"SD", src["SD"]}, {"COMM_ERR", src["COMM_ERR"]},
+                    {"ENV_FAULT", src["ENV_FAULT"]}})
+            .block("ADD", "DMD", 7, {{"RATEGRP", "\"10\""}}, {{"RPT", {{{"IN_", src["IN"]}}, {{"IN_", nan.output}}}}});
     }
 };
 
@@ -100,6 +104,9 @@ TEST(PressureRun, LongChannelsInAndOutOnThePressureModule) {
     auto jumping = start("pressure 16 step=10\n", ticks);
     // The module stops answering: its window reads as an idle bus.
     auto pulled = start("pressure 16 counter=100 pull_after=6 c1_value=100\n", ticks);
+    // The counter jumps by 40000 at each read: every other jump crosses the wrap, and
+    // modulo 2^16 each of them is a jump far beyond every channel's limit.
+    auto wrapping = start("pressure 16 counter=100 step=40000\n", ticks);
 
     auto con = start("pressure 16 counter=100 trace=1 c1_value=16384 c2_value=49152 c2_status=0x800B\n", {"--commands"});
     ASSERT_TRUE(con->await_output("host-controller: running", k_patience_ms)) << con->output();
@@ -194,6 +201,22 @@ TEST(PressureRun, LongChannelsInAndOutOnThePressureModule) {
     set("COMM_ERR", "FALSE");
     set("ENV_FAULT", "FALSE");
     await_trace(from, "pressure 3: output status 0x8000");
+    // A demand that is not a number writes 0, as a shutdown does, and faults the
+    // channel until a number comes again.
+    set("SD", "FALSE");
+    {
+        const std::string answer = con->command("set " + p.nan.settable + " 1000");
+        EXPECT_EQ(answer.rfind("set " + p.nan.settable + "=", 0), 0u) << answer;
+    }
+    await({{"PO.FAULT", "1"}, {"PO.DISPLAY", "0"}});
+    from = con->output().size();
+    {
+        const std::string answer = con->command("set " + p.nan.settable + " 0");
+        EXPECT_EQ(answer.rfind("set " + p.nan.settable + "=", 0), 0u) << answer;
+    }
+    set("IN", "10.0");
+    await({{"PO.FAULT", "0"}, {"PO.DISPLAY", "10"}});
+    await_trace(from, "pressure 3: value 0x0280");
     con->stop(SIGTERM);
     EXPECT_EQ(con->exit_code, 0) << con->output();
 
@@ -209,6 +232,7 @@ TEST(PressureRun, LongChannelsInAndOutOnThePressureModule) {
         {jumping.get(), {{"PA.FAULT", "1"}, {"PB.FAULT", "1"}, {"PO.FAULT", "1"}}},
         {pulled.get(), {{"PA.FAULT", "1"}, {"PA.COMM_ERR", "1"}, {"PA.ENV_FAULT", "1"}, {"PB.FAULT", "1"},
                         {"PO.FAULT", "1"}}},
+        {wrapping.get(), {{"PA.FAULT", "1"}, {"PB.FAULT", "1"}, {"PO.FAULT", "1"}}},
     };
     for (const expectation& e : ends) {
         ASSERT_TRUE(e.run->wait(60000)) << e.run->output();
@@ -219,6 +243,7 @@ TEST(PressureRun, LongChannelsInAndOutOnThePressureModule) {
         // Misses are counted on: more than three before the fault.
         if (e.run != bad_status.get()) {
             EXPECT_GT(std::stoi(v.at("PA.ERROR")), 3) << e.run->output();
+            EXPECT_LE(std::stoi(v.at("PA.ERROR")), 4) << "the count stops: it never overflows";
         }
     }
     // The idle bus reads full scale.

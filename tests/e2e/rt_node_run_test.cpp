@@ -321,7 +321,7 @@ TEST(RtNodeRun, LongConfiguredReadSentResetStartedAndDroppedOff) {
     SCOPED_TRACE(nmt_seen);
     // Configuration of node 12: reset, identity, the number of ports, its cycle and the
     // timing of its two messages, each connected channel's type, units and cold junction.
-    EXPECT_GE(count(nmt, "0x81 0x0c"), 1);
+    EXPECT_EQ(count(nmt, "0x81 0x0c"), 1);
     EXPECT_GE(count(sdo, "0x1006"), 1);
     EXPECT_GE(count(sdo, "0x226a"), 2);
     EXPECT_GE(count(sdo, "0x226b"), 2);

@@ -213,6 +213,30 @@ TEST(SidDescription, FileFailuresEndTheRunWithExitCode2) {
     }
 }
 
+// An application in another directory has its description beside it, under its own
+// name and the stamp; a long directory does not lengthen the description's name, so
+// a base name as long as the reader takes (a directory of 200 characters and a name
+// of 58) builds.
+TEST(SidDescription, LiesBesideTheApplicationInItsDirectory) {
+    const struct {
+        std::string dir, name;
+    } cases[] = {{"sub", "APP"}, {std::string(200, 'd'), std::string(58, 'A')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir.size());
+        work_dir d;
+        ASSERT_TRUE(std::filesystem::create_directory(d.file(c.dir)));
+        const std::string base = c.dir + "/" + c.name;
+        d.write(base + ".CDR", small_app().text());
+        run_result r = run_coder({base, "AUTORUN", k_stamp}, "", d);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        const std::string id = base + " 06-03-15 16:34:08";
+        EXPECT_TRUE(d.exists(id + ".sid"));
+        EXPECT_TRUE(d.exists(id + ".unzipped.sid"));
+        EXPECT_TRUE(d.exists(base + ".out"));
+        for (const std::string& f : d.list()) EXPECT_EQ(f.find(".sid"), std::string::npos) << f << " in the working directory";
+    }
+}
+
 // Values of every kind in one application: tunables and outputs of each type, an
 // enumeration, a time, a string and a latch block with events. Its description is
 // valid against the schema, round-trips through gzip, and every item's handle names

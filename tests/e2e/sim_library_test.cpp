@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,44 @@ TEST_F(SimLibraryRun, BuildsTheLibraryWithThePointTables) {
               "\"\",\"ASIM_OUT\",\"\",\"wx80030004\",\"\",\"SIM_H\",\"A\",\"AO_DEFAULT\",\"2 - SIM_H \",\"\",\"\",\"\"\n"
               "\"\",\"ASIM_OUT\",\"\",\"wx80030008\",\"\",\"SIM_Y\",\"A\",\"AO_DEFAULT\",\"3 - SIM_Y \",\"\",\"\",\"\"\n"
               "\"END OF VARIABLES\"\n");
+}
+
+// Each variable that the shared header tmp_hdr.h names has one definition in the
+// library: the header declares, and defines nothing (no such variable is defined, or
+// left common, in two of the library's objects).
+TEST_F(SimLibraryRun, TheSharedHeaderDefinesNoVariable) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    std::set<std::string> named;
+    {
+        std::istringstream header(dir_->read("tmp_hdr.h"));
+        const std::regex variable(R"(^\s*(extern\s+)?[A-Za-z_][\w\s\*]*?\b([A-Za-z_]\w*)\s*(\[[^\]]*\])?\s*;)");
+        std::string line;
+        std::smatch m;
+        while (std::getline(header, line))
+            if (line.find('(') == std::string::npos && std::regex_search(line, m, variable)) named.insert(m[2]);
+    }
+    ASSERT_TRUE(named.count("firstTime")) << dir_->read("tmp_hdr.h");
+    std::map<std::string, std::vector<std::string>> defined_in;
+    for (const auto& e : std::filesystem::directory_iterator(dir_->file("debug"))) {
+        const std::string obj = e.path().filename().string();
+        if (obj.size() < 4 || obj.substr(obj.size() - 4) != ".c.o") continue;
+        const run_result nm = run_program("/usr/bin/env", {"nm", "-g", "--defined-only", e.path().string()}, "", *dir_);
+        ASSERT_EQ(nm.exit_code, 0) << nm.output;
+        std::istringstream lines(nm.output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string address, kind, name;
+            if (words >> address >> kind >> name && named.count(name) && std::string("BCDG").find(kind) != std::string::npos)
+                defined_in[name].push_back(obj);
+        }
+    }
+    EXPECT_EQ(defined_in["firstTime"], std::vector<std::string>{"tmp_init.c.o"});
+    for (const auto& [name, objects] : defined_in) {
+        std::string where;
+        for (const std::string& o : objects) where += " " + o;
+        EXPECT_EQ(objects.size(), 1u) << name << " defined in" << where;
+    }
 }
 
 TEST_F(SimLibraryRun, StepsTheApplicationAndRestoresItsSnapshots) {
@@ -307,6 +348,33 @@ TEST_F(SimLibraryRun, SimulatorHostRunsTheLibraryByPointNames) {
         EXPECT_EQ(r.exit_code, 2) << b.message << r.output;
         EXPECT_TRUE(has(r.output, b.message)) << r.output;
     }
+}
+
+// The library finds itself whatever its file is named: a copy under another name in
+// another directory writes its event log beside itself and takes the same snapshot
+// (its retained state found in its own file) as the library that coder built.
+TEST_F(SimLibraryRun, ARenamedLibraryLogsAndSnapshotsBesideItself) {
+    ASSERT_EQ(run_->exit_code, 0) << run_->output;
+    std::filesystem::create_directories(dir_->file("copy"));
+    std::filesystem::copy_file(dir_->file("debug/SIMAPP.dll"), dir_->file("copy/Unit7.dll"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::string> env = {"QX_FILE_ROOT=" + dir_->path()};
+    std::vector<std::string> snapshots;
+    for (const std::string dir : {"debug", "copy"}) {
+        SCOPED_TRACE(dir);
+        const std::string library = dir == "debug" ? "debug/SIMAPP.dll" : "copy/Unit7.dll";
+        std::filesystem::remove(dir_->file(dir + "/event.log"));
+        const std::string snapshot = dir + ".snp";
+        const run_result r = run_program(
+            SIMHOST_EXE, {"--passes", "2", "--set", "SIM_X=3.5", "--set", "SIM_B=1", "--save", snapshot, library}, "",
+            *dir_, env);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(dir_->exists(dir + "/event.log")) << r.output;
+        snapshots.push_back(dir_->read(snapshot));
+    }
+    ASSERT_EQ(snapshots.size(), 2u);
+    EXPECT_GT(snapshots[0].size(), 100u);
+    EXPECT_EQ(snapshots[1], snapshots[0]);
 }
 
 // Inputs read at 5 ms, outputs written at 160 ms: IN5 (ASIM_IN, 5 ms) to OUT160

@@ -46,6 +46,17 @@ std::string add_self_fed(cdr_app& app, const std::string& type, const std::strin
     return name + "." + type;
 }
 
+nan_switch add_nan_switch(cdr_app& app, const std::string& prefix, int first_id, const std::string& group) {
+    nan_switch n;
+    n.settable = add_self_fed(app, "ZMINUS1", prefix + "X", first_id, group);
+    const std::string rg = "\"" + group + "\"";
+    app.block("E_TO_X", prefix + "E", first_id + 1, {{"RATEGRP", rg}, {"IN", n.settable}});
+    app.block("SUBTRACT", prefix + "N", first_id + 2,
+              {{"RATEGRP", rg}, {"IN_1", prefix + "E.E_TO_X"}, {"IN_2", prefix + "E.E_TO_X"}});
+    n.output = prefix + "N.SUBTRACT";
+    return n;
+}
+
 std::string sources::add(const std::string& input, const char* type) {
     const std::string name = "SRC" + std::to_string(next_id_);
     out_[input] = add_self_fed(app_, type, name, next_id_, group_);

@@ -51,6 +51,16 @@ std::string field_ref(const work_dir& dir, const std::string& name,
 std::string add_self_fed(cdr_app& app, const std::string& type, const std::string& name, int id,
                          const std::string& group = "20");
 
+// A value that a running controller's test turns into NaN and back: N = e^X - e^X,
+// with X a self-fed unit delay (0 at start). N is 0 while X is small and NaN (the
+// infinite e^X minus itself) while X is set to 1000; a delay itself passes no NaN on.
+// The blocks are <prefix>X, <prefix>E and <prefix>N, numbered from `first_id`.
+struct nan_switch {
+    std::string settable;  // the delay's output, which the test sets
+    std::string output;    // N
+};
+nan_switch add_nan_switch(cdr_app& app, const std::string& prefix, int first_id, const std::string& group = "20");
+
 // Inputs driven from the test: a self-fed unit delay per input, numbered from
 // `first_id`, with the output reachable by the input's name.
 class sources {

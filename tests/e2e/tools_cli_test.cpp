@@ -53,3 +53,23 @@ TEST(ToolPrograms, AnswerHelpAndRefuseAnUnknownOption) {
         EXPECT_EQ(unknown.output.find("#include"), std::string::npos) << "no work before the refusal";
     }
 }
+
+// The benchmark of the network services takes every option its usage lists; with
+// --only naming no case it starts its servers, runs nothing and ends.
+TEST(ToolPrograms, NetBenchTakesTheOptionsItsUsageLists) {
+    work_dir d;
+    const std::string path = std::string(TOOLS_DIR) + "/net_bench";
+    for (const std::vector<std::string>& loads : {std::vector<std::string>{"--client-cpu", "1"},
+                                                  std::vector<std::string>{"--client-cpus", "0,1"}}) {
+        std::vector<std::string> args = {"--rounds", "1", "--seconds", "0.1", "--server-cpu", "0",
+                                         "--only", "no case has this name"};
+        args.insert(args.end(), loads.begin(), loads.end());
+        SCOPED_TRACE(loads[0]);
+        const run_result r = run_program(path, args, "", d);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.output.find("unknown option"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(loads[0] == "--client-cpus" ? "loads on CPUs 0 1" : "loads on CPU 1"),
+                  std::string::npos)
+            << r.output;
+    }
+}

@@ -11,6 +11,7 @@
 // identifier (two bytes), the length (any value) and 8 data bytes. Checks: no crash
 // and no read outside a buffer (the sanitizers), and each pass of the rate group
 // takes every message of the devices that came (the blocks clear the new-data flags).
+// Each input starts from the program's state after its start (fuzz_state.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,9 @@
 
 #include "CanOpen.h"
 #include "can_bus.h"
+#include "fuzz_state.h"
+
+extern const char fuzz_state_list[];
 
 extern "C" {
 void init_blks(void);
@@ -39,6 +43,9 @@ void start_once() {
     // PDOs are taken in the operational state only.
     (void)CanOpenGoOperational(0);
     g_tap = canbus::attach("MSCAN0", nullptr, nullptr);
+    // The program's variables as the start left them, and those of the CAN drivers and
+    // the stack: each input starts from there.
+    if (fuzz_state::take(fuzz_state_list) == 0) std::abort();
 }
 
 void pass() {
@@ -50,8 +57,12 @@ void pass() {
 
 }  // namespace
 
+// The receive FIFOs are left out: their entries carry the controller's time stamps.
+extern "C" uint64_t FuzzStateDigest() { return fuzz_state::digest({"AFifoRx"}); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     start_once();
+    fuzz_state::restore();
     for (size_t at = 0; at + 12 <= size; at += 12) {
         const uint8_t *p = data + at;
         uint32_t id = static_cast<uint32_t>(p[1] << 8 | p[2]) & 0x7FFu;

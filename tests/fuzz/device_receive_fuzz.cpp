@@ -3,7 +3,8 @@
 // loopback, or to a TCP row on a connected loopback pair, and the row is read into
 // a buffer of exactly the size the caller passes until nothing more comes.
 // Byte 0 chooses the row and its settings, byte 1 the caller's size (1 to 256);
-// the rest is what the peer sends, cut into pieces at every 0xFF byte.
+// the rest is what the peer sends, cut into pieces at every 0xFF byte. Each input
+// reads through rows and peers made for it; what its reads return is its digest.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pty.h>
@@ -28,6 +29,9 @@ const INTEGER ndevs = 0;
 uint32 PentEthPortIP[4];
 int PentEthPortNum[4];
 }
+
+// The serial driver's teardown of a row.
+void tty_delete_row(struct devsw *row);
 
 namespace {
 
@@ -55,8 +59,9 @@ uint16_t port_of(int s) {
     return ntohs(a.sin_port);
 }
 
-Rows &rows() {
-    static Rows *r = [] {
+// The rows and their peers of one input, made new for each.
+Rows *make_rows() {
+    {
         Rows *x = new Rows;
         int slave = -1;
         char name[128];
@@ -96,24 +101,59 @@ Rows &rows() {
         ::close(listener);
         vxtcpcntl_WSock(&x->tcp, TCTIMEOUT, 10, 0);
         return x;
-    }();
-    return *r;
+    }
+}
+
+void drop_rows(Rows *x) {
+    if (x == nullptr) return;
+    if (x->serial_pram != nullptr) tty_delete_row(&x->serial);
+    if (x->udp_pram != nullptr) vxudpKill_WSock(&x->udp);
+    if (x->tcp_pram != nullptr) vxtcpKill_WSock(&x->tcp);
+    for (int fd : {x->master, x->udp_peer, x->tcp_peer})
+        if (fd >= 0) ::close(fd);
+    delete x;
+}
+
+// Each input reads through rows made for it: what a row keeps (a partial line or
+// frame, bytes a read left, its settings) is not the last input's.
+Rows &rows() {
+    static Rows *current = nullptr;
+    drop_rows(current);
+    current = make_rows();
+    return *current;
+}
+
+// What the reads of the current input returned, summed up (FNV-1a).
+uint64_t g_digest = 0;
+
+void add_read(int n, const std::vector<char> &buffer) {
+    auto add = [](unsigned char b) { g_digest = (g_digest ^ b) * 1099511628211ull; };
+    for (int k = 0; k < 4; ++k) add(static_cast<unsigned char>(static_cast<unsigned>(n) >> (8 * k)));
+    for (int i = 0; i < n && i < static_cast<int>(buffer.size()); ++i) add(static_cast<unsigned char>(buffer[static_cast<size_t>(i)]));
 }
 
 // Reads into a buffer of exactly `most` bytes, so that a store past it is caught.
 int read_once(int (*entry)(struct devsw *, char *, int), struct devsw *row, int most) {
     std::vector<char> buffer(static_cast<size_t>(most));
-    return entry(row, buffer.data(), most);
+    const int n = entry(row, buffer.data(), most);
+    add_read(n, buffer);
+    return n;
 }
 
 int frame_once(struct devsw *row, int most) {
     std::vector<char> buffer(static_cast<size_t>(most));
-    return vxtcprecv_WSock(row, buffer.data(), most, 0, nullptr, nullptr);
+    const int n = vxtcprecv_WSock(row, buffer.data(), most, 0, nullptr, nullptr);
+    add_read(n, buffer);
+    return n;
 }
 
 }  // namespace
 
+// The reads of the last input: what they returned depends on that input alone.
+extern "C" uint64_t FuzzStateDigest() { return g_digest; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    g_digest = 14695981039346656037ull;
     if (size < 2) return 0;
     Rows &r = rows();
     const uint8_t choice = data[0];

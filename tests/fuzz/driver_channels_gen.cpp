@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         gen_dig_channel_code(code, b, place);
         std::rewind(code);
         bodies += "static void channel" + std::to_string(k) +
-                  "(void)\n   {\n   INTEGER ti1=0,ti2=0;\n   unsigned short tus1=0;\n   short ts1=0;\n   REAL tr1=0;\n";
+                  "(void)\n   {\n   INTEGER ti1=0,ti2=0;\n   unsigned short tus1=0,tus2=0;\n   short ts1=0;\n   REAL tr1=0;\n";
         for (int c = std::fgetc(code); c != EOF; c = std::fgetc(code)) bodies.push_back(static_cast<char>(c));
         std::fclose(code);
         bodies += "   }\n";

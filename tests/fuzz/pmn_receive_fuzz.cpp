@@ -14,7 +14,7 @@
 #include "pmn_fuzz_node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool up = pmn_fuzz_bring_up();
+    const bool up = pmn_fuzz_fresh_node();
     if (!up || size < 1) return 0;
     const int kind = 1 + (data[0] & 7) % 5;
     const bool frames = (data[0] & 8) != 0;

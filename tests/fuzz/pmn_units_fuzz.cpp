@@ -16,7 +16,7 @@
 #include "pmn_fuzz_node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool up = pmn_fuzz_bring_up();
+    const bool up = pmn_fuzz_fresh_node();
     if (!up || size < 3) return 0;
     const int unit = data[0] % 5;
     const int f = data[1];

@@ -188,7 +188,16 @@ TEST_F(BlkManager, RulekeepRunsItsLogicAndDelays) {
     const std::string code = code_.text();
     EXPECT_EQ(code.substr(0, code.find("  if (result_C1 == TRUE)")),
               "       /*** BLOCK: M01.LM01  TYPE: RULEKEEP***/\n{\n  rulekeep_type *prulekeep_config_temp;\n"
-              "  prulekeep_config_temp = (rulekeep_type *)(StructData[0].Data);\n"
+              "  rulekeep_config_temp.delay_on = (StructData[0].Data[0] << 8) | StructData[0].Data[1];\n"
+              "  rulekeep_config_temp.delay_off = (StructData[0].Data[2] << 8) | StructData[0].Data[3];\n"
+              "  rulekeep_config_temp.sign_2_nibble_operator_2_nibble = StructData[0].Data[4];\n"
+              "  rulekeep_config_temp.sign_1_nibble_operator_1_nibble = StructData[0].Data[5];\n"
+              "  rulekeep_config_temp.reserved_nibble_reserved_nibble = StructData[0].Data[6];\n"
+              "  rulekeep_config_temp.sign_3_nibble_reserved_nibble = StructData[0].Data[7];\n"
+              "  rulekeep_config_temp.index_1 = (StructData[0].Data[8] << 8) | StructData[0].Data[9];\n"
+              "  rulekeep_config_temp.index_2 = (StructData[0].Data[10] << 8) | StructData[0].Data[11];\n"
+              "  rulekeep_config_temp.index_3 = (StructData[0].Data[12] << 8) | StructData[0].Data[13];\n"
+              "  prulekeep_config_temp = &(rulekeep_config_temp);\n"
               "  INPUT1_VAL_1 = LogicBooleanInput(prulekeep_config_temp->index_1, LogListLL_A);\n"
               "  INPUT2_VAL_1 = LogicBooleanInput(prulekeep_config_temp->index_2, LogListLL_A);\n"
               "  INPUT3_VAL_1 = LogicBooleanInput(prulekeep_config_temp->index_3, LogListLL_A);\n"
@@ -199,21 +208,32 @@ TEST_F(BlkManager, RulekeepRunsItsLogicAndDelays) {
     EXPECT_TRUE(has(init_.text(), "delay_on_C1 = 0.0f;\ndelay_off_C1 = 0.0f;\n"));
 }
 
-TEST_F(BlkManager, SimulationCopiesTheConfigurationFieldByField) {
-    simulate_mode = 1;
+// In every build the configuration is copied out of its bytes, most significant
+// first, never read through a record laid over a row (whose byte order and alignment
+// would be the host's); one RULEKEEP copy serves every RULEKEEP block.
+class BlkManagerBuild : public BlkManager, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BlkManagerBuild, CopiesTheConfigurationFieldByField) {
+    simulate_mode = GetParam();
     block_rec& r1 = add("RULEKEEP", "M01.LM01", "\"0\"");
     block_rec& r2 = add("RULEKEEP", "M01.LM02", "\"0\"");
     block_rec& d = add("DIALCRAFT", "M02.AM01", "\"0\"");
     process_manager_blocks();
     for (block_rec* b : {&r1, &r2, &d}) gen_manager_block(b);
     EXPECT_EQ(count(ram_.text(), "rulekeep_type rulekeep_config_temp;\n"), 1);
+    EXPECT_EQ(count(hdr_.text(), "extern rulekeep_type rulekeep_config_temp;\n"), 1);
     const std::string code = code_.text();
+    EXPECT_EQ(code.find("*)(StructData["), std::string::npos) << "a record laid over the bytes";
+    EXPECT_EQ(count(code, "  prulekeep_config_temp = &(rulekeep_config_temp);\n"), 2);
     EXPECT_TRUE(has(code, "  rulekeep_config_temp.index_3 = (StructData[1].Data[12] << 8) | StructData[1].Data[13];\n"
                           "  prulekeep_config_temp = &(rulekeep_config_temp);\n"));
     EXPECT_TRUE(has(code, "  dialcraft_type dialcraft_config_temp;\n"));
     EXPECT_TRUE(has(code, "  ti1 = ((StructData[2].Data[8] << 24) | (StructData[2].Data[9] << 16) | "
                           "(StructData[2].Data[10] << 8) | StructData[2].Data[11]);\n"));
+    EXPECT_TRUE(has(code, "  dialcraft_config_temp.function = StructData[2].Data[13];\n"
+                          "  pDialcraft_config_temp = &(dialcraft_config_temp);\n"));
 }
+INSTANTIATE_TEST_SUITE_P(ControllerAndSimulation, BlkManagerBuild, ::testing::Values(0, 1));
 
 TEST_F(BlkManager, ListNamesMustMakeIdentifiers) {
     block_rec* b = insert_block("M01.LM01");

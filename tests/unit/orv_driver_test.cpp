@@ -176,8 +176,9 @@ TEST_F(OrvPressure, InputReadsWatchesAndLatches) {
          {},
          {"if (_A3_fail_flag == OK)\n   {\n   ti1=QXIO_vmeRdUint16(0x00F30102);\n   ti2=QXIO_vmeRdUint16(0x00F30100);\n"
           "   tus1 = QXIO_vmeRdUint16(0x00F30002);\n",
-          "if (((tus1 - s_WATCH_DOG) >= 6) || ((tus1 - s_WATCH_DOG) == 0))\n   {\n   if (++s_ERROR > 3)\n"
-          "      s_FAULT = TRUE;\n   }\nelse\n   {\n   if ((ti1 & 0x8000) == 0)\n",
+          "if (((Uint16)(tus1 - s_WATCH_DOG) >= 6) || ((Uint16)(tus1 - s_WATCH_DOG) == 0))\n   {\n"
+          "   if (++s_ERROR > 3)\n      {\n      s_ERROR = 4;\n      s_FAULT = TRUE;\n      }\n   }\n"
+          "else\n   {\n   if ((ti1 & 0x8000) == 0)\n",
           "s_AI_PRESS =\n    REAL_MUL(" + rc(0.015625238422217136) + ",\n    REAL_FLOAT(ti2));\n",
           "if (REAL_GEQ(s_AI_PRESS, 9.0))\n    s_HI_LATCH = TRUE;\n/* CHECK THE LOW LATCH */\n"
           "if (REAL_LES(s_AI_PRESS, 1.0))\n    s_LO_LATCH = TRUE;\n",
@@ -212,11 +213,14 @@ TEST_F(OrvPressure, OutputCountsItsMissesInAnInteger) {
     const std::string code = press("AO_PRESS", {{"IN", "50.0"}, {"COMM_ERR", "FALSE"}, {"ENV_FAULT", "FALSE"}}, {}, "5");
     for (const std::string& p : {
              std::string("if (ti1 != 0x8000)\n   s_FAULT = TRUE;\n"),
-             std::string("   if (((tus1 - s_WATCH_DOG) >= 4) || ((tus1 - s_WATCH_DOG) == 0))\n      {\n"
-                         "      if (++P_AO_PRESS_ERROR_COUNT > 3)\n         s_FAULT = TRUE;\n"),
+             std::string("   if (((Uint16)(tus1 - s_WATCH_DOG) >= 4) || ((Uint16)(tus1 - s_WATCH_DOG) == 0))\n"
+                         "      {\n      if (++P_AO_PRESS_ERROR_COUNT > 3)\n         {\n"
+                         "         P_AO_PRESS_ERROR_COUNT = 4;\n         s_FAULT = TRUE;\n"),
              std::string("      P_AO_PRESS_ERROR_COUNT = 0;\n"),
-             "if (REAL_GTR(tr1, " + rc(1024.0) + ")) tr1 = " + rc(1024.0) + ";\ns_DISPLAY = tr1;\n   ti1 = REAL_TRUNC(REAL_MUL(" +
-                 rc(64.0) + ",tr1));\nif (ti1 > 65535) ti1 = 65535;\n",
+             "if (REAL_GTR(tr1, " + rc(1024.0) + ")) tr1 = " + rc(1024.0) +
+                 ";\nif (REAL_NEQ(tr1,tr1))   /* demand not a number */\n   {\n   tr1 = " + rc(0.0) +
+                 ";\n   s_FAULT = TRUE;\n   }\ns_DISPLAY = tr1;\n   ti1 = REAL_TRUNC(REAL_MUL(" + rc(64.0) +
+                 ",tr1));\nif (ti1 > 65535) ti1 = 65535;\n",
              std::string("   QXIO_vmeWrUint16(0x00F30100,(short)ti1);\n"),
              std::string("else\n   ti1 = 0x8000;\nif (_A3_fail_flag == OK)\n   QXIO_vmeWrUint16(0x00F30120,(short)ti1);\n")})
         EXPECT_TRUE(has(code, p)) << p << "\n" << code;

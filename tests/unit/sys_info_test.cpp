@@ -247,7 +247,7 @@ TEST_F(SysInfo, DeclarationsForControllerAndSimulationBuilds) {
     EXPECT_EQ(read_all(output_streams.tmp_ram), ram.substr(0, affinity) + sim_head + ram.substr(affinity));
     const std::string sim_decls =
         "extern int firstTimeInit;\nextern int firstTimeTTY;\nextern int firstTimeACT;\nextern int firstTimeNV;\n"
-        "extern int firstTimeDataLog;\nint firstTime;\nextern CRITICAL_SECTION* allowIOAccess;\n"
+        "extern int firstTimeDataLog;\nextern int firstTime;\nextern CRITICAL_SECTION* allowIOAccess;\n"
         "extern int firstTimeKSV;\nextern int firstTimePXW;\nextern int firstTimeMZL;\nextern int firstTimeCO_ZK4410;\n"
         "extern int firstTimeCO_ULVAR;\nextern int* m_pGdxProdPorts[];\nextern int* m_pGdxConPorts;\n"
         "extern int* m_pGdxUDPPorts;\n";

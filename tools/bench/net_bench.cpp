@@ -676,7 +676,8 @@ std::string side_program(const char *argv0, const char *name) {
 
 int main(int argc, char **argv) {
     static const char usage[] =
-        "usage: net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B] [--only TEXT]\n"
+        "usage: net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B | --client-cpus B,C,..]\n"
+        "                 [--only TEXT]\n"
         "Benchmark of the controller's network services, run by hand: the Modbus/TCP\n"
         "slave, the service protocol over TCP and the Modbus master, each beside a\n"
         "libmodbus counterpart on loopback, in interleaved rounds.\n"
@@ -684,10 +685,16 @@ int main(int argc, char **argv) {
         "  --seconds S      seconds of a round (default 1)\n"
         "  --server-cpu A   CPU of the servers (default: the idlest CPU)\n"
         "  --client-cpu B   CPU of the loads (default: the next idlest CPU)\n"
+        "  --client-cpus B,C,..  the loads spread over these CPUs\n"
         "  --only TEXT      run only the cases whose name contains TEXT\n"
         "  --help           this text\n";
     tool_options::check(argc, argv, usage,
-                        {{"--rounds", true}, {"--seconds", true}, {"--server-cpu", true}, {"--client-cpu", true}, {"--only", true}});
+                        {{"--rounds", true},
+                         {"--seconds", true},
+                         {"--server-cpu", true},
+                         {"--client-cpu", true},
+                         {"--client-cpus", true},
+                         {"--only", true}});
     int rounds = 5;
     double seconds = 1.0;
     int server_cpu = -2, client_cpu = -2;

@@ -123,6 +123,42 @@ HMODULE GetModuleHandle(const char *file_name) {
     return q.found ? (HMODULE)q.found_base : NULL;
 }
 
+struct address_query {
+    uintptr_t address;
+    uintptr_t found_base;
+    int found;
+};
+
+static int find_holder(struct dl_phdr_info *info, size_t size, void *data) {
+    (void)size;
+    struct address_query *q = data;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) *ph = &info->dlpi_phdr[i];
+        if (ph->p_type != PT_LOAD) continue;
+        const uintptr_t start = (uintptr_t)info->dlpi_addr + ph->p_vaddr;
+        if (q->address >= start && q->address < start + ph->p_memsz) {
+            q->found = 1;
+            q->found_base = (uintptr_t)info->dlpi_addr;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int GetModuleHandleEx(DWORD flags, const char *name, HMODULE *module) {
+    if (module == NULL) return 0;
+    *module = NULL;
+    if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) == 0) {
+        *module = GetModuleHandle(name);
+        return *module != NULL;
+    }
+    struct address_query q = {(uintptr_t)name, 0, 0};
+    dl_iterate_phdr(find_holder, &q);
+    if (!q.found) return 0;
+    *module = (HMODULE)q.found_base;
+    return 1;
+}
+
 DWORD GetModuleFileName(HMODULE module, char *buffer, DWORD size) {
     struct module_query q = {NULL, (uintptr_t)module, 0, {0}, 0};
     if (size == 0) return 0;

@@ -1,0 +1,47 @@
+# Writes the list of variables that fuzz_state takes and puts back: the data and bss
+# symbols that nm finds in the archives ARCHIVES ("|"-separated; an archive followed by
+# "@" and ","-separated member names: only in those members); the sanitizers' own
+# symbols are left out. One line per variable: "name" for one of external
+# linkage, "<source file> name" for one of internal linkage; OUT gets a C++ source
+# that defines the text as fuzz_state_list.
+#   cmake -DNM=nm "-DARCHIVES=a.a|b.a@x.cpp.o,y.cpp.o" -DOUT=list.cpp -P fuzz_state_symbols.cmake
+cmake_policy(SET CMP0057 NEW)
+string(REPLACE "|" ";" ARCHIVES "${ARCHIVES}")
+set(lines "")
+foreach(entry IN LISTS ARCHIVES)
+  set(MEMBERS "")
+  set(archive ${entry})
+  if(entry MATCHES "^([^@]+)@(.*)$")
+    set(archive ${CMAKE_MATCH_1})
+    string(REPLACE "," ";" MEMBERS "${CMAKE_MATCH_2}")
+  endif()
+  execute_process(COMMAND ${NM} -A -f posix --defined-only ${archive} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${archive}")
+  endif()
+  string(REPLACE "\n" ";" out_lines "${out}")
+  foreach(l IN LISTS out_lines)
+    # "<archive>[<member>]: <name> <type> <value> <size>"
+    if(NOT l MATCHES "\\[([^]]+)\\]: ([^ ]+) ([DdBb]) ")
+      continue()
+    endif()
+    set(member ${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_2})
+    set(type ${CMAKE_MATCH_3})
+    if(MEMBERS AND NOT member IN_LIST MEMBERS)
+      continue()
+    endif()
+    if(name MATCHES "^__(odr_asan|asan|ubsan)")
+      continue()
+    endif()
+    if(type STREQUAL "d" OR type STREQUAL "b")
+      string(REGEX REPLACE "\\.o$" "" source ${member})
+      string(APPEND lines "\"${source} ${name}\\n\"\n")
+    else()
+      string(APPEND lines "\"${name}\\n\"\n")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${OUT}.tmp "// Written by fuzz_state_symbols.cmake.\nextern const char fuzz_state_list[];\nconst char fuzz_state_list[] =\n${lines}\"\";\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)
