@@ -307,7 +307,7 @@ void tolvmanager_check_rategroups() {
 
 void tolvmanager_write_list(const char* file_name) {
     if (tolvmanager_set.empty()) return;
-    FILE* f = std::fopen(file_name, "w");
+    FILE* f = std::fopen(output_path(file_name).c_str(), "w");
     if (f == nullptr) {
         con_printf("Warning: Cannot write file with tolvmanager blocks list.\n");
         return;

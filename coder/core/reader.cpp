@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "blocktree.h"
 #include "codeutil.h"
@@ -47,6 +48,9 @@ struct cdr_reader {
     bool line_eof = false; // the line in hand was read at end of file
     std::string block;     // the block being read, for messages
     bool kep_section_read = false;
+    std::string file_name;
+    int lines_read = 0;    // physical lines read so far
+    int line_number = 0;   // the physical line of the line in hand
 
     cdr_reader() = default;
     cdr_reader(const cdr_reader&) = delete;
@@ -61,7 +65,7 @@ std::string in_block(const cdr_reader& r) { return r.block.empty() ? std::string
 
 // One physical line without its line end; false at end of file. A line longer
 // than any line of the format ends the run.
-bool read_physical_line(const cdr_reader& r, std::string& line) {
+bool read_physical_line(cdr_reader& r, std::string& line) {
     line.clear();
     int c;
     bool any = false;
@@ -76,6 +80,7 @@ bool read_physical_line(const cdr_reader& r, std::string& line) {
         line.push_back(static_cast<char>(c));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (any) ++r.lines_read;
     return any;
 }
 
@@ -164,6 +169,7 @@ void next_line(cdr_reader& r, size_t limit = k_cdr_line_max, bool options = true
             return;
         }
         r.line_eof = false;
+        r.line_number = r.lines_read;
         if (r.line.size() > limit) {
             r.line.resize(limit);
             con_printf("Truncating a coder input line to the following:\n%s\n", r.line.c_str());
@@ -311,6 +317,126 @@ void check_value_range(const block_rec& block, const template_field* tf, const s
     }
 }
 
+// Where a value was read, for the checks made once every block is known.
+struct value_line {
+    std::string block;
+    std::string field;
+    std::string value;
+    int line = 0;
+    const template_field* tf = nullptr;
+};
+struct value_checks {
+    std::string file_name;
+    std::vector<value_line> names;       // number and boolean fields holding a name
+    std::vector<value_line> tunables;    // tunable start values (the number after '*')
+    std::map<std::string, int> record_lines;   // block name -> line of its record
+    struct limits {
+        std::string lo, hi;   // the number texts; empty when not given
+    };
+    std::map<std::string, limits> tune_limits;   // A_TUNE and I_TUNE blocks by name
+};
+value_checks& checks() {
+    static auto* c = new value_checks;
+    return *c;
+}
+
+std::string trimmed_right(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.pop_back();
+    return t;
+}
+
+// The whole text is one number (a NaN is none).
+bool is_number_text(const std::string& text, double& x) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    x = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && !std::isnan(x);
+}
+
+bool is_bool_text(const std::string& text) { return equals_nocase(text.c_str(), "TRUE") || equals_nocase(text.c_str(), "FALSE"); }
+
+std::string where_read(const std::string& file, int line) {
+    return line > 0 ? format_text(" (line %d of %s)", line, file.c_str()) : std::string();
+}
+
+// A number or boolean field holds a constant of its type, a tunable constant ('*'), a
+// process binding ('$') or the name of an output; a name is checked once the inputs
+// are connected (check_value_names). A tunable number is held to the field's range
+// like a constant, and to its tune block's limits once every block is read.
+void classify_value(const cdr_reader& r, const block_rec& block, const template_field* tf, const std::string& name,
+                    const std::string& value) {
+    const char type = type_letter(tf);
+    if (type != 'A' && type != 'I' && type != 'U' && type != 'B') return;
+    const std::string text = trimmed_right(value);
+    if (text.empty() || text[0] == '$' || text[0] == '#') return;
+    const bool tunable = text[0] == '*';
+    std::string body = tunable ? text.substr(1) : text;
+    // A constant may stand in double quotes, as some editors write it.
+    if (body.size() >= 2 && body.front() == '"' && body.back() == '"') body = body.substr(1, body.size() - 2);
+    double x = 0.0;
+    // A boolean field takes a number as well (0 is FALSE).
+    const bool literal = is_number_text(body, x) || (type == 'B' && is_bool_text(body));
+    const bool tune_block = block.tmpl != nullptr && (std::strcmp(block.tmpl->name, "A_TUNE") == 0 ||
+                                                      std::strcmp(block.tmpl->name, "I_TUNE") == 0);
+    if (literal && !tunable && tune_block && (name == "LO_LIM" || name == "HI_LIM"))
+        (name == "LO_LIM" ? checks().tune_limits[block.name].lo : checks().tune_limits[block.name].hi) = body;
+    if (literal && tunable && type != 'B') checks().tunables.push_back({block.name, name, body, r.line_number, tf});
+    // Number fields take the names of the controller's constants (ON_DEVICE) and of
+    // programs (QXSPL); a boolean field or a tuning limit that holds a name must name an
+    // output.
+    const bool limit_field = tune_block && (name == "LO_LIM" || name == "HI_LIM");
+    if (!literal && !tunable && (type == 'B' || limit_field))
+        checks().names.push_back({block.name, name, text, r.line_number});
+    if (!literal && tunable && (type == 'A' || type == 'B')) {
+        con_printf("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
+                   name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
+                   type == 'B' ? "boolean (TRUE or FALSE)" : "number");
+        fail(2);
+    }
+}
+
+// A tunable start value lies within the limits of its tune block (<block>.<field>),
+// which may reach beyond the field's range; without a tune block, within the range.
+void check_tunable_limits() {
+    const value_checks& c = checks();
+    for (const value_line& v : c.tunables) {
+        const auto tune = c.tune_limits.find(v.block + "." + v.field);
+        if (tune == c.tune_limits.end()) {
+            template_range range;
+            double x = 0.0;
+            if (!template_field_range(v.tf, range) || !is_number_text(v.value, x)) continue;
+            if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
+                con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside the field's range %s "
+                           "and no tune block %s.%s gives other limits.\n\n",
+                           v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                           v.tf->range, v.block.c_str(), v.field.c_str());
+                fail(2);
+            }
+            continue;
+        }
+        double x = 0.0, lo = 0.0, hi = 0.0;
+        if (!is_number_text(v.value, x)) continue;
+        const bool has_lo = is_number_text(tune->second.lo, lo), has_hi = is_number_text(tune->second.hi, hi);
+        if ((has_lo && x < lo) || (has_hi && x > hi)) {
+            con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside its tuning limits %s .. %s "
+                       "(block %s).\n\n",
+                       v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                       tune->second.lo.c_str(), tune->second.hi.c_str(), tune->first.c_str());
+            fail(2);
+        }
+    }
+}
+
+// The field named `name` among `fields` and their repeat groups.
+const field_rec* field_named(const std::vector<field_rec>& fields, const std::string& name) {
+    for (const field_rec& f : fields) {
+        if (f.name == name && f.instances.empty()) return &f;
+        if (const field_rec* inner = field_named(f.instances, name)) return inner;
+    }
+    return nullptr;
+}
+
 void read_fields(cdr_reader& r, block_rec* block, const template_field* first, const std::string& suffix,
                  std::vector<field_rec>& out);
 
@@ -363,8 +489,20 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
             const std::string what = "The value line of field " + std::string(tf->name) + suffix;
             refuse_control_characters(r, trim_left(r.line), what.c_str());
             value = convert_field_value(r.line, tf, default_used);
-            if (default_used == 0) check_value_range(*block, tf, std::string(tf->name) + suffix, value);
-            if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) block->rategroup = rategrp_of_text(value);
+            if (default_used == 0) {
+                check_value_range(*block, tf, std::string(tf->name) + suffix, value);
+                classify_value(r, *block, tf, std::string(tf->name) + suffix, value);
+            }
+            if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) {
+                if (!rategrp_known(value)) {
+                    con_printf("Bad Rate Group > %s < encountered!\n", value.c_str());
+                    con_printf("Block %s, field RATEGRP%s: the rate groups are \"1\", \"5\", \"10\", \"20\", \"40\", "
+                               "\"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\" (the template may allow fewer).\n",
+                               block->name.c_str(), where_read(r.file_name, r.line_number).c_str());
+                    coder_exit(255);
+                }
+                block->rategroup = rategrp_of_text(value);
+            }
             next_line(r);
         } else {
             value = tf->default_value != nullptr ? tf->default_value : "";
@@ -385,6 +523,7 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     next_line(r);
     need_line(r);
     const std::string name = r.line;
+    const int name_line = r.line_number;
     refuse_control_characters(r, name, "A block name");
     r.block = name;
     if (name.empty()) {
@@ -402,6 +541,15 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
         fail(2);
     }
     block_rec* block = insert_block(name);
+    if (block->tmpl != nullptr) {
+        const auto first = checks().record_lines.find(name);
+        const int first_line = first != checks().record_lines.end() ? first->second : 0;
+        con_printf("\nError: Two blocks are named %s: a %s block at line %d and a %s block at line %d of %s; a block "
+                   "name must be unique.\n\n",
+                   name.c_str(), block->tmpl->name, first_line, tpl->name, name_line, r.file_name.c_str());
+        fail(2);
+    }
+    checks().record_lines[name] = name_line;
     block->tmpl = tpl;
     make_block_cname(*block);
     if (block->cname.size() > k_block_cname_max) {
@@ -657,13 +805,22 @@ std::string convert_timer(const std::string& text, int mode) {
     coder_exit(2);
 }
 
+namespace {
+const struct {
+    const char* text;
+    int index;
+} k_rategroup_rows[] = {{"\"1\"", 9},  {"\"5\"", 8},  {"\"10\"", 7}, {"\"20\"", 6},    {"\"40\"", 5},
+                        {"\"80\"", 4}, {"\"160\"", 3}, {"\"LL\"", 2}, {"\"QXSPL\"", 1}, {"\"NONE\"", 0}};
+}  // namespace
+
+bool rategrp_known(const std::string& text) {
+    for (const auto& r : k_rategroup_rows)
+        if (text == r.text) return true;
+    return false;
+}
+
 int rategrp_of_text(const std::string& text) {
-    static const struct {
-        const char* text;
-        int index;
-    } rows[] = {{"\"1\"", 9},  {"\"5\"", 8},  {"\"10\"", 7}, {"\"20\"", 6},    {"\"40\"", 5},
-                {"\"80\"", 4}, {"\"160\"", 3}, {"\"LL\"", 2}, {"\"QXSPL\"", 1}, {"\"NONE\"", 0}};
-    for (const auto& r : rows)
+    for (const auto& r : k_rategroup_rows)
         if (text == r.text) return r.index;
     con_printf("Bad Rate Group > %s < encountered!\n", text.c_str());
     coder_exit(255);
@@ -720,6 +877,21 @@ void reset_reader_state() {
     user_block_names.clear();
     user_block_outputs.clear();
     configurable_value_seen = false;
+    checks() = value_checks{};
+}
+
+void check_value_names() {
+    const value_checks& c = checks();
+    for (const value_line& v : c.names) {
+        const block_rec* b = find_block(block_tree_root, v.block.c_str());
+        const field_rec* f = b != nullptr ? field_named(b->fields, v.field) : nullptr;
+        if (f != nullptr && f->producer != nullptr) continue;
+        const char type = f != nullptr ? type_letter(f->tfield) : 'A';
+        con_printf("\nError: Block %s, field %s%s: the value %s is neither a %s constant nor the name of an output.\n\n",
+                   v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                   type == 'B' ? "boolean (TRUE or FALSE)" : "number");
+        coder_exit(2);
+    }
 }
 
 void readust(const std::string& file_name, block_rec** root, const template_library* library, int& fatal) {
@@ -735,6 +907,9 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
         con_printf("Error in READUST: Unable to open Application file %s\n", file_name.c_str());
         coder_exit(2);
     }
+    r.file_name = file_name;
+    checks() = value_checks{};
+    checks().file_name = file_name;
     check_cdr_header(r);
     next_line(r);
     // The blocks read are linked into the tree once the file is read, and also when a
@@ -753,10 +928,20 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
             read_userblock_names(r);
         } else {
             con_printf("Error: %s template block name not found.\n", r.line.c_str());
+            const std::string type = r.line;
+            const int type_line = r.line_number;
+            next_line(r);
+            if (!r.line_eof && !r.line.empty())
+                con_printf("The record of block %s at line %d of %s has the type %s, which is no template.\n",
+                           r.line.c_str(), type_line, file_name.c_str(), type.c_str());
+            else
+                con_printf("The record at line %d of %s has the type %s, which is no template.\n", type_line,
+                           file_name.c_str(), type.c_str());
             coder_exit(2);
         }
     }
     if (!r.line_eof) refuse_records_after_end(r, library);
+    check_tunable_limits();
     std::fclose(r.f);
     r.f = nullptr;
     if (configurable_value_seen) {

@@ -24,6 +24,11 @@ constexpr const char* k_expected_template_date = "06/03/15 16:34:08";
 std::string convert_timer(const std::string& text, int mode);
 // Rate-group index of a quoted RATEGRP text; ends the run on anything unknown.
 int rategrp_of_text(const std::string& text);
+// Whether rategrp_of_text knows the text.
+bool rategrp_known(const std::string& text);
+// Ends the run (exit code 2) when a number or boolean field of the application holds a
+// name that is no output: called once the inputs are connected.
+void check_value_names();
 // The value text of one value line for a template field; sets default_used when
 // the line is empty and the template default is taken.
 std::string convert_field_value(const std::string& line, const template_field* tf, unsigned char& default_used);

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "console.h"
+#include "outfiles.h"
 #include "platform/host.h"
 
 std::string app_base_name;
@@ -20,6 +21,8 @@ const char* const coder_build_suffix = "3";
 const char* const os_version_text = "6.9";
 
 void coder_exit(int code) {
+    // A run that ends before its files are put in place leaves the previous ones whole.
+    discard_output_staging();
     if (code != 0) con_printf("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
     if (autorun_mode) {
         con_printf("\n\nCoder Completed.\n\n");
@@ -41,5 +44,6 @@ void continue_prompt() {
         con_printf("Vorev Continuing .........\n");
         return;
     }
+    discard_output_staging();
     host_exit(3);
 }

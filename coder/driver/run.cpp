@@ -18,6 +18,7 @@
 #include "core/platform_flags.h"
 #include "qxspl/qxspl.h"
 #include "core/rategroups.h"
+#include "core/reader.h"
 #include "core/realconst.h"
 #include "service/blk_serv.h"
 #include "template_lib.h"
@@ -99,6 +100,30 @@ void choose_platform_name() {
     }
 }
 
+void print_usage() {
+    con_printf("Usage: coder [<base name> [switches...]]\n");
+    con_printf("Reads <base name>.CDR from the current directory, writes the generated files beside it\n");
+    con_printf("and builds <base name>.out (or, with SIMULATE, the simulation library).\n");
+    con_printf("Switches:\n");
+    con_printf("  AUTORUN          never wait for the user; a prompt that would wait ends the run (exit code 4)\n");
+    con_printf("  RMS_DATE=<text>  with AUTORUN, the text replaces the run's time stamp\n");
+    con_printf("  SIMULATE         build the simulation library instead of the download module\n");
+    con_printf("  -h, --help       print this text and exit\n");
+}
+
+// A base name that begins with '-' is an option, never an application: -h and --help
+// print the usage and end the run with 0, any other is refused with the usage.
+void handle_options() {
+    if (app_base_name.empty() || app_base_name[0] != '-') return;
+    if (app_base_name == "-h" || app_base_name == "--help") {
+        print_usage();
+        host_exit(0);
+    }
+    con_printf("\nERROR:  Unknown option %s\n\n", app_base_name.c_str());
+    print_usage();
+    coder_exit(2);
+}
+
 block_rec* first_block_of_type(const char* type) {
     int found = 0;
     return find_block_of_type(block_tree_root, type, found);
@@ -116,10 +141,14 @@ void coder_main(int argc, char** argv) {
     coder_version_text = format_text("%1.2f-%s", system_revision, coder_build_suffix);
 
     app_base_name = trim_right(trim_left(app_base_name));
+    handle_options();
     con_printf("\nApplication file is \"%s\" \n", app_base_name.c_str());
     size_t dot = app_base_name.rfind('.');
     if (dot != std::string::npos) app_base_name.resize(dot);
 
+    // Every file of the run is written under a temporary name until the run has passed all
+    // its checks; then the whole set replaces the previous run's (before the build).
+    begin_output_staging();
     if (!open_files()) {
         con_printf("Error in Opening Output Files... Aborting\n\n");
         coder_exit(2);
@@ -167,6 +196,10 @@ void coder_main(int argc, char** argv) {
 
     log_pass("build_rglists");
     build_rglists();
+    check_value_names();
+    // From here on a failed run leaves its log of the passes and its info listing (the
+    // loops of the execution order) for the user; every other file stays as it was.
+    keep_on_failure({"working", "info"});
     log_pass("setup_exec_order");
     setup_exec_order();
 
@@ -230,6 +263,10 @@ void coder_main(int argc, char** argv) {
 
     // A module with blocks that no generator wrote must not be built.
     if (unrecognized_block_count > 0) coder_exit(2);
+    // The previous module goes with the previous set: a build that fails leaves the new
+    // files without a module, never the old module beside the new files.
+    remove_output_file(app_name + (simulate_mode ? ".exe" : ".out"));
+    if (!commit_output_staging()) coder_exit(2);
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
         coder_exit(build_sim_dll(app_name));

@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "core/storage.h"
+#include "core/outfiles.h"
 #include "core/settings.h"
 
 namespace {
@@ -21,7 +22,7 @@ void put(FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.si
 
 void write_appinfo(const std::string& name, const std::string& value) {
     const std::string path = appinfo_path();
-    FILE* f = std::fopen(path.c_str(), appinfo_created ? "ab" : "wb");
+    FILE* f = std::fopen(output_path(path).c_str(), appinfo_created ? "ab" : "wb");
     if (f == nullptr) {
         con_printf("Error:  Couldn't open file \"%s\" for writing.\n", path.c_str());
         coder_exit(2);

@@ -767,7 +767,7 @@ void delete_old_descriptions(const std::string& dir, const std::string& base, co
         }
         if (!suffix || (!stamp_form(rest) && rest != stamp)) continue;
         const std::string path = dir.empty() ? name : host_path_join(dir, name);
-        if (!host_is_directory(path)) host_remove_file(path);
+        if (!host_is_directory(path)) remove_output_file(path);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/settings.h"
+#include "core/outfiles.h"
 #include "service/sid_text.h"
 #include "service/sid_xml.h"
 
@@ -196,7 +197,7 @@ std::string rewrite_template_line(std::string piece, const std::string& identifi
 void copy_template() {
     const std::string identifier = make_app_name_date();
     const std::string out_name = sid_file_name();
-    FILE* out = std::fopen(out_name.c_str(), "wb");
+    FILE* out = std::fopen(output_path(out_name).c_str(), "wb");
     if (out == nullptr) {
         con_printf("Error:  Couldn't open file \"%s\" for writing.\n", out_name.c_str());
         coder_exit(2);
@@ -247,7 +248,7 @@ int SidOpen(const std::string& identifier, unsigned identifier_address, bool msb
         return 0;
     }
     const std::string name = sid_file_identifier(ident) + ".sid";
-    sid_file = std::fopen(name.c_str(), "wb");
+    sid_file = std::fopen(output_path(name).c_str(), "wb");
     if (sid_file == nullptr) return 0;
     std::setvbuf(sid_file, sid_file_buffer, _IOFBF, sizeof sid_file_buffer);
     sid_writer.out = sid_file;

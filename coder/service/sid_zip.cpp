@@ -29,7 +29,7 @@ constexpr size_t k_read_size = 16384;
 }
 
 std::vector<unsigned char> read_whole(const std::string& name) {
-    FILE* in = std::fopen(name.c_str(), "rb");
+    FILE* in = std::fopen(output_path(name).c_str(), "rb");
     if (in == nullptr) cannot_open(name, true);
     std::vector<unsigned char> bytes;
     unsigned char buf[k_read_size];
@@ -43,7 +43,7 @@ std::vector<unsigned char> read_whole(const std::string& name) {
 
 void write_whole(const std::string& name, const unsigned char* head, size_t head_size,
                  const std::vector<unsigned char>& bytes) {
-    FILE* out = std::fopen(name.c_str(), "wb");
+    FILE* out = std::fopen(output_path(name).c_str(), "wb");
     if (out == nullptr) cannot_open(name, false);
     bool ok = head_size == 0 || std::fwrite(head, 1, head_size, out) == head_size;
     ok = ok && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
@@ -54,7 +54,7 @@ void write_whole(const std::string& name, const unsigned char* head, size_t head
 // Writes the description `plain` through the gzip file interface into `gz_name`, in
 // the pieces a read of its file would give.
 void compress_text(const std::vector<unsigned char>& plain, const std::string& gz_name) {
-    gzFile gz = gzopen(gz_name.c_str(), "wb");
+    gzFile gz = gzopen(output_path(gz_name).c_str(), "wb");
     if (gz == nullptr) cannot_open(gz_name, false);
     bool ok = true;
     std::string why;
@@ -122,8 +122,8 @@ int embed_sid_zip() {
 
     // The plain description becomes the unzipped copy; the compressed one takes its name.
     const std::string unzipped = sid_file_identifier(make_app_name_date()) + ".unzipped.sid";
-    if (std::rename(sid_name.c_str(), unzipped.c_str()) != 0) cannot_open(unzipped, false);
+    if (std::rename(output_path(sid_name).c_str(), output_path(unzipped).c_str()) != 0) cannot_open(unzipped, false);
     write_whole(sid_name, k_sid_zip_signature, sizeof k_sid_zip_signature, gz);
-    if (std::remove(gz_name.c_str()) != 0) failed("delete", gz_name, std::strerror(errno));
+    if (std::remove(output_path(gz_name).c_str()) != 0) failed("delete", gz_name, std::strerror(errno));
     return 1;
 }

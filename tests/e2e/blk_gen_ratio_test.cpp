@@ -289,12 +289,10 @@ TEST(GenRatio, LibraryLimiterLockAsksEveryBlockAndRefusesAWrongAnswer) {
         EXPECT_EQ(run.output.find("Rl2-answer"), std::string::npos) << r.what;
         if (r.exit_code == 0) continue;
         EXPECT_NE(run.output.find("\nIncorrect password entered.\n"), std::string::npos) << r.what;
-        // The refused block wrote nothing.
-        const std::string refused = r.asked == 1 ? "RA" : "RB";
+        // The refused run wrote nothing: no generated file is left, the refused block's
+        // code least of all.
         for (const std::string& f : d.list())
-            if (f.compare(0, 4, "tmp_") == 0) {
-                EXPECT_EQ(d.read(f).find(refused + "_rp"), std::string::npos) << r.what << " " << f;
-            }
+            EXPECT_TRUE(f == "APP.CDR" || f == "working" || f == "info") << r.what << " " << f;
     }
 }
 }  // namespace

@@ -190,7 +190,9 @@ TEST(CoZk4410, NetworkSetUp) {
     app.block("COIL_CNFG", "C1", 50).block("COIL_CNFG", "C2", 51);
     app.block("ZMINUS1_I", "IDS", 52, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "3"}});
     d.write("APP.CDR", app.text());
-    const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+    // The refused run's files are read: a refused run leaves them only with
+    // CODER_KEEP_FAILED_RUN=1.
+    const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d, {"CODER_KEEP_FAILED_RUN=1"});
     ASSERT_EQ(gen.exit_code, 2) << gen.output;
     ASSERT_NE(gen.output.find(k_refusal), std::string::npos) << gen.output;
     const std::string init = d.read("tmp_init.c"), hdr = d.read("tmp_hdr.h"), chk = d.read("tmp_qxsp.c");

@@ -107,7 +107,10 @@ TEST(CodeWriterRun, TwentiethBlockFileIsRefused) {
                             "        decrease the number of blocks in the application.\n\n\n\n\n"),
               std::string::npos)
         << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
-    EXPECT_TRUE(d.exists("tmp_blk19.c"));
+    // The run wrote up to tmp_blk19.c, and the refused run leaves none of its block files.
+    EXPECT_NE(r.output.find("Creating tmp_blk19.c\n"), std::string::npos);
+    EXPECT_EQ(r.output.find("Creating tmp_blk20.c"), std::string::npos);
+    EXPECT_FALSE(d.exists("tmp_blk19.c"));
     EXPECT_FALSE(d.exists("tmp_blk20.c"));
     EXPECT_EQ(r.output.find("program is completed."), std::string::npos);
 }

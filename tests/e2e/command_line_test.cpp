@@ -54,7 +54,8 @@ TEST(CommandLine, SwitchesAreMatchedExactly) {
     work_dir d;
     run_result first = run_coder({"AUTORUN"}, "", d);
     EXPECT_NE(first.output.find("Application file is \"AUTORUN\" \n"), std::string::npos);
-    EXPECT_TRUE(d.exists("AUTORUN.SYM"));
+    // AUTORUN.CDR does not exist: the run writes nothing.
+    EXPECT_TRUE(d.list().empty());
 }
 
 TEST(CommandLine, BaseNameFormsReadTheSameApplication) {
@@ -62,7 +63,7 @@ TEST(CommandLine, BaseNameFormsReadTheSameApplication) {
         work_dir d;
         d.write("MYAPP.CDR", cdr_app().sys_info().block("A_NAME", "X", 2, {{"RATEGRP", "\"20\""}}).text());
         run_result r = run_coder({name, "AUTORUN"}, "", d);
-        EXPECT_TRUE(d.exists("MYAPP.SYM")) << "[" << name << "]";
+        EXPECT_NE(r.output.find("Creating MYAPP.SYM\n"), std::string::npos) << "[" << name << "]";
         EXPECT_NE(r.output.find("End of UST file MYAPP.CDR encountered."), std::string::npos) << "[" << name << "]";
     }
     work_dir missing;
@@ -76,7 +77,9 @@ TEST(CommandLine, PromptsForBaseNameWhenNoneIsGiven) {
     run_result r = run_coder({}, "  OTHER.CDR\n\n", d);
     EXPECT_EQ(r.output.rfind("\nEnter basename of UST Application file > ", 0), 0u);
     EXPECT_NE(r.output.find("Application file is \"OTHER.CDR\" \n"), std::string::npos);
-    EXPECT_TRUE(d.exists("OTHER.SYM"));
+    EXPECT_NE(r.output.find("Creating OTHER.SYM\n"), std::string::npos);
+    // OTHER.CDR does not exist: the run writes nothing.
+    EXPECT_TRUE(d.list().empty());
     // Without switches the exit routine waits; end of input counts as the line.
     EXPECT_NE(r.output.find(k_completed_wait), std::string::npos);
 

@@ -201,11 +201,14 @@ TEST(ExecOrderRun, LoopBreakersAcceptTheirLoopsAndPlainInputsRefuseThem) {
     }
     for (const row& r : rows) {
         work_dir d;
-        run_result res = run_text(r.app.text(), d);
+        // Some rows are refused after the execution order is written; their files are
+        // read, and a refused run leaves them only with CODER_KEEP_FAILED_RUN=1.
+        d.write("APP.CDR", r.app.text());
+        run_result res = run_coder({"APP", "AUTORUN"}, "", d, {"CODER_KEEP_FAILED_RUN=1"});
         EXPECT_EQ(res.exit_code == 255, r.refused) << r.what << "\n" << res.output;
         EXPECT_EQ(res.output.find("A loop in the application") != std::string::npos, r.refused) << r.what;
         if (!r.refused) {
-            EXPECT_EQ(listed_group(d.read("tmp_blk.c"), r.group), r.order) << r.what;
+            EXPECT_EQ(listed_group(d.read("tmp_blk.c"), r.group), r.order) << r.what << "\n" << res.output;
         }
     }
 }

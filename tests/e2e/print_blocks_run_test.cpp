@@ -249,7 +249,9 @@ TEST(LoadShareBuild, ABlockNoModuleNamesIsRefused) {
         app.sys_info().block(r.type, "LS", 2, values);
         work_dir d;
         d.write("APP.CDR", app.text());
-        const run_result run = run_coder_without_build({"APP", "AUTORUN"}, "", d);
+        // The refused run's files are read: a refused run leaves them only with
+        // CODER_KEEP_FAILED_RUN=1.
+        const run_result run = run_coder_without_build({"APP", "AUTORUN"}, "", d, {"CODER_KEEP_FAILED_RUN=1"});
         EXPECT_EQ(run.exit_code, 2) << r.type << run.output;
         EXPECT_NE(run.output.find(std::string("ERROR:  ") + r.type +
                                   " block -LS- is named by no power-sensing module (ORV_OSTRL): the load-sharing\n"

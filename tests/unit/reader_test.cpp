@@ -156,19 +156,6 @@ TEST_F(ReadFile, RepeatGroupInstancesAndOptionLines) {
     EXPECT_EQ(find_field("SUM.IN_2"), &group.instances[1]);
 }
 
-TEST_F(ReadFile, SecondRecordOfANameReplacesTheBlock) {
-    read(std::string(k_header) +
-         "A_NAME\nX\n3 field count; Block ID = 1\n\"20\"\n1\n"
-         "ZMINUS1\nX\n3 field count; Block ID = 2\n\"160\"\n2\n\n");
-    block_rec* x = find_block(block_tree_root, "X");
-    ASSERT_NE(x, nullptr);
-    EXPECT_STREQ(x->tmpl->name, "ZMINUS1");
-    EXPECT_EQ(x->block_id, 2);
-    EXPECT_EQ(x->rategroup, 3);
-    EXPECT_EQ(x->fields[2].value, "RC_2_0");
-    EXPECT_EQ(block_cname(*x), "X_2");
-}
-
 TEST_F(ReadFile, TextAfterTheEmptyLineThatIsNoRecordIsNotRead) {
     read(std::string(k_header) + "A_NAME\nX\n3 field count\n\"20\"\n1\n\nnotes of the editor\nY\n\n\r\n");
     EXPECT_NE(find_block(block_tree_root, "X"), nullptr);
@@ -200,6 +187,13 @@ TEST_F(ReadFile, RefusedFiles) {
         {"long name", h + "A_NAME\n" + std::string(60, 'N') + "\n3 field count\n\"20\"\n1\n\n", 2, "longer than 59 characters"},
         {"comment end", h + "A_NAME\nA*/B\n3 field count\n\"20\"\n1\n\n", 2, "generated comments cannot hold"},
         {"bad rate", h + "A_NAME\nX\n3 field count\n\"15\"\n1\n\n", 255, "Bad Rate Group > .15. < encountered"},
+        // A second record of a name would replace the first block without a word.
+        {"two of one name", h + "A_NAME\nX\n3 field count; Block ID = 1\n\"20\"\n1\nZMINUS1\nX\n3 field count\n\"160\"\n2\n\n", 2,
+         "Two blocks are named X: a A_NAME block at line 7 and a ZMINUS1 block at line 12 of"},
+        {"tunable above its limits", h + "A_NAME\nX\n3 field count\n\"20\"\n*5.0\nA_TUNE\nX.IN\n2 field count\n0.0\n1.0\n\n", 2,
+         "Block X, field IN .line 10 of .*: the tunable start value 5.0 is outside its tuning limits 0.0 .. 1.0"},
+        {"tunable not a number", h + "A_NAME\nX\n3 field count\n\"20\"\n*abc\n\n", 2,
+         "Block X, field IN .line 10 of .*: the tunable value .abc is not a number constant"},
         {"configurable", h + "A_NAME\nX\n3 field count\n\"20\"\n#1\n\n", 2, "Change your #tunables to \\*tunables"},
         {"kep entry", h + "KEP_FILES\nskip\nonlyone\nEND\n\n", 2, "Kep name list error in save file"},
         {"userblocks", h + "UserBlock Names\n2\nA\nEND\n\n", 2, "UserBlock name list error"},

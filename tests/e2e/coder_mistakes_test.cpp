@@ -1,0 +1,243 @@
+// The mistakes made with coder in a folder that holds a good build: each row is run
+// there and must give its message and exit code and leave every file of the good
+// build as it was, with no file added. And a run stopped by Ctrl-C while it writes
+// leaves the previous files whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cdr_builder.h"
+#include "harness.h"
+
+namespace {
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Every file under `dir`, hidden ones included (relative name -> content).
+std::map<std::string, std::string> files_under(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = file_text(e.path().string());
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// An edit of the example application: line `at` (from 1), which must read `was`, is
+// replaced by `now` (several lines when it holds line ends); with `insert`, `now` goes
+// before that line instead.
+struct line_edit {
+    int at;
+    std::string was;
+    std::string now;
+    bool insert = false;
+};
+
+std::string edited_loop(const line_edit& e) {
+    std::vector<std::string> lines = lines_of(file_text(EXAMPLE_DIR "/LOOP.CDR"));
+    if (e.at < 1 || static_cast<size_t>(e.at) > lines.size() || lines[static_cast<size_t>(e.at) - 1] != e.was) {
+        ADD_FAILURE() << "examples/LOOP.CDR line " << e.at << " is not \"" << e.was << "\"";
+        return std::string();
+    }
+    const auto pos = lines.begin() + (e.at - 1);
+    if (e.insert) {
+        lines.insert(pos, e.now);
+    } else {
+        *pos = e.now;
+    }
+    return joined(lines);
+}
+
+std::vector<std::string> differences(const std::map<std::string, std::string>& before,
+                                     const std::map<std::string, std::string>& after) {
+    std::vector<std::string> out;
+    for (const auto& [name, content] : after) {
+        const auto was = before.find(name);
+        if (was == before.end())
+            out.push_back("added " + name);
+        else if (was->second != content)
+            out.push_back("changed " + name);
+    }
+    for (const auto& [name, content] : before)
+        if (after.count(name) == 0) out.push_back("removed " + name);
+    return out;
+}
+
+}  // namespace
+
+TEST(CoderMistakes, EachIsNamedWithItsExitCodeAndLeavesTheGoodBuildWhole) {
+    work_dir d;
+    std::filesystem::copy_file(EXAMPLE_DIR "/LOOP.CDR", d.file("LOOP.CDR"));
+    const run_result good = run_coder({"LOOP", "AUTORUN"}, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("LOOP.out"));
+    ASSERT_TRUE(d.exists("HMI_PT.xls"));
+
+    struct row {
+        const char* what;
+        std::vector<std::string> args;
+        line_edit edit;              // of LOOP.CDR, written as BAD.CDR; none when `at` is 0
+        std::vector<std::string> messages;
+        int exit_code;
+    };
+    const std::vector<std::string> bad = {"BAD", "AUTORUN"};
+    const row rows[] = {
+        {"mistyped base name", {"LOPP", "AUTORUN"}, {0, "", ""},
+         {"Unable to open Application file LOPP.CDR"}, 2},
+        {"empty line before a record", bad, {237, "LAG", "", true},
+         {"An empty line ends the records of the application file, but a block record of type LAG follows it"}, 2},
+        {"unknown block type", bad, {237, "LAG", "LAGG"},
+         {"Error: LAGG template block name not found.\n"
+          "The record of block PLANT at line 237 of BAD.CDR has the type LAGG, which is no template.\n"},
+         2},
+        {"bad rate group", bad, {240, "\"20\"", "\"25\""},
+         {"Bad Rate Group > \"25\" < encountered!\n"
+          "Block PLANT, field RATEGRP (line 240 of BAD.CDR): the rate groups are \"1\", \"5\", \"10\", \"20\", "
+          "\"40\", \"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\""},
+         255},
+        {"two blocks of one name", bad, {201, "PID", "ZMINUS1\nPV\n3 field count; Block ID = 30\n\"20\"\nPLANT.LAG", true},
+         {"Two blocks are named PV: a ZMINUS1 block at line 197 and a ZMINUS1 block at line 202 of BAD.CDR"}, 2},
+        {"tuning limit not a number", bad, {226, "100.0", "abc"},
+         {"Block LOOP.SP, field HI_LIM (line 226 of BAD.CDR): the value abc is neither a number constant nor the "
+          "name of an output"},
+         2},
+        {"tunable start value outside the range and its tuning limits", bad, {209, "*1.5", "*75.0"},
+         {"Block LOOP, field INT_GN (line 209 of BAD.CDR): the tunable start value 75.0 is outside its tuning "
+          "limits 0.0 .. 50.0 (block LOOP.INT_GN)"},
+         2},
+        {"tunable start value outside the range without a tune block", bad, {211, "4.0", "*200.0"},
+         {"Block LOOP, field S_D_R (line 211 of BAD.CDR): the tunable start value 200.0 is outside the field's "
+          "range (0.01 100.0) and no tune block LOOP.S_D_R gives other limits"},
+         2},
+        {"tunable start value outside its tuning limits", bad, {206, "*0.8", "*12.0"},
+         {"Block LOOP, field PROP_GN (line 206 of BAD.CDR): the tunable start value 12.0 is outside its tuning "
+          "limits 0.0 .. 10.0 (block LOOP.PROP_GN)"},
+         2},
+        {"boolean input not a boolean", bad, {207, "", "MAYBE"},
+         {"Block LOOP, field PROP_ONLY (line 207 of BAD.CDR): the value MAYBE is neither a boolean (TRUE or FALSE) "
+          "constant nor the name of an output"},
+         2},
+        {"boolean parameter not a boolean", bad, {208, "", "MAYBE"},
+         {"Block LOOP, field RATE_CTRL (line 208 of BAD.CDR): the value MAYBE is neither a boolean"}, 2},
+        {"tunable boolean not a boolean", bad, {207, "", "*MAYBE"},
+         {"Block LOOP, field PROP_ONLY (line 207 of BAD.CDR): the tunable value *MAYBE is not a boolean"}, 2},
+        {"--help", {"--help"}, {0, "", ""}, {"Usage: coder [<base name> [switches...]]\n", "  AUTORUN ", "  SIMULATE "}, 0},
+        {"-h", {"-h"}, {0, "", ""}, {"Usage: coder [<base name> [switches...]]\n", "  RMS_DATE=<text> "}, 0},
+        {"unknown option", {"-x", "AUTORUN"}, {0, "", ""},
+         {"ERROR:  Unknown option -x\n", "Usage: coder [<base name> [switches...]]\n"}, 2},
+    };
+    for (const row& r : rows) {
+        if (r.edit.at != 0) d.write("BAD.CDR", edited_loop(r.edit));
+        const std::map<std::string, std::string> before = files_under(d.path());
+        const run_result run = run_coder(r.args, "", d);
+        EXPECT_EQ(run.exit_code, r.exit_code) << r.what << "\n" << run.output;
+        for (const std::string& m : r.messages)
+            EXPECT_NE(run.output.find(m), std::string::npos) << r.what << ": no \"" << m << "\" in\n" << run.output;
+        EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{}) << r.what;
+    }
+    // The good application still builds in the folder: the rows broke nothing.
+    const run_result again = run_coder({"LOOP", "AUTORUN"}, "", d);
+    EXPECT_EQ(again.exit_code, 0) << again.output;
+}
+
+namespace {
+// Runs coder in `dir` with `args` and `env` added, its standard input an open pipe;
+// when its output holds `wait_for`, sends it `sig`. The exit code (128 + signal).
+int coder_signalled_at(const work_dir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const std::string& wait_for, int sig, std::string& output) {
+    int in_pipe[2], out_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in_pipe[0], 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(out_pipe[1], 2);
+        ::close(in_pipe[1]);
+        ::close(out_pipe[0]);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(coder_path().c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    bool sent = false;
+    char buf[4096];
+    for (;;) {
+        pollfd p{out_pipe[0], POLLIN, 0};
+        // A guard against a run that hangs, not a judgment of speed.
+        if (::poll(&p, 1, 300000) <= 0) break;
+        const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+        if (n <= 0) break;
+        output.append(buf, static_cast<size_t>(n));
+        if (!sent && output.find(wait_for) != std::string::npos) {
+            ::kill(pid, sig);
+            sent = true;
+        }
+    }
+    if (!sent) ::kill(pid, SIGKILL);
+    ::close(out_pipe[0]);
+    ::close(in_pipe[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!sent) return -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+}  // namespace
+
+TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
+    // The password prompt of a locked block stands in the middle of the code writer:
+    // the output files are open and half written when it waits.
+    cdr_app app;
+    app.sys_info();
+    app.block("RATIO_LIM2", "RA", 2,
+              {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
+               {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
+    const std::vector<std::string> env = {"CODER_LOCK_RATIO_LIM2=Rl2-answer"};
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result good = run_coder({"APP", "AUTORUN"}, "Rl2-answer\n", d, env);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("APP.out"));
+    const std::map<std::string, std::string> before = files_under(d.path());
+
+    for (const int sig : {SIGINT, SIGTERM}) {
+        std::string output;
+        const int code = coder_signalled_at(d, {"APP"}, env, "Please enter the password", sig, output);
+        EXPECT_EQ(code, 128 + sig) << output;
+        EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << "the files were open";
+        EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{}) << "signal " << sig;
+    }
+}
