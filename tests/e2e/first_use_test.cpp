@@ -23,20 +23,7 @@
 
 namespace {
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
-// Every file under `dir` (relative name -> content).
-std::map<std::string, std::string> files_under(const std::string& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = file_text(e.path().string());
-    return out;
-}
 
 // The README's line that writes the account file.
 std::string readme_account_line() {

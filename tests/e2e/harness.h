@@ -2,6 +2,7 @@
 // directory, with given arguments and standard input, and captures what it prints.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,3 +87,8 @@ private:
 
 // Number of times `needle` occurs in `hay`.
 int count_of(const std::string& hay, const std::string& needle);
+
+// The bytes of a file ("" when it cannot be read).
+std::string file_text(const std::string& path);
+// Every file under `dir`, hidden ones included (relative name -> content).
+std::map<std::string, std::string> files_under(const std::string& dir);
