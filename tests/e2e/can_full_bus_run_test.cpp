@@ -94,9 +94,7 @@ std::map<std::string, long long> tick_counters(const std::string& output) {
 
 // The groups' slips are the controller's own count, and other programs on the host's
 // CPUs add to them: ctest runs this test alone (CanFullBusRun.Alone, which sets
-// QX_TEST_ALONE), never beside the rest of the suite, and the controller runs its
-// threads under the real-time policy where the host grants it, so that the host's
-// other work cannot hold its rate groups up.
+// QX_TEST_ALONE), never beside the rest of the suite.
 TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
     if (std::getenv("QX_TEST_ALONE") == nullptr) GTEST_SKIP() << "runs alone, as CanFullBusRun.Alone";
     work_dir d;
@@ -105,7 +103,7 @@ TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
     const int bus_port = testing_ports::free_udp_port();
     controller_run run(d, shown_run_args({"RI1.IOUT", "R1.MSG_TO", "NA.RXOVRFLOW"}),
-                       controller_env(d, {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus_port), "QX_REALTIME=1"}));
+                       controller_env(d, {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus_port)}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     peer_socket flood(bus_port), node(bus_port);
     node.join();
