@@ -181,12 +181,13 @@ void emit_cdf_print_abort(const std::string& printing, const std::string& error,
     emit(f, "   %s{\n", indent);
     if (message != nullptr) emit(f, "   %sSendAppEvent(RA_STATUS,\"%s\");\n", indent, message);
     if (marker != 0) emit(f, "   %sDLogLocationVal%d=0x%x;\n", indent, marker_number, marker);
-    emit(f, "   %s%s = FALSE; //->PRINTING\n", indent, printing.c_str());
-    emit(f, "   %s%s = TRUE; //->P_ERROR\n", indent, error.c_str());
-    // The working file goes; a file that cannot be removed is named on the console
-    // (it never carries the log's final name).
+    // The working file goes before the flags fall, so that PRINTING low means the print
+    // has left nothing behind; a file that cannot be removed is named on the console (it
+    // never carries the log's final name).
     emit(f, "   %sif (!QXDataLogDiscard(hFile, workingDatalogFilename))\n", indent);
     emit(f, "   %s   printf(\"Error removing DataLog File %%s\\n\", workingDatalogFilename);\n", indent);
+    emit(f, "   %s%s = TRUE; //->P_ERROR\n", indent, error.c_str());
+    emit(f, "   %s%s = FALSE; //->PRINTING\n", indent, printing.c_str());
     emit(f, "   %scontinue;\n", indent);
     emit(f, "   %s}\n", indent);
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -168,7 +169,15 @@ TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
     EXPECT_EQ(timed_out, 0);
     const std::map<std::string, long long> c = tick_counters(run.output());
     ASSERT_EQ(c.size(), 4u) << run.output();
+    std::printf("%s\n", run.output().substr(run.output().rfind("host-controller: stopped:")).c_str());
     EXPECT_GT(c.at("ticks"), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers every frame costs the controller several times what it costs
+    // the module it stands for, and on a slow host that alone can hold the groups up:
+    // this build checks what the flood does to the values and the memory; the release
+    // build judges the slips.
+    return;
+#endif
     // A late base tick of a loaded host makes a group miss its release on its own, and
     // so does a task thread that the host keeps off its CPUs for a tick while the tick
     // itself is on time: only slips beyond those are the bus's. A bus that held up the
