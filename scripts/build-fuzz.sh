@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds the whole tree as "Fuzzing by hand" gives it (clang, libFuzzer, ASan and UBSan),
-# so that the fuzz programs build/fuzz_<target> are there, and replays every fuzz
-# target's corpus in that build. The test suites run in the test command's build: the
-# generated code's manager-block records keep their byte order only under gcc.
+# Configures the tree as "Fuzzing by hand" gives it (clang, libFuzzer, ASan and UBSan),
+# builds the fuzz programs build-fuzz/tests/fuzz/fuzz_<target> and their replay programs
+# (and what they link, nothing else), and replays every fuzz target's corpus in that
+# build. The test suites run in the test command's build: the generated code's
+# manager-block records keep their byte order only under gcc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/phase-time.sh
 scripts/install-deps.sh fuzz
 build_dir=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
-test_jobs=${TEST_JOBS:-$jobs}
+test_jobs=${TEST_JOBS:-$((jobs < 4 ? 4 : jobs))}
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCODER_FUZZ=ON -DCODER_SANITIZE=ON -DCODER_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
-phase fuzz-build cmake --build "$build_dir" -j "$jobs"
+phase fuzz-build cmake --build "$build_dir" -j "$jobs" --target fuzz_programs
 phase fuzz-replay ctest --test-dir "$build_dir" -j "$test_jobs" --output-on-failure -R '^fuzz_replay_'

@@ -94,11 +94,27 @@ namespace {
 // output and error on *out_fd (the parent's ends of two pipes). The pipes are
 // closed on exec: a program that another thread starts meanwhile holds no end
 // of them (a second writer would keep this program's output open after its end).
+// `input`, as much of it as the pipe holds, is in the child's standard input before the
+// child starts: a program that takes only what its input already holds sees all of it,
+// however late the host lets this process run again. Returns in *written how much.
 pid_t spawn(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
-            const std::vector<std::string>& env, int* in_fd, int* out_fd) {
+            const std::vector<std::string>& env, int* in_fd, int* out_fd, const std::string& input = std::string(),
+            size_t* written = nullptr) {
     int in_pipe[2];
     int out_pipe[2];
     if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    size_t off = 0;
+    if (!input.empty()) {
+        const int flags = ::fcntl(in_pipe[1], F_GETFL);
+        ::fcntl(in_pipe[1], F_SETFL, flags | O_NONBLOCK);
+        while (off < input.size()) {
+            const ssize_t n = ::write(in_pipe[1], input.data() + off, input.size() - off);
+            if (n <= 0) break;
+            off += static_cast<size_t>(n);
+        }
+        ::fcntl(in_pipe[1], F_SETFL, flags);
+    }
+    if (written != nullptr) *written = off;
     ::signal(SIGPIPE, SIG_IGN);
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -138,9 +154,9 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
                      const work_dir& dir, const std::vector<std::string>& env, bool keep_open, int timeout_s,
                      bool* timed_out) {
     int in_fd = -1, out_fd = -1;
-    const pid_t pid = spawn(program, args, dir, env, &in_fd, &out_fd);
-    // The input is small; write it all, then close so the child sees end of input.
     size_t off = 0;
+    const pid_t pid = spawn(program, args, dir, env, &in_fd, &out_fd, input, &off);
+    // The rest of the input, then the end of it (unless it stays open).
     while (off < input.size()) {
         ssize_t n = ::write(in_fd, input.data() + off, input.size() - off);
         if (n <= 0) break;

@@ -735,9 +735,29 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
                        },
                        15000))
         << net.describe();
+    // The utility's done output (from its watch's log) was on after each set had been
+    // commanded: the utility has heard every set's report. The report travels over the
+    // network a pass or more behind the set's own state, so the utility's request stays
+    // until then.
+    auto heard_each = [&](const char* done, const char* cmd) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        for (;;) {
+            const std::vector<span> d = spans_of(changes_in(net.units[3]->output()), done);
+            bool all_heard = true;
+            for (int i = 0; i < 3 && all_heard; ++i) {
+                const std::vector<span> c = spans_of(changes_in(net.units[static_cast<size_t>(i)]->output()), cmd);
+                all_heard = !c.empty() &&
+                            std::any_of(d.begin(), d.end(), [&](const span& x) { return x.off > c.front().on; });
+            }
+            if (all_heard) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
     net.set({3}, "STOPRQ.ZMINUS1_B", "1");
     auto none_running = [](int i, const values& v) { return i == 3 || shows(v, {{"MODEL.I_OUT_1", 0, 0}}); };
     EXPECT_TRUE(net.settle(all, none_running, 30000)) << net.describe();
+    EXPECT_TRUE(heard_each("pdone", "pcmd")) << tail(net.units[3]->output());
     net.set({3}, "STOPRQ.ZMINUS1_B", "0");
     // With every breaker open no set carries load: no load-sharing set, no capacity.
     EXPECT_TRUE(net.settle(all,
@@ -753,6 +773,7 @@ TEST(LonUnits, LongSetsAndAUtilityShareStartStopAndPassTheDeadBusToken) {
     net.set({3}, "STARTRQ.ZMINUS1_B", "1");
     auto all_running = [](int i, const values& v) { return i == 3 || shows(v, {{"MODEL.I_OUT_1", 1, 0}}); };
     EXPECT_TRUE(net.settle(all, all_running, 30000)) << net.describe();
+    EXPECT_TRUE(heard_each("sdone", "scmd")) << tail(net.units[3]->output());
     net.set({3}, "STARTRQ.ZMINUS1_B", "0");
     net.set(sets, "AVAIL.ZMINUS1_B", "0");
     const auto sequence_at = std::chrono::steady_clock::now();
