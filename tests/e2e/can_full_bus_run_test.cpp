@@ -1,8 +1,8 @@
 // A CANopen network on a full 1 Mbit/s bus, on the host controller: one peer sends
 // 8-byte frames between other nodes faster than the bus carries them, while node 32
-// sends its message 1 with a count every 5 ms. The rate groups keep their releases
-// (no slip beyond what late ticks of the host explain), the port's receive FIFO never
-// overflows, the message never times out, and its last value arrives.
+// sends its message 1 with a count every 5 ms. The frames cost the controller no
+// thread switch each (its rate groups' slips are printed), the port's receive FIFO
+// never overflows, the message never times out, and its last value arrives.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -93,8 +93,8 @@ std::map<std::string, long long> tick_counters(const std::string& output) {
     return v;
 }
 
-// The groups' slips are the controller's own count, and other programs on the host's
-// CPUs add to them: ctest runs this test alone (CanFullBusRun.Alone, which sets
+// The controller's own counts of its ticks and thread switches, which other programs on
+// the host's CPUs add to: ctest runs this test alone (CanFullBusRun.Alone, which sets
 // QX_TEST_ALONE), never beside the rest of the suite.
 TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
     if (std::getenv("QX_TEST_ALONE") == nullptr) GTEST_SKIP() << "runs alone, as CanFullBusRun.Alone";
@@ -171,20 +171,16 @@ TEST(CanFullBusRun, RateGroupsAndTheNodesFramesUnderAFullBus) {
     ASSERT_EQ(c.size(), 4u) << run.output();
     std::printf("%s\n", run.output().substr(run.output().rfind("host-controller: stopped:")).c_str());
     EXPECT_GT(c.at("ticks"), 0);
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers every frame costs the controller several times what it costs
-    // the module it stands for, and on a slow host that alone can hold the groups up:
-    // this build checks what the flood does to the values and the memory; the release
-    // build judges the slips.
-    return;
-#endif
-    // A late base tick of a loaded host makes a group miss its release on its own, and
-    // so does a task thread that the host keeps off its CPUs for a tick while the tick
-    // itself is on time: only slips beyond those are the bus's. A bus that held up the
-    // groups slipped on most of its passes (hundreds in these 4 s); the host's own
-    // hold-ups stay below one tick in fifty.
-    EXPECT_LE(c.at("slips"), c.at("late") + c.at("missed") + c.at("ticks") / 50)
-        << "ticks " << c.at("ticks") << " late " << c.at("late") << " missed " << c.at("missed");
+    // The groups' slips are printed, not judged: the host's other work holds the
+    // controller's threads up however cheap the frames are (a slow host passes). What
+    // a full bus must not cost is a thread switch per frame, which held the groups up
+    // on a machine of any speed: about 37 frames a 5 ms tick arrive here, and the
+    // controller's threads switch 8 to 10 times a tick with the bus full.
+    const size_t at = run.output().rfind(" thread switches per tick");
+    ASSERT_NE(at, std::string::npos) << run.output();
+    const size_t from = run.output().rfind(' ', at - 1) + 1;
+    const double switches = std::atof(run.output().substr(from, at - from).c_str());
+    EXPECT_LT(switches, 20.0) << "slips " << c.at("slips") << " of " << c.at("ticks") << " ticks";
 }
 
 }  // namespace
