@@ -32,6 +32,10 @@ struct Tap {
     int member = 0;
     std::vector<canbus::Frame> frames;
     explicit Tap(const std::string &bus) { member = canbus::attach(bus, on_frame, this); }
+    // The bus's reader may still carry frames of a peer: none reaches a Tap that is gone.
+    ~Tap() { canbus::detach(member); }
+    Tap(const Tap &) = delete;
+    Tap &operator=(const Tap &) = delete;
     static void on_frame(const canbus::Frame &f, void *context) { static_cast<Tap *>(context)->frames.push_back(f); }
     std::vector<canbus::Frame> taken() const {
         const int key = intLock();

@@ -32,6 +32,10 @@ struct Tap {
     int member = 0;
     std::vector<canbus::Frame> frames;
     explicit Tap(const std::string &bus) { member = canbus::attach(bus, on_frame, this); }
+    // No frame reaches a Tap that is gone (a bus's reader carries its peers' frames).
+    ~Tap() { canbus::detach(member); }
+    Tap(const Tap &) = delete;
+    Tap &operator=(const Tap &) = delete;
     static void on_frame(const canbus::Frame &f, void *context) { static_cast<Tap *>(context)->frames.push_back(f); }
     void send(uint32_t cob, std::vector<uint8_t> data) {
         canbus::Frame f;

@@ -484,17 +484,22 @@ TEST_F(GdxConsumer, DatagramsThatAreNoPacketOfTheExchangeAreDropped) {
         const char* what;
         bytes datagram;
     } drops[] = {
-        {"shorter than the header", [] { bytes p = packet_of(9.0f, 9, 201, 0); p.resize(20); return p; }()},
-        {"another type", changed(packet_of(9.0f, 9, 202, 0), 0, 12)},
-        {"another version", changed(packet_of(9.0f, 9, 203, 0), 1, 2)},
-        {"another producer", changed(packet_of(9.0f, 9, 204, 0), 7, 41)},
-        {"another exchange", changed(packet_of(9.0f, 9, 205, 0), 8, 8)},
+        {"shorter than the header", [] { bytes p = packet_of(9.0f, 9, 901, 0); p.resize(20); return p; }()},
+        {"another type", changed(packet_of(9.0f, 9, 902, 0), 0, 12)},
+        {"another version", changed(packet_of(9.0f, 9, 903, 0), 1, 2)},
+        {"another producer", changed(packet_of(9.0f, 9, 904, 0), 7, 41)},
+        {"another exchange", changed(packet_of(9.0f, 9, 905, 0), 8, 8)},
     };
+    // Each after a packet of its own, so that the consumer's 400 ms time-out stays
+    // far away however slowly a loaded host runs the rows.
+    int good = 300;
     for (const auto& d : drops) {
+        send_to(sender, port, packet_of(1.0f, 1, ++good, 0));
+        ASSERT_TRUE(c.updated_to(good)) << d.what;
         send_to(sender, port, d.datagram);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto seen = c.now();
-        EXPECT_EQ(seen.update.sec, 200) << d.what;
+        EXPECT_EQ(seen.update.sec, good) << d.what;
         EXPECT_EQ(seen.status, 0) << d.what;
         EXPECT_EQ(seen.r, 1.0f) << d.what;
     }
