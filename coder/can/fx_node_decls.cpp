@@ -249,6 +249,45 @@ void gen_node_msg_info(const node_plan& np) {
 }
 
 // The node's runtime variables and the channel tables its record points to.
+namespace {
+
+// The head of a node's channel configuration table (its declaration in the header),
+// `extra` added to its column count.
+void open_config_data(const node_plan& np, const char* extra) {
+    const fx_layout& lay = np.lay;
+    emit(output_streams.tmp_hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s%s];\n", np.id(), lay.num_chan,
+         lay.cfg_sdo, extra);
+    emit(output_streams.tmp_ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s%s] = \n", np.id(), lay.num_chan,
+         lay.cfg_sdo, extra);
+    emit(output_streams.tmp_ram, "{\n");
+}
+
+// The channel table the node's record points to: per channel the storage of its value
+// word, its configuration status and its fault flag (fields `value`, `status`, `fault`
+// of the channel's block); NULL for a channel no block names.
+void emit_chan_vars(const node_plan& np, int value, int status, int fault) {
+    const fx_layout& lay = np.lay;
+    FILE* ram = output_streams.tmp_ram;
+    emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", np.id(), lay.num_chan);
+    emit(ram, "{\n");
+    for (int k = 1; k <= lay.channels; ++k) {
+        block_rec* p = channel_point(np.node, lay, k);
+        if (p == nullptr) {
+            emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
+            continue;
+        }
+        for (int pos : {value, status, fault}) require_storage(*p, pos);
+        emit(ram, "   {");
+        emit(ram, "(int*)&%s, ", c(gen_text(*p, value)));
+        emit(ram, "(int*)&%s, ", c(gen_text(*p, status)));
+        emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, fault)));
+        emit(ram, "},\n");
+    }
+    emit(ram, "};\n");
+}
+
+}  // namespace
+
 void gen_node_variables(const node_plan& np) {
     const fx_layout& lay = np.lay;
     block_rec& node = np.node;
@@ -276,25 +315,8 @@ void gen_node_variables(const node_plan& np) {
     if (lay.thermocouple) {
         // Per channel: its cold-junction word, its configuration status and its fault
         // flag, and the three values the node is configured with.
-        emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", np.id(), lay.num_chan);
-        emit(ram, "{\n");
-        for (int k = 1; k <= lay.channels; ++k) {
-            block_rec* p = channel_point(node, lay, k);
-            if (p == nullptr) {
-                emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
-                continue;
-            }
-            for (int pos : {tc::CJ_RAW, tc::SDO_STAT, tc::FAULT}) require_storage(*p, pos);
-            emit(ram, "   {");
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, tc::CJ_RAW)));
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, tc::SDO_STAT)));
-            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, tc::FAULT)));
-            emit(ram, "},\n");
-        }
-        emit(ram, "};\n");
-        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s];\n", np.id(), lay.num_chan, lay.cfg_sdo);
-        emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s] = \n", np.id(), lay.num_chan, lay.cfg_sdo);
-        emit(ram, "{\n");
+        emit_chan_vars(np, tc::CJ_RAW, tc::SDO_STAT, tc::FAULT);
+        open_config_data(np, "");
         emit(ram, "// {DeviceType, Units, CJ} \n");
         for (int k = 1; k <= lay.channels; ++k) {
             block_rec* p = channel_point(node, lay, k);
@@ -308,9 +330,7 @@ void gen_node_variables(const node_plan& np) {
         }
         emit(ram, "};\n");
     } else if (lay.type_code == 1) {
-        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s];\n", np.id(), lay.num_chan, lay.cfg_sdo);
-        emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s] = \n", np.id(), lay.num_chan, lay.cfg_sdo);
-        emit(ram, "{\n");
+        open_config_data(np, "");
         emit(ram, "/* {DeviceType, Units} */\n");
         for (int k = 1; k <= lay.channels; ++k) {
             block_rec* p = channel_point(node, lay, k);
@@ -325,30 +345,11 @@ void gen_node_variables(const node_plan& np) {
             emit(ram, "   {0x%X,0x%X},\n", device, units == "ohms" ? 0x280000u : 0x2D0000u);
         }
         emit(ram, "};\n");
-        emit(ram, "const CO_FX_PLUS_Chan CO_FX_PLUS_%s_Chan_Vars[%s] = \n", np.id(), lay.num_chan);
-        emit(ram, "{\n");
-        for (int k = 1; k <= lay.channels; ++k) {
-            block_rec* p = channel_point(node, lay, k);
-            if (p == nullptr) {
-                emit(ram, "   {(int*)NULL, (int*)NULL, (QXBOOLEAN*)NULL},\n");
-                continue;
-            }
-            require_storage(*p, rtd::FX_RTD);
-            require_storage(*p, rtd::SDO_STAT);
-            require_storage(*p, rtd::FAULT);
-            emit(ram, "   {");
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, rtd::FX_RTD)));
-            emit(ram, "(int*)&%s, ", c(gen_text(*p, rtd::SDO_STAT)));
-            emit(ram, "(QXBOOLEAN*)&%s, ", c(gen_text(*p, rtd::FAULT)));
-            emit(ram, "},\n");
-        }
-        emit(ram, "};\n");
+        emit_chan_vars(np, rtd::FX_RTD, rtd::SDO_STAT, rtd::FAULT);
     } else {
         // No configuration SDOs: a table of one column that the runtime never reads,
         // so that the array is not of size zero.
-        emit(hdr, "extern const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1];\n", np.id(), lay.num_chan, lay.cfg_sdo);
-        emit(ram, "const uint32 CO_FX_PLUS_%s_Chan_Config_Data[%s][%s+1] = \n", np.id(), lay.num_chan, lay.cfg_sdo);
-        emit(ram, "{\n");
+        open_config_data(np, "+1");
         emit(ram, lay.outputs ? "/* {DeviceType, Failmode, Units} */\n" : "/* {DeviceType, Units} */\n");
         // The analog node has a row for each input.
         for (int k = 1; k <= (lay.analog ? 8 : lay.channels); ++k) emit(ram, "   {0},\n");
