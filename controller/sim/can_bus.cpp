@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/uio.h>
@@ -304,6 +305,7 @@ void schedule(Bus &b, const std::vector<Datagram> &in, Clock::time_point now,
 // one delivery window after the last, so that a full bus costs the CPU one
 // interrupt a window, not one a frame.
 void reader_loop(Bus *b) {
+    (void)pthread_setname_np(pthread_self(), ("can-" + b->name).substr(0, 15).c_str());
     std::vector<Datagram> in;
     std::vector<std::pair<Frame, sockaddr_in>> due;
     Clock::time_point last_delivery{};

@@ -19,17 +19,19 @@
 // same run on an idle bus: a node, a member of the bus in this program as a
 // simulated node of the hardware is, sends the port's event-driven RPDO 2 every
 // 2 ms with a count; on the full bus a peer in a process of its own sends over UDP
-// 8-byte frames between other nodes, of a lower priority than the node's, in bursts
-// of 10 a millisecond, above the 7,400 a second that the bus carries. The port's
-// 10 ms rate group is a task of the host kernel released by a tick thread under the
-// interrupt lock; a release that finds the group's last pass unfinished is a slip.
-// Printed per run: releases and slips, the frames the port received, its receive
-// FIFO's overflows, the node's frames that reached the port, and the CPU time of
-// this process (the port, the bus with its UDP port, the kernel and the node) per
-// second and per received frame; then the CPU per frame of the full bus beyond the
-// idle run.
+// 8-byte frames between other nodes, of a lower priority than the node's, each
+// millisecond as many as the bus carries at its longest frame (about 7,400 a
+// second, the whole bus); a third run has the peer send 135 % of that, more than
+// any bus carries. The port's 10 ms rate group is a task of the host kernel
+// released by a tick thread under the interrupt lock; a release that finds the
+// group's last pass unfinished is a slip. Printed per run: releases and slips, the
+// frames the port received, its receive FIFO's overflows, the node's frames that
+// reached the port, and the CPU time of this process (the port, the bus with its
+// UDP port, the kernel and the node) per second, per received frame and per
+// received frame beyond the idle run; then the CPU of each thread of the process.
 //
 //   can_bench --full-bus [SECONDS]   (default 8 s a run)
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <arpa/inet.h>
@@ -44,6 +46,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,8 +127,32 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The flooding peer's process: bursts of 10 frames a millisecond for `seconds`.
-pid_t start_flood(int bus_port, double seconds) {
+// The CPU time of each thread of this process by its name (threads of one name
+// summed), from the scheduler's own account in /proc.
+std::map<std::string, double> thread_cpu() {
+    std::map<std::string, double> out;
+    DIR *d = opendir("/proc/self/task");
+    if (d == nullptr) return out;
+    while (const dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string dir = std::string("/proc/self/task/") + e->d_name;
+        std::ifstream comm(dir + "/comm"), stat(dir + "/schedstat");
+        std::string name;
+        double ns = 0;
+        if (std::getline(comm, name) && (stat >> ns)) out[name] += ns / 1e9;
+    }
+    closedir(d);
+    return out;
+}
+
+// The longest a standard 8-byte frame can be on the bus: 98 bits from the start of
+// frame to the CRC's end, a stuff bit after every four of them, and 13 bits of
+// delimiters, end of frame and intermission. At 1 Mbit/s, 135 us.
+constexpr double kFullFrameSeconds = 135e-6;
+
+// The flooding peer's process: every millisecond, as many frames as `load` (1 = the
+// whole bus) of the bus's time carries, for `seconds`.
+pid_t start_flood(int bus_port, double seconds, double load) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -131,9 +160,11 @@ pid_t start_flood(int bus_port, double seconds) {
     const sockaddr_in bus = loopback(bus_port);
     const uint8_t bytes[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const double per_ms = load * 1e-3 / kFullFrameSeconds;
+    double owed = 0;
     auto next = Clock::now();
     while (Clock::now() < end) {
-        for (int i = 0; i < 10; ++i) send_frame(other, bus, 0x4B0, bytes, 8);
+        for (owed += per_ms; owed >= 1.0; owed -= 1.0) send_frame(other, bus, 0x4B0, bytes, 8);
         next += std::chrono::milliseconds(1);
         std::this_thread::sleep_until(next);
     }
@@ -168,9 +199,10 @@ struct FullBusRun {
     long long releases = 0, slips = 0;
     uint32_t received = 0, overflows = 0, node_got = 0, node_sent = 0;
     double cpu_s = 0, seconds = 0;
+    std::map<std::string, double> threads;   // CPU seconds of the run by thread
 };
 
-FullBusRun full_bus_run(bool flood, double seconds) {
+FullBusRun full_bus_run(double load, double seconds) {
     FullBusRun out;
     canbus::reset();
     mscan_sim::reset();
@@ -197,6 +229,7 @@ FullBusRun full_bus_run(bool flood, double seconds) {
     canbus::send(node, start);   // NMT: node 5 operational
     std::atomic<bool> node_stop{false};
     std::thread node_thread([&] {
+        (void)pthread_setname_np(pthread_self(), "node");
         auto next = Clock::now();
         while (!node_stop.load()) {
             canbus::Frame f;
@@ -209,9 +242,10 @@ FullBusRun full_bus_run(bool flood, double seconds) {
             std::this_thread::sleep_until(next);
         }
     });
-    const pid_t flooding = flood ? start_flood(bus_port, seconds) : -1;
+    const pid_t flooding = load > 0 ? start_flood(bus_port, seconds, load) : -1;
 
     const double cpu0 = cpu_seconds();
+    const auto threads0 = thread_cpu();
     const auto t0 = Clock::now();
     const uint32_t rx0 = fx.image.RxCounter;
     auto next = t0;
@@ -227,6 +261,11 @@ FullBusRun full_bus_run(bool flood, double seconds) {
     }
     out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     out.cpu_s = cpu_seconds() - cpu0;
+    out.threads = thread_cpu();
+    for (auto &[name, s] : out.threads) {
+        const auto was = threads0.find(name);
+        if (was != threads0.end()) s -= was->second;
+    }
     node_stop.store(true);
     node_thread.join();
     if (flooding > 0) waitpid(flooding, nullptr, 0);
@@ -252,20 +291,35 @@ FullBusRun full_bus_run(bool flood, double seconds) {
 }
 
 int full_bus(double seconds) {
-    const FullBusRun idle = full_bus_run(false, seconds);
-    const FullBusRun full = full_bus_run(true, seconds);
-    std::printf("%-9s %9s %6s %10s %9s %11s %10s %12s\n", "bus", "releases", "slips", "received", "overflows",
-                "node frames", "CPU ms/s", "CPU us/frame");
-    for (const auto &[name, r] : {std::make_pair("idle", idle), std::make_pair("full", full)}) {
+    struct Row {
+        const char *name;
+        FullBusRun run;
+    };
+    const Row rows[] = {{"idle", full_bus_run(0.0, seconds)},
+                        {"full", full_bus_run(1.0, seconds)},
+                        {"over", full_bus_run(1.35, seconds)}};
+    const FullBusRun &idle = rows[0].run;
+    std::printf("%-9s %9s %6s %10s %9s %11s %10s %12s %12s\n", "bus", "releases", "slips", "received", "overflows",
+                "node frames", "CPU ms/s", "CPU us/frame", "beyond idle");
+    for (const Row &row : rows) {
+        const FullBusRun &r = row.run;
         const double per_frame = r.received > 0 ? 1e6 * r.cpu_s / r.received : 0.0;
-        std::printf("%-9s %9lld %6lld %10u %9u %5u/%-5u %10.1f %12.2f\n", name, r.releases, r.slips, r.received,
-                    r.overflows, r.node_got, r.node_sent, 1e3 * r.cpu_s / r.seconds, per_frame);
+        const double extra = r.received > idle.received
+                                 ? 1e6 * (r.cpu_s / r.seconds - idle.cpu_s / idle.seconds) /
+                                       (r.received / r.seconds - idle.received / idle.seconds)
+                                 : 0.0;
+        std::printf("%-9s %9lld %6lld %10u %9u %5u/%-5u %10.1f %12.2f %12.2f\n", row.name, r.releases, r.slips,
+                    r.received, r.overflows, r.node_got, r.node_sent, 1e3 * r.cpu_s / r.seconds, per_frame, extra);
     }
-    const double extra = full.received > idle.received
-                             ? 1e6 * (full.cpu_s - idle.cpu_s) / static_cast<double>(full.received - idle.received)
-                             : 0.0;
-    std::printf("CPU per frame of the full bus beyond the idle run: %.2f us (%.0f frames/s carried)\n", extra,
-                full.received / full.seconds);
+    std::printf("CPU ms/s by thread (idle / full / over):");
+    for (const auto &[name, s] : rows[1].run.threads) {
+        std::printf(" %s", name.c_str());
+        for (const Row &row : rows) {
+            const auto it = row.run.threads.find(name);
+            std::printf("%s%.1f", &row == rows ? " " : "/", it != row.run.threads.end() ? 1e3 * it->second / row.run.seconds : 0.0);
+        }
+    }
+    std::printf("\n");
     return 0;
 }
 
@@ -280,7 +334,8 @@ int main(int argc, char **argv) {
         "round trip, with their ratios to the raw transport.\n"
         "  N           round trips per measurement (default 20000)\n"
         "  --full-bus  a peer at the whole bit rate of a 1 Mbit/s bus into a CANopen port for\n"
-        "              S seconds (default 8), beside the same run with an idle bus\n"
+        "              S seconds (default 8), beside the same run with an idle bus and one\n"
+        "              with the peer at 135 % of what the bus carries\n"
         "  --help      this text\n";
     tool_options::check(argc, argv, usage, {{"--full-bus", false}});
     if (argc > 1 && std::strcmp(argv[1], "--full-bus") == 0) return full_bus(argc > 2 ? std::atof(argv[2]) : 8.0);

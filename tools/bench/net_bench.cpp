@@ -23,8 +23,9 @@
 // server process; in the master cases the master's process, a figure that the
 // other programs of the machine disturb far less than rates) and the thread
 // switches of that process per request (from /proc; the libmodbus client's
-// own count in the master cases); then the controller's figures over
-// libmodbus's.
+// own count in the master cases); in the server cases, how busy the load's CPUs
+// were while it ran (a load CPU busy all the time puts its own waits into the
+// latencies); then the controller's figures over libmodbus's.
 //
 //   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B | --client-cpus B,C,..] [--only TEXT]
 //   (defaults: 5 rounds of 1 s per case and side; the two CPUs that were idle
@@ -533,6 +534,7 @@ struct Side {
     double cpu_seconds = 0;   // of the side under test, over `cpu_requests` requests
     long cpu_requests = 0;
     long long switches = 0;   // thread switches of the side under test, over `cpu_requests` requests
+    long long load_busy = 0, load_total = 0;   // jiffies of the load's CPUs while it ran
 };
 
 // User and system CPU seconds a process has used so far.
@@ -649,6 +651,9 @@ void print_case(Case &c) {
                     switches_per_request(s), s.failures != 0 ? "   FAILURES" : "");
         std::printf("  %-11s 5 ms passes of the controller program: rate group %s; low priority %s\n", "",
                     slips_text(s.rate_group).c_str(), slips_text(s.low).c_str());
+        if (s.load_total > 0)
+            std::printf("  %-11s the load's CPUs busy %.0f %% of its runs\n", "",
+                        100.0 * static_cast<double>(s.load_busy) / static_cast<double>(s.load_total));
     };
     line("controller", c.controller);
     line("libmodbus", c.libmodbus);
@@ -763,7 +768,19 @@ int main(int argc, char **argv) {
             const pid_t server = controller ? side.pid : lm.pid;
             const double cpu_before = cpu_seconds_of(server);
             const long long switches_before = switches_of(server);
+            const auto load_before = cpu_times();
             const LoadResult r = run_load_in_child(client_cpu, load);
+            const auto load_after = cpu_times();
+            for (size_t i = 0; i < load_before.size() && i < load_after.size(); ++i) {
+                const bool loaded = client_cpu == kClientCpus
+                                        ? std::find(g_client_cpus.begin(), g_client_cpus.end(), static_cast<int>(i)) !=
+                                              g_client_cpus.end()
+                                        : static_cast<int>(i) == client_cpu;
+                if (!loaded) continue;
+                const long long total = load_after[i].second - load_before[i].second;
+                out.load_total += total;
+                out.load_busy += total - (load_after[i].first - load_before[i].first);
+            }
             out.cpu_seconds += cpu_seconds_of(server) - cpu_before;
             out.switches += switches_of(server) - switches_before;
             out.cpu_requests += r.answered;

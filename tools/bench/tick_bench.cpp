@@ -2,8 +2,10 @@
 // how late the master clock scheduler gets each 5 ms tick (p50, p99, max over the
 // run), idle and with six cores busy (stress-ng), side by side in the same run
 // with cyclictest -i 5000 (rt-tests), the limit of this machine for a 5 ms timer,
-// once at its default policy and once at priority 99; and what each costs: CPU time
-// per second and per tick, and thread switches (given up and taken) per tick.
+// once at its default policy and once at priority 99; how many wake-ups of each came
+// a whole period or more late (for the host controller its late and its missed
+// ticks); and what each costs: CPU time per second and per tick, and thread
+// switches (given up and taken) per tick.
 //
 //   tick_bench [--seconds S] [--cores N] <app>.out
 //
@@ -112,10 +114,12 @@ figures controller_figures(const std::string& out) {
 figures cyclictest_figures(const std::string& out, const struct rusage& ru, int seconds) {
     figures f;
     std::vector<unsigned long long> hist;
+    long long overflows = 0;
     std::istringstream in(out);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("# Max Latencies:", 0) == 0) f.max = std::atoll(line.c_str() + 16);
+        if (line.rfind("# Histogram Overflows:", 0) == 0) overflows = std::atoll(line.c_str() + 22);
         if (line.empty() || line[0] == '#') continue;
         unsigned long long us = 0, n = 0;
         if (std::sscanf(line.c_str(), "%llu %llu", &us, &n) != 2) continue;
@@ -125,6 +129,11 @@ figures cyclictest_figures(const std::string& out, const struct rusage& ru, int 
     unsigned long long total = 0;
     for (unsigned long long n : hist) total += n;
     if (total == 0) return f;
+    // Its wake-ups a whole period or more late. It wakes for every period, however
+    // late, where the host controller drops the ticks it was late for: this count
+    // compares with the controller's late and missed ticks together.
+    f.late = overflows;
+    for (size_t us = 5000; us < hist.size(); ++us) f.late += static_cast<long long>(hist[us]);
     f.cpu_ms_per_s = cpu_seconds(ru) * 1000.0 / seconds;
     f.cpu_us_per_tick = cpu_seconds(ru) * 1e6 / static_cast<double>(total);
     f.switches_per_tick = static_cast<double>(ru.ru_nvcsw + ru.ru_nivcsw) / static_cast<double>(total);
@@ -145,7 +154,8 @@ figures cyclictest_figures(const std::string& out, const struct rusage& ru, int 
 void row(const char* name, const figures& f) {
     std::printf("  %-30s %8lld %8lld %8lld %10.1f %10.1f %10.2f", name, f.p50, f.p99, f.max, f.cpu_ms_per_s,
                 f.cpu_us_per_tick, f.switches_per_tick);
-    if (f.late >= 0) std::printf("   late %lld missed %lld", f.late, f.missed);
+    if (f.late >= 0) std::printf("   late %lld", f.late);
+    if (f.missed >= 0) std::printf(" missed %lld", f.missed);
     std::printf("\n");
 }
 
