@@ -15,9 +15,16 @@
 // client is closed 22 s after its last complete request, and the record of a
 // client that closed its side is freed at the next poll, even when it left a
 // request unfinished.
+//
+// Replies go out without waiting for the acknowledgement of the last one
+// (TCP_NODELAY). A reply whose connection has its next request waiting already
+// is held for that request's reply (MSG_MORE), so that a client with many
+// requests in flight gets its replies in few segments; what is held still at
+// the end of a poll goes out then.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -72,6 +79,12 @@ std::atomic<int> g_bound_port{0};
 int g_record_index = 0;
 // Connections whose complete request waits in the socket for a login wait.
 bool g_held[QL_TCP_PORTS] = {};
+// Connections whose last reply went out with more to follow (MSG_MORE): the next
+// reply sends both, and the end of the poll sends what is still held.
+bool g_corked[QL_TCP_PORTS] = {};
+// Set by QLtcpRead: another whole frame of the current record already waits
+// behind the request it read.
+bool g_next_waiting = false;
 
 typedef int (*ClientListLength)(void);
 typedef int (*ClientInfo)(int index, int socket, int count, char *text);
@@ -106,13 +119,17 @@ void tcpInsertReplyHeader(uint8_t channel) {
     pTcpBuffers->output[2] = static_cast<uint8_t>(length);
 }
 
-void QLtcpWrite() {
+// Sends the reply of the current record. With `more`, the kernel holds it for
+// the record's next reply (the request of which waits already), so that a client
+// with requests in flight gets its replies in few segments.
+void QLtcpWrite(bool more = false) {
     TcpBuffers &b = *pTcpBuffers;
     int sent = 0;
     int attempts = 0;
+    g_corked[pCurQLTcpPort - QLTcpPorts] = more;
     while (sent < b.output_length) {
         const ssize_t n = ::send(pCurQLTcpPort->socket, b.output + sent, static_cast<size_t>(b.output_length - sent),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                                 MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
         if (n > 0) sent += static_cast<int>(n);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
         if (sent >= b.output_length) break;
@@ -175,6 +192,7 @@ void free_record(QLTcpPort &r, bool displaced) {
     r.inUse = 0;
     r.socket = 0;
     g_held[&r - QLTcpPorts] = false;
+    g_corked[&r - QLTcpPorts] = false;
 }
 
 void FreeCurTcpSocket() { free_record(*pCurQLTcpPort, false); }
@@ -352,6 +370,11 @@ int QLtcpRead() {
         return 0;
     }
     r.pendingLength = 0;
+    // Another whole frame behind this one, as far as the look saw.
+    if (head != 0 && w.bytes >= 2 * kHeaderBytes + length) {
+        const uint8_t *next = g_look + kHeaderBytes + length;
+        g_next_waiting = w.bytes >= 2 * kHeaderBytes + length + ((next[1] << 8) | next[2]);
+    }
     b.output_length = kHeaderBytes;
     if (r.channel == CHANNEL_QL_CONNECT) {
         if (r.connected == 0)
@@ -458,6 +481,7 @@ int TcpChangeExcluded() {
 bool serve_one(QLTcpPort &r) {
     pCurQLTcpPort = &r;
     g_held[&r - QLTcpPorts] = false;
+    g_next_waiting = false;
     const int n = QLtcpRead();
     if (n <= 0) {
         if (r.inUse != 0 && CurTcpPortExpired()) FreeCurTcpSocket();
@@ -468,7 +492,7 @@ bool serve_one(QLTcpPort &r) {
     const int reply = QlHandleRequest(&s, b.input, b.input_length, b.output + kHeaderBytes, QL_REPLY_MAX - kHeaderBytes);
     b.output_length = static_cast<uint16_t>(kHeaderBytes + reply);
     tcpInsertReplyHeader(CHANNEL_QL_REQUEST);
-    QLtcpWrite();
+    QLtcpWrite(g_next_waiting);
     return r.inUse != 0;
 }
 
@@ -492,6 +516,14 @@ void TcpQlSlave() {
             left[i] = false;
             --count;
         }
+    }
+    // What the poll still holds goes out now (setting TCP_NODELAY sends it).
+    for (int i = 0; i < QL_TCP_PORTS; ++i) {
+        if (!g_corked[i]) continue;
+        g_corked[i] = false;
+        if (QLTcpPorts[i].inUse == 0) continue;
+        const int one = 1;
+        (void)::setsockopt(QLTcpPorts[i].socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
     pCurQLTcpPort = nullptr;
 }
@@ -571,7 +603,13 @@ void TcpQlListener() {
             ShutdownSocket(s);
             continue;
         }
-        if (s >= 0) QlSlaveWake();
+        if (s >= 0) {
+            // Each reply goes out as it is written: a client with requests in
+            // flight never waits for an acknowledgement to get the next one.
+            const int one = 1;
+            (void)::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            QlSlaveWake();
+        }
         char text[160];
         accepted_text(text, sizeof text, s >= 0, s, from, info, check, count);
         log_line(text);

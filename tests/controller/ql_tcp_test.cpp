@@ -408,6 +408,37 @@ TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
     qlhost::set_account_file(nullptr);
 }
 
+// Requests in flight: the reply of each goes out although the request behind it
+// is a login held by the wait after a failed one (the wait does not end while
+// the clock stands still).
+TEST_F(QlTcp, RepliesInFlightAreNotHeldBehindALoginThatWaits) {
+    testing_support::TempRoot root;
+    const std::string file = root.base() + "/accounts.settings";
+    write_account_file(file, "operator", 9, "pw");
+    qlhost::set_account_file(file.c_str());
+    qlhost::forget_failed_logins();
+    qlhost::set_login_clock(&login_now);
+    const Bytes wrong = Req(0x61).str("operator").str("guess");
+    Client a(port_);
+    ASSERT_TRUE(a.handshake());
+    EXPECT_EQ(a.request(wrong), Bytes{0xFE});
+    const Bytes ping = Req(0x00);
+    Bytes burst;
+    for (const Bytes &payload : {ping, ping, wrong}) {
+        burst.insert(burst.end(), {1, static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())});
+        burst.insert(burst.end(), payload.begin(), payload.end());
+    }
+    a.send_bytes(burst);
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0x00}));
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0x00}));
+    EXPECT_TRUE(no_reply_yet(a));
+    g_login_now += 250;
+    EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
+    qlhost::set_login_clock(nullptr);
+    qlhost::forget_failed_logins();
+    qlhost::set_account_file(nullptr);
+}
+
 TEST_F(QlTcp, AClientThatDoesNotReadCannotStallTheOthers) {
     Client slow(port_);
     ASSERT_TRUE(slow.handshake());
