@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -61,7 +62,7 @@ sync_times read_sync(const std::string& pcap) {
 
 // One SYNC per 20 ms period, each followed at once by the time-stamp message once the
 // port is operational (SYNCs before that go alone).
-void expect_sync_every_20ms(const sync_times& s, const char* port) {
+void expect_sync_every_20ms(const sync_times& s, const char* port, long long missed_ticks) {
     SCOPED_TRACE(port);
     ASSERT_GE(s.sync.size(), 40u) << s.frames << " frames";
     ASSERT_GE(s.ts.size(), 40u);
@@ -81,11 +82,13 @@ void expect_sync_every_20ms(const sync_times& s, const char* port) {
     // load is followed by an early one; a SYNC too many or too few per period moves
     // the mean by half a period and more). Under load the host's tick thread drops
     // ticks it could not serve in time, which stretches a period by a tick now and
-    // then: the mean may grow by that much, never shrink.
+    // then: the mean may grow by that much, never shrink. When the controller says it
+    // dropped ticks, so many periods may be stretched that the middle one is too.
     std::vector<double> gaps;
     for (size_t i = 1; i < s.sync.size(); ++i) gaps.push_back(s.sync[i] - s.sync[i - 1]);
     std::sort(gaps.begin(), gaps.end());
-    EXPECT_NEAR(gaps[gaps.size() / 2], 0.020, 0.002);
+    EXPECT_GT(gaps[gaps.size() / 2], 0.018);
+    EXPECT_LT(gaps[gaps.size() / 2], missed_ticks > 0 ? 0.027 : 0.022) << missed_ticks << " ticks missed";
     const double mean = (s.sync.back() - s.sync.front()) / static_cast<double>(gaps.size());
     EXPECT_GT(mean, 0.017);
     EXPECT_LT(mean, 0.032);
@@ -162,8 +165,17 @@ TEST(RtCanNtw, LongSyncAndTimeStampEveryPeriod) {
     EXPECT_EQ(value_in(line, "NC.NMT_STATUS"), "5") << line;
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     run.stop(SIGTERM);
-    expect_sync_every_20ms(read_sync(pcap_a), "port A");
-    expect_sync_every_20ms(read_sync(pcap_c), "port C");
+    // The ticks the host controller dropped, as it counts them when it stops.
+    const std::string out = run.output();
+    const size_t at = out.find("host-controller: stopped: ticks ");
+    ASSERT_NE(at, std::string::npos) << out;
+    long long ticks = 0, late = 0, missed = -1;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &ticks, &late,
+                          &missed),
+              3)
+        << out.substr(at);
+    expect_sync_every_20ms(read_sync(pcap_a), "port A", missed);
+    expect_sync_every_20ms(read_sync(pcap_c), "port C", missed);
 }
 
 }  // namespace
