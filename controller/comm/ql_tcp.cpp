@@ -18,9 +18,9 @@
 //
 // Replies go out without waiting for the acknowledgement of the last one
 // (TCP_NODELAY). A reply whose connection has its next request waiting already
-// is held for that request's reply (MSG_MORE), so that a client with many
-// requests in flight gets its replies in few segments; what is held still at
-// the end of a poll goes out then.
+// is held for that request's reply (MSG_MORE), at most four in a row, so that a
+// client with many requests in flight gets its replies in few segments; what is
+// held still at the end of a poll goes out then.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -82,6 +82,10 @@ bool g_held[QL_TCP_PORTS] = {};
 // Connections whose last reply went out with more to follow (MSG_MORE): the next
 // reply sends both, and the end of the poll sends what is still held.
 bool g_corked[QL_TCP_PORTS] = {};
+// Replies held one after the other for a connection: at most kMostHeld, so that
+// the first of them waits a few rounds of the poll at most.
+int g_held_replies[QL_TCP_PORTS] = {};
+constexpr int kMostHeld = 4;
 // Set by QLtcpRead: another whole frame of the current record already waits
 // behind the request it read.
 bool g_next_waiting = false;
@@ -126,7 +130,10 @@ void QLtcpWrite(bool more = false) {
     TcpBuffers &b = *pTcpBuffers;
     int sent = 0;
     int attempts = 0;
-    g_corked[pCurQLTcpPort - QLTcpPorts] = more;
+    const long record = pCurQLTcpPort - QLTcpPorts;
+    more = more && g_held_replies[record] < kMostHeld;
+    g_held_replies[record] = more ? g_held_replies[record] + 1 : 0;
+    g_corked[record] = more;
     while (sent < b.output_length) {
         const ssize_t n = ::send(pCurQLTcpPort->socket, b.output + sent, static_cast<size_t>(b.output_length - sent),
                                  MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
@@ -193,6 +200,7 @@ void free_record(QLTcpPort &r, bool displaced) {
     r.socket = 0;
     g_held[&r - QLTcpPorts] = false;
     g_corked[&r - QLTcpPorts] = false;
+    g_held_replies[&r - QLTcpPorts] = 0;
 }
 
 void FreeCurTcpSocket() { free_record(*pCurQLTcpPort, false); }
@@ -519,6 +527,7 @@ void TcpQlSlave() {
     }
     // What the poll still holds goes out now (setting TCP_NODELAY sends it).
     for (int i = 0; i < QL_TCP_PORTS; ++i) {
+        g_held_replies[i] = 0;
         if (!g_corked[i]) continue;
         g_corked[i] = false;
         if (QLTcpPorts[i].inUse == 0) continue;

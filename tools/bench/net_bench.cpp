@@ -25,7 +25,10 @@
 // switches of that process per request (from /proc; the libmodbus client's
 // own count in the master cases); in the server cases, how busy the load's CPUs
 // were while it ran (a load CPU busy all the time puts its own waits into the
-// latencies); then the controller's figures over libmodbus's.
+// latencies), and for the clients that keep requests in flight the latency up to
+// the time the client's kernel took in the reply (its receive time stamp), which
+// leaves out the client's own wait for its CPU; then the controller's figures
+// over libmodbus's.
 //
 //   net_bench [--rounds R] [--seconds S] [--server-cpu A] [--client-cpu B | --client-cpus B,C,..] [--only TEXT]
 //   (defaults: 5 rounds of 1 s per case and side; the two CPUs that were idle
@@ -352,6 +355,9 @@ struct LoadResult {
     double seconds = 0;
     int failures = 0;
     std::vector<long> latencies;
+    // Raw connections: from the request's send to the time the kernel took in the
+    // segment of its reply (SO_TIMESTAMPNS), without the client's own wait to run.
+    std::vector<long> arrivals;
 };
 
 int connect_loopback(int port) {
@@ -392,6 +398,8 @@ struct RawConnection {
     bool open(int port) {
         fd = connect_loopback(port);
         if (fd < 0) return false;
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
         if (kind == Kind::ServiceRead) {
             const uint8_t connect_frame[] = {0, 0, 1, 0};
             uint8_t reply[7];
@@ -409,10 +417,32 @@ struct RawConnection {
         const uint8_t read[] = {uint8_t(transaction >> 8), uint8_t(transaction), 0, 0, 0, 6, 7, 3, 0, 0, 0, 1};
         return send_all(fd, read, sizeof read);
     }
-    bool read_reply() {
+    // Reads one reply; `arrived`, when given, is the time (CLOCK_REALTIME, ns) that
+    // the kernel took in the segment that ended it.
+    bool read_reply(long long *arrived = nullptr) {
         uint8_t reply[16];
-        if (kind == Kind::ServiceRead) return read_n(fd, reply, 8) && reply[0] == 1 && reply[3] == 0;
-        return read_n(fd, reply, 11) && reply[7] == 3 && reply[8] == 2;
+        const size_t n = kind == Kind::ServiceRead ? 8 : 11;
+        size_t got = 0;
+        while (got < n) {
+            iovec iov{reply + got, n - got};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr m{};
+            m.msg_iov = &iov;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            const ssize_t r = ::recvmsg(fd, &m, 0);
+            if (r <= 0) return false;
+            got += static_cast<size_t>(r);
+            for (cmsghdr *c = CMSG_FIRSTHDR(&m); c != nullptr && arrived != nullptr; c = CMSG_NXTHDR(&m, c)) {
+                if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+                timespec t;
+                std::memcpy(&t, CMSG_DATA(c), sizeof t);
+                *arrived = static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+            }
+        }
+        if (kind == Kind::ServiceRead) return reply[0] == 1 && reply[3] == 0;
+        return reply[7] == 3 && reply[8] == 2;
     }
     void close() {
         if (fd >= 0) ::close(fd);
@@ -427,6 +457,7 @@ LoadResult run_load(const Load &load) {
     std::atomic<long> deadline_us{0};
     const Clock::time_point epoch = Clock::now();
     std::vector<std::vector<long>> lat(static_cast<size_t>(load.clients));
+    std::vector<std::vector<long>> arrival(static_cast<size_t>(load.clients));
     std::vector<long> answered(static_cast<size_t>(load.clients), 0);
     auto until_deadline = [&] { return micros(Clock::now() - epoch) < deadline_us.load(); };
     auto wait_go = [&] {
@@ -465,6 +496,8 @@ LoadResult run_load(const Load &load) {
             if (!ok) ++failures;
             wait_go();
             std::deque<Clock::time_point> sent;
+            std::deque<long long> sent_real;   // the same times on CLOCK_REALTIME, ns
+            std::vector<long> &arrived_mine = arrival[static_cast<size_t>(c)];
             bool broken = !ok;
             while (!broken && until_deadline()) {
                 while (static_cast<int>(sent.size()) < load.window) {
@@ -473,13 +506,19 @@ LoadResult run_load(const Load &load) {
                         break;
                     }
                     sent.push_back(Clock::now());
+                    timespec t;
+                    clock_gettime(CLOCK_REALTIME, &t);
+                    sent_real.push_back(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
                 }
-                if (broken || !conn.read_reply()) {
+                long long arrived = -1;
+                if (broken || !conn.read_reply(&arrived)) {
                     broken = true;
                     break;
                 }
                 mine.push_back(micros(Clock::now() - sent.front()));
+                if (arrived >= 0) arrived_mine.push_back(std::max(0L, static_cast<long>((arrived - sent_real.front()) / 1000)));
                 sent.pop_front();
+                sent_real.pop_front();
                 ++answered[static_cast<size_t>(c)];
             }
             // The replies still in flight are read, not counted.
@@ -499,6 +538,7 @@ LoadResult run_load(const Load &load) {
     for (int c = 0; c < load.clients; ++c) {
         r.answered += answered[static_cast<size_t>(c)];
         r.latencies.insert(r.latencies.end(), lat[static_cast<size_t>(c)].begin(), lat[static_cast<size_t>(c)].end());
+        r.arrivals.insert(r.arrivals.end(), arrival[static_cast<size_t>(c)].begin(), arrival[static_cast<size_t>(c)].end());
     }
     return r;
 }
@@ -507,15 +547,19 @@ LoadResult run_load(const Load &load) {
 LoadResult run_load_in_child(int cpu, const Load &load) {
     Child c = spawn(cpu, [&] {
         const LoadResult r = run_load(load);
-        std::printf("%ld %.6f %d %zu\n", r.answered, r.seconds, r.failures, r.latencies.size());
+        std::printf("%ld %.6f %d %zu %zu\n", r.answered, r.seconds, r.failures, r.latencies.size(), r.arrivals.size());
         for (long v : r.latencies) std::printf("%ld\n", v);
+        for (long v : r.arrivals) std::printf("%ld\n", v);
     });
     LoadResult r;
-    size_t n = 0;
+    size_t n = 0, arrivals = 0;
     const std::string head = c.line();
-    if (std::sscanf(head.c_str(), "%ld %lf %d %zu", &r.answered, &r.seconds, &r.failures, &n) != 4) r.failures = 1;
+    if (std::sscanf(head.c_str(), "%ld %lf %d %zu %zu", &r.answered, &r.seconds, &r.failures, &n, &arrivals) != 5)
+        r.failures = 1;
     r.latencies.reserve(n);
     for (size_t i = 0; i < n; ++i) r.latencies.push_back(std::atol(c.line().c_str()));
+    r.arrivals.reserve(arrivals);
+    for (size_t i = 0; i < arrivals; ++i) r.arrivals.push_back(std::atol(c.line().c_str()));
     c.end();
     return r;
 }
@@ -529,6 +573,7 @@ struct Slips {
 struct Side {
     std::vector<double> rates;
     std::vector<long> latencies;
+    std::vector<long> arrivals;   // see LoadResult
     Slips rate_group, low;
     int failures = 0;
     double cpu_seconds = 0;   // of the side under test, over `cpu_requests` requests
@@ -613,6 +658,7 @@ SlipPair read_slips(Child &side) {
 void add(Side &side, const LoadResult &r) {
     side.rates.push_back(r.seconds > 0 ? static_cast<double>(r.answered) / r.seconds : 0);
     side.latencies.insert(side.latencies.end(), r.latencies.begin(), r.latencies.end());
+    side.arrivals.insert(side.arrivals.end(), r.arrivals.begin(), r.arrivals.end());
     side.failures += r.failures;
 }
 
@@ -654,6 +700,9 @@ void print_case(Case &c) {
         if (s.load_total > 0)
             std::printf("  %-11s the load's CPUs busy %.0f %% of its runs\n", "",
                         100.0 * static_cast<double>(s.load_busy) / static_cast<double>(s.load_total));
+        if (!s.arrivals.empty())
+            std::printf("  %-11s until the reply reached the client's socket: p50 %7ld us   p99 %7ld us\n", "",
+                        percentile(s.arrivals, 0.5), percentile(s.arrivals, 0.99));
     };
     line("controller", c.controller);
     line("libmodbus", c.libmodbus);
@@ -664,9 +713,15 @@ void print_case(Case &c) {
                  p99b = static_cast<double>(percentile(c.libmodbus.latencies, 0.99));
     const double cpu_a = cpu_per_request(c.controller), cpu_b = cpu_per_request(c.libmodbus);
     const double sw_a = switches_per_request(c.controller), sw_b = switches_per_request(c.libmodbus);
-    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f   CPU a request %.4f   switches a request %.4f\n",
+    std::printf("  controller/libmodbus: rate %.4f   p50 %.4f   p99 %.4f   CPU a request %.4f   switches a request %.4f",
                 b > 0 ? a / b : 0, p50b > 0 ? p50a / p50b : 0, p99b > 0 ? p99a / p99b : 0, cpu_b > 0 ? cpu_a / cpu_b : 0,
                 sw_b > 0 ? sw_a / sw_b : 0);
+    if (!c.controller.arrivals.empty() && !c.libmodbus.arrivals.empty()) {
+        const double at_a = static_cast<double>(percentile(c.controller.arrivals, 0.99)),
+                     at_b = static_cast<double>(percentile(c.libmodbus.arrivals, 0.99));
+        std::printf("   p99 at the client's socket %.4f", at_b > 0 ? at_a / at_b : 0);
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
