@@ -42,6 +42,26 @@ void write_account_file(const std::string &file, const char *name, int level, co
     std::ofstream(file) << name << ":" << level << ":" << crypt_r(password, "$6$0123456789$", &d) << "\n";
 }
 
+// An account file with "operator" (level 9, password "pw"), and the waits after
+// failed logins on the test's clock, for the life of the record.
+struct OperatorAccount {
+    testing_support::TempRoot root;
+    std::string file = root.base() + "/accounts.settings";
+    OperatorAccount() {
+        write_account_file(file, "operator", 9, "pw");
+        qlhost::set_account_file(file.c_str());
+        qlhost::forget_failed_logins();
+        qlhost::set_login_clock(&login_now);
+    }
+    ~OperatorAccount() {
+        qlhost::set_login_clock(nullptr);
+        qlhost::forget_failed_logins();
+        qlhost::set_account_file(nullptr);
+    }
+    OperatorAccount(const OperatorAccount &) = delete;
+    OperatorAccount &operator=(const OperatorAccount &) = delete;
+};
+
 QLTcpPort record_of_port(int index) {
     return testing_support::masked([&] { return QLTcpPorts[index]; });
 }
@@ -346,12 +366,7 @@ TEST_F(QlTcp, ANewConnectionStartsWithoutTheLastOnesSession) {
 }
 
 TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
-    testing_support::TempRoot root;
-    const std::string file = root.base() + "/accounts.settings";
-    write_account_file(file, "operator", 9, "pw");
-    qlhost::set_account_file(file.c_str());
-    qlhost::forget_failed_logins();
-    qlhost::set_login_clock(&login_now);
+    const OperatorAccount account;
     const Bytes wrong = Req(0x61).str("operator").str("guess");
     const Bytes good = Req(0x61).str("operator").str("pw");
     const Bytes wrong_number = Req(0x60).u8(2).u32(1234);
@@ -403,21 +418,13 @@ TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
     g_login_now += 1;
     EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
     EXPECT_EQ(record_of_port(0).securityLevel, 9) << "a failed login leaves the level";
-    qlhost::set_login_clock(nullptr);
-    qlhost::forget_failed_logins();
-    qlhost::set_account_file(nullptr);
 }
 
 // Requests in flight: the reply of each goes out although the request behind it
 // is a login held by the wait after a failed one (the wait does not end while
 // the clock stands still).
 TEST_F(QlTcp, RepliesInFlightAreNotHeldBehindALoginThatWaits) {
-    testing_support::TempRoot root;
-    const std::string file = root.base() + "/accounts.settings";
-    write_account_file(file, "operator", 9, "pw");
-    qlhost::set_account_file(file.c_str());
-    qlhost::forget_failed_logins();
-    qlhost::set_login_clock(&login_now);
+    const OperatorAccount account;
     const Bytes wrong = Req(0x61).str("operator").str("guess");
     Client a(port_);
     ASSERT_TRUE(a.handshake());
@@ -434,9 +441,6 @@ TEST_F(QlTcp, RepliesInFlightAreNotHeldBehindALoginThatWaits) {
     EXPECT_TRUE(no_reply_yet(a));
     g_login_now += 250;
     EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
-    qlhost::set_login_clock(nullptr);
-    qlhost::forget_failed_logins();
-    qlhost::set_account_file(nullptr);
 }
 
 TEST_F(QlTcp, AClientThatDoesNotReadCannotStallTheOthers) {
