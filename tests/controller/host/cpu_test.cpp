@@ -3,6 +3,8 @@
 // computes without platform calls), the locks keep the CPU with their holder,
 // and every blocking call gives the CPU up while it waits.
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 
 #include "hardware.h"
 #include "helpers.h"
+#include "vxhost.h"
 
 using testing_support::eventually;
 using testing_support::Task;
@@ -523,14 +526,20 @@ TEST(Cpu, BetterTaskStopsARunningComputation) {
 // A 5 ms task released by a host tick keeps running while a slow task computes
 // for 50 ms at a time without a platform call: it runs inside those
 // computations, the slow task stands still meanwhile, and a release is not
-// held back for the rest of a computation.
+// held back for the rest of a computation. The slow task computes six times, and
+// more until the host tick has given enough releases inside its computations (a
+// loaded host may run the tick thread seldom); each of those is served before
+// the computation ends, but perhaps the one that came at its very end.
 TEST(Cpu, FastTaskKeepsItsPaceBesideALongComputation) {
-    constexpr int kPasses = 6;
+    constexpr int kPasses = 6;       // computations at least
+    constexpr int kWanted = 18;      // releases given inside computations
+    constexpr int kMostPasses = 200;
     constexpr int kRing = 1024;
     QXOS_SEMAPHORE tick = QXOS_CreateSemaphore("tick", 0, kRing);
     std::vector<std::atomic<unsigned>> given_at(kRing);
     std::atomic<bool> stop{false}, computing{false};
     std::atomic<long> slow_count{0};
+    std::atomic<int> given_inside{0}, passes{0};
     std::vector<double> lateness_us;
     int ran_inside = 0, moved = 0;
     Task fast([&] {
@@ -547,28 +556,42 @@ TEST(Cpu, FastTaskKeepsItsPaceBesideALongComputation) {
         }
     }, 40, "tFast");
     Task slow([&] {
-        for (int i = 0; i < kPasses; ++i) {
+        for (int i = 0; i < kMostPasses && (i < kPasses || given_inside < kWanted); ++i) {
             computing = true;
             compute_for(std::chrono::milliseconds(50), slow_count);
             computing = false;
+            ++passes;
             QXOS_SleepMillisec(3);
         }
     }, 200, "tSlow");
+    // The releases come from this thread, as the controller's tick thread gives
+    // them: under real-time scheduling at the tick's priority, ahead of every task.
+    int policy = 0;
+    sched_param was{};
+    (void)pthread_getschedparam(pthread_self(), &policy, &was);
+    if (qxhost::realtime()) {
+        sched_param tick_priority{};
+        tick_priority.sched_priority = qxhost::realtime_tick_priority();
+        (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &tick_priority);
+    }
     auto next = std::chrono::steady_clock::now();
     for (int n = 0; !slow.join(0); ++n) {
-        next += std::chrono::milliseconds(5);
+        next = std::max(next + std::chrono::milliseconds(5), std::chrono::steady_clock::now());
         std::this_thread::sleep_until(next);
         given_at[n % kRing] = QXGetTimer();
+        const bool inside = computing;
         QXOS_SignalSemaphore(tick);
+        if (inside) ++given_inside;
     }
+    (void)pthread_setschedparam(pthread_self(), policy, &was);
     stop = true;
     ASSERT_TRUE(fast.join());
     QXOS_CloseSemaphore(tick);
     const Spread late = spread_of(lateness_us);
-    std::printf("fast task after its release (us, %zu releases): p50 %.0f p99 %.0f max %.0f\n",
-                lateness_us.size(), late.p50, late.p99, late.max);
-    // About ten releases fall inside each computation.
-    EXPECT_GE(ran_inside, kPasses * 3);
+    std::printf("fast task after its release (us, %zu releases, %d inside %d computations): p50 %.0f p99 %.0f max %.0f\n",
+                lateness_us.size(), given_inside.load(), passes.load(), late.p50, late.p99, late.max);
+    ASSERT_GE(given_inside, kWanted) << "the host tick gave too few releases inside the computations to judge";
+    EXPECT_GE(ran_inside, given_inside - passes);
     EXPECT_EQ(moved, 0);
     EXPECT_LT(late.p50, 40000.0);   // below the length of one computation
 }
