@@ -10,7 +10,8 @@ source scripts/phase-time.sh
 scripts/install-deps.sh fuzz
 build_dir=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
-test_jobs=${TEST_JOBS:-$((jobs * 3 / 2 < 4 ? 4 : jobs * 3 / 2))}
+# TEST_JOBS: the tests ctest runs at once (see default_test_jobs).
+test_jobs=${TEST_JOBS:-$(default_test_jobs "$jobs")}
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCODER_FUZZ=ON -DCODER_SANITIZE=ON -DCODER_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 phase fuzz-build cmake --build "$build_dir" -j "$jobs" --target fuzz_programs

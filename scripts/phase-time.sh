@@ -35,3 +35,11 @@ phase() {
   fi
   return "$rc"
 }
+
+# The tests ctest runs at once for JOBS build jobs: 1.5 x JOBS, at least 4. Many tests
+# spend their time waiting on a controller's timers, so more tests than cores keep the
+# cores busy.
+default_test_jobs() {
+  local jobs=$1
+  echo $((jobs * 3 / 2 < 4 ? 4 : jobs * 3 / 2))
+}

@@ -6,8 +6,8 @@ source scripts/phase-time.sh
 scripts/install-deps.sh tests
 build_dir=${BUILD_DIR:-build-test}
 jobs=${JOBS:-$(nproc)}
-# TEST_JOBS: the tests ctest runs at once (1.5 x JOBS by default, at least 4).
-test_jobs=${TEST_JOBS:-$((jobs * 3 / 2 < 4 ? 4 : jobs * 3 / 2))}
+# TEST_JOBS: the tests ctest runs at once (see default_test_jobs).
+test_jobs=${TEST_JOBS:-$(default_test_jobs "$jobs")}
 cmake -S . -B "$build_dir" -G Ninja -DCODER_SANITIZE=ON -DCODER_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 phase sanitizer-build cmake --build "$build_dir" -j "$jobs"
 phase sanitizer-tests ctest --test-dir "$build_dir" -j "$test_jobs" --output-on-failure

@@ -248,7 +248,6 @@ void gen_node_msg_info(const node_plan& np) {
     }
 }
 
-// The node's runtime variables and the channel tables its record points to.
 namespace {
 
 // The head of a node's channel configuration table (its declaration in the header),
@@ -288,6 +287,7 @@ void emit_chan_vars(const node_plan& np, int value, int status, int fault) {
 
 }  // namespace
 
+// The node's runtime variables and the channel tables its record points to.
 void gen_node_variables(const node_plan& np) {
     const fx_layout& lay = np.lay;
     block_rec& node = np.node;

@@ -79,11 +79,9 @@ std::atomic<int> g_bound_port{0};
 int g_record_index = 0;
 // Connections whose complete request waits in the socket for a login wait.
 bool g_held[QL_TCP_PORTS] = {};
-// Connections whose last reply went out with more to follow (MSG_MORE): the next
-// reply sends both, and the end of the poll sends what is still held.
-bool g_corked[QL_TCP_PORTS] = {};
-// Replies held one after the other for a connection: at most kMostHeld, so that
-// the first of them waits a few rounds of the poll at most.
+// Replies of a connection that went out with more to follow (MSG_MORE), one after
+// the other: the next reply sends them with it, and the end of the poll sends what
+// is still held. At most kMostHeld, so that the first waits a few rounds at most.
 int g_held_replies[QL_TCP_PORTS] = {};
 constexpr int kMostHeld = 4;
 // Set by QLtcpRead: another whole frame of the current record already waits
@@ -133,7 +131,6 @@ void QLtcpWrite(bool more = false) {
     const long record = pCurQLTcpPort - QLTcpPorts;
     more = more && g_held_replies[record] < kMostHeld;
     g_held_replies[record] = more ? g_held_replies[record] + 1 : 0;
-    g_corked[record] = more;
     while (sent < b.output_length) {
         const ssize_t n = ::send(pCurQLTcpPort->socket, b.output + sent, static_cast<size_t>(b.output_length - sent),
                                  MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
@@ -199,7 +196,6 @@ void free_record(QLTcpPort &r, bool displaced) {
     r.inUse = 0;
     r.socket = 0;
     g_held[&r - QLTcpPorts] = false;
-    g_corked[&r - QLTcpPorts] = false;
     g_held_replies[&r - QLTcpPorts] = 0;
 }
 
@@ -527,10 +523,9 @@ void TcpQlSlave() {
     }
     // What the poll still holds goes out now (setting TCP_NODELAY sends it).
     for (int i = 0; i < QL_TCP_PORTS; ++i) {
+        const bool held = g_held_replies[i] != 0;
         g_held_replies[i] = 0;
-        if (!g_corked[i]) continue;
-        g_corked[i] = false;
-        if (QLTcpPorts[i].inUse == 0) continue;
+        if (!held || QLTcpPorts[i].inUse == 0) continue;
         const int one = 1;
         (void)::setsockopt(QLTcpPorts[i].socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
