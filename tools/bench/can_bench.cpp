@@ -28,7 +28,9 @@
 // frames the port received, its receive FIFO's overflows, the node's frames that
 // reached the port, and the CPU time of this process (the port, the bus with its
 // UDP port, the kernel and the node) per second, per received frame and per
-// received frame beyond the idle run; then the CPU of each thread of the process.
+// received frame beyond the idle run, the last also without the node's own thread
+// (the node's frames reach the port through the bus in either case); then the CPU
+// of each thread of the process.
 //
 //   can_bench --full-bus [SECONDS]   (default 8 s a run)
 #include <dirent.h>
@@ -299,17 +301,26 @@ int full_bus(double seconds) {
                         {"full", full_bus_run(1.0, seconds)},
                         {"over", full_bus_run(1.35, seconds)}};
     const FullBusRun &idle = rows[0].run;
-    std::printf("%-9s %9s %6s %10s %9s %11s %10s %12s %12s\n", "bus", "releases", "slips", "received", "overflows",
-                "node frames", "CPU ms/s", "CPU us/frame", "beyond idle");
+    // The CPU of a run per second, with or without the simulated node's own thread
+    // (a device of its own on a real bus, which costs the controller nothing).
+    const auto per_second = [](const FullBusRun &r, bool with_node) {
+        const auto node = r.threads.find("node");
+        const double node_s = with_node || node == r.threads.end() ? 0.0 : node->second;
+        return (r.cpu_s - node_s) / r.seconds;
+    };
+    const auto beyond_idle = [&](const FullBusRun &r, bool with_node) {
+        if (r.received <= idle.received) return 0.0;
+        return 1e6 * (per_second(r, with_node) - per_second(idle, with_node)) /
+               (r.received / r.seconds - idle.received / idle.seconds);
+    };
+    std::printf("%-9s %9s %6s %10s %9s %11s %10s %12s %12s %16s\n", "bus", "releases", "slips", "received",
+                "overflows", "node frames", "CPU ms/s", "CPU us/frame", "beyond idle", "without the node");
     for (const Row &row : rows) {
         const FullBusRun &r = row.run;
         const double per_frame = r.received > 0 ? 1e6 * r.cpu_s / r.received : 0.0;
-        const double extra = r.received > idle.received
-                                 ? 1e6 * (r.cpu_s / r.seconds - idle.cpu_s / idle.seconds) /
-                                       (r.received / r.seconds - idle.received / idle.seconds)
-                                 : 0.0;
-        std::printf("%-9s %9lld %6lld %10u %9u %5u/%-5u %10.1f %12.2f %12.2f\n", row.name, r.releases, r.slips,
-                    r.received, r.overflows, r.node_got, r.node_sent, 1e3 * r.cpu_s / r.seconds, per_frame, extra);
+        std::printf("%-9s %9lld %6lld %10u %9u %5u/%-5u %10.1f %12.2f %12.2f %16.2f\n", row.name, r.releases, r.slips,
+                    r.received, r.overflows, r.node_got, r.node_sent, 1e3 * r.cpu_s / r.seconds, per_frame,
+                    beyond_idle(r, true), beyond_idle(r, false));
     }
     std::printf("CPU ms/s by thread (idle / full / over):");
     for (const auto &[name, s] : rows[1].run.threads) {
