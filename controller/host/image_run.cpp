@@ -29,7 +29,6 @@
 // storage references such as mr_r[3].
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -500,32 +499,12 @@ Usage usage() {
     return u;
 }
 
-// Asks the host's CPUs to wake from idle at once for as long as the controller
-// runs: a target of 0 us written to /dev/cpu_dma_latency holds while the file
-// stays open. Without it an idle CPU may sit in a deep idle state, and every
-// wake-up of the tick and the tasks pays the way out of it in lateness and CPU
-// time. Empty when held, else why not.
-std::string hold_wake_latency() {
-    static int fd = -1;
-    if (fd >= 0) return "";
-    const int f = ::open("/dev/cpu_dma_latency", O_WRONLY | O_CLOEXEC);
-    if (f < 0) return std::strerror(errno);
-    const int32_t target = 0;
-    if (::write(f, &target, sizeof(target)) != static_cast<ssize_t>(sizeof(target))) {
-        const std::string why = std::strerror(errno);
-        ::close(f);
-        return why;
-    }
-    fd = f;
-    return "";
-}
-
 // QX_REALTIME=1: the tasks and the kernel's helper threads under SCHED_FIFO (the
-// tick above them all, as always), the process's memory locked, so that no
-// page of it is paged out under the controller, and the CPUs' wake-up latency
-// held at 0. Pages are locked as they are first touched (a whole default thread
-// stack per task would otherwise be pinned at once). Where the host refuses the
-// policy, one line says so and the run goes on as without the setting.
+// tick above them all, as always) and the process's memory locked, so that no
+// page of it is paged out under the controller. Pages are locked as they are
+// first touched (a whole default thread stack per task would otherwise be
+// pinned at once). Where the host refuses, one line says so and the run goes on
+// as without the setting.
 void start_realtime() {
     const char *setting = std::getenv("QX_REALTIME");
     if (setting == nullptr || std::strcmp(setting, "1") != 0) return;
@@ -541,13 +520,10 @@ void start_realtime() {
 #else
     memory = "memory not locked (no lock on first touch on this host)";
 #endif
-    const std::string latency = hold_wake_latency();
     print_line("host-controller: real-time scheduling: tick at priority " +
                std::to_string(qxhost::realtime_tick_priority()) + ", tasks at " +
                std::to_string(qxhost::realtime_task_priority(255)) + " to " +
-               std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory + "; " +
-               (latency.empty() ? std::string("CPU wake-up latency held at 0 us")
-                                : "CPU wake-up latency not held (" + latency + ")"));
+               std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory);
 }
 
 }  // namespace

@@ -385,45 +385,19 @@ TEST_F(HostController, KeepsRunningUnderLoadAndCountsEveryLateTick) {
 
 }  // namespace
 
-// The CPUs' wake-up latency target as the host holds it now (the smallest asked
-// for by any open /dev/cpu_dma_latency), or -1 where it cannot be read.
-long wake_latency_target_us() {
-    const int fd = ::open("/dev/cpu_dma_latency", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    int32_t v = -1;
-    const ssize_t n = ::read(fd, &v, sizeof v);
-    ::close(fd);
-    return n == static_cast<ssize_t>(sizeof v) ? v : -1;
-}
-
 // QX_REALTIME=1: one line says how the host controller runs (under the real-time
 // policy, or refused by the host and under the normal one), and the run goes on
-// as without it: every tick delivered or counted, stopped in order. Under the
-// policy the line also says whether the CPUs' wake-up latency is held at 0, and
-// while the run goes on the host holds it so.
+// as without it: every tick delivered or counted, stopped in order.
 TEST_F(HostController, RunsUnderRealtimeSchedulingWhenAsked) {
     std::vector<std::string> env = settings(testing_ports::free_tcp_port(), testing_ports::free_tcp_port());
     env.push_back("QX_REALTIME=1");
     controller_run run(w_, {"--ticks", "200", module_}, env, "realtime.log");
-    const std::string held = "; CPU wake-up latency held at 0 us";
-    if (run.await_output(held, 60000)) {
-        const long target = wake_latency_target_us();
-        // Read while the run still held it: it lets go only when it ends.
-        if (run.output().find("host-controller: stopped") == std::string::npos) {
-            EXPECT_EQ(target, 0) << run.output();
-        }
-    }
     ASSERT_TRUE(run.wait(60000)) << run.output();
     EXPECT_EQ(run.exit_code, 0) << run.output();
     const std::string out = run.output();
     const size_t granted = out.find("host-controller: real-time scheduling: tick at priority ");
     const size_t refused = out.find("host-controller: real-time scheduling refused by the host (");
     EXPECT_NE(granted == std::string::npos, refused == std::string::npos) << out;
-    if (granted != std::string::npos) {
-        const std::string line = out.substr(granted, out.find('\n', granted) - granted);
-        const bool not_held = line.find("; CPU wake-up latency not held (") != std::string::npos;
-        EXPECT_NE(line.find(held) != std::string::npos, not_held) << line;
-    }
     EXPECT_EQ(out.find("host-controller: real-time scheduling", std::min(granted, refused) + 1), std::string::npos)
         << out;
     long long ticks = -1, late = -1, missed = -1;

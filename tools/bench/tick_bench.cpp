@@ -10,8 +10,7 @@
 //   tick_bench [--seconds S] [--cores N] <app>.out
 //
 // Each load runs the host controller twice: first as it runs by default, then
-// with QX_REALTIME=1 (its tasks under SCHED_FIFO, memory locked, the CPUs'
-// wake-up latency held at 0 as cyclictest holds it), each with its own
+// with QX_REALTIME=1 (its tasks under SCHED_FIFO, memory locked), each with its own
 // pair of cyclictest runs beside it. The module is a coder build of
 // examples/LOOP.CDR (scripts/run-example.sh leaves it in build/example/). Each run
 // prints the host's load averages before and after it: other work on the machine
