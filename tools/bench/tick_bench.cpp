@@ -11,10 +11,15 @@
 //
 // Each load runs the host controller twice: first as it runs by default, then
 // with QX_REALTIME=1 (its tasks under SCHED_FIFO, memory locked), each with its own
-// pair of cyclictest runs beside it. The module is a coder build of
-// examples/LOOP.CDR (scripts/run-example.sh leaves it in build/example/). Each run
-// prints the host's load averages before and after it: other work on the machine
-// shows in the figures.
+// pair of cyclictest runs beside it. cyclictest runs with --laptop: by default it
+// asks every CPU of the host to poll instead of halting while it runs (it writes 0
+// to /dev/cpu_dma_latency), which changes what a wake-up costs the controller
+// beside it and, on a virtual machine, makes the host take its time back as stolen
+// time. The module is a coder build of examples/LOOP.CDR
+// (scripts/run-example.sh leaves it in build/example/). Each run prints the host's
+// load averages before and after it and the time the hypervisor took from this
+// machine's CPUs meanwhile (steal in /proc/stat): other work on the machine and
+// under it shows in the figures.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -171,9 +176,20 @@ void report(const char* what, const figures& hc, const figures& ct, const figure
                     ct_rt.p99 > 0 ? static_cast<double>(hc.p99) / static_cast<double>(ct_rt.p99) : 0.0);
 }
 
+// The time the hypervisor has taken from this machine's CPUs (all of them
+// together), in milliseconds, or -1 where /proc/stat does not say.
+double stolen_ms() {
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    unsigned long long user, nice, system, idle, iowait, irq, softirq, steal;
+    if (!(in >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal) || cpu != "cpu") return -1;
+    return static_cast<double>(steal) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // One run of the host controller, with the two cyclictest runs beside it.
 void run(const std::string& dir, const std::string& module, int seconds, const char* title, bool realtime) {
     const std::string load_before = load_average();
+    const double stolen_before = stolen_ms();
     const std::string hc_out = dir + "/hc.out", ct_out = dir + "/ct.out", ct_rt_out = dir + "/ct_rt.out";
     std::vector<std::string> env;
     if (realtime) env.push_back("QX_REALTIME=1");
@@ -181,11 +197,12 @@ void run(const std::string& dir, const std::string& module, int seconds, const c
     const pid_t hc = start({BENCH_HOST_CONTROLLER, "--seconds", std::to_string(seconds), module}, hc_out, env);
     for (int i = 0; i < 1200 && slurp(hc_out).find("host-controller: running") == std::string::npos; ++i)
         ::usleep(100000);
-    const pid_t ct =
-        start({"cyclictest", "-i", "5000", "-D", std::to_string(seconds), "-q", "-t", "1", "-h", "50000"}, ct_out);
-    const pid_t ct_rt = start(
-        {"cyclictest", "-i", "5000", "-p", "99", "-D", std::to_string(seconds), "-q", "-t", "1", "-h", "50000"},
-        ct_rt_out);
+    const pid_t ct = start(
+        {"cyclictest", "--laptop", "-i", "5000", "-D", std::to_string(seconds), "-q", "-t", "1", "-h", "50000"},
+        ct_out);
+    const pid_t ct_rt = start({"cyclictest", "--laptop", "-i", "5000", "-p", "99", "-D", std::to_string(seconds),
+                               "-q", "-t", "1", "-h", "50000"},
+                              ct_rt_out);
     const int hc_rc = finish(hc);
     struct rusage ct_ru, ct_rt_ru;
     std::memset(&ct_ru, 0, sizeof ct_ru);
@@ -193,6 +210,7 @@ void run(const std::string& dir, const std::string& module, int seconds, const c
     finish(ct, &ct_ru);
     finish(ct_rt, &ct_rt_ru);
     const std::string load_after = load_average();
+    const double stolen_after = stolen_ms();
     const std::string hc_text = slurp(hc_out);
     if (hc_rc != 0) std::fprintf(stderr, "host-controller ended with %d:\n%s\n", hc_rc, hc_text.c_str());
     report(title, controller_figures(hc_text), cyclictest_figures(slurp(ct_out), ct_ru, seconds),
@@ -201,7 +219,11 @@ void run(const std::string& dir, const std::string& module, int seconds, const c
         const size_t at = hc_text.find(line);
         if (at != std::string::npos) std::printf("  %s\n", hc_text.substr(at, hc_text.find('\n', at) - at).c_str());
     }
-    std::printf("  load average before %s, after %s\n", load_before.c_str(), load_after.c_str());
+    std::printf("  load average before %s, after %s", load_before.c_str(), load_after.c_str());
+    if (stolen_before >= 0 && stolen_after >= 0) {
+        std::printf("; time stolen by the hypervisor %.0f ms (all CPUs)", stolen_after - stolen_before);
+    }
+    std::printf("\n");
 }
 
 }  // namespace
