@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -224,6 +225,13 @@ std::map<std::string, std::string> stopped_values(const std::string& output) {
         if (eq != std::string::npos) v[w.substr(0, eq)] = w.substr(eq + 1);
     }
     return v;
+}
+
+bool tick_counts_in(const std::string& output, tick_counts& counts) {
+    const size_t at = output.rfind("host-controller: stopped: ticks ");
+    if (at == std::string::npos) return false;
+    return std::sscanf(output.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &counts.ticks,
+                       &counts.late, &counts.missed) == 3;
 }
 
 double real_in(const std::string& line, const std::string& name) {

@@ -82,3 +82,12 @@ bool sample_until(controller_run& run, std::vector<std::string>& samples,
 // Every NAME=VALUE of the host controller's last line ("host-controller: stopped: ..."),
 // empty when the output has no such line.
 std::map<std::string, std::string> stopped_values(const std::string& output);
+
+// The host controller's own tick counts from its last line ("host-controller:
+// stopped: ticks N late N missed N ..."): delivered, late, and missed (due while it
+// was late, and not made up).
+struct tick_counts {
+    long long ticks = -1, late = -1, missed = -1;
+};
+// False when the output has no such line.
+bool tick_counts_in(const std::string& output, tick_counts& counts);

@@ -210,15 +210,10 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
         << out;
     EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
     // Every tick that came due was delivered or counted as missed.
-    long long ticks = -1, late = -1, missed = -1;
-    const size_t at = out.find("host-controller: stopped: ticks ");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &ticks, &late,
-                          &missed),
-              3)
-        << out;
-    EXPECT_GE(ticks + missed, 200);
-    EXPECT_LE(late, missed);
+    tick_counts n;
+    ASSERT_TRUE(tick_counts_in(out, n)) << out;
+    EXPECT_GE(n.ticks + n.missed, 200);
+    EXPECT_LE(n.late, n.missed);
 }
 
 // A port that another program holds: the control runs on without the service, the
@@ -362,24 +357,20 @@ TEST_F(HostController, KeepsRunningUnderLoadAndCountsEveryLateTick) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_EQ(run.exit_code, 0) << run.output();
     const std::string out = run.output();
-    long long delivered = -1, late = -1, missed = -1;
-    const size_t at = out.find("host-controller: stopped: ticks ");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &delivered,
-                          &late, &missed),
-              3)
-        << out;
+    tick_counts n;
+    ASSERT_TRUE(tick_counts_in(out, n)) << out;
     // Every due tick is accounted for; the last late tick may count a few beyond.
-    EXPECT_GE(delivered + missed, ticks) << out;
-    EXPECT_LE(delivered + missed, ticks + 1 + missed) << out;
-    EXPECT_LE(late, missed) << out;
-    EXPECT_GT(delivered, 0) << out;
+    EXPECT_GE(n.ticks + n.missed, ticks) << out;
+    EXPECT_LE(n.ticks + n.missed, ticks + 1 + n.missed) << out;
+    EXPECT_LE(n.late, n.missed) << out;
+    EXPECT_GT(n.ticks, 0) << out;
     // The ticks that came due fit the time the run took (counts, not speed).
     EXPECT_LE(static_cast<double>(ticks) * 0.005, seconds + 1.0) << out;
     // The status lines went on through the run.
     size_t lines = 0;
     for (size_t p = out.find("status: ticks "); p != std::string::npos; p = out.find("status: ticks ", p + 1)) ++lines;
     EXPECT_GE(lines, 10u) << out;
+    const size_t at = out.rfind("host-controller: stopped: ticks ");
     std::printf("under load: %s\n", out.substr(at, out.find('\n', at) - at).c_str());
 }
 
@@ -400,14 +391,9 @@ TEST_F(HostController, RunsUnderRealtimeSchedulingWhenAsked) {
     EXPECT_NE(granted == std::string::npos, refused == std::string::npos) << out;
     EXPECT_EQ(out.find("host-controller: real-time scheduling", std::min(granted, refused) + 1), std::string::npos)
         << out;
-    long long ticks = -1, late = -1, missed = -1;
-    const size_t at = out.find("host-controller: stopped: ticks ");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &ticks, &late,
-                          &missed),
-              3)
-        << out;
-    EXPECT_GE(ticks + missed, 200);
+    tick_counts n;
+    ASSERT_TRUE(tick_counts_in(out, n)) << out;
+    EXPECT_GE(n.ticks + n.missed, 200);
     // Without the setting, no such line.
     controller_run plain(w_, {"--ticks", "20", module_},
                          settings(testing_ports::free_tcp_port(), testing_ports::free_tcp_port()), "plain.log");

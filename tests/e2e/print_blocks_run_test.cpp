@@ -130,10 +130,8 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
               std::string::npos)
         << run.output();
     // The controller's own count of the ticks it delivered: the passes of the group.
-    long long ticks = -1;
-    const size_t stopped = run.output().rfind("host-controller: stopped: ticks ");
-    ASSERT_NE(stopped, std::string::npos) << run.output();
-    ASSERT_EQ(std::sscanf(run.output().c_str() + stopped, "host-controller: stopped: ticks %lld", &ticks), 1);
+    tick_counts n;
+    ASSERT_TRUE(tick_counts_in(run.output(), n)) << run.output();
 
     // The message has no line end of its own: it stands before the next line.
     const std::vector<std::string> print = {"Speed=2.500000", "Temp=-12.250000", "Pass=", "Run= TRUE", "Trip=FALSE"};
@@ -179,7 +177,7 @@ TEST(PrintBlocksRun, LongLinesArriveOncePerResetPulseAndAMissingDeviceIsReported
     }
     std::sort(gaps.begin(), gaps.end());
     EXPECT_EQ(gaps[gaps.size() / 2], 4) << all;
-    EXPECT_LE(passes.back(), ticks / 32 + 1) << run.output();
+    EXPECT_LE(passes.back(), n.ticks / 32 + 1) << run.output();
 }
 
 }  // namespace

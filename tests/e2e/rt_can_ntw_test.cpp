@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -166,16 +165,10 @@ TEST(RtCanNtw, LongSyncAndTimeStampEveryPeriod) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     run.stop(SIGTERM);
     // The ticks the host controller dropped, as it counts them when it stops.
-    const std::string out = run.output();
-    const size_t at = out.find("host-controller: stopped: ticks ");
-    ASSERT_NE(at, std::string::npos) << out;
-    long long ticks = 0, late = 0, missed = -1;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "host-controller: stopped: ticks %lld late %lld missed %lld", &ticks, &late,
-                          &missed),
-              3)
-        << out.substr(at);
-    expect_sync_every_20ms(read_sync(pcap_a), "port A", missed);
-    expect_sync_every_20ms(read_sync(pcap_c), "port C", missed);
+    tick_counts n;
+    ASSERT_TRUE(tick_counts_in(run.output(), n)) << run.output();
+    expect_sync_every_20ms(read_sync(pcap_a), "port A", n.missed);
+    expect_sync_every_20ms(read_sync(pcap_c), "port C", n.missed);
 }
 
 }  // namespace
