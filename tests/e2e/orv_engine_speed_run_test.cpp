@@ -7,6 +7,7 @@
 // file worked out by the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,7 +36,11 @@ cdr_app engine_speed_app() {
     return app;
 }
 
-std::map<std::string, std::string> run(const work_dir& dir, const std::string& hardware, int ticks) {
+// A run of `ticks` base ticks (delivered or missed) that delivered at least
+// `delivered` of them: the tooth timers keep the time of the delivered ticks, so a
+// loaded host that drops ticks ends a run before the pulse trains got as far. Such
+// a run is made again, a few times at most.
+std::map<std::string, std::string> run(const work_dir& dir, const std::string& hardware, int ticks, int delivered) {
     dir.write("hardware.txt", hardware);
     std::vector<std::string> args = {"--ticks", std::to_string(ticks)};
     for (const char* b : {"E1", "E2"})
@@ -45,12 +50,21 @@ std::map<std::string, std::string> run(const work_dir& dir, const std::string& h
             args.push_back(std::string(b) + "." + f);
         }
     args.push_back("APP.out");
-    const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
-                                     {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
-    EXPECT_EQ(r.exit_code, 0) << r.output;
-    std::map<std::string, std::string> v = stopped_values(r.output);
-    EXPECT_FALSE(v.empty()) << r.output;
-    return v;
+    for (int attempt = 1;; ++attempt) {
+        const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
+                                         {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        tick_counts n;
+        EXPECT_TRUE(tick_counts_in(r.output, n)) << r.output;
+        if (n.ticks < delivered && attempt < 5) {
+            std::printf("a run delivered %lld ticks of %d (%lld missed): once more\n", n.ticks, ticks, n.missed);
+            continue;
+        }
+        EXPECT_GE(n.ticks, delivered) << r.output;
+        std::map<std::string, std::string> v = stopped_values(r.output);
+        EXPECT_FALSE(v.empty()) << r.output;
+        return v;
+    }
 }
 
 TEST(OrvEngineSpeedRun, LongPulseTrainsReachTheBlocksAndLostOrCreepingSignalsAreSeen) {
@@ -62,7 +76,7 @@ TEST(OrvEngineSpeedRun, LongPulseTrainsReachTheBlocksAndLostOrCreepingSignalsAre
 
     // 1500 teeth a second on 48 teeth is 1500 / 48 revolutions a second, 1875 RPM;
     // a sample is 6 teeth, 4000 us of the timer's 1 us steps.
-    std::map<std::string, std::string> v = run(dir, "cpu 0 dss1=1500 dss2=400\n", 100);
+    std::map<std::string, std::string> v = run(dir, "cpu 0 dss1=1500 dss2=400\n", 100, 50);
     auto real = [&](const std::string& n) { return v.count(n) != 0 ? std::stod(v[n]) : -1.0; };
     const double e1_rpm = 1500.0 / 48.0 * 60.0;
     EXPECT_NEAR(real("E1.AI_MPU"), e1_rpm, 0.01);
@@ -83,8 +97,9 @@ TEST(OrvEngineSpeedRun, LongPulseTrainsReachTheBlocksAndLostOrCreepingSignalsAre
     EXPECT_EQ(v["E2.CREEP_ACTV"], "0");
 
     // E1 loses its signal at 0.2 s (lost 0.25 s later); E2's wheel creeps at 2 teeth
-    // a second: its first tooth, at 0.5 s, comes after the time-out.
-    v = run(dir, "cpu 0 dss1=1500 dss1_later=0@40 dss2=2\n", 150);
+    // a second: its first tooth, at 0.5 s (tick 100), comes after the time-out, and
+    // its second, at tick 200, after the end of the run.
+    v = run(dir, "cpu 0 dss1=1500 dss1_later=0@40 dss2=2\n", 150, 110);
     for (const char* f : {"E1.AI_MPU", "E1.AI_MPU_MON", "E1.DERIV"}) EXPECT_EQ(real(f), 0.0) << f;
     EXPECT_EQ(v["E1.MIN_SPEED"], "1");
     EXPECT_EQ(v["E1.NEW_SAMPLE"], "0");
