@@ -597,7 +597,14 @@ void TcpQlListener() {
         while (QLRun == 0) QXOS_SleepMillisec(10);
         const int count = list_length != nullptr ? list_length() : 0;
         const int listening = listenerSocket;
-        if (listening < 0 || qxhost::wait_fd(listening, false, 100) != 1) continue;
+        // A connection ends the wait, and so does the close of the listener
+        // (TcpQlClose shuts it down); the time limit only lets a deletion of
+        // this task take effect.
+        if (listening < 0) {
+            QXOS_SleepMillisec(100);
+            continue;
+        }
+        if (qxhost::wait_fd(listening, false, 1000) != 1 || QLRun == 0) continue;
         sockaddr_in from;
         socklen_t from_len = sizeof from;
         std::memset(&from, 0, sizeof from);

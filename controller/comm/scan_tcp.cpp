@@ -330,9 +330,12 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
             }
             // A connection whose first request waits for its port is looked at
             // again within 10 ms, as are the time-outs. Without one, only a new
-            // connection or a stop of the application is waited for, the latter
-            // seen within 100 ms.
-            qxhost::wait_input(waits, count, any_pending ? 10 : 100);
+            // connection or a stop of the application (or a deletion of this
+            // task) is waited for, the latter two seen within a second.
+            if (any_pending)
+                qxhost::wait_input(waits, count, 10);
+            else
+                (void)qxhost::wait_fd(listener, false, 1000);
             accept_waiting(listener, pending, sb != nullptr);
             const Clock::time_point now = Clock::now();
             for (Pending &p : pending)

@@ -211,7 +211,7 @@ TEST(ModbusSlaveTcp, MbpollReadsAndWritesThroughTheScanner) {
     EXPECT_TRUE(eventually([&] { return answered_from("127.0.0.2", port, read); }, 10000));
     ::unsetenv("QX_MODBUS_TCP_ALLOW");
     QXOS_KillProcess(scanner);
-    qxhost::task_join(scanner, 10000);
+    EXPECT_TRUE(qxhost::task_join(scanner, 10000)) << "the scanner is deleted within its wait";
 }
 
 // A connection to the scanner from 127.0.0.1, or -1.
@@ -265,7 +265,7 @@ TEST(ModbusSlaveTcp, AMasterThatReconnectsAtOnceIsServed) {
     }
     ::close(s);
     QXOS_KillProcess(slave.scanner);
-    qxhost::task_join(slave.scanner, 10000);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }
 
 // A request that comes in pieces is put together and answered, the first one of
@@ -317,7 +317,7 @@ TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
     EXPECT_GE(waited, 500) << "not before the time-out";
     ::close(s);
     QXOS_KillProcess(slave.scanner);
-    qxhost::task_join(slave.scanner, 10000);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }
 
 // Milliseconds until the slave ends the connection (a read gives no byte), or -1
@@ -427,7 +427,7 @@ TEST(ModbusSlaveTcp, TwoPortsServedAtOnceEachWithItsOwnTimeOut) {
     EXPECT_EQ(read_200(b, 8, 2), 99);
     ::close(b);
     QXOS_KillProcess(slave.scanner);
-    qxhost::task_join(slave.scanner, 10000);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }
 
 // The reply of a slave port whose master takes no replies gives up once it has
@@ -556,7 +556,7 @@ TEST(ModbusSlaveTcp, ConnectionsThatCloseOrStaySilentHoldUpNoOtherMaster) {
     EXPECT_TRUE(eventually([&] { return modbus_tcp_scan_counts().silent - silent_before == timed_out; }, 10000));
     for (int s : silent) ::close(s);
     QXOS_KillProcess(slave.scanner);
-    qxhost::task_join(slave.scanner, 10000);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }
 
 // A frame receive on a connection whose peer has closed it fails at once,
