@@ -97,26 +97,21 @@ std::string refusal(const _meminititem &row, std::string &value, std::string &ke
             return "outside its limits " + tunelimits::text_of(limits);
         return "";
     }
-    case 1: {
-        const int32_t v = static_cast<int32_t>(word);
-        int32_t app;
-        std::memcpy(&app, row.uvinitaddr, 4);
-        value = std::to_string(v);
-        kept = std::to_string(app);
-        tunelimits::integer_row limits;
-        if (tunelimits::integer_limits(row.ramaddr, limits) && !tunelimits::integer_inside(limits, v))
-            return "outside its limits " + tunelimits::text_of(limits);
-        return "";
-    }
+    case 1:
     case 3: {
+        // An INTEGER, or a timer's seconds (its first word).
+        const bool timer = row_type(row) == 3;
+        const std::string unit = timer ? " s" : "";
         const int32_t v = static_cast<int32_t>(word);
         int32_t app;
         std::memcpy(&app, row.uvinitaddr, 4);
-        value = std::to_string(v) + " s";
-        kept = std::to_string(app) + " s";
+        value = std::to_string(v) + unit;
+        kept = std::to_string(app) + unit;
         tunelimits::integer_row limits;
-        if (tunelimits::timer_limits(row.ramaddr, limits) && !tunelimits::timer_inside(limits, v))
-            return "outside its limits " + tunelimits::text_of(limits) + " s";
+        const bool found = timer ? tunelimits::timer_limits(row.ramaddr, limits)
+                                 : tunelimits::integer_limits(row.ramaddr, limits);
+        const bool inside = timer ? tunelimits::timer_inside(limits, v) : tunelimits::integer_inside(limits, v);
+        if (found && !inside) return "outside its limits " + tunelimits::text_of(limits) + unit;
         return "";
     }
     default:

@@ -21,12 +21,16 @@ namespace tunelimits {
 
 namespace {
 
-template <typename Row>
-const Row *row_of(const Row *table, const int *count, const void *address) {
-    if (table == nullptr || count == nullptr || address == nullptr) return nullptr;
-    for (int i = 0; i < *count; ++i)
-        if (table[i].RamOffset == address) return &table[i];
-    return nullptr;
+template <typename Row, typename Out>
+bool limits_of(const Row *table, const int *count, const void *address, Out &out) {
+    if (table == nullptr || count == nullptr || address == nullptr) return false;
+    for (int i = 0; i < *count; ++i) {
+        if (table[i].RamOffset != address) continue;
+        out.lo = table[i].lo_lim;
+        out.hi = table[i].hi_lim;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -38,30 +42,18 @@ std::string number_text(float v) {
 }
 
 bool real_limits(const void *address, real_row &out) {
-    const s_tune_r_blk *row = row_of(&_an_tune != nullptr ? _an_tune : nullptr,
-                                     &_numEEATUNE != nullptr ? &_numEEATUNE : nullptr, address);
-    if (row == nullptr) return false;
-    out.lo = row->lo_lim;
-    out.hi = row->hi_lim;
-    return true;
+    return limits_of(&_an_tune != nullptr ? _an_tune : nullptr, &_numEEATUNE != nullptr ? &_numEEATUNE : nullptr,
+                     address, out);
 }
 
 bool integer_limits(const void *address, integer_row &out) {
-    const s_tune_i_blk *row = row_of(&_int_tune != nullptr ? _int_tune : nullptr,
-                                     &_numEEITUNES != nullptr ? &_numEEITUNES : nullptr, address);
-    if (row == nullptr) return false;
-    out.lo = row->lo_lim;
-    out.hi = row->hi_lim;
-    return true;
+    return limits_of(&_int_tune != nullptr ? _int_tune : nullptr, &_numEEITUNES != nullptr ? &_numEEITUNES : nullptr,
+                     address, out);
 }
 
 bool timer_limits(const void *address, integer_row &out) {
-    const s_tune_t_blk *row = row_of(&_tmr_tune != nullptr ? _tmr_tune : nullptr,
-                                     &_numEETTUNES != nullptr ? &_numEETTUNES : nullptr, address);
-    if (row == nullptr) return false;
-    out.lo = row->lo_lim;
-    out.hi = row->hi_lim;
-    return true;
+    return limits_of(&_tmr_tune != nullptr ? _tmr_tune : nullptr, &_numEETTUNES != nullptr ? &_numEETTUNES : nullptr,
+                     address, out);
 }
 
 std::string text_of(const real_row &row) {
