@@ -5,6 +5,11 @@
 // curves. Numbers are stored most significant byte first. The file is written
 // whole into "<name>.tmp" and renamed over the old file only once complete and
 // flushed, so the old file survives every failure and a crash at any moment.
+//
+// A file that ends before all it must hold is not taken at all: it is renamed
+// aside ("<name>.damaged", ".damaged.2" ...) and the start-up installs the
+// application's values. A save file that is a link out of the controller's file
+// root is neither read nor written, and every start and save says so.
 
 #include <cmath>
 #include <cstdio>
