@@ -82,9 +82,16 @@ void flush_cancel(int ch) {
     (void)lon_write(command, ch);
 }
 
+// The network's start installs each domain once: a domain on the built-in key
+// says so then, since any node that knows the default may join it.
 void pmn_domain_key(int domain, uint8 key[6]) {
     const int d = domain == 0 ? 0 : 1;
-    if (!key_setting(d, key)) std::memcpy(key, kDefaultKeys[d], 6);
+    if (key_setting(d, key)) return;
+    std::memcpy(key, kDefaultKeys[d], 6);
+    if (std::getenv(d == 0 ? "QX_LON_KEY0" : "QX_LON_KEY1") == nullptr)
+        qxhost::console_printf("LON: domain %d runs on the built-in default key (QX_LON_KEY%d is not set); give "
+                               "every controller of the network its own QX_LON_KEY0 and QX_LON_KEY1\n",
+                               d, d);
 }
 
 // Signed 16.16 fixed point: rounded to the nearest step, saturated at the

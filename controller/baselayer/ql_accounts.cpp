@@ -9,15 +9,24 @@
 // service never logs or keeps a password.
 //
 // Outcome texts (first character): "0" accepted (level set), "7" account or
-// password rejected, "9" no account file.
+// password rejected, "9" no account file (or one that is refused).
+//
+// A file that group or others may write, or that a user other than the
+// controller's own (or root) owns, is refused: whoever could change it could
+// give themselves any level. Mode and owner are taken from the open file that is
+// then read, so the file checked is the file used.
 
 #include <crypt.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "../comm/ql_host.h"
@@ -36,6 +45,47 @@ std::string account_file() {
     std::string host;
     if (qxhost::map_path(QXOS_DEFAULT_APP_DIR "/accounts.settings", host)) return host;
     return std::string();
+}
+
+enum class file_state { absent, refused, read };
+
+// The account file's text, when it may be used; a refused file is named on the
+// console with its mode and owner.
+file_state read_account_file(const std::string &path, std::string &text) {
+    text.clear();
+    if (path.empty()) return file_state::absent;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return file_state::absent;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return file_state::absent;
+    }
+    const uid_t self = ::geteuid();
+    const unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        qxhost::console_printf("accounts: %s has mode %04o: group or others may write it, so it is refused and no "
+                               "account logs in (chmod go-w %s)\n",
+                               path.c_str(), mode, path.c_str());
+        ::close(fd);
+        return file_state::refused;
+    }
+    if (st.st_uid != self && st.st_uid != 0) {
+        qxhost::console_printf("accounts: %s (mode %04o) belongs to user %u, not to the controller's user %u, so it "
+                               "is refused and no account logs in\n",
+                               path.c_str(), mode, static_cast<unsigned>(st.st_uid), static_cast<unsigned>(self));
+        ::close(fd);
+        return file_state::refused;
+    }
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return file_state::read;
 }
 
 bool same_text(const char *a, const char *b) {
@@ -71,9 +121,13 @@ bool usable_hash(const std::string &hash) {
 
 const char *QXPMGetAccountLevel(const char *name, const char *password, int32_t *level) {
     if (name == nullptr || password == nullptr || level == nullptr) return "7 rejected";
-    const std::string path = account_file();
-    std::ifstream in(path);
-    if (path.empty() || !in) return "9 no account file";
+    std::string text;
+    switch (read_account_file(account_file(), text)) {
+    case file_state::absent: return "9 no account file";
+    case file_state::refused: return "9 account file refused";
+    case file_state::read: break;
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -112,10 +166,11 @@ void register_account_service() {
 // starts with '!' or '*') is meant to refuse its logins and is not reported.
 void report_account_file() {
     const std::string path = account_file();
-    std::ifstream in(path);
+    std::string text;
     // Without a file no account logs in, which is what an application without
-    // accounts wants: nothing to say.
-    if (path.empty() || !in) return;
+    // accounts wants: nothing to say. A refused file has been named.
+    if (read_account_file(path, text) != file_state::read) return;
+    std::istringstream in(text);
     std::map<std::string, int> first_line;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {

@@ -35,12 +35,6 @@ extern const int numHMIblocks __attribute__((weak));
 extern struct SecurityInfo locSecurity[] __attribute__((weak));
 extern char OSVersionNumber[] __attribute__((weak));
 extern struct s_dbug_var _dbug_var[] __attribute__((weak));
-extern const struct s_tune_r_blk _an_tune[] __attribute__((weak));
-extern const struct s_tune_i_blk _int_tune[] __attribute__((weak));
-extern const struct s_tune_t_blk _tmr_tune[] __attribute__((weak));
-extern int _numEEATUNE __attribute__((weak));
-extern int _numEEITUNES __attribute__((weak));
-extern int _numEETTUNES __attribute__((weak));
 extern const struct s_samp_tune _samp_tunes[] __attribute__((weak));
 extern const int num_samp_tunes __attribute__((weak));
 

@@ -17,6 +17,7 @@
 #include "QlApiClassic.h"
 #include "ql_internal.h"
 #include "ql_weak.h"
+#include "tune_limits.h"
 #include "vxhost.h"
 
 namespace {
@@ -330,14 +331,6 @@ void special_case_after(uint32_t handle, int code, const void *array, void *addr
         special_case_tune(static_cast<ADDRESS>(address), 0);
 }
 
-template <typename Row>
-const Row *limit_row(const Row *table, const int *count, const void *address) {
-    if (table == nullptr || count == nullptr) return nullptr;
-    for (int i = 0; i < *count; ++i)
-        if (table[i].RamOffset == address) return &table[i];
-    return nullptr;
-}
-
 bool sampled_enabled(const void *address) {
     if (&_samp_tunes == nullptr || &num_samp_tunes == nullptr) return false;
     for (int i = 1; i <= num_samp_tunes; ++i) {
@@ -364,13 +357,10 @@ int write_real(uint32_t handle, int32_t index, float *address, float next) {
         const double n = next;
         if (!(n >= present - step && n <= present + step)) return QL_TOO_LARGE;
     }
-    float lo = 0.0f, hi = 0.0f;
-    if (const s_tune_r_blk *row = limit_row(&_an_tune != nullptr ? _an_tune : nullptr,
-                                            &_numEEATUNE != nullptr ? &_numEEATUNE : nullptr, address)) {
-        lo = row->lo_lim;
-        hi = row->hi_lim;
-    }
-    if (!(next <= hi && next >= lo)) return QL_OUT_OF_RANGE;
+    // A REAL without a tune row takes 0 only.
+    tunelimits::real_row limits;
+    tunelimits::real_limits(address, limits);
+    if (!tunelimits::real_inside(limits, next)) return QL_OUT_OF_RANGE;
     uint32_t bits;
     std::memcpy(&bits, &next, 4);
     if (SendSysMessage(0x9001, position_in(mr_r, address, 4), static_cast<int>(bits), 0) == 0) return QL_FAILED;
@@ -385,10 +375,8 @@ int write_real(uint32_t handle, int32_t index, float *address, float next) {
 
 int write_integer(uint32_t handle, int32_t index, int32_t *address, int32_t next) {
     if (address == nullptr) return QL_FAILED;
-    if (const s_tune_i_blk *row = limit_row(&_int_tune != nullptr ? _int_tune : nullptr,
-                                            &_numEEITUNES != nullptr ? &_numEEITUNES : nullptr, address)) {
-        if (next > row->hi_lim || next < row->lo_lim) return QL_OUT_OF_RANGE;
-    }
+    tunelimits::integer_row limits;
+    if (tunelimits::integer_limits(address, limits) && !tunelimits::integer_inside(limits, next)) return QL_OUT_OF_RANGE;
     if (SendSysMessage(0x9000, position_in(mr_i, address, 4), next, 0) == 0) return QL_FAILED;
     LogTuneEvent(value_name(index), address, &next, 1, GetSessionAccountName());
     {
@@ -427,11 +415,8 @@ int write_boolean(uint32_t handle, int32_t index, uint32_t *address, uint8_t byt
 
 int write_time(int32_t index, int32_t *address, int32_t seconds, int32_t microseconds) {
     if (address == nullptr) return QL_FAILED;
-    if (const s_tune_t_blk *row = limit_row(&_tmr_tune != nullptr ? _tmr_tune : nullptr,
-                                            &_numEETTUNES != nullptr ? &_numEETTUNES : nullptr, address)) {
-        const uint32_t s = static_cast<uint32_t>(seconds);
-        if (s > static_cast<uint32_t>(row->hi_lim) || s < static_cast<uint32_t>(row->lo_lim)) return QL_OUT_OF_RANGE;
-    }
+    tunelimits::integer_row limits;
+    if (tunelimits::timer_limits(address, limits) && !tunelimits::timer_inside(limits, seconds)) return QL_OUT_OF_RANGE;
     if (SendSysMessage(0x9005, position_in(mr_t, address, 8), seconds, microseconds) != 1) return QL_FAILED;
     LogTuneEvent(value_name(index), address, &seconds, 3, GetSessionAccountName());
     Masked m;

@@ -60,6 +60,7 @@
 #include "hardware.h"
 #include "image_commands.h"
 #include "qxos.h"
+#include "tune_limits.h"
 #include "vxhost.h"
 
 // Parts of the library that a module holds only when its application uses them:
@@ -375,8 +376,17 @@ bool find_value(const std::map<std::string, Shown> &symbols, const std::string &
     return qximage::place_of_ref(name, name, out);
 }
 
-// Writes `value` into the place of `s`; false when it is no value of the place's type.
-bool write_value(const Shown &s, const std::string &value) {
+// The words of the service protocol's refusal of a value outside a tunable's
+// tune limits, with the limits.
+std::string outside_limits(const std::string &limits) {
+    return "out of range: the value lies outside the point's limits " + limits;
+}
+
+// Writes `value` into the place of `s`; false when it is no value of the place's
+// type (`why` then empty) or lies outside the tune limits of a tunable (`why`
+// says so, and nothing is written).
+bool write_value(const Shown &s, const std::string &value, std::string &why) {
+    why.clear();
     void *table = table_at(s);
     if (!table) return false;
     const char kind = s.table.back();
@@ -384,12 +394,24 @@ bool write_value(const Shown &s, const std::string &value) {
     if (kind == 'r') {
         float v = 0;
         if (!qximage::parse_real(value, v)) return false;
+        tunelimits::real_row limits;
+        if (tunelimits::real_limits(static_cast<REAL *>(table) + s.index, limits) &&
+            !tunelimits::real_inside(limits, v)) {
+            why = outside_limits(tunelimits::text_of(limits));
+            return false;
+        }
         disable(&ps);
         static_cast<REAL *>(table)[s.index] = v;
         restore(ps);
     } else if (kind == 'i') {
         int32_t v = 0;
         if (!qximage::parse_integer(value, v)) return false;
+        tunelimits::integer_row limits;
+        if (tunelimits::integer_limits(static_cast<INTEGER *>(table) + s.index, limits) &&
+            !tunelimits::integer_inside(limits, v)) {
+            why = outside_limits(tunelimits::text_of(limits));
+            return false;
+        }
         disable(&ps);
         static_cast<INTEGER *>(table)[s.index] = static_cast<INTEGER>(v);
         restore(ps);
@@ -462,8 +484,10 @@ void command_loop(Options o) {
         }
         if (c.what == qximage::command::empty || !known) continue;
         if (c.what == qximage::command::set) {
-            if (!write_value(named[0], c.value)) {
-                print_line("command: " + named[0].name + " cannot take \"" + c.value + "\"");
+            std::string why;
+            if (!write_value(named[0], c.value, why)) {
+                print_line("command: " + named[0].name + " cannot take \"" + c.value + "\"" +
+                           (why.empty() ? "" : ": " + why));
             } else {
                 print_line("set" + shown_values(named));
             }

@@ -1,7 +1,8 @@
 // The housekeeping task of the device table: every 400 ms it applies changed
 // serial-port settings, passes the system block's stop permissive, EE-update and
 // I/O-lock requests to the controller, and reads the board's power-supply and
-// fan fault bits into the system block.
+// fan fault bits into the system block. An EE-update request that rose during
+// the 4 s before the first pass is served at that pass.
 
 #include "hardware.h"
 #include "qxos.h"
@@ -44,7 +45,14 @@ uint16 read_register(unsigned address) { return QXIO_fpgaRdUint16 != nullptr ? Q
 extern "C" QXOS_PROCESS ttytask(void *param) {
     (void)param;
     QXOS_WaitSemaphore(app_inited, QXOS_NOTIMELIMIT);
-    QXOS_SleepMillisec(4000);
+    // The wait before the first pass looks at the EE-update request every
+    // 100 ms: a request that rises in it is served at the first pass, also
+    // when it has fallen again by then.
+    bool ee_requested = false;
+    for (int waited = 0; waited < 4000; waited += 100) {
+        QXOS_SleepMillisec(100);
+        if (&_SYS_INFO_UPDATE_EE != nullptr && _SYS_INFO_UPDATE_EE == 1) ee_requested = true;
+    }
     put(&_SYS_INFO_PS1_FLT, QXBOOLEAN(0));
     put(&_SYS_INFO_PS2_FLT, QXBOOLEAN(0));
     put(&_SYS_INFO_FAN_FLT, QXBOOLEAN(0));
@@ -67,12 +75,13 @@ extern "C" QXOS_PROCESS ttytask(void *param) {
         if (permissive != nullptr && ApplicationRunning == FALSE) *permissive = 1;
         ttyStatus = 3;
         const bool update = &_SYS_INFO_UPDATE_EE != nullptr && _SYS_INFO_UPDATE_EE == 1;
-        if (update && !ee_done) {
+        if ((update || ee_requested) && !ee_done) {
             if (update_ee != nullptr) update_ee();
-            ee_done = true;
+            ee_done = update;
         } else if (!update) {
             ee_done = false;
         }
+        ee_requested = false;
         ttyStatus = 4;
         const bool lock = &_SYS_INFO_LOCK_IO != nullptr && _SYS_INFO_LOCK_IO == 1;
         if (lock && !io_locked) {

@@ -3,9 +3,19 @@
 // bank's RAM area base, 0xA005C bytes in all, big-endian words. A save writes a
 // temporary file and renames it over the old one; a load takes only a file of
 // exactly that size whose checksum matches.
+//
+// The bank's checksum (image word 0) covers the header from the stamp on, the
+// rungs and the presets. The file's own checksum covers every other word of the
+// file as well (the data sections with the program's constants, the switch block,
+// the table addresses): a save stores it in image word 3 of the file, with the top
+// bit set, as the sum of all the file's words (word 3 taken as 0) in its low 31
+// bits. Word 3 is 0 in every bank saved before the file had its own checksum, and
+// such a file is judged by the bank's checksum alone. The word lives only in the
+// file: a load clears it in the image again.
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ll_internal.h"
 #include "ll_reloc.h"
@@ -28,6 +38,18 @@ uint32_t get_be(const unsigned char *p) {
 }
 
 int nv_slot(const PgmInfo *p) { return is_bank_b(p) ? lladdr::a_nv_b : lladdr::a_nv_a; }
+
+constexpr size_t k_file_sum_offset = 0x0C;
+constexpr uint32_t k_file_sum_flag = 0x80000000u;
+
+// The file's checksum of an image and its trailer, word 3 of the image taken as 0.
+uint32_t file_sum(const unsigned char *image, const unsigned char *tail, size_t tail_bytes) {
+    uint32_t sum = 0;
+    for (size_t k = 0; k + 4 <= static_cast<size_t>(LLNVSize); k += 4)
+        if (k != k_file_sum_offset) sum += get_be(image + k);
+    for (size_t k = 0; k + 4 <= tail_bytes; k += 4) sum += get_be(tail + k);
+    return k_file_sum_flag | (sum & ~k_file_sum_flag);
+}
 
 }  // namespace
 
@@ -65,8 +87,14 @@ int save_file(PgmInfo *p, const uint32_t trailer[k_trailer_words]) {
     unsigned char tail[4 * k_trailer_words];
     for (int k = 0; k < k_trailer_words; ++k) put_be(tail + 4 * k, trailer[k]);
     const unsigned char *image = lladdr::area_host(nv_slot(p));
-    const bool written = image != nullptr && QXOS_WriteFile(h, image, LLNVSize) == 1 &&
-                         QXOS_WriteFile(h, tail, sizeof tail) == 1;
+    bool written = false;
+    if (image != nullptr) {
+        // The file as one piece: the image with the file's checksum, then the tables.
+        std::vector<unsigned char> bytes(image, image + LLNVSize);
+        bytes.insert(bytes.end(), tail, tail + sizeof tail);
+        put_be(bytes.data() + k_file_sum_offset, file_sum(image, tail, sizeof tail));
+        written = QXOS_WriteFile(h, bytes.data(), static_cast<int>(bytes.size())) == 1;
+    }
     bool saved = false;
     if (written) {
         saved = qxhost::replace_file(h, temp.c_str(), name.c_str()) == 1;
@@ -117,13 +145,17 @@ int UpdateLLRamFromFile(struct PgmInfo *p, const char *name, uint32) {
         r.count[k] = ll::get_be(tail + 8 * k + 4);
     }
     r.ram_base = ll::get_be(tail + 88);
-    // The checksum covers the image from its stamp to the end of the preset
-    // section, an address of the base that the image was saved at.
+    const uint32_t stored_sum = ll::get_be(image + ll::k_file_sum_offset);
+    const bool file_sum_ok = (stored_sum & ll::k_file_sum_flag) == 0 ||
+                             ll::file_sum(image, tail, sizeof tail) == stored_sum;
+    std::memset(image + ll::k_file_sum_offset, 0, 4);
+    // The bank's checksum covers the image from its stamp to the end of the
+    // preset section, an address of the base that the image was saved at.
     if (ll::rd(p->valid) == 1) {
         const uint32_t base = ll::nv_base(p);
         const uint32_t old_base = ll::rd(p->pgm_start) - ll::k_pgm_offset;
         const uint32_t end_offset = ll::rd(p->preset_end) - old_base;
-        if (end_offset < 0x10 || end_offset > ll::k_switch_offset ||
+        if (!file_sum_ok || end_offset < 0x10 || end_offset > ll::k_switch_offset ||
             !verify_nv_checksum(base + 0x10, base + end_offset, ll::rd(p->checksum))) {
             qxhost::console_printf("LL Pgm %c checksum does not match, bank invalidated\n", ll::bank_letter(p));
             SendAppEvent(APP_EVENT_NOTICE, ll::is_bank_b(p) ? "LL Pgm B checksum error" : "LL Pgm A checksum error");

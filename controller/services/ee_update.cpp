@@ -4,15 +4,22 @@
 // writes a fresh file; update_ee copies every changed working value into its
 // saved copy and rewrites the file only when something changed.
 //
+// A restored value is taken only when it is finite and inside its tunable's
+// tune limits; a refused one is named on the console and in the event log, and
+// its row keeps the application's value.
+//
 // A save that failed is retried by every following update until one succeeds,
 // because its values are already in the saved copies and would otherwise never
 // be seen as changed again.
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Sys.h"
 #include "nv_util.h"
 #include "serv.h"
+#include "tune_limits.h"
 
 extern "C" {
 uint32_t EECheckSum = 0;
@@ -70,6 +77,70 @@ int value_bytes(const _meminititem &row) {
 
 bool same_date() { return std::strncmp(_eeMOEDATE, _uvMOEDATE, 28) == 0; }
 
+// The saved value of a row as text, and why the start-up may not take it
+// (empty when it may): a REAL must be a finite number, and a REAL, INTEGER or
+// timer that is a tunable must lie inside its tune limits. Other rows are
+// taken as saved.
+std::string refusal(const _meminititem &row, std::string &value, std::string &kept) {
+    uint32_t word;
+    copy_from_cell(reinterpret_cast<char *>(&word), row.initaddr, 4);
+    switch (row_type(row)) {
+    case 0: {
+        float v, app;
+        std::memcpy(&v, &word, 4);
+        std::memcpy(&app, row.uvinitaddr, 4);
+        value = tunelimits::number_text(v);
+        kept = tunelimits::number_text(app);
+        if (!std::isfinite(v)) return "not a finite number";
+        tunelimits::real_row limits;
+        if (tunelimits::real_limits(row.ramaddr, limits) && !tunelimits::real_inside(limits, v))
+            return "outside its limits " + tunelimits::text_of(limits);
+        return "";
+    }
+    case 1:
+    case 3: {
+        // An INTEGER, or a timer's seconds (its first word).
+        const bool timer = row_type(row) == 3;
+        const std::string unit = timer ? " s" : "";
+        const int32_t v = static_cast<int32_t>(word);
+        int32_t app;
+        std::memcpy(&app, row.uvinitaddr, 4);
+        value = std::to_string(v) + unit;
+        kept = std::to_string(app) + unit;
+        tunelimits::integer_row limits;
+        const bool found = timer ? tunelimits::timer_limits(row.ramaddr, limits)
+                                 : tunelimits::integer_limits(row.ramaddr, limits);
+        const bool inside = timer ? tunelimits::timer_inside(limits, v) : tunelimits::integer_inside(limits, v);
+        if (found && !inside) return "outside its limits " + tunelimits::text_of(limits) + unit;
+        return "";
+    }
+    default:
+        return "";
+    }
+}
+
+// Restores one row of the same generation: the saved copy becomes the working
+// value, unless the start-up may not take it; the row then keeps the
+// application's value, and the saved copy keeps what the file held, so that
+// the next update writes the application's value into the file.
+void restore_row(const _meminititem &row, int index) {
+    const int bytes = value_bytes(row);
+    if (bytes == 0) return;
+    std::string value, kept;
+    const std::string why = refusal(row, value, kept);
+    if (why.empty()) {
+        copy_from_cell(row.ramaddr, row.initaddr, bytes);
+        return;
+    }
+    std::memcpy(row.ramaddr, row.uvinitaddr, static_cast<size_t>(row_type(row) == 3 ? 8 : bytes));
+    std::string name = tunelimits::point_name(row.ramaddr);
+    if (name.empty()) name = "EE row " + std::to_string(index);
+    qxhost::console_printf("Initializing EE: saved value %s of %s refused (%s): the application's value %s is used\n",
+                           value.c_str(), name.c_str(), why.c_str(), kept.c_str());
+    const std::string event = "EE value refused: " + name + " = " + value + " (" + why + ")";
+    SendAppEvent(APP_EVENT_ERROR, event.c_str());
+}
+
 // Compares the saved copy with the working value; copies and reports a change
 // when they differ.
 bool update_row(const _meminititem &row) {
@@ -108,10 +179,10 @@ void init_eeram(void) {
     uint32_t sum = 0;
     if (same_date()) {
         new_application_flag = FALSE;
-        for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row) {
-            const int bytes = value_bytes(*row);
-            if (bytes == 0) continue;
-            copy_from_cell(row->ramaddr, row->initaddr, bytes);
+        int index = 0;
+        for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row, ++index) {
+            if (value_bytes(*row) == 0) continue;
+            restore_row(*row, index);
             sum += sum_of(*row, row->uvinitaddr);
         }
     } else {

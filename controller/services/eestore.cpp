@@ -5,6 +5,11 @@
 // curves. Numbers are stored most significant byte first. The file is written
 // whole into "<name>.tmp" and renamed over the old file only once complete and
 // flushed, so the old file survives every failure and a crash at any moment.
+//
+// A file that ends before all it must hold is not taken at all: it is renamed
+// aside ("<name>.damaged", ".damaged.2" ...) and the start-up installs the
+// application's values. A save file that is a link out of the controller's file
+// root is neither read nor written, and every start and save says so.
 
 #include <cmath>
 #include <cstdio>
@@ -170,8 +175,52 @@ bool skip_bytes(int handle, int bytes) {
 
 void clear_date() { std::memset(_eeMOEDATE, 0, kDateBytes); }
 
+// Reads of the save file that found its end, since the restore began.
+int g_failed_reads = 0;
+
+// True when the file layer refuses the name: it leads out of the controller's
+// file root (a link to a place outside it), so the file is neither read nor
+// written.
+bool refused_by_root(const std::string &name) {
+    char joined[QXOS_PATH_MAX];
+    std::string host;
+    return QXOS_pathCat(QXOS_DEFAULT_APP_DIR, name.c_str(), joined) != 0 || !qxhost::map_path(joined, host);
+}
+
+void report_refused(const std::string &name) {
+    qxhost::console_printf("EE save-file refused: %s leads out of the controller's file root; the tunables are "
+                           "not saved until it is replaced by a plain file\n",
+                           name.c_str());
+    SendAppEvent(APP_EVENT_ERROR, ("EE save-file refused (leads out of the file root): " + name).c_str());
+}
+
+// The start-up's line for a save file it cannot open: refused, or not there.
 void report_no_file(const std::string &name) {
-    report(APP_EVENT_NOTICE, "Initializing EE: No existing save-file: " + name);
+    if (refused_by_root(name)) report_refused(name);
+    else report(APP_EVENT_NOTICE, "Initializing EE: No existing save-file: " + name);
+}
+
+// Moves a save file that could not be read whole out of the way, under a name
+// that no earlier damaged file holds, so that the next save writes a fresh file
+// beside it.
+void keep_aside(const std::string &name) {
+    std::string aside = name + ".damaged";
+    for (int n = 2; n < 1000; ++n) {
+        const int h = QXOS_OpenFileRead(aside.c_str());
+        if (h == 0) break;
+        QXOS_CloseFile(h);
+        aside = name + ".damaged." + std::to_string(n);
+    }
+    if (QXOS_RenameFile(name.c_str(), aside.c_str()) == 1) {
+        qxhost::console_printf("Initializing EE: save-file %s cannot be read whole: kept aside as %s, the "
+                               "application's values are used\n",
+                               name.c_str(), aside.c_str());
+        SendAppEvent(APP_EVENT_ERROR, ("EE save-file damaged, kept aside as " + aside).c_str());
+    } else {
+        report(APP_EVENT_ERROR, "Initializing EE: save-file " + name +
+                                    " cannot be read whole and could not be kept aside; the application's "
+                                    "values are used");
+    }
 }
 
 void report_foreign_file(const std::string &name) {
@@ -240,6 +289,7 @@ int UpdatePersistantCurves(int mode, int handle) {
             }
             uint32_t word;
             if (!nvutil::read_be32(handle, word)) {
+                ++g_failed_reads;
                 report(APP_EVENT_ERROR, "Error in ReadEETable(CAL_CUR)");
                 // A value the file does not hold cannot match the table.
                 if (mode == 3) differs = 1;
@@ -361,8 +411,13 @@ int WriteEETable(int form, int defaults) {
     // The rename replaces the old file in one step: there is no moment without
     // a complete save file.
     const int renamed = QXOS_RenameFile(temp.c_str(), name.c_str());
-    if (renamed) ExistingEEStore = 1;
-    else QXOS_DeleteFile(temp.c_str());
+    if (renamed) {
+        ExistingEEStore = 1;
+    } else {
+        QXOS_DeleteFile(temp.c_str());
+        if (refused_by_root(name)) report_refused(name);
+        else report(APP_EVENT_ERROR, "Error renaming EE file " + temp + " to " + name);
+    }
     return renamed;
 }
 
@@ -386,15 +441,33 @@ void ReadEETable(void) {
         QXOS_CloseFile(handle);
         return;
     }
-    for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row)
-        if (!read_row(handle, *row))
+    // What the file's later parts replace, kept until the file proved whole.
+    std::vector<short> codes;
+    for (int t = 0; t < NumServTasks; ++t)
+        for (short *array : kPwdArrays) codes.push_back(array[t]);
+    std::vector<char> ids;
+    for (const IdText &id : kIds) {
+        ids.insert(ids.end(), id.text, id.text + EE_ID_LEN);
+        ids.insert(ids.end(), id.old, id.old + EE_ID_LEN);
+    }
+    std::vector<REAL> curves;
+    for (int r = 0; r < NumPerAdaptCurve; ++r)
+        for (int i = 0; i < AdaptCurPer[r].count; ++i) curves.push_back(AdaptCurPer[r].table[i]);
+
+    g_failed_reads = 0;
+    for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row) {
+        if (!read_row(handle, *row)) {
+            ++g_failed_reads;
             report(APP_EVENT_ERROR, std::string("Error in ReadEETable(") + type_word(row_type(*row)) + ")");
+        }
+    }
 
     for (int t = 0; t < NumServTasks; ++t) {
         for (int a = 0; a < 6; ++a) {
             unsigned char b[2];
             if (QXOS_ReadFile(handle, b, 2) == 1)
                 kPwdArrays[a][t] = static_cast<short>(static_cast<uint16_t>((b[0] << 8) | b[1]));
+            else ++g_failed_reads;
         }
     }
     for (const IdText &id : kIds) {
@@ -402,11 +475,33 @@ void ReadEETable(void) {
         if (QXOS_ReadFile(handle, field, EE_ID_LEN) == 1) {
             field[EE_ID_LEN - 1] = '\0';
             std::memcpy(id.text, field, EE_ID_LEN);
+        } else {
+            ++g_failed_reads;
         }
         std::memcpy(id.old, id.text, EE_ID_LEN);
     }
     UpdatePersistantCurves(1, handle);
     QXOS_CloseFile(handle);
+    // A file that ends before all it must hold is no valid save file: nothing
+    // of it is taken (the empty date makes the start-up install the
+    // application's values), and it is kept aside rather than overwritten.
+    if (g_failed_reads > 0) {
+        size_t k = 0;
+        for (int t = 0; t < NumServTasks; ++t)
+            for (short *array : kPwdArrays) array[t] = codes[k++];
+        k = 0;
+        for (const IdText &id : kIds) {
+            std::memcpy(id.text, &ids[k], EE_ID_LEN);
+            std::memcpy(id.old, &ids[k + EE_ID_LEN], EE_ID_LEN);
+            k += 2 * EE_ID_LEN;
+        }
+        k = 0;
+        for (int r = 0; r < NumPerAdaptCurve; ++r)
+            for (int i = 0; i < AdaptCurPer[r].count; ++i) AdaptCurPer[r].table[i] = curves[k++];
+        clear_date();
+        ExistingEEStore = 0;
+        keep_aside(name);
+    }
 }
 
 int CheckCurves(void) {
@@ -414,7 +509,8 @@ int CheckCurves(void) {
     const int handle = QXOS_OpenFileRead(name.c_str());
     if (handle == 0) {
         ExistingEEStore = 0;
-        report_no_file(name);
+        // A refused file is named by the save that follows.
+        if (!refused_by_root(name)) report_no_file(name);
         clear_date();
         return -1;
     }

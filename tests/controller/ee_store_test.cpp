@@ -97,12 +97,30 @@ struct SleepLog {
     int count(int amount) const { return static_cast<int>(std::count(ms.begin(), ms.end(), amount)); }
 };
 
+extern "C" int HeadEvent;
+extern "C" int TailEvent;
+
+// The texts of the application events posted since the ring was emptied.
+std::vector<std::string> events() {
+    std::vector<std::string> out;
+    for (int i = TailEvent; i != HeadEvent; i = (i + 1) % APP_EVENT_RING_SIZE)
+        out.emplace_back(EventSharedMem.entry[i].text, strnlen(EventSharedMem.entry[i].text, APP_EVENT_TEXT_LEN));
+    return out;
+}
+
+bool has_event(const std::string &text) {
+    const std::vector<std::string> all = events();
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+
 class EeStore : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_program();
         unsetenv("QX_DEFAULT_ACCESS_CODES");
+        HeadEvent = TailEvent = 0;
     }
+    void TearDown() override { HeadEvent = TailEvent = 0; }
     std::string save() const { return root_.app("EEAPP.ee"); }
     TempRoot root_;
 };
@@ -531,4 +549,120 @@ TEST_F(EeStore, FullDiskKeepsTheOldFileAndReportsTheFailure) {
         EXPECT_EQ(read_host(save()), first) << limit;
         EXPECT_FALSE(fs::exists(save() + ".tmp")) << limit;
     }
+}
+
+// A restored REAL that is not a finite number is not taken: its row keeps the
+// application's value, the console and the event log name the row and the
+// value, and the first update writes the application's value into the file.
+TEST_F(EeStore, RestoredValuesThatAreNotFiniteAreRefused) {
+    init_eeram();
+    set_working(3);
+    update_ee();
+    std::string f = read_host(save());
+    const size_t values = f.find('\n', f.find('\n') + 1) + 1 + 28;
+    f.replace(values, 4, be32f(std::nanf("")));
+    f.replace(values + 4, 4, be32f(-INFINITY));
+    write_host(save(), f);
+    reset_program();
+    HeadEvent = TailEvent = 0;
+    ConsoleCapture console;
+    init_eeram();
+    EXPECT_EQ(new_application_flag, FALSE);
+    EXPECT_EQ(ram.r0, uv.r0);
+    EXPECT_EQ(ram.r1, uv.r1);
+    EXPECT_EQ(ram.i0, 21) << "the other rows are restored";
+    EXPECT_EQ(std::string(ram.s0), "value 3");
+    const std::string out = console.text();
+    EXPECT_NE(out.find("Initializing EE: saved value nan of EE row 1 refused (not a finite number): the "
+                       "application's value 1.5 is used\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Initializing EE: saved value -inf of EE row 2 refused (not a finite number): the "
+                       "application's value -2.25 is used\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(has_event("EE value refused: EE row 1 = nan (not a finite number)"));
+    update_ee();
+    const std::string saved = read_host(save());
+    EXPECT_EQ(saved.substr(values, 8), be32f(uv.r0) + be32f(uv.r1));
+}
+
+// A save file that ends before all it must hold is no valid file: wherever it
+// was cut, the application's values are used, the damaged file is kept aside
+// (a second one beside the first) and a fresh file is written.
+TEST_F(EeStore, AFileCutShortIsKeptAsideAndTheApplicationValuesAreUsed) {
+    init_eeram();
+    set_working(6);
+    std::strcpy(ee_Custom1, "site 9");
+    update_ee();
+    const std::string full = read_host(save());
+    const size_t heading = full.find('\n', full.find('\n') + 1) + 1;
+    const size_t values = 28 + 4 * 5 + 40 + kStructBytes + 4 * kFillRows;
+    const size_t codes = 12 * kServTasks, ids = 6 * 32;
+    struct Case {
+        const char *what;
+        size_t keep;
+    } cases[] = {
+        {"inside the values", heading + 28 + 12},
+        {"inside the access codes", heading + values + 5},
+        {"inside the identification", heading + values + codes + 40},
+        {"one curve value missing", full.size() - 4},
+    };
+    ASSERT_EQ(full.size(), heading + values + codes + ids + 4 * kCurveValues);
+    Expected fresh;
+    fresh.v = uv;
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string cut = full.substr(0, c.keep);
+        write_host(save(), cut);
+        reset_program();
+        HeadEvent = TailEvent = 0;
+        ConsoleCapture console;
+        init_eeram();
+        const std::string aside = n == 0 ? "EEAPP.ee.damaged" : "EEAPP.ee.damaged." + std::to_string(n + 1);
+        EXPECT_EQ(new_application_flag, TRUE) << c.what;
+        EXPECT_EQ(std::memcmp(&ram, &uv, sizeof ram), 0) << c.what;
+        EXPECT_STREQ(ee_Custom1, "NoVal") << c.what;
+        EXPECT_EQ(read_host(root_.app(aside)), cut) << c.what;
+        EXPECT_EQ(read_host(save()), file_bytes(fresh)) << c.what;
+        EXPECT_NE(console.text().find("Initializing EE: save-file EEAPP.ee cannot be read whole: kept aside as " +
+                                      aside + ", the application's values are used\n"),
+                  std::string::npos)
+            << c.what << console.text();
+        // A cut inside the values posts an event per missing field first, more
+        // than the ring holds until the service reads them.
+        if (c.keep > heading + values) {
+            EXPECT_TRUE(has_event("EE save-file damaged, kept aside as " + aside)) << c.what;
+        }
+        ++n;
+    }
+    EXPECT_EQ(read_host(root_.app("EEAPP.ee.damaged")), full.substr(0, cases[0].keep)) << "the first one stays";
+}
+
+// A save file that is a link out of the file root is neither read nor
+// written, and says so at the start and at every save.
+TEST_F(EeStore, ASaveFileLinkedOutOfTheRootIsRefusedAtTheStartAndAtEverySave) {
+    const std::string outside = root_.base() + "/elsewhere.ee";
+    write_host(outside, "not touched");
+    fs::create_directories(fs::path(save()).parent_path());
+    fs::create_symlink(outside, save());
+    const std::string line = "EE save-file refused: EEAPP.ee leads out of the controller's file root; the "
+                             "tunables are not saved until it is replaced by a plain file\n";
+    {
+        ConsoleCapture console;
+        init_eeram();
+        const std::string out = console.text();
+        EXPECT_EQ(out.find("No existing save-file"), std::string::npos) << out;
+        EXPECT_GE(count_of(out, line), 1) << out;
+    }
+    EXPECT_TRUE(has_event("EE save-file refused (leads out of the file root): EEAPP.ee"));
+    for (int i = 0; i < 2; ++i) {
+        ConsoleCapture console;
+        ram.i0 = 500 + i;
+        update_ee();
+        EXPECT_EQ(count_of(console.text(), line), 1) << i << console.text();
+    }
+    EXPECT_EQ(read_host(outside), "not touched");
+    EXPECT_TRUE(fs::is_symlink(save()));
+    EXPECT_FALSE(fs::exists(save() + ".tmp"));
 }

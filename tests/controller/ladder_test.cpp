@@ -606,6 +606,70 @@ TEST(LadderFiles, SavedFilesReloadExactlyAndBadFilesAreRefused) {
     }
 }
 
+// A change anywhere in a stored bank (its constants, its switch block, the table
+// addresses after the image, as well as its rungs) invalidates it at the next
+// start with the message of a changed rung. A bank saved before the file had its
+// own checksum (image word 3 is 0 there) still loads.
+TEST(LadderFiles, AChangeAnywhereInAStoredBankInvalidatesIt) {
+    rig r;
+    r.download("rung\n xic mr_b[0]\n fmov ll_r[0] #77.0\n");
+    ASSERT_EQ(ll::rd(PgmA->valid), 1u);
+    const std::string file = r.root.app(std::string(uvAppName) + ".lla");
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(saved.size(), ll::k_file_bytes);
+    const size_t data = ll::rd(PgmA->preset_end) - ll::nv_base(PgmA);
+    auto be = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return std::string{static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
+                           static_cast<char>(u)};
+    };
+    const size_t constant = saved.find(be(77.0f), data);
+    ASSERT_NE(constant, std::string::npos) << "the constant lies in the data section";
+    EXPECT_NE(static_cast<unsigned char>(saved[0x0C]) & 0x80, 0) << "the file's checksum is flagged";
+    // The image in memory holds no word of the file's checksum.
+    EXPECT_EQ(ll::rd(ll::nv_base(PgmA) + 0x0C), 0u);
+
+    struct row {
+        const char *what;
+        size_t at;
+        std::string bytes;
+        bool valid;
+    };
+    const std::string old_form(4, '\0');
+    const row rows[] = {
+        {"as saved", 0, saved.substr(0, 4), true},
+        {"a constant 77.0 made 5000.0", constant, be(5000.0f), false},
+        {"a switch-block word", ll::k_switch_offset + 8, std::string("\x00\x00\x00\x09", 4), false},
+        {"a table count after the image", ll::k_nv_size + 4, std::string("\x00\x00\x7F\x00", 4), false},
+        {"a rung word", 0xB0, std::string("\x7F\x00\x00\x00", 4), false},
+        {"a bank saved before the file's checksum", 0x0C, old_form, true},
+    };
+    for (const row &w : rows) {
+        SCOPED_TRACE(w.what);
+        std::string changed = saved;
+        changed.replace(w.at, w.bytes.size(), w.bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << changed;
+        testing_support::ConsoleCapture console;
+        r.restart(false);
+        EXPECT_EQ(ll::rd(PgmA->valid), w.valid ? 1u : 0u);
+        EXPECT_EQ(console.text().find("LL Pgm A checksum does not match, bank invalidated\n") != std::string::npos,
+                  !w.valid)
+            << console.text();
+        if (w.valid) {
+            EXPECT_EQ(ll::rd(ll::nv_base(PgmA) + 0x0C), 0u);
+        }
+    }
+    // An old bank whose rung was changed is still refused by the bank's checksum.
+    std::string changed = saved;
+    changed.replace(0x0C, 4, old_form);
+    changed[0xB0] = '\x7F';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << changed;
+    r.restart(false);
+    EXPECT_EQ(ll::rd(PgmA->valid), 0u);
+}
+
 // The bank started last runs after a restart: its switch value is in its
 // file before the start is answered.
 TEST(LadderFiles, TheBankStartedLastRunsAfterARestart) {

@@ -712,7 +712,8 @@ void keep_console(const char *text, std::size_t length, void *context) {
 
 // The domain keys from their settings: twelve hexadecimal digits in either case;
 // anything else gives the default key and a console line that names the
-// setting but never shows its text.
+// setting but never shows its text. Without the setting the default key is
+// used, and the console says so.
 TEST(LonKeys, SettingsParsedStrictlyAndBadOnesReportedWithoutTheirText) {
     const std::vector<uint8> default0 = {0x4C, 0x53, 0x4E, 0x45, 0x54, 0x30};
     struct Case {
@@ -721,7 +722,7 @@ TEST(LonKeys, SettingsParsedStrictlyAndBadOnesReportedWithoutTheirText) {
         bool reported;
     };
     const Case cases[] = {
-        {nullptr, default0, false},
+        {nullptr, default0, true},         // the default key is said to be in use
         {"0a1B2c3D4e5F", {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, false},
         {"0x0a1b2c3d4e", default0, true},   // a prefix is no digit
         {"+1+2+3+4+5+6", default0, true},   // signs are no digits
@@ -744,6 +745,11 @@ TEST(LonKeys, SettingsParsedStrictlyAndBadOnesReportedWithoutTheirText) {
         EXPECT_EQ(console.find("QX_LON_KEY0") != std::string::npos, c.reported) << console;
         if (c.setting && *c.setting) {
             EXPECT_EQ(console.find(c.setting), std::string::npos);
+        }
+        if (!c.setting) {
+            EXPECT_NE(console.find("LON: domain 0 runs on the built-in default key (QX_LON_KEY0 is not set)"),
+                      std::string::npos)
+                << console;
         }
     }
     unsetenv("QX_LON_KEY0");

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <crypt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "QlApiClassic.h"
 #include "hardware.h"
@@ -753,6 +756,41 @@ TEST_F(QlAccounts, AccountLoginChecksTheSaltedHash) {
     qlhost::set_account_file((root_.base() + "/missing").c_str());
     EXPECT_EQ(c.call(Req(0x61).str("operator").str("s3cret")), Bytes{0x01});
     EXPECT_EQ(console.text().find("s3cret"), std::string::npos);
+}
+
+
+// An account file that group or others may write, or that another user owns, is
+// refused: no login from it, and a console line names it and its mode.
+TEST_F(QlAccounts, AFileOthersMayWriteOrAnotherUserOwnsIsRefused) {
+    struct Case {
+        mode_t mode;
+        bool used;
+    } cases[] = {{0600, true}, {0644, true}, {0640, true}, {0666, false}, {0620, false}, {0602, false}};
+    for (const Case &k : cases) {
+        ASSERT_EQ(::chmod(file_.c_str(), k.mode), 0);
+        testing_support::ConsoleCapture console;
+        Conn c;
+        c.level = 1;
+        EXPECT_EQ(c.call(Req(0x61).str("operator").str("s3cret")), k.used ? Bytes({0x00, 5}) : Bytes{0x01})
+            << std::oct << k.mode;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(k.mode));
+        const std::string line = "accounts: " + file_ + " has mode " + mode +
+                                 ": group or others may write it, so it is refused and no account logs in";
+        EXPECT_EQ(console.text().find(line) != std::string::npos, !k.used) << console.text();
+    }
+    ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
+    // Another user's file (only root may give a file away).
+    if (::chown(file_.c_str(), 4242, static_cast<gid_t>(-1)) == 0) {
+        testing_support::ConsoleCapture console;
+        Conn c;
+        c.level = 1;
+        EXPECT_EQ(c.call(Req(0x61).str("operator").str("s3cret")), Bytes{0x01});
+        EXPECT_NE(console.text().find("accounts: " + file_ + " (mode 0600) belongs to user 4242, not to the "
+                                      "controller's user " + std::to_string(::geteuid())),
+                  std::string::npos)
+            << console.text();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <crypt.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -156,4 +157,27 @@ TEST(FirstUse, EveryMistakeIsNamedWithItsExitCodeAndLeavesThePreviousFiles) {
     }
     live.stop(SIGTERM);
     EXPECT_EQ(live.exit_code, 0) << live.output();
+}
+
+// The README's account line makes a file that the controller takes, whatever the
+// umask: no write right for group or others.
+TEST(FirstUse, TheReadmeAccountLineMakesAFileOnlyItsOwnerMayWrite) {
+    const std::string account_line = readme_account_line();
+    ASSERT_FALSE(account_line.empty()) << "no account line in README.md";
+    work_dir d;
+    // The hash command stands in for mkpasswd, which the example's steps install.
+    std::filesystem::create_directories(d.file("bin"));
+    d.write("bin/mkpasswd", "#!/bin/sh\necho '$6$readme$hash'\n");
+    std::filesystem::permissions(d.file("bin/mkpasswd"), std::filesystem::perms::owner_all);
+    for (const char* mask : {"022", "000"}) {
+        SCOPED_TRACE(mask);
+        std::filesystem::remove(d.file("accounts.settings"));
+        const run_result r = run_program("/bin/bash", {"-c", std::string("umask ") + mask + " && " + account_line},
+                                         "", d, {"PATH=" + d.file("bin") + ":/usr/bin:/bin"});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(file_text(d.file("accounts.settings")), "operator:7:$6$readme$hash\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(d.file("accounts.settings").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 022, 0u) << std::oct << st.st_mode;
+    }
 }

@@ -791,6 +791,51 @@ TEST(TtyTask, EeUpdateRunsOncePerRisingEdgeAndThePermissiveFollows) {
     qxhost::symbol_remove("ApplicationShutdownPermissive");
 }
 
+// The sleeps of the task on a clock of their own: the EE-update request is 1 from
+// 1 s to 2 s after the start of the wait before the first pass, and 0 otherwise;
+// the task parks at its second pass.
+struct ShortRequest {
+    int ms = 0;
+    int passes = 0;
+    std::atomic<bool> done{false};
+    QXOS_SEMAPHORE park = QXOS_CreateSemaphore("park", 0, 1);
+};
+
+void short_request(char unit, int amount, void* context) {
+    ShortRequest& r = *static_cast<ShortRequest*>(context);
+    if (unit != 'm') return;
+    if (amount == 200) ++update_ee_calls;
+    if (amount == 400 && ++r.passes == 2) {
+        r.done = true;
+        QXOS_WaitSemaphore(r.park, QXOS_NOTIMELIMIT);
+        return;
+    }
+    r.ms += amount;
+    _SYS_INFO_UPDATE_EE = r.ms >= 1000 && r.ms < 2000 ? 1 : 0;
+}
+
+TEST(TtyTask, ARequestThatRisesBeforeTheFirstPassIsServedThere) {
+    testing_support::TempRoot root;
+    int permissive = -1;
+    qxhost::symbol_add("ApplicationShutdownPermissive", &permissive);
+    ShortRequest r;
+    update_ee_calls = check_calls = 0;
+    _SYS_INFO_UPDATE_EE = 0;
+    ApplicationRunning = TRUE;
+    qxhost::set_sleep_hook(&short_request, &r);
+    qxhost::app_started();
+    {
+        Task task([] { ttytask(nullptr); }, 100, "ttytask");
+        ASSERT_TRUE(eventually([&] { return r.done.load(); }));
+        qxhost::set_sleep_hook(nullptr, nullptr);
+        EXPECT_EQ(update_ee_calls, 1);
+        EXPECT_EQ(check_calls, 1) << "served at the first pass";
+    }
+    ApplicationRunning = FALSE;
+    QXOS_CloseSemaphore(r.park);
+    qxhost::symbol_remove("ApplicationShutdownPermissive");
+}
+
 // ---- Device table start-up --------------------------------------------------------
 
 TEST(DeviceTable, InitRunsEveryRowAndNullEntriesAnswer) {
