@@ -89,7 +89,8 @@ int save_file(PgmInfo *p, const uint32_t trailer[k_trailer_words]) {
     const unsigned char *image = lladdr::area_host(nv_slot(p));
     bool written = false;
     if (image != nullptr) {
-        // The file as one piece: the image with the file's checksum, then the tables.
+        // The file as one piece: a copy of the image that takes the file's checksum
+        // (the bank's own image never holds it), then the tables.
         std::vector<unsigned char> bytes(image, image + LLNVSize);
         bytes.insert(bytes.end(), tail, tail + sizeof tail);
         put_be(bytes.data() + k_file_sum_offset, file_sum(image, tail, sizeof tail));

@@ -210,12 +210,14 @@ int QXOS_ReadFileBytes(int handle, void *buffer, int bytes) {
     return static_cast<int>(::read(handle, buffer, static_cast<size_t>(bytes)));
 }
 
+// Writes to the cache file keep their order: what the cache holds reaches the
+// file before the bytes of a write too large for the cache, which go to the
+// file directly.
 int QXOS_WriteFile(int handle, const void *data, int bytes) {
     if (bytes < 0) return 0;
     const char *p = static_cast<const char *>(data);
-    if (bytes > QXOS_WRITE_CACHE_SIZE - 1 || handle == 0 || handle != W_cacheFileHandle) {
-        return write_all(handle, p, bytes) ? 1 : 0;
-    }
+    if (handle == 0 || handle != W_cacheFileHandle) return write_all(handle, p, bytes) ? 1 : 0;
+    if (bytes > QXOS_WRITE_CACHE_SIZE - 1) return flush_cache() && write_all(handle, p, bytes) ? 1 : 0;
     if (_cacheIndex + bytes > QXOS_WRITE_CACHE_SIZE && !flush_cache()) return 0;
     if (g_cache_failed) return 0;
     QXOS_CacheWrite(p, bytes);
@@ -289,6 +291,8 @@ int QXOS_seek(int handle, int to_start) {
 }
 
 int QXOS_GetFileSize(int handle, long *size) {
+    // The size counts what the cache holds for the file.
+    if (handle != 0 && handle == W_cacheFileHandle) QXOS_FlushCache();
     struct stat st {};
     if (::fstat(handle, &st) != 0) return 0;
     if (size) *size = static_cast<long>(st.st_size);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,67 @@ TEST_F(FileLayer, FullCacheIsWrittenBeforeItTakesMore) {
     EXPECT_EQ(read_host(root_.app("third.txt")), "abc");
     QXOS_CloseFile(third);
     QXOS_CloseFile(other);
+}
+
+// The cache file gets its bytes in the order they were written, whatever the
+// sizes of the pieces: a piece too large for the cache reaches the file after
+// what the cache holds, a seek puts the cached bytes where they belong first,
+// and the file's size and a reader after the close see every byte.
+TEST_F(FileLayer, CacheFileGetsItsBytesInTheOrderWritten) {
+    const int kCache = QXOS_WRITE_CACHE_SIZE;
+    // A step writes a piece of that many bytes, or moves to the start or the end.
+    const int kToStart = -1, kToEnd = -2;
+    struct Case {
+        const char *what;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"small, small, large, small", {100, 200, kCache + 500, 50}},
+        {"exactly the cache size after a small piece", {10, kCache, 10}},
+        {"one byte past the cache size", {10, kCache + 1, 10}},
+        {"one byte below the cache size", {10, kCache - 1, 10}},
+        {"the cache filled exactly, then more", {kCache - 72, 72, 5, kCache, 1}},
+        {"large pieces first", {2 * kCache, kCache, 3}},
+        {"a write after a seek to the start", {300, kToStart, 20, kToEnd, kCache + 3, 9}},
+        {"a large write over cached bytes after a seek", {kCache + 10, 40, kToStart, kCache, 5, kToEnd, 6}},
+    };
+    for (const Case &c : cases) {
+        const int fd = QXOS_CreateFileWrite("order.bin");
+        ASSERT_GT(fd, 2) << c.what;
+        ASSERT_EQ(W_cacheFileHandle, fd) << c.what;
+        std::string expected;
+        size_t at = 0;
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            const int step = c.steps[k];
+            if (step == kToStart || step == kToEnd) {
+                EXPECT_EQ(QXOS_seek(fd, step == kToStart ? 1 : 0), 0);
+                at = step == kToStart ? 0 : expected.size();
+                continue;
+            }
+            // Every piece has bytes of its own, so that a piece out of place shows.
+            std::string piece(static_cast<size_t>(step), '\0');
+            for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>((k * 37 + i * 7 + i / 251) % 253);
+            ASSERT_EQ(QXOS_WriteFile(fd, piece.data(), step), 1) << c.what << ", piece " << k;
+            if (at + piece.size() > expected.size()) expected.resize(at + piece.size());
+            expected.replace(at, piece.size(), piece);
+            at += piece.size();
+        }
+        long size = 0;
+        EXPECT_EQ(QXOS_GetFileSize(fd, &size), 1);
+        EXPECT_EQ(size, static_cast<long>(expected.size())) << c.what;
+        ASSERT_EQ(QXOS_CloseFile(fd), 1) << c.what;
+
+        const int reader = QXOS_OpenFileRead("order.bin");
+        ASSERT_GT(reader, 2);
+        std::string got(expected.size(), '\0');
+        EXPECT_EQ(QXOS_ReadFile(reader, got.data(), static_cast<int>(got.size())), 1) << c.what;
+        char past = 0;
+        EXPECT_EQ(QXOS_ReadFileBytes(reader, &past, 1), 0) << c.what << ": the file is longer";
+        QXOS_CloseFile(reader);
+        const auto differs = std::mismatch(got.begin(), got.end(), expected.begin());
+        EXPECT_TRUE(differs.first == got.end())
+            << c.what << ": first wrong byte at " << (differs.first - got.begin()) << " of " << expected.size();
+    }
 }
 
 TEST_F(FileLayer, CacheWriteNeverRunsPastTheCache) {
