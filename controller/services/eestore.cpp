@@ -8,8 +8,11 @@
 //
 // A file that ends before all it must hold is not taken at all: it is renamed
 // aside ("<name>.damaged", ".damaged.2" ...) and the start-up installs the
-// application's values. A save file that is a link out of the controller's file
-// root is neither read nor written, and every start and save says so.
+// application's values. Such a file is one fault, however much it lacks: the
+// console names its first few missing fields and counts the rest, and one line
+// and one event say where the file ends and under which name it was kept. A
+// save file that is a link out of the controller's file root is neither read
+// nor written, and every start and save says so.
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "Sys.h"
 #include "nv_util.h"
 #include "serv.h"
+#include "tune_limits.h"
 #include "vxhost.h"
 
 using nvutil::report;
@@ -175,8 +179,58 @@ bool skip_bytes(int handle, int bytes) {
 
 void clear_date() { std::memset(_eeMOEDATE, 0, kDateBytes); }
 
-// Reads of the save file that found its end, since the restore began.
-int g_failed_reads = 0;
+// The fields that the running restore or curve check could not read, and the
+// part of the file the first of them lies in.
+struct ReadFaults {
+    int count = 0;
+    std::string first;
+};
+ReadFaults g_faults;
+
+// Missing fields that the console names one by one; the rest are counted.
+const int kNamedFaults = 3;
+
+void begin_reads() { g_faults = ReadFaults{}; }
+
+// A field the file ended before: `word` names its kind, `part` the part of the
+// file, and a row of the values, when given, names the field itself.
+void failed_read(const char *word, const char *part, const _meminititem *row = nullptr, int index = 0) {
+    if (g_faults.count == 0) {
+        g_faults.first = part;
+        if (row != nullptr) {
+            const std::string name = tunelimits::point_name(row->ramaddr);
+            g_faults.first += name.empty() ? " at EE row " + std::to_string(index) + " (" + word + ")" : " at " + name;
+        }
+    }
+    if (g_faults.count < kNamedFaults) qxhost::console_printf("Error in ReadEETable(%s)\n", word);
+    ++g_faults.count;
+}
+
+// After the reads: the count of the missing fields the console did not name.
+void report_unnamed_faults() {
+    if (g_faults.count > kNamedFaults)
+        qxhost::console_printf("Error in ReadEETable: %d more fields could not be read\n",
+                               g_faults.count - kNamedFaults);
+}
+
+// The bytes of a binary save file between its heading and its curves: the
+// values, the access codes and the identification.
+int bytes_before_curves() {
+    int bytes = 12 * NumServTasks + 6 * EE_ID_LEN;
+    for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row) bytes += row_file_bytes(*row);
+    return bytes;
+}
+
+// The bytes a whole binary save file of this application holds.
+long whole_file_bytes() {
+    return static_cast<long>(WriteEEStoreHeading(0, EE_FORM_BINARY, 1)) + bytes_before_curves() +
+           4L * getCurvesCount();
+}
+
+long size_of(int handle) {
+    long size = 0;
+    return QXOS_GetFileSize(handle, &size) == 1 ? size : -1;
+}
 
 // True when the file layer refuses the name: it leads out of the controller's
 // file root (a link to a place outside it), so the file is neither read nor
@@ -202,8 +256,12 @@ void report_no_file(const std::string &name) {
 
 // Moves a save file that could not be read whole out of the way, under a name
 // that no earlier damaged file holds, so that the next save writes a fresh file
-// beside it.
-void keep_aside(const std::string &name) {
+// beside it. `size` is where the file ends, where the reads stopped; the event
+// says it in short, to fit an event's text, and the console line in full.
+void keep_aside(const std::string &name, long size) {
+    const std::string where = "it ends after " + std::to_string(size) + " of its " +
+                              std::to_string(whole_file_bytes()) + " bytes, in " + g_faults.first;
+    const std::string ends = "EE save-file " + name + " ends after " + std::to_string(size) + " bytes: ";
     std::string aside = name + ".damaged";
     for (int n = 2; n < 1000; ++n) {
         const int h = QXOS_OpenFileRead(aside.c_str());
@@ -212,14 +270,15 @@ void keep_aside(const std::string &name) {
         aside = name + ".damaged." + std::to_string(n);
     }
     if (QXOS_RenameFile(name.c_str(), aside.c_str()) == 1) {
-        qxhost::console_printf("Initializing EE: save-file %s cannot be read whole: kept aside as %s, the "
+        qxhost::console_printf("Initializing EE: save-file %s cannot be read whole (%s): kept aside as %s, the "
                                "application's values are used\n",
-                               name.c_str(), aside.c_str());
-        SendAppEvent(APP_EVENT_ERROR, ("EE save-file damaged, kept aside as " + aside).c_str());
+                               name.c_str(), where.c_str(), aside.c_str());
+        SendAppEvent(APP_EVENT_ERROR, (ends + "kept aside as " + aside).c_str());
     } else {
-        report(APP_EVENT_ERROR, "Initializing EE: save-file " + name +
-                                    " cannot be read whole and could not be kept aside; the application's "
-                                    "values are used");
+        qxhost::console_printf("Initializing EE: save-file %s cannot be read whole (%s) and could not be kept "
+                               "aside; the application's values are used\n",
+                               name.c_str(), where.c_str());
+        SendAppEvent(APP_EVENT_ERROR, (ends + "not kept aside").c_str());
     }
 }
 
@@ -289,8 +348,8 @@ int UpdatePersistantCurves(int mode, int handle) {
             }
             uint32_t word;
             if (!nvutil::read_be32(handle, word)) {
-                ++g_failed_reads;
-                report(APP_EVENT_ERROR, "Error in ReadEETable(CAL_CUR)");
+                // Reported by the reader as one fault of the file.
+                failed_read("CAL_CUR", "the curves");
                 // A value the file does not hold cannot match the table.
                 if (mode == 3) differs = 1;
                 continue;
@@ -454,20 +513,17 @@ void ReadEETable(void) {
     for (int r = 0; r < NumPerAdaptCurve; ++r)
         for (int i = 0; i < AdaptCurPer[r].count; ++i) curves.push_back(AdaptCurPer[r].table[i]);
 
-    g_failed_reads = 0;
-    for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row) {
-        if (!read_row(handle, *row)) {
-            ++g_failed_reads;
-            report(APP_EVENT_ERROR, std::string("Error in ReadEETable(") + type_word(row_type(*row)) + ")");
-        }
-    }
+    begin_reads();
+    int index = 0;
+    for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row, ++index)
+        if (!read_row(handle, *row)) failed_read(type_word(row_type(*row)), "the values", row, index);
 
     for (int t = 0; t < NumServTasks; ++t) {
         for (int a = 0; a < 6; ++a) {
             unsigned char b[2];
             if (QXOS_ReadFile(handle, b, 2) == 1)
                 kPwdArrays[a][t] = static_cast<short>(static_cast<uint16_t>((b[0] << 8) | b[1]));
-            else ++g_failed_reads;
+            else failed_read("access code", "the access codes");
         }
     }
     for (const IdText &id : kIds) {
@@ -476,16 +532,18 @@ void ReadEETable(void) {
             field[EE_ID_LEN - 1] = '\0';
             std::memcpy(id.text, field, EE_ID_LEN);
         } else {
-            ++g_failed_reads;
+            failed_read("identification", "the identification");
         }
         std::memcpy(id.old, id.text, EE_ID_LEN);
     }
     UpdatePersistantCurves(1, handle);
+    const long size = size_of(handle);
     QXOS_CloseFile(handle);
     // A file that ends before all it must hold is no valid save file: nothing
     // of it is taken (the empty date makes the start-up install the
     // application's values), and it is kept aside rather than overwritten.
-    if (g_failed_reads > 0) {
+    if (g_faults.count > 0) {
+        report_unnamed_faults();
         size_t k = 0;
         for (int t = 0; t < NumServTasks; ++t)
             for (short *array : kPwdArrays) array[t] = codes[k++];
@@ -500,7 +558,7 @@ void ReadEETable(void) {
             for (int i = 0; i < AdaptCurPer[r].count; ++i) AdaptCurPer[r].table[i] = curves[k++];
         clear_date();
         ExistingEEStore = 0;
-        keep_aside(name);
+        keep_aside(name, size);
     }
 }
 
@@ -521,11 +579,16 @@ int CheckCurves(void) {
         clear_date();
         return -1;
     }
-    int bytes = 12 * NumServTasks + 6 * EE_ID_LEN;
-    for (const _meminititem *row = _eeinittab; row->itemtype >= 0; ++row) bytes += row_file_bytes(*row);
     // A file too short to hold the values does not hold these curves either.
-    const int result = skip_bytes(handle, bytes) ? UpdatePersistantCurves(3, handle) : 1;
+    begin_reads();
+    const int result = skip_bytes(handle, bytes_before_curves()) ? UpdatePersistantCurves(3, handle) : 1;
+    const long size = size_of(handle);
     QXOS_CloseFile(handle);
+    if (g_faults.count > 0) {
+        report_unnamed_faults();
+        SendAppEvent(APP_EVENT_ERROR,
+                     ("EE save-file " + name + " ends after " + std::to_string(size) + " bytes, in the curves").c_str());
+    }
     return result;
 }
 

@@ -232,24 +232,42 @@ TEST_F(EeStore, TextFormRestoresNothing) {
     EXPECT_EQ(ee.s0[0], 'x');
 }
 
-TEST_F(EeStore, TruncatedFileReportsEveryMissingFieldAndKeepsTheOthers) {
+// A file cut inside its values is one fault: the console names the first few
+// fields it lacks and counts the others, and says where the file ends; one event
+// says so, however many fields are missing.
+TEST_F(EeStore, TruncatedFileIsOneFaultNamedWhereItEnds) {
     init_eeram();
     set_working(4);
     update_ee();
     const std::string full = read_host(save());
     const size_t heading = full.find('\n', full.find('\n') + 1) + 1;
     // Date, two REALs and the INTEGER stay; the rest is cut.
-    write_host(save(), full.substr(0, heading + 28 + 12));
+    const size_t keep = heading + 28 + 12;
+    write_host(save(), full.substr(0, keep));
     reset_program();
+    HeadEvent = TailEvent = 0;
     ConsoleCapture console;
     ReadEETable();
     EXPECT_FLOAT_EQ(ee.r0, 4.5f);
     EXPECT_EQ(ee.i0, 28);
     const std::string out = console.text();
-    EXPECT_EQ(count_of(out, "Error in ReadEETable(INTEGER)\n"), kFillRows) << out;
-    for (const char *word : {"QXBOOLEAN", "QXTIMER", "STRNG", "Structure"})
-        EXPECT_EQ(count_of(out, std::string("Error in ReadEETable(") + word + ")\n"), 1) << word;
-    EXPECT_EQ(count_of(out, "Error in ReadEETable(CAL_CUR)\n"), kCurveValues);
+    // The boolean, timer, text and structure rows, the INTEGER rows, the access
+    // codes, the identification texts and the curve values.
+    const int missing = 4 + kFillRows + 6 * kServTasks + 6 + kCurveValues;
+    EXPECT_EQ(count_of(out, "Error in ReadEETable("), 3) << out;
+    EXPECT_NE(out.find("Error in ReadEETable(QXBOOLEAN)\nError in ReadEETable(QXTIMER)\nError in ReadEETable(STRNG)\n"
+                       "Error in ReadEETable: " +
+                       std::to_string(missing - 3) + " more fields could not be read\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Initializing EE: save-file EEAPP.ee cannot be read whole (it ends after " +
+                       std::to_string(keep) + " of its " + std::to_string(full.size()) +
+                       " bytes, in the values at EE row 4 (QXBOOLEAN)): kept aside as EEAPP.ee.damaged, the "
+                       "application's values are used\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(events(), std::vector<std::string>{"EE save-file EEAPP.ee ends after " + std::to_string(keep) +
+                                                 " bytes: kept aside as EEAPP.ee.damaged"});
 }
 
 TEST_F(EeStore, UpdateRewritesOnlyWhatChanged) {
@@ -338,6 +356,18 @@ TEST_F(EeStore, CurveCheck) {
     EXPECT_EQ(CheckCurves(), 0);
     curve[0] = 7.0f;
     EXPECT_EQ(CheckCurves(), 1);
+    {
+        // A file cut inside its curves differs from them, and says so once.
+        const std::string full = read_host(save());
+        write_host(save(), full.substr(0, full.size() - 6));
+        curve[0] = 0.5f;
+        HeadEvent = TailEvent = 0;
+        ConsoleCapture console;
+        EXPECT_EQ(CheckCurves(), 1);
+        EXPECT_EQ(console.text(), "Error in ReadEETable(CAL_CUR)\nError in ReadEETable(CAL_CUR)\n");
+        EXPECT_EQ(events(), std::vector<std::string>{"EE save-file EEAPP.ee ends after " +
+                                                     std::to_string(full.size() - 6) + " bytes, in the curves"});
+    }
     EXPECT_EQ(getCurvesCount(), kCurveValues);
     NumPerAdaptCurve = 0;
     EXPECT_EQ(getCurvesCount(), 0);
@@ -602,11 +632,13 @@ TEST_F(EeStore, AFileCutShortIsKeptAsideAndTheApplicationValuesAreUsed) {
     struct Case {
         const char *what;
         size_t keep;
+        const char *where;
     } cases[] = {
-        {"inside the values", heading + 28 + 12},
-        {"inside the access codes", heading + values + 5},
-        {"inside the identification", heading + values + codes + 40},
-        {"one curve value missing", full.size() - 4},
+        {"inside the values", heading + 28 + 12, "the values at EE row 4 (QXBOOLEAN)"},
+        {"early in the values", heading + 3, "the values at EE row 0 (MOEDATE)"},
+        {"inside the access codes", heading + values + 5, "the access codes"},
+        {"inside the identification", heading + values + codes + 40, "the identification"},
+        {"one curve value missing", full.size() - 4, "the curves"},
     };
     ASSERT_EQ(full.size(), heading + values + codes + ids + 4 * kCurveValues);
     Expected fresh;
@@ -625,15 +657,17 @@ TEST_F(EeStore, AFileCutShortIsKeptAsideAndTheApplicationValuesAreUsed) {
         EXPECT_STREQ(ee_Custom1, "NoVal") << c.what;
         EXPECT_EQ(read_host(root_.app(aside)), cut) << c.what;
         EXPECT_EQ(read_host(save()), file_bytes(fresh)) << c.what;
-        EXPECT_NE(console.text().find("Initializing EE: save-file EEAPP.ee cannot be read whole: kept aside as " +
-                                      aside + ", the application's values are used\n"),
+        EXPECT_NE(console.text().find("Initializing EE: save-file EEAPP.ee cannot be read whole (it ends after " +
+                                      std::to_string(c.keep) + " of its " + std::to_string(full.size()) +
+                                      " bytes, in " + c.where + "): kept aside as " + aside +
+                                      ", the application's values are used\n"),
                   std::string::npos)
             << c.what << console.text();
-        // A cut inside the values posts an event per missing field first, more
-        // than the ring holds until the service reads them.
-        if (c.keep > heading + values) {
-            EXPECT_TRUE(has_event("EE save-file damaged, kept aside as " + aside)) << c.what;
-        }
+        // One event for the file, wherever it was cut: the ring, which holds 60,
+        // keeps it until the service reads it.
+        EXPECT_EQ(events(), std::vector<std::string>{"EE save-file EEAPP.ee ends after " + std::to_string(c.keep) +
+                                                     " bytes: kept aside as " + aside})
+            << c.what;
         ++n;
     }
     EXPECT_EQ(read_host(root_.app("EEAPP.ee.damaged")), full.substr(0, cases[0].keep)) << "the first one stays";

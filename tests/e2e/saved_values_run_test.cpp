@@ -143,8 +143,10 @@ TEST_F(SavedValues, ASaveFileChangedOrCutShortGivesTheApplicationValuesBack) {
     controller_run run(w_, args(), env(), "cut.log");
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     EXPECT_EQ(run.command("show"), "show: LOOP.SP=60 LOOP.PROP_GN=0.8");
-    EXPECT_TRUE(has(run.output(), "Initializing EE: save-file LOOP.ee cannot be read whole: kept aside as "
-                                  "LOOP.ee.damaged, the application's values are used\n"))
+    EXPECT_TRUE(has(run.output(), "Initializing EE: save-file LOOP.ee cannot be read whole (it ends after " +
+                                      std::to_string(sp + 2) + " of its " + std::to_string(tuned.size()) +
+                                      " bytes, in the values at LOOP.SP): kept aside as LOOP.ee.damaged, the "
+                                      "application's values are used\n"))
         << run.output();
     EXPECT_EQ(file_text(save_file() + ".damaged"), tuned.substr(0, sp + 2));
     run.stop(SIGTERM);
