@@ -54,6 +54,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_wait.h"
 #include "hw_settings.h"
 #include "Sys.h"
 #include "eestore.h"
@@ -222,13 +223,6 @@ long long now_ns() {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-struct timespec to_timespec(long long ns) {
-    struct timespec t;
-    t.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-    t.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    return t;
-}
-
 // The tick thread: the host's stand-in for the tick interrupt.
 void tick_loop(long long limit) {
     RunState &s = state();
@@ -241,9 +235,7 @@ void tick_loop(long long limit) {
     (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
     long long due = now_ns() + kTickNs;
     while (!s.tick_stop.load()) {
-        const struct timespec at = to_timespec(due);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-        }
+        qxhost::sleep_until(qxhost::WaitClock::time_point(std::chrono::nanoseconds(due)));
         if (s.tick_stop.load()) break;
         PSW ps;
         disable(&ps);
@@ -418,8 +410,7 @@ bool write_value(const Shown &s, const std::string &value) {
 bool read_line(qximage::line_reader &reader, std::string &line) {
     while (!reader.next(line)) {
         char buf[512];
-        const ssize_t n = ::read(0, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = qxhost::restarting([&] { return ::read(0, buf, sizeof buf); });
         if (n <= 0) {
             line = reader.rest();
             return !line.empty();

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_wait.h"
 #include "kernel_internal.h"
 
 namespace qxkernel {
@@ -62,8 +63,7 @@ int look_locked(struct pollfd *own, int own_count) {
     Kernel &k = kernel();
     if (k.parked.empty()) {
         if (own_count == 0) return 0;
-        const int n = ::poll(own, static_cast<nfds_t>(own_count), 0);
-        return n < 0 && errno == EINTR ? 0 : n;
+        return qxhost::poll_for(own, static_cast<nfds_t>(own_count), 0);
     }
     std::vector<struct pollfd> &all = k.look_fds;
     all.clear();
@@ -81,11 +81,10 @@ int look_locked(struct pollfd *own, int own_count) {
         all.push_back(own[i]);
         all.back().revents = 0;
     }
-    const int n = ::poll(all.data(), static_cast<nfds_t>(all.size()), 0);
-    if (n < 0 && errno != EINTR && own_count > 0) {
+    const int n = qxhost::poll_for(all.data(), static_cast<nfds_t>(all.size()), 0);
+    if (n < 0 && own_count > 0) {
         // Refused as a whole: the caller's own descriptors alone.
-        const int own_n = ::poll(own, static_cast<nfds_t>(own_count), 0);
-        return own_n < 0 && errno == EINTR ? 0 : own_n;
+        return qxhost::poll_for(own, static_cast<nfds_t>(own_count), 0);
     }
     if (n <= 0) return 0;
     int own_n = 0;
@@ -180,9 +179,7 @@ void watcher_main() {
                 }
             }
         }
-        int n;
-        while ((n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), -1)) < 0 && errno == EINTR) {
-        }
+        const int n = qxhost::poll_for(fds.data(), static_cast<nfds_t>(fds.size()), -1);
         if (n < 0) {
             // Out of memory in the host: the waits' own time-outs still end them.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -241,17 +238,11 @@ namespace qxhost {
 namespace {
 
 // Polls the descriptors in the caller's thread until one has events or the
-// deadline passes (none: without limit): poll's count, or -1 when it refuses.
+// deadline passes (none, timeout_ms < 0: without limit), on through signals:
+// poll's count, or -1 when it refuses.
 int own_poll(struct pollfd *fds, int count, int timeout_ms, Clock::time_point deadline) {
-    for (;;) {
-        int wait_ms = -1;
-        if (timeout_ms >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            wait_ms = static_cast<int>(std::max<long long>(left, 0));
-        }
-        const int n = ::poll(fds, static_cast<nfds_t>(count), wait_ms);
-        if (n >= 0 || errno != EINTR) return n;
-    }
+    const auto n = static_cast<nfds_t>(count);
+    return timeout_ms < 0 ? poll_for(fds, n, -1) : poll_until(fds, n, deadline);
 }
 
 // A task's descriptor wait that leaves the CPU idle polls the parked waits
@@ -336,15 +327,9 @@ int wait_beside_locked(std::unique_lock<std::mutex> &lk, const IdlePoll &me, str
         }
         lk.unlock();
         next.wake();
-        int wait_ms = -1;
-        if (timeout_ms >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            wait_ms = static_cast<int>(std::max<long long>(left, 0));
-        }
-        const int n = ::poll(all.data(), static_cast<nfds_t>(all.size()), wait_ms);
-        const int poll_errno = errno;
+        const int n = own_poll(all.data(), static_cast<int>(all.size()), timeout_ms, deadline);
         lk.lock();
-        if (n < 0 && poll_errno != EINTR) {
+        if (n < 0) {
             // Refused as a whole: the caller's own descriptors alone, the
             // others back to the watcher.
             release_parked_locked(&me);

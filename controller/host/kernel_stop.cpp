@@ -21,7 +21,6 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <time.h>
 #include <ucontext.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_wait.h"
 #include "kernel_internal.h"
 
 namespace qxkernel {
@@ -186,8 +186,7 @@ void on_preemption_signal(int, siginfo_t *, void *context) {
         } else {
             c.stop.store(kStopped);
             sem_post(&g_agent_wake);
-            while (sem_wait(&c.go) != 0 && errno == EINTR) {
-            }
+            (void)qxhost::restarting([&] { return sem_wait(&c.go); });
             c.stop.store(kGoing);
         }
     }
@@ -272,17 +271,9 @@ void agent_main() {
     Clock::time_point resend_at{};
     for (;;) {
         if (outstanding) {
-            const auto wait = std::max<Clock::duration>(resend_at - Clock::now(), Clock::duration::zero());
-            struct timespec until;
-            clock_gettime(CLOCK_MONOTONIC, &until);
-            const long long ns = until.tv_nsec + std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-            until.tv_sec += static_cast<time_t>(ns / 1000000000);
-            until.tv_nsec = static_cast<long>(ns % 1000000000);
-            while (sem_clockwait(&g_agent_wake, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
-            }
+            (void)qxhost::sem_wait_until(&g_agent_wake, resend_at);
         } else {
-            while (sem_wait(&g_agent_wake) != 0 && errno == EINTR) {
-            }
+            (void)qxhost::restarting([] { return sem_wait(&g_agent_wake); });
         }
         std::lock_guard<std::mutex> lk(k.mu);
         outstanding = agent_step_locked();

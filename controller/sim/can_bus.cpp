@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_wait.h"
 #include "qxos.h"
 #include "vxhost.h"
 
@@ -313,17 +314,11 @@ void reader_loop(Bus *b) {
     Clock::time_point next_turn{};
     while (!b->stop.load()) {
         if (waiting) {
-            const Clock::time_point wake = std::max(next_turn, last_delivery + kDeliveryWindow);
-            const auto left = wake - Clock::now();
-            if (left > Clock::duration::zero()) {
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-                timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-                ::nanosleep(&ts, nullptr);
-            }
+            qxhost::sleep_until(std::max(next_turn, last_delivery + kDeliveryWindow));
         } else {
             pollfd p{b->sock, POLLIN, 0};
             // Wakes now and then when idle: the stop flag, and silent peers.
-            if (::poll(&p, 1, 100) < 0) continue;
+            if (qxhost::poll_for(&p, 1, 100) < 0) continue;
         }
         in.clear();
         due.clear();
