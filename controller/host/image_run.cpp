@@ -490,20 +490,30 @@ Usage usage() {
     return u;
 }
 
+void start_realtime() {
+    std::string report;
+    qxhost::realtime_from_setting(report);
+    if (!report.empty()) print_line("host-controller: " + report);
+}
+
+}  // namespace
+
+namespace qxhost {
+
 // QX_REALTIME=1: the tasks and the kernel's helper threads under SCHED_FIFO (the
 // tick above them all, as always) and the process's memory locked, so that no
 // page of it is paged out under the controller. Pages are locked as they are
 // first touched (a whole default thread stack per task would otherwise be
-// pinned at once). Where the host refuses, one line says so and the run goes on
-// as without the setting.
-void start_realtime() {
+// pinned at once). Where the host refuses, the report says so and the run goes
+// on as without the setting.
+bool realtime_from_setting(std::string &report) {
+    report.clear();
     const char *setting = std::getenv("QX_REALTIME");
-    if (setting == nullptr || std::strcmp(setting, "1") != 0) return;
+    if (setting == nullptr || std::strcmp(setting, "1") != 0) return false;
     std::string why;
     if (!qxhost::set_realtime(why)) {
-        print_line("host-controller: real-time scheduling refused by the host (" + why +
-                   "); running under the normal policy");
-        return;
+        report = "real-time scheduling refused by the host (" + why + "); running under the normal policy";
+        return false;
     }
     std::string memory = "memory locked";
 #ifdef MCL_ONFAULT
@@ -511,13 +521,13 @@ void start_realtime() {
 #else
     memory = "memory not locked (no lock on first touch on this host)";
 #endif
-    print_line("host-controller: real-time scheduling: tick at priority " +
-               std::to_string(qxhost::realtime_tick_priority()) + ", tasks at " +
-               std::to_string(qxhost::realtime_task_priority(255)) + " to " +
-               std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory);
+    report = "real-time scheduling: tick at priority " + std::to_string(qxhost::realtime_tick_priority()) +
+             ", tasks at " + std::to_string(qxhost::realtime_task_priority(255)) + " to " +
+             std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory;
+    return true;
 }
 
-}  // namespace
+}  // namespace qxhost
 
 extern "C" {
 

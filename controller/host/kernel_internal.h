@@ -261,9 +261,11 @@ struct Kernel {
     std::vector<Parked *> fired;
     int watcher_fd = -1;
     bool watcher_kicked = false;
-    // This layer's own threads, for their real-time policy.
+    // This layer's own threads, for their real-time policy, and the host
+    // threads that stand for a device's receive interrupt (device_thread_started).
     pthread_t agent_thread{}, watcher_thread{};
     bool watcher_started = false;
+    std::vector<pthread_t> device_threads;
     // Idle tasks that the kernel counts for at the base ticks (see count_idle),
     // and the time of the last base tick (none yet: the epoch).
     std::vector<struct IdleCount> idle_counts;
@@ -403,6 +405,7 @@ void set_preemption_signal_blocked(bool blocked);
 // A task thread that has started and not yet left the task table.
 void apply_task_policy_locked(const Task *t);
 void apply_helper_policy_locked(pthread_t thread);
+void apply_device_policy_locked(pthread_t thread);
 
 // ---- Descriptor waits (kernel_fdwait.cpp) -------------------------------------
 // Ends the descriptor wait of a parked task whose descriptors have events.

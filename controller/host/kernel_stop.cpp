@@ -2,8 +2,9 @@
 // kernel: the preemption signal and its handler, the table of the host's
 // run-time libraries where the handler does not stop a thread, the agent that
 // sends the signal and sees the stop through, the host mutexes that keep the
-// CPU with their holder, and the real-time policy of the task threads and of
-// this layer's own. The model is described in kernel_internal.h.
+// CPU with their holder, and the real-time policy of the task threads, of this
+// layer's own and of the host threads that stand for a device's receive
+// interrupt (below every rate group). The model is described in kernel_internal.h.
 //
 // How it meets the other pieces: the kernel (kernel_cpu.cpp) posts g_agent_wake
 // when a better task became ready while another thread holds the CPU. The
@@ -36,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "Conf.h"
 #include "host_wait.h"
 #include "kernel_internal.h"
 
@@ -307,6 +309,20 @@ void apply_helper_policy_locked(pthread_t thread) {
     if (g_realtime) set_fifo(thread, qxhost::realtime_helper_priority());
 }
 
+// A device's thread: under real-time scheduling SCHED_FIFO below every rate
+// group, not what it took from the thread that started it (a task's priority,
+// perhaps above them all); otherwise the normal policy, also when a thread under
+// SCHED_FIFO (the tick's) started it.
+void apply_device_policy_locked(pthread_t thread) {
+    if (g_realtime) {
+        set_fifo(thread, qxhost::realtime_device_priority());
+        return;
+    }
+    struct sched_param sp;
+    std::memset(&sp, 0, sizeof sp);
+    (void)pthread_setschedparam(thread, SCHED_OTHER, &sp);
+}
+
 // Installs the handler and starts the agent, once, with the first task. Without
 // them (the host refused) tasks are preempted at platform calls only. Starts
 // the watcher too; without it every descriptor wait polls in its own thread.
@@ -368,6 +384,34 @@ int realtime_task_priority(int priority) {
     return lowest + (255 - p) * (highest - lowest) / 255;
 }
 
+int realtime_device_priority() {
+    // The generated program's rate groups are the tasks of controller priorities
+    // NPROC+1 to NPROC+7 on the CPU_RZ5200 family and NPROC-7 to NPROC-1 on the
+    // others (sysfiles/Conf.h), one a group: the worst of them is NPROC+7. One
+    // below its host priority, which worse tasks may share, since the mapping
+    // puts two or three controller priorities on each host one.
+    constexpr int kWorstRateGroup = NPROC + 7;
+    return std::max(realtime_task_priority(kWorstRateGroup) - 1, sched_get_priority_min(SCHED_FIFO));
+}
+
+void device_thread_started() {
+    const KernelCall call;
+    Kernel &k = kernel();
+    std::lock_guard<std::mutex> lk(k.mu);
+    k.device_threads.push_back(pthread_self());
+    apply_device_policy_locked(pthread_self());
+}
+
+void device_thread_ending() {
+    const KernelCall call;
+    Kernel &k = kernel();
+    std::lock_guard<std::mutex> lk(k.mu);
+    auto &threads = k.device_threads;
+    const pthread_t self = pthread_self();
+    threads.erase(std::remove_if(threads.begin(), threads.end(), [&](pthread_t t) { return pthread_equal(t, self); }),
+                  threads.end());
+}
+
 bool set_realtime(std::string &why) {
     const KernelCall call;
     // The host's right, tried on the caller's own thread and given back.
@@ -390,6 +434,7 @@ bool set_realtime(std::string &why) {
     if (k.agent_running) apply_helper_policy_locked(k.agent_thread);
     if (k.watcher_started) apply_helper_policy_locked(k.watcher_thread);
     for (auto &entry : k.tasks) apply_task_policy_locked(entry.second.get());
+    for (pthread_t thread : k.device_threads) apply_device_policy_locked(thread);
     return true;
 }
 

@@ -305,8 +305,18 @@ void schedule(Bus &b, const std::vector<Datagram> &in, Clock::time_point now,
 // for the bus, the next wake-up comes when the bus is free again, but no sooner than
 // one delivery window after the last, so that a full bus costs the CPU one
 // interrupt a window, not one a frame.
+//
+// The reader stands for the controller's receive interrupt, which does not starve
+// the rate groups it feeds: under real-time scheduling it runs below every rate
+// group (qxhost::realtime_device_priority), not at the priority of the task that
+// opened the port (the start-up task's, above them all), and under the normal
+// policy otherwise.
 void reader_loop(Bus *b) {
     (void)pthread_setname_np(pthread_self(), ("can-" + b->name).substr(0, 15).c_str());
+    qxhost::device_thread_started();
+    struct Ending {
+        ~Ending() { qxhost::device_thread_ending(); }
+    } ending;
     std::vector<Datagram> in;
     std::vector<std::pair<Frame, sockaddr_in>> due;
     Clock::time_point last_delivery{};

@@ -1,22 +1,21 @@
 // Signals for the tests of waits that a signal must not end: SIGALRM with a handler
 // that does nothing, installed without SA_RESTART (as a timer of a program that links
 // the controller library may have it, libFuzzer's -timeout among them), so that every
-// wait it finds a thread in is cut short; the threads of this process by name; and
-// bursts of signals to one of them.
+// wait it finds a thread in is cut short; and bursts of signals to a thread (found
+// by name with threads_named.h).
 #ifndef TESTS_COMMON_SIGNAL_BURST_H
 #define TESTS_COMMON_SIGNAL_BURST_H
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <thread>
 #include <vector>
+
+#include "threads_named.h"
 
 namespace testing_signals {
 
@@ -39,22 +38,6 @@ private:
     static void nothing(int) {}
     struct sigaction before_;
 };
-
-// The host's ids of the threads of this process that have the name (cut, as the
-// host keeps it, at 15 characters).
-inline std::vector<pid_t> threads_named(const std::string& name) {
-    std::vector<pid_t> out;
-    DIR* d = ::opendir("/proc/self/task");
-    if (d == nullptr) return out;
-    while (const dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-        std::string seen;
-        if (std::getline(comm, seen) && seen == name.substr(0, 15)) out.push_back(static_cast<pid_t>(std::stol(e->d_name)));
-    }
-    ::closedir(d);
-    return out;
-}
 
 // Sends the thread round after round of the signals, one after the other, `gap`
 // between rounds, until `done` holds or `rounds` rounds are sent: the number of

@@ -140,8 +140,8 @@ TEST_F(QlTcp, FramesConnectAndChannelErrors) {
 // and nothing but the connection is logged.
 TEST_F(QlTcp, SignalsToTheWaitingListenerEndNoWait) {
     testing_support::ConsoleCapture console;
-    const std::vector<pid_t> listener = testing_signals::threads_named("TCP_LISTENER");
-    const std::vector<pid_t> service = testing_signals::threads_named("QL_SLAVE");
+    const std::vector<pid_t> listener = testing_threads::threads_named("TCP_LISTENER");
+    const std::vector<pid_t> service = testing_threads::threads_named("QL_SLAVE");
     ASSERT_EQ(listener.size(), 1u);
     ASSERT_EQ(service.size(), 1u);
     const testing_signals::AlarmCutsWaits alarm;

@@ -571,7 +571,7 @@ TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
     tcp_slave& slave = start_tcp_slave(port);
     const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
     ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
-    const std::vector<pid_t> scanner = testing_signals::threads_named("scan_tcp");
+    const std::vector<pid_t> scanner = testing_threads::threads_named("scan_tcp");
     ASSERT_EQ(scanner.size(), 1u);
     const testing_signals::AlarmCutsWaits alarm;
     const std::vector<int> signals = {SIGALRM, qxhost::preemption_signal()};
