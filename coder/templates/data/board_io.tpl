@@ -1892,6 +1892,7 @@ end
 template FBUS_AI ANIN
 description Field Bus Analog Inputs
 generator none
+parent FBUS_M fbus_io::gen_ai gen_sim_fbus_ai
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1915,6 +1916,7 @@ end
 template FBUS_AIO ANINOUT
 description Field Bus Analog Inputs and Outputs
 generator none
+parent FBUS_M fbus_io::gen_aio gen_sim_fbus_aio
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1955,6 +1957,7 @@ end
 template FBUS_AO ANOUT
 description Field Bus Analog Outputs
 generator none
+parent FBUS_M fbus_io::gen_ao gen_sim_fbus_ao
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1975,6 +1978,7 @@ end
 template FBUS_BI BOOLIN
 description Field Bus Boolean Inputs
 generator none
+parent FBUS_M fbus_io::gen_bi gen_sim_fbus_bi
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1990,6 +1994,7 @@ end
 template FBUS_BO BOOLOUT
 description Field Bus Boolean Outputs
 generator none
+parent FBUS_M fbus_io::gen_bo gen_sim_fbus_bo
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2006,6 +2011,7 @@ end
 template FBUS_ESTAT BOOLIN
 description Field Bus Exception Status
 generator none
+parent FBUS_M fbus_io::gen_estat none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2029,6 +2035,7 @@ end
 template FBUS_INITA ANOUT
 description Field Bus Analog Initialisation Values
 generator none
+parent FBUS_M fbus_io::gen_inita none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2042,6 +2049,7 @@ end
 template FBUS_INITB BOOLOUT
 description Field Bus Boolean Initialisation Values
 generator none
+parent FBUS_M fbus_io::gen_initb none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
