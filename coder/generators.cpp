@@ -25,6 +25,7 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "blocks/blk_usercode.h"
 #include "core/gen_util.h"
+#include "simlib/sim_can_models.h"
 #include "simlib/sim_lib.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
