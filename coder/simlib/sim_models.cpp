@@ -42,15 +42,10 @@ void gen_sim_orvant_ii_chassis(block_rec& chassis) {
         if (f == nullptr) continue;
         block_rec* module = sim_named_block(f->value);
         if (module == nullptr) continue;
-        const std::string type = tname(*module);
-        if (type == "CPU_RZ5200")
-            gen_sim_cpu_rz5200(*module);
-        else if (type == "ORV_COMBO")
-            gen_sim_orv_combo(*module);
-        else if (type == "ORV_OSTRL")
-            gen_sim_orv_ostrl(*module);
-        else if (type == "ORV_CAN")
-            gen_sim_orv_can(*module);
+        // The module's model (its parent line under ORVANT_II), if it has one.
+        const child_row* row = find_child("ORVANT_II", tname(*module).c_str());
+        child_site site{nullptr};
+        if (row != nullptr) child_model(*row, *module, site);
     }
 }
 

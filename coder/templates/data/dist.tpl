@@ -32,6 +32,7 @@ end
 template CAN_PORT DIST_IO1
 description CAN Port
 generator blk_can::gen_can_port
+parent ORV_CANMOD none gen_sim_can_networks
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
