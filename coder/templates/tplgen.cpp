@@ -2,13 +2,15 @@
 // checks and merges them, and writes the constant tables of the template library
 // (template_lib.h; the type properties of the templates among them), the named field
 // positions of every template (template_fields.h), the rows of the generator registry
-// (coder/generators.cpp) or the reference listing docs/templates.md.
+// (coder/generators.cpp), the rows of its child table or the reference listing
+// docs/templates.md.
 //
 //   tplgen --tables     <out.cpp> <files...>
 //   tplgen --listing    <out.md>  <files...>
 //   tplgen --fields     <out.h>   <files...>
 //   tplgen --generators <out.inc> <files...>
 //   tplgen --prepasses  <out.inc> <files...>
+//   tplgen --children   <out.inc> <files...>
 //   tplgen --check      <files...>
 //
 // Errors are printed as "file:line: message"; any error gives exit code 1 and
@@ -66,6 +68,15 @@ struct Props {
     const std::vector<std::string>& words(const std::string& kw) const { return lines.at(kw).first; }
 };
 
+// A parent line of a child type: the parent's template, the writer of its family and
+// the model of the simulation library ("none" for either), the parent's fields the
+// child may be named in ("" for any).
+struct ChildLine {
+    std::string parent, writer, model;
+    std::string first_field, last_field;
+    int line = 0;
+};
+
 struct Template {
     std::string name;
     std::string category;
@@ -73,6 +84,7 @@ struct Template {
     std::vector<Field> fields;
     Registry reg;
     Props props;
+    std::vector<ChildLine> parents;
     std::string file;
     int line = 0;
 };
@@ -454,6 +466,45 @@ struct Parser {
         }
     }
 
+    // parent PARENT WRITER MODEL [FIELD | FIELD..FIELD]
+    void parent_line(const std::string& rest, int lineno) {
+        std::istringstream words(rest);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        const std::string where = " of template " + cur->name;
+        if (!open.empty()) error_at(file, lineno, "'parent' inside group " + open.back().first->name);
+        if (w.size() != 3 && w.size() != 4) {
+            error_at(file, lineno, "parent line needs 'parent PARENT WRITER MODEL [FIELDS]'" + where);
+            return;
+        }
+        ChildLine c;
+        c.parent = w[0];
+        c.writer = w[1];
+        c.model = w[2];
+        c.line = lineno;
+        if (!is_name(c.parent)) error_at(file, lineno, "bad parent name '" + c.parent + "'" + where);
+        for (const std::string* fn : {&c.writer, &c.model})
+            if (*fn != "none" && !is_function_name(*fn))
+                error_at(file, lineno, "bad function name '" + *fn + "' in the parent line" + where);
+        if (c.writer == "none" && c.model == "none")
+            error_at(file, lineno, "parent line with neither a writer nor a model" + where);
+        if (w.size() == 4) {
+            const size_t dots = w[3].find("..");
+            c.first_field = w[3].substr(0, dots);
+            c.last_field = dots == std::string::npos ? c.first_field : w[3].substr(dots + 2);
+            if (!is_name(c.first_field) || !is_name(c.last_field))
+                error_at(file, lineno, "bad field range '" + w[3] + "' in the parent line" + where);
+        }
+        for (const ChildLine& other : cur->parents)
+            if (other.parent == c.parent) {
+                error_at(file, lineno,
+                         "second parent line for " + c.parent + where + " (first at line " +
+                             std::to_string(other.line) + ")");
+                return;
+            }
+        cur->parents.push_back(std::move(c));
+    }
+
     void parse() {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
@@ -506,7 +557,7 @@ struct Parser {
                 continue;
             }
             if (kw != "description" && kw != "field" && kw != "help" && kw != "group" && kw != "endgroup" &&
-                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable") {
+                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable" && kw != "parent") {
                 error_at(file, lineno, "unknown keyword '" + kw + "'");
                 continue;
             }
@@ -529,6 +580,10 @@ struct Parser {
             }
             if (kw == "generator" || kw == "prepass" || kw == "enable") {
                 registry_line(kw, rest, lineno);
+                continue;
+            }
+            if (kw == "parent") {
+                parent_line(rest, lineno);
                 continue;
             }
             std::vector<Field>& list = open.empty() ? cur->fields : open.back().first->members;
@@ -869,6 +924,58 @@ std::string make_prepass_rows(const std::vector<Template>& tpls) {
     return o.str();
 }
 
+// ---------------------------------------------------------------- child rows
+
+// The position of the element named `name` in a template's field array, or -1.
+int element_position(const Template& tp, const std::string& name) {
+    int pos = 0;
+    for (const Field& f : tp.fields) {
+        if (!is_element(f)) continue;
+        if (f.name == name) return pos;
+        ++pos;
+    }
+    return -1;
+}
+
+// One row of the child table (core/child_types.h) per parent line, ordered by parent,
+// then by child type (byte-wise, as the table is searched):
+//   {"TYPE", "PARENT", writer, model, first field position, last field position},
+// a writer or model "none" is an empty child_fn, a line without fields gives -1, -1.
+// The parent must be a template, and the fields fields of its array in order.
+std::string make_child_rows(const std::vector<Template>& tpls) {
+    std::map<std::string, const Template*> by_name;
+    for (const Template& tp : tpls) by_name.emplace(tp.name, &tp);
+    std::map<std::pair<std::string, std::string>, std::string> rows;
+    for (const Template& tp : tpls)
+        for (const ChildLine& c : tp.parents) {
+            const auto parent = by_name.find(c.parent);
+            if (parent == by_name.end()) {
+                error_at(tp.file, c.line, "parent " + c.parent + " of template " + tp.name + " is no template");
+                continue;
+            }
+            int first = -1, last = -1;
+            if (!c.first_field.empty()) {
+                first = element_position(*parent->second, c.first_field);
+                last = element_position(*parent->second, c.last_field);
+                for (const auto& [name, pos] : {std::pair{c.first_field, first}, std::pair{c.last_field, last}})
+                    if (pos < 0) error_at(tp.file, c.line, "parent " + c.parent + " has no field " + name);
+                if (first > last)
+                    error_at(tp.file, c.line,
+                             "field " + c.last_field + " comes before " + c.first_field + " in parent " + c.parent);
+            }
+            auto fn = [](const std::string& f) {
+                return f == "none" ? std::string("child_fn{}") : "child_fn_of<" + f + ">()";
+            };
+            rows[{c.parent, tp.name}] = "    {" + c_string(tp.name) + ", " + c_string(c.parent) + ", " +
+                                        fn(c.writer) + ", " + fn(c.model) + ", " + std::to_string(first) + ", " +
+                                        std::to_string(last) + "},\n";
+        }
+    std::ostringstream o;
+    o << "// Generated by tplgen from the parent lines of coder/templates/data/*.tpl. Do not edit.\n";
+    for (const auto& row : rows) o << row.second;
+    return o.str();
+}
+
 // ---------------------------------------------------------------- listing
 
 std::string md_cell(const std::string& s) {
@@ -946,6 +1053,7 @@ int usage() {
                  "       tplgen --fields <out.h> <files...>\n"
                  "       tplgen --generators <out.inc> <files...>\n"
                  "       tplgen --prepasses <out.inc> <files...>\n"
+                 "       tplgen --children <out.inc> <files...>\n"
                  "       tplgen --listing <out.md> <files...>\n"
                  "       tplgen --check <files...>\n";
     return 2;
@@ -959,7 +1067,7 @@ int main(int argc, char** argv) {
     std::string out_path;
     int first_file = 2;
     if (mode == "--tables" || mode == "--fields" || mode == "--listing" || mode == "--generators" ||
-        mode == "--prepasses") {
+        mode == "--prepasses" || mode == "--children") {
         if (argc < 3) return usage();
         out_path = argv[2];
         first_file = 3;
@@ -1005,9 +1113,19 @@ int main(int argc, char** argv) {
         }
         return write_file(out_path, text) ? 0 : 1;
     }
+    if (mode == "--children") {
+        // The child rows, with the checks that need every template (the parents).
+        const std::string text = make_child_rows(all);
+        if (g_errors > 0) {
+            std::cerr << "tplgen: " << g_errors << " error(s)\n";
+            return 1;
+        }
+        return write_file(out_path, text) ? 0 : 1;
+    }
     if (mode == "--listing") return write_file(out_path, make_listing(all)) ? 0 : 1;
     make_generator_rows(all);
     make_prepass_rows(all);
+    make_child_rows(all);
     if (g_errors > 0) {
         std::cerr << "tplgen: " << g_errors << " error(s)\n";
         return 1;

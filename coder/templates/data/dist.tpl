@@ -33,6 +33,7 @@ end
 template CAN_PORT DIST_IO1
 description CAN Port
 generator blk_can::gen_can_port
+parent ORV_CANMOD none gen_sim_can_networks
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -4039,6 +4040,8 @@ end
 template READ_A DIST_IO1
 description CAN Message Analog Consumer
 generator none
+parent CAN_READ can_msg::read_a gen_sim_can_read_a
+parent CO_SDO can_msg::sdo_read_a gen_sim_can_read_a
 # pos 0
 field AOUT | 32-bit IEEE float value | > |  | A |  |  | #
 # pos 1
@@ -4049,6 +4052,8 @@ end
 template READ_B DIST_IO1
 description CAN Message Boolean Consumer
 generator none
+parent CAN_READ can_msg::read_b gen_sim_can_read_b
+parent CO_SDO can_msg::sdo_read_b gen_sim_can_read_b
 # pos 0
 field BOUT | 2-bit state value | > |  | B |  |  | #
 # pos 1
@@ -4063,6 +4068,8 @@ end
 template READ_BYTE DIST_IO1
 description CAN Message Boolean Consumer
 generator none
+parent CAN_READ can_msg::read_byte gen_sim_can_read_byte
+parent CO_SDO can_msg::sdo_read_byte gen_sim_can_read_byte
 # pos 0
 field BIT_7 | bit 7 of the byte | > |  | B |  |  | #
 # pos 1
@@ -4101,6 +4108,8 @@ end
 template READ_I DIST_IO1
 description CAN Message Integer Consumer
 generator none
+parent CAN_READ can_msg::read_i gen_sim_can_read_i
+parent CO_SDO can_msg::sdo_read_i gen_sim_can_read_i
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
@@ -4379,6 +4388,9 @@ end
 template WRITE_A DIST_IO1
 description CAN Message Analog Producer
 generator none
+parent CAN_MSG can_msg::write_a gen_sim_can_write_a
+parent CAN_WRITE can_msg::write_a gen_sim_can_write_a
+parent CO_SDO can_msg::write_a gen_sim_can_write_a
 # pos 0
 field AIN | required; 32-bit IEEE float sent | < | NTCW | A |  |  | !
 state
@@ -4387,6 +4399,9 @@ end
 template WRITE_B DIST_IO1
 description CAN Message Boolean Producer
 generator none
+parent CAN_MSG can_msg::write_b gen_sim_can_write_b
+parent CAN_WRITE can_msg::write_b gen_sim_can_write_b
+parent CO_SDO can_msg::sdo_write_b gen_sim_can_write_b
 # pos 0
 field BIN | value | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -4399,6 +4414,9 @@ end
 template WRITE_I DIST_IO1
 description CAN Message Integer Producer
 generator none
+parent CAN_MSG can_msg::write_i gen_sim_can_write_i
+parent CAN_WRITE can_msg::write_i gen_sim_can_write_i
+parent CO_SDO can_msg::sdo_write_i gen_sim_can_write_i
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
@@ -4413,6 +4431,9 @@ end
 template WR_BYTE DIST_IO1
 description CAN Message Boolean Producer
 generator none
+parent CAN_MSG can_msg::write_byte gen_sim_can_write_byte
+parent CAN_WRITE can_msg::write_byte gen_sim_can_write_byte
+parent CO_SDO can_msg::write_byte gen_sim_can_write_byte
 # pos 0
 field BIT_7 | bit 7 of the byte | < | NTCW | B | TRUE |  | #
 # pos 1
