@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <crypt.h>
@@ -61,6 +62,42 @@ struct OperatorAccount {
     OperatorAccount(const OperatorAccount &) = delete;
     OperatorAccount &operator=(const OperatorAccount &) = delete;
 };
+
+// The lines of the platform log (the image's QXLogPMMsg) while it is alive.
+class PlatformLog {
+public:
+    PlatformLog() {
+        text().clear();
+        qxhost::symbol_add("QXLogPMMsg", reinterpret_cast<void *>(&PlatformLog::line));
+    }
+    ~PlatformLog() { qxhost::symbol_remove("QXLogPMMsg"); }
+    PlatformLog(const PlatformLog &) = delete;
+    PlatformLog &operator=(const PlatformLog &) = delete;
+    std::string lines() const {
+        std::lock_guard<std::mutex> lk(mutex());
+        return text();
+    }
+
+private:
+    static std::mutex &mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::string &text() {
+        static std::string t;
+        return t;
+    }
+    static void line(const char *l) {
+        std::lock_guard<std::mutex> lk(mutex());
+        text() += l;
+    }
+};
+
+size_t count_of(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 QLTcpPort record_of_port(int index) {
     return testing_support::masked([&] { return QLTcpPorts[index]; });
@@ -205,8 +242,10 @@ TEST_F(QlTcp, WholeFramesAreAnsweredWhateverFollowsThem) {
     EXPECT_TRUE(testing_support::eventually([] { return records_in_use() == 0; }));
 }
 
-// Eight logged-in sessions keep their records: a ninth client is closed.
+// Eight logged-in sessions keep their records: a ninth client is closed, and the
+// console says so. The console names the eight clients of one address once.
 TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
+    testing_support::ConsoleCapture console;
     testing_support::TempRoot root;
     const std::string file = root.base() + "/accounts.settings";
     write_account_file(file, "operator", 9, "pw");
@@ -223,6 +262,12 @@ TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
     for (const auto &c : clients) EXPECT_EQ(c->request(Req(0x00)), Bytes{0x00});
     EXPECT_EQ(records_in_use(), 8);
     qlhost::set_account_file(nullptr);
+    const std::string out = console.text();
+    EXPECT_NE(out.find("QL/TCP connection from 127.0.0.1 refused: all 8 connections are in use and none may be "
+                       "closed for it\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(count_of(out, "Accepted QL/TCP connection ("), 1u) << out;
 }
 
 // With every record in use, each new client takes the record of the client
@@ -230,6 +275,7 @@ TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
 // since their accept and connections whose last request is older; the
 // operator's logged-in sessions keep theirs however long they are silent.
 TEST_F(QlTcp, ANewClientTakesThePlaceOfTheLongestSilentOneNotLoggedIn) {
+    testing_support::ConsoleCapture console;
     testing_support::TempRoot root;
     const std::string file = root.base() + "/accounts.settings";
     write_account_file(file, "operator", 9, "pw");
@@ -268,6 +314,7 @@ TEST_F(QlTcp, ANewClientTakesThePlaceOfTheLongestSilentOneNotLoggedIn) {
     EXPECT_TRUE(newcomers.front()->closed());
     for (size_t k = 1; k < newcomers.size(); ++k) EXPECT_EQ(newcomers[k]->request(Req(0x00)), Bytes{0x00}) << k;
     qlhost::set_account_file(nullptr);
+    EXPECT_EQ(count_of(console.text(), ") closed: a new connection takes its place\n"), 7u) << console.text();
 }
 
 // Connections are served one request each in turn: a client whose requests
@@ -366,6 +413,7 @@ TEST_F(QlTcp, ANewConnectionStartsWithoutTheLastOnesSession) {
 }
 
 TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
+    testing_support::ConsoleCapture console;
     const OperatorAccount account;
     const Bytes wrong = Req(0x61).str("operator").str("guess");
     const Bytes good = Req(0x61).str("operator").str("pw");
@@ -418,6 +466,15 @@ TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
     g_login_now += 1;
     EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
     EXPECT_EQ(record_of_port(0).securityLevel, 9) << "a failed login leaves the level";
+    // Every failure is said on the console with its address and wait, never with
+    // the password that was tried.
+    const std::string out = console.text();
+    for (const char *line : {"QL: a password check from 127.0.0.1 failed; the next one is judged after 0.25 s\n",
+                             "QL: a password check from 127.0.0.1 failed; the next one is judged after 8.00 s\n",
+                             "QL: a password check from 127.0.0.2 failed; the next one is judged after 0.25 s\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(count_of(out, "QL: a password check from"), 13u) << out;
+    EXPECT_EQ(out.find("guess"), std::string::npos) << out;
 }
 
 // Requests in flight: the reply of each goes out although the request behind it
@@ -470,6 +527,7 @@ TEST_F(QlTcp, AClientThatDoesNotReadCannotStallTheOthers) {
 
 TEST_F(QlTcp, ASilentTokenHolderExpiresAfter22Seconds) {
     testing_support::ConsoleCapture console;
+    const PlatformLog log;
     Client holder(port_);
     ASSERT_TRUE(holder.handshake());
     EXPECT_EQ(holder.request(Req(0x25).u32(kLockHandle).u8(0x01).u8(1)), Bytes{0x00});
@@ -491,7 +549,31 @@ TEST_F(QlTcp, ASilentTokenHolderExpiresAfter22Seconds) {
     EXPECT_TRUE(mute.closed(1000));
     EXPECT_EQ(record_of_port(1).changeToken, QL_TOKEN_ALLOWED) << "the token came back";
     EXPECT_EQ(other.request(Req(0x25).u32(kIntHandle).u8(0x04).u32(3)), Bytes{0x00});
-    EXPECT_NE(console.text().find("QL/TCP Socket Expired ("), std::string::npos);
+    EXPECT_NE(log.lines().find("QL/TCP Socket Expired ("), std::string::npos) << log.lines();
+    EXPECT_EQ(console.text().find("QL/TCP Socket Expired ("), std::string::npos) << "the platform log's alone";
+}
+
+// The console names the first connection from each peer address, with the address;
+// the platform log gets every connection and every close. A refused connection is
+// said on both.
+TEST_F(QlTcp, TheConsoleNamesEachPeerOnceAndThePlatformLogEveryConnection) {
+    testing_support::ConsoleCapture console;
+    const PlatformLog log;
+    for (const char *source : {"127.0.0.1", "127.0.0.1", "127.0.0.3", "127.0.0.1"}) {
+        Client c(port_, source);
+        ASSERT_TRUE(c.handshake()) << source;
+        EXPECT_EQ(c.request(Req(0x00)), Bytes{0x00}) << source;
+        ::shutdown(c.fd(), SHUT_RDWR);
+        EXPECT_TRUE(testing_support::eventually([] { return records_in_use() == 0; })) << source;
+    }
+    const std::string out = console.text();
+    EXPECT_EQ(count_of(out, "Accepted QL/TCP connection ("), 2u) << out;
+    EXPECT_EQ(count_of(out, ", 127.0.0.1)\n"), 1u) << out;
+    EXPECT_EQ(count_of(out, ", 127.0.0.3)\n"), 1u) << out;
+    EXPECT_EQ(out.find("Socket Expired"), std::string::npos) << out;
+    const std::string logged = log.lines();
+    EXPECT_EQ(count_of(logged, "Accepted QL/TCP connection ("), 4u) << logged;
+    EXPECT_EQ(count_of(logged, "QL/TCP Socket Expired ("), 4u) << logged;
 }
 
 }  // namespace
