@@ -292,6 +292,42 @@ void word_of(FILE* f, const std::string& word, const packer& k, int first) {
     emit(f, "   %s |= %s;\n", c(word), c(k.B(first + 3)));
 }
 
+// The frame of a CAN_WRITE or CAN_MSG block `b` of network `ntw` (`type`): its byte
+// order from ENDIAN and the network, its eight bytes cleared, then the channels of its
+// repeat group RPT packed in order, each at the next free bits; in a simulation build
+// each item also goes to its registers. A frame that ends inside a byte or passes
+// byte 8 ends the run.
+void pack_frame(packer& k, block_rec& ntw, block_rec& b, int endian, int rpt, const char* type) {
+    FILE* f = k.f;
+    k.big = text_is_true(gen_field(b, endian).value);
+    k.msb = msb_first(ntw, b, endian);
+    if (k.msb) emit(f, "// KVCAN data order\n");
+    for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
+    const std::string T = temporary(b);
+    if (simulate_mode) {
+        k.sim = true;
+        allot_can_sim_registers(b);
+        for (block_rec* ch : channels(b, rpt)) allot_can_sim_registers(*ch);
+    }
+    for (block_rec* ch : channels(b, rpt)) {
+        const int byte = k.p;
+        if (is(*ch, "WRITE_B"))
+            write_b(k, *ch, T);
+        else if (is(*ch, "WR_BYTE"))
+            write_byte(k, *ch);
+        else if (is(*ch, "WRITE_A"))
+            write_a(k, *ch, T);
+        else if (is(*ch, "WRITE_I"))
+            write_i(k, *ch, T);
+        else
+            undefined_channel(*ch);
+        // The byte of a WR_BYTE, complete once its item is packed.
+        if (k.sim && is(*ch, "WR_BYTE"))
+            emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(*ch), c(k.B(byte)));
+    }
+    if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid %s size in block %s.\n", type, c(b.name)));
+}
+
 void gen_can_write(block_rec& b) {
     claim_channels(b, wr::RPT);
     block_rec* ntw = parent_network(b, copen_ntw::RPTpdo, custom_ntw::RPTtx);
@@ -317,33 +353,7 @@ void gen_can_write(block_rec& b) {
          c(en));
     if (!copen) emit(f, "   %s = %s.Id;\n", c(gen_text(b, wr::CAN_ID_OUT)), c(row));
     packer k{f, copen ? row : row + ".Data"};
-    k.big = text_is_true(gen_field(b, wr::ENDIAN).value);
-    k.msb = msb_first(*ntw, b, wr::ENDIAN);
-    if (k.msb) emit(f, "// KVCAN data order\n");
-    for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
-    const std::string T = temporary(b);
-    if (simulate_mode) {
-        k.sim = true;
-        allot_can_sim_registers(b);
-        for (block_rec* ch : channels(b, wr::RPT)) allot_can_sim_registers(*ch);
-    }
-    for (block_rec* ch : channels(b, wr::RPT)) {
-        const int byte = k.p;
-        if (is(*ch, "WRITE_B"))
-            write_b(k, *ch, T);
-        else if (is(*ch, "WR_BYTE"))
-            write_byte(k, *ch);
-        else if (is(*ch, "WRITE_A"))
-            write_a(k, *ch, T);
-        else if (is(*ch, "WRITE_I"))
-            write_i(k, *ch, T);
-        else
-            undefined_channel(*ch);
-        // The byte of a WR_BYTE, complete once its item is packed.
-        if (k.sim && is(*ch, "WR_BYTE"))
-            emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(*ch), c(k.B(byte)));
-    }
-    if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_WRITE size in block %s.\n", c(b.name)));
+    pack_frame(k, *ntw, b, wr::ENDIAN, wr::RPT, "CAN_WRITE");
     const int N = k.p, P = period_ms(b);
     const bool tmout = cos_timeout_used(b);
     const std::string port = gen_text(b, wr::PORT);
@@ -449,33 +459,7 @@ void gen_can_msg(block_rec& b) {
     emit(f, " if((%s == TRUE) && (%s == FALSE)){ // Triggered && !ONESHOT\n", c(trg), c(one));
     emit(f, "   %s = TRUE; // clear ONESHOT\n", c(one));
     packer k{f, frame + ".DataByte"};
-    k.big = text_is_true(gen_field(b, msg::ENDIAN).value);
-    k.msb = msb_first(*ntw, b, msg::ENDIAN);
-    if (k.msb) emit(f, "// KVCAN data order\n");
-    for (int j = 0; j < 8; ++j) emit(f, "   %s = 0;\n", c(k.B(j)));
-    const std::string T = temporary(b);
-    // A simulation build also puts each item of the frame into its registers.
-    if (simulate_mode) {
-        k.sim = true;
-        allot_can_sim_registers(b);
-        for (block_rec* ch : channels(b, msg::RPT)) allot_can_sim_registers(*ch);
-    }
-    for (block_rec* ch : channels(b, msg::RPT)) {
-        const int byte = k.p;
-        if (is(*ch, "WRITE_B"))
-            write_b(k, *ch, T);
-        else if (is(*ch, "WR_BYTE"))
-            write_byte(k, *ch);
-        else if (is(*ch, "WRITE_A"))
-            write_a(k, *ch, T);
-        else if (is(*ch, "WRITE_I"))
-            write_i(k, *ch, T);
-        else
-            undefined_channel(*ch);
-        if (k.sim && is(*ch, "WR_BYTE"))
-            emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(*ch), c(k.B(byte)));
-    }
-    if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid CAN_MSG size in block %s.\n", c(b.name)));
+    pack_frame(k, *ntw, b, msg::ENDIAN, msg::RPT, "CAN_MSG");
     const int N = k.p;
     const std::string out = gen_text(b, msg::CAN_ID_OUT);
     const std::string id = gen_field(b, msg::CAN_ID).value.empty() ? "0" : gen_text(b, msg::CAN_ID);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,12 +487,20 @@ std::string read_all(const std::string& path) {
     return s.str();
 }
 
-int run(const std::vector<std::string>& args) {
+// Runs a program and gives its exit code (-1 when it did not end by itself); its
+// standard error goes to `errors` when that names a file.
+int run(const std::vector<std::string>& args, const std::string& errors = "") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -536,14 +545,19 @@ std::string scratch_file(const std::string& name, const std::string& text) {
     return path;
 }
 
+// The text of a scratch file, which is removed.
+std::string take_file(const std::string& path) {
+    std::string text = read_all(path);
+    std::filesystem::remove(path);
+    return text;
+}
+
 // What tplgen writes in `mode` for one data file; empty when it refuses the file.
 std::string tplgen_output(const std::string& mode, const std::string& tpl) {
     const std::string out = std::string(TPL_SCRATCH_DIR) + "/out_" + std::to_string(getpid());
     std::filesystem::remove(out);
     if (run({TPLGEN_PATH, mode, out, tpl}) != 0) return "";
-    std::string text = read_all(out);
-    std::filesystem::remove(out);
-    return text;
+    return take_file(out);
 }
 
 const char* const k_registry_fixture =
@@ -636,5 +650,137 @@ TEST(RegistryLines, MalformedLinesAreRefused) {
                                                   fields + "end\n");
     EXPECT_EQ(run({TPLGEN_PATH, "--check", ok}), 0);
     std::filesystem::remove(ok);
+}
+// ------------------------------------------------------------ type property lines
+
+// What tplgen --check prints on standard error for one data file, and its exit code.
+std::string tplgen_errors(const std::string& tpl, int& code) {
+    const std::string err = std::string(TPL_SCRATCH_DIR) + "/err_" + std::to_string(getpid());
+    code = run({TPLGEN_PATH, "--check", tpl}, err);
+    return take_file(err);
+}
+
+const char* const k_props_fixture =
+    "template AAA MATH\n"
+    "description First\n"
+    "state HYSTER\n"
+    "field RATEGRP | Rate | : | R | \"160\" |  |  | !\n"
+    "help a help line\n"
+    "field IN | In | < | NTCW | A | 0.0 |  | #\n"
+    "field HYSTER | Hysteresis | < | NTCW | A | 0.0 |  | #\n"
+    "order can_read\n"
+    "end\n"
+    "template BBB MATH\n"
+    "description Second\n"
+    "field X | x | < | NT | A | 0.0 |  | #\n"
+    "end\n"
+    "template CCC MATH\n"
+    "description Third\n"
+    "group RPT | r |  |  |  |  |  | # | 1 | 9\n"
+    "  field MW_R_ | m | > |  | A |  |  | #\n"
+    "endgroup\n"
+    "field OUT | o | > |  | A |  |  | #\n"
+    "memory_words MW_R_\n"
+    "tune limits\n"
+    "unordered_output OUT\n"
+    "lock_default SECRET\n"
+    "end\n";
+
+TEST(TypePropertyLines, BecomeThePropsRowsOfTheirTemplates) {
+    const std::string tpl = scratch_file("props", k_props_fixture);
+    const std::string tables = tplgen_output("--tables", tpl);
+    // AAA's HYSTER is element 2 (the help line is no element); BBB has no row.
+    EXPECT_NE(tables.find("const char* const k_names_0[] = {\"MW_R_\", nullptr};\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("const template_props k_props[2] = {\n"
+                          "    {.state = true, .state_field = 2, .order = type_order::can_read},  // AAA\n"
+                          "    {.memory_words = k_names_0, .tune = true, .tune_limits = true, "
+                          ".unordered_output = \"OUT\", .lock_default = \"SECRET\"},  // CCC\n"
+                          "};\n"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("&k_templates[1], &k_props[0]},\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("\"Second\", &k_fields[4], &k_templates[2]},\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find(", nullptr, &k_props[1]},\n"), std::string::npos) << tables;
+    // The property lines change nothing else that tplgen writes.
+    std::string plain = k_props_fixture;
+    for (const char* line : {"state HYSTER\n", "order can_read\n", "memory_words MW_R_\n", "tune limits\n",
+                             "unordered_output OUT\n", "lock_default SECRET\n"})
+        plain.erase(plain.find(line), std::strlen(line));
+    const std::string bare = scratch_file("props_bare", plain);
+    for (const char* mode : {"--fields", "--listing", "--generators", "--prepasses"})
+        EXPECT_EQ(tplgen_output(mode, tpl), tplgen_output(mode, bare)) << mode;
+    EXPECT_EQ(tplgen_output("--tables", bare).find("k_props"), std::string::npos);
+    std::filesystem::remove(tpl);
+    std::filesystem::remove(bare);
+}
+
+TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
+    const std::string head = "template AAA MATH\ndescription First\n";                      // lines 1-2
+    const std::string fields = "field X | x | < | NT | A | 0.0 |  | #\nfield Y | y | > |  | A |  |  | #\n";  // 3-4
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"text after a bare keyword", head + fields + "string_tunable yes\nend\n", 5},
+        {"an unknown order", head + fields + "order late\nend\n", 5},
+        {"an order without its word", head + fields + "order\nend\n", 5},
+        {"two words of a choice", head + fields + "platform calvex orvant_ii\nend\n", 5},
+        {"an unknown tune word", head + fields + "tune numbers\nend\n", 5},
+        {"two fields on a state line", head + fields + "state X Y\nend\n", 5},
+        {"a state line naming no field", head + fields + "state Z\nend\n", 5},
+        {"an unordered output that is an input", head + fields + "unordered_output X\nend\n", 5},
+        {"unordered_output without its field", head + fields + "unordered_output\nend\n", 5},
+        {"memory words naming an input", head + fields + "memory_words Y X\nend\n", 5},
+        {"memory words naming nothing", head + fields + "memory_words\nend\n", 5},
+        {"lock_default without its word", head + fields + "lock_default\nend\n", 5},
+        {"a repeated line", head + "state\n" + fields + "state\nend\n", 6},
+        {"a repeated line with other words", head + "order delay\n" + fields + "order can_read\nend\n", 6},
+        {"inside a group", head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nstate\n" + fields + "endgroup\nend\n", 4},
+        {"outside a template", "manager_ee\n" + head + fields + "end\n", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string tpl = scratch_file("bad_props", c.text);
+        int code = 0;
+        const std::string errors = tplgen_errors(tpl, code);
+        EXPECT_EQ(code, 1) << c.what;
+        EXPECT_NE(errors.find(tpl + ":" + std::to_string(c.line) + ": "), std::string::npos) << c.what << "\n"
+                                                                                          << errors;
+        EXPECT_EQ(tplgen_output("--tables", tpl), "") << c.what;
+        std::filesystem::remove(tpl);
+    }
+    // Every line of the format at once, each with a word it takes, is accepted.
+    const std::string ok = scratch_file(
+        "ok_props", head + fields +
+                        "state X\nstring_tunable\nmemory_words Y\nmanager_ee\ntune\nunnumbered\norder node_output\n"
+                        "unordered_output Y\nplain_cname\nplatform multi_cpu_log\nheader loadshare\nbinding\n"
+                        "lock_default W\nend\n");
+    int code = 0;
+    EXPECT_EQ(tplgen_errors(ok, code), "");
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove(ok);
+}
+
+TEST(TypePropertyLines, RecordsWithoutLinesHaveTheDefaults) {
+    for (const template_rec* t : {static_cast<const template_rec*>(nullptr), find_template(g_template_library.first, "ADD")}) {
+        const template_props& p = template_properties(t);
+        EXPECT_FALSE(p.state || p.string_tunable || p.manager_ee || p.tune || p.tune_limits || p.unnumbered ||
+                     p.plain_cname || p.binding);
+        EXPECT_EQ(p.state_field, -1);
+        EXPECT_EQ(p.memory_words, nullptr);
+        EXPECT_EQ(p.order, type_order::none);
+        EXPECT_EQ(p.unordered_output, nullptr);
+        EXPECT_EQ(p.platform, type_platform::none);
+        EXPECT_EQ(p.header, type_header::none);
+        EXPECT_EQ(p.lock_default, nullptr);
+    }
+    // A state line that names a field points at that field's element in the compiled library.
+    for (const char* type : {"A_COMPARE", "DEADBAND"}) {
+        const template_rec* t = find_template(g_template_library.first, type);
+        ASSERT_NE(t, nullptr);
+        const template_field* f = template_element(t, template_properties(t).state_field);
+        ASSERT_NE(f, nullptr) << type;
+        EXPECT_STREQ(f->name, "HYSTER") << type;
+    }
 }
 }  // namespace

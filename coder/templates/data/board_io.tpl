@@ -219,6 +219,7 @@ field AMPL_DERIV | Amplitude Derivative | > |  | A |  |  | #
 field MF_ENABLE | Misfire Enable | < | NTCW | B | FALSE |  | #
 # pos 33
 field MISFIRE | Misfire | > |  | A |  |  | #
+state
 end
 
 template AI_PRESS ANIN
@@ -289,6 +290,7 @@ template AI_PWM ANIN
 description PWM Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 template AI_RTD_ORV ANIN
@@ -404,6 +406,7 @@ template AN_IN ANIN
 description Analog Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
@@ -516,6 +519,7 @@ template AO_PWM ANOUT
 description PWM Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 template AO_SB_ORV ANOUT
@@ -608,6 +612,7 @@ template BOOL_IN BOOLIN
 description Boolean Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
@@ -908,6 +913,7 @@ field PF_CORE | Core Power Fail | > |  | B |  |  | #
 field HI_TEMP | Board Temperature High | > |  | B |  |  | #
 # pos 137
 field CAL_FAULT | Calibration Fault | > |  | B |  |  | #
+platform calvex
 end
 
 template DIG_CHAN BOARD
@@ -2081,6 +2087,7 @@ field SLOT_4 | Slot 4 module | : |  | %ORV_DLE,%ORV_COMBO |  |  | #
 field SLOT_5 | Slot 5 module | : |  | %ORV_DLE,%ORV_COMBO |  |  | #
 # pos 5
 field SLOT_6 | Slot 6 module | : |  | %ORV_DLE,%ORV_COMBO |  |  | #
+platform orvant_ii
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
@@ -2532,6 +2539,7 @@ field TEMP_AO_ | Spare Analog Output | = |  | A |  |  | #
 field TEMP_IO_ | Spare Integer Output | = |  | I |  |  | #
 # pos 72
 field TEMP_BO_ | Spare Boolean Output | = |  | B |  |  | #
+header loadshare
 end
 
 template PMN_UTIL ANIN
@@ -2719,6 +2727,7 @@ field TEMP_AO_ | Spare Analog Output | = |  | A |  |  | #
 field TEMP_IO_ | Spare Integer Output | = |  | I |  |  | #
 # pos 90
 field TEMP_BO_ | Spare Boolean Output | = |  | B |  |  | #
+header loadshare
 end
 
 template PMN_VORB ANIN
@@ -2780,6 +2789,7 @@ field TEMP_AO_ | Spare Analog Output | = |  | A |  |  | #
 field TEMP_IO_ | Spare Integer Output | = |  | I |  |  | #
 # pos 27
 field TEMP_BO_ | Spare Boolean Output | = |  | B |  |  | #
+header loadshare
 end
 
 template PS_BAT_ORV ANIN
