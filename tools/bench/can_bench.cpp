@@ -211,7 +211,7 @@ void *rate_group_task(void *param) {
 }
 
 // The measurement that starts now, on standard error (the figures go to standard
-// output once all are done).
+// output).
 void starting(const char *what) {
     std::fprintf(stderr, "can_bench: %s ...\n", what);
     std::fflush(stderr);
@@ -245,13 +245,13 @@ struct FullBusRun {
     std::map<std::string, double> threads;   // CPU seconds of the run by thread
 };
 
-FullBusRun full_bus_run(double load, double seconds) {
-    char what[160];
+FullBusRun full_bus_run(double load, double seconds, const char *policy) {
+    char what[200];
     if (load > 0)
-        std::snprintf(what, sizeof what, "the port on a bus with a peer at %.0f %% of its rate, for %.1f s", load * 100,
-                      seconds);
+        std::snprintf(what, sizeof what, "%s policy: the port on a bus with a peer at %.0f %% of its rate, for %.1f s",
+                      policy, load * 100, seconds);
     else
-        std::snprintf(what, sizeof what, "the port on an idle bus, for %.1f s", seconds);
+        std::snprintf(what, sizeof what, "%s policy: the port on an idle bus, for %.1f s", policy, seconds);
     starting(what);
     FullBusRun out;
     canbus::reset();
@@ -381,9 +381,9 @@ int full_bus_under(double seconds, bool realtime) {
         const char *name;
         FullBusRun run;
     };
-    const Row rows[] = {{"idle", full_bus_run(0.0, seconds)},
-                        {"full", full_bus_run(1.0, seconds)},
-                        {"over", full_bus_run(1.35, seconds)}};
+    const Row rows[] = {{"idle", full_bus_run(0.0, seconds, policy)},
+                        {"full", full_bus_run(1.0, seconds, policy)},
+                        {"over", full_bus_run(1.35, seconds, policy)}};
     const FullBusRun &idle = rows[0].run;
     // The CPU of a run per second, with or without the simulated node's own thread
     // (a device of its own on a real bus, which costs the controller nothing).
