@@ -194,7 +194,8 @@ TEST_F(QlTcp, SignalsToTheWaitingListenerEndNoWait) {
     EXPECT_EQ(testing_signals::burst(listener[0], signals, 100, gap), 200);
     c.frame(1, {0x00});
     EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00})) << "a ping answered";
-    Client d(port_);
+    // From another address, so that the console names it too.
+    Client d(port_, "127.0.0.4");
     ASSERT_TRUE(d.ok());
     d.send_bytes({0, 0x00, 0x01, 0xAA});
     EXPECT_EQ(d.reply().first, 0) << "the next client connects";
