@@ -148,6 +148,35 @@ std::string dotted(const sockaddr_in &from) {
     return text;
 }
 
+// A connection refused for want of a record: on the console at most once a
+// second (a peer that keeps connecting cannot fill it), with the count of those
+// not said since; every one in the platform log.
+int g_refusal_said_at = 0;
+bool g_refusal_said = false;
+int g_refusals_unsaid = 0;
+
+void say_refused(const sockaddr_in &from) {
+    char what[140];
+    std::snprintf(what, sizeof what,
+                  "QL/TCP connection from %s refused: all %d connections are in use and none may be closed for it",
+                  dotted(from).c_str(), QL_TCP_PORTS);
+    char text[150];
+    std::snprintf(text, sizeof text, "%s\n", what);
+    log_only(text);
+    const int now = GetTickCount();
+    if (g_refusal_said && std::abs(now - g_refusal_said_at) < 1000) {
+        ++g_refusals_unsaid;
+        return;
+    }
+    if (g_refusals_unsaid > 0)
+        qxhost::console_printf("%s (and %d more since the last such line)\n", what, g_refusals_unsaid);
+    else
+        qxhost::console_printf("%s", text);
+    g_refusal_said = true;
+    g_refusal_said_at = now;
+    g_refusals_unsaid = 0;
+}
+
 QlSession session_of(QLTcpPort &r) {
     return QlSession{&r.securityLevel, &r.changeToken, r.accountName, &r.loginGate, r.socketAddr};
 }
@@ -654,10 +683,7 @@ void TcpQlListener() {
         if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)) continue;
         if (s >= 0 && (!make_room() || AddSocketToPortList(s, from.sin_addr.s_addr) == 0)) {
             ShutdownSocket(s);
-            char text[120];
-            std::snprintf(text, sizeof text, "QL/TCP connection from %s refused: all %d connections are in use and none may be closed for it\n",
-                          dotted(from).c_str(), QL_TCP_PORTS);
-            log_line(text);
+            say_refused(from);
             continue;
         }
         if (s >= 0) {

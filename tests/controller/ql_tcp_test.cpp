@@ -283,9 +283,11 @@ TEST_F(QlTcp, WholeFramesAreAnsweredWhateverFollowsThem) {
 }
 
 // Eight logged-in sessions keep their records: a ninth client is closed, and the
-// console says so. The console names the eight clients of one address once.
+// console says so, at most once a second (the platform log every time). The console
+// names the eight clients of one address once.
 TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
     testing_support::ConsoleCapture console;
+    const PlatformLog log;
     testing_support::TempRoot root;
     const std::string file = root.base() + "/accounts.settings";
     write_account_file(file, "operator", 9, "pw");
@@ -301,13 +303,37 @@ TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
     EXPECT_TRUE(ninth.closed());
     for (const auto &c : clients) EXPECT_EQ(c->request(Req(0x00)), Bytes{0x00});
     EXPECT_EQ(records_in_use(), 8);
+    const auto first_refusal = Clock::now();
+    const std::string refused =
+        "QL/TCP connection from 127.0.0.1 refused: all 8 connections are in use and none may be closed for it";
+    EXPECT_TRUE(testing_support::eventually([&] { return console.text().find(refused + "\n") != std::string::npos; }))
+        << console.text();
+    // Three more at once: the platform log has each, the console none of them
+    // until a second has passed since its line, then one line that counts them.
+    for (int i = 0; i < 3; ++i) {
+        Client more(port_);
+        ASSERT_TRUE(more.ok());
+        EXPECT_TRUE(more.closed()) << i;
+    }
+    EXPECT_TRUE(testing_support::eventually([&] { return count_of(log.lines(), refused + "\n") == 4; }))
+        << log.lines();
+    // (A host too slow to refuse the three within the second shows one of them.)
+    const bool within_the_second = Clock::now() - first_refusal < std::chrono::milliseconds(900);
+    if (within_the_second) {
+        EXPECT_EQ(count_of(console.text(), refused), 1u) << console.text();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Client later(port_);
+    ASSERT_TRUE(later.ok());
+    EXPECT_TRUE(later.closed());
     qlhost::set_account_file(nullptr);
-    const std::string out = console.text();
-    EXPECT_NE(out.find("QL/TCP connection from 127.0.0.1 refused: all 8 connections are in use and none may be "
-                       "closed for it\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(count_of(out, "Accepted QL/TCP connection ("), 1u) << out;
+    if (within_the_second) {
+        EXPECT_TRUE(testing_support::eventually([&] {
+            return console.text().find(refused + " (and 3 more since the last such line)\n") != std::string::npos;
+        })) << console.text();
+        EXPECT_EQ(count_of(console.text(), refused), 2u) << console.text();
+    }
+    EXPECT_EQ(count_of(console.text(), "Accepted QL/TCP connection ("), 1u) << console.text();
 }
 
 // With every record in use, each new client takes the record of the client

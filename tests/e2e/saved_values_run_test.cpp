@@ -51,8 +51,10 @@ protected:
     std::string save_file() const { return w_.file("fs/HD1/Brennick/Applications/LOOP.ee"); }
     // A command of the service tool (after its options for this controller and
     // `login`), once the controller's service port takes it.
-    run_result ql(const std::vector<std::string>& command, const std::vector<std::string>& login = {"--user", "operator"}) {
-        std::vector<std::string> args = {"--port", std::to_string(ql_port_), "--points", LOOP_EXAMPLE_DIR "/HMI_PT.xls"};
+    run_result ql(const std::vector<std::string>& command,
+                  const std::vector<std::string>& login = {"--user", "operator"}) {
+        std::vector<std::string> args = {"--port", std::to_string(ql_port_), "--points",
+                                         LOOP_EXAMPLE_DIR "/HMI_PT.xls"};
         args.insert(args.end(), login.begin(), login.end());
         args.insert(args.end(), command.begin(), command.end());
         run_result r;
@@ -204,7 +206,8 @@ TEST_F(SavedValues, ASaveThatCannotWriteTheFileSaysSo) {
                                  "file"))
         << save.output;
     EXPECT_FALSE(has(save.output, "saved\n")) << save.output;
-    EXPECT_TRUE(has(run.output(), "EE save-file refused: LOOP.ee leads out of the controller's file root")) << run.output();
+    EXPECT_TRUE(has(run.output(), "EE save-file refused: LOOP.ee leads out of the controller's file root"))
+        << run.output();
     EXPECT_EQ(file_text(w_.file("elsewhere.ee")), "") << "nothing written outside the file root";
     run.stop(SIGTERM);
 }
