@@ -6,8 +6,9 @@
 #     DEMO.out, LOOP.out and CAN.out in build/example/DEMO, LOOP and CAN;
 #   - the simhost block: every command ends with 0, the restore included;
 #   - the LOOP blocks: the account line, the host controller with its settings, then
-#     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written)
-#     and mbpoll's three registers (the set point times 10 is 550 after the write);
+#     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written),
+#     its save (saved, and the save file holds 55 at once) and mbpoll's three
+#     registers (the set point times 10 is 550 after the write);
 #     the host controller's status lines, and its ordered stop on SIGINT (exit 0);
 #   - the CAN block: the host controller with the hardware file ends with 0 and its
 #     last status line shows the node active, LEVEL 50 and the read-back 12 mA; tshark
@@ -22,7 +23,7 @@ set -uo pipefail
 
 keep=0
 case "${1:-}" in
-  --help|-h) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --help|-h) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   --keep) keep=1 ;;
   "") ;;
   *) echo "readme_quickstart.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -105,6 +106,10 @@ while IFS= read -r line; do
         "$fresh/second.$n.log" ;;
     *ql-client*write*)
       check "write prints LOOP.SP = 55 written" grep -q "^LOOP.SP = 55 written$" "$fresh/second.$n.log" ;;
+    *ql-client*save*)
+      check "save prints saved" grep -qx "saved" "$fresh/second.$n.log"
+      check "the save file holds the set point 55 at once" bash -c \
+        'od -An -tx1 -v "$0" | tr -d " \n" | grep -q 425c0000' controller_fs/HD1/Brennick/Applications/LOOP.ee ;;
     *mbpoll*)
       check "mbpoll prints three registers, the set point 550" bash -c \
         'grep -q "^\[1\]:" "$0" && grep -q "^\[2\]:[[:space:]]*550$" "$0" && grep -q "^\[3\]:" "$0"' \
