@@ -4,7 +4,9 @@
 # the README says each command prints:
 #   - scripts/run-example.sh: coder ends with 0 for DEMO, LOOP and CAN, and leaves
 #     DEMO.out, LOOP.out and CAN.out in build/example/DEMO, LOOP and CAN;
-#   - the simhost block: every command ends with 0, the restore included;
+#   - the simhost block: every command ends with 0, the restore included, and each
+#     simhost run prints the points that docs/simulation.md shows for it (the blocks
+#     after the commands, one for each simhost command, in their order);
 #   - the LOOP blocks: the account line, the host controller with its settings, then
 #     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written),
 #     its save (saved, and the save file holds 55 at once) and mbpoll's three
@@ -53,6 +55,17 @@ block_with() {
   ' "$repo/README.md" "$repo"/docs/*.md | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
 }
 
+# The n-th fenced block after the first one of README.md or docs/ that holds the given
+# text (what the page shows that its commands print).
+block_after() {
+  awk -v want="$1" -v n="$2" '
+    /^```/ { if (inside) { inside = 0; if (found && seen == n) { printf "%s", text; exit }
+                           if (index(text, want)) found = 1; text = ""; next }
+             inside = 1; if (found) seen++; next }
+    inside { text = text $0 "\n" }
+  ' "$repo/README.md" "$repo"/docs/*.md
+}
+
 git clone --quiet "$repo" "$fresh/repo" || exit 1
 cd "$fresh/repo" || exit 1
 
@@ -66,10 +79,18 @@ check "DEMO.out, LOOP.out and CAN.out each in a folder of its own under build/ex
 
 echo "== the simhost block"
 # One shell for the block, as a user types it (its cd moves this shell).
+n=0
 while IFS= read -r line; do
   [ -z "$line" ] && continue
   eval "$line" > "$fresh/simhost.log" 2>&1
   check "$line ends with 0" test $? -eq 0
+  case "$line" in
+    *tools/simhost*)
+      n=$((n + 1))
+      shown=$(block_after "simhost --restore" "$n" | grep ' = ')
+      check "it prints the points the page shows: $(echo $shown)" bash -c \
+        '[ -n "$1" ] && [ "$(grep " = " "$0")" = "$1" ]' "$fresh/simhost.log" "$shown" ;;
+  esac
 done < <(block_with "simhost --restore")
 cd "$fresh/repo" || exit 1
 
