@@ -167,7 +167,9 @@ int modbus_store_read_reply(const ModbusMessage *reply, int code, int chunk, QXB
                             int master, int index, int force);
 
 // ---- Slave -------------------------------------------------------------------
-// The arrays of a slave port, each with its first Modbus address and its length.
+// The arrays of a slave port, each with its first Modbus address and its length,
+// and the port's READ rows: a flag per coil and per holding register, non-zero
+// for a row that the application writes and a master may only read (null: none).
 struct modbus_slave_map {
     QXBOOLEAN *dout;
     int dout_offset, dout_length;
@@ -178,7 +180,13 @@ struct modbus_slave_map {
     short *reg;
     int reg_offset, reg_length;
     QXBOOLEAN *coil_write_enable, *register_write_enable;
+    const int *coil_read, *reg_read;
 };
+// The READ rows of a slave port from modbus()'s table (QXModbus.h) into the map;
+// a table whose count is not that of the port's coils and holding registers
+// together (the one word of _MODBUS_READ, 0, that older start-up code gives)
+// marks none.
+void modbus_slave_read_rows(modbus_slave_map *map, const int *table);
 // The reply to one request (outside input): 0, or the exception code of the
 // exception reply written.
 int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *request, ModbusMessage *reply);

@@ -47,6 +47,14 @@ bool in_range(int address, int count, int offset, int length, int &first) {
     return length > 0 && first >= 0 && count >= 1 && first + count <= length;
 }
 
+// Whether any of the `count` rows from `first` is a READ row.
+bool touches_read(const int *read, int first, int count) {
+    if (read == nullptr) return false;
+    for (int k = 0; k < count; ++k)
+        if (read[first + k] != 0) return true;
+    return false;
+}
+
 int exception(const ModbusMessage *request, ModbusMessage *reply, int code) {
     reply->frame[0] = request->frame[0];
     reply->frame[1] = static_cast<unsigned char>(request->frame[1] | 0x80);
@@ -358,7 +366,9 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
         if (map->coil_write_enable == nullptr || *map->coil_write_enable != TRUE) return exception(request, reply, 1);
         const int address = get16(q + 2), value = get16(q + 4);
         if (value != 0xFF00 && value != 0) return exception(request, reply, 3);
-        if (!in_range(address, 1, map->dout_offset, map->dout_length, first)) return exception(request, reply, 2);
+        // A READ row is the application's to write: no master writes it.
+        if (!in_range(address, 1, map->dout_offset, map->dout_length, first) || touches_read(map->coil_read, first, 1))
+            return exception(request, reply, 2);
         map->dout[first] = value == 0xFF00 ? 1 : 0;
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -369,7 +379,8 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
         if (map->register_write_enable == nullptr || *map->register_write_enable != TRUE)
             return exception(request, reply, 1);
         const int address = get16(q + 2);
-        if (!in_range(address, 1, map->reg_offset, map->reg_length, first)) return exception(request, reply, 2);
+        if (!in_range(address, 1, map->reg_offset, map->reg_length, first) || touches_read(map->reg_read, first, 1))
+            return exception(request, reply, 2);
         map->reg[first] = static_cast<short>(get16(q + 4));
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -380,7 +391,10 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
         if (map->coil_write_enable == nullptr || *map->coil_write_enable != TRUE) return exception(request, reply, 1);
         const int address = get16(q + 2), count = get16(q + 4), bytes = q[6];
         if (count < 1 || count > 1968 || bytes != (count + 7) / 8 || n != 7 + bytes) return exception(request, reply, 3);
-        if (!in_range(address, count, map->dout_offset, map->dout_length, first)) return exception(request, reply, 2);
+        // A request that covers a READ row writes none of its rows.
+        if (!in_range(address, count, map->dout_offset, map->dout_length, first) ||
+            touches_read(map->coil_read, first, count))
+            return exception(request, reply, 2);
         for (int k = 0; k < count; ++k) map->dout[first + k] = (q[7 + k / 8] >> (k % 8)) & 1;
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -392,7 +406,9 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
             return exception(request, reply, 1);
         const int address = get16(q + 2), count = get16(q + 4), bytes = q[6];
         if (count < 1 || count > 123 || bytes != 2 * count || n != 7 + bytes) return exception(request, reply, 3);
-        if (!in_range(address, count, map->reg_offset, map->reg_length, first)) return exception(request, reply, 2);
+        if (!in_range(address, count, map->reg_offset, map->reg_length, first) ||
+            touches_read(map->reg_read, first, count))
+            return exception(request, reply, 2);
         for (int k = 0; k < count; ++k) map->reg[first + k] = static_cast<short>(get16(q + 7 + 2 * k));
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -403,11 +419,19 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
     }
 }
 
+void modbus_slave_read_rows(modbus_slave_map *map, const int *table) {
+    map->coil_read = map->reg_read = nullptr;
+    if (table == nullptr || map->dout_length < 0 || map->reg_length < 0 ||
+        table[0] != map->dout_length + map->reg_length || table[0] == 0)
+        return;
+    map->coil_read = table + 1;
+    map->reg_read = table + 1 + map->dout_length;
+}
+
 int modbus(INTEGER *port, INTEGER *unit, INTEGER *format, int *flags, QXBOOLEAN *dout, int dout_offset,
            int dout_length, QXBOOLEAN *din, int din_offset, int din_length, short *ain, int ain_offset,
            int ain_length, short *reg, int reg_offset, int reg_length, INTEGER *ecnt, INTEGER *tcnt, INTEGER *ernum,
            int modnum, int kind, REAL *timeout, QXBOOLEAN *coil_write_enable, QXBOOLEAN *register_write_enable) {
-    (void)flags;
     if (port == nullptr || unit == nullptr || format == nullptr || ecnt == nullptr || tcnt == nullptr ||
         ernum == nullptr)
         return -1;
@@ -420,13 +444,15 @@ int modbus(INTEGER *port, INTEGER *unit, INTEGER *format, int *flags, QXBOOLEAN 
                     unit,
                     format,
                     modbus_slave_map{dout, dout_offset, dout_length, din, din_offset, din_length, ain, ain_offset,
-                                     ain_length, reg, reg_offset, reg_length, coil_write_enable, register_write_enable},
+                                     ain_length, reg, reg_offset, reg_length, coil_write_enable, register_write_enable,
+                                     nullptr, nullptr},
                     ecnt,
                     tcnt,
                     ernum,
                     modnum,
                     kind,
                     timeout};
+    modbus_slave_read_rows(&a->map, flags);
     const QXOS_PROCESSID id = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(slave_task), 8192, 39, "modbus_slave", a);
     if (id == 0) {
         QXOS_FreeMem(a, sizeof(slave_args));

@@ -48,18 +48,45 @@ struct slave_arrays {
     // Coils from Modbus address 100, discrete inputs from 0, input registers from
     // 50, holding registers from 200.
     modbus_slave_map map() {
-        return {coils, 100, 10, inputs, 0, 3, input_regs, 50, 2, holding, 200, 4, &coil_enable, &register_enable};
+        return {coils, 100, 10, inputs, 0, 3, input_regs, 50, 2, holding, 200, 4, &coil_enable, &register_enable,
+                nullptr, nullptr};
     }
 };
 
+// modbus()'s table of the READ rows: coil 103 and holding register 202.
+const int read_rows[15] = {14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+
+// A request, the answer's code and frame, and what coils 100 to 104 and holding
+// registers 200 to 203 hold afterwards (not looked at when empty).
+struct answer_row {
+    const char* what;
+    ModbusMessage q;
+    int code;
+    std::vector<int> reply;
+    std::vector<QXBOOLEAN> coils = {};
+    std::vector<short> holding = {};
+};
+
+// Each request answered by a fresh slave port with the READ rows of `table`.
+void check_answers(const std::vector<answer_row>& rows, const int* table) {
+    for (const answer_row& r : rows) {
+        slave_arrays s;
+        modbus_slave_map map = s.map();
+        modbus_slave_read_rows(&map, table);
+        ModbusMessage reply{};
+        EXPECT_EQ(modbus_slave_answer(&map, &r.q, &reply), r.code) << r.what;
+        EXPECT_EQ(frame_of(reply), r.reply) << r.what;
+        if (!r.coils.empty()) {
+            EXPECT_EQ(std::vector<QXBOOLEAN>(s.coils, s.coils + 5), r.coils) << r.what;
+        }
+        if (!r.holding.empty()) {
+            EXPECT_EQ(std::vector<short>(s.holding, s.holding + 4), r.holding) << r.what;
+        }
+    }
+}
+
 TEST(ModbusSlave, AnswersAndExceptions) {
-    struct row {
-        const char* what;
-        ModbusMessage q;
-        int code;
-        std::vector<int> reply;
-    };
-    const row rows[] = {
+    check_answers({
         {"coils", request({7, 1, 0, 100, 0, 10}), 0, {7, 1, 2, 0x0D, 0x01}},
         {"inputs", request({7, 2, 0, 1, 0, 2}), 0, {7, 2, 1, 0x03}},
         {"input registers", request({7, 4, 0, 50, 0, 2}), 0, {7, 4, 4, 0xFF, 0xFE, 0x01, 0x2C}},
@@ -72,14 +99,7 @@ TEST(ModbusSlave, AnswersAndExceptions) {
         {"coil value", request({7, 5, 0, 101, 0x12, 0x34}), 3, {7, 0x85, 3}},
         {"byte count", request({7, 16, 0, 200, 0, 2, 3, 0, 1, 0, 2}), 3, {7, 0x90, 3}},
         {"bytes missing", request({7, 15, 0, 100, 0, 9, 2, 0xFF}), 3, {7, 0x8F, 3}},
-    };
-    for (const row& r : rows) {
-        slave_arrays s;
-        const modbus_slave_map map = s.map();
-        ModbusMessage reply{};
-        EXPECT_EQ(modbus_slave_answer(&map, &r.q, &reply), r.code) << r.what;
-        EXPECT_EQ(frame_of(reply), r.reply) << r.what;
-    }
+    }, nullptr);
 
     // Writes change the arrays and echo the request; a disabled kind is refused.
     slave_arrays s;
@@ -103,6 +123,36 @@ TEST(ModbusSlave, AnswersAndExceptions) {
     EXPECT_EQ(s.holding[3], 40);
     s.coil_enable = FALSE;
     EXPECT_EQ(modbus_slave_answer(&map, &coil, &reply), 1);
+}
+
+// A write that touches a READ row (one the application writes) is refused with
+// exception 2 and changes nothing, a write of several rows that covers one
+// writes none of them; the other rows take writes and every row can be read.
+TEST(ModbusSlave, WritesThatTouchReadRowsAreRefusedAndChangeNothing) {
+    const std::vector<QXBOOLEAN> c0 = {1, 0, 1, 1, 0};
+    const std::vector<short> h0 = {10, 20, 30, 40};
+    check_answers({
+        {"coil 103", request({7, 5, 0, 103, 0, 0}), 2, {7, 0x85, 2}, c0, h0},
+        {"coil 102", request({7, 5, 0, 102, 0, 0}), 0, {7, 5, 0, 102, 0, 0}, {1, 0, 0, 1, 0}, h0},
+        {"register 202", request({7, 6, 0, 202, 0, 99}), 2, {7, 0x86, 2}, c0, h0},
+        {"register 203", request({7, 6, 0, 203, 0, 99}), 0, {7, 6, 0, 203, 0, 99}, c0, {10, 20, 30, 99}},
+        {"coils 101 to 104", request({7, 15, 0, 101, 0, 4, 1, 0x0F}), 2, {7, 0x8F, 2}, c0, h0},
+        {"coils 104 and 105", request({7, 15, 0, 104, 0, 2, 1, 0x01}), 0, {7, 15, 0, 104, 0, 2}, {1, 0, 1, 1, 1},
+         h0},
+        {"registers 201 and 202", request({7, 16, 0, 201, 0, 2, 4, 0, 5, 0, 6}), 2, {7, 0x90, 2}, c0, h0},
+        {"registers 200 and 201", request({7, 16, 0, 200, 0, 2, 4, 0, 5, 0, 6}), 0, {7, 16, 0, 200, 0, 2}, c0,
+         {5, 6, 30, 40}},
+        {"read coil 103", request({7, 1, 0, 103, 0, 1}), 0, {7, 1, 1, 1}, c0, h0},
+        {"read register 202", request({7, 3, 0, 202, 0, 1}), 0, {7, 3, 2, 0, 30}, c0, h0},
+    }, read_rows);
+    // A table that does not describe the port marks no row: the one word of
+    // _MODBUS_READ that older start-up code gives, or a count of other arrays.
+    const int old_flags[1] = {0};
+    const int other[3] = {2, 1, 1};
+    for (const int* table : {old_flags, other})
+        check_answers({{"register 202", request({7, 6, 0, 202, 0, 99}), 0, {7, 6, 0, 202, 0, 99}, c0,
+                        {10, 20, 99, 40}}},
+                      table);
 }
 
 // Runs mbpoll with the arguments; its output.
