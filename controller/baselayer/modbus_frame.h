@@ -138,6 +138,24 @@ enum ModbusTcpLook {
 int modbus_tcp_server_look(int port, ModbusMessage *m, int peer_ended, int *fd, int *needed);
 // Ends the connection of a server row (its time-out ran out, or a reply could not go out).
 void modbus_tcp_server_end(int port);
+// The scanner hands a connection to a server row (its socket in the row, its first
+// request in Tcp502Buf): the row goes to state 16 and the task that waits for a
+// hand-over is woken. `waited_ms`: since the connection was accepted.
+void modbus_tcp_handed_over(int dev, int waited_ms);
+// A descriptor that a hand-over makes readable, for the one task that serves the
+// server rows together and waits on it beside their connections (-1: none), and
+// what that task calls once it was woken by it.
+int modbus_tcp_hand_over_fd(void);
+void modbus_tcp_hand_over_seen(void);
+// The first answers of the handed-over connections, counted from the start of the
+// program.
+struct ModbusTcpFirstAnswers {
+    long answered;   // first requests answered
+    long on_wake;    // of them, taken by their row once the hand-over had woken its task
+    long us_total;   // from the accept of the connection to its first answer, in microseconds, summed
+    long us_most;    // and the longest
+};
+struct ModbusTcpFirstAnswers modbus_tcp_first_answers(void);
 // Sends the reply of a server row as QXtcp_server_modwrite does, but gives up when
 // the whole of it has not gone out within `within_ms` (a master that reads no
 // replies): 0 sent, QXIO_FAIL otherwise.

@@ -97,7 +97,8 @@ int request_wait_ms(const slave_args &a) {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTcpPorts = 64;
-// A port without a connection is looked at this often for one handed over.
+// A hand-over wakes the task at once; the ports are looked at this often besides
+// (whether the block moved one elsewhere).
 constexpr int kHandOverLookMs = 200;
 // The longest a reply may take to go out.
 constexpr int kReplyWithinMs = 1000;
@@ -172,8 +173,8 @@ QXOS_PROCESS tcp_ports_task(void *) {
     ModbusMessage request, reply;
     std::memset(&request, 0, sizeof request);
     std::memset(&reply, 0, sizeof reply);
-    struct pollfd fds[kTcpPorts];
-    int owner[kTcpPorts];
+    struct pollfd fds[kTcpPorts + 1];
+    int owner[kTcpPorts + 1];
     for (;;) {
         while (ApplicationRunning == 0) QXOS_SleepMillisec(100);
         const Clock::time_point now = Clock::now();
@@ -200,10 +201,21 @@ QXOS_PROCESS tcp_ports_task(void *) {
             owner[count++] = i;
             if (p.deadline < until) until = p.deadline;
         }
+        // The scanner's hand-overs wake the wait.
+        const int wake = modbus_tcp_hand_over_fd();
+        if (wake >= 0) {
+            fds[count].fd = wake;
+            fds[count].events = POLLIN;
+            owner[count++] = -1;
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         const int n = qxhost::wait_fds(fds, count, left > 0 ? static_cast<int>(left) : 0);
         for (int k = 0; n > 0 && k < count; ++k) {
             if (fds[k].revents == 0) continue;
+            if (owner[k] < 0) {
+                modbus_tcp_hand_over_seen();
+                continue;
+            }
             tcp_port &p = g_tcp[owner[k]];
             p.look = true;
             p.peer_ended = (fds[k].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -368,6 +370,108 @@ TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
     ::close(s);
     QXOS_KillProcess(slave.scanner);
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
+// A new master's first request is answered as soon as the scanner hands its
+// connection over: the hand-over wakes the task that serves the slave ports,
+// which takes the request at once rather than at its next look at the ports.
+// The controller's counts of the first answers give the time from the accept to
+// the answer (printed, not judged).
+TEST(ModbusSlaveTcp, TheHandOverWakesTheSlavePortForTheFirstAnswer) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    const long probed = modbus_tcp_first_answers().answered;
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    // The probe's answer is counted once it has gone out.
+    ASSERT_TRUE(eventually([&] { return modbus_tcp_first_answers().answered > probed; }, 10000));
+    const ModbusTcpFirstAnswers before = modbus_tcp_first_answers();
+    const long handed_before = modbus_tcp_scan_counts().handed;
+    constexpr int kMasters = 20;
+    long most_us = 0;
+    ModbusTcpFirstAnswers last = before;
+    for (int k = 0; k < kMasters; ++k) {
+        const int s = connect_to(port);
+        ASSERT_GE(s, 0);
+        EXPECT_TRUE(exchange(s, static_cast<unsigned char>(k + 1))) << k;
+        ASSERT_TRUE(eventually([&] { return modbus_tcp_first_answers().answered > last.answered; }, 10000)) << k;
+        const ModbusTcpFirstAnswers now = modbus_tcp_first_answers();
+        most_us = std::max(most_us, now.us_total - last.us_total);
+        last = now;
+        ::close(s);
+        // The port is free again before the next master comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(modbus_tcp_scan_counts().handed - handed_before, kMasters);
+    EXPECT_EQ(last.answered - before.answered, kMasters);
+    EXPECT_EQ(last.on_wake - before.on_wake, kMasters) << "taken at a later look of the ports";
+    std::printf("accept to first answer: %.2f ms on average, %.2f ms at most (%d masters)\n",
+                (last.us_total - before.us_total) / 1000.0 / kMasters, most_us / 1000.0, kMasters);
+    QXOS_KillProcess(slave.scanner);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
+// A slave port that its own task serves (when the task that serves the ports
+// together has no room for it) is woken by the hand-over as well: its task waits
+// for the hand-over rather than looking every 200 ms. The hand-over comes from a
+// task of lower priority, so it can only come while the port's task waits.
+struct own_task_run {
+    int dev = MB_TCP_CLIENT;
+    int sock = -1;
+    ModbusMessage request{};
+    std::atomic<bool> done{false};
+};
+
+QXOS_PROCESS own_port_task(void* param) {
+    own_task_run& r = *static_cast<own_task_run*>(param);
+    QXtcp_server_modread(r.dev, &r.request);
+    if (r.request.status == MB_STATUS_GOOD) QXtcp_server_modwrite(r.dev, &r.request);
+    r.done = true;
+    return nullptr;
+}
+
+QXOS_PROCESS hand_over_task(void* param) {
+    own_task_run& r = *static_cast<own_task_run*>(param);
+    const unsigned char first[] = {0, 9, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    std::memcpy(Tcp502Buf, first, sizeof first);
+    Tcp502ct = sizeof first;
+    (*static_cast<sock_port_block* const*>(devtab[r.dev].dvram))->sock = r.sock;
+    modbus_tcp_handed_over(r.dev, 0);
+    return nullptr;
+}
+
+TEST(ModbusSlaveTcp, TheHandOverWakesASlavePortServedByItsOwnTask) {
+    start_socket_rows();
+    sock_port_block* row = *static_cast<sock_port_block* const*>(devtab[MB_TCP_CLIENT].dvram);
+    ASSERT_NE(row, nullptr);
+    const int kept_sock = row->sock;
+    const INTEGER kept_state = tcp_client_state;
+    tcp_client_state = 12;
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    own_task_run run;
+    run.sock = pair[0];
+    const ModbusTcpFirstAnswers before = modbus_tcp_first_answers();
+    const QXOS_PROCESSID port_task =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(own_port_task), 8192, 39, "own_port", &run);
+    QXOS_ResumeProcess(port_task);
+    const QXOS_PROCESSID handing =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(hand_over_task), 8192, 40, "hand_over", &run);
+    QXOS_ResumeProcess(handing);
+    ASSERT_TRUE(eventually([&] { return run.done.load(); }, 10000));
+    EXPECT_EQ(run.request.status, MB_STATUS_GOOD);
+    EXPECT_EQ(frame_of(run.request), (std::vector<int>{7, 3, 0, 200, 0, 1}));
+    unsigned char reply[64];
+    EXPECT_EQ(::recv(pair[1], reply, sizeof reply, MSG_DONTWAIT), 12) << "the answer went out";
+    const ModbusTcpFirstAnswers after = modbus_tcp_first_answers();
+    EXPECT_EQ(after.answered - before.answered, 1);
+    EXPECT_EQ(after.on_wake - before.on_wake, 1) << "taken at a later look";
+    EXPECT_TRUE(qxhost::task_join(port_task, 10000));
+    EXPECT_TRUE(qxhost::task_join(handing, 10000));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    row->sock = kept_sock;
+    tcp_client_state = kept_state;
 }
 
 // Milliseconds until the slave ends the connection (a read gives no byte), or -1
