@@ -32,7 +32,7 @@ namespace {
 constexpr size_t k_name_max = 60;
 
 [[noreturn]] void refuse_text(const block_rec& b, const char* field, const std::string& text, const char* why) {
-    con_printf("\n\nError on block: %s.  Its %s \"%s\" %s.\n\n", b.name.c_str(), field, text.c_str(), why);
+    con_error("\n\nError on block: %s.  Its %s \"%s\" %s.\n\n", b.name.c_str(), field, text.c_str(), why);
     coder_exit(2);
 }
 
@@ -90,9 +90,9 @@ int gen_c_function(block_rec& b) {
             emit(output_streams.ld, "%s\n", name.c_str());
     }
     if (user_c_files.size() >= 1500) {
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR:  C_FUNCTION, C_USER : A maximum of %d source files allowed.\n", 1500);
-        con_printf("\n\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR:  C_FUNCTION, C_USER : A maximum of %d source files allowed.\n", 1500);
+        con_error("\n\n\n\n\n");
         coder_exit(2);
     }
     user_c_files.push_back(name);
@@ -147,9 +147,9 @@ static_assert(fld::MATLAB::RPTbin_m::BI_NUM_ == k_m_order && fld::MATLAB::RPTiin
               fld::MATLAB::RPTiout_m::IO_NUM_ == k_m_order);
 
 [[noreturn]] void order_error(const char* message) {
-    con_printf("\n\n\n\n\n");
-    con_printf("%s", message);
-    con_printf("\n\n\n\n\n");
+    con_error("\n\n\n\n\n");
+    con_error("%s", message);
+    con_error("\n\n\n\n\n");
     coder_exit(2);
 }
 
@@ -193,9 +193,9 @@ int gen_matlab(block_rec& b) {
     const enable_state en = begin_enable(o, b, fld::MATLAB::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     if (matlab_models.size() >= 200) {
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR:  MATLAB:  A maximum of 200 source files allowed.\n");
-        con_printf("\n\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR:  MATLAB:  A maximum of 200 source files allowed.\n");
+        con_error("\n\n\n\n\n");
         coder_exit(2);
     }
     const std::string model = unquote(gen_text(b, fld::MATLAB::MODEL));

@@ -162,7 +162,7 @@ std::string output_path(const std::string& name) {
     for (const staged_file& f : st.files)
         if (f.final_name == name) return f.temp_name;
     if (st.files.size() >= k_max_staged) {
-        con_printf("Too many output files: %s\n", name.c_str());
+        con_error("Too many output files: %s\n", name.c_str());
         coder_exit(2);
     }
     const signals_held held;
@@ -190,7 +190,7 @@ bool commit_output_staging() {
         for (const staged_file& f : st.files) {
             if (::access(f.temp_name.c_str(), F_OK) != 0) continue;   // removed by the run itself
             if (std::rename(f.temp_name.c_str(), f.final_name.c_str()) != 0) {
-                con_printf("Unable to put output file %s in place\n", f.final_name.c_str());
+                con_error("Unable to put output file %s in place\n", f.final_name.c_str());
                 ok = false;
             }
         }
@@ -220,7 +220,7 @@ void keep_on_failure(const std::vector<std::string>& names) {
 bool create_output_file(FILE** handle, const std::string& name) {
     FILE* f = std::fopen(output_path(name).c_str(), "w");
     if (f == nullptr) {
-        con_printf("Unable to open output file %s\n", name.c_str());
+        con_error("Unable to open output file %s\n", name.c_str());
         return false;
     }
     std::unique_ptr<char[]>& buffer = output_buffers()[f];
@@ -255,7 +255,7 @@ bool open_files() {
         if (!create_output_file(r.handle, name)) return false;
         if (!announce_first) con_printf("Creating %s\n", name.c_str());
         if (r.handle == &o.tmp_ram && open_tmpfile(f_kep_files) == nullptr) {
-            con_printf("Unable to open output file %s\n", "f_kep_files");
+            con_error("Unable to open output file %s\n", "f_kep_files");
             return false;
         }
         if (r.handle == &o.info_pp)
@@ -316,7 +316,7 @@ FILE* open_tmpfile(section_stream& s) {
     auto text = std::make_unique<section_text>();
     FILE* f = open_memstream(&text->data, &text->size);
     if (f == nullptr) {
-        con_printf("Error in creating tmpfilename in open_tmpfile");
+        con_error("Error in creating tmpfilename in open_tmpfile");
         coder_exit(2);
     }
     open_sections().emplace(f, std::move(text));

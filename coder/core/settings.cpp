@@ -23,7 +23,7 @@ const char* const os_version_text = "6.9";
 void coder_exit(int code) {
     // A run that ends before its files are put in place leaves the previous ones whole.
     discard_output_staging();
-    if (code != 0) con_printf("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
+    if (code != 0) con_error("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
     if (autorun_mode) {
         con_printf("\n\nCoder Completed.\n\n");
     } else {

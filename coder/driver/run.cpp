@@ -38,12 +38,12 @@ void initialize() {
 
 void check_template_library() {
     if (g_template_library.version != system_revision) {
-        con_printf("\n");
-        con_printf("\n");
-        con_printf("\n");
-        con_printf(">>>>>>>>>>>>>>>>>>  Revision Mismatch  <<<<<<<<<<<<<<<<<<\n");
-        con_printf("System Revision = %2.2lf\n", system_revision);
-        con_printf("Template Version found = %2.2lf\n", g_template_library.version);
+        con_error("\n");
+        con_error("\n");
+        con_error("\n");
+        con_error(">>>>>>>>>>>>>>>>>>  Revision Mismatch  <<<<<<<<<<<<<<<<<<\n");
+        con_error("System Revision = %2.2lf\n", system_revision);
+        con_error("Template Version found = %2.2lf\n", g_template_library.version);
         coder_exit(2);
     }
 }
@@ -58,9 +58,9 @@ void read_base_name(int argc, char** argv) {
     }
     std::string arg = argv[1];
     if (arg.size() > k_base_name_max) {
-        con_printf("\n\n\n\n\n\n");
-        con_printf("ERROR:  Parameter too long!\n");
-        con_printf("\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n");
+        con_error("ERROR:  Parameter too long!\n");
+        con_error("\n\n\n\n\n\n");
         coder_exit(2);
     }
     app_base_name = arg;
@@ -77,11 +77,11 @@ void read_switches(int argc, char** argv) {
         } else if (arg == "SIMULATE") {
             simulate_mode = 1;
         } else if (arg == "VxDbug") {
-            con_printf("\n\n\n\n\n\n");
-            con_printf("ERROR:  Do not use the \"code for VxDebug\" option.  This option is\n");
-            con_printf("        for in-house use only.  Please run the coder again using the \n");
-            con_printf("        \"code for control\" option.\n");
-            con_printf("\n\n\n\n\n\n");
+            con_error("\n\n\n\n\n\n");
+            con_error("ERROR:  Do not use the \"code for VxDebug\" option.  This option is\n");
+            con_error("        for in-house use only.  Please run the coder again using the \n");
+            con_error("        \"code for control\" option.\n");
+            con_error("\n\n\n\n\n\n");
             coder_exit(2);
         }
     }
@@ -119,7 +119,7 @@ void handle_options() {
         print_usage();
         host_exit(0);
     }
-    con_printf("\nERROR:  Unknown option %s\n\n", app_base_name.c_str());
+    con_error("\nERROR:  Unknown option %s\n\n", app_base_name.c_str());
     print_usage();
     coder_exit(2);
 }
@@ -150,7 +150,7 @@ void coder_main(int argc, char** argv) {
     // its checks; then the whole set replaces the previous run's (before the build).
     begin_output_staging();
     if (!open_files()) {
-        con_printf("Error in Opening Output Files... Aborting\n\n");
+        con_error("Error in Opening Output Files... Aborting\n\n");
         coder_exit(2);
     }
     FILE* w = output_streams.working;
@@ -169,8 +169,8 @@ void coder_main(int argc, char** argv) {
     int fatal = 0;
     readust(cdr_name, &block_tree_root, &g_template_library, fatal);
     if (fatal) {
-        con_printf("\n");
-        con_printf("Fatal error during load of UST file %s\n", cdr_name.c_str());
+        con_error("\n");
+        con_error("Fatal error during load of UST file %s\n", cdr_name.c_str());
         coder_exit(2);
     }
     con_printf("\n");

@@ -22,6 +22,12 @@ void host_write(const std::string& text) {
     std::fflush(stdout);
 }
 
+void host_write_error(const std::string& text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 namespace {
 // Standard input is read through this buffer with read(2), so that what it holds
 // can be told apart from what has not arrived yet (host_read_line_now). The buffer

@@ -9,6 +9,9 @@
 
 // Console output (standard output, flushed) and line input (standard input).
 void host_write(const std::string& text);
+// Console output of errors and warnings: standard error. Standard output is flushed
+// first, so that the two streams keep their order where they share one file.
+void host_write_error(const std::string& text);
 // Reads one line without its line end. Returns false at end of input
 // (the line is then empty), so a prompt at end of input reads as an empty answer.
 bool host_read_line(std::string& line);

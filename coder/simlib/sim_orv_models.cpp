@@ -494,8 +494,8 @@ void gen_sim_orv_ostrl(block_rec& module) {
         } else if (type == "AO_VB_ORV") {
             gen_sim_Ao_Vb_Orv(*b, fault);
         } else if (type != "PMN_VORB" && type != "PMN_GEN" && type != "PMN_UTIL") {
-            con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type.c_str());
-            con_printf("\n\n\n\n");
+            con_error("ERROR:  in Orvant Chassis %s: unknown block type", type.c_str());
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
     }

@@ -29,7 +29,7 @@ int build_wait_ms() {
         if (ok) ms = ms * 10 + (c - '0');
     }
     if (!ok || ms > 60000) {
-        con_printf("CODER_BUILD_WAIT_MS is no number of milliseconds from 0 to 60000: waiting %d ms\n", k_default_ms);
+        con_error("CODER_BUILD_WAIT_MS is no number of milliseconds from 0 to 60000: waiting %d ms\n", k_default_ms);
         return k_default_ms;
     }
     return ms;
@@ -165,8 +165,8 @@ int build_target_app(const std::string& app_name) {
         tp.ccppc.c_str(), sys.c_str(), path_under(sys, {"OrvantII"}).c_str(), path_under(sys, {"h68"}).c_str(),
         path_under(sys, {"h68", "wrn", "coreip"}).c_str(), tp.compiler_dir.c_str());
     if (!host_set_env("CFLAGS", cflags)) {
-        con_printf("Error setting environment variable CL\n");
-        con_printf("Cancelling build\n");
+        con_error("Error setting environment variable CL\n");
+        con_error("Cancelling build\n");
         return 1;
     }
 
@@ -177,7 +177,7 @@ int build_target_app(const std::string& app_name) {
     int code = 0;
     if (!compile_generated(options, "tmp_blk.c", code)) return code;
     if (blk_file_count >= 20) {
-        con_printf("Error more than tmp_blk19 is not implemented\n");
+        con_error("Error more than tmp_blk19 is not implemented\n");
         return 1;
     }
     for (int n = 1; n <= blk_file_count; ++n)
@@ -206,11 +206,11 @@ int build_target_app(const std::string& app_name) {
         argv.push_back(file_argument(name));
         int rc = run_command(argv, true);
         if (rc != 0) {
-            con_printf("Error compiling %s: %d;Cancelling build\n", name.c_str(), rc);
+            con_error("Error compiling %s: %d;Cancelling build\n", name.c_str(), rc);
             return 2;
         }
         if (!output_written(object)) {
-            con_printf("Error compiling %s: the compiler wrote no %s;Cancelling build\n", name.c_str(), object.c_str());
+            con_error("Error compiling %s: the compiler wrote no %s;Cancelling build\n", name.c_str(), object.c_str());
             return 2;
         }
     }
@@ -223,23 +223,23 @@ int build_target_app(const std::string& app_name) {
     if (run_command({tp.ccppc, "-r", "-nostdlib", "-Wl,-X", "-Wl,@ld", b_option, host_path_join(sys, "OrvantII5200.a"),
                      "-o", "partialImage.o"},
                     true) != 0) {
-        con_printf("Error Making partialImage.o");
+        con_error("Error Making partialImage.o");
         return 2;
     }
     if (!output_written("partialImage.o")) {
-        con_printf("Error Making partialImage.o: the linker wrote no partialImage.o\n");
+        con_error("Error Making partialImage.o: the linker wrote no partialImage.o\n");
         return 2;
     }
     const std::string module = app_name + ".out";
     if (run_command({tp.ccppc, "-nostdlib", "-r", "-Wl,-X", b_option, "partialImage.o",
                      path_under(sys, {"OrvantII", "ctdt.o"}), "-o", file_argument(module)},
                     true) != 0) {
-        con_printf("Error Making CoderGen.out");
+        con_error("Error Making CoderGen.out");
         return 2;
     }
     // The module is named exactly as written (it was removed before the build).
     if (!host_file_exists(module) || host_is_directory(module)) {
-        con_printf("Error Making CoderGen.out: the linker wrote no %s\n", module.c_str());
+        con_error("Error Making CoderGen.out: the linker wrote no %s\n", module.c_str());
         return 2;
     }
 

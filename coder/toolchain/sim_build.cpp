@@ -56,9 +56,9 @@ int find_host_toolchain(const std::string& sim_dir, std::string& tool) {
         con_printf("Using the host C and C++ compilers.\n");
         return 15;
     }
-    con_printf("\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.");
-    con_printf("\nIf you have Windows 7 or above, it is suggested to download the free Express 2015 for Windows Desktop.\n");
-    con_printf("If you have Windows XP, it is suggested to download the free Visual C++ 2010 Express.");
+    con_error("\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.");
+    con_error("\nIf you have Windows 7 or above, it is suggested to download the free Express 2015 for Windows Desktop.\n");
+    con_error("If you have Windows XP, it is suggested to download the free Visual C++ 2010 Express.");
     return -1;
 }
 
@@ -94,7 +94,7 @@ int build_sim_dll(const std::string& app_name) {
     const std::string project_name = format_text("%s.vcxproj", app);
     FILE* project = nullptr;
     if (!create_output_file(&project, project_name)) {
-        con_printf("ERROR: Creating %s\n", project_name.c_str());
+        con_error("ERROR: Creating %s\n", project_name.c_str());
         coder_exit(2);
     }
     section_stream f_begin, f_after_extra_link, f_compile_all, f_end_t;
@@ -148,7 +148,7 @@ int build_sim_dll(const std::string& app_name) {
     emit(c, "    <ClCompile Include=\"tmp_blk.c\" />\n");
     const int blk_file_count = codegen_pos.block_file;
     if (blk_file_count >= 20) {
-        con_printf("Error more than tmp_blk19 is not implemented\n");
+        con_error("Error more than tmp_blk19 is not implemented\n");
         for (section_stream* s : {&f_begin, &f_after_extra_link, &f_compile_all, &f_end_t}) append_and_remove(project, *s);
         close_stream(&project);
         return 1;
@@ -194,7 +194,7 @@ int build_sim_dll(const std::string& app_name) {
 
     FILE* bat = nullptr;
     if (!create_output_file(&bat, "build_dll.bat")) {
-        con_printf("ERROR: Creating build_dll.bat\n");
+        con_error("ERROR: Creating build_dll.bat\n");
         coder_exit(2);
     }
     lines(bat, {"@echo off\n", "set InstallDir =\n",
@@ -213,12 +213,12 @@ int build_sim_dll(const std::string& app_name) {
         argv.push_back(lib);
     }
     if (run_command(argv, true) != 0) {
-        con_printf("Error with build_dll\n");
+        con_error("Error with build_dll\n");
         return 2;
     }
     // A build that reports success without its library has failed.
     if (!host_file_exists(library) || host_is_directory(library)) {
-        con_printf("Error with build_dll: no library %s was written\n", library.c_str());
+        con_error("Error with build_dll: no library %s was written\n", library.c_str());
         return 2;
     }
     con_printf("====================================================\n");

@@ -117,6 +117,28 @@ TEST(CommandLine, WorkingFileLogsThePassesInOrder) {
     EXPECT_NE(r.output.find("\nKEP Vorev  program is completed.\n"), std::string::npos);
 }
 
+// Errors and warnings go to standard error, progress lines and prompts to standard
+// output, with the same texts: a run refused by the reader after a screen of progress.
+TEST(CommandLine, ErrorsGoToStandardErrorAndTheProgressToStandardOutput) {
+    std::string text = file_text(EXAMPLE_DIR "/LOOP.CDR");
+    const size_t lag = text.find("\nLAG\nPLANT\n");
+    ASSERT_NE(lag, std::string::npos);
+    text.replace(lag, 5, "\nLAGG\n");
+    work_dir d;
+    d.write("APP.CDR", text);
+    const split_result r = run_program_split(coder_path(), {"APP", "AUTORUN"}, d);
+    EXPECT_EQ(r.exit_code, 2);
+    for (const char* progress : {"Application file is \"APP\" \n", "Creating tmp_hdr.h\n", "Creating tmp_nv_param\n",
+                                 "Reading Application file ....", "\n\nCoder Completed.\n\n"})
+        EXPECT_NE(r.out.find(progress), std::string::npos) << progress << "\n" << r.out;
+    for (const char* error : {"Error: LAGG template block name not found.\n",
+                              "The record of block PLANT at line 237 of APP.CDR",
+                              "\n\n\nERROR:  Vorev Error Exit Number = 2\n\n"})
+        EXPECT_NE(r.err.find(error), std::string::npos) << error << "\n" << r.err;
+    EXPECT_EQ(r.out.find("rror"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Creating"), std::string::npos) << r.err;
+}
+
 TEST(ExitRoutine, ExitCodeLineAndCompletion) {
     struct row {
         std::vector<std::string> args;

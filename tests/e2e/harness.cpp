@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,56 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
     return r;
 }
 }  // namespace
+
+split_result run_program_split(const std::string& program, const std::vector<std::string>& args,
+                               const work_dir& dir, const std::vector<std::string>& env) {
+    int out_pipe[2], err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int null_in = ::open("/dev/null", O_RDONLY);
+        ::dup2(null_in, 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    split_result r;
+    pollfd p[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* into[2] = {&r.out, &r.err};
+    int open_ends = 2;
+    char buf[4096];
+    while (open_ends > 0) {
+        if (::poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (p[k].fd < 0 || (p[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            const ssize_t n = ::read(p[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[k]->append(buf, static_cast<size_t>(n));
+            } else {
+                ::close(p[k].fd);
+                p[k].fd = -1;
+                --open_ends;
+            }
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exit_code = exit_code_of(status);
+    return r;
+}
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                        const work_dir& dir, const std::vector<std::string>& env) {

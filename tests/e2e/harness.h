@@ -38,6 +38,15 @@ run_result run_program(const std::string& program, const std::vector<std::string
                        const work_dir& dir, const std::vector<std::string>& env = {});
 run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                      const std::vector<std::string>& env = {});
+// Runs `program` like run_program, with its standard output and its standard error
+// read apart (standard input is closed at once).
+struct split_result {
+    int exit_code = -1;   // exit code, or 128 + signal
+    std::string out;      // standard output
+    std::string err;      // standard error
+};
+split_result run_program_split(const std::string& program, const std::vector<std::string>& args,
+                               const work_dir& dir, const std::vector<std::string>& env = {});
 // Runs coder like run_coder, but from an installed tree of its own without compilers
 // or simulation tools: coder writes every generated file as in a full run, and its
 // build step then fails at once (exit code not 0). For tests that read only the
