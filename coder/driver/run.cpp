@@ -267,9 +267,14 @@ void coder_main(int argc, char** argv) {
     // files without a module, never the old module beside the new files.
     remove_output_file(app_name + (simulate_mode ? ".exe" : ".out"));
     if (!commit_output_staging()) coder_exit(2);
+    int built = 0;
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
-        coder_exit(build_sim_dll(app_name));
+        built = build_sim_dll(app_name);
+    } else {
+        built = build_target_app(app_name);
     }
-    coder_exit(build_target_app(app_name));
+    // The build's own results (the compiler's exit code among them) would overlap the
+    // codes of the command line: a failed build ends the run with a code of its own.
+    coder_exit(built == 0 ? 0 : k_exit_build_failed);
 }

@@ -105,7 +105,8 @@ TEST(TargetBuild, ThePauseBeforeTheCompileIsASetting) {
     EXPECT_EQ(res.output.find("CODER_BUILD_WAIT_MS"), std::string::npos) << res.output;
 }
 
-TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode) {
+// The compiler's own exit code is shown; the run ends with the code of a failed build.
+TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunAsAFailedBuild) {
     work_dir tree;
     make_tree(tree, "#!/bin/sh\n"
                     "for a in \"$@\"; do last=$a; done\n"
@@ -116,12 +117,12 @@ TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode
     work_dir d;
     d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
     run_result res = run_program(tree.file("root/System/100/coder"), {"APP", "AUTORUN"}, "", d);
-    EXPECT_EQ(res.exit_code, 1) << res.output;
+    EXPECT_EQ(res.exit_code, 5) << res.output;
     size_t at = res.output.find("Compiling  - tmp_blk.c -\nCompiling  - tmp_ee.c -\n");
     ASSERT_NE(at, std::string::npos) << res.output;
     EXPECT_NE(res.output.find("Error compiling tmp_ee.c: 1\nCancelling build\n", at), std::string::npos)
         << res.output;
-    EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 1"), std::string::npos);
+    EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 5"), std::string::npos);
     EXPECT_EQ(res.output.find("Compiling  - tmp_init.c -"), std::string::npos);
     EXPECT_EQ(res.output.find("Successful build"), std::string::npos);
     EXPECT_TRUE(d.exists("tmp_blk.o"));
@@ -157,9 +158,9 @@ TEST(TargetBuild, AToolThatWritesNothingFailsTheBuild) {
         d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
         d.write("tmp_blk.o", "an object of an earlier run");
         const run_result res = run_program(tree.file("root/System/100/coder"), {"APP", "AUTORUN"}, "", d);
-        EXPECT_EQ(res.exit_code, 2) << r.what << "\n" << res.output;
+        EXPECT_EQ(res.exit_code, 5) << r.what << "\n" << res.output;
         EXPECT_NE(res.output.find(r.message), std::string::npos) << r.what << "\n" << res.output;
-        EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 2"), std::string::npos) << r.what;
+        EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 5"), std::string::npos) << r.what;
         EXPECT_EQ(res.output.find("Successful build"), std::string::npos) << r.what;
         EXPECT_FALSE(d.exists("APP.out")) << r.what;
     }

@@ -47,6 +47,10 @@ struct split_result {
 };
 split_result run_program_split(const std::string& program, const std::vector<std::string>& args,
                                const work_dir& dir, const std::vector<std::string>& env = {});
+// The exit code of a coder run whose build failed (every run of run_coder_without_build
+// that reaches the build).
+constexpr int k_build_failed = 5;
+
 // Runs coder like run_coder, but from an installed tree of its own without compilers
 // or simulation tools: coder writes every generated file as in a full run, and its
 // build step then fails at once (exit code not 0). For tests that read only the

@@ -511,12 +511,12 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
         const char* message;
     };
     const row rows[] = {
-        {"no tool chain", nullptr, 1,
+        {"no tool chain", nullptr, k_build_failed,
          "\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.\nIf you have Windows 7 or above, it is "
          "suggested to download the free Express 2015 for Windows Desktop.\nIf you have Windows XP, it is suggested "
          "to download the free Visual C++ 2010 Express."},
-        {"failing build", "#!/bin/sh\nexit 3\n", 2, "Error with build_dll\n"},
-        {"build that writes no library", "#!/bin/sh\nexit 0\n", 2,
+        {"failing build", "#!/bin/sh\nexit 3\n", k_build_failed, "Error with build_dll\n"},
+        {"build that writes no library", "#!/bin/sh\nexit 0\n", k_build_failed,
          "Error with build_dll: no library debug/SIMAPP.dll was written\n"},
     };
     for (const row& r : rows) {

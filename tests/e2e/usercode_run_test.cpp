@@ -83,7 +83,7 @@ TEST(UserCodeRun, UserFileWithAnErrorStopsTheBuildBeforeTheLink) {
         d.write("APP.CDR", f.app.text());
         d.write("USER.C", "void scale_fn(void) { this is not C }\n");
         const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
-        EXPECT_EQ(r.exit_code, 2) << r.output;
+        EXPECT_EQ(r.exit_code, 5) << r.output;
         EXPECT_TRUE(has(r.output, "Compiling  - C_FUNCTION file - USER.C -\n")) << r.output;
         EXPECT_TRUE(has(r.output, "Error compiling user.c: 1;Cancelling build\n")) << r.output;
         EXPECT_FALSE(has(r.output, "==> Linking")) << r.output;
@@ -136,7 +136,7 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
     const row rows[] = {
         // "class" is a name in C, not in C++.
         {"the function", std::string(k_user_source) + "int user_count(void) { int class = 1; return class; }\n", 0},
-        {"no such function", "#include \"qxtypes.h\"\nint other_fn(void) { return 1; }\n", 2},
+        {"no such function", "#include \"qxtypes.h\"\nint other_fn(void) { return 1; }\n", 5},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
