@@ -83,6 +83,12 @@ void read_switches(int argc, char** argv) {
             con_error("        \"code for control\" option.\n");
             con_error("\n\n\n\n\n\n");
             coder_exit(2);
+        } else {
+            // Ignored, as the command line's rules say; a misspelled switch (SIMULTE)
+            // would otherwise build what was not asked for without a word.
+            con_error("WARNING:  The switch %s is not known and is ignored; the switches are AUTORUN, "
+                      "RMS_DATE=<text> and SIMULATE.\n",
+                      arg.c_str());
         }
     }
 }

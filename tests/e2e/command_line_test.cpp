@@ -37,19 +37,28 @@ TEST(CommandLine, SwitchesAreMatchedExactly) {
     struct row {
         std::vector<std::string> args;
         bool waits_for_enter;
+        const char* ignored;   // the switch that is warned about and ignored, if any
     };
     const row rows[] = {
-        {{"MYAPP", "AUTORUN"}, false},
-        {{"MYAPP", "autorun"}, true},
-        {{"MYAPP", "AUTORUN2"}, true},
-        {{"MYAPP", "VxDbugX", "AUTORUN"}, false},
-        {{"AUTORUN"}, true},  // a switch in first place is the base name
+        {{"MYAPP", "AUTORUN"}, false, nullptr},
+        {{"MYAPP", "autorun"}, true, "autorun"},
+        {{"MYAPP", "AUTORUN2"}, true, "AUTORUN2"},
+        {{"MYAPP", "VxDbugX", "AUTORUN"}, false, "VxDbugX"},
+        {{"MYAPP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08", "SIMULATE"}, false, nullptr},
+        {{"AUTORUN"}, true, nullptr},  // a switch in first place is the base name
     };
     for (const row& r : rows) {
         work_dir d;
-        run_result res = run_coder(r.args, "", d);
-        EXPECT_EQ(res.output.find(k_completed_wait) != std::string::npos, r.waits_for_enter) << r.args.back();
-        EXPECT_EQ(res.output.find(k_completed) != std::string::npos, !r.waits_for_enter) << r.args.back();
+        const split_result res = run_program_split(coder_path(), r.args, d);
+        EXPECT_EQ(res.out.find(k_completed_wait) != std::string::npos, r.waits_for_enter) << r.args.back();
+        EXPECT_EQ(res.out.find(k_completed) != std::string::npos, !r.waits_for_enter) << r.args.back();
+        const std::string warning = std::string("WARNING:  The switch ") + (r.ignored ? r.ignored : "") +
+                                    " is not known and is ignored; the switches are AUTORUN, RMS_DATE=<text> and "
+                                    "SIMULATE.\n";
+        EXPECT_EQ(count_of(res.err, "WARNING:  The switch "), r.ignored ? 1 : 0) << r.args.back() << "\n" << res.err;
+        if (r.ignored) {
+            EXPECT_NE(res.err.find(warning), std::string::npos) << res.err;
+        }
     }
     work_dir d;
     run_result first = run_coder({"AUTORUN"}, "", d);
