@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include "console.h"
+#include "staging.h"
 #include "platform/host.h"
 
 std::string system_files_dir;
@@ -62,6 +63,9 @@ bool compile_one_file(const std::vector<std::string>& prefix, const std::string&
 
 void delete_files(const std::string& dir, const std::string& pattern) {
     if (dir.size() + pattern.size() > k_max_path) return;
+    // While the run's files are staged, the previous build's files go when the new set
+    // replaces them.
+    if (queue_output_removal(dir, pattern)) return;
     const std::string listed = dir.empty() ? std::string(".") : dir;
     for (const std::string& name : host_list_directory(listed)) {
         if (::fnmatch(pattern.c_str(), name.c_str(), 0) != 0) continue;

@@ -144,6 +144,10 @@ void coder_main(int argc, char** argv) {
     read_base_name(argc, argv);
     read_switches(argc, argv);
     program_path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    // The build works in the run's folder: a relative path it was started under would
+    // name no installed tree there.
+    if (program_path.find(host_path_separator()) != std::string::npos && program_path[0] != host_path_separator())
+        program_path = host_path_join(host_current_directory(), program_path);
     coder_version_text = format_text("%1.2f-%s", system_revision, coder_build_suffix);
 
     app_base_name = trim_right(trim_left(app_base_name));
@@ -152,8 +156,8 @@ void coder_main(int argc, char** argv) {
     size_t dot = app_base_name.rfind('.');
     if (dot != std::string::npos) app_base_name.resize(dot);
 
-    // Every file of the run is written under a temporary name until the run has passed all
-    // its checks; then the whole set replaces the previous run's (before the build).
+    // Every file of the run is written, compiled and linked in a folder of the run's own;
+    // the whole set replaces the previous build's only once the module is linked.
     begin_output_staging();
     if (!open_files()) {
         con_error("Error in Opening Output Files... Aborting\n\n");
@@ -269,10 +273,9 @@ void coder_main(int argc, char** argv) {
 
     // A module with blocks that no generator wrote must not be built.
     if (unrecognized_block_count > 0) coder_exit(2);
-    // The previous module goes with the previous set: a build that fails leaves the new
-    // files without a module, never the old module beside the new files.
+    // The previous module goes first when the new set is put in place.
     remove_output_file(app_name + (simulate_mode ? ".exe" : ".out"));
-    if (!commit_output_staging()) coder_exit(2);
+    if (!enter_build_folder()) coder_exit(k_exit_build_failed);
     int built = 0;
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
@@ -281,6 +284,8 @@ void coder_main(int argc, char** argv) {
         built = build_target_app(app_name);
     }
     // The build's own results (the compiler's exit code among them) would overlap the
-    // codes of the command line: a failed build ends the run with a code of its own.
-    coder_exit(built == 0 ? 0 : k_exit_build_failed);
+    // codes of the command line: a failed build ends the run with a code of its own,
+    // and leaves the previous build as it was.
+    if (built != 0 || !commit_output_staging()) coder_exit(k_exit_build_failed);
+    coder_exit(0);
 }

@@ -12,6 +12,7 @@
 #include "core/outfiles.h"
 #include "core/sections.h"
 #include "core/settings.h"
+#include "core/staging.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
 
@@ -175,18 +176,19 @@ int build_sim_dll(const std::string& app_name) {
     for (size_t i = 0; i < user_c_files.size(); ++i) {
         if (repeat[i]) continue;
         const std::string& name = user_c_files[i];
+        // The user's files are the application's; the build's own files are its folder's.
         if (is_user_c_source(name)) {
             emit(c, "    <ClCompile Include=\"%s\" />\n", name.c_str());
-            sources.push_back(name);
+            sources.push_back(application_file(name));
         } else {
             const std::string obj = name.substr(0, name.find('.'));
             emit(b, "      <AdditionalDependencies>%s.obj;%%(AdditionalDependencies)</AdditionalDependencies>\n", obj.c_str());
-            libraries.push_back(obj + ".obj");
+            libraries.push_back(application_file(obj + ".obj"));
         }
     }
     for (const matlab_model& m : matlab_models) {
         emit(b, "      <AdditionalDependencies>%s.lib;%%(AdditionalDependencies)</AdditionalDependencies>\n", m.name.c_str());
-        libraries.push_back(m.name + ".lib");
+        libraries.push_back(application_file(m.name + ".lib"));
     }
     lines(f_end_t.f, {"  </ItemGroup>\n", "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.targets\" />\n", "</Project>\n"});
     for (section_stream* s : {&f_begin, &f_after_extra_link, &f_compile_all, &f_end_t}) append_and_remove(project, *s);
@@ -206,6 +208,7 @@ int build_sim_dll(const std::string& app_name) {
 
     // The project's build on this host: the host tool chain, as an argument vector.
     const std::string library = out_prefix + app_name + ".dll";
+    put_in_place_last(library);
     std::vector<std::string> argv = {tool, library};
     argv.insert(argv.end(), sources.begin(), sources.end());
     for (const std::string& lib : libraries) {
@@ -223,7 +226,7 @@ int build_sim_dll(const std::string& app_name) {
     }
     con_printf("====================================================\n");
     con_printf("Successful build of application \"%s\"\n", app);
-    const std::string cwd = host_current_directory();
+    const std::string cwd = application_directory();
     con_printf("  %s%c%s%c%s.dll:  The primary DLL program\n", cwd.c_str(), host_path_separator(), out_dir.c_str(),
                host_path_separator(), app);
     return 0;

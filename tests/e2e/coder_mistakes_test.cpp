@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -227,4 +228,232 @@ TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
         EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << "the files were open";
         EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{}) << "signal " << sig;
     }
+}
+
+namespace {
+// A user function for a C_FUNCTION block with one input and one output of each kind.
+const char* const k_user_fn =
+    "#include \"qxtypes.h\"\n"
+    "void user_fn(double a, int i, QXBOOLEAN b, REAL *y, int *n, QXBOOLEAN *q) { *y = (REAL)a; *n = i; *q = b; }\n";
+const char* const k_lock_env = "CODER_LOCK_RATIO_LIM2=Rl2-answer";
+
+// An application whose build compiles the user file `file`; with `locked`, a block
+// whose password prompt holds the run in the middle of the code writer.
+cdr_app user_app(const std::string& file, bool locked = false) {
+    cdr_app app;
+    app.sys_info();
+    app.block("C_FUNCTION", "UF", 2, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
+              {{"RPTain", {{{"A_IN_", "2.5"}}}},
+               {"RPTiin", {{{"I_IN_", "1"}}}},
+               {"RPTbin", {{{"B_IN_", "TRUE"}}}},
+               {"RPTaout", {{}}},
+               {"RPTiout", {{}}},
+               {"RPTbout", {{}}}});
+    if (locked)
+        app.block("RATIO_LIM2", "RA", 3,
+                  {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
+                   {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
+    return app;
+}
+
+// A compiler that pauses where it is given the argument CODER_TEST_PAUSE_ON: it makes
+// the file CODER_TEST_PAUSED and sleeps; otherwise the real one.
+std::string pausing_compiler() {
+    return "#!/bin/sh\n"
+           "for a in \"$@\"; do\n"
+           "  if [ -n \"$CODER_TEST_PAUSE_ON\" ] && [ \"$a\" = \"$CODER_TEST_PAUSE_ON\" ]; then\n"
+           "    : > \"$CODER_TEST_PAUSED\"; exec sleep 600\n"
+           "  fi\n"
+           "done\n"
+           "exec '" + real_ccppc() + "' \"$@\"\n";
+}
+
+// Runs `program` in `dir` in a process group of its own (as a shell starts a job), its
+// standard input an open pipe that holds `input`; once `ready` holds, sends `sig` to the
+// whole group (as Ctrl-C does) or to the program alone (as kill does; the rest of the
+// group is ended after it). The exit code (128 + signal), or -1 when `ready` never held.
+int stopped_run(const std::string& program, const work_dir& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, const std::string& input,
+                const std::function<bool(const std::string&)>& ready, int sig, bool whole_group, std::string& output) {
+    int in_pipe[2], out_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return -1;
+    if (!input.empty() && ::write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::dup2(in_pipe[0], 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(out_pipe[1], 2);
+        ::close(in_pipe[1]);
+        ::close(out_pipe[0]);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    bool sent = false;
+    bool reaped = false;
+    int status = 0;
+    char buf[4096];
+    // A guard against a run that hangs, not a judgment of speed.
+    for (int waits = 0; waits < 3000; ++waits) {
+        pollfd p{out_pipe[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+            if (n <= 0) break;
+            output.append(buf, static_cast<size_t>(n));
+        }
+        if (!sent && ready(output)) {
+            ::kill(whole_group ? -pid : pid, sig);
+            sent = true;
+            if (!whole_group) {
+                ::waitpid(pid, &status, 0);
+                reaped = true;
+                ::kill(-pid, SIGKILL);   // what it started, which holds the output open
+            }
+        }
+    }
+    ::kill(-pid, SIGKILL);
+    ::close(out_pipe[0]);
+    ::close(in_pipe[1]);
+    if (!reaped) ::waitpid(pid, &status, 0);
+    if (!sent) return -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The names the run added under `dir` (files of its folder) or any other difference.
+std::vector<std::string> differences_but_the_run_folder(const std::map<std::string, std::string>& before,
+                                                        const std::map<std::string, std::string>& after) {
+    std::vector<std::string> out;
+    for (const std::string& d : differences(before, after))
+        if (d.rfind("added .coder-run.", 0) != 0) out.push_back(d);
+    return out;
+}
+}  // namespace
+
+// Ctrl-C and SIGKILL while the files are written, while a file is compiled and while the
+// module is linked: the previous build stays byte for byte. Ctrl-C leaves nothing; a
+// killed run leaves only its folder, which the next run of coder removes.
+TEST(CoderMistakes, AStopAtAnyMomentOfTheBuildLeavesThePreviousBuildWhole) {
+    work_dir tree;
+    make_tree(tree, pausing_compiler());
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string coder = tree.file("root/System/100/coder");
+    work_dir d, marks;
+    d.write("APP.CDR", user_app("USER.C", true).text());
+    d.write("USER.C", k_user_fn);
+    const run_result good = run_program(coder, {"APP", "AUTORUN"}, "Rl2-answer\n", d, {k_lock_env});
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("APP.out"));
+    ASSERT_TRUE(d.exists("USER.o")) << "the user file's object";
+    // An object that the build removes from Objs, as it removes the previous build's.
+    d.write("Objs/tmp_old.o", "an object of an earlier build");
+    const std::map<std::string, std::string> before = files_under(d.path());
+
+    const std::string paused = marks.file("paused");
+    struct moment {
+        const char* what;
+        const char* pause_on;   // the compiler's argument to pause at; none: the password prompt
+        const char* reached;    // what the run printed by then
+    };
+    const moment moments[] = {{"writing the files", nullptr, "Please enter the password"},
+                              {"compiling", "tmp_ee.c", "Compiling  - tmp_ee.c -\n"},
+                              {"linking", "-Wl,@ld", "==> Linking the application executable: APP.out\n"}};
+    for (const moment& m : moments) {
+        for (const int sig : {SIGINT, SIGKILL}) {
+            SCOPED_TRACE(std::string(m.what) + (sig == SIGINT ? ", Ctrl-C" : ", SIGKILL"));
+            ::unlink(paused.c_str());
+            std::vector<std::string> env = {k_lock_env};
+            std::vector<std::string> args = {"APP"};
+            std::string input;
+            if (m.pause_on != nullptr) {
+                // The answer to the password prompt waits on standard input.
+                env.push_back(std::string("CODER_TEST_PAUSE_ON=") + m.pause_on);
+                env.push_back("CODER_TEST_PAUSED=" + paused);
+                args.push_back("AUTORUN");
+                input = "Rl2-answer\n";
+            }
+            const auto ready = [&](const std::string& out) {
+                return m.pause_on == nullptr ? out.find("Please enter the password") != std::string::npos
+                                             : ::access(paused.c_str(), F_OK) == 0;
+            };
+            std::string output;
+            const int code = stopped_run(coder, d, args, env, input, ready, sig, sig == SIGINT, output);
+            EXPECT_EQ(code, 128 + sig) << output;
+            EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << output;
+            EXPECT_NE(output.find(m.reached), std::string::npos) << output;
+            const std::map<std::string, std::string> after = files_under(d.path());
+            if (sig == SIGINT) {
+                EXPECT_EQ(differences(before, after), std::vector<std::string>{}) << output;
+                EXPECT_TRUE(kept_folder(d).empty());
+                continue;
+            }
+            // SIGKILL cannot clean up: the run's folder stays, and nothing else changed.
+            EXPECT_EQ(differences_but_the_run_folder(before, after), std::vector<std::string>{});
+            const std::string left = kept_folder(d);
+            ASSERT_FALSE(left.empty());
+            const run_result next = run_program(coder, {"NOSUCH", "AUTORUN"}, "", d);
+            EXPECT_NE(next.output.find("Removing " + left + ", the folder of an earlier run that did not finish\n"),
+                      std::string::npos)
+                << next.output;
+            EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{});
+            EXPECT_TRUE(kept_folder(d).empty());
+        }
+    }
+    // A run that ends well replaces the set, and removes what the build removes.
+    const run_result again = run_program(coder, {"APP", "AUTORUN"}, "Rl2-answer\n", d, {k_lock_env});
+    EXPECT_EQ(again.exit_code, 0) << again.output;
+    EXPECT_FALSE(d.exists("Objs/tmp_old.o"));
+    EXPECT_TRUE(kept_folder(d).empty());
+}
+
+// A swap that stops half-way (here: a directory stands where one file of the new set
+// goes, as a kill would stop it at that file) leaves the rest of the set in the run's
+// folder with its journal and no module that runs; the next run of coder in the
+// directory puts the rest in place first.
+TEST(CoderMistakes, ASwapThatStopsHalfWayIsFinishedByTheNextRun) {
+    work_dir d;
+    d.write("APP.CDR", user_app("USER.C").text());
+    d.write("USER.C", k_user_fn);
+    // One build date for both runs: the description is named after it.
+    const std::vector<std::string> args = {"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"};
+    const run_result good = run_coder(args, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    std::vector<std::string> names;
+    for (const auto& [name, text] : files_under(d.path())) names.push_back(name);
+
+    std::filesystem::remove(d.file("partialImage.o"));
+    std::filesystem::create_directories(d.file("partialImage.o/in the way"));
+    const run_result stopped = run_coder(args, "", d);
+    EXPECT_EQ(stopped.exit_code, 5) << stopped.output;
+    const std::string left = kept_folder(d);
+    ASSERT_FALSE(left.empty());
+    EXPECT_NE(stopped.output.find("Unable to put output file partialImage.o in place; the rest of this build stays in " +
+                                  d.file(left) + ", and the next run of coder in this directory puts it in place\n"),
+              std::string::npos)
+        << stopped.output;
+    EXPECT_TRUE(d.exists(left + "/.coder-swap"));
+    // The previous module went first; the new one waits in the folder.
+    EXPECT_FALSE(d.exists("APP.out"));
+    EXPECT_TRUE(d.exists(left + "/APP.out"));
+
+    std::filesystem::remove_all(d.file("partialImage.o"));
+    const run_result next = run_coder({"NOSUCH", "AUTORUN"}, "", d);
+    EXPECT_NE(next.output.find("Putting in place the build that an earlier run left in " + left + " when it was stopped\n"),
+              std::string::npos)
+        << next.output;
+    EXPECT_TRUE(kept_folder(d).empty());
+    std::vector<std::string> now;
+    for (const auto& [name, text] : files_under(d.path())) now.push_back(name);
+    EXPECT_EQ(now, names);
+    const run_result again = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(again.exit_code, 0) << again.output;
 }

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -257,6 +259,30 @@ run_result run_coder(const std::vector<std::string>& args, const std::string& in
     return run_program(coder_path(), args, input, dir, env);
 }
 
+std::string kept_folder(const work_dir& dir) {
+    for (const std::string& name : dir.list())
+        if (name.rfind(".coder-run.", 0) == 0) return name;
+    return std::string();
+}
+
+std::string run_file(const work_dir& dir, const std::string& name) {
+    const std::string kept = kept_folder(dir);
+    return dir.read(kept.empty() ? name : kept + "/" + name);
+}
+
+void take_kept_files(const work_dir& dir) {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& folder : fs::directory_iterator(dir.path())) {
+        if (!folder.is_directory() || folder.path().filename().string().rfind(".coder-run.", 0) != 0) continue;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder.path())) {
+            if (e.is_symlink()) continue;
+            fs::copy(e.path(), fs::path(dir.path()) / e.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::skip_symlinks);
+        }
+        fs::remove_all(folder.path());
+    }
+}
+
 run_result run_coder_without_build(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                                    const std::vector<std::string>& env) {
     // coder finds its installed tree from the path it was started under: a link in
@@ -271,7 +297,13 @@ run_result run_coder_without_build(const std::vector<std::string>& args, const s
         if (::symlink(coder_path().c_str(), link.c_str()) != 0) throw std::runtime_error("symlink failed");
         return link;
     }();
-    return run_program(program, args, input, dir, env);
+    // The build fails at once: the generated files stay in the run's folder, and are
+    // taken from there as if the build had not been attempted.
+    std::vector<std::string> kept_env = {"CODER_KEEP_FAILED_RUN=1"};
+    kept_env.insert(kept_env.end(), env.begin(), env.end());
+    const run_result r = run_program(program, args, input, dir, kept_env);
+    take_kept_files(dir);
+    return r;
 }
 
 live_program::live_program(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
@@ -345,6 +377,23 @@ run_result live_program::finish(int timeout_s) {
     r.exit_code = exit_code_of(status);
     r.output = output_;
     return r;
+}
+
+std::string real_ccppc() {
+    const std::string sys = CODER_SYSDIR;
+    const std::string root = sys.substr(0, sys.rfind('/', sys.rfind('/') - 1));
+    return root + "/Compiler/GNU4.1.2/ccppc";
+}
+
+void make_tree(const work_dir& tree, const std::string& ccppc) {
+    ASSERT_EQ(::access(real_ccppc().c_str(), X_OK), 0) << real_ccppc();
+    ASSERT_EQ(::mkdir(tree.file("root").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/System").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(CODER_SYSDIR, tree.file("root/System/100").c_str()), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/Compiler").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/Compiler/GNU4.1.2").c_str(), 0755), 0);
+    tree.write("root/Compiler/GNU4.1.2/ccppc", ccppc);
+    ASSERT_EQ(::chmod(tree.file("root/Compiler/GNU4.1.2/ccppc").c_str(), 0755), 0);
 }
 
 int count_of(const std::string& hay, const std::string& needle) {

@@ -53,8 +53,18 @@ constexpr int k_build_failed = 5;
 
 // Runs coder like run_coder, but from an installed tree of its own without compilers
 // or simulation tools: coder writes every generated file as in a full run, and its
-// build step then fails at once (exit code not 0). For tests that read only the
-// generated files, since the build takes most of a run.
+// build step then fails at once (k_build_failed). The files of the run, which a failed
+// build keeps in the run's folder with CODER_KEEP_FAILED_RUN=1, are then put into `dir`
+// (take_kept_files). For tests that read only the generated files, since the build
+// takes most of a run.
+void take_kept_files(const work_dir& dir);
+// The folder that a failed run of coder kept in `dir` (its name in `dir`), or empty
+// when there is none.
+std::string kept_folder(const work_dir& dir);
+// The text of the file `name` of coder's last run in `dir`: from the folder a failed
+// run kept (its log and listing, or every file with CODER_KEEP_FAILED_RUN=1), else from
+// `dir` itself.
+std::string run_file(const work_dir& dir, const std::string& name);
 run_result run_coder_without_build(const std::vector<std::string>& args, const std::string& input,
                                    const work_dir& dir, const std::vector<std::string>& env = {});
 // Runs coder like run_coder, but its standard input stays open after `input` (a pipe
@@ -97,6 +107,13 @@ private:
     int out_fd_ = -1;
     std::string output_;
 };
+
+// The compiler stand-in of this build's installed tree.
+std::string real_ccppc();
+// A private installed tree in `tree` around this build's program and system files, with
+// the compiler script `ccppc` (a shell script that may hand its work to real_ccppc());
+// its coder is tree.file("root/System/100/coder").
+void make_tree(const work_dir& tree, const std::string& ccppc);
 
 // Number of times `needle` occurs in `hay`.
 int count_of(const std::string& hay, const std::string& needle);

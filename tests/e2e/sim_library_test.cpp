@@ -536,7 +536,8 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
         const run_result run = run_program(coder.string(), {"SIMAPP", "AUTORUN", "SIMULATE"}, "", d);
         EXPECT_EQ(run.exit_code, r.exit_code) << r.what << run.output;
         EXPECT_TRUE(has(run.output, r.message)) << r.what << run.output;
-        EXPECT_EQ(d.exists("SIMAPP.vcxproj"), r.simbuild != nullptr) << r.what;
+        // The failed build leaves the directory as it was.
+        EXPECT_EQ(d.list(), (std::vector<std::string>{"SIMAPP.CDR", "root"})) << r.what;
         EXPECT_FALSE(has(run.output, "Successful build")) << r.what;
     }
 }

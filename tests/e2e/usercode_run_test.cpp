@@ -146,8 +146,8 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
         d.write("USER.C", r.source);
         const run_result run = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d);
         EXPECT_EQ(run.exit_code, r.exit_code) << run.output;
-        EXPECT_TRUE(has(d.read("APP.vcxproj"), "    <ClCompile Include=\"USER.C\" />\n"));
         if (r.exit_code == 0) {
+            EXPECT_TRUE(has(d.read("APP.vcxproj"), "    <ClCompile Include=\"USER.C\" />\n"));
             void* lib = dlopen(d.file("debug/APP.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
             EXPECT_NE(lib, nullptr) << dlerror();
             if (lib != nullptr) {
@@ -160,6 +160,7 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
             EXPECT_TRUE(has(run.output, "Error with build_dll\n")) << run.output;
             EXPECT_FALSE(has(run.output, "Successful build")) << run.output;
             EXPECT_FALSE(d.exists("debug/APP.dll"));
+            EXPECT_FALSE(d.exists("APP.vcxproj"));
         }
     }
 }
