@@ -720,6 +720,11 @@ void check_cdr_header(cdr_reader& r) {
 }
 }  // namespace
 
+std::string where_block_read(const std::string& name) {
+    const auto at = checks().record_lines.find(name);
+    return at == checks().record_lines.end() ? std::string() : where_read(checks().file_name, at->second);
+}
+
 std::string c_literal_escape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 8);

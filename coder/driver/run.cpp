@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include "blocks/blk_tolvane_manager.h"
+#include "blocks/blk_usercode.h"
 #include "driver/assembly.h"
 #include "core/blocktree.h"
 #include "simlib/sim_lib.h"
@@ -185,6 +186,9 @@ void coder_main(int argc, char** argv) {
     }
     con_printf("\n");
     con_printf("End of UST file %s encountered.\n", cdr_name.c_str());
+    // The files the application names, before any pass writes a line of code: a missing
+    // one would be found only by the compiler, without its block.
+    check_user_files(block_tree_root);
 
     // Steps 10 to 29: passes over the application.
     base_tick_ms = 5.0;
