@@ -193,27 +193,41 @@ TEST_F(HostController, ASecondSignalEndsTheRunAtOnce) {
 }
 
 // A run for a number of ticks ends by itself; a service port that another program
-// holds is reported, and the application runs on without it.
+// holds is reported, the application runs on without it, and a service that never came
+// up during the run is named in the last line and ends the run with exit code 6.
 TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
-    const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::listen(held, 1), 0);
-    const int port = testing_ports::bound_port(held);
-    controller_run run(w_, {"--ticks", "200", module_}, settings(port, testing_ports::free_tcp_port()),
-                       "busy.log");
-    ASSERT_TRUE(run.wait(60000)) << run.output();
-    ::close(held);
-    EXPECT_EQ(run.exit_code, 0) << run.output();
-    const std::string out = run.output();
-    EXPECT_NE(out.find("QL/TCP: cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
-    // Every tick that came due was delivered or counted as missed.
-    tick_counts n;
-    ASSERT_TRUE(tick_counts_in(out, n)) << out;
-    EXPECT_GE(n.ticks + n.missed, 200);
-    EXPECT_LE(n.late, n.missed);
+    for (const bool modbus : {false, true}) {
+        SCOPED_TRACE(modbus ? "Modbus/TCP" : "QL/TCP");
+        const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::listen(held, 1), 0);
+        const int port = testing_ports::bound_port(held);
+        const int free_port = testing_ports::free_tcp_port();
+        controller_run run(w_, {"--ticks", "200", module_}, modbus ? settings(free_port, port) : settings(port, free_port),
+                           "busy.log");
+        ASSERT_TRUE(run.wait(60000)) << run.output();
+        ::close(held);
+        EXPECT_EQ(run.exit_code, 6) << run.output();
+        const std::string out = run.output();
+        const std::string p = std::to_string(port);
+        EXPECT_NE(out.find(modbus ? "Modbus/TCP: cannot listen on port " + p + ": Address already in use"
+                                  : "QL/TCP: cannot listen on 127.0.0.1:" + p + ": Address already in use"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
+        const size_t last = out.find("host-controller: stopped: ");
+        ASSERT_NE(last, std::string::npos) << out;
+        const std::string last_line = out.substr(last, out.find('\n', last) - last);
+        EXPECT_NE(last_line.find(std::string("; never up: ") + (modbus ? "Modbus/TCP port " : "QL/TCP 127.0.0.1:") + p +
+                                 " (exit code 6)"),
+                  std::string::npos)
+            << last_line;
+        // Every tick that came due was delivered or counted as missed.
+        tick_counts n;
+        ASSERT_TRUE(tick_counts_in(out, n)) << out;
+        EXPECT_GE(n.ticks + n.missed, 200);
+        EXPECT_LE(n.late, n.missed);
+    }
 }
 
 // A port that another program holds: the control runs on without the service, the
@@ -246,7 +260,9 @@ TEST_F(HostController, ATakenServicePortIsTriedAgainAndShownAsNotUp) {
     ASSERT_NE(line, std::string::npos) << out;
     EXPECT_EQ(out.substr(line, out.find('\n', line) - line).find("not up"), std::string::npos) << out;
     run.stop(SIGTERM);
+    // It came up during the run: an ordered stop as any other.
     EXPECT_EQ(run.exit_code, 0) << run.output();
+    EXPECT_EQ(run.output().find("never up"), std::string::npos) << run.output();
 }
 
 // One controller on a file root: a second one started on the same directory is

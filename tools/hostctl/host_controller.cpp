@@ -62,7 +62,9 @@ const char* const k_usage =
     "finish; 2 a bad command line; 3 a file that is not a module this host runs;\n"
     "4 the module does not link with the controller library; 5 another controller runs\n"
     "on the same file root (QX_FILE_ROOT, default ./controller_fs), whose save files and\n"
-    "logs it keeps; 128 + the signal's number when a second signal ended the stop.\n";
+    "logs it keeps; 6 after an ordered stop, when a network service the module configures\n"
+    "never came up during the run (its port held: the last line names it); 128 + the\n"
+    "signal's number when a second signal ended the stop.\n";
 
 int fail(int code, const std::string& text) {
     std::fprintf(stderr, "host-controller: %s\n", text.c_str());
