@@ -277,8 +277,9 @@ void coder_main(int argc, char** argv) {
 
     // A module with blocks that no generator wrote must not be built.
     if (unrecognized_block_count > 0) coder_exit(2);
-    // The previous module goes first when the new set is put in place.
+    // The previous module and its digest go first when the new set is put in place.
     remove_output_file(app_name + (simulate_mode ? ".exe" : ".out"));
+    if (!simulate_mode) remove_output_file(app_name + ".out.sha256");
     if (!enter_build_folder()) coder_exit(k_exit_build_failed);
     int built = 0;
     if (simulate_mode) {

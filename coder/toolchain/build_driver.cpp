@@ -14,6 +14,7 @@
 #include "core/staging.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
+#include "sha256.h"
 
 namespace {
 
@@ -271,6 +272,17 @@ int build_target_app(const std::string& app_name) {
         con_error("Error Making CoderGen.out: the linker wrote no %s\n", module.c_str());
         return 2;
     }
+    // Its SHA-256 beside it, in sha256sum's form: the host controller runs only the bytes
+    // that coder linked. The digest goes into place after the module, so that a set that
+    // is half in place has no module that runs.
+    const std::string digest = module + ".sha256";
+    std::string bytes;
+    if (!host_read_file(module_path, bytes) ||
+        !host_write_file_synced(output_path(digest), sha256::line(bytes, module.substr(module.find_last_of('/') + 1)))) {
+        con_error("Error Making CoderGen.out: cannot write its digest %s\n", digest.c_str());
+        return 2;
+    }
+    put_in_place_last(digest);
 
     const std::string cwd = application_directory();
     con_printf("====================================================\n");

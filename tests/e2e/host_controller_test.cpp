@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -348,6 +349,61 @@ TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
     EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
     EXPECT_NE(unknown.output.find("--show NO.SUCH: no REAL, INTEGER, boolean, text or time value of that name"), std::string::npos)
         << unknown.output;
+}
+
+// The module runs only as coder linked it: one byte changed in a constant of the
+// module, a missing digest or one of another file is refused with exit code 3 and a
+// line naming the module; the module restored runs. The digest file is sha256sum's.
+TEST_F(HostController, RunsOnlyTheBytesCoderLinked) {
+    work_dir& d = w_;
+    const std::string good = file_text(module_);
+    const std::string digest = file_text(module_ + ".sha256");
+    ASSERT_FALSE(good.empty());
+    ASSERT_FALSE(digest.empty()) << "coder writes the digest beside the module";
+    d.write("LOOP.out", good);
+    d.write("LOOP.out.sha256", digest);
+    EXPECT_EQ(run_program(SHA256SUM, {"-c", "--status", "LOOP.out.sha256"}, "", d).exit_code, 0);
+
+    // A constant of the module: the platform name the start-up code keeps (sys_control_name).
+    std::string changed = good;
+    size_t at = std::string::npos;
+    for (const char* platform : {"Calvex", "Rasken", "Orvant II"})
+        if (at == std::string::npos) at = changed.find(std::string(platform) + '\0');
+    ASSERT_NE(at, std::string::npos);
+    changed[at] = static_cast<char>(changed[at] ^ 0x01);
+    d.write("LOOP.out", changed);
+    EXPECT_NE(run_program(SHA256SUM, {"-c", "--status", "LOOP.out.sha256"}, "", d).exit_code, 0);
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    struct Case {
+        const char* what;
+        std::string module, digest, message;
+    } cases[] = {
+        {"one byte changed", changed, digest,
+         "host-controller: LOOP.out: its SHA-256 digest is not the one coder recorded in LOOP.out.sha256: the module "
+         "was changed after it was built; build it again\n"},
+        {"no digest", good, "", "host-controller: LOOP.out: it has no digest LOOP.out.sha256 that coder writes beside "
+                                "the module it linked; build it again with this coder\n"},
+        {"the digest of another file", good, digest.substr(0, 64) + "  OTHER.out\n",
+         "host-controller: LOOP.out: its digest file LOOP.out.sha256 is the digest of OTHER.out\n"},
+        {"no digest line", good, "not a digest\n",
+         "host-controller: LOOP.out: its digest file LOOP.out.sha256 holds no SHA-256 line as coder writes it\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        d.write("LOOP.out", k.module);
+        std::filesystem::remove(d.file("LOOP.out.sha256"));
+        if (!k.digest.empty()) d.write("LOOP.out.sha256", k.digest);
+        const run_result r = run_program(HOST_CONTROLLER, {"--ticks", "10", "LOOP.out"}, "", d, settings(ql_port, mb_port));
+        EXPECT_EQ(r.exit_code, 3) << r.output;
+        EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("host-controller: starting"), std::string::npos) << r.output;
+    }
+    // Restored, it runs.
+    d.write("LOOP.out", good);
+    d.write("LOOP.out.sha256", digest);
+    const run_result r = run_program(HOST_CONTROLLER, {"--ticks", "10", "LOOP.out"}, "", d, settings(ql_port, mb_port));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("host-controller: stopped: "), std::string::npos) << r.output;
 }
 
 // With six cores busy beside it for 20 s the run goes on, and every tick that came
