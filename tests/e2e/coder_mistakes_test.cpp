@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "../common/free_port.h"
 
 namespace {
 
@@ -231,10 +233,11 @@ TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
 }
 
 namespace {
-// A user function for a C_FUNCTION block with one input and one output of each kind.
+// A user function for a C_FUNCTION block with an analog and an integer input and one
+// output of each kind (a group whose one instance is the constant FALSE passes nothing).
 const char* const k_user_fn =
     "#include \"qxtypes.h\"\n"
-    "void user_fn(double a, int i, QXBOOLEAN b, REAL *y, int *n, QXBOOLEAN *q) { *y = (REAL)a; *n = i; *q = b; }\n";
+    "void user_fn(double a, int i, REAL *y, int *n, QXBOOLEAN *q) { *y = (REAL)a; *n = i; *q = i > 0; }\n";
 const char* const k_lock_env = "CODER_LOCK_RATIO_LIM2=Rl2-answer";
 
 // An application whose build compiles the user file `file`; with `locked`, a block
@@ -245,7 +248,7 @@ cdr_app user_app(const std::string& file, bool locked = false) {
     app.block("C_FUNCTION", "UF", 2, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
               {{"RPTain", {{{"A_IN_", "2.5"}}}},
                {"RPTiin", {{{"I_IN_", "1"}}}},
-               {"RPTbin", {{{"B_IN_", "TRUE"}}}},
+               {"RPTbin", {{{"B_IN_", "FALSE"}}}},
                {"RPTaout", {{}}},
                {"RPTiout", {{}}},
                {"RPTbout", {{}}}});
@@ -456,4 +459,146 @@ TEST(CoderMistakes, ASwapThatStopsHalfWayIsFinishedByTheNextRun) {
     EXPECT_EQ(now, names);
     const run_result again = run_coder({"APP", "AUTORUN"}, "", d);
     EXPECT_EQ(again.exit_code, 0) << again.output;
+}
+
+namespace {
+// The example application with a C_FUNCTION block whose build compiles the user file
+// `file` (the records of LOOP.CDR end with an empty line; the block goes before it).
+std::string loop_with_user_file(const std::string& file) {
+    const std::string loop = file_text(EXAMPLE_DIR "/LOOP.CDR");
+    cdr_app extra("");
+    extra.block("C_FUNCTION", "UF", 90, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
+                {{"RPTain", {{{"A_IN_", "2.5"}}}},
+                 {"RPTiin", {{{"I_IN_", "1"}}}},
+                 {"RPTbin", {{{"B_IN_", "FALSE"}}}},
+                 {"RPTaout", {{}}},
+                 {"RPTiout", {{}}},
+                 {"RPTbout", {{}}}});
+    return loop.substr(0, loop.size() - 1) + extra.text();
+}
+}  // namespace
+
+// The mistakes of the build and of the module's run, each in a folder that holds a good
+// build: each row gives its messages on standard error (the host controller's console
+// lines on standard output), its exit code, and leaves every file of the good build as
+// it was, with no file added. A row that builds anew leaves the same files, rebuilt.
+TEST(CoderMistakes, EachMistakeOfTheBuildAndOfTheModulesRunLeavesTheGoodBuildWhole) {
+    work_dir d, outside;
+    const std::string good_user = k_user_fn;
+    const std::string bad_user = "void user_fn(void) { this is not C }\n";
+    d.write("APP.CDR", loop_with_user_file("USER.C"));
+    d.write("USER.C", good_user);
+    const std::string date = "RMS_DATE=06/03/15 16:34:08";
+    const run_result good = run_coder({"APP", "AUTORUN", date}, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("APP.out"));
+    ASSERT_TRUE(d.exists("APP.out.sha256"));
+    const std::string module = d.read("APP.out"), digest = d.read("APP.out.sha256");
+    std::string changed = module;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x10);
+
+    // The refused applications, beside the good one.
+    std::string lagg = loop_with_user_file("USER.C");
+    lagg.replace(lagg.find("\nLAG\nPLANT\n"), 5, "\nLAGG\n");
+    d.write("BAD.CDR", lagg);
+    d.write("MISS.CDR", loop_with_user_file("NOFILE.C"));
+
+    // The host controller's settings: loopback ports, its files outside the folder; the
+    // service protocol's port held by another program.
+    const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::listen(held, 1), 0);
+    ASSERT_EQ(::fcntl(held, F_SETFD, FD_CLOEXEC), 0);
+    const std::string held_port = std::to_string(testing_ports::bound_port(held));
+    const std::vector<std::string> controller_env = {
+        "QX_NET_BIND=127.0.0.1", "QX_QL_TCP_PORT=" + held_port,
+        "QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port()), "QX_MODBUS_TCP_BIND=127.0.0.1",
+        "QX_FILE_ROOT=" + outside.file("fs"), "QX_ACCOUNTS_FILE=" + outside.file("accounts.settings")};
+
+    const std::string warning =
+        "WARNING:  The switch SIMULTE is not known and is ignored; the switches are AUTORUN, RMS_DATE=<text> and "
+        "SIMULATE.\n";
+    struct row {
+        const char* what;
+        bool host_controller;   // else coder
+        std::vector<std::string> args;
+        std::function<void()> setup;   // what the row changes in the folder first (its inputs)
+        std::vector<std::string> errors;   // on standard error, and not on standard output
+        std::vector<std::string> said;     // on standard output
+        int exit_code;
+        bool rebuilds = false;
+        // The host controller, run beside the folder until it has said this, then stopped
+        // with SIGTERM (its console lines are then on standard output or error alike).
+        const char* stop_once = nullptr;
+    };
+    const auto user_file = [&](const std::string& text) { return [&d, text] { d.write("USER.C", text); }; };
+    const auto module_file = [&](const std::string& bytes, bool with_digest) {
+        return [&d, bytes, with_digest, &digest] {
+            d.write("APP.out", bytes);
+            std::filesystem::remove(d.file("APP.out.sha256"));
+            if (with_digest) d.write("APP.out.sha256", digest);
+        };
+    };
+    const row rows[] = {
+        {"a compile error in the user file", false, {"APP", "AUTORUN"}, user_file(bad_user),
+         {"Error compiling user.c: 1;Cancelling build\n", "ERROR:  Vorev Error Exit Number = 5\n"},
+         {"Compiling  - C_FUNCTION file - USER.C -\n"}, 5},
+        {"a compile error in the user file of a simulation build", false, {"APP", "AUTORUN", "SIMULATE"},
+         user_file(bad_user), {"Error with build_dll\n", "ERROR:  Vorev Error Exit Number = 5\n"},
+         {"Building the generated application for Simulation\n"}, 5},
+        {"a misspelled switch on an application the reader refuses", false, {"BAD", "AUTORUN", "SIMULTE"},
+         user_file(good_user), {warning, "Error: LAGG template block name not found.\n"}, {}, 2},
+        {"a misspelled switch", false, {"APP", "AUTORUN", "SIMULTE", date}, user_file(good_user), {warning},
+         {"Successful build of application \"APP\"\n"}, 0, true},
+        {"a missing user file", false, {"MISS", "AUTORUN"}, user_file(good_user),
+         {"\n\nError on block: UF (line ",
+          " of MISS.CDR).  Its FILE \"NOFILE.C\" names no file of the application's directory.\n"},
+         {}, 2},
+        {"a module changed after its build", true, {"--ticks", "10", "APP.out"}, module_file(changed, true),
+         {"host-controller: APP.out: its SHA-256 digest is not the one coder recorded in APP.out.sha256: the module "
+          "was changed after it was built; build it again\n"},
+         {}, 3},
+        {"a module without its digest", true, {"--ticks", "10", "APP.out"}, module_file(module, false),
+         {"host-controller: APP.out: it has no digest APP.out.sha256 that coder writes beside the module it linked"}, {},
+         3},
+        {"a service port held by another program", true, {"--status", d.file("APP.out")}, module_file(module, true), {},
+         {"QL/TCP: cannot listen on 127.0.0.1:" + held_port + ": Address already in use",
+          "; never up: QL/TCP 127.0.0.1:" + held_port + " (exit code 6)\n"},
+         6, false, "QL/TCP: cannot listen"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.setup();
+        const std::map<std::string, std::string> before = files_under(d.path());
+        split_result run;
+        if (r.stop_once != nullptr) {
+            controller_run live(outside, r.args, controller_env, "held.log");
+            EXPECT_TRUE(live.await_output(r.stop_once, 60000)) << live.output();
+            live.stop(SIGTERM);
+            run.exit_code = live.exit_code;
+            run.out = live.output();
+        } else {
+            run = r.host_controller ? run_program_split(HOST_CONTROLLER, r.args, d, controller_env)
+                                    : run_program_split(coder_path(), r.args, d);
+        }
+        EXPECT_EQ(run.exit_code, r.exit_code) << run.out << run.err;
+        for (const std::string& m : r.errors) {
+            EXPECT_NE(run.err.find(m), std::string::npos) << "no \"" << m << "\" on standard error:\n" << run.err;
+            EXPECT_EQ(run.out.find(m), std::string::npos) << "\"" << m << "\" on standard output";
+        }
+        for (const std::string& m : r.said)
+            EXPECT_NE(run.out.find(m), std::string::npos) << "no \"" << m << "\" on standard output:\n" << run.out;
+        const std::map<std::string, std::string> after = files_under(d.path());
+        if (!r.rebuilds) {
+            EXPECT_EQ(differences(before, after), std::vector<std::string>{});
+            continue;
+        }
+        // Built anew: the same files, the module with its own digest, no simulation library.
+        std::vector<std::string> names_before, names_after;
+        for (const auto& [name, text] : before) names_before.push_back(name);
+        for (const auto& [name, text] : after) names_after.push_back(name);
+        EXPECT_EQ(names_after, names_before);
+        EXPECT_EQ(run_program(SHA256SUM, {"-c", "--status", "APP.out.sha256"}, "", d).exit_code, 0);
+    }
+    ::close(held);
 }
