@@ -159,118 +159,6 @@ TEST(CoderMistakes, EachIsNamedWithItsExitCodeAndLeavesTheGoodBuildWhole) {
 }
 
 namespace {
-// Runs coder in `dir` with `args` and `env` added, its standard input an open pipe;
-// when its output holds `wait_for`, sends it `sig`. The exit code (128 + signal).
-int coder_signalled_at(const work_dir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                       const std::string& wait_for, int sig, std::string& output) {
-    int in_pipe[2], out_pipe[2];
-    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in_pipe[0], 0);
-        ::dup2(out_pipe[1], 1);
-        ::dup2(out_pipe[1], 2);
-        ::close(in_pipe[1]);
-        ::close(out_pipe[0]);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(coder_path().c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(in_pipe[0]);
-    ::close(out_pipe[1]);
-    bool sent = false;
-    char buf[4096];
-    for (;;) {
-        pollfd p{out_pipe[0], POLLIN, 0};
-        // A guard against a run that hangs, not a judgment of speed.
-        if (::poll(&p, 1, 300000) <= 0) break;
-        const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
-        if (n <= 0) break;
-        output.append(buf, static_cast<size_t>(n));
-        if (!sent && output.find(wait_for) != std::string::npos) {
-            ::kill(pid, sig);
-            sent = true;
-        }
-    }
-    if (!sent) ::kill(pid, SIGKILL);
-    ::close(out_pipe[0]);
-    ::close(in_pipe[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!sent) return -1;
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-}  // namespace
-
-TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
-    // The password prompt of a locked block stands in the middle of the code writer:
-    // the output files are open and half written when it waits.
-    cdr_app app;
-    app.sys_info();
-    app.block("RATIO_LIM2", "RA", 2,
-              {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
-               {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
-    const std::vector<std::string> env = {"CODER_LOCK_RATIO_LIM2=Rl2-answer"};
-    work_dir d;
-    d.write("APP.CDR", app.text());
-    const run_result good = run_coder({"APP", "AUTORUN"}, "Rl2-answer\n", d, env);
-    ASSERT_EQ(good.exit_code, 0) << good.output;
-    ASSERT_TRUE(d.exists("APP.out"));
-    const std::map<std::string, std::string> before = files_under(d.path());
-
-    for (const int sig : {SIGINT, SIGTERM}) {
-        std::string output;
-        const int code = coder_signalled_at(d, {"APP"}, env, "Please enter the password", sig, output);
-        EXPECT_EQ(code, 128 + sig) << output;
-        EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << "the files were open";
-        EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{}) << "signal " << sig;
-    }
-}
-
-namespace {
-// A user function for a C_FUNCTION block with an analog and an integer input and one
-// output of each kind (a group whose one instance is the constant FALSE passes nothing).
-const char* const k_user_fn =
-    "#include \"qxtypes.h\"\n"
-    "void user_fn(double a, int i, REAL *y, int *n, QXBOOLEAN *q) { *y = (REAL)a; *n = i; *q = i > 0; }\n";
-const char* const k_lock_env = "CODER_LOCK_RATIO_LIM2=Rl2-answer";
-
-// An application whose build compiles the user file `file`; with `locked`, a block
-// whose password prompt holds the run in the middle of the code writer.
-cdr_app user_app(const std::string& file, bool locked = false) {
-    cdr_app app;
-    app.sys_info();
-    app.block("C_FUNCTION", "UF", 2, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
-              {{"RPTain", {{{"A_IN_", "2.5"}}}},
-               {"RPTiin", {{{"I_IN_", "1"}}}},
-               {"RPTbin", {{{"B_IN_", "FALSE"}}}},
-               {"RPTaout", {{}}},
-               {"RPTiout", {{}}},
-               {"RPTbout", {{}}}});
-    if (locked)
-        app.block("RATIO_LIM2", "RA", 3,
-                  {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
-                   {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
-    return app;
-}
-
-// A compiler that pauses where it is given the argument CODER_TEST_PAUSE_ON: it makes
-// the file CODER_TEST_PAUSED and sleeps; otherwise the real one.
-std::string pausing_compiler() {
-    return "#!/bin/sh\n"
-           "for a in \"$@\"; do\n"
-           "  if [ -n \"$CODER_TEST_PAUSE_ON\" ] && [ \"$a\" = \"$CODER_TEST_PAUSE_ON\" ]; then\n"
-           "    : > \"$CODER_TEST_PAUSED\"; exec sleep 600\n"
-           "  fi\n"
-           "done\n"
-           "exec '" + real_ccppc() + "' \"$@\"\n";
-}
-
 // Runs `program` in `dir` in a process group of its own (as a shell starts a job), its
 // standard input an open pipe that holds `input`; once `ready` holds, sends `sig` to the
 // whole group (as Ctrl-C does) or to the program alone (as kill does; the rest of the
@@ -290,14 +178,7 @@ int stopped_run(const std::string& program, const work_dir& dir, const std::vect
         ::dup2(out_pipe[1], 2);
         ::close(in_pipe[1]);
         ::close(out_pipe[0]);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        exec_in(program, args, dir, env);
     }
     ::setpgid(pid, pid);
     ::close(in_pipe[0]);
@@ -330,6 +211,78 @@ int stopped_run(const std::string& program, const work_dir& dir, const std::vect
     if (!reaped) ::waitpid(pid, &status, 0);
     if (!sent) return -1;
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
+    // The password prompt of a locked block stands in the middle of the code writer:
+    // the output files are open and half written when it waits.
+    cdr_app app;
+    app.sys_info();
+    app.block("RATIO_LIM2", "RA", 2,
+              {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
+               {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
+    const std::vector<std::string> env = {"CODER_LOCK_RATIO_LIM2=Rl2-answer"};
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result good = run_coder({"APP", "AUTORUN"}, "Rl2-answer\n", d, env);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("APP.out"));
+    const std::map<std::string, std::string> before = files_under(d.path());
+
+    for (const int sig : {SIGINT, SIGTERM}) {
+        std::string output;
+        const auto asked = [](const std::string& out) { return out.find("Please enter the password") != std::string::npos; };
+        const int code = stopped_run(coder_path(), d, {"APP"}, env, "", asked, sig, false, output);
+        EXPECT_EQ(code, 128 + sig) << output;
+        EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << "the files were open";
+        EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{}) << "signal " << sig;
+    }
+}
+
+namespace {
+// A user function for a C_FUNCTION block with an analog and an integer input and one
+// output of each kind (a group whose one instance is the constant FALSE passes nothing).
+const char* const k_user_fn =
+    "#include \"qxtypes.h\"\n"
+    "void user_fn(double a, int i, REAL *y, int *n, QXBOOLEAN *q) { *y = (REAL)a; *n = i; *q = i > 0; }\n";
+const char* const k_lock_env = "CODER_LOCK_RATIO_LIM2=Rl2-answer";
+
+// Adds a C_FUNCTION block UF that calls user_fn of the user file `file`.
+void add_user_block(cdr_app& app, const std::string& file, int id) {
+    app.block("C_FUNCTION", "UF", id, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
+              {{"RPTain", {{{"A_IN_", "2.5"}}}},
+               {"RPTiin", {{{"I_IN_", "1"}}}},
+               {"RPTbin", {{{"B_IN_", "FALSE"}}}},
+               {"RPTaout", {{}}},
+               {"RPTiout", {{}}},
+               {"RPTbout", {{}}}});
+}
+
+// An application whose build compiles the user file `file`; with `locked`, a block
+// whose password prompt holds the run in the middle of the code writer.
+cdr_app user_app(const std::string& file, bool locked = false) {
+    cdr_app app;
+    app.sys_info();
+    add_user_block(app, file, 2);
+    if (locked)
+        app.block("RATIO_LIM2", "RA", 3,
+                  {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
+                   {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
+    return app;
+}
+
+// A compiler that pauses where it is given the argument CODER_TEST_PAUSE_ON: it makes
+// the file CODER_TEST_PAUSED and sleeps; otherwise the real one.
+std::string pausing_compiler() {
+    return "#!/bin/sh\n"
+           "for a in \"$@\"; do\n"
+           "  if [ -n \"$CODER_TEST_PAUSE_ON\" ] && [ \"$a\" = \"$CODER_TEST_PAUSE_ON\" ]; then\n"
+           "    : > \"$CODER_TEST_PAUSED\"; exec sleep 600\n"
+           "  fi\n"
+           "done\n"
+           "exec '" + real_ccppc() + "' \"$@\"\n";
 }
 
 // The names the run added under `dir` (files of its folder) or any other difference.
@@ -467,13 +420,7 @@ namespace {
 std::string loop_with_user_file(const std::string& file) {
     const std::string loop = file_text(EXAMPLE_DIR "/LOOP.CDR");
     cdr_app extra("");
-    extra.block("C_FUNCTION", "UF", 90, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
-                {{"RPTain", {{{"A_IN_", "2.5"}}}},
-                 {"RPTiin", {{{"I_IN_", "1"}}}},
-                 {"RPTbin", {{{"B_IN_", "FALSE"}}}},
-                 {"RPTaout", {{}}},
-                 {"RPTiout", {{}}},
-                 {"RPTbout", {{}}}});
+    add_user_block(extra, file, 90);
     return loop.substr(0, loop.size() - 1) + extra.text();
 }
 }  // namespace

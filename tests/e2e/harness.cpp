@@ -92,6 +92,18 @@ const std::string& coder_path() {
     return path;
 }
 
+void exec_in(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+             const std::vector<std::string>& env) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
 namespace {
 // Starts `program` in `dir` with its standard input on *in_fd and its standard
 // output and error on *out_fd (the parent's ends of two pipes). The pipes are
@@ -129,14 +141,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, co
         ::close(in_pipe[1]);
         ::close(out_pipe[0]);
         ::close(out_pipe[1]);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec_in(program, args, dir, env);
     }
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
@@ -203,14 +208,7 @@ split_result run_program_split(const std::string& program, const std::vector<std
         ::dup2(null_in, 0);
         ::dup2(out_pipe[1], 1);
         ::dup2(err_pipe[1], 2);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec_in(program, args, dir, env);
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);

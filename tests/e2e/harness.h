@@ -32,6 +32,12 @@ private:
 // The coder program of this build tree.
 const std::string& coder_path();
 
+// In a child process after fork, its standard streams set: goes to `dir`, adds the
+// environment entries and executes `program` with `args` (exit code 126 or 127 when
+// it cannot).
+[[noreturn]] void exec_in(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+                          const std::vector<std::string>& env);
+
 // Runs `program` with `args` in `dir`; `input` is written to its standard input,
 // which is then closed. Extra environment entries ("NAME=value") may be given.
 run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
