@@ -659,9 +659,10 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
     // does, and the run ends with a code that says so.
     const std::string never_up = qxhost::services_never_up();
     const int code = !stopped ? 1 : !never_up.empty() ? 6 : 0;
-    print_line("host-controller: stopped: " + counters_text() + text + shown_values(o.shown) +
-               (never_up.empty() ? std::string() : "; never up: " + never_up + " (exit code 6)"));
+    print_line("host-controller: stopped: " + counters_text() + text + shown_values(o.shown));
     if (!stopped) print_line("host-controller: the stop code did not finish within 30 s");
+    if (!never_up.empty())
+        print_line("host-controller: never up: " + never_up + (code == 6 ? " (exit code 6)" : ""));
     std::fflush(nullptr);
     _exit(code);
 }

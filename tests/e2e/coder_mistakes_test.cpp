@@ -510,7 +510,7 @@ TEST(CoderMistakes, EachMistakeOfTheBuildAndOfTheModulesRunLeavesTheGoodBuildWho
          3},
         {"a service port held by another program", true, {"--status", d.file("APP.out")}, module_file(module, true), {},
          {"QL/TCP: cannot listen on 127.0.0.1:" + held_port + ": Address already in use",
-          "; never up: QL/TCP 127.0.0.1:" + held_port + " (exit code 6)\n"},
+          "host-controller: never up: QL/TCP 127.0.0.1:" + held_port + " (exit code 6)\n"},
          6, false, "QL/TCP: cannot listen"},
     };
     for (const row& r : rows) {

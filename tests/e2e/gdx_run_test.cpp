@@ -194,7 +194,8 @@ TEST(GdxRun, AConsumerWhosePortIsHeldRunsOnAndEndsWithCode6) {
     EXPECT_EQ(run.exit_code, 6) << out;
     const std::string where = "127.0.0.1:" + std::to_string(port);
     EXPECT_NE(out.find("UDP port 18246: cannot bind " + where + ": Address already in use\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("; never up: UDP port 18246 " + where + " (exit code 6)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("host-controller: never up: UDP port 18246 " + where + " (exit code 6)\n"), std::string::npos)
+        << out;
 }
 
 }  // namespace

@@ -216,13 +216,12 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
                   std::string::npos)
             << out;
         EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
-        const size_t last = out.find("host-controller: stopped: ");
-        ASSERT_NE(last, std::string::npos) << out;
-        const std::string last_line = out.substr(last, out.find('\n', last) - last);
-        EXPECT_NE(last_line.find(std::string("; never up: ") + (modbus ? "Modbus/TCP port " : "QL/TCP 127.0.0.1:") + p +
-                                 " (exit code 6)"),
-                  std::string::npos)
-            << last_line;
+        // The last line, after the stop line (whose values a reader takes as they are).
+        const std::string never_up = std::string("host-controller: never up: ") +
+                                     (modbus ? "Modbus/TCP port " : "QL/TCP 127.0.0.1:") + p + " (exit code 6)\n";
+        ASSERT_GE(out.size(), never_up.size());
+        EXPECT_EQ(out.substr(out.size() - never_up.size()), never_up) << out;
+        EXPECT_NE(out.find("host-controller: stopped: "), std::string::npos) << out;
         // Every tick that came due was delivered or counted as missed.
         tick_counts n;
         ASSERT_TRUE(tick_counts_in(out, n)) << out;
