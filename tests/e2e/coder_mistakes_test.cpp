@@ -549,3 +549,32 @@ TEST(CoderMistakes, EachMistakeOfTheBuildAndOfTheModulesRunLeavesTheGoodBuildWho
     }
     ::close(held);
 }
+
+// A failed build keeps nothing, but with CODER_KEEP_FAILED_RUN=1 it keeps every file it
+// wrote in its folder for a look and names the folder; the directory keeps the previous
+// build, and the next run removes the folder.
+TEST(CoderMistakes, AFailedBuildKeepsItsFilesForALookOnlyWhenAsked) {
+    work_dir d;
+    d.write("APP.CDR", user_app("USER.C").text());
+    d.write("USER.C", k_user_fn);
+    const run_result good = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    d.write("USER.C", "void user_fn(void) { this is not C }\n");
+    const std::map<std::string, std::string> before = files_under(d.path());
+
+    const split_result kept = run_program_split(coder_path(), {"APP", "AUTORUN"}, d, {"CODER_KEEP_FAILED_RUN=1"});
+    EXPECT_EQ(kept.exit_code, 5) << kept.err;
+    const std::string folder = kept_folder(d);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(kept.err.find("The files of this failed run are kept in " + d.file(folder) + "\n"), std::string::npos)
+        << kept.err;
+    // What the run wrote and compiled before the user file stopped it.
+    for (const char* f : {"tmp_blk.c", "tmp_blk.o", "tmp_hdr.h", "working", "info", "ld"})
+        EXPECT_TRUE(d.exists(folder + "/" + f)) << f;
+    EXPECT_EQ(differences_but_the_run_folder(before, files_under(d.path())), std::vector<std::string>{});
+
+    const run_result next = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_NE(next.output.find("Removing " + folder), std::string::npos) << next.output;
+    EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{});
+    EXPECT_TRUE(kept_folder(d).empty());
+}
