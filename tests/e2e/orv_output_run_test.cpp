@@ -80,7 +80,7 @@ TEST(OrvOutputRun, DemandsReachTheSimulatedOutputsAndOpenLoopsAreFaulted) {
     }
     args.push_back("APP.out");
     const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
-                                     {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                                     controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}));
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
