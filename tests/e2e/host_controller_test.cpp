@@ -211,14 +211,14 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
         EXPECT_EQ(run.exit_code, 6) << run.output();
         const std::string out = run.output();
         const std::string p = std::to_string(port);
-        EXPECT_NE(out.find(modbus ? "Modbus/TCP: cannot listen on port " + p + ": Address already in use"
-                                  : "QL/TCP: cannot listen on 127.0.0.1:" + p + ": Address already in use"),
+        EXPECT_NE(out.find(std::string(modbus ? "Modbus/TCP" : "QL/TCP") + ": cannot listen on 127.0.0.1:" + p +
+                           ": Address already in use"),
                   std::string::npos)
             << out;
         EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
         // The last line, after the stop line (whose values a reader takes as they are).
         const std::string never_up = std::string("host-controller: never up: ") +
-                                     (modbus ? "Modbus/TCP port " : "QL/TCP 127.0.0.1:") + p + " (exit code 6)\n";
+                                     (modbus ? "Modbus/TCP" : "QL/TCP") + " 127.0.0.1:" + p + " (exit code 6)\n";
         ASSERT_GE(out.size(), never_up.size());
         EXPECT_EQ(out.substr(out.size() - never_up.size()), never_up) << out;
         EXPECT_NE(out.find("host-controller: stopped: "), std::string::npos) << out;
