@@ -45,7 +45,6 @@ cdr_app user_app(std::string& x) {
     return app;
 }
 
-const std::string k_setting = "CODER_MODULE_SANITIZE=1";
 const char* const k_report = "is outside the range of representable values of type 'int'";
 
 TEST(ModuleSanitize, TheSettingStopsAModuleAtUndefinedBehaviour) {
@@ -54,13 +53,13 @@ TEST(ModuleSanitize, TheSettingStopsAModuleAtUndefinedBehaviour) {
     work_dir d;
     d.write("APP.CDR", app.text());
     d.write("USER.C", k_user_source);
-    const run_result built = run_coder({"APP", "AUTORUN"}, "", d, {k_setting});
+    const run_result built = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
     ASSERT_EQ(built.exit_code, 0) << built.output;
     // The module's code calls the checks' handlers, which the host controller links.
     const run_result nm = run_program("/usr/bin/nm", {"-u", "APP.out"}, "", d);
     EXPECT_TRUE(has(nm.output, "__ubsan_handle_float_cast_overflow")) << nm.output;
 
-    controller_run run(d, shown_run_args({"UF.I_OUT_1"}), controller_env(d, {k_setting}));
+    controller_run run(d, shown_run_args({"UF.I_OUT_1"}), controller_env(d, {k_module_sanitize}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     EXPECT_EQ(run.command("set " + x + " 4.5"), "set " + x + "=4.5");
     std::vector<std::string> samples;
@@ -80,7 +79,7 @@ TEST(ModuleSanitize, TheSettingStopsASimulationLibraryAtUndefinedBehaviour) {
     work_dir d;
     d.write("APP.CDR", app.text());
     d.write("USER.C", k_user_source);
-    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d, {k_setting});
+    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d, {k_module_sanitize});
     ASSERT_EQ(built.exit_code, 0) << built.output;
     const std::vector<std::string> env = {"QX_FILE_ROOT=" + d.file("fs")};
     const run_result fine = run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "SX=7.5", "debug/APP.dll"}, "", d, env);
