@@ -7,13 +7,22 @@
 // Modbus: mbpoll reads a slave block's input registers and READ holding registers,
 // and an independent libmodbus server holds the registers a master block writes;
 // both kinds of register take -32768..65535, which a reader taking the word signed
-// or unsigned reads as it was meant where either reading can.
+// or unsigned reads as it was meant where either reading can. Ethernet global data:
+// the INTEGER of a produced exchange, read signed by every consumer, takes
+// -32768..32767; tshark decodes the datagrams as they arrived.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -164,6 +173,134 @@ TEST(WordLimitsRun, ModbusRegistersHoldTheNearerEndOfTheirRange) {
     run.stop(SIGTERM);
     EXPECT_EQ(run.exit_code, 0) << run.output();
     EXPECT_EQ(run.output().find("runtime error"), std::string::npos) << run.output();
+}
+
+// ---- Ethernet global data --------------------------------------------------------
+
+// A capture file of IPv4 datagrams (link type 228) from 127.0.0.1 to 127.0.0.1:port,
+// each with its IPv4 and UDP headers, for tshark to decode.
+void write_capture(const std::string& path, int port, const std::vector<std::string>& payloads) {
+    std::ofstream out(path, std::ios::binary);
+    auto le32 = [&out](uint32_t v) {
+        for (int k = 0; k < 4; ++k) out.put(static_cast<char>(v >> (8 * k)));
+    };
+    auto le16 = [&out](uint16_t v) {
+        out.put(static_cast<char>(v));
+        out.put(static_cast<char>(v >> 8));
+    };
+    le32(0xA1B2C3D4u);
+    le16(2);
+    le16(4);
+    le32(0);
+    le32(0);
+    le32(65535);
+    le32(228);
+    uint32_t second = 1;
+    for (const std::string& p : payloads) {
+        const uint16_t udp_length = static_cast<uint16_t>(8 + p.size()), total = static_cast<uint16_t>(20 + udp_length);
+        unsigned char ip[20] = {0x45, 0, static_cast<unsigned char>(total >> 8), static_cast<unsigned char>(total),
+                                0, 0, 0x40, 0, 64, 17, 0, 0, 127, 0, 0, 1, 127, 0, 0, 1};
+        uint32_t sum = 0;
+        for (int k = 0; k < 20; k += 2) sum += static_cast<uint32_t>(ip[k] << 8 | ip[k + 1]);
+        while (sum >> 16) sum = (sum & 0xFFFFu) + (sum >> 16);
+        ip[10] = static_cast<unsigned char>(~sum >> 8);
+        ip[11] = static_cast<unsigned char>(~sum);
+        const unsigned char udp[8] = {0x30, 0x39, static_cast<unsigned char>(port >> 8), static_cast<unsigned char>(port),
+                                      static_cast<unsigned char>(udp_length >> 8), static_cast<unsigned char>(udp_length),
+                                      0, 0};
+        le32(second++);
+        le32(0);
+        le32(total);
+        le32(total);
+        out.write(reinterpret_cast<const char*>(ip), sizeof ip);
+        out.write(reinterpret_cast<const char*>(udp), sizeof udp);
+        out.write(p.data(), static_cast<std::streamsize>(p.size()));
+    }
+}
+
+// The datagram that arrives on `s` within `ms`, or empty.
+std::string receive(int s, int ms) {
+    pollfd p = {s, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return std::string();
+    char buf[2048];
+    const ssize_t n = ::recv(s, buf, sizeof buf, 0);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+TEST(WordLimitsRun, AProducedGlobalDataIntegerHoldsTheNearerEndOfTheSignedWord) {
+    const int listener = testing_ports::socket_bound_to(SOCK_DGRAM, "127.0.0.1");
+    ASSERT_GE(listener, 0);
+    const int gdx_port = testing_ports::bound_port(listener), producer_port = testing_ports::free_udp_port();
+
+    // One INTEGER, set from outside, sent every 20 ms to 127.0.0.1.
+    cdr_app prod;
+    const std::string i = add_self_fed(prod, "ZMINUS1_I", "I", 50);
+    prod.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "UP"}}}}})
+        .block("UDP_P", "UP", 3, {{"S_PORT", "\"" + std::to_string(producer_port) + "\""}})
+        .block("I_TO_T", "STAMP", 4, {{"RATEGRP", "\"20\""}, {"IN", "0"}})
+        .block("GDX_PROD", "PROD", 5, {{"RATEGRP", "\"20\""}, {"XFER_RATE", "20"}, {"REAL_TIME", "STAMP.I_TO_T"}},
+               {{"RPTp",
+                 {{{"PORT_", "UP.UDP_P"}, {"P_ID_1_", "10"}, {"P_ID_2_", "20"}, {"P_ID_3_", "30"}, {"P_ID_4_", "40"},
+                   {"EXC_NUM_", "7"}, {"P_IP_1_", "127"}, {"P_IP_2_", "0"}, {"P_IP_3_", "0"}, {"P_IP_4_", "1"}}}},
+                {"RPT", {{{"GDX_P_", i}}}}});
+    work_dir d;
+    d.write("APP.CDR", prod.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    controller_run run(d, shown_run_args({i}),
+                       controller_env(d, {k_module_sanitize, "QX_NET_BIND=127.0.0.1", "QX_GDX_PORT=" + std::to_string(gdx_port)}));
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+
+    // Each value, and the word the consumer reads as a signed 16-bit value.
+    const struct {
+        const char* value;
+        unsigned word;
+    } steps[] = {{"1234", 0x04D2},        {"40000", 0x7FFF},       {"-1", 0xFFFF},   {"-40000", 0x8000},
+                 {"32767", 0x7FFF},       {"-32768", 0x8000},      {"2147483647", 0x7FFF},
+                 {"-2147483648", 0x8000}, {"65536", 0x7FFF},       {"0", 0x0000}};
+    // The word as it travels, least significant byte first.
+    auto wire = [](unsigned word) { return std::string{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)}; };
+    std::vector<std::string> datagrams;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.value);
+        EXPECT_EQ(run.command(std::string("set ") + i + " " + s.value), "set " + i + "=" + s.value) << run.output();
+        // The packets until one carries the value (the producer sends from 2 s after
+        // the start on).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_patience_ms);
+        std::string got;
+        while (std::chrono::steady_clock::now() < deadline) {
+            got = receive(listener, 1000);
+            if (got.size() >= 34 && got.substr(32, 2) == wire(s.word)) break;
+        }
+        ASSERT_GE(got.size(), 34u) << run.output();
+        EXPECT_EQ(got.substr(32, 2), wire(s.word)) << run.output();
+        datagrams.push_back(got);
+    }
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    EXPECT_EQ(run.output().find("runtime error"), std::string::npos) << run.output();
+    ::close(listener);
+
+    // tshark, an outside decoder of the exchange, reads the same datagrams.
+    write_capture(d.file("gdx.pcap"), gdx_port, datagrams);
+    const run_result fields =
+        run_program("/usr/bin/tshark",
+                    {"-r", "gdx.pcap", "-d", "udp.port==" + std::to_string(gdx_port) + ",egd", "-T", "fields", "-E",
+                     "separator=|", "-e", "egd.pid", "-e", "egd.exid", "-e", "data.data"},
+                    "", d);
+    ASSERT_EQ(fields.exit_code, 0) << fields.output;
+    std::string want;
+    for (const auto& s : steps) {
+        char bytes[16];
+        std::snprintf(bytes, sizeof bytes, "%02x%02x", s.word & 0xFFu, (s.word >> 8) & 0xFFu);
+        want += std::string("10.20.30.40|0x00000007|") + bytes + "\n";
+    }
+    std::string decoded;
+    std::stringstream lines(fields.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find('|') != std::string::npos) decoded += line + "\n";
+    EXPECT_EQ(decoded, want) << fields.output;
 }
 
 }  // namespace
