@@ -211,7 +211,7 @@ void find_image(FILE* f, char l, const char* on_missing) {
 // The opening of the network, shared by the initialisation and the reset branch.
 void open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, copen_ntw::HB_PDCR_RT)));
+    emit(t, "      ProducerHeartbeatTime%c = LIMIT_UINT16(%s);\n", l, c(gen_text(b, copen_ntw::HB_PDCR_RT)));
     emit(t, "      Identity%c.VendorId = %s;\n", l, c(gen_text(b, copen_ntw::VENDOR_ID)));
     emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
     emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");

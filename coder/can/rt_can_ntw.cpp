@@ -214,7 +214,7 @@ namespace {
 
 void open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, rt_ntw::HB_PDCR_RT)));
+    emit(t, "      ProducerHeartbeatTime%c = LIMIT_UINT16(%s);\n", l, c(gen_text(b, rt_ntw::HB_PDCR_RT)));
     emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
     emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
     emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
