@@ -1,7 +1,6 @@
 #include "can/blk_can.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -34,12 +33,8 @@ unsigned char rt_can_rg_flags[10] = {};
 namespace {
 
 const char* c(const std::string& s) { return s.c_str(); }
-void write_lines(FILE* out, std::initializer_list<const char*> texts) {
-    for (const char* t : texts) emit(out, "%s", t);
-}
 const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
 char letter(int port) { return static_cast<char>('A' + port); }
-std::string rc(double v) { return rclookup(v); }
 
 // ---- CAN_PORT ---------------------------------------------------------------------------
 
@@ -139,135 +134,31 @@ void gen_can_p_stat(block_rec& b) {
 
 // ---- COPEN_NTW ----------------------------------------------------------------------------
 
-// The bus load in percent: the wire time of the frames counted since the previous
-// pass over the pass period, filtered; a non-finite result (no baud rate) stores 0.
-void gen_bus_load_free_running(FILE* f, block_rec& b, const char* array, int period_ms) {
-    const std::string& load = gen_text(b, copen_ntw::CAN_LOAD);
-    const std::string &ob = gen_text(b, copen_ntw::OLD_N_BYTE), &oi = gen_text(b, copen_ntw::OLD_N_IRQ),
-                      &oe = gen_text(b, copen_ntw::OLD_N_IRQE);
-    write_lines(f, {"   /* Bus load in % = wire time of the frames of one pass / pass period x 100.\n",
-                    "      A standard frame (11-bit identifier) takes 51 bits without data, an extended\n",
-                    "      frame (29-bit identifier) 69, each data byte 8; the wire time is the bits\n",
-                    "      over KEPBaudRate (125, 250, 500, 1000 kbit/s) x 1000. */\n"});
-    emit(f, "   disable(&ps);\n");
-    emit(f, "   ti1 = %s[ti2].NumBytes;\n", array);
-    emit(f, "   ti3 = %s[ti2].NumIrq;\n", array);
-    emit(f, "   ti4 = %s[ti2].NumIrqe;\n", array);
-    emit(f, "   restore(ps);\n");
-    for (auto pr : {std::make_pair("ti1", &ob), std::make_pair("ti3", &oi), std::make_pair("ti4", &oe)}) {
-        emit(f, "   if (%s < %s)\n", pr.first, c(*pr.second));
-        emit(f, "      %s = %s - 65535;\n", c(*pr.second), c(*pr.second));
-    }
-    emit(f, "   tr4 = REAL_FLOAT(ti1 - %s);\n", c(ob));
-    emit(f, "   tr5 = REAL_FLOAT(ti3 - %s);\n", c(oi));
-    emit(f, "   tr3 = REAL_FLOAT(ti4 - %s);\n", c(oe));
-    emit(f, "   %s = ti1;\n   %s = ti3;\n   %s = ti4;\n", c(ob), c(oi), c(oe));
-    emit(f, "   tr1 = REAL_DIV(REAL_ADD(REAL_MUL(%s, tr5), REAL_ADD(REAL_MUL(%s, tr3), REAL_MUL(%s, tr4))), "
-            "REAL_MUL(REAL_FLOAT(%s[ti2].BaudRate), %s));\n",
-         c(rc(51)), c(rc(69)), c(rc(8)), array, c(rc(1000)));
-    emit(f, "   tr2 = REAL_DIV(%s, %s);\n", c(rc(period_ms)), c(rc(1000)));
-    emit(f, "   tr3 = REAL_ADD(REAL_MUL(REAL_MUL(REAL_DIV(tr1, tr2), %s), %s), REAL_MUL(%s, %s));\n", c(rc(100)),
-         c(rc(0.1)), c(load), c(rc(0.9)));
-    emit(f, "   if (_finite(tr3) == FALSE)\n");
-    emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
-    emit(f, "   else\n");
-    emit(f, "      %s = tr3;\n", c(load));
-}
+constexpr CopenNtwFields k_copen_fields = {
+    copen_ntw::ACTIVE, copen_ntw::INIT_DONE, copen_ntw::RESET_OS, copen_ntw::STATE, copen_ntw::HB_PDCR_RT,
+    copen_ntw::CAN_LOAD, copen_ntw::RXTXERRS, copen_ntw::RXOVRFLOW, copen_ntw::TXOVRFLOW, copen_ntw::BUS_OFF,
+    copen_ntw::TX_WARN, copen_ntw::TX_ERR, copen_ntw::RX_WARN, copen_ntw::RX_ERR, copen_ntw::GRN_LED,
+    copen_ntw::RED_LED, copen_ntw::G_LED_CNT,
+    {copen_ntw::AUTOGO2OP, copen_ntw::R_LED_CNT, copen_ntw::NODE_OP, copen_ntw::GO_OP_TMP, copen_ntw::NODE_ID,
+     copen_ntw::NMT_STATUS},
+    copen_ntw::VENDOR_ID, copen_ntw::OLD_N_BYTE, copen_ntw::OLD_N_IRQ, copen_ntw::OLD_N_IRQE};
 
-// The error counters, bus-off and the warning and error levels of both
-// directions, read from the port's image into the block's outputs.
-struct ErrorPins {
-    const std::string &errors, &rx_overflow, &tx_overflow, &bus_off, &tx_warn, &tx_err, &rx_warn, &rx_err;
-};
-
-void gen_error_outputs(FILE* f, const char* image, const ErrorPins& p) {
-    emit(f, "   %s = %s[ti2].Errors;\n", c(p.errors), image);
-    emit(f, "   %s = %s[ti2].RxOverFlowCounter;\n", c(p.rx_overflow), image);
-    emit(f, "   %s = %s[ti2].TxOverFlowCounter;\n", c(p.tx_overflow), image);
-    emit(f, "   if (%s[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n", image, c(p.bus_off),
-         c(p.bus_off));
-    const struct {
-        const char* flags;
-        const std::string &warn, &err;
-    } dirs[] = {{"TxStatusFlags", p.tx_warn, p.tx_err}, {"RxStatusFlags", p.rx_warn, p.rx_err}};
-    for (const auto& d : dirs) {
-        emit(f, "   if (%s[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n", image, d.flags,
-             c(d.warn), c(d.err));
-        emit(f, "   else if (%s[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n", image,
-             d.flags, c(d.warn), c(d.err));
-        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(d.warn), c(d.err));
-    }
-}
-
-void find_image(FILE* f, char l, const char* on_missing) {
-    emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
-    emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
-    emit(f, "         break;\n");
-    emit(f, "   }\n");
-    emit(f, "   if (ti2 == CO_PORTS)\n");
-    emit(f, "      %s\n", on_missing);
-}
-
-// The opening of the network, shared by the initialisation and the reset branch.
-void open_sequence(FILE* t, block_rec& b, char l) {
-    emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = LIMIT_UINT16(%s);\n", l, c(gen_text(b, copen_ntw::HB_PDCR_RT)));
-    emit(t, "      Identity%c.VendorId = %s;\n", l, c(gen_text(b, copen_ntw::VENDOR_ID)));
-    emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
-    emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
-    emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
-    emit(t, "            break;\n");
-    emit(t, "      }\n");
-    emit(t, "      if (ti2 == CO_PORTS)\n");
-    emit(t, "         return;\n");
-    emit(t, "      COImagesApp[ti2].BusOff = FALSE;\n");
-    emit(t, "      COImagesApp[ti2].Errors = 0;\n");
-    emit(t, "      Identity%c.ProductCode = QXGetCanOpenPartNumber();\n", l);
-    emit(t, "      Identity%c.SerialNumber = QXGetCanOpenSerialNumber();\n", l);
-    emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
-    // The counters start again with the open: the bus load's previous samples too.
-    for (int pos : {copen_ntw::OLD_N_BYTE, copen_ntw::OLD_N_IRQ, copen_ntw::OLD_N_IRQE})
-        emit(t, "      %s = 0;\n", c(gen_text(b, pos)));
-    const std::string& status = gen_text(b, copen_ntw::NMT_STATUS);
-    // A port of a chassis CAN module: its board channel is opened first.
-    if (b.work[can_port_kind] == 3) {
-        emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(status), l, b.work[can_port_channel]);
-        emit(t, "         QXOS_SleepMillisec(100);\n");
-        emit(t, "         %s |= CanOpenOpen(CANPORT_%c);\n", c(status), l);
-        return;
-    }
-    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(status), l);
-}
+// The comment over the bus load of the networks whose pass period is their rate group's.
+constexpr const char* k_bus_load_comment =
+    "   /* Bus load in % = wire time of the frames of one pass / pass period x 100.\n"
+    "      A standard frame (11-bit identifier) takes 51 bits without data, an extended\n"
+    "      frame (29-bit identifier) 69, each data byte 8; the wire time is the bits\n"
+    "      over KEPBaudRate (125, 250, 500, 1000 kbit/s) x 1000. */\n";
 
 void gen_copen_ntw(block_rec& b) {
-    output_streams_t& o = output_streams;
     FILE* f = block_stream();
+    const CopenNtwFields& pos = k_copen_fields;
     const int p = b.work[can_port_index];
-    const std::string& id = block_cname(b);
-    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
-    const std::string &grn = T(copen_ntw::GRN_LED), &red = T(copen_ntw::RED_LED), &state_ = T(copen_ntw::STATE);
-    // Start values.
-    for (int pos : {copen_ntw::GRN_LED, copen_ntw::RED_LED}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    for (int pos : {copen_ntw::RXTXERRS, copen_ntw::RXOVRFLOW, copen_ntw::TXOVRFLOW})
-        emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = TRUE;\n", c(T(copen_ntw::BUS_OFF)));
-    for (int pos : {copen_ntw::TX_WARN, copen_ntw::RX_WARN, copen_ntw::TX_ERR, copen_ntw::RX_ERR})
-        emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = 0;\n", c(state_));
-    auto inactive = [&](FILE* out) {
-        for (int pos : {copen_ntw::RXTXERRS, copen_ntw::RXOVRFLOW, copen_ntw::TXOVRFLOW})
-            emit(out, "   %s = 0;\n", c(T(pos)));
-        emit(out, "   %s = TRUE;\n", c(T(copen_ntw::BUS_OFF)));
-        for (int pos : {copen_ntw::TX_WARN, copen_ntw::RX_WARN, copen_ntw::TX_ERR, copen_ntw::RX_ERR})
-            emit(out, "   %s = FALSE;\n", c(T(pos)));
-        emit(out, "   %s = -1;\n", c(state_));
-        emit(out, "   %s = -1;\n", c(T(copen_ntw::NMT_STATUS)));
-        emit(out, "   %s = FALSE;//GRN LED\n", c(grn));
-        emit(out, "   %s = FALSE;// RED LED\n", c(red));
-    };
+    auto T = [&](int at) -> const std::string& { return gen_text(b, at); };
+    gen_copen_ntw_start_values(b, pos);
     // A network disabled by a constant has no image: it shows the inactive state.
     if (!network_enabled(b) || p < 0 || p >= k_can_port_count) {
-        inactive(f);
+        gen_copen_ntw_inactive(f, b, pos);
         return;
     }
     // The opening prints the heartbeat time and the SYNC producer tests the SYNC
@@ -281,51 +172,16 @@ void gen_copen_ntw(block_rec& b) {
     const char l = letter(p);
     const int P = static_cast<int>(rg_period_ms(b));
 
-    // The check routine that the chassis CAN-check task calls.
-    emit(o.tmp_hdr, "extern void COpenNtwCheck%s();\n", c(id));
-    FILE* t = o.tmp_qxsp;
-    emit(t, "void COpenNtwCheck%s() {\n", c(id));
-    emit(t, "int ti2;\n");
-    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(copen_ntw::ACTIVE)));
-    // A chassis CAN module that failed its start-up has no board to open.
-    if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
-    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(copen_ntw::INIT_DONE)));
-    emit(t, "      %s = 1;\n", c(state_));
-    open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(copen_ntw::INIT_DONE)));
-    emit(t, "      %s = 2;\n", c(state_));
-    emit(t, "      }\n");
-    emit(t, "   else if((%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(copen_ntw::CAN_RST)));
-    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(copen_ntw::RESET_OS)));
-    emit(t, "      %s = FALSE;\n", c(T(copen_ntw::INIT_DONE)));
-    emit(t, "      %s = 1;\n", c(state_));
-    open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(copen_ntw::RESET_OS)));
-    emit(t, "      %s = TRUE;\n", c(T(copen_ntw::INIT_DONE)));
-    emit(t, "      %s = 2;\n", c(state_));
-    emit(t, "      }\n");
-    emit(t, "      }\n");
-    emit(t, "   else {\n");
-    emit(t, "      %s = FALSE;\n", c(T(copen_ntw::RESET_OS)));
-    emit(t, "      }\n");
-    emit(t, "   }\n");
-    emit(t, "}\n\n");
-    // The stop code closes the port and switches its LED off.
-    if (platform_flags.cpu_5200_family) {
-        FILE* k = f_kill.f;
-        emit(k, "   CanOpenClosePort(CANPORT_%c);\n", l);
-        if (p <= 1) emit(k, "   QXCanLed%dOff();\n", p + 1);
-        if (b.work[can_port_kind] == 3) emit(k, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
-    }
+    // The check routine that the chassis CAN-check task calls; the stop code closes
+    // the port and switches its LED off.
+    gen_copen_ntw_check_routine(b, pos, l, {.request = "(" + T(copen_ntw::CAN_RST) + " == TRUE)"});
+    gen_copen_ntw_stop(b, l);
 
     // The block code. In a simulation build the network counts as opened, and the
     // simulator host plays its status values: nine registers, 16 apart.
     const unsigned long w1 = simulate_mode ? allot_can_sim_status_registers(b, 9) : 0;
     auto sim_reg = [&](int k) { return w1 + 16ul * static_cast<unsigned long>(k); };
-    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(copen_ntw::INIT_DONE)));
-    emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
-         c(T(copen_ntw::INIT_DONE)), c(T(copen_ntw::ACTIVE)));
-    find_image(f, l, "ti2 = 0;  //some protection if this fails");
+    gen_copen_ntw_image_begin(f, b, pos, l);
     if (simulate_mode) {
         const std::pair<const char*, int> image_regs[] = {{"NmtState", 8},          {"Errors", 1},
                                                          {"RxStatusFlags", 4},     {"TxStatusFlags", 3},
@@ -333,23 +189,15 @@ void gen_copen_ntw(block_rec& b) {
                                                          {"BusOff", 2}};
         for (const auto& [member, k] : image_regs)
             emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, sim_reg(k));
-        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(state_), sim_reg(7));
+        emit(f, "   %s = QXIO_vmeRdUint16(0x%8lX);\n", c(T(copen_ntw::STATE)), sim_reg(7));
     }
-    gen_copen_pass_tail(f, b,
-                        {copen_ntw::AUTOGO2OP, copen_ntw::R_LED_CNT, copen_ntw::NODE_OP, copen_ntw::GO_OP_TMP,
-                         copen_ntw::NODE_ID, copen_ntw::NMT_STATUS},
-                        l, P > 0 ? 1000 / P : 1);
-    gen_bus_load_free_running(f, b, "COImagesApp", P);
+    gen_copen_pass_tail(f, b, pos.pass, l, P > 0 ? 1000 / P : 1);
+    const BusLoadSamples previous{T(copen_ntw::OLD_N_BYTE), T(copen_ntw::OLD_N_IRQ), T(copen_ntw::OLD_N_IRQE)};
+    gen_bus_load(f, k_bus_load_comment, T(copen_ntw::CAN_LOAD), "COImagesApp", P, &previous);
     if (simulate_mode) emit(f, "      %s = QXIO_vmeRdUint16(0x%8lX);\n", c(T(copen_ntw::CAN_LOAD)), sim_reg(0));
-    gen_error_outputs(f, "COImagesApp",
-                      {T(copen_ntw::RXTXERRS), T(copen_ntw::RXOVRFLOW), T(copen_ntw::TXOVRFLOW), T(copen_ntw::BUS_OFF),
-                       T(copen_ntw::TX_WARN), T(copen_ntw::TX_ERR), T(copen_ntw::RX_WARN), T(copen_ntw::RX_ERR)});
-    gen_network_leds(
-        f, {T(copen_ntw::G_LED_CNT), T(copen_ntw::TX_WARN), T(copen_ntw::RX_WARN), T(copen_ntw::BUS_OFF), grn, red}, P);
-    emit(f, "   }\n");
-    emit(f, "else {// This Image is Inactive\n");
-    inactive(f);
-    emit(f, "   }\n");
+    gen_error_outputs(f, "COImagesApp", copen_error_pins(b, pos));
+    gen_network_leds(f, b, pos, P);
+    gen_copen_ntw_image_end(f, b, pos);
 
     // The SYNC producer: NMT_MSTR 2 makes the controller send SYNC every SYNC_RATE ms.
     if (sync_producer) {
@@ -365,30 +213,6 @@ void gen_copen_ntw(block_rec& b) {
 }
 
 // ---- CUSTOM_NTW ---------------------------------------------------------------------------
-
-// The bus load of a custom network: the counters are read and cleared in one go.
-void gen_bus_load_reset_on_read(FILE* f, const std::string& load, const char* array, int period_ms) {
-    write_lines(f, {"   /* Bus load in % = wire time of the frames of one pass / pass period x 100.\n",
-                    "      A standard frame (11-bit identifier) takes 51 bits without data, an extended\n",
-                    "      frame (29-bit identifier) 69, each data byte 8; the wire time is the bits\n",
-                    "      over KEPBaudRate (125, 250, 500, 1000 kbit/s) x 1000. */\n"});
-    emit(f, "   disable(&ps);\n");
-    emit(f, "   tr4 = REAL_FLOAT(%s[ti2].NumBytes);\n", array);
-    emit(f, "   tr5 = REAL_FLOAT(%s[ti2].NumIrq);\n", array);
-    emit(f, "   tr3 = REAL_FLOAT(%s[ti2].NumIrqe);\n", array);
-    emit(f, "   %s[ti2].NumBytes = 0;\n   %s[ti2].NumIrq = 0;\n   %s[ti2].NumIrqe = 0;\n", array, array, array);
-    emit(f, "   restore(ps);\n");
-    emit(f, "   tr1 = REAL_DIV(REAL_ADD(REAL_MUL(%s, tr5), REAL_ADD(REAL_MUL(%s, tr3), REAL_MUL(%s, tr4))), "
-            "REAL_MUL(REAL_FLOAT(%s[ti2].BaudRate), %s));\n",
-         c(rc(51)), c(rc(69)), c(rc(8)), array, c(rc(1000)));
-    emit(f, "   tr2 = REAL_DIV(%s, %s);\n", c(rc(period_ms)), c(rc(1000)));
-    emit(f, "   tr3 = REAL_ADD(REAL_MUL(REAL_MUL(REAL_DIV(tr1, tr2), %s), %s), REAL_MUL(%s, %s));\n", c(rc(100)),
-         c(rc(0.1)), c(load), c(rc(0.9)));
-    emit(f, "   if (_finite(tr3) == FALSE)\n");
-    emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
-    emit(f, "   else\n");
-    emit(f, "      %s = tr3;\n", c(load));
-}
 
 void custom_open_sequence(FILE* t, block_rec& b, char l) {
     emit(t, "      CustomClose(CANPORT_%c);\n", l);
@@ -470,7 +294,7 @@ void gen_custom_ntw(block_rec& b) {
         f, "CUSTOMImagesApp",
         {T(custom_ntw::RXTXERRS), T(custom_ntw::RXOVRFLOW), T(custom_ntw::TXOVRFLOW), T(custom_ntw::BUS_OFF),
          T(custom_ntw::TX_WARN), T(custom_ntw::TX_ERR), T(custom_ntw::RX_WARN), T(custom_ntw::RX_ERR)});
-    gen_bus_load_reset_on_read(f, T(custom_ntw::CAN_LOAD), "CUSTOMImagesApp", P);
+    gen_bus_load(f, k_bus_load_comment, T(custom_ntw::CAN_LOAD), "CUSTOMImagesApp", P, nullptr);
     emit(f, "   if (%s == TRUE)\n      {\n", c(T(custom_ntw::BUS_OFF)));
     emit(f, "      if (%s == 0)\n         %s = TRUE;\n      else if ((%s * %d) > 200)\n         %s = FALSE;\n", c(cnt),
          c(grn), c(cnt), P, c(grn));

@@ -618,6 +618,55 @@ std::string enable_text(block_rec& ntw) {
     return v.empty() ? std::string("TRUE") : v;
 }
 
+}  // namespace
+
+void gen_copen_image_links(FILE* init, int n, char l) {
+    emit(init, "      COImagesApp[%d].Timers                  = &TimersStruct%c;\n", n, l);
+    emit(init, "      COImagesApp[%d].RxPdoBufferArray        = &RxPdoBufferArray%c;\n", n, l);
+    emit(init, "      COImagesApp[%d].ObjectDictionary        = CANOpen%cCommProfileArea;\n", n, l);
+    emit(init,
+         "      COImagesApp[%d].NumElementsInOd         = "
+         "(sizeof(CANOpen%cCommProfileArea)/sizeof(CANOpen%cCommProfileArea[0]));\n",
+         n, l, l);
+    emit(init, "      COImagesApp[%d].PdoCobIdRefTable        = IdTable%c;\n", n, l);
+    emit(init, "      COImagesApp[%d].CallBackFunction        = &CallBack%cHandler;\n", n, l);
+}
+
+void gen_copen_image_fifos(FILE* init, int n, char l, const char* element_size_eq) {
+    emit(init, "      COImagesApp[%d].FifoParamsRx.pFifo      = &%cFifoRx[0][0];\n", n, l);
+    emit(init, "      COImagesApp[%d].FifoParamsRx.ppFifo     = &p%cFifoRx[0];\n", n, l);
+    emit(init, "      COImagesApp[%d].FifoParamsRx.FifoSize   = CAN%c_MAX_IN;\n", n, l);
+    emit(init, "      COImagesApp[%d].FifoParamsRx.ElementSize%ssizeof(CanOpenRxFrameSt);\n", n, element_size_eq);
+    emit(init, "      COImagesApp[%d].FifoParamsRx.Head       = 0;\n", n);
+    emit(init, "      COImagesApp[%d].FifoParamsRx.Tail       = 0;\n", n);
+    emit(init, "      COImagesApp[%d].FifoParamsRx.Open       = FALSE;\n", n);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.pFifo      = &%cFifoTx[0][0];\n", n, l);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.ppFifo     = &p%cFifoTx[0];\n", n, l);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.FifoSize   = CAN%c_MAX_TX;\n", n, l);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.ElementSize%sMSCAN_BUFFER_BYTES;\n", n, element_size_eq);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.Head       = 0;\n", n);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.Tail       = 0;\n", n);
+    emit(init, "      COImagesApp[%d].FifoParamsTx.Open       = FALSE;\n", n);
+}
+
+void gen_copen_image_restart(FILE* r, int n, const field_rec& baud, int baud_code, const std::string& node_id) {
+    static const int rates[4] = {125, 250, 500, 1000};
+    if (is_connected(baud)) {
+        for (int k = 0; k < 4; ++k) {
+            emit(r, k == 0 ? "      if(%s == %d)\n" : "      else if(%s == %d)\n", c(baud.value), k);
+            emit(r, "         COImagesApp[%d].BaudRate = %d;\n", n, rates[k]);
+        }
+    } else if (baud_code >= 0 && baud_code <= 3) {
+        emit(r, "         COImagesApp[%d].BaudRate = %d;\n", n, rates[baud_code]);
+    }
+    emit(r, "      COImagesApp[%d].NmtState                = INITIALIZING;\n", n);
+    emit(r, "      COImagesApp[%d].NodeId                  = %s;\n", n, c(node_id));
+    emit(r, "      COImagesApp[%d].Errors                  = 0; // Errors\n", n);
+    emit(r, "      COImagesApp[%d].BusOff                  = FALSE;\n", n);
+}
+
+namespace {
+
 // The enable block in init_can_protocols() and the network's re-initialisation
 // routine `ntw` (the network file) for a CANopen network on port p with image n.
 void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
@@ -632,34 +681,13 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
     emit(i, "      %s = TRUE;\n", c(gen_text(ntw, copen_ntw::ACTIVE)));
     emit(i, "      %s_InitForCopenReset();\n", c(block_cname(ntw)));
     emit(i, "      COImagesApp[%d].CANController           = &CANControllerMemory[%d];\n", n, p);
-    emit(i, "      COImagesApp[%d].Timers                  = &TimersStruct%c;\n", n, l);
-    emit(i, "      COImagesApp[%d].RxPdoBufferArray        = &RxPdoBufferArray%c;\n", n, l);
-    emit(i, "      COImagesApp[%d].ObjectDictionary        = CANOpen%cCommProfileArea;\n", n, l);
-    emit(i,
-         "      COImagesApp[%d].NumElementsInOd         = "
-         "(sizeof(CANOpen%cCommProfileArea)/sizeof(CANOpen%cCommProfileArea[0]));\n",
-         n, l, l);
+    gen_copen_image_links(i, n, l);
     const can_msg_counts& cnt = g_port_counts[p];
-    emit(i, "      COImagesApp[%d].PdoCobIdRefTable        = IdTable%c;\n", n, l);
-    emit(i, "      COImagesApp[%d].CallBackFunction        = &CallBack%cHandler;\n", n, l);
     emit(i, "      COImagesApp[%d].RemotePort              = 0;\n", n);
     emit(i, "      COImagesApp[%d].PortType = %i;\n", n, ntw.work[can_port_kind]);
     if (ntw.work[can_port_kind] == 3)
         emit(i, "      COImagesApp[%d].LocalPc104PortNum = %i;\n", n, ntw.work[can_port_channel]);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.pFifo      = &%cFifoRx[0][0];\n", n, l);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.ppFifo     = &p%cFifoRx[0];\n", n, l);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.FifoSize   = CAN%c_MAX_IN;\n", n, l);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.ElementSize = sizeof(CanOpenRxFrameSt);\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.Head       = 0;\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.Tail       = 0;\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsRx.Open       = FALSE;\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.pFifo      = &%cFifoTx[0][0];\n", n, l);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.ppFifo     = &p%cFifoTx[0];\n", n, l);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.FifoSize   = CAN%c_MAX_TX;\n", n, l);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.ElementSize = MSCAN_BUFFER_BYTES;\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.Head       = 0;\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.Tail       = 0;\n", n);
-    emit(i, "      COImagesApp[%d].FifoParamsTx.Open       = FALSE;\n", n);
+    gen_copen_image_fifos(i, n, l, " = ");
     if (simulate_mode) emit(i, "      COImagesApp[%d].BaudRate       = 1000;\n", n);
     emit(i, "      }\n");
 
@@ -671,21 +699,9 @@ void gen_copen_ntw_channels(block_rec& ntw, int p, int n, FILE* r) {
         emit(r, "      %s = 0;\n", c(gen_field(ntw, copen_ntw::RCV_MASK).value));
     emit(r, "      COImagesApp[%d].ControllerId            = CANPORT_%c;\n", n, l);
     emit(r, "      CANControllerMemory[%d].ControllerId    = CANPORT_%c;\n", p, l);
+    // A CAN_BAUD left empty leaves the image's baud rate as it is.
     const field_rec& baud_f = gen_field(ntw, copen_ntw::CAN_BAUD);
-    static const int rates[4] = {125, 250, 500, 1000};
-    if (is_connected(baud_f)) {
-        for (int k = 0; k < 4; ++k) {
-            emit(r, k == 0 ? "      if(%s == %d)\n" : "      else if(%s == %d)\n", c(baud_f.value), k);
-            emit(r, "         COImagesApp[%d].BaudRate = %d;\n", n, rates[k]);
-        }
-    } else if (!baud_f.value.empty()) {
-        const int k = int_text(baud_f.value);
-        if (k >= 0 && k <= 3) emit(r, "         COImagesApp[%d].BaudRate = %d;\n", n, rates[k]);
-    }
-    emit(r, "      COImagesApp[%d].NmtState                = INITIALIZING;\n", n);
-    emit(r, "      COImagesApp[%d].NodeId                  = %s;\n", n, c(node));
-    emit(r, "      COImagesApp[%d].Errors                  = 0; // Errors\n", n);
-    emit(r, "      COImagesApp[%d].BusOff                  = FALSE;\n", n);
+    gen_copen_image_restart(r, n, baud_f, baud_f.value.empty() ? -1 : int_text(baud_f.value), node);
     // Every PDO record that no block has taken stays marked not valid.
     for (int k = 0; k < cnt.rx; ++k) {
         emit(r, "      RxPdoCommunicationTable%c%d.CobId = 0x80000201;\n", l, k);
@@ -904,6 +920,28 @@ void cpu_port_leds(FILE* t, int p, const std::string& red, const std::string& gr
 
 }  // namespace
 
+void gen_port_status_leds(FILE* t, block_rec& ntw, const std::string& red, const std::string& grn,
+                          bool declare_on_module_port) {
+    const int p = ntw.work[can_port_index];
+    if (p <= 1) {
+        cpu_port_leds(t, p, red, grn);
+        return;
+    }
+    const char l = letter(p);
+    const int ch = ntw.work[can_port_channel];
+    if (declare_on_module_port) {
+        emit(output_streams.tmp_hdr, "extern void QXCanLed%dRed(void);\n", p + 1);
+        emit(output_streams.tmp_hdr, "extern void QXCanLed%dGreen(void);\n", p + 1);
+    }
+    emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2))\n", l, c(red), c(grn));
+    emit(t, "      {\n");
+    emit(t, "        if(%s)\n        {\n           BoardCanLed(%d, LED_RED);\n        }\n", c(red), ch);
+    emit(t, "        else if(%s)\n        {\n           BoardCanLed(%d, LED_GRN);\n        }\n", c(grn), ch);
+    emit(t, "        else\n        {\n           BoardCanLed(%d, LED_OFF);\n        }\n", ch);
+    emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
+    emit(t, "      }\n");
+}
+
 void reset_copen_ntw_init_done(const char*, block_rec* ntw, void*) {
     if (!network_enabled(*ntw) || ntw->work[can_port_index] < 0) return;
     emit(output_streams.tmp_qxsp, "   %s = FALSE;/* Set the %s->INIT_DONE to FALSE */\n",
@@ -927,25 +965,11 @@ void gen_copen_ntw_check(const char*, block_rec* ntw, void*) {
     if (!platform_flags.cpu_5200_family) return;
     const std::string& red = gen_text(*ntw, copen_ntw::RED_LED);
     const std::string& grn = gen_text(*ntw, copen_ntw::GRN_LED);
-    if (p <= 1) {
-        cpu_port_leds(t, p, red, grn);
-        return;
-    }
-    if (ntw->work[can_port_kind] != 3) {
+    if (p > 1 && ntw->work[can_port_kind] != 3) {
         con_printf("COpenNtwDcl() - Invalid CAN Port in Application %c\n", letter(p));
         coder_exit(2);
     }
-    const char l = letter(p);
-    const int ch = ntw->work[can_port_channel];
-    emit(output_streams.tmp_hdr, "extern void QXCanLed%dRed(void);\n", p + 1);
-    emit(output_streams.tmp_hdr, "extern void QXCanLed%dGreen(void);\n", p + 1);
-    emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2))\n", l, c(red), c(grn));
-    emit(t, "      {\n");
-    emit(t, "        if(%s)\n        {\n           BoardCanLed(%d, LED_RED);\n        }\n", c(red), ch);
-    emit(t, "        else if(%s)\n        {\n           BoardCanLed(%d, LED_GRN);\n        }\n", c(grn), ch);
-    emit(t, "        else\n        {\n           BoardCanLed(%d, LED_OFF);\n        }\n", ch);
-    emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
-    emit(t, "      }\n");
+    gen_port_status_leds(t, *ntw, red, grn, true);
 }
 
 void gen_custom_ntw_check(const char*, block_rec* ntw, void*) {

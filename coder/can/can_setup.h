@@ -4,6 +4,7 @@
 // CAN-check task.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,18 @@ struct can_msg_counts {
 // Sizes one network and enforces its limits (exit code 2 on a limit).
 can_msg_counts count_can_port_messages(block_rec& ntw);
 
+// The image entry n of a CANopen network on port letter l in COImagesApp, as the
+// CANopen and the real-time network set it up. Into init_can_protocols(): the
+// entry's links to the port's timers, receive PDO buffers, object dictionary, COB-id
+// table and callback; and its receive and transmit FIFOs (the port's whole received
+// frames and controller transmit buffers), `element_size_eq` written between
+// ElementSize and its value. Into the re-initialisation routine: the baud rate of
+// CAN_BAUD (0 125 kbit/s .. 3 1 Mbit/s; chosen at run time when connected, else
+// `baud_code`, none outside 0..3), the NMT state, the node id and the cleared errors.
+void gen_copen_image_links(FILE* init, int n, char l);
+void gen_copen_image_fifos(FILE* init, int n, char l, const char* element_size_eq);
+void gen_copen_image_restart(FILE* r, int n, const field_rec& baud, int baud_code, const std::string& node_id);
+
 // Marks every CAN port as not placed; the chassis then places the ports of its CPU
 // board and CAN modules.
 void unplace_can_ports();
@@ -52,6 +65,13 @@ void reset_copen_ntw_init_done(const char* type, block_rec* ntw, void* user);
 void reset_custom_ntw_init_done(const char* type, block_rec* ntw, void* user);
 void gen_copen_ntw_check(const char* type, block_rec* ntw, void* user);
 void gen_custom_ntw_check(const char* type, block_rec* ntw, void* user);
+// The LED code of a CANopen network's port in that task (5200 family), from the
+// network's RED_LED and GRN_LED references: the LEDs are written only when their
+// state (RED + 2 x GREEN) changes, red winning over green. A CPU port (A or B) drives
+// QXCanLed<n>, a chassis CAN module's port its board LED (`can_port_channel`); with
+// `declare_on_module_port` the CPU port routines are declared for a module port too.
+void gen_port_status_leds(FILE* t, block_rec& ntw, const std::string& red, const std::string& grn,
+                          bool declare_on_module_port);
 
 // Node-id registry: 1 when an earlier registration has the same node id and port key
 // (its block name is copied into `clash`), 0 otherwise; the 128th and later

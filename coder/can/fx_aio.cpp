@@ -188,6 +188,12 @@ void gen_fx_aio_10c_transmit(block_rec& node, char L, int T, int P, bool rt, cha
 
 // ---- FX_AI ------------------------------------------------------------------------------
 
+namespace {
+constexpr fx_latch_fields k_ai_latch = {fx_ai::FX_AI,  fx_ai::HI_SP,    fx_ai::LO_SP,    fx_ai::LATCH_DLY,
+                                        fx_ai::HI_DLY, fx_ai::LO_DLY,   fx_ai::HI_LATCH, fx_ai::LO_LATCH,
+                                        fx_ai::RST,    fx_ai::OVRD,     fx_ai::FAULT,    fx_ai::LATCH_OR};
+}  // namespace
+
 void gen_fx_ai(block_rec& p) {
     FILE* f = block_stream();
     auto F = [&](int pos) -> const char* { return gen_text(p, pos).c_str(); };
@@ -244,50 +250,8 @@ void gen_fx_ai(block_rec& p) {
     emit(f, "   %s = TRUE;\n", F(fx_ai::FAULT));
 
     // Latches: none when both the reset and the override are the constant TRUE.
-    const field_rec& rst = gen_field(p, fx_ai::RST);
-    const field_rec& ovrd = gen_field(p, fx_ai::OVRD);
-    const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
-    const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
-    if (rst_true && ovrd_true) return;
-    const bool delay = counts(p, fx_ai::LATCH_DLY, 0.0);
-    auto body = [&](int timer, int latch, const char* on_ind) {
-        if (delay) {
-            emit(f, "{\n");
-            emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(fx_ai::LATCH_DLY));
-            emit(f, "      %s = TRUE;\n", F(latch));
-            emit(f, "   else\n");
-            emit(f, "      %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(static_cast<double>(P))));
-            emit(f, "}\n");
-        } else {
-            emit(f, "%s%s = TRUE;\n", on_ind, F(latch));
-        }
-        if (is_connected(rst) || rst_true) {
-            emit(f, "else\n");
-            emit(f, "   {\n");
-            emit(f, "   %s = %s;\n", F(timer), c(rc(0.0)));
-            if (is_connected(rst)) emit(f, "   if(%s)\n", F(fx_ai::RST));
-            emit(f, "      %s = FALSE;\n", F(latch));
-            emit(f, "   }\n");
-        }
-    };
-    emit(f, "/* CHECK THE HIGH LATCH */\n");
-    emit(f, "if (REAL_GEQ(%s, %s))\n", F(fx_ai::FX_AI), c(value_or_refuse(p, fx_ai::HI_SP)));
-    body(fx_ai::HI_DLY, fx_ai::HI_LATCH, "    ");
-    if (!ovrd_true) {
-        emit(f, "/* CHECK THE LOW LATCH */\n");
-        if (is_connected(ovrd)) {
-            emit(f, "if (!%s &&\n", F(fx_ai::OVRD));
-            emit(f, "    REAL_LES(%s, %s))\n", F(fx_ai::FX_AI), c(value_or_refuse(p, fx_ai::LO_SP)));
-        } else {
-            emit(f, "if (REAL_LES(%s, %s))\n", F(fx_ai::FX_AI), c(value_or_refuse(p, fx_ai::LO_SP)));
-        }
-        body(fx_ai::LO_DLY, fx_ai::LO_LATCH, "      ");
-    }
-    emit(f, "\n/* Check the Latch Or Output */\n");
-    emit(f, "if (%s || %s || %s)\n", F(fx_ai::HI_LATCH), F(fx_ai::LO_LATCH), F(fx_ai::FAULT));
-    emit(f, "      %s = TRUE;\n", F(fx_ai::LATCH_OR));
-    emit(f, "else\n");
-    emit(f, "      %s = FALSE;\n", F(fx_ai::LATCH_OR));
+    if (!gen_fx_point_latches(f, p, k_ai_latch, static_cast<double>(P), true, false)) return;
+    gen_fx_point_latch_or(f, p, k_ai_latch);
 }
 
 // ---- FX_AO_420 --------------------------------------------------------------------------

@@ -82,6 +82,23 @@ void gen_fx_bin(block_rec& point);
 void gen_fx_tc(block_rec& point);
 void gen_fx_bout(block_rec& point);
 
+// The positions of an analog point's limit-latch fields (FX_AI, FX_RTD): its value,
+// set points, delay and timers, latches, reset, override, fault and latch-or output.
+struct fx_latch_fields {
+    int value, hi_sp, lo_sp, latch_dly, hi_dly, lo_dly, hi_latch, lo_latch, rst, ovrd, fault, latch_or;
+};
+// The high and low limit latches of analog point `p`; none (false returned) when RST
+// and OVRD are both the constant TRUE. A latch sets when the value reaches its set
+// point, after LATCH_DLY ms when a delay is given (its timer advancing `step_ms` a
+// pass). RST connected clears it while TRUE, RST constant TRUE lets it follow the
+// value, another constant holds it; OVRD suppresses the low latch. `braced` puts the
+// delayed set in braces; `low_comment` writes the low latch's comment also where
+// OVRD leaves the latch out.
+bool gen_fx_point_latches(FILE* f, block_rec& p, const fx_latch_fields& pos, double step_ms, bool braced,
+                          bool low_comment);
+// The latch-or output: TRUE while either latch or the fault holds.
+void gen_fx_point_latch_or(FILE* f, block_rec& p, const fx_latch_fields& pos);
+
 // Point links: walk callbacks over the nodes of one type with the point's name as
 // the user pointer; the node whose channel names the point becomes its node.
 void link_fx_rtd_point_cb(const char* type, block_rec* node, void* point_name);

@@ -211,7 +211,68 @@ const std::string& value_or_refuse(block_rec& b, int pos) {
     return v;
 }
 
+constexpr fx_latch_fields k_rtd_latch = {rtd::FX_RTD, rtd::HI_SP,    rtd::LO_SP,    rtd::LATCH_DLY,
+                                         rtd::HI_DLY, rtd::LO_DLY,   rtd::HI_LATCH, rtd::LO_LATCH,
+                                         rtd::RST,    rtd::OVRD,     rtd::FAULT,    rtd::LATCH_OR};
+
 }  // namespace
+
+bool gen_fx_point_latches(FILE* f, block_rec& p, const fx_latch_fields& pos, double step_ms, bool braced,
+                          bool low_comment) {
+    auto F = [&](int at) -> const char* { return gen_text(p, at).c_str(); };
+    const field_rec& rst = gen_field(p, pos.rst);
+    const field_rec& ovrd = gen_field(p, pos.ovrd);
+    const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
+    const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
+    if (rst_true && ovrd_true) return false;
+    const field_rec& dly = gen_field(p, pos.latch_dly);
+    const bool delay = is_connected(dly) || (!dly.value.empty() && rc_number(dly.value) != 0.0);
+    auto body = [&](int timer, int latch, const char* on_ind) {
+        if (delay) {
+            if (braced) emit(f, "{\n");
+            emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(pos.latch_dly));
+            emit(f, "      %s = TRUE;\n", F(latch));
+            emit(f, "   else\n");
+            emit(f, "      %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(step_ms)));
+            if (braced) emit(f, "}\n");
+        } else {
+            emit(f, "%s%s = TRUE;\n", on_ind, F(latch));
+        }
+        if (is_connected(rst) || rst_true) {
+            emit(f, "else\n");
+            emit(f, "   {\n");
+            emit(f, "   %s = %s;\n", F(timer), c(rc(0.0)));
+            if (is_connected(rst)) emit(f, "   if(%s)\n", F(pos.rst));
+            emit(f, "      %s = FALSE;\n", F(latch));
+            emit(f, "   }\n");
+        }
+    };
+    emit(f, "/* CHECK THE HIGH LATCH */\n");
+    emit(f, "if (REAL_GEQ(%s, %s))\n", F(pos.value), c(value_or_refuse(p, pos.hi_sp)));
+    body(pos.hi_dly, pos.hi_latch, "    ");
+    if (ovrd_true) {
+        if (low_comment) emit(f, "/* CHECK THE LOW LATCH */\n");
+        return true;
+    }
+    emit(f, "/* CHECK THE LOW LATCH */\n");
+    if (is_connected(ovrd)) {
+        emit(f, "if (!%s &&\n", F(pos.ovrd));
+        emit(f, "    REAL_LES(%s, %s))\n", F(pos.value), c(value_or_refuse(p, pos.lo_sp)));
+    } else {
+        emit(f, "if (REAL_LES(%s, %s))\n", F(pos.value), c(value_or_refuse(p, pos.lo_sp)));
+    }
+    body(pos.lo_dly, pos.lo_latch, "      ");
+    return true;
+}
+
+void gen_fx_point_latch_or(FILE* f, block_rec& p, const fx_latch_fields& pos) {
+    auto F = [&](int at) -> const char* { return gen_text(p, at).c_str(); };
+    emit(f, "\n/* Check the Latch Or Output */\n");
+    emit(f, "if (%s || %s || %s)\n", F(pos.hi_latch), F(pos.lo_latch), F(pos.fault));
+    emit(f, "      %s = TRUE;\n", F(pos.latch_or));
+    emit(f, "else\n");
+    emit(f, "      %s = FALSE;\n", F(pos.latch_or));
+}
 
 void gen_fx_rtd(block_rec& p) {
     block_rec& node = point_node_or_refuse(p, link_fx_rtd_point_cb, "FX_RTD_8C");
@@ -297,56 +358,9 @@ void gen_fx_rtd(block_rec& p) {
         emit(f, "%s = %s;\n", F(rtd::X0), F(rtd::FX_RTD));
     }
 
-    const field_rec& rst = gen_field(p, rtd::RST);
-    const field_rec& ovrd = gen_field(p, rtd::OVRD);
-    const bool rst_true = !is_connected(rst) && text_is_true(rst.value);
-    const bool ovrd_true = !is_connected(ovrd) && text_is_true(ovrd.value);
-    const bool latches = !(rst_true && ovrd_true);
-    if (latches) {
-        const field_rec& dly = gen_field(p, rtd::LATCH_DLY);
-        const bool delay = is_connected(dly) || (!dly.value.empty() && rc_number(dly.value) != 0.0);
-        auto body = [&](int timer, int latch, const char* on_ind) {
-            if (delay) {
-                emit(f, "   if (REAL_GEQ(%s,%s))\n", F(timer), F(rtd::LATCH_DLY));
-                emit(f, "      %s = TRUE;\n", F(latch));
-                emit(f, "   else\n");
-                emit(f, "      %s = REAL_ADD(%s,%s);\n", F(timer), F(timer), c(rc(T * 1000.0)));
-            } else {
-                emit(f, "%s%s = TRUE;\n", on_ind, F(latch));
-            }
-            if (is_connected(rst) || rst_true) {
-                emit(f, "else\n");
-                emit(f, "   {\n");
-                emit(f, "   %s = %s;\n", F(timer), c(rc(0.0)));
-                if (is_connected(rst)) emit(f, "   if(%s)\n", F(rtd::RST));
-                emit(f, "      %s = FALSE;\n", F(latch));
-                emit(f, "   }\n");
-            }
-        };
-        emit(f, "/* CHECK THE HIGH LATCH */\n");
-        emit(f, "if (REAL_GEQ(%s, %s))\n", F(rtd::FX_RTD), c(value_or_refuse(p, rtd::HI_SP)));
-        body(rtd::HI_DLY, rtd::HI_LATCH, "    ");
-        if (!ovrd_true) {
-            emit(f, "/* CHECK THE LOW LATCH */\n");
-            if (is_connected(ovrd)) {
-                emit(f, "if (!%s &&\n", F(rtd::OVRD));
-                emit(f, "    REAL_LES(%s, %s))\n", F(rtd::FX_RTD), c(value_or_refuse(p, rtd::LO_SP)));
-            } else {
-                emit(f, "if (REAL_LES(%s, %s))\n", F(rtd::FX_RTD), c(value_or_refuse(p, rtd::LO_SP)));
-            }
-            body(rtd::LO_DLY, rtd::LO_LATCH, "      ");
-        } else {
-            emit(f, "/* CHECK THE LOW LATCH */\n");
-        }
-    }
+    const bool latches = gen_fx_point_latches(f, p, k_rtd_latch, T * 1000.0, false, true);
     if (lag) emit(f, "%s = %s = tr1;\n", F(rtd::FX_RTD), F(rtd::X1));
-    if (latches) {
-        emit(f, "\n/* Check the Latch Or Output */\n");
-        emit(f, "if (%s || %s || %s)\n", F(rtd::HI_LATCH), F(rtd::LO_LATCH), F(rtd::FAULT));
-        emit(f, "      %s = TRUE;\n", F(rtd::LATCH_OR));
-        emit(f, "else\n");
-        emit(f, "      %s = FALSE;\n", F(rtd::LATCH_OR));
-    }
+    if (latches) gen_fx_point_latch_or(f, p, k_rtd_latch);
 }
 
 void gen_fx_bin(block_rec& p) {

@@ -31,7 +31,6 @@ namespace {
 
 const char* c(const std::string& s) { return s.c_str(); }
 char letter(int port) { return static_cast<char>('A' + port); }
-std::string rc(double v) { return rclookup(v); }
 
 // Nominal period in ms of a rate-group index 3..9.
 int nominal_period(int g) {
@@ -75,47 +74,13 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
     // The network period is kept by the network block itself: the stack's image has
     // no place for it.
     emit(r, "      // network period %d ms\n", P);
-    const field_rec& baud_f = gen_field(ntw, rt_ntw::CAN_BAUD);
-    static const int rates[4] = {125, 250, 500, 1000};
-    if (is_connected(baud_f)) {
-        for (int k = 0; k < 4; ++k) {
-            emit(r, k == 0 ? "      if(%s == %d)\n" : "      else if(%s == %d)\n", c(baud_f.value), k);
-            emit(r, "         COImagesApp[%d].BaudRate = %d;\n", i, rates[k]);
-        }
-    } else {
-        const int k = baud_code(ntw);
-        if (k >= 0 && k <= 3) emit(r, "         COImagesApp[%d].BaudRate = %d;\n", i, rates[k]);
-    }
-    emit(r, "      COImagesApp[%d].NmtState                = INITIALIZING;\n", i);
-    emit(r, "      COImagesApp[%d].NodeId                  = %s;\n", i, c(node));
-    emit(init, "      COImagesApp[%d].Timers                  = &TimersStruct%c;\n", i, l);
-    emit(init, "      COImagesApp[%d].RxPdoBufferArray        = &RxPdoBufferArray%c;\n", i, l);
-    emit(init, "      COImagesApp[%d].ObjectDictionary        = CANOpen%cCommProfileArea;\n", i, l);
-    emit(init,
-         "      COImagesApp[%d].NumElementsInOd         = "
-         "(sizeof(CANOpen%cCommProfileArea)/sizeof(CANOpen%cCommProfileArea[0]));\n",
-         i, l, l);
-    emit(init, "      COImagesApp[%d].PdoCobIdRefTable        = IdTable%c;\n", i, l);
-    emit(init, "      COImagesApp[%d].CallBackFunction        = &CallBack%cHandler;\n", i, l);
+    gen_copen_image_restart(r, i, gen_field(ntw, rt_ntw::CAN_BAUD), baud_code(ntw), node);
+    gen_copen_image_links(init, i, l);
     emit(init, "      COImagesApp[%d].RemotePort              = %d;\n", i, ntw.work[can_port_chassis] == 0 ? 0 : 1);
     const int kind = ntw.work[can_port_kind];
     if (kind >= 0 && kind <= 3) emit(init, "      COImagesApp[%d].PortType = %i;\n", i, kind);
     if (kind == 3) emit(init, "      COImagesApp[%d].LocalPc104PortNum = %i;\n", i, ntw.work[can_port_channel]);
-    // The FIFO elements are the sizes of the port's buffers: whole received frames
-    // and controller transmit buffers.
-    for (const char* dir : {"Rx", "Tx"}) {
-        const bool rx = dir[0] == 'R';
-        emit(init, "      COImagesApp[%d].FifoParams%s.pFifo      = &%c%s[0][0];\n", i, dir, l, rx ? "FifoRx" : "FifoTx");
-        emit(init, "      COImagesApp[%d].FifoParams%s.ppFifo     = &p%c%s[0];\n", i, dir, l, rx ? "FifoRx" : "FifoTx");
-        emit(init, "      COImagesApp[%d].FifoParams%s.FifoSize   = CAN%c_MAX_%s;\n", i, dir, l, rx ? "IN" : "TX");
-        emit(init, "      COImagesApp[%d].FifoParams%s.ElementSize= %s;\n", i, dir,
-             rx ? "sizeof(CanOpenRxFrameSt)" : "MSCAN_BUFFER_BYTES");
-        emit(init, "      COImagesApp[%d].FifoParams%s.Head       = 0;\n", i, dir);
-        emit(init, "      COImagesApp[%d].FifoParams%s.Tail       = 0;\n", i, dir);
-        emit(init, "      COImagesApp[%d].FifoParams%s.Open       = FALSE;\n", i, dir);
-    }
-    emit(r, "      COImagesApp[%d].Errors                  = 0; // Errors\n", i);
-    emit(r, "      COImagesApp[%d].BusOff                  = FALSE;\n", i);
+    gen_copen_image_fifos(init, i, l, "= ");
 
     // The time-stamp message, sent after every real-time SYNC.
     emit(o.tmp_hdr, "#define MSGTSIDOUT_ID_%s (0x200) \n", c(net));
@@ -212,115 +177,36 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
 
 namespace {
 
-void open_sequence(FILE* t, block_rec& b, char l) {
-    emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = LIMIT_UINT16(%s);\n", l, c(gen_text(b, rt_ntw::HB_PDCR_RT)));
-    emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
-    emit(t, "      for(ti2=0;ti2<CO_PORTS;ti2++){\n");
-    emit(t, "         if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
-    emit(t, "            break;\n");
-    emit(t, "      }\n");
-    emit(t, "      if (ti2 == CO_PORTS)\n");
-    emit(t, "         return;\n");
-    emit(t, "      COImagesApp[ti2].BusOff = FALSE;\n");
-    emit(t, "      COImagesApp[ti2].Errors = 0;\n");
-    emit(t, "      Identity%c.ProductCode = QXGetCanOpenPartNumber();\n", l);
-    emit(t, "      Identity%c.SerialNumber = QXGetCanOpenSerialNumber();\n", l);
-    emit(t, "      Identity%c.RevisionNumber = QXGetCanOpenRevision();\n", l);
-    if (b.work[can_port_kind] == 3) {
-        emit(t, "         %s = LocalBoardCanOpen(CANPORT_%c, %d);\n", c(gen_text(b, rt_ntw::NMT_STATUS)), l,
-             b.work[can_port_channel]);
-        emit(t, "         QXOS_SleepMillisec(100);\n");
-        emit(t, "         %s |= CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, rt_ntw::NMT_STATUS)), l);
-        return;
-    }
-    emit(t, "         %s = CanOpenOpen(CANPORT_%c);\n", c(gen_text(b, rt_ntw::NMT_STATUS)), l);
-}
+constexpr CopenNtwFields k_rt_fields = {
+    rt_ntw::ACTIVE, rt_ntw::INIT_DONE, rt_ntw::RESET_OS, rt_ntw::STATE, rt_ntw::HB_PDCR_RT, rt_ntw::CAN_LOAD,
+    rt_ntw::RXTXERRS, rt_ntw::RXOVRFLOW, rt_ntw::TXOVRFLOW, rt_ntw::BUS_OFF, rt_ntw::TX_WARN, rt_ntw::TX_ERR,
+    rt_ntw::RX_WARN, rt_ntw::RX_ERR, rt_ntw::GRN_LED, rt_ntw::RED_LED, rt_ntw::G_LED_CNT,
+    {rt_ntw::AUTOGO2OP, rt_ntw::R_LED_CNT, rt_ntw::NODE_OP, rt_ntw::GO_OP_TMP, rt_ntw::NODE_ID, rt_ntw::NMT_STATUS}};
 
-void check_routine(block_rec& b, char l) {
-    output_streams_t& o = output_streams;
+// The comment over the bus load, which the network takes over its nominal period.
+constexpr const char* k_bus_load_comment =
+    "   /* Bus load in % = wire time of the frames of one period / period x 100: a standard\n"
+    "      frame takes 51 bits without data, an extended one 69, each data byte 8. */\n";
+
+// After the image test of the check routine: INIT_TMP, the edge memory of NTW_INIT,
+// is set once initialisation is permitted and asked for outside an open.
+void notify_init(FILE* t, block_rec& b) {
     auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
-    const std::string& id = block_cname(b);
-    emit(o.tmp_hdr, "extern void COpenNtwCheck%s();\n", c(id));
-    FILE* t = o.tmp_qxsp;
-    emit(t, "void COpenNtwCheck%s() {\n", c(id));
-    emit(t, "int ti2;\n");
-    emit(t, "if(%s == TRUE) {// This Image is active - Only set in tmp_init.c\n", c(T(rt_ntw::ACTIVE)));
-    if (b.work[can_port_kind] == 3) emit(t, "   if (_A%d_fail_flag != OK)\n      return;\n", b.work[can_port_slot]);
-    emit(t, "   if((%s == FALSE) && AllRgExecutedwMMM) {//init\n", c(T(rt_ntw::INIT_DONE)));
-    emit(t, "      %s = 1;\n", c(T(rt_ntw::STATE)));
-    open_sequence(t, b, l);
-    emit(t, "      %s = TRUE;\n", c(T(rt_ntw::INIT_DONE)));
-    emit(t, "      %s = 2;\n", c(T(rt_ntw::STATE)));
-    emit(t, "      }\n");
-    emit(t, "   else if((%s == TRUE) && (%s == TRUE) && AllRgExecutedwMMM) {//Reset\n", c(T(rt_ntw::NTW_INIT)),
-         c(T(rt_ntw::INIT_PERM)));
-    emit(t, "      if(%s == FALSE) {//One Shot\n", c(T(rt_ntw::RESET_OS)));
-    emit(t, "      %s = FALSE;\n", c(T(rt_ntw::INIT_DONE)));
-    emit(t, "      %s = 1;\n", c(T(rt_ntw::STATE)));
-    open_sequence(t, b, l);
-    emit(t, "      %s = 0;\n", c(T(rt_ntw::SDO_IN_USE)));
-    emit(t, "      %s = TRUE;\n", c(T(rt_ntw::RESET_OS)));
-    emit(t, "      %s = FALSE;\n", c(T(rt_ntw::GO_OP_TMP)));
-    emit(t, "      %s = TRUE;\n", c(T(rt_ntw::INIT_DONE)));
-    emit(t, "      %s = 2;\n", c(T(rt_ntw::STATE)));
-    emit(t, "      }\n");
-    emit(t, "      }\n");
-    emit(t, "   else {\n");
-    emit(t, "      %s = FALSE;\n", c(T(rt_ntw::RESET_OS)));
-    emit(t, "      }\n");
-    emit(t, "   }\n");
     emit(t, "    if ((%s == TRUE) && (%s == TRUE) && (%s == FALSE) && (%s != 1))\n", c(T(rt_ntw::INIT_PERM)),
          c(T(rt_ntw::NTW_INIT)), c(T(rt_ntw::INIT_TMP)), c(T(rt_ntw::STATE)));
     emit(t, "       %s = TRUE;\n", c(T(rt_ntw::INIT_TMP)));
     emit(t, "    if (%s == FALSE)\n", c(T(rt_ntw::NTW_INIT)));
     emit(t, "       %s = FALSE;\n", c(T(rt_ntw::INIT_TMP)));
-    emit(t, "}\n\n");
 }
 
-void error_outputs(FILE* f, block_rec& b) {
+// The check routine: the network is opened again when NTW_INIT asks with INIT_PERM,
+// and its nodes' transfers and the edge memory of NODE_OP start over with it.
+void check_routine(block_rec& b, char l) {
     auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
-    emit(f, "   %s = COImagesApp[ti2].Errors;\n", c(T(rt_ntw::RXTXERRS)));
-    emit(f, "   %s = COImagesApp[ti2].RxOverFlowCounter;\n", c(T(rt_ntw::RXOVRFLOW)));
-    emit(f, "   %s = COImagesApp[ti2].TxOverFlowCounter;\n", c(T(rt_ntw::TXOVRFLOW)));
-    emit(f, "   if (COImagesApp[ti2].BusOff != 0)\n      %s = TRUE;\n   else\n      %s = FALSE;\n",
-         c(T(rt_ntw::BUS_OFF)), c(T(rt_ntw::BUS_OFF)));
-    const struct {
-        const char* flags;
-        int warn, err;
-    } dirs[] = {{"TxStatusFlags", rt_ntw::TX_WARN, rt_ntw::TX_ERR}, {"RxStatusFlags", rt_ntw::RX_WARN, rt_ntw::RX_ERR}};
-    for (const auto& d : dirs) {
-        const std::string &w = T(d.warn), &e = T(d.err);
-        emit(f, "   if (COImagesApp[ti2].%s & 0x02)\n      {\n      %s = TRUE;\n      %s = TRUE;\n      }\n", d.flags,
-             c(w), c(e));
-        emit(f, "   else if (COImagesApp[ti2].%s & 0x01)\n      {\n      %s = TRUE;\n      %s = FALSE;\n      }\n",
-             d.flags, c(w), c(e));
-        emit(f, "   else\n      {\n      %s = FALSE;\n      %s = FALSE;\n      }\n", c(w), c(e));
-    }
-}
-
-// The bus load over the network period, the counters read and cleared in one go.
-void bus_load(FILE* f, block_rec& b, int period_ms) {
-    const std::string& load = gen_text(b, rt_ntw::CAN_LOAD);
-    emit(f, "   /* Bus load in %% = wire time of the frames of one period / period x 100: a standard\n");
-    emit(f, "      frame takes 51 bits without data, an extended one 69, each data byte 8. */\n");
-    emit(f, "   disable(&ps);\n");
-    emit(f, "   tr4 = REAL_FLOAT(COImagesApp[ti2].NumBytes);\n");
-    emit(f, "   tr5 = REAL_FLOAT(COImagesApp[ti2].NumIrq);\n");
-    emit(f, "   tr3 = REAL_FLOAT(COImagesApp[ti2].NumIrqe);\n");
-    emit(f, "   COImagesApp[ti2].NumBytes = 0;\n   COImagesApp[ti2].NumIrq = 0;\n   COImagesApp[ti2].NumIrqe = 0;\n");
-    emit(f, "   restore(ps);\n");
-    emit(f,
-         "   tr1 = REAL_DIV(REAL_ADD(REAL_MUL(%s, tr5), REAL_ADD(REAL_MUL(%s, tr3), REAL_MUL(%s, tr4))), "
-         "REAL_MUL(REAL_FLOAT(COImagesApp[ti2].BaudRate), %s));\n",
-         c(rc(51)), c(rc(69)), c(rc(8)), c(rc(1000)));
-    emit(f, "   tr2 = REAL_DIV(%s, %s);\n", c(rc(period_ms)), c(rc(1000)));
-    emit(f, "   tr3 = REAL_ADD(REAL_MUL(REAL_MUL(REAL_DIV(tr1, tr2), %s), %s), REAL_MUL(%s, %s));\n", c(rc(100)),
-         c(rc(0.1)), c(load), c(rc(0.9)));
-    emit(f, "   if (_finite(tr3) == FALSE)\n");
-    emit(f, "      %s = %s;\n", c(load), c(rc(0.0)));
-    emit(f, "   else\n");
-    emit(f, "      %s = tr3;\n", c(load));
+    const std::string request = "(" + T(rt_ntw::NTW_INIT) + " == TRUE) && (" + T(rt_ntw::INIT_PERM) + " == TRUE)";
+    gen_copen_ntw_check_routine(
+        b, k_rt_fields, l,
+        {.request = request, .sdo_in_use = rt_ntw::SDO_IN_USE, .go_op_tmp = rt_ntw::GO_OP_TMP, .tail = notify_init});
 }
 
 }  // namespace
@@ -408,16 +294,10 @@ void gen_rt_can_ntw(block_rec& b) {
         coder_exit(2);
     }
     FILE* f = block_stream();
-    auto T = [&](int pos) -> const std::string& { return gen_text(b, pos); };
+    const CopenNtwFields& pos = k_rt_fields;
+    auto T = [&](int at) -> const std::string& { return gen_text(b, at); };
     const std::string& id = block_cname(b);
-    const std::string &grn = T(rt_ntw::GRN_LED), &red = T(rt_ntw::RED_LED), &state_ = T(rt_ntw::STATE);
-    for (int pos : {rt_ntw::GRN_LED, rt_ntw::RED_LED}) emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    for (int pos : {rt_ntw::RXTXERRS, rt_ntw::RXOVRFLOW, rt_ntw::TXOVRFLOW})
-        emit(o.tmp_init, "   %s = 0;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = TRUE;\n", c(T(rt_ntw::BUS_OFF)));
-    for (int pos : {rt_ntw::TX_WARN, rt_ntw::RX_WARN, rt_ntw::TX_ERR, rt_ntw::RX_ERR})
-        emit(o.tmp_init, "   %s = FALSE;\n", c(T(pos)));
-    emit(o.tmp_init, "   %s = 0;\n", c(state_));
+    gen_copen_ntw_start_values(b, pos);
     emit(o.tmp_ram, "int  Num_Rt_Sync_Sent_%s = 0;\n", c(id));
     emit(o.tmp_ram, "int  Num_Rt_Sync_Sent_Tmp_%s = 0;\n", c(id));
     emit(o.tmp_hdr, "extern int  Num_Rt_Sync_Sent_%s;\n", c(id));
@@ -447,53 +327,27 @@ void gen_rt_can_ntw(block_rec& b) {
         coder_exit(2);
     }
     check_routine(b, l);
-    if (pf.cpu_5200_family) {
-        emit(f_kill.f, "   CanOpenClosePort(CANPORT_%c);\n", l);
-        if (cpu_route) emit(f_kill.f, "   QXCanLed%dOff();\n", p + 1);
-        if (b.work[can_port_kind] == 3) emit(f_kill.f, "   BoardCanLed(%d, LED_OFF);\n", b.work[can_port_channel]);
-    }
+    gen_copen_ntw_stop(b, l);
 
     // In a simulation build the network counts as opened, and the simulator host
     // plays its status values: five registers, 16 apart.
     const unsigned long w1 = simulate_mode ? allot_can_sim_status_registers(b, 5) : 0;
-    if (simulate_mode) emit(f, "%s = TRUE;// Init is always done for simulation\n", c(T(rt_ntw::INIT_DONE)));
-    emit(f, "if((%s == TRUE) && (%s == TRUE)) {// This Image is active & init is done - Only set in tmp_init.c\n",
-         c(T(rt_ntw::INIT_DONE)), c(T(rt_ntw::ACTIVE)));
-    emit(f, "   for(ti2=0;ti2<CO_PORTS;ti2++){\n");
-    emit(f, "      if(COImagesApp[ti2].ControllerId == CANPORT_%c)\n", l);
-    emit(f, "         break;\n");
-    emit(f, "   }\n");
-    emit(f, "   if (ti2 == CO_PORTS)\n");
-    emit(f, "      ti2 = 0;  //some protection if this fails\n");
+    gen_copen_ntw_image_begin(f, b, pos, l);
     if (simulate_mode) {
         const std::pair<const char*, unsigned long> image_regs[] = {
             {"NmtState", 4}, {"Errors", 0}, {"RxOverFlowCounter", 3}, {"TxOverFlowCounter", 2}, {"BusOff", 1}};
         for (const auto& [member, k] : image_regs)
             emit(f, "   COImagesApp[ti2].%s = QXIO_vmeRdUint16(0x%8lX);\n", member, w1 + 16ul * k);
-        emit(f, "%s = 2;// STATE is always set to operational for simulation\n", c(state_));
+        emit(f, "%s = 2;// STATE is always set to operational for simulation\n", c(T(rt_ntw::STATE)));
     }
-    gen_copen_pass_tail(f, b,
-                        {rt_ntw::AUTOGO2OP, rt_ntw::R_LED_CNT, rt_ntw::NODE_OP, rt_ntw::GO_OP_TMP, rt_ntw::NODE_ID,
-                         rt_ntw::NMT_STATUS},
-                        l, 1000 / P);
-    bus_load(f, b, P);
-    error_outputs(f, b);
+    gen_copen_pass_tail(f, b, pos.pass, l, 1000 / P);
+    gen_bus_load(f, k_bus_load_comment, T(rt_ntw::CAN_LOAD), "COImagesApp", P, nullptr);
+    gen_error_outputs(f, "COImagesApp", copen_error_pins(b, pos));
     // The SYNC of the next period may go: the scheduler sends one SYNC per period,
     // and none while this group's task does not run.
     emit(f, "   %s = 0;\n", c(T(rt_ntw::NUM_INTRPS)));
-    gen_network_leds(f, {T(rt_ntw::G_LED_CNT), T(rt_ntw::TX_WARN), T(rt_ntw::RX_WARN), T(rt_ntw::BUS_OFF), grn, red},
-                     P);
-    emit(f, "   }\n");
-    emit(f, "else {// This Image is Inactive\n");
-    for (int pos : {rt_ntw::RXTXERRS, rt_ntw::RXOVRFLOW, rt_ntw::TXOVRFLOW}) emit(f, "   %s = 0;\n", c(T(pos)));
-    emit(f, "   %s = TRUE;\n", c(T(rt_ntw::BUS_OFF)));
-    for (int pos : {rt_ntw::TX_WARN, rt_ntw::RX_WARN, rt_ntw::TX_ERR, rt_ntw::RX_ERR})
-        emit(f, "   %s = FALSE;\n", c(T(pos)));
-    emit(f, "   %s = -1;\n", c(state_));
-    emit(f, "   %s = -1;\n", c(T(rt_ntw::NMT_STATUS)));
-    emit(f, "   %s = FALSE;//GRN LED\n", c(grn));
-    emit(f, "   %s = FALSE;// RED LED\n", c(red));
-    emit(f, "   }\n");
+    gen_network_leds(f, b, pos, P);
+    gen_copen_ntw_image_end(f, b, pos);
 
     // The real-time SYNC and the time-stamp message, once per network period: from
     // the master clock scheduler at the start of the group's frame, or from the
@@ -539,31 +393,9 @@ void gen_rt_can_ntw_check(const char*, block_rec* ntw, void*) {
     const int p = ntw->work[can_port_index];
     if (p < 0 || p >= k_can_port_count) return;  // refused by the port block's generator
     FILE* t = output_streams.tmp_qxsp;
-    const char l = letter(p);
     emit(t, "      COpenNtwCheck%s();\n", c(block_cname(*ntw)));
     if (!platform_flags.cpu_5200_family) return;
     const std::string &red = gen_text(*ntw, rt_ntw::RED_LED), &grn = gen_text(*ntw, rt_ntw::GRN_LED);
-    if (p > 1) {
-        if (ntw->work[can_port_kind] != 3) return;  // refused by the block generator
-        const int ch = ntw->work[can_port_channel];
-        emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2))\n", l, c(red), c(grn));
-        emit(t, "      {\n");
-        emit(t, "        if(%s)\n        {\n           BoardCanLed(%d, LED_RED);\n        }\n", c(red), ch);
-        emit(t, "        else if(%s)\n        {\n           BoardCanLed(%d, LED_GRN);\n        }\n", c(grn), ch);
-        emit(t, "        else\n        {\n           BoardCanLed(%d, LED_OFF);\n        }\n", ch);
-        emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
-        emit(t, "      }\n");
-        return;
-    }
-    emit(output_streams.tmp_hdr, "extern void QXCanLed%dRed(void);\n", p + 1);
-    emit(output_streams.tmp_hdr, "extern void QXCanLed%dGreen(void);\n", p + 1);
-    emit(t, "      if(PreviousLEDState%c != (int)%s + ((int)%s*2)){\n", l, c(red), c(grn));
-    emit(t, "        if(%s)\n", c(red));
-    emit(t, "           QXCanLed%dRed();\n", p + 1);
-    emit(t, "        else if(%s)\n", c(grn));
-    emit(t, "           QXCanLed%dGreen();\n", p + 1);
-    emit(t, "        else\n");
-    emit(t, "           QXCanLed%dOff();\n", p + 1);
-    emit(t, "        PreviousLEDState%c = (int)%s + ((int)%s*2);\n", l, c(red), c(grn));
-    emit(t, "      }\n");
+    if (p > 1 && ntw->work[can_port_kind] != 3) return;  // refused by the block generator
+    gen_port_status_leds(t, *ntw, red, grn, false);
 }

@@ -4,19 +4,11 @@
 #include "console.h"
 #include "platform/host.h"
 #include "settings.h"
+#include "template_lib.h"
 
 namespace {
 // The answer is read into a line of this many characters; a longer answer is wrong.
 constexpr size_t k_answer_max = 63;
-
-struct lock_default {
-    const char* lock;
-    const char* password;
-};
-// Locks whose password has a value when the installation sets none.
-constexpr lock_default k_lock_defaults[] = {
-    {"PC104_ORV", "KZ7Q2_MRWKZ7Q2_MRW"},
-};
 
 // Compares without an early exit, so the time taken says nothing about the password.
 bool same_secret(const std::string& answer, const std::string& secret) {
@@ -75,8 +67,8 @@ std::optional<std::string> coder_setting(const std::string& name) {
 
 lock_password access_lock_password(const std::string& lock) {
     if (std::optional<std::string> v = coder_setting("CODER_LOCK_" + lock)) return v;
-    for (const lock_default& d : k_lock_defaults)
-        if (lock == d.lock) return std::string(d.password);
+    const char* fallback = type_properties(lock.c_str()).lock_default;
+    if (fallback != nullptr) return std::string(fallback);
     return std::nullopt;
 }
 

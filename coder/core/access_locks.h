@@ -14,7 +14,8 @@ using lock_password = std::optional<std::string>;
 std::optional<std::string> coder_setting(const std::string& name);
 
 // The password of the lock `lock` (a block type name, or a file's lock name):
-// the setting CODER_LOCK_<lock>, else the lock's built-in default, if it has one.
+// the setting CODER_LOCK_<lock>, else the default that the lock_default line of the
+// block type of that name gives, if there is one.
 lock_password access_lock_password(const std::string& lock);
 
 // Guards a restricted block type: prints the caution line and asks for the

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "rategroups.h"
+#include "type_props.h"
 
 block_rec* block_tree_root = nullptr;
 
@@ -246,12 +247,7 @@ field_rec* find_field(const std::string& ref) {
     return find_field_in_array(b->fields, b->tmpl->name);
 }
 
-bool is_tune_block(const block_rec* b) {
-    if (b == nullptr || b->tmpl == nullptr) return false;
-    for (const char* t : {"A_TUNE", "I_TUNE", "T_TUNE", "B_TUNE", "S_TUNE"})
-        if (std::strcmp(b->tmpl->name, t) == 0) return true;
-    return false;
-}
+bool is_tune_block(const block_rec* b) { return block_props(b).tune; }
 
 block_rec* find_tune_block(const std::string& name) {
     if (block_tree_root == nullptr || !whole_tree_named()) {
@@ -358,7 +354,7 @@ void make_block_cname(block_rec& block) {
     std::string s = block.name;
     for (char& c : s)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
-    if (block.tmpl == nullptr || std::string(block.tmpl->name) != "LATCH_AE") s += format_text("_%d", g_cname_counter++);
+    if (!block_props(&block).plain_cname) s += format_text("_%d", g_cname_counter++);
     block.cname = s;
 }
 

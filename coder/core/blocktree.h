@@ -73,7 +73,7 @@ block_rec* find_block(block_rec* root, const std::string& name);
 // What find_block(block_tree_root, b->name) gives: b itself for a block that insert_block
 // entered under a name that find_block takes as it stands, without a lookup.
 block_rec* find_block_named_as(block_rec* b);
-// A block of one of the tune types (A_TUNE, I_TUNE, T_TUNE, B_TUNE, S_TUNE).
+// A block of a tune type (its record's tune line).
 bool is_tune_block(const block_rec* b);
 // What find_block(block_tree_root, name) gives when that is a tune block; null otherwise.
 block_rec* find_tune_block(const std::string& name);

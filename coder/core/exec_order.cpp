@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <initializer_list>
 
 #include "blocktree.h"
 #include "console.h"
@@ -12,6 +11,7 @@
 #include "rategroups.h"
 #include "read_ahead.h"
 #include "settings.h"
+#include "type_props.h"
 
 int rategroup_thread_count = 0;
 
@@ -59,12 +59,7 @@ void write_info_block_line(const block_rec* b) {
     coder_exit(255);
 }
 
-bool is_one_of(const block_rec* b, std::initializer_list<const char*> names) {
-    const char* t = template_name(b);
-    for (const char* n : names)
-        if (std::strcmp(t, n) == 0) return true;
-    return false;
-}
+type_order order_of(const block_rec* b) { return block_props(b).order; }
 
 // One pass over a list: blocks for which to_end holds go behind the last block in their
 // order; blocks for which to_front holds go to the front, one by one.
@@ -145,10 +140,20 @@ list_pos* position_of(const block_rec* b, int g) {
     if (e == nullptr || e->group != g || e->node->block != b) return nullptr;
     return e;
 }
-bool is_fx_output_node(const block_rec* b) { return is_one_of(b, {"FX_BO_16C", "FX_AIO_10C"}); }
-bool is_rt_can_network(const block_rec* b) { return is_one_of(b, {"RT_CAN_NTW"}); }
-bool is_delay_or_can_write(const block_rec* b) { return is_one_of(b, {"ZMINUS1", "ZMINUS1_B", "ZMINUS1_I", "CAN_WRITE"}); }
-bool is_can_read(const block_rec* b) { return is_one_of(b, {"CAN_READ"}); }
+// The moves of reorder_can_blocks, by the order lines of the block types.
+bool is_node_output(const block_rec* b) { return order_of(b) == type_order::node_output; }
+bool is_can_network(const block_rec* b) { return order_of(b) == type_order::can_network; }
+bool is_delay_or_can_write(const block_rec* b) {
+    return order_of(b) == type_order::delay || order_of(b) == type_order::can_write;
+}
+bool is_can_read(const block_rec* b) { return order_of(b) == type_order::can_read; }
+
+// An output that its type's unordered_output line names: an input reading it does not
+// place its reader after the block.
+bool is_unordered_output(const block_rec* owner, const field_rec& output) {
+    const char* name = block_props(owner).unordered_output;
+    return name != nullptr && output.name == name;
+}
 }  // namespace
 
 void reset_exec_order_state() {
@@ -215,7 +220,7 @@ void visit_block_inputs(block_rec* c, std::vector<field_rec>& fields) {
         if (p == nullptr || pb == nullptr) continue;
         if (pb->rategroup != c->rategroup) continue;
         if (is_loop_breaker(f.tfield->name)) continue;
-        if (p->name.compare(0, 8, "SFC_STEP") == 0) continue;
+        if (is_unordered_output(pb, *p)) continue;
         if (pb == c) continue;  // a block reading its own output keeps its place
         if (pb->visit == 0) {
             pb->visit = 2;
@@ -236,8 +241,8 @@ void reorder_can_blocks() {
     for (int g = k_first_periodic; g <= k_last_periodic; ++g) {
         rglist_node*& head = rategroup_table[g].list;
         if (rglist_length(head) < 2) continue;
-        move_blocks(head, is_fx_output_node, nullptr);
-        move_blocks(head, is_rt_can_network, nullptr);
+        move_blocks(head, is_node_output, nullptr);
+        move_blocks(head, is_can_network, nullptr);
         move_blocks(head, is_delay_or_can_write, is_can_read);
     }
 }

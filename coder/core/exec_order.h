@@ -16,7 +16,8 @@ void clear_visit_states();
 void visit_block_inputs(block_rec* c, std::vector<field_rec>& fields);
 // Moves producer `p` to just before consumer `c` in their group's list.
 void reorder_blocks(block_rec* p, block_rec* c);
-// Moves I/O node, CAN and unit-delay blocks to the end, CAN_READ blocks to the front.
+// Moves the blocks of the types with an order line: I/O node outputs, the CAN network,
+// delays and CAN writes to the end of each list, CAN reads to the front.
 void reorder_can_blocks();
 // The final lists into tmp_blk.c and the info file.
 void write_exec_order_list();

@@ -14,8 +14,8 @@ void family_open_simulation_files();
 void family_ethernet_includes();
 // The include head of a simulation build's block file `out`.
 void family_simulation_includes(FILE* out);
-// The non-volatile table row of a manager block (RULEKEEP, DIALCRAFT) whose output is
-// being declared; counts it in `rows`, once per block.
+// The non-volatile table row of a manager block (a type with a manager_ee line) whose
+// output is being declared; counts it in `rows`, once per block.
 void family_manager_ee_row(block_rec* block, int& rows);
 // The memory of the ladder logic, declared among the block memory.
 void family_ladder_logic_memory(block_rec* root);

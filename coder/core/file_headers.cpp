@@ -8,6 +8,7 @@
 #include "blocktree.h"
 #include "realconst.h"
 #include "settings.h"
+#include "type_props.h"
 
 namespace {
 // The line number written into the marker comment of the generated headers.
@@ -15,6 +16,10 @@ constexpr int k_header_line = 21;
 void write_lines(FILE* out, std::initializer_list<const char*> lines) {
     for (const char* l : lines) emit(out, "%s", l);
 }
+
+// The types whose blocks bring their header lines (the header lines of their records).
+bool heads_ethernet(const template_props& p) { return p.header == type_header::ethernet; }
+bool heads_loadshare(const template_props& p) { return p.header == type_header::loadshare; }
 
 void gen_common_header_includes() {
     FILE* hdr = output_streams.tmp_hdr;
@@ -26,17 +31,10 @@ void gen_common_header_includes() {
         write_lines(hdr, {"#include \"CanOpen.h\"\n", "#include \"J1939APP.h\"\n", "#include \"J1939Pgn.h\"\n",
                           "#include \"Custom.h\"\n", "#include \"RTNCan.h\"\n"});
     }
-    int found = 0;
-    if (find_block_of_type(block_tree_root, "ETH_CFG", found) != nullptr && !simulate_mode) family_ethernet_includes();
+    if (tree_has_type(block_tree_root, heads_ethernet) && !simulate_mode) family_ethernet_includes();
     emit(hdr, "#include \"matlab_rtwtypes.h\"\n");
     // The unit records and entries of the load-sharing runtime.
-    for (const char* type : {"PMN_GEN", "PMN_UTIL", "PMN_VORB"}) {
-        int seen = 0;
-        if (find_block_of_type(block_tree_root, type, seen) != nullptr) {
-            emit(hdr, "#include \"QXLoadShare.h\"\n");
-            break;
-        }
-    }
+    if (tree_has_type(block_tree_root, heads_loadshare)) emit(hdr, "#include \"QXLoadShare.h\"\n");
     if (platform_flags.orvant_ii_platform && !simulate_mode) emit(hdr, "#include \"BoardCan.h\"\n");
     write_lines(hdr, {"#include \"CanSupport.h\"\n", "#include \"FX_Plus_CanSupport.h\"\n",
                       "#define GetErrorStatus MSCANGetErrorStatus\n",

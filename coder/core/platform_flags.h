@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "template_lib.h"
+
 struct platform_flags_t {
     unsigned char cpu_5200_family = 0;
     int cpu_kind = 0;
@@ -14,7 +16,10 @@ struct platform_flags_t {
 
 extern platform_flags_t platform_flags;
 
-// Called by the reader for every block record with its template name.
+// Called by the reader for every block record with its template: a type with a
+// platform line sets its flags.
+void detect_platform(const template_rec* tpl);
+// The same for the template of that name (none: nothing is set).
 void detect_platform(const std::string& template_name);
 // Back to program start; for tests.
 void reset_platform_flags();

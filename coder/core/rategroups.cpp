@@ -11,6 +11,7 @@
 #include "codeutil.h"
 #include "console.h"
 #include "settings.h"
+#include "type_props.h"
 
 namespace {
 constexpr rategroup_entry k_initial_table[k_rategroup_rows] = {
@@ -91,18 +92,14 @@ char first_type_letter(const field_rec& f) {
     return f.tfield->values->text[0];
 }
 
-bool is_tune_type(const block_rec* b) {
-    if (b->tmpl == nullptr) return false;
-    for (const char* t : {"A_TUNE", "B_TUNE", "I_TUNE", "T_TUNE"})
-        if (std::strcmp(b->tmpl->name, t) == 0) return true;
-    return false;
-}
+// A block of a type left out of the numeric list (its record's unnumbered line).
+bool is_unnumbered(const block_rec* b) { return block_props(b).unnumbered; }
 
-// Every block but the tune blocks, in walk order (block, left, child chain, right),
-// with its Block ID beside it.
+// Every block but those of the unnumbered types, in walk order (block, left, child
+// chain, right), with its Block ID beside it.
 void numeric_walk(block_rec* b, std::vector<std::pair<int, block_rec*>>& out) {
     for (; b != nullptr; b = b->right) {
-        if (!is_tune_type(b)) out.emplace_back(b->block_id, b);
+        if (!is_unnumbered(b)) out.emplace_back(b->block_id, b);
         numeric_walk(b->left, out);
         numeric_walk(b->child, out);
     }
@@ -182,7 +179,7 @@ void build_numeric_list(block_rec* root) {
     std::vector<std::pair<int, block_rec*>> blocks;
     if (root != nullptr && root == block_tree_root) {
         for (block_rec* b : blocks_in_walk_order())
-            if (!is_tune_type(b)) blocks.emplace_back(b->block_id, b);
+            if (!is_unnumbered(b)) blocks.emplace_back(b->block_id, b);
     } else {
         numeric_walk(root, blocks);
     }

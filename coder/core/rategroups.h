@@ -51,8 +51,8 @@ void resolve_block_inputs(block_rec* block);
 // Links every connectable field of `consumer` (repeat-group instances included) to its
 // producer and marks the consumer's group in the producer's used-groups masks.
 void resolve_inputs(block_rec* consumer, std::vector<field_rec>& fields);
-// Builds the list of all blocks but the A_TUNE, B_TUNE, I_TUNE and T_TUNE blocks in
-// ascending Block-ID order (equal IDs in walk order) into rg_all_list.
+// Builds the list of all blocks but those of the unnumbered types (the tune blocks but
+// S_TUNE) in ascending Block-ID order (equal IDs in walk order) into rg_all_list.
 void build_numeric_list(block_rec* root);
 
 // Number of blocks in a list.

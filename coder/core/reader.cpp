@@ -333,7 +333,7 @@ struct value_checks {
     struct limits {
         std::string lo, hi;   // the number texts; empty when not given
     };
-    std::map<std::string, limits> tune_limits;   // A_TUNE and I_TUNE blocks by name
+    std::map<std::string, limits> tune_limits;   // tune blocks with number limits, by name
 };
 value_checks& checks() {
     static auto* c = new value_checks;
@@ -377,8 +377,7 @@ void classify_value(const cdr_reader& r, const block_rec& block, const template_
     double x = 0.0;
     // A boolean field takes a number as well (0 is FALSE).
     const bool literal = is_number_text(body, x) || (type == 'B' && is_bool_text(body));
-    const bool tune_block = block.tmpl != nullptr && (std::strcmp(block.tmpl->name, "A_TUNE") == 0 ||
-                                                      std::strcmp(block.tmpl->name, "I_TUNE") == 0);
+    const bool tune_block = template_properties(block.tmpl).tune_limits;
     if (literal && !tunable && tune_block && (name == "LO_LIM" || name == "HI_LIM"))
         (name == "LO_LIM" ? checks().tune_limits[block.name].lo : checks().tune_limits[block.name].hi) = body;
     if (literal && tunable && type != 'B') checks().tunables.push_back({block.name, name, body, r.line_number, tf});
@@ -519,7 +518,7 @@ bool holds_comment_delimiter(const std::string& name) {
 }
 
 void read_block_record(cdr_reader& r, const template_rec* tpl) {
-    detect_platform(tpl->name);
+    detect_platform(tpl);
     next_line(r);
     need_line(r);
     const std::string name = r.line;

@@ -6,51 +6,32 @@
 #include <vector>
 
 #include "blocktree.h"
+#include "type_props.h"
 #include "platform_flags.h"
 #include "read_ahead.h"
 #include "realconst.h"
-#include "template_fields.h"
 
 namespace {
-// Block types with internal state, in ascending byte-wise order.
-const char* const k_listed_types[] = {
-    "ACCUM",      "AI_MPU_ENG", "AI_PWM",     "AN_IN",      "AO_FORCE",   "AO_PWM",     "A_2_RM",    "A_3_RM",
-    "A_CURVE2",   "A_CURVE3",   "A_FORCE",    "A_MONITOR",  "A_MUX_S_N",  "BOOL_IN",    "B_3_RM",    "B_ACTION",
-    "B_ALARM",    "B_FORCE",    "CALCULATE",  "CAL_CURVE2", "CAL_CURVE3", "CAN_MSG",    "CAN_PORT",  "CAN_READ",
-    "CAN_WRITE",  "COIL_CNFG",  "COPEN_NTW",  "COUNTER",    "CO_KSV",     "CO_MZL",     "CO_PXW",    "CO_SDO",
-    "CO_ULVAR",   "CO_ZK4410",  "C_FUNCTION", "DIG_FILTER", "FX_AI",      "FX_AIO_10C", "FX_AO_420", "FX_BIN",
-    "FX_BI_16C",  "FX_BOUT",    "FX_BO_16C",  "FX_RTD",     "FX_RTD_8C",  "FX_TC",      "FX_TC_8C",  "GAS_FLO_EQ",
-    "INTERFACE",  "LAG",        "LAG_2",      "LATCH",      "LATCH1",     "LATCH_AE",   "LATCH_F",   "LATCH_R",
-    "LEAD",       "LEADLAG_2",  "LEAD_2",     "LEAD_LAG",   "MODBUS_M",   "MODBUS_S",   "MOMNTARY_B", "NV_LOG",
-    "PID",        "PID_2",      "PID_DB",     "PID_ENGA",   "READ_A",     "READ_B",     "READ_BYTE", "READ_I",
-    "RT_CAN_NTW", "SAMP_HOLD",  "SAMP_ITUNE", "SAMP_TUNE",  "SFC_STEP",   "SIO232PORT", "SIO_PORT",  "SYS_INFO",
-    "TCP_P",      "TC_MON",     "UDP_P",      "UD_COUNTER", "WRITE_A",    "WRITE_B",    "WRITE_I",   "WR_BYTE",
-    "ZMINUS1",    "ZMINUS1_B",  "ZMINUS1_I",
-};
-
-// HYSTER lies at the same position in the A_COMPARE and DEADBAND field arrays.
-constexpr size_t k_hyster_element = fld::A_COMPARE::HYSTER;
-static_assert(fld::A_COMPARE::HYSTER == fld::DEADBAND::HYSTER);
-
 bool contains(const char* text, char letter) { return text != nullptr && std::strchr(text, letter) != nullptr; }
 
 bool is_repeat_group(const field_rec& f) { return f.tfield != nullptr && f.tfield->kind == 1; }
 
-bool hysteresis_in_use(const block_rec& b) {
-    if (b.fields.size() <= k_hyster_element) return false;
-    const field_rec& h = b.fields[k_hyster_element];
+// The element at `pos` is in use: connected, tunable or bound ('*', '#'), or a
+// constant other than 0.
+bool element_in_use(const block_rec& b, int pos) {
+    if (b.fields.size() <= static_cast<size_t>(pos)) return false;
+    const field_rec& h = b.fields[static_cast<size_t>(pos)];
     if (h.producer != nullptr) return true;
     if (h.value.find_first_of("*#") != std::string::npos) return true;
     return rc_value(h.value) != 0.0;
 }
 
+// A block of a type with internal state (its record's state line); where the state
+// line names a field, only while that field is in use.
 bool is_listed_block(const block_rec* b) {
     if (b == nullptr || b->tmpl == nullptr) return false;
-    const char* name = b->tmpl->name;
-    for (const char* t : k_listed_types)
-        if (std::strcmp(name, t) == 0) return true;
-    if (std::strcmp(name, "A_COMPARE") == 0 || std::strcmp(name, "DEADBAND") == 0) return hysteresis_in_use(*b);
-    return false;
+    const template_props& p = block_props(b);
+    return p.state && (p.state_field < 0 || element_in_use(*b, p.state_field));
 }
 
 bool is_counted_input(const field_rec& f) {

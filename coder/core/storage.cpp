@@ -19,6 +19,7 @@
 #include "refcounts.h"
 #include "sys_info.h"
 #include "settings.h"
+#include "type_props.h"
 #include "xref.h"
 
 const char kind_letters[k_value_kinds] = {'r', 'i', 'b', 't', 'c'};
@@ -47,10 +48,6 @@ section_stream ee_tables[k_value_kinds];
 // C types of the value arrays, by kind.
 const char* const k_array_types[k_value_kinds] = {"REAL", "INTEGER", "QXBOOLEAN", "struct time_event", "STRNG"};
 
-const char* const k_string_tunable_types[] = {"S_COMPARE", "S_SW",     "B_TO_STR",  "I_TO_STR",  "DATA_OUT",
-                                              "DATA_LOG",  "DATA_LOG_M", "HMI_ENUM", "S_NAME",    "S_LIST",
-                                              "S_MUX_N_1", "S_MUX_S_N", "SAMP_CTUNE"};
-
 const char* const k_star_line = "/*******************************************************************/\n";
 
 void banner(FILE* out, const char* text) {
@@ -70,15 +67,11 @@ bool equals_nocase(const std::string& a, const char* b) {
     return true;
 }
 
+// A value text that binds a field to a process-language variable: the name of a type
+// with a binding line, or EXTERN, in any case.
 bool is_process_binding(const std::string& value) {
-    return equals_nocase(value, "QXSPL") || equals_nocase(value, "EXTERN");
+    return is_binding_type_name(value, true) || equals_nocase(value, "EXTERN");
 }
-
-const char* template_name_of(const block_rec* block) {
-    return block != nullptr && block->tmpl != nullptr ? block->tmpl->name : "";
-}
-
-bool is_type(const block_rec* block, const char* type) { return std::strcmp(template_name_of(block), type) == 0; }
 
 bool has_tunable_flag(const field_rec& f) {
     const char* flags = f.tfield != nullptr ? f.tfield->flags : nullptr;
@@ -121,10 +114,7 @@ void mark_tunable(field_rec& field, int kind) {
     block_rec* tune = find_block(block_tree_root, field.refname);
     check_tune_block(field, tune);
     const int row = ee_row_count[kind];
-    bool listed_string = false;
-    if (kind == vk_string && has_tunable_flag(field))
-        for (const char* t : k_string_tunable_types)
-            if (is_type(field.owner, t)) listed_string = true;
+    const bool listed_string = kind == vk_string && has_tunable_flag(field) && block_props(field.owner).string_tunable;
     if (listed_string || kind == vk_boolean) {
         tune->work[0] = k_tune_mark;
         tune->work[1] = row;
@@ -333,14 +323,15 @@ bool is_ll_mw_val(const field_rec* field) {
         con_printf("Error, unexpected NULL value in is_ll_mw_val()\n");
         return false;
     }
-    if (!is_type(field->owner, "LL_VALUES") || field->tfield == nullptr) return false;
-    const char* n = field->tfield->name;
-    return std::strcmp(n, "MW_R_") == 0 || std::strcmp(n, "MW_I_") == 0 || std::strcmp(n, "MW_B_") == 0;
+    const char* const* words = block_props(field->owner).memory_words;
+    if (words == nullptr || field->tfield == nullptr) return false;
+    for (; *words != nullptr; ++words)
+        if (std::strcmp(field->tfield->name, *words) == 0) return true;
+    return false;
 }
 
 void do_fld_output_dcl(int rategroup, field_rec& field, bool listing) {
-    if (is_type(field.owner, "RULEKEEP") || is_type(field.owner, "DIALCRAFT"))
-        family_manager_ee_row(field.owner, eeinittab_rows);
+    if (block_props(field.owner).manager_ee) family_manager_ee_row(field.owner, eeinittab_rows);
     if (!needs_storage(field)) return;
 
     const int kind = field_valuetype(field);

@@ -74,7 +74,8 @@ void set_group_extremes();
 
 // "<array><letter>[<slot>]" with the field's kind letter and its slot for `rategroup`.
 std::string field_ref_text(const char* array, const field_rec& field, int rategroup);
-// True for the MW_R_, MW_I_ and MW_B_ fields of an LL_VALUES block.
+// True for an output stored in the memory words: a field that its block's memory_words
+// line names.
 bool is_ll_mw_val(const field_rec* field);
 // Gives one field its storage slot for `rategroup` (when it needs one), its
 // non-volatile row and its C reference; `listing` writes its line into the SYM file.

@@ -13,6 +13,7 @@
 #include "routine_parts.h"
 #include "storage.h"
 #include "settings.h"
+#include "type_props.h"
 
 namespace {
 bool contains(const char* text, char c) { return text != nullptr && std::strchr(text, c) != nullptr; }
@@ -36,7 +37,7 @@ void write_copy(FILE* out, int kind, const std::string& dest, const std::string&
 }
 
 bool bound_to_process(const field_rec& f) {
-    return f.has_saved_value && (f.saved_value == "QXSPL" || f.saved_value == "EXTERN");
+    return f.has_saved_value && (is_binding_type_name(f.saved_value, false) || f.saved_value == "EXTERN");
 }
 }  // namespace
 

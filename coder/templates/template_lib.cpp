@@ -10,6 +10,15 @@ const template_rec* find_template(const template_rec* first, const char* name) {
     return nullptr;
 }
 
+const template_props& template_properties(const template_rec* tpl) {
+    static const template_props none;
+    return tpl != nullptr && tpl->props != nullptr ? *tpl->props : none;
+}
+
+const template_props& type_properties(const char* name) {
+    return template_properties(name != nullptr ? find_template(g_template_library.first, name) : nullptr);
+}
+
 bool template_field_is_element(const template_field* field) {
     return field->kind == 1 || (field->direction != nullptr && field->direction[0] != '\0');
 }

@@ -28,12 +28,54 @@ struct template_field {
     const template_field* first_member;  // repeat groups only
 };
 
+// What a block type is beyond its fields: the type property lines of its record
+// (data/FORMAT.md, "Type properties"). Members a record does not set keep the value
+// given here.
+enum class type_order : unsigned char {
+    none,
+    node_output,  // an I/O node's output block: behind the rest of its rate group's list
+    can_network,  // the real-time CAN network: behind the rest, after the node outputs
+    delay,        // a one-step delay: behind the rest, after the CAN network
+    can_write,    // a CAN write: as a delay
+    can_read,     // a CAN read: at the front of its list
+};
+enum class type_platform : unsigned char {
+    none,
+    calvex,        // a CPU_RZ5200-class CPU board: the Calvex platform, one CPU more
+    orvant_ii,     // the Orvant II chassis: the Orvant II platform, one CPU more
+    multi_cpu_log, // the data log over several CPUs
+};
+enum class type_header : unsigned char {
+    none,
+    ethernet,   // the Ethernet configuration's include lines (not with SIMULATE)
+    loadshare,  // the load-sharing runtime's header
+};
+
+struct template_props {
+    bool state = false;              // its blocks keep internal state between steps
+    int state_field = -1;            // ... only while this element is in use; else -1
+    bool string_tunable = false;     // a tunable string is marked on its tune block's work words
+    const char* const* memory_words = nullptr;  // outputs stored in memory words (null-ended)
+    bool manager_ee = false;         // a manager block: its own non-volatile table row
+    bool tune = false;               // a tune block
+    bool tune_limits = false;        // its LO_LIM and HI_LIM are number limits of the tunable
+    bool unnumbered = false;         // left out of the numeric block list
+    type_order order = type_order::none;
+    const char* unordered_output = nullptr;  // an input reading this output is not ordered after it
+    bool plain_cname = false;        // its C name has no running number
+    type_platform platform = type_platform::none;
+    type_header header = type_header::none;
+    bool binding = false;            // a value text of its name binds a field to its programs
+    const char* lock_default = nullptr;  // the default password of the type's access lock
+};
+
 struct template_rec {
     const char* name;
     const char* category;
     const char* description;
     const template_field* first_field;
     const template_rec* next;     // ascending byte-wise order of name
+    const template_props* props = nullptr;  // null: no type property lines
 };
 
 struct template_library {
@@ -48,6 +90,13 @@ extern const int g_template_count;
 
 // First template whose name equals `name` exactly (case-sensitive), or null.
 const template_rec* find_template(const template_rec* first, const char* name);
+
+// The type properties of a template: its record's, or the defaults for a record without
+// property lines or for null.
+const template_props& template_properties(const template_rec* tpl);
+// The type properties of the compiled library's template named `name` (exact case);
+// the defaults for a name that no template has.
+const template_props& type_properties(const char* name);
 
 // The field-array rule: a repeat group (kind 1) gives one element,
 // a plain field with a non-empty direction gives one element, a help line (plain,

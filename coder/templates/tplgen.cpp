@@ -1,7 +1,8 @@
 // tplgen: reads the block template data files (data/*.tpl, format in data/FORMAT.md),
 // checks and merges them, and writes the constant tables of the template library
-// (template_lib.h), the named field positions of every template (template_fields.h),
-// the rows of the generator registry (coder/generators.cpp) or the reference listing
+// (template_lib.h; the type properties of the templates among them), the named field
+// positions of every template (template_fields.h), the rows of the generator registry
+// (coder/generators.cpp), the rows of its child table or the reference listing
 // docs/templates.md.
 //
 //   tplgen --tables     <out.cpp> <files...>
@@ -9,6 +10,7 @@
 //   tplgen --fields     <out.h>   <files...>
 //   tplgen --generators <out.inc> <files...>
 //   tplgen --prepasses  <out.inc> <files...>
+//   tplgen --children   <out.inc> <files...>
 //   tplgen --check      <files...>
 //
 // Errors are printed as "file:line: message"; any error gives exit code 1 and
@@ -58,12 +60,31 @@ struct Registry {
     int enable_line = 0;
 };
 
+// The type property lines of a template (FORMAT.md, "Type properties"): per keyword,
+// the words after it and the line it stands on.
+struct Props {
+    std::map<std::string, std::pair<std::vector<std::string>, int>> lines;
+    bool has(const std::string& kw) const { return lines.count(kw) != 0; }
+    const std::vector<std::string>& words(const std::string& kw) const { return lines.at(kw).first; }
+};
+
+// A parent line of a child type: the parent's template, the writer of its family and
+// the model of the simulation library ("none" for either), the parent's fields the
+// child may be named in ("" for any).
+struct ChildLine {
+    std::string parent, writer, model;
+    std::string first_field, last_field;
+    int line = 0;
+};
+
 struct Template {
     std::string name;
     std::string category;
     std::string description;
     std::vector<Field> fields;
     Registry reg;
+    Props props;
+    std::vector<ChildLine> parents;
     std::string file;
     int line = 0;
 };
@@ -186,6 +207,159 @@ bool valid_mark(const std::string& m) {
     return m[0] == '!' && is_name(m.substr(1));
 }
 
+// ---------------------------------------------------------------- type property lines
+
+// What follows the keyword of a type property line.
+enum class prop_args {
+    none,            // nothing
+    optional_field,  // [FIELD]
+    field,           // FIELD
+    fields,          // FIELD...
+    choice,          // one of the choices
+    optional_choice, // [one of the choices]
+    word,            // one word
+};
+
+struct prop_line {
+    const char* keyword;
+    prop_args args;
+    std::vector<std::string> choices;
+};
+
+const prop_line k_prop_lines[] = {
+    {"state", prop_args::optional_field, {}},
+    {"string_tunable", prop_args::none, {}},
+    {"memory_words", prop_args::fields, {}},
+    {"manager_ee", prop_args::none, {}},
+    {"tune", prop_args::optional_choice, {"limits"}},
+    {"unnumbered", prop_args::none, {}},
+    {"order", prop_args::choice, {"node_output", "can_network", "delay", "can_write", "can_read"}},
+    {"unordered_output", prop_args::field, {}},
+    {"plain_cname", prop_args::none, {}},
+    {"platform", prop_args::choice, {"calvex", "orvant_ii", "multi_cpu_log"}},
+    {"header", prop_args::choice, {"ethernet", "loadshare"}},
+    {"binding", prop_args::none, {}},
+    {"lock_default", prop_args::word, {}},
+};
+
+const prop_line* find_prop_line(const std::string& kw) {
+    for (const prop_line& p : k_prop_lines)
+        if (kw == p.keyword) return &p;
+    return nullptr;
+}
+
+// One type property line `kw rest` of template `t`; `group` is the group it stands in,
+// empty outside a group. The fields it names are checked once the template is whole.
+void property_line(Template& t, const std::string& file, const std::string& kw, const std::string& rest, int lineno,
+                   const std::string& group) {
+    const prop_line& p = *find_prop_line(kw);
+    const std::string where = " of template " + t.name;
+    if (!group.empty()) error_at(file, lineno, "'" + kw + "' inside group " + group);
+    auto seen = t.props.lines.find(kw);
+    if (seen != t.props.lines.end()) {
+        error_at(file, lineno, "second " + kw + " line" + where + " (first at line " +
+                                   std::to_string(seen->second.second) + ")");
+        return;
+    }
+    std::istringstream in(rest);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    const size_t n = w.size();
+    bool ok = true;
+    std::string form = kw;
+    const std::string choices = [&] {
+        std::string c;
+        for (const std::string& x : p.choices) c += (c.empty() ? "" : "|") + x;
+        return c;
+    }();
+    switch (p.args) {
+        case prop_args::none:
+            ok = n == 0;
+            break;
+        case prop_args::optional_field:
+            ok = n <= 1;
+            form += " [FIELD]";
+            break;
+        case prop_args::field:
+            ok = n == 1;
+            form += " FIELD";
+            break;
+        case prop_args::fields:
+            ok = n >= 1;
+            form += " FIELD...";
+            break;
+        case prop_args::choice:
+            ok = n == 1;
+            form += " " + choices;
+            break;
+        case prop_args::optional_choice:
+            ok = n <= 1;
+            form += " [" + choices + "]";
+            break;
+        case prop_args::word:
+            ok = n == 1;
+            form += " WORD";
+            break;
+    }
+    if (ok && (p.args == prop_args::choice || p.args == prop_args::optional_choice))
+        for (const std::string& x : w)
+            if (std::find(p.choices.begin(), p.choices.end(), x) == p.choices.end()) ok = false;
+    if (ok && (p.args == prop_args::optional_field || p.args == prop_args::field || p.args == prop_args::fields))
+        for (const std::string& x : w)
+            if (!is_name(x)) ok = false;
+    if (!ok) {
+        error_at(file, lineno, "the " + kw + " line" + where + " must read '" + form + "'");
+        return;
+    }
+    t.props.lines[kw] = {w, lineno};
+}
+
+bool is_element(const Field& f);
+
+// The element of the template's own field array (no group member) named `name`, and
+// its position; null when there is none.
+const Field* top_element(const std::vector<Field>& list, const std::string& name, int* position = nullptr) {
+    int pos = 0;
+    for (const Field& f : list) {
+        if (!is_element(f)) continue;
+        if (f.name == name) {
+            if (position != nullptr) *position = pos;
+            return &f;
+        }
+        ++pos;
+    }
+    return nullptr;
+}
+
+// The element named `name` at any level of `list` (group members too); null when none.
+const Field* find_field_anywhere(const std::vector<Field>& list, const std::string& name) {
+    for (const Field& f : list) {
+        if (f.name == name && is_element(f)) return &f;
+        if (const Field* m = find_field_anywhere(f.members, name)) return m;
+    }
+    return nullptr;
+}
+
+// The fields that the property lines of `t` name are fields of `t`: the field of a
+// state line and an unordered_output line an element of the template's own field array
+// (an output for unordered_output), those of a memory_words line outputs at any level.
+void check_properties(const Template& t) {
+    const Props& p = t.props;
+    const std::string where = " of template " + t.name;
+    auto is_output = [](const Field* f) { return f != nullptr && f->direction.find('>') != std::string::npos; };
+    if (p.has("state") && !p.words("state").empty() && top_element(t.fields, p.words("state")[0]) == nullptr)
+        error_at(t.file, p.lines.at("state").second,
+                 "state line names " + p.words("state")[0] + ", no element" + where);
+    if (p.has("unordered_output") && !is_output(top_element(t.fields, p.words("unordered_output")[0])))
+        error_at(t.file, p.lines.at("unordered_output").second,
+                 "unordered_output line names " + p.words("unordered_output")[0] + ", no output element" + where);
+    if (p.has("memory_words"))
+        for (const std::string& name : p.words("memory_words"))
+            if (!is_output(find_field_anywhere(t.fields, name)))
+                error_at(t.file, p.lines.at("memory_words").second,
+                         "memory_words line names " + name + ", no output field" + where);
+}
+
 struct Parser {
     std::vector<Template>& out;
     std::string file;
@@ -292,6 +466,45 @@ struct Parser {
         }
     }
 
+    // parent PARENT WRITER MODEL [FIELD | FIELD..FIELD]
+    void parent_line(const std::string& rest, int lineno) {
+        std::istringstream words(rest);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        const std::string where = " of template " + cur->name;
+        if (!open.empty()) error_at(file, lineno, "'parent' inside group " + open.back().first->name);
+        if (w.size() != 3 && w.size() != 4) {
+            error_at(file, lineno, "parent line needs 'parent PARENT WRITER MODEL [FIELDS]'" + where);
+            return;
+        }
+        ChildLine c;
+        c.parent = w[0];
+        c.writer = w[1];
+        c.model = w[2];
+        c.line = lineno;
+        if (!is_name(c.parent)) error_at(file, lineno, "bad parent name '" + c.parent + "'" + where);
+        for (const std::string* fn : {&c.writer, &c.model})
+            if (*fn != "none" && !is_function_name(*fn))
+                error_at(file, lineno, "bad function name '" + *fn + "' in the parent line" + where);
+        if (c.writer == "none" && c.model == "none")
+            error_at(file, lineno, "parent line with neither a writer nor a model" + where);
+        if (w.size() == 4) {
+            const size_t dots = w[3].find("..");
+            c.first_field = w[3].substr(0, dots);
+            c.last_field = dots == std::string::npos ? c.first_field : w[3].substr(dots + 2);
+            if (!is_name(c.first_field) || !is_name(c.last_field))
+                error_at(file, lineno, "bad field range '" + w[3] + "' in the parent line" + where);
+        }
+        for (const ChildLine& other : cur->parents)
+            if (other.parent == c.parent) {
+                error_at(file, lineno,
+                         "second parent line for " + c.parent + where + " (first at line " +
+                             std::to_string(other.line) + ")");
+                return;
+            }
+        cur->parents.push_back(std::move(c));
+    }
+
     void parse() {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
@@ -309,6 +522,13 @@ struct Parser {
             size_t sp = line.find_first_of(" \t");
             std::string kw = line.substr(0, sp);
             std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
+            if (find_prop_line(kw) != nullptr) {
+                if (!in_template)
+                    error_at(file, lineno, "'" + kw + "' outside a template");
+                else
+                    property_line(*cur, file, kw, rest, lineno, open.empty() ? "" : open.back().first->name);
+                continue;
+            }
             if (kw == "template") {
                 if (in_template) {
                     error_at(file, lineno, "template " + cur->name + " not closed by end before this template");
@@ -337,7 +557,7 @@ struct Parser {
                 continue;
             }
             if (kw != "description" && kw != "field" && kw != "help" && kw != "group" && kw != "endgroup" &&
-                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable") {
+                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable" && kw != "parent") {
                 error_at(file, lineno, "unknown keyword '" + kw + "'");
                 continue;
             }
@@ -360,6 +580,10 @@ struct Parser {
             }
             if (kw == "generator" || kw == "prepass" || kw == "enable") {
                 registry_line(kw, rest, lineno);
+                continue;
+            }
+            if (kw == "parent") {
+                parent_line(rest, lineno);
                 continue;
             }
             std::vector<Field>& list = open.empty() ? cur->fields : open.back().first->members;
@@ -499,6 +723,52 @@ struct Tables {
     }
 };
 
+// The type properties of the templates with property lines: a template_props row each
+// (designated members in the order of the struct, so that members a template does not
+// set keep their defaults), the null-ended name lists they point to before them.
+// `refs[i]` becomes the props member of template i's row: ", &k_props[n]", or empty.
+std::string props_table(const std::vector<Template>& tpls, std::vector<std::string>& refs) {
+    std::ostringstream lists, rows;
+    int n_rows = 0, n_lists = 0;
+    refs.assign(tpls.size(), "");
+    for (size_t i = 0; i < tpls.size(); ++i) {
+        const Props& p = tpls[i].props;
+        if (p.lines.empty()) continue;
+        std::vector<std::string> m;
+        auto word = [&](const char* kw) { return p.words(kw).empty() ? std::string() : p.words(kw)[0]; };
+        if (p.has("state")) {
+            m.push_back(".state = true");
+            int pos = -1;
+            if (!word("state").empty() && top_element(tpls[i].fields, word("state"), &pos) != nullptr)
+                m.push_back(".state_field = " + std::to_string(pos));
+        }
+        if (p.has("string_tunable")) m.push_back(".string_tunable = true");
+        if (p.has("memory_words")) {
+            lists << "const char* const k_names_" << n_lists << "[] = {";
+            for (const std::string& w : p.words("memory_words")) lists << c_string(w) << ", ";
+            lists << "nullptr};\n";
+            m.push_back(".memory_words = k_names_" + std::to_string(n_lists++));
+        }
+        if (p.has("manager_ee")) m.push_back(".manager_ee = true");
+        if (p.has("tune")) m.push_back(".tune = true");
+        if (p.has("tune") && word("tune") == "limits") m.push_back(".tune_limits = true");
+        if (p.has("unnumbered")) m.push_back(".unnumbered = true");
+        if (p.has("order")) m.push_back(".order = type_order::" + word("order"));
+        if (p.has("unordered_output")) m.push_back(".unordered_output = " + c_string(word("unordered_output")));
+        if (p.has("plain_cname")) m.push_back(".plain_cname = true");
+        if (p.has("platform")) m.push_back(".platform = type_platform::" + word("platform"));
+        if (p.has("header")) m.push_back(".header = type_header::" + word("header"));
+        if (p.has("binding")) m.push_back(".binding = true");
+        if (p.has("lock_default")) m.push_back(".lock_default = " + c_string(word("lock_default")));
+        rows << "    {";
+        for (size_t k = 0; k < m.size(); ++k) rows << (k ? ", " : "") << m[k];
+        rows << "},  // " << tpls[i].name << "\n";
+        refs[i] = ", &k_props[" + std::to_string(n_rows++) + "]";
+    }
+    if (n_rows == 0) return lists.str();
+    return lists.str() + "const template_props k_props[" + std::to_string(n_rows) + "] = {\n" + rows.str() + "};\n";
+}
+
 std::string make_tables(const std::vector<Template>& tpls) {
     Tables t;
     std::vector<int> firsts;
@@ -519,6 +789,8 @@ std::string make_tables(const std::vector<Template>& tpls) {
         for (const std::string& r : t.field_rows) o << r << "\n";
         o << "};\n";
     }
+    std::vector<std::string> props;
+    o << props_table(tpls, props);
     if (!tpls.empty()) {
         o << "extern const template_rec k_templates[" << tpls.size() << "];\n";
         o << "const template_rec k_templates[" << tpls.size() << "] = {\n";
@@ -527,7 +799,7 @@ std::string make_tables(const std::vector<Template>& tpls) {
             o << "    {" << c_string(tp.name) << ", " << c_string(tp.category) << ", " << c_string(tp.description)
               << ", " << t.field_ptr(firsts[i]) << ", "
               << (i + 1 < tpls.size() ? "&k_templates[" + std::to_string(i + 1) + "]" : std::string("nullptr"))
-              << "},\n";
+              << props[i] << "},\n";
         }
         o << "};\n";
     }
@@ -652,6 +924,58 @@ std::string make_prepass_rows(const std::vector<Template>& tpls) {
     return o.str();
 }
 
+// ---------------------------------------------------------------- child rows
+
+// The position of the element named `name` in a template's field array, or -1.
+int element_position(const Template& tp, const std::string& name) {
+    int pos = 0;
+    for (const Field& f : tp.fields) {
+        if (!is_element(f)) continue;
+        if (f.name == name) return pos;
+        ++pos;
+    }
+    return -1;
+}
+
+// One row of the child table (core/child_types.h) per parent line, ordered by parent,
+// then by child type (byte-wise, as the table is searched):
+//   {"TYPE", "PARENT", writer, model, first field position, last field position},
+// a writer or model "none" is an empty child_fn, a line without fields gives -1, -1.
+// The parent must be a template, and the fields fields of its array in order.
+std::string make_child_rows(const std::vector<Template>& tpls) {
+    std::map<std::string, const Template*> by_name;
+    for (const Template& tp : tpls) by_name.emplace(tp.name, &tp);
+    std::map<std::pair<std::string, std::string>, std::string> rows;
+    for (const Template& tp : tpls)
+        for (const ChildLine& c : tp.parents) {
+            const auto parent = by_name.find(c.parent);
+            if (parent == by_name.end()) {
+                error_at(tp.file, c.line, "parent " + c.parent + " of template " + tp.name + " is no template");
+                continue;
+            }
+            int first = -1, last = -1;
+            if (!c.first_field.empty()) {
+                first = element_position(*parent->second, c.first_field);
+                last = element_position(*parent->second, c.last_field);
+                for (const auto& [name, pos] : {std::pair{c.first_field, first}, std::pair{c.last_field, last}})
+                    if (pos < 0) error_at(tp.file, c.line, "parent " + c.parent + " has no field " + name);
+                if (first > last)
+                    error_at(tp.file, c.line,
+                             "field " + c.last_field + " comes before " + c.first_field + " in parent " + c.parent);
+            }
+            auto fn = [](const std::string& f) {
+                return f == "none" ? std::string("child_fn{}") : "child_fn_of<" + f + ">()";
+            };
+            rows[{c.parent, tp.name}] = "    {" + c_string(tp.name) + ", " + c_string(c.parent) + ", " +
+                                        fn(c.writer) + ", " + fn(c.model) + ", " + std::to_string(first) + ", " +
+                                        std::to_string(last) + "},\n";
+        }
+    std::ostringstream o;
+    o << "// Generated by tplgen from the parent lines of coder/templates/data/*.tpl. Do not edit.\n";
+    for (const auto& row : rows) o << row.second;
+    return o.str();
+}
+
 // ---------------------------------------------------------------- listing
 
 std::string md_cell(const std::string& s) {
@@ -729,6 +1053,7 @@ int usage() {
                  "       tplgen --fields <out.h> <files...>\n"
                  "       tplgen --generators <out.inc> <files...>\n"
                  "       tplgen --prepasses <out.inc> <files...>\n"
+                 "       tplgen --children <out.inc> <files...>\n"
                  "       tplgen --listing <out.md> <files...>\n"
                  "       tplgen --check <files...>\n";
     return 2;
@@ -742,7 +1067,7 @@ int main(int argc, char** argv) {
     std::string out_path;
     int first_file = 2;
     if (mode == "--tables" || mode == "--fields" || mode == "--listing" || mode == "--generators" ||
-        mode == "--prepasses") {
+        mode == "--prepasses" || mode == "--children") {
         if (argc < 3) return usage();
         out_path = argv[2];
         first_file = 3;
@@ -757,6 +1082,7 @@ int main(int argc, char** argv) {
         for (Template& t : part) all.push_back(std::move(t));
     }
     for (const Template& t : all) check_groups_nonempty(t.fields);
+    for (const Template& t : all) check_properties(t);
     std::stable_sort(all.begin(), all.end(), [](const Template& a, const Template& b) { return a.name < b.name; });
     for (size_t i = 1; i < all.size(); ++i)
         if (all[i].name == all[i - 1].name)
@@ -787,9 +1113,19 @@ int main(int argc, char** argv) {
         }
         return write_file(out_path, text) ? 0 : 1;
     }
+    if (mode == "--children") {
+        // The child rows, with the checks that need every template (the parents).
+        const std::string text = make_child_rows(all);
+        if (g_errors > 0) {
+            std::cerr << "tplgen: " << g_errors << " error(s)\n";
+            return 1;
+        }
+        return write_file(out_path, text) ? 0 : 1;
+    }
     if (mode == "--listing") return write_file(out_path, make_listing(all)) ? 0 : 1;
     make_generator_rows(all);
     make_prepass_rows(all);
+    make_child_rows(all);
     if (g_errors > 0) {
         std::cerr << "tplgen: " << g_errors << " error(s)\n";
         return 1;

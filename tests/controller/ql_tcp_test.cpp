@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <crypt.h>
@@ -16,6 +17,7 @@
 #include "ql_host.h"
 #include "ql_test_client.h"
 #include "vxhost.h"
+#include "../common/signal_burst.h"
 
 namespace {
 
@@ -129,6 +131,43 @@ TEST_F(QlTcp, FramesConnectAndChannelErrors) {
     c.send_bytes({0x23, 0x04, 0xF0, 0x00, 0x02});
     EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00, 0, 0, 0, 0}));
     EXPECT_NE(console.text().find("Accepted QL/TCP connection ("), std::string::npos);
+}
+
+// Signals that reach the listener's thread while it waits for a connection, and
+// the service task's while it waits for requests (a timer's SIGALRM without
+// SA_RESTART, the kernel's own preemption signal), cut their host waits short,
+// and each wait goes on: the listener accepts the next client, which is answered,
+// and nothing but the connection is logged.
+TEST_F(QlTcp, SignalsToTheWaitingListenerEndNoWait) {
+    testing_support::ConsoleCapture console;
+    const std::vector<pid_t> listener = testing_threads::threads_named("TCP_LISTENER");
+    const std::vector<pid_t> service = testing_threads::threads_named("QL_SLAVE");
+    ASSERT_EQ(listener.size(), 1u);
+    ASSERT_EQ(service.size(), 1u);
+    const testing_signals::AlarmCutsWaits alarm;
+    const std::vector<int> signals = {SIGALRM, qxhost::preemption_signal()};
+    const auto gap = std::chrono::microseconds(500);
+    EXPECT_EQ(testing_signals::burst(listener[0], signals, 300, gap), 600);
+    EXPECT_EQ(testing_signals::burst(service[0], signals, 100, gap), 200);
+    Client c(port_);
+    ASSERT_TRUE(c.ok());
+    c.send_bytes({0, 0x00, 0x01, 0xAA});
+    EXPECT_EQ(c.reply(), std::make_pair(0, Bytes{0x04, 0x00, 0x10, 0x00})) << "connected";
+    EXPECT_EQ(testing_signals::burst(service[0], signals, 300, gap), 600);
+    EXPECT_EQ(testing_signals::burst(listener[0], signals, 100, gap), 200);
+    c.frame(1, {0x00});
+    EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00})) << "a ping answered";
+    Client d(port_);
+    ASSERT_TRUE(d.ok());
+    d.send_bytes({0, 0x00, 0x01, 0xAA});
+    EXPECT_EQ(d.reply().first, 0) << "the next client connects";
+    std::istringstream lines(console.text());
+    int accepted = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("Accepted QL/TCP connection (", 0), 0u) << line;
+        ++accepted;
+    }
+    EXPECT_EQ(accepted, 2);
 }
 
 // Frames that come in pieces are put together: a connect frame byte by byte,

@@ -59,9 +59,9 @@ int connect_pair() {
     socklen_t len = sizeof any;
     ::getsockname(listener, reinterpret_cast<sockaddr *>(&any), &len);
     const int master = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(master, reinterpret_cast<const sockaddr *>(&any), sizeof any);
+    (void)qxhost::connect_for(master, reinterpret_cast<const sockaddr *>(&any), sizeof any, 10000);
     if (block()->sock >= 0) ::close(block()->sock);
-    block()->sock = ::accept(listener, nullptr, nullptr);
+    block()->sock = qxhost::restarting([&] { return ::accept(listener, nullptr, nullptr); });
     ::close(listener);
     slave_state = 6;
     return master;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         sent.erase(sent.begin());
     }
     for (const std::string &piece : sent)
-        if (!piece.empty() && ::send(master, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+        if (!fuzz_send_all(master, piece)) break;
     if ((choice & 2) != 0) ::shutdown(master, SHUT_WR);
     // Every look that takes a request takes at least a header's worth of bytes.
     const int limit = static_cast<int>(size) + 4;

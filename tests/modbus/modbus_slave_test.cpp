@@ -25,6 +25,7 @@
 #include "modbus_frame.h"
 #include "vxhost.h"
 #include "../common/free_port.h"
+#include "../common/signal_burst.h"
 
 using testing_support::eventually;
 
@@ -576,6 +577,46 @@ TEST(ModbusSlaveTcp, ConnectionsThatCloseOrStaySilentHoldUpNoOtherMaster) {
     const long timed_out = static_cast<long>(silent.size() - displaced);
     EXPECT_TRUE(eventually([&] { return modbus_tcp_scan_counts().silent - silent_before == timed_out; }, 10000));
     for (int s : silent) ::close(s);
+    QXOS_KillProcess(slave.scanner);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
+// Signals that reach the scanner's thread while it waits (a timer's SIGALRM
+// without SA_RESTART, the kernel's own preemption signal) cut its host waits
+// short, and each wait goes on: for a new connection, and for the first request
+// of one it has taken up. It accepts and hands over as before, drops no
+// connection, and says nothing on the console.
+TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
+    const int port = free_tcp_port();
+    testing_support::ConsoleCapture console;
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const std::vector<pid_t> scanner = testing_threads::threads_named("scan_tcp");
+    ASSERT_EQ(scanner.size(), 1u);
+    const testing_signals::AlarmCutsWaits alarm;
+    const std::vector<int> signals = {SIGALRM, qxhost::preemption_signal()};
+    const auto gap = std::chrono::microseconds(500);
+    const ModbusTcpScanCounts before = modbus_tcp_scan_counts();
+    // Waiting for a connection.
+    EXPECT_EQ(testing_signals::burst(scanner[0], signals, 300, gap), 600);
+    // Waiting for the first request of a connection it has taken up.
+    const int s = connect_to(port);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(eventually([&] { return modbus_tcp_scan_counts().accepted > before.accepted; }, 10000));
+    EXPECT_EQ(testing_signals::burst(scanner[0], signals, 300, gap), 600);
+    EXPECT_TRUE(exchange(s, 1)) << "the first request, read by the scanner, is answered";
+    EXPECT_TRUE(exchange(s, 2));
+    ::close(s);
+    // And the next connection is taken up as well.
+    EXPECT_EQ(testing_signals::burst(scanner[0], signals, 100, gap), 200);
+    EXPECT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const ModbusTcpScanCounts after = modbus_tcp_scan_counts();
+    EXPECT_EQ(after.closed_early - before.closed_early, 0);
+    EXPECT_EQ(after.silent - before.silent, 0);
+    EXPECT_EQ(after.refused - before.refused, 0);
+    EXPECT_GE(after.handed - before.handed, 2);
+    EXPECT_EQ(console.text(), "");
     QXOS_KillProcess(slave.scanner);
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,12 +487,20 @@ std::string read_all(const std::string& path) {
     return s.str();
 }
 
-int run(const std::vector<std::string>& args) {
+// Runs a program and gives its exit code (-1 when it did not end by itself); its
+// standard error goes to `errors` when that names a file.
+int run(const std::vector<std::string>& args, const std::string& errors = "") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -536,14 +545,19 @@ std::string scratch_file(const std::string& name, const std::string& text) {
     return path;
 }
 
+// The text of a scratch file, which is removed.
+std::string take_file(const std::string& path) {
+    std::string text = read_all(path);
+    std::filesystem::remove(path);
+    return text;
+}
+
 // What tplgen writes in `mode` for one data file; empty when it refuses the file.
 std::string tplgen_output(const std::string& mode, const std::string& tpl) {
     const std::string out = std::string(TPL_SCRATCH_DIR) + "/out_" + std::to_string(getpid());
     std::filesystem::remove(out);
     if (run({TPLGEN_PATH, mode, out, tpl}) != 0) return "";
-    std::string text = read_all(out);
-    std::filesystem::remove(out);
-    return text;
+    return take_file(out);
 }
 
 const char* const k_registry_fixture =
@@ -601,6 +615,14 @@ TEST(RegistryLines, RowsFollowTheTemplatesAndThePrepassesTheirStageAndSequence) 
     std::filesystem::remove(bare);
 }
 
+// tplgen refuses the data file `text`: --check fails, `mode` writes nothing.
+void expect_refused(const char* what, const std::string& text, const char* mode) {
+    const std::string tpl = scratch_file("bad", text);
+    EXPECT_EQ(run({TPLGEN_PATH, "--check", tpl}), 1) << what;
+    EXPECT_EQ(tplgen_output(mode, tpl), "") << what;
+    std::filesystem::remove(tpl);
+}
+
 TEST(RegistryLines, MalformedLinesAreRefused) {
     const std::string head = "template AAA MATH\ndescription First\n";
     const std::string fields = "field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #\n";
@@ -624,16 +646,222 @@ TEST(RegistryLines, MalformedLinesAreRefused) {
                                "endgroup\nend\n"},
         {"outside a template", "generator gen_a\n" + head + fields + "end\n"},
     };
-    for (const auto& c : cases) {
-        const std::string tpl = scratch_file("bad", c.text);
-        EXPECT_EQ(run({TPLGEN_PATH, "--check", tpl}), 1) << c.what;
-        EXPECT_EQ(tplgen_output("--generators", tpl), "") << c.what;
-        std::filesystem::remove(tpl);
-    }
+    for (const auto& c : cases) expect_refused(c.what, c.text, "--generators");
     // The same sequence number in two stages is no clash.
     const std::string ok = scratch_file("ok", head + "prepass walk_a rates 1\n" + fields +
                                                   "end\ntemplate BBB MATH\ndescription B\nprepass walk_b start 1\n" +
                                                   fields + "end\n");
+    EXPECT_EQ(run({TPLGEN_PATH, "--check", ok}), 0);
+    std::filesystem::remove(ok);
+}
+// ------------------------------------------------------------ type property lines
+
+// What tplgen --check prints on standard error for one data file, and its exit code.
+std::string tplgen_errors(const std::string& tpl, int& code) {
+    const std::string err = std::string(TPL_SCRATCH_DIR) + "/err_" + std::to_string(getpid());
+    code = run({TPLGEN_PATH, "--check", tpl}, err);
+    return take_file(err);
+}
+
+const char* const k_props_fixture =
+    "template AAA MATH\n"
+    "description First\n"
+    "state HYSTER\n"
+    "field RATEGRP | Rate | : | R | \"160\" |  |  | !\n"
+    "help a help line\n"
+    "field IN | In | < | NTCW | A | 0.0 |  | #\n"
+    "field HYSTER | Hysteresis | < | NTCW | A | 0.0 |  | #\n"
+    "order can_read\n"
+    "end\n"
+    "template BBB MATH\n"
+    "description Second\n"
+    "field X | x | < | NT | A | 0.0 |  | #\n"
+    "end\n"
+    "template CCC MATH\n"
+    "description Third\n"
+    "group RPT | r |  |  |  |  |  | # | 1 | 9\n"
+    "  field MW_R_ | m | > |  | A |  |  | #\n"
+    "endgroup\n"
+    "field OUT | o | > |  | A |  |  | #\n"
+    "memory_words MW_R_\n"
+    "tune limits\n"
+    "unordered_output OUT\n"
+    "lock_default SECRET\n"
+    "end\n";
+
+TEST(TypePropertyLines, BecomeThePropsRowsOfTheirTemplates) {
+    const std::string tpl = scratch_file("props", k_props_fixture);
+    const std::string tables = tplgen_output("--tables", tpl);
+    // AAA's HYSTER is element 2 (the help line is no element); BBB has no row.
+    EXPECT_NE(tables.find("const char* const k_names_0[] = {\"MW_R_\", nullptr};\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("const template_props k_props[2] = {\n"
+                          "    {.state = true, .state_field = 2, .order = type_order::can_read},  // AAA\n"
+                          "    {.memory_words = k_names_0, .tune = true, .tune_limits = true, "
+                          ".unordered_output = \"OUT\", .lock_default = \"SECRET\"},  // CCC\n"
+                          "};\n"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("&k_templates[1], &k_props[0]},\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("\"Second\", &k_fields[4], &k_templates[2]},\n"), std::string::npos) << tables;
+    EXPECT_NE(tables.find(", nullptr, &k_props[1]},\n"), std::string::npos) << tables;
+    // The property lines change nothing else that tplgen writes.
+    std::string plain = k_props_fixture;
+    for (const char* line : {"state HYSTER\n", "order can_read\n", "memory_words MW_R_\n", "tune limits\n",
+                             "unordered_output OUT\n", "lock_default SECRET\n"})
+        plain.erase(plain.find(line), std::strlen(line));
+    const std::string bare = scratch_file("props_bare", plain);
+    for (const char* mode : {"--fields", "--listing", "--generators", "--prepasses"})
+        EXPECT_EQ(tplgen_output(mode, tpl), tplgen_output(mode, bare)) << mode;
+    EXPECT_EQ(tplgen_output("--tables", bare).find("k_props"), std::string::npos);
+    std::filesystem::remove(tpl);
+    std::filesystem::remove(bare);
+}
+
+// ------------------------------------------------------------ parent lines
+
+const char* const k_child_fixture =
+    "template AAA MATH\n"
+    "description First parent\n"
+    "field X | x | : |  | I | 0 |  | #\n"
+    "help a help line\n"
+    "field Y | y | : |  | %CCC |  |  | #\n"
+    "field Z | z | : |  | %CCC,%DDD |  |  | #\n"
+    "end\n"
+    "template BBB MATH\n"
+    "description Second parent\n"
+    "field X | x | : |  | I | 0 |  | #\n"
+    "end\n"
+    "template CCC MATH\n"
+    "description A child of both\n"
+    "parent BBB fam::write_c none\n"
+    "field X | x | < | NT | A | 0.0 |  | #\n"
+    "parent AAA write_c sim_c Y..Z\n"
+    "end\n"
+    "template DDD MATH\n"
+    "description A child modelled only\n"
+    "parent AAA none sim::d Z\n"
+    "field X | x | < | NT | A | 0.0 |  | #\n"
+    "end\n";
+
+TEST(ParentLines, RowsFollowParentThenTypeWithTheFieldsPositions) {
+    const std::string tpl = scratch_file("children", k_child_fixture);
+    EXPECT_EQ(tplgen_output("--children", tpl),
+              "// Generated by tplgen from the parent lines of coder/templates/data/*.tpl. Do not edit.\n"
+              "    {\"CCC\", \"AAA\", child_fn_of<write_c>(), child_fn_of<sim_c>(), 1, 2},\n"
+              "    {\"DDD\", \"AAA\", child_fn{}, child_fn_of<sim::d>(), 2, 2},\n"
+              "    {\"CCC\", \"BBB\", child_fn_of<fam::write_c>(), child_fn{}, -1, -1},\n");
+    // The parent lines change nothing else that tplgen writes.
+    std::string plain = k_child_fixture;
+    for (const char* line : {"parent BBB fam::write_c none\n", "parent AAA write_c sim_c Y..Z\n", "parent AAA none sim::d Z\n"})
+        plain.erase(plain.find(line), std::strlen(line));
+    const std::string bare = scratch_file("bare_children", plain);
+    for (const char* mode : {"--tables", "--fields", "--listing", "--generators"}) {
+        const std::string with = tplgen_output(mode, tpl);
+        EXPECT_FALSE(with.empty()) << mode;
+        EXPECT_EQ(with, tplgen_output(mode, bare)) << mode;
+    }
+    std::filesystem::remove(tpl);
+    std::filesystem::remove(bare);
+}
+
+TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
+    const std::string head = "template AAA MATH\ndescription First\n";                      // lines 1-2
+    const std::string fields = "field X | x | < | NT | A | 0.0 |  | #\nfield Y | y | > |  | A |  |  | #\n";  // 3-4
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"text after a bare keyword", head + fields + "string_tunable yes\nend\n", 5},
+        {"an unknown order", head + fields + "order late\nend\n", 5},
+        {"an order without its word", head + fields + "order\nend\n", 5},
+        {"two words of a choice", head + fields + "platform calvex orvant_ii\nend\n", 5},
+        {"an unknown tune word", head + fields + "tune numbers\nend\n", 5},
+        {"two fields on a state line", head + fields + "state X Y\nend\n", 5},
+        {"a state line naming no field", head + fields + "state Z\nend\n", 5},
+        {"an unordered output that is an input", head + fields + "unordered_output X\nend\n", 5},
+        {"unordered_output without its field", head + fields + "unordered_output\nend\n", 5},
+        {"memory words naming an input", head + fields + "memory_words Y X\nend\n", 5},
+        {"memory words naming nothing", head + fields + "memory_words\nend\n", 5},
+        {"lock_default without its word", head + fields + "lock_default\nend\n", 5},
+        {"a repeated line", head + "state\n" + fields + "state\nend\n", 6},
+        {"a repeated line with other words", head + "order delay\n" + fields + "order can_read\nend\n", 6},
+        {"inside a group", head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nstate\n" + fields + "endgroup\nend\n", 4},
+        {"outside a template", "manager_ee\n" + head + fields + "end\n", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string tpl = scratch_file("bad_props", c.text);
+        int code = 0;
+        const std::string errors = tplgen_errors(tpl, code);
+        EXPECT_EQ(code, 1) << c.what;
+        EXPECT_NE(errors.find(tpl + ":" + std::to_string(c.line) + ": "), std::string::npos) << c.what << "\n"
+                                                                                          << errors;
+        EXPECT_EQ(tplgen_output("--tables", tpl), "") << c.what;
+        std::filesystem::remove(tpl);
+    }
+    // Every line of the format at once, each with a word it takes, is accepted.
+    const std::string ok = scratch_file(
+        "ok_props", head + fields +
+                        "state X\nstring_tunable\nmemory_words Y\nmanager_ee\ntune\nunnumbered\norder node_output\n"
+                        "unordered_output Y\nplain_cname\nplatform multi_cpu_log\nheader loadshare\nbinding\n"
+                        "lock_default W\nend\n");
+    int code = 0;
+    EXPECT_EQ(tplgen_errors(ok, code), "");
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove(ok);
+}
+
+TEST(TypePropertyLines, RecordsWithoutLinesHaveTheDefaults) {
+    for (const template_rec* t : {static_cast<const template_rec*>(nullptr), find_template(g_template_library.first, "ADD")}) {
+        const template_props& p = template_properties(t);
+        EXPECT_FALSE(p.state || p.string_tunable || p.manager_ee || p.tune || p.tune_limits || p.unnumbered ||
+                     p.plain_cname || p.binding);
+        EXPECT_EQ(p.state_field, -1);
+        EXPECT_EQ(p.memory_words, nullptr);
+        EXPECT_EQ(p.order, type_order::none);
+        EXPECT_EQ(p.unordered_output, nullptr);
+        EXPECT_EQ(p.platform, type_platform::none);
+        EXPECT_EQ(p.header, type_header::none);
+        EXPECT_EQ(p.lock_default, nullptr);
+    }
+    // A state line that names a field points at that field's element in the compiled library.
+    for (const char* type : {"A_COMPARE", "DEADBAND"}) {
+        const template_rec* t = find_template(g_template_library.first, type);
+        ASSERT_NE(t, nullptr);
+        const template_field* f = template_element(t, template_properties(t).state_field);
+        ASSERT_NE(f, nullptr) << type;
+        EXPECT_STREQ(f->name, "HYSTER") << type;
+    }
+}
+
+TEST(ParentLines, MalformedRepeatedOrUnknownAreRefused) {
+    const std::string parent = "template AAA MATH\ndescription P\nfield X | x | : |  | I | 0 |  | #\n"
+                               "field Y | y | : |  | I | 0 |  | #\nend\n";
+    const std::string head = parent + "template BBB MATH\ndescription C\n";
+    const std::string fields = "field V | v | < | NT | A | 0.0 |  | #\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"no model column", head + "parent AAA write_b\n" + fields + "end\n"},
+        {"too many words", head + "parent AAA write_b none X Y\n" + fields + "end\n"},
+        {"neither writer nor model", head + "parent AAA none none\n" + fields + "end\n"},
+        {"bad function name", head + "parent AAA write-b none\n" + fields + "end\n"},
+        {"bad parent name", head + "parent A-A write_b none\n" + fields + "end\n"},
+        {"second line for one parent", head + "parent AAA write_b none\nparent AAA none sim_b\n" + fields + "end\n"},
+        {"parent that is no template", head + "parent ZZZ write_b none\n" + fields + "end\n"},
+        {"field the parent lacks", head + "parent AAA write_b none Q\n" + fields + "end\n"},
+        {"range ending before it begins", head + "parent AAA write_b none Y..X\n" + fields + "end\n"},
+        {"range without its end", head + "parent AAA write_b none X..\n" + fields + "end\n"},
+        {"inside a group", head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nparent AAA write_b none\n" + fields +
+                               "endgroup\nend\n"},
+        {"outside a template", "parent AAA write_b none\n" + head + fields + "end\n"},
+    };
+    for (const auto& c : cases) expect_refused(c.what, c.text, "--children");
+    // One line per parent: a child of two parents is no repetition.
+    const std::string ok = scratch_file("ok_parent", parent + "template BBB MATH\ndescription B\nfield X | x | : |  | I | 0 |  | #\nend\n"
+                                                            "template CCC MATH\ndescription C\nparent AAA w none X..Y\n"
+                                                            "parent BBB none m\n" + fields + "end\n");
     EXPECT_EQ(run({TPLGEN_PATH, "--check", ok}), 0);
     std::filesystem::remove(ok);
 }

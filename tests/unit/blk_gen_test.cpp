@@ -40,10 +40,10 @@ const template_field f_sels = {nullptr, nullptr, "RPTs", "", 1, "", "", nullptr,
 const template_field f_trans = {nullptr, nullptr, "RPTt", "", 1, "", "", nullptr, "", "", "", 1, 999, &m_cond};
 const template_field f_plain = {nullptr, nullptr, "X", "", 0, ":", "", &v_real, "", "", "", 0, 0, nullptr};
 
-const template_rec t_z = {"ZMINUS1", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_zb = {"ZMINUS1_B", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_zi = {"ZMINUS1_I", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_sfc = {"SFC_STEP", "PROCESS", "", &f_rate, nullptr};
+const template_rec t_z = {"ZMINUS1", "PROCESS", "", &f_rate, nullptr, &type_properties("ZMINUS1")};
+const template_rec t_zb = {"ZMINUS1_B", "PROCESS", "", &f_rate, nullptr, &type_properties("ZMINUS1_B")};
+const template_rec t_zi = {"ZMINUS1_I", "PROCESS", "", &f_rate, nullptr, &type_properties("ZMINUS1_I")};
+const template_rec t_sfc = {"SFC_STEP", "PROCESS", "", &f_rate, nullptr, &type_properties("SFC_STEP")};
 const template_rec t_other = {"NO_SUCH_TYPE", "TEST", "", &f_rate, nullptr};
 
 field_rec make_field(block_rec& b, const template_field* tf, const std::string& name, const std::string& value) {

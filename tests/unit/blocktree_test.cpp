@@ -26,9 +26,9 @@ const template_field f_member = {nullptr, nullptr, "X_", "", 0, "<", "N", &v_int
 const template_field f_group = {nullptr, nullptr, "RPT", "", 1, "", "", nullptr, "", "", "", 1, 9, &f_member};
 const template_field f_any = {nullptr, nullptr, "ANY", "", 0, "<", "N", &v_str, "", "", "", 0, 0, nullptr};
 const template_field f_bad = {nullptr, nullptr, "BAD", "", 0, ":", "", &v_bad, "", "", "", 0, 0, nullptr};
-const template_rec t_pid = {"PID_2", "PROCESS", "", &f_rate, nullptr};
+const template_rec t_pid = {"PID_2", "PROCESS", "", &f_rate, nullptr, &type_properties("PID_2")};
 const template_rec t_sum = {"SUMMER", "MATH", "", &f_rate, nullptr};
-const template_rec t_latch = {"LATCH_AE", "PROCESS", "", &f_rate, nullptr};
+const template_rec t_latch = {"LATCH_AE", "PROCESS", "", &f_rate, nullptr, &type_properties("LATCH_AE")};
 
 class BlockTree : public ::testing::Test {
 protected:
@@ -205,8 +205,8 @@ TEST_F(BlockTree, OwnNameFindsWhatTheLookupFinds) {
 // for the names find_block changes, and keeps up with blocks added later; a block linked
 // into the tree without a name in the table is still found by the walk.
 TEST_F(BlockTree, TuneBlocksAreFoundAsFindBlockFindsThem) {
-    static const template_rec t_atune = {"A_TUNE", "SERV", "", &f_rate, nullptr};
-    static const template_rec t_itune = {"I_TUNE", "SERV", "", &f_rate, nullptr};
+    static const template_rec t_atune = {"A_TUNE", "SERV", "", &f_rate, nullptr, &type_properties("A_TUNE")};
+    static const template_rec t_itune = {"I_TUNE", "SERV", "", &f_rate, nullptr, &type_properties("I_TUNE")};
     add("P");
     block_rec* gain = add("P.GAIN", &t_atune);
     block_rec* reset = add("P.RESET", &t_itune);

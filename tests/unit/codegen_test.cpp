@@ -36,7 +36,7 @@ namespace {
 const template_value v_rate = {"\"20\"", nullptr};
 const template_field f_rate = {nullptr, nullptr, "RATEGRP", "", 0, ":", "R", &v_rate, "20", "", "!", 0, 0, nullptr};
 const template_rec t_unknown = {"NO_SUCH_TYPE", "TEST", "", &f_rate, nullptr};
-const template_rec t_sys_info = {"SYS_INFO", "SYSTEM", "", nullptr, nullptr};
+const template_rec t_sys_info = {"SYS_INFO", "SYSTEM", "", nullptr, nullptr, &type_properties("SYS_INFO")};
 
 std::string slurp(FILE* f) {
     std::fflush(f);

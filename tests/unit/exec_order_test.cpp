@@ -27,14 +27,15 @@ const template_field f_out = {nullptr, nullptr, "OUT", "", 0, ">", "", &v_real, 
 const template_field f_step = {nullptr, nullptr, "SFC_STEP", "", 0, ">", "", &v_real, "", "", "", 0, 0, nullptr};
 const template_field f_group = {nullptr, nullptr, "RPT", "", 1, "", "", nullptr, "", "", "", 1, 9, nullptr};
 
-// Template records by type name, and input template fields by name (type "A", flag "N"
-// unless the name says otherwise: S_IN has type S, F_IN type F, P_IN no flag N).
+// Template records by type name, with the type properties of the library's template of
+// that name, and input template fields by name (type "A", flag "N" unless the name says
+// otherwise: S_IN has type S, F_IN type F, P_IN no flag N).
 const template_rec* tmpl(const std::string& type) {
     static std::map<std::string, template_rec> recs;
     auto it = recs.find(type);
     if (it == recs.end()) {
         it = recs.emplace(type, template_rec{}).first;
-        it->second = template_rec{it->first.c_str(), "X", "", &f_rate, nullptr};
+        it->second = template_rec{it->first.c_str(), "X", "", &f_rate, nullptr, &type_properties(it->first.c_str())};
     }
     return &it->second;
 }
@@ -186,7 +187,9 @@ TEST_F(ExecOrder, ProducersComeBeforeTheirConsumers) {
         {"a type letter outside BICAT", {{"A", 5, {{"S_IN", "B.OUT"}, {"F_IN", "B.OUT"}}}, {"B", 5, {}}}, 5,
          {"A", "B"}},
         {"a field without flag N", {{"A", 5, {{"P_IN", "B.OUT"}}}, {"B", 5, {}}}, 5, {"A", "B"}},
-        {"a producer field named SFC_STEP", {{"A", 5, {{"IN", "B.SFC_STEP"}}}, {"B", 5, {}}}, 5, {"A", "B"}},
+        {"the unordered output of an SFC_STEP", {{"A", 5, {{"IN", "B.SFC_STEP"}}}, {"B", 5, {}, "SFC_STEP"}}, 5,
+         {"A", "B"}},
+        {"a field named SFC_STEP of another type", {{"A", 5, {{"IN", "B.SFC_STEP"}}}, {"B", 5, {}}}, 5, {"B", "A"}},
         {"repeat-group members in instance order",
          {{"A", 4, {}, "A_NAME", {{"X_1", "C.OUT"}, {"X_2", "B.OUT"}}}, {"B", 4, {}}, {"C", 4, {}}},
          4,

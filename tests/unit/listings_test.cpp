@@ -27,8 +27,8 @@ const template_field f_in = {nullptr, nullptr, "IN", "", 0, "<", "NTCW", &v_real
 const template_field f_member = {nullptr, nullptr, "Y_", "", 0, ">", "", &v_real, "", "", "", 0, 0, nullptr};
 const template_field f_group = {nullptr, nullptr, "RPT", "", 1, "", "", nullptr, "", "", "", 1, 9, &f_member};
 const template_rec t_name = {"A_NAME", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_mux = {"A_MUX_S_N", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_atune = {"A_TUNE", "TUNE", "", &f_rate, nullptr};
+const template_rec t_mux = {"A_MUX_S_N", "PROCESS", "", &f_rate, nullptr, &type_properties("A_MUX_S_N")};
+const template_rec t_atune = {"A_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("A_TUNE")};
 
 field_rec make_field(block_rec* b, const template_field* tf, const std::string& name, const std::string& value) {
     field_rec f;

@@ -30,15 +30,15 @@ const template_field f_group = {nullptr, nullptr, "RPT", "", 1, "", "", nullptr,
 const template_field f_hyster = {nullptr, nullptr, "HYSTER", "", 0, "<", "NTCW", &v_real, "0.0", "", "", 0, 0, nullptr};
 
 const template_rec t_plain = {"A_NAME", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_pid2 = {"PID_2", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_zm1 = {"ZMINUS1", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_cmp = {"A_COMPARE", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_deadband = {"DEADBAND", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_atune = {"A_TUNE", "TUNE", "", &f_rate, nullptr};
-const template_rec t_btune = {"B_TUNE", "TUNE", "", &f_rate, nullptr};
-const template_rec t_itune = {"I_TUNE", "TUNE", "", &f_rate, nullptr};
-const template_rec t_ttune = {"T_TUNE", "TUNE", "", &f_rate, nullptr};
-const template_rec t_stune = {"S_TUNE", "TUNE", "", &f_rate, nullptr};
+const template_rec t_pid2 = {"PID_2", "PROCESS", "", &f_rate, nullptr, &type_properties("PID_2")};
+const template_rec t_zm1 = {"ZMINUS1", "PROCESS", "", &f_rate, nullptr, &type_properties("ZMINUS1")};
+const template_rec t_cmp = {"A_COMPARE", "PROCESS", "", &f_rate, nullptr, &type_properties("A_COMPARE")};
+const template_rec t_deadband = {"DEADBAND", "PROCESS", "", &f_rate, nullptr, &type_properties("DEADBAND")};
+const template_rec t_atune = {"A_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("A_TUNE")};
+const template_rec t_btune = {"B_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("B_TUNE")};
+const template_rec t_itune = {"I_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("I_TUNE")};
+const template_rec t_ttune = {"T_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("T_TUNE")};
+const template_rec t_stune = {"S_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("S_TUNE")};
 
 field_rec make_field(block_rec* b, const template_field* tf, const std::string& name, const std::string& value) {
     field_rec f;
@@ -341,7 +341,7 @@ TEST_F(RefCounts, ListedTypesAreRecognisedByExactName) {
                         {"A_NAME", 0},    {"ZMINUS", 0},    {"B_ZMINUS1", 0}, {"CO_SDO", 1},    {"FX_TC_8C", 1}};
     for (const row& r : rows) {
         SetUp();
-        const template_rec t = {r.type, "X", "", &f_rate, nullptr};
+        const template_rec t = {r.type, "X", "", &f_rate, nullptr, &type_properties(r.type)};
         block_rec* b = add("B", 6, "0.0", "0.0", &t);
         EXPECT_EQ(needs_temp_buffer(&b->fields[1]), r.listed) << r.type;
         reset_block_tree();

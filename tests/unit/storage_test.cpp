@@ -47,9 +47,9 @@ const template_field f_member = {nullptr, nullptr, "Y_", "", 0, ">", "", &v_int,
 const template_field f_group = {nullptr, nullptr, "RPT", "", 1, "", "", nullptr, "", "", "", 1, 9, &f_member};
 
 const template_rec t_plain = {"A_NAME", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_sname = {"S_NAME", "PROCESS", "", &f_rate, nullptr};
-const template_rec t_ll = {"LL_VALUES", "LL", "", &f_rate, nullptr};
-const template_rec t_atune = {"A_TUNE", "TUNE", "", &f_rate, nullptr};
+const template_rec t_sname = {"S_NAME", "PROCESS", "", &f_rate, nullptr, &type_properties("S_NAME")};
+const template_rec t_ll = {"LL_VALUES", "LL", "", &f_rate, nullptr, &type_properties("LL_VALUES")};
+const template_rec t_atune = {"A_TUNE", "TUNE", "", &f_rate, nullptr, &type_properties("A_TUNE")};
 
 std::string read_all(FILE* f) {
     std::fflush(f);

@@ -6,6 +6,7 @@
 template ACT_ORV ANOUT
 description Orvant Actuator Output
 generator gen_act_orv
+parent CPU_RZ5200 orv_cpu::act sim_orv::cpu_act ACT_1..ACT_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -53,6 +54,8 @@ end
 template AI_420_ORV ANIN
 description Orvant 4-20 mA Analog Input
 generator gen_ai_420_orv
+parent CPU_RZ5200 orv_cpu::ai_420 sim_orv::cpu_ai_420 AI_1..AI_6
+parent ORV_COMBO orv_combo::ai_420 sim_orv::ai_420 AI_1..AI_15
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -106,6 +109,7 @@ end
 template AI_CJ_ORV ANIN
 description Orvant Cold Junction Input
 generator gen_ai_cj_orv
+parent ORV_COMBO orv_combo::ai_cj sim_orv::ai_cj AI_16
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -145,6 +149,7 @@ end
 template AI_MPU_ENG ANIN
 description Engine Magnetic Pickup Speed Input
 generator gen_ai_mpu_eng
+parent CPU_RZ5200 orv_cpu::speed sim_orv::cpu_mpu_eng DSS_1..DSS_2
 help FUNC_TYPE 1: speed every 1/16 revolution, averaged with the previous 15 samples
 help FUNC_TYPE 2: not supported
 help FUNC_TYPE 3: speed every SAMPLES teeth group, averaged with the previous samples
@@ -219,6 +224,7 @@ field AMPL_DERIV | Amplitude Derivative | > |  | A |  |  | #
 field MF_ENABLE | Misfire Enable | < | NTCW | B | FALSE |  | #
 # pos 33
 field MISFIRE | Misfire | > |  | A |  |  | #
+state
 end
 
 template AI_PRESS ANIN
@@ -289,11 +295,13 @@ template AI_PWM ANIN
 description PWM Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 template AI_RTD_ORV ANIN
 description Orvant RTD Input
 generator gen_ai_rtd_orv
+parent ORV_COMBO orv_combo::ai_rtd sim_orv::ai_rtd AI_1..AI_15
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -349,6 +357,7 @@ end
 template AI_TC_ORV ANIN
 description Orvant Thermocouple Input
 generator gen_ai_tc_orv
+parent ORV_COMBO orv_combo::ai_tc sim_orv::ai_tc AI_1..AI_15
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -404,6 +413,7 @@ template AN_IN ANIN
 description Analog Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
@@ -416,6 +426,8 @@ end
 template AO_420_ORV ANOUT
 description Orvant 4-20 mA Analog Output
 generator gen_ao_420_orv
+parent CPU_RZ5200 orv_cpu::ao_420 sim_orv::cpu_ao_420 AO_1..AO_4
+parent ORV_COMBO orv_combo::ao_420 sim_orv::ao_420 AO_1..AO_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -516,11 +528,13 @@ template AO_PWM ANOUT
 description PWM Output
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 template AO_SB_ORV ANOUT
 description Orvant Speed Bias Output
 generator gen_ao_sb_orv
+parent ORV_OSTRL orv_ostrl::ao_sb sim_orv::ao_sb
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -548,6 +562,7 @@ end
 template AO_VB_ORV ANOUT
 description Orvant Voltage Bias Output
 generator gen_ao_vb_orv
+parent ORV_OSTRL orv_ostrl::ao_vb sim_orv::ao_vb
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -575,6 +590,7 @@ end
 template BI_ORV BOOLIN
 description Orvant Contact Input
 generator gen_bi_orv
+parent CPU_RZ5200 orv_cpu::bi sim_orv::cpu_bi BI_1..BI_24
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -608,6 +624,7 @@ template BOOL_IN BOOLIN
 description Boolean Input
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
+state
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
@@ -620,6 +637,7 @@ end
 template BO_ORV BOOLOUT
 description Orvant Relay Output
 generator gen_bo_orv
+parent ORV_PS_RLY orv_relay::bo sim_orv::bo
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -630,6 +648,7 @@ end
 
 template CPU_RZ5200 BOARD
 description RZ5200 CPU Board
+parent ORVANT_II orv_chassis::cpu_board gen_sim_cpu_rz5200
 # pos 0
 field DSS_1 | Speed Sensor Input 1 | : |  | %TSS_ORV,%AI_MPU_ENG |  |  | #
 # pos 1
@@ -908,6 +927,7 @@ field PF_CORE | Core Power Fail | > |  | B |  |  | #
 field HI_TEMP | Board Temperature High | > |  | B |  |  | #
 # pos 137
 field CAL_FAULT | Calibration Fault | > |  | B |  |  | #
+platform calvex
 end
 
 template DIG_CHAN BOARD
@@ -1892,6 +1912,7 @@ end
 template FBUS_AI ANIN
 description Field Bus Analog Inputs
 generator none
+parent FBUS_M fbus_io::gen_ai gen_sim_fbus_ai
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1915,6 +1936,7 @@ end
 template FBUS_AIO ANINOUT
 description Field Bus Analog Inputs and Outputs
 generator none
+parent FBUS_M fbus_io::gen_aio gen_sim_fbus_aio
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1955,6 +1977,7 @@ end
 template FBUS_AO ANOUT
 description Field Bus Analog Outputs
 generator none
+parent FBUS_M fbus_io::gen_ao gen_sim_fbus_ao
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1975,6 +1998,7 @@ end
 template FBUS_BI BOOLIN
 description Field Bus Boolean Inputs
 generator none
+parent FBUS_M fbus_io::gen_bi gen_sim_fbus_bi
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -1990,6 +2014,7 @@ end
 template FBUS_BO BOOLOUT
 description Field Bus Boolean Outputs
 generator none
+parent FBUS_M fbus_io::gen_bo gen_sim_fbus_bo
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2006,6 +2031,7 @@ end
 template FBUS_ESTAT BOOLIN
 description Field Bus Exception Status
 generator none
+parent FBUS_M fbus_io::gen_estat none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2029,6 +2055,7 @@ end
 template FBUS_INITA ANOUT
 description Field Bus Analog Initialisation Values
 generator none
+parent FBUS_M fbus_io::gen_inita none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2042,6 +2069,7 @@ end
 template FBUS_INITB BOOLOUT
 description Field Bus Boolean Initialisation Values
 generator none
+parent FBUS_M fbus_io::gen_initb none
 # pos 0
 field UNIT_ID | Unit Identifier | : |  | I | 1 | (1 247) | #
 # pos 1
@@ -2055,6 +2083,9 @@ end
 template MODFLT_ORV HARDWARE
 description Orvant Module Fault
 generator gen_modflt_orv
+parent ORV_CANMOD none sim_orv::modflt
+parent ORV_COMBO none sim_orv::modflt FAULT
+parent ORV_OSTRL none sim_orv::modflt
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | "10" |  | !
 # pos 1
@@ -2081,6 +2112,7 @@ field SLOT_4 | Slot 4 module | : |  | %ORV_DLE,%ORV_COMBO |  |  | #
 field SLOT_5 | Slot 5 module | : |  | %ORV_DLE,%ORV_COMBO |  |  | #
 # pos 5
 field SLOT_6 | Slot 6 module | : |  | %ORV_DLE,%ORV_COMBO |  |  | #
+platform orvant_ii
 end
 
 # No field of this block type is known; one unnamed position stands for its field list.
@@ -2099,6 +2131,7 @@ end
 
 template ORV_CAN BOARD
 description Orvant II CAN Module
+parent ORVANT_II orv_chassis::can_module gen_sim_orv_can
 # pos 0
 field MOD_ADDR | Module Address | : |  | I |  |  | !
 # pos 1
@@ -2109,6 +2142,7 @@ end
 
 template ORV_CANMOD BOARD
 description Orvant II CAN Sub-module
+parent ORV_CAN orv_can::sub_module sim_orv::canmod
 # pos 0
 field CAN_01 | CAN Port 1 | : |  | %CAN_PORT |  |  | #
 # pos 1
@@ -2139,6 +2173,7 @@ end
 
 template ORV_COMBO BOARD
 description Orvant II Analog Combo Module
+parent ORVANT_II orv_chassis::combo gen_sim_orv_combo
 # pos 0
 field MOD_ADDR | Module Address | : |  | I |  |  | !
 # pos 1
@@ -2268,6 +2303,7 @@ end
 # No field of this block type is known; one unnamed position stands for its field list.
 template ORV_DLE BOARD
 description Orvant II DLE Module
+parent ORVANT_II orv_chassis::dle none
 # pos 0
 field RSV0 | unnamed position | : |  | I | 0 |  | #
 end
@@ -2281,6 +2317,7 @@ end
 
 template ORV_OSTRL BOARD
 description Orvant II Power Sensing Module
+parent ORVANT_II orv_chassis::ostrl gen_sim_orv_ostrl
 # pos 0
 field MOD_ADDR | Module Address | : |  | I |  |  | !
 # pos 1
@@ -2303,6 +2340,7 @@ end
 
 template ORV_PS_RLY BOARD
 description Orvant II Power Supply and Relay Board
+parent CPU_RZ5200 orv_cpu::relay_board sim_orv::relay_board
 # pos 0
 field AI_1 | Power Supply and Battery Monitor | : |  | %PS_BAT_ORV |  |  | #
 # pos 1
@@ -2386,6 +2424,7 @@ end
 template PMN_GEN ANIN
 description Power Management Network Interface for Generator
 generator gen_ls_generator_block
+parent ORV_OSTRL orv_ostrl::pmn_gen none
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
@@ -2532,11 +2571,13 @@ field TEMP_AO_ | Spare Analog Output | = |  | A |  |  | #
 field TEMP_IO_ | Spare Integer Output | = |  | I |  |  | #
 # pos 72
 field TEMP_BO_ | Spare Boolean Output | = |  | B |  |  | #
+header loadshare
 end
 
 template PMN_UTIL ANIN
 description Power Management Network Interface for Utility
 generator gen_ls_utility_block
+parent ORV_OSTRL orv_ostrl::pmn_util none
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
@@ -2719,11 +2760,13 @@ field TEMP_AO_ | Spare Analog Output | = |  | A |  |  | #
 field TEMP_IO_ | Spare Integer Output | = |  | I |  |  | #
 # pos 90
 field TEMP_BO_ | Spare Boolean Output | = |  | B |  |  | #
+header loadshare
 end
 
 template PMN_VORB ANIN
 description Power Management Network Interface for VORBs
 generator gen_ls_vorb_block
+parent ORV_OSTRL orv_ostrl::pmn_vorb none
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "40" |  |  | !
 # pos 1
@@ -2780,11 +2823,13 @@ field TEMP_AO_ | Spare Analog Output | = |  | A |  |  | #
 field TEMP_IO_ | Spare Integer Output | = |  | I |  |  | #
 # pos 27
 field TEMP_BO_ | Spare Boolean Output | = |  | B |  |  | #
+header loadshare
 end
 
 template PS_BAT_ORV ANIN
 description Orvant Power Supply and Battery Monitor
 generator gen_ps_bat_orv
+parent ORV_PS_RLY orv_relay::ps_bat sim_orv::ps_bat
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -2842,6 +2887,7 @@ end
 template PTCT_ORV ANIN
 description Orvant PT/CT Power Measurement
 generator gen_ptct_orv
+parent ORV_OSTRL orv_ostrl::ptct sim_orv::ptct
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -3109,6 +3155,8 @@ end
 template TSS_ORV ANIN
 description Orvant Turbine Speed Sensor Input
 generator gen_tss_orv
+parent CPU_RZ5200 orv_cpu::speed sim_orv::cpu_tss DSS_1..DSS_2
+parent ORV_COMBO orv_combo::tss sim_orv::tss DSS_1..DSS_2
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

@@ -27,11 +27,13 @@ field ONESHOT | TRUE from a send until MSG_TRG goes FALSE | = |  | B |  |  | #
 field CAN_ID_EN | CANopen: TRUE selects CAN_ID; custom: must be constant TRUE | < | NTCW | B | FALSE |  | #
 # pos 10
 field CAN_ID | explicit identifier | < | NTCW | I | 0 |  | #
+state
 end
 
 template CAN_PORT DIST_IO1
 description CAN Port
 generator blk_can::gen_can_port
+parent ORV_CANMOD none gen_sim_can_networks
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1
@@ -48,6 +50,7 @@ endgroup
 field CAN_P_STAT | block name of the port status block , optional; port fields copied into it | : |  | C |  |  | #
 # pos 5
 field VERSION | CAN library version ; unset when no status block | > |  | I |  |  | #
+state
 end
 
 template CAN_P_STAT DIST_IO1
@@ -116,6 +119,8 @@ field PORT |  | = |  | I |  |  | #
 field CAN_ID_EN | identifier source switch ; custom network requires constant TRUE | < | NTCW | B | FALSE |  | #
 # pos 16
 field CAN_ID | explicit identifier | < | NTCW | I | 0 |  | #
+state
+order can_read
 end
 
 template CAN_WRITE DIST_IO1
@@ -155,6 +160,8 @@ field PORT | COS: ms since the last transmission | = |  | I |  |  | #
 field CAN_ID_EN |  | < | NTCW | B | FALSE |  | #
 # pos 14
 field CAN_ID |  | < | NTCW | I | 0 |  | #
+state
+order can_write
 end
 
 template COIL_CNFG DIST_IO1
@@ -201,6 +208,7 @@ field SDO_STAT | low 12 bits: 1 = time-out or failure in the last operation | > 
 field A_STATUS | apply trigger status | = |  | B |  |  | #
 # pos 20
 field R_STATUS | refresh trigger status | = |  | B |  |  | #
+state
 end
 
 template COPEN_NTW DIST_IO1
@@ -290,6 +298,7 @@ field OLD_N_BYTE | previous NumBytes sample of the bus load | = |  | I |  |  | #
 field OLD_N_IRQ | previous NumIrq sample | = |  | I |  |  | #
 # pos 39
 field OLD_N_IRQE | previous NumIrqe sample | = |  | I |  |  | #
+state
 end
 
 template CO_KSV DIST_IO1
@@ -525,6 +534,7 @@ field TEMP2_T |  | = |  | I |  |  | #
 field TEMP3_T |  | = |  | I |  |  | #
 # pos 114
 field TEMP4_T |  | = |  | I |  |  | #
+state
 end
 
 template CO_MZL DIST_IO
@@ -812,6 +822,7 @@ field TEMP2_T |  | = |  | I |  |  | #
 field TEMP3_T |  | = |  | I |  |  | #
 # pos 140
 field TEMP4_T |  | = |  | I |  |  | #
+state
 end
 
 template CO_PXW DIST_IO1
@@ -1079,6 +1090,7 @@ field SDO_RD_T | identity read state: request | = |  | I |  |  | #
 field SDO_1SHOT | identity read state: one-shot mark | = |  | I |  |  | #
 # pos 130
 field TEMP_I_FLG | one bit per slow receive message timed out | = |  | I |  | (2 .) | #
+state
 end
 
 template CO_SDO DIST_IO1
@@ -1125,6 +1137,7 @@ group RPTr | upload data channels | | | | | | | 1 | 9999
   field DATARXC_ |  | : |  | C |  |  | #
   field DATA_RX_ |  | : |  | C |  |  | #
 endgroup
+state
 end
 
 template CO_ULVAR DIST_IO1
@@ -1284,6 +1297,7 @@ field T_DATA_6 | raw word of received message 3 | = |  | I |  |  | #
 field SDO_RD_T | identity read request | = |  | I |  |  | #
 # pos 76
 field SDO_1SHOT | identity read one-shot | = |  | I |  |  | #
+state
 end
 
 template CO_ZK4410 DIST_IO1
@@ -1503,6 +1517,7 @@ field TIMER_T | SDO time-out timer ms | = |  | I |  |  | #
 field SDOUTMAP_T | last SD_OUT_MAP sent | = |  | I |  |  | #
 # pos 105
 field STATUS | device status record word | = |  | I |  |  | #
+state
 end
 
 template CUSTOM_NTW DIST_IO1
@@ -1677,6 +1692,7 @@ group RPTa | Analog Data Inputs | | | | | | | 1 | 9999
   field A_STR_ | member : the tag | : |  | C | "" |  | #
   field A_IN_ | member : the logged value | < | NTCW | A | 0.0 |  | #
 endgroup
+string_tunable
 end
 
 template DATA_LOG_M COMM
@@ -1822,6 +1838,8 @@ group RPTi | integer inputs | | | | | | | 1 | 9999
   field I_STR_ | member : descriptive tag text | : |  | C |  |  | #
   field I_IN_ | member : the logged input; logged only when connected | < | NTCW | I |  |  | #
 endgroup
+string_tunable
+platform multi_cpu_log
 end
 
 template DATA_OUT COMM
@@ -1867,6 +1885,7 @@ group RPTb | boolean values with labels | | | | | | | 1 | 9999
   field T_B_ |  | = |  | B |  |  | #
   field B_NA_ |  | = |  | I |  |  | #
 endgroup
+string_tunable
 end
 
 template ETHNETSTAT IFACE
@@ -1973,6 +1992,7 @@ group RPT | interface entries | | | | | | | 1 | 10
   field BCAST_IP4_ |  | > |  | I |  |  | #
   field MAC_ADDR_ |  | > |  | C |  |  | #
 endgroup
+header ethernet
 end
 
 template FBUS_M DIST_IO
@@ -2075,6 +2095,7 @@ field IN_TYPE_T |  | = |  | I |  |  | #
 field VAL_LO_T | VAL_MIN at the last constant computation | = |  | A |  |  | #
 # pos 23
 field VAL_HI_T | VAL_MAX at the last constant computation | = |  | A |  |  | #
+state
 end
 
 template FX_AIO_10C FENNIXRT
@@ -2319,6 +2340,8 @@ field AO_2 | channel 10: name of an FX_AO_420 block | : |  | %FX_AO_420 |  |  | 
 field AO_DESCR2 |  | : |  | C |  |  | #
 # pos 118
 field AO_ID2 |  | : |  | C |  |  | #
+state
+order node_output
 end
 
 template FX_AO_420 FX_RT_CHAN
@@ -2384,6 +2407,7 @@ field RDBK_LOFLT | read-back too low | = |  | B |  |  | #
 field RDBK_HIFLT | read-back too high | = |  | B |  |  | #
 # pos 29
 field RB_ERR_ALW | allowed read-back error in % | = |  | A |  |  | #
+state
 end
 
 template FX_BIN FX_RT_CHAN
@@ -2395,6 +2419,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10" |  |  
 field FX_BIN | the input value; main output named like the template | > |  | B |  |  | #
 # pos 2
 field RAW | the node input word | = |  | I |  |  | #
+state
 end
 
 template FX_BI_16C FENNIXRT
@@ -2609,6 +2634,7 @@ field CH_16 | name of the channel 16 FX_BIN point block | : |  | %FX_BIN |  |  |
 field IO_DESCR16 | channel 16 description text | : |  | C |  |  | #
 # pos 103
 field IO_ID16 | channel 16 identifier text | : |  | C |  |  | #
+state
 end
 
 template FX_BOUT FX_RT_CHAN
@@ -2624,6 +2650,7 @@ field DISPLAY | displayed state = IN, forced FALSE under the I/O lock; packed in
 field RDBK | read-back = !RDBK_RAW | > |  | B |  |  | #
 # pos 4
 field RDBK_RAW | raw read-back bit from node T_DATA_1 | = |  | B |  |  | #
+state
 end
 
 template FX_BO_16C FENNIXRT
@@ -2842,6 +2869,8 @@ field CH_16 | channel slot 16: name of an FX_BOUT point block | : |  | %FX_BOUT 
 field IO_DESCR16 | channel 16 description field | : |  | C |  |  | #
 # pos 105
 field IO_ID16 | channel 16 id field | : |  | C |  |  | #
+state
+order node_output
 end
 
 template FX_RTD FX_RT_CHAN
@@ -2895,6 +2924,7 @@ field HI_DLY | latch delay timer ms | = |  | A |  |  | #
 field SDO_STAT | pointed to by the node channel-variables table | = |  | I |  |  | #
 # pos 23
 field FAULT | hardware channel fault | > |  | B |  |  | #
+state
 end
 
 template FX_RTD_8C FENNIXRT
@@ -3095,6 +3125,7 @@ field CH_8 | name of the channel 8 FX_RTD point block | : |  | %FX_RTD |  |  | #
 field IO_DESCR8 | channel 8 description text | : |  | C |  |  | #
 # pos 96
 field IO_ID8 | channel 8 identifier text | : |  | C |  |  | #
+state
 end
 
 template FX_TC FX_RT_CHAN
@@ -3146,6 +3177,7 @@ field HI_DLY | high latch delay accumulator | = |  | A |  |  | #
 field SDO_STAT | channel configuration SDO status word | = |  | I |  |  | #
 # pos 22
 field FAULT | channel fault | > |  | B |  |  | #
+state
 end
 
 template FX_TC_8C FENNIXRT
@@ -3366,6 +3398,7 @@ field CH_8 | channel slot 8: name of an FX_TC point block | : |  | C |  |  | #
 field IO_DESCR8 | channel 8 description field | : |  | C |  |  | #
 # pos 106
 field IO_ID8 | channel 8 id field | : |  | C |  |  | #
+state
 end
 
 template GDX_A IFACE
@@ -3490,6 +3523,7 @@ group RPT |  | | | | | | | 1 | 99
 endgroup
 # pos 7
 field DFLT_MSG | default text, the Else of the enumeration | : |  | C |  |  | #
+string_tunable
 end
 
 template HMI_PT IFACE
@@ -3525,6 +3559,7 @@ field LL_BLK |  | : |  | C |  |  | #
 group RPT |  | | | | | | | 1 | 9999
   field S_PORT_ | input connected to a port block's device number; each connected one adds a service task and screen-r | < | NTCW | I |  |  | #
 endgroup
+state
 end
 
 template LL_VALUES IFACE
@@ -3579,6 +3614,7 @@ group RPTi | a comment and an output | | | | | | | 1 | 9999
   field I_C_ | comment | : | | C | | | #
   field MW_I_ | the output member | > |  | I |  |  | #
 endgroup
+memory_words MW_R_ MW_I_ MW_B_
 end
 
 template MANCAL_AI IFACE
@@ -3796,6 +3832,7 @@ field LINK_ERR_1 | per-slave scratch: link error of port 1 | = |  | B |  |  | #
 field ERR_NUM_2 | per-slave scratch: error number of port 2 | = |  | I |  |  | #
 # pos 15
 field LINK_ERR_2 | per-slave scratch: link error of port 2 | = |  | B |  |  | #
+state
 end
 
 template MODBUS_S COMM
@@ -3864,6 +3901,7 @@ group RPTaw | Analog Writes/Reads | | | | | | | 1 | 9999
   field AW_T_ |  | : |  | "READ","DEFAULT" | "DEFAULT" |  | #
   field AW_DR_ |  | < | NTCW | A | 0.0 |  | #
 endgroup
+state
 end
 
 template MOD_PORT PORT
@@ -3905,6 +3943,7 @@ group RPT |  | | | | | | | 1 | 9999
   field IN_ | tunable parameter, required | : | TC | B |  |  | !
   field T_TIME | computed REAL | = |  | A |  |  | #
 endgroup
+state
 end
 
 template NV_LOG COMM
@@ -3937,6 +3976,7 @@ group RPT | N instances | | | | | | | 1 | 9999
   field TEMP_ | computed REAL: value captured at the trigger, read by the process | = |  | A |  |  | #
   field TEMP1_ | computed REAL: value read back by the process | = |  | A |  |  | #
 endgroup
+state
 end
 
 template QL_INPUTS COMM
@@ -4000,15 +4040,20 @@ end
 template READ_A DIST_IO1
 description CAN Message Analog Consumer
 generator none
+parent CAN_READ can_msg::read_a gen_sim_can_read_a
+parent CO_SDO can_msg::sdo_read_a gen_sim_can_read_a
 # pos 0
 field AOUT | 32-bit IEEE float value | > |  | A |  |  | #
 # pos 1
 field DEF_AOUT | value on time-out | < | NTCW | A | 0.0 |  | #
+state
 end
 
 template READ_B DIST_IO1
 description CAN Message Boolean Consumer
 generator none
+parent CAN_READ can_msg::read_b gen_sim_can_read_b
+parent CO_SDO can_msg::sdo_read_b gen_sim_can_read_b
 # pos 0
 field BOUT | 2-bit state value | > |  | B |  |  | #
 # pos 1
@@ -4017,11 +4062,14 @@ field DEF_BOUT | value on time-out | < | NTCW | B | FALSE |  | #
 field ERROR | state 10 | > |  | B |  |  | #
 # pos 3
 field NOT_SUP | state 11 | > |  | B |  |  | #
+state
 end
 
 template READ_BYTE DIST_IO1
 description CAN Message Boolean Consumer
 generator none
+parent CAN_READ can_msg::read_byte gen_sim_can_read_byte
+parent CO_SDO can_msg::sdo_read_byte gen_sim_can_read_byte
 # pos 0
 field BIT_7 | bit 7 of the byte | > |  | B |  |  | #
 # pos 1
@@ -4054,11 +4102,14 @@ field DEF_BIT_1 | default of BIT_1 on time-out | < | NTCW | B | FALSE |  | #
 field BIT_0 | bit 0 of the byte | > |  | B |  |  | #
 # pos 15
 field DEF_BIT_0 | default of BIT_0 on time-out | < | NTCW | B | FALSE |  | #
+state
 end
 
 template READ_I DIST_IO1
 description CAN Message Integer Consumer
 generator none
+parent CAN_READ can_msg::read_i gen_sim_can_read_i
+parent CO_SDO can_msg::sdo_read_i gen_sim_can_read_i
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
@@ -4069,6 +4120,7 @@ field DEF_IOUT | value on time-out | < | NTCW | I | 0 |  | #
 field ERROR | error code received | > |  | B |  |  | #
 # pos 4
 field NOT_SUP | not-supported code received | > |  | B |  |  | #
+state
 end
 
 template RT_CAN_NTW FENNIXRT
@@ -4157,6 +4209,8 @@ field INIT_DONE | network opened | = |  | B |  |  | #
 field SDO_IN_USE | SDO transfers in progress on the network; cleared on re-initialisation | = |  | I |  |  | #
 # pos 39
 field SDO_AVAIL | number of SDO transfers allowed at once | : |  | B |  |  | #
+state
+order can_network
 end
 
 template SIO232PORT PORT
@@ -4212,6 +4266,7 @@ field T_IGNCR | computed shadow of IGNCR | = |  | I |  |  | #
 field RAW | computed; value text overwritten by the generator with the device number in decimal | = |  | C |  |  | #
 # pos 24
 field STATUS | holds as decimal text the device type code written at registration by the CPU board generator | = |  | C |  |  | #
+state
 end
 
 template SIO_PORT PORT
@@ -4271,6 +4326,7 @@ field T_DRIVER | computed shadow of DRIVER | = |  | I |  |  | #
 field RAW | computed; value text overwritten by the generator with the device number in decimal | = |  | C |  |  | #
 # pos 26
 field STATUS | holds as decimal text the device type code written at registration by the CPU board generator | = |  | C |  |  | #
+state
 end
 
 template TCP_P PORT
@@ -4296,6 +4352,7 @@ field RMT_IP_2 | remote IPv4 address number 2 -> PentEthPortIP; "constant or tun
 field RMT_IP_3 | remote IPv4 address number 3 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | NTCW | I |  |  | #
 # pos 9
 field RMT_IP_4 | remote IPv4 address number 4 -> PentEthPortIP; "constant or tunable RMT_IP_x inputs": fed by another | < | NTCW | I |  |  | #
+state
 end
 
 template UDP_P PORT
@@ -4325,29 +4382,41 @@ field RMT_IP_3 | remote IPv4 address number 3 -> PentEthPortIP; may be tunable |
 field RMT_IP_4 | remote IPv4 address number 4 -> PentEthPortIP; may be tunable | : |  | I |  |  | #
 # pos 11
 field RMT_PORT | remote UDP port -> PentEthPortNum; may be tunable | : |  | I |  |  | #
+state
 end
 
 template WRITE_A DIST_IO1
 description CAN Message Analog Producer
 generator none
+parent CAN_MSG can_msg::write_a gen_sim_can_write_a
+parent CAN_WRITE can_msg::write_a gen_sim_can_write_a
+parent CO_SDO can_msg::write_a gen_sim_can_write_a
 # pos 0
 field AIN | required; 32-bit IEEE float sent | < | NTCW | A |  |  | !
+state
 end
 
 template WRITE_B DIST_IO1
 description CAN Message Boolean Producer
 generator none
+parent CAN_MSG can_msg::write_b gen_sim_can_write_b
+parent CAN_WRITE can_msg::write_b gen_sim_can_write_b
+parent CO_SDO can_msg::sdo_write_b gen_sim_can_write_b
 # pos 0
 field BIN | value | < | NTCW | B | TRUE |  | #
 # pos 1
 field ERROR | send error state 10 | < | NTCW | B | FALSE |  | #
 # pos 2
 field NOT_SUP | send not-supported state 11 | < | NTCW | B | FALSE |  | #
+state
 end
 
 template WRITE_I DIST_IO1
 description CAN Message Integer Producer
 generator none
+parent CAN_MSG can_msg::write_i gen_sim_can_write_i
+parent CAN_WRITE can_msg::write_i gen_sim_can_write_i
+parent CO_SDO can_msg::sdo_write_i gen_sim_can_write_i
 # pos 0
 field BITS | range 1..32; field width | : |  | I | 16 | (1 32) | #
 # pos 1
@@ -4356,11 +4425,15 @@ field IIN | required; value sent | < | NTCW | I |  |  | !
 field ERROR | send error value | < | NTCW | B | FALSE |  | #
 # pos 3
 field NOT_SUP | send not-supported value | < | NTCW | B | FALSE |  | #
+state
 end
 
 template WR_BYTE DIST_IO1
 description CAN Message Boolean Producer
 generator none
+parent CAN_MSG can_msg::write_byte gen_sim_can_write_byte
+parent CAN_WRITE can_msg::write_byte gen_sim_can_write_byte
+parent CO_SDO can_msg::write_byte gen_sim_can_write_byte
 # pos 0
 field BIT_7 | bit 7 of the byte | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -4377,6 +4450,7 @@ field BIT_2 | bit 2 of the byte | < | NTCW | B | TRUE |  | #
 field BIT_1 | bit 1 of the byte | < | NTCW | B | TRUE |  | #
 # pos 7
 field BIT_0 | bit 0 of the byte | < | NTCW | B | TRUE |  | #
+state
 end
 
 

@@ -69,6 +69,7 @@ field M1 |  | = |  | A |  |  | #
 field M2 |  | = |  | A |  |  | #
 # pos 15
 field P |  | = |  | A |  |  | #
+manager_ee
 end
 
 template LOGICLIST LOGIC
@@ -173,6 +174,7 @@ field U2 |  | = |  | I |  |  | #
 field U3 |  | = |  | I |  |  | #
 # pos 16
 field B1 |  | = |  | B |  |  | #
+manager_ee
 end
 
 template T_FLIPFLOP LOGIC

@@ -129,6 +129,7 @@ field LAST_X |  | = | X | I |  |  | #
 field SET_Z_TMP |  | = | X | B |  |  | #
 # pos 20
 field USE_DFLT_T |  | = | X | B |  |  | #
+state
 end
 
 template A_CURVE3 MATH
@@ -188,6 +189,7 @@ field LAST_Y |  | = | X | I |  |  | #
 field SET_Z_TMP |  | = | X | B |  |  | #
 # pos 25
 field USE_DFLT_T |  | = | X | B |  |  | #
+state
 end
 
 template CALCULATE MATH
@@ -212,6 +214,7 @@ endgroup
 group RPTf | Formula lines | | | | | | | 1 | 50
   field FUNCT_ | Line of the formula | : |  | C |  |  | !
 endgroup
+state
 end
 
 template CALC_PLUS MATH
@@ -284,6 +287,7 @@ field X_TABLE | X Data Table Name | : | C | C |  |  | !
 field Z_TABLE | Z Data Table Name | : | C | C |  |  | !
 # pos 9
 field LAST_X |  | = | X | I |  |  | #
+state
 end
 
 template CAL_CURVE3 MATH
@@ -317,6 +321,7 @@ field Z_TABLE | Z Data Table Name | : | C | C |  |  | !
 field LAST_X |  | = | X | I |  |  | #
 # pos 13
 field LAST_Y |  | = | X | I |  |  | #
+state
 end
 
 template CURVES_2 MATH

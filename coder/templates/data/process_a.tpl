@@ -25,6 +25,7 @@ generator gen_accum
         # member 2
         field OUT_ | Accumulated value | > | X | A |  |  | #
     endgroup
+state
 end
 
 template AO_FORCE PROCESS
@@ -55,6 +56,7 @@ enable
     field A_TEMP1 | Value being ramped | = | X | A |  |  | #
     # pos 11
     field I_TEMP1 | Ramp direction: 0 none, 1 down, 2 up | = | X | I |  |  | #
+state
 end
 
 template A_2_RM PROCESS
@@ -134,6 +136,7 @@ generator gen_a_2_rm
     field X1_1 | Filtered input 1 | = | X | A |  |  | #
     # pos 36
     field X1_2 | Filtered input 2 | = | X | A |  |  | #
+state
 end
 
 template A_3_RM PROCESS
@@ -212,6 +215,7 @@ enable
     field TEMP_TIME2 | Timer | = | X | A |  |  | #
     # pos 33
     field TEMP_TIME3 | Timer | = | X | A |  |  | #
+state
 end
 
 template A_COMPARE PROCESS
@@ -229,6 +233,7 @@ generator gen_a_compare
     field IN_2 | Input 2 | < | NTCW | A | 0.0 |  | #
     # pos 5
     field HYSTER | Hysteresis | < | NTCW | A | 0.0 |  | #
+state HYSTER
 end
 
 template A_DEADBAND PROCESS
@@ -270,6 +275,7 @@ generator gen_a_force
     field T_FMD | Previous FMD | = | X | B |  |  | #
     # pos 8
     field TUNE | Forcing Value (tunable) | : | TC | A |  |  | !
+state
 end
 
 template A_LIMITER PROCESS
@@ -357,6 +363,7 @@ enable
     field LO_ACTUAL | Lowest value seen | > | X | A |  |  | #
     # pos 9
     field RST | Reset | < | NTCW | B | FALSE |  | #
+state
 end
 
 template A_MUX_HSS PROCESS
@@ -423,6 +430,7 @@ enable
         # member 1
         field OUT_ | Output | > | X | A |  |  | #
     endgroup
+state
 end
 
 template A_NAME PROCESS
@@ -893,6 +901,7 @@ enable
     field TEMP_TIME2 | Disagreement timer input 2 (seconds) | = | X | A |  |  | #
     # pos 19
     field TEMP_TIME3 | Disagreement timer input 3 (seconds) | = | X | A |  |  | #
+state
 end
 
 template B_ACTION PROCESS
@@ -935,6 +944,7 @@ generator gen_b_action
         # member 0
         field RST_ | Override reset input | < | NTCW | B | FALSE |  | #
     endgroup
+state
 end
 
 template B_ALARM PROCESS
@@ -963,6 +973,7 @@ enable
     field RST | Reset | < | NTCW | B | FALSE |  | #
     # pos 10
     field TEMP_DELAY | Elapsed seconds | = | X | A |  |  | #
+state
 end
 
 template B_CTL PROCESS
@@ -1051,6 +1062,7 @@ generator gen_b_force
     field T_FMD | Previous FMD | = | X | B |  |  | #
     # pos 8
     field TUNE | Forcing Value (tunable) | : | TC | B |  |  | !
+state
 end
 
 template B_FUNCTION PROCESS
@@ -1316,6 +1328,7 @@ enable
         # member 1
         field MSG_ | Message (39 characters max) | < | NTCW | C |  |  | !
     endgroup
+string_tunable
 end
 
 template B_UNPACK8 PROCESS
@@ -1391,6 +1404,7 @@ generator gen_counter
     field EDGE | Previous TRIGGER | = | X | B |  |  | #
     # pos 9
     field RST_EDGE | Previous RST | = | X | B |  |  | #
+state
 end
 
 template C_TO_F PROCESS
@@ -1435,6 +1449,7 @@ enable
     field DB_1 | Deadband 1 | < | NTCW | A |  |  | !
     # pos 10
     field DB_2 | Deadband 2 | < | NTCW | A |  |  | !
+state HYSTER
 end
 
 template DELAY PROCESS
@@ -1502,6 +1517,7 @@ generator gen_dig_filter
     field PREV_IN |  | = | X | A |  |  | #
     # pos 17
     field PREV2_IN |  | = | X | A |  |  | #
+state
 end
 
 template DITHER PROCESS
@@ -1630,6 +1646,7 @@ enable
     field P2 | Outlet pressure (psia) | < | NTCW | A | 1.0 |  | #
     # pos 20
     field RST | Reset | < | NTCW | B | FALSE |  | #
+state
 end
 
 template HSS_BUS PROCESS

@@ -132,6 +132,7 @@ field D_MSG | Default Message | < | N | C | | | !
 group RPT | Messages | | | | | | | 1 | 9999
   field MSG_ | Message Text | < | N | C | | | !
 endgroup
+string_tunable
 end
 
 template I_TO_T PROCESS
@@ -235,6 +236,7 @@ field DERIV | Derivative Output | > | | A | | |
 field K1 | Filter Coefficient | = | | A | | |
 # pos 7
 field X0 | Previous Input | = | | A | | |
+state
 end
 
 template LAG_2 PROCESS
@@ -254,6 +256,7 @@ field LAG_TAU | Lag Time Constant (Sec) | < | NTCW | A | | | !
 field DERIV | Derivative Output | > | | A | | |
 # pos 6
 field X0 | Previous Input | = | | A | | |
+state
 end
 
 template LATCH PROCESS
@@ -270,6 +273,7 @@ field TRIGGER | Set Input | < | NTCW | B | | | !
 field RST | Reset Input | < | NTCW | B | | | !
 # pos 4
 field LATCH | Latch Output | > | | B | | |
+state
 end
 
 template LATCH1 PROCESS
@@ -316,6 +320,7 @@ group RPT | Alarm Inputs | | | | | | | 1 | 9999
   field ALM_NO_ | Alarm Sequence Number | > | | I | | |
   field IN_ALRM_ | Input Latch | = | | B | | |
 endgroup
+state
 end
 
 template LATCH_AE PROCESS
@@ -384,6 +389,8 @@ group RPT | Alarm Inputs | | | | | | | 1 | 9999
   field IN_ALRM_ | Input Latch | = | | B | | |
   field IN_T_ | Constant Input Holder | = | | B | | |
 endgroup
+state
+plain_cname
 end
 
 template LATCH_F PROCESS
@@ -407,6 +414,7 @@ field TYPE | Latch Type (FALSE Set, TRUE Reset Dominant) | < | NTCW | B | FALSE 
 field FORCE_MODE | Force Mode Select | < | NTCW | B | FALSE | | #
 # pos 8
 field FORCE_IN | Forced Output Value | < | NTCW | B | FALSE | | #
+state
 end
 
 template LATCH_R PROCESS
@@ -423,6 +431,7 @@ field TRIGGER | Set Input | < | NTCW | B | | | !
 field RST | Reset Input | < | NTCW | B | | | !
 # pos 4
 field LATCH_R | Latch Output | > | | B | | |
+state
 end
 
 template LEAD PROCESS
@@ -444,6 +453,7 @@ field K1 | Filter Coefficient 1 | = | | A | | |
 field K3 | Filter Coefficient 3 | = | | A | | |
 # pos 7
 field X0 | Previous Input | = | | A | | |
+state
 end
 
 template LEADLAG_2 PROCESS
@@ -463,6 +473,7 @@ field LAG_TAU | Lag Time Constant (Sec) | < | NTCW | A | | | !
 field LEAD_TAU | Lead Time Constant (Sec) | < | NTCW | A | | | !
 # pos 6
 field X0 | Previous Input | = | | A | | |
+state
 end
 
 template LEAD_2 PROCESS
@@ -480,6 +491,7 @@ field IN | Filter Input | < | NTCW | A | | | !
 field LEAD_TAU | Lead Time Constant (Sec) | < | NTCW | A | | | !
 # pos 5
 field X0 | Previous Input | = | | A | | |
+state
 end
 
 template LEAD_LAG PROCESS
@@ -503,6 +515,7 @@ field K1 | Filter Coefficient 1 | = | | A | | |
 field K3 | Filter Coefficient 3 | = | | A | | |
 # pos 8
 field X0 | Previous Input | = | | A | | |
+state
 end
 
 template LOAD_VAR PROCESS
@@ -635,6 +648,7 @@ field DATA_READ | Data Read | > | | I | | |
 field WRITE_T | Last WRITE | = | | B | | |
 # pos 9
 field READ_T | Last READ | = | | B | | |
+lock_default KZ7Q2_MRWKZ7Q2_MRW
 end
 
 template PID PROCESS
@@ -698,6 +712,7 @@ field K4 | Coefficient K4 | = | | A | | |
 field TS | Sample Period | = | | A | | |
 # pos 28
 field CP_ONLY | Proportional Only State | = | | B | | |
+state
 end
 
 template PID_2 PROCESS
@@ -743,6 +758,7 @@ field X2 | State X2 | = | | A | | |
 field X3 | State X3 | = | | A | | |
 # pos 19
 field X5 | State X5 | = | | A | | |
+state
 end
 
 template PID_DB PROCESS
@@ -810,6 +826,7 @@ field K4 | Coefficient K4 | = | | A | | |
 field TS | Sample Period | = | | A | | |
 # pos 30
 field CP_ONLY | Proportional Only State | = | | B | | |
+state
 end
 
 template PID_ENGA PROCESS
@@ -865,6 +882,7 @@ field X4Z | Previous Feedback Lag | = | | A | | |
 field PIDOUTZ | Previous Output | = | | A | | |
 # pos 24
 field TS_COUNT | Passes since Last Sample | = | | I | | |
+state
 end
 
 template PID_ENGALG PROCESS
@@ -1498,6 +1516,7 @@ field SAMPLE | Sample on Rising Edge | < | NTCW | B | | | !
 field VOLATILE | Volatile | : | | B | FALSE | | #
 # pos 7
 field EDGE | Sample Edge | = | | B | | |
+string_tunable
 end
 
 template SAMP_HOLD PROCESS
@@ -1517,6 +1536,7 @@ group RPT | Sampled Values | | | | | | | 0 | 9999
   field IN_ | Input | < | NTCW | A | | | !
   field OUT_ | Held Output | > | | A | | |
 endgroup
+state
 end
 
 template SAMP_ITUNE PROCESS
@@ -1552,6 +1572,7 @@ field LO_LIM_OUT | Low Limit Output | > | | I | | |
 field HI_LIM_OUT | High Limit Output | > | | I | | |
 # pos 14
 field EDGE | Sample Edge | = | | B | | |
+state
 end
 
 template SAMP_TUNE PROCESS
@@ -1587,6 +1608,7 @@ field LO_LIM_OUT | Low Limit Output | > | | A | | |
 field HI_LIM_OUT | High Limit Output | > | | A | | |
 # pos 14
 field EDGE | Sample Edge | = | | B | | |
+state
 end
 
 template SFC_STEP PROCESS
@@ -1613,6 +1635,8 @@ group RPTt | Transitions | | | | | | | 1 | 999
 endgroup
 # pos 7
 field TRAN_INT | Step Stays Active | = | | B | | |
+state
+unordered_output SFC_STEP
 end
 
 template SYNCHRO PROCESS
@@ -1731,6 +1755,7 @@ field EQ | Strings Equal | > | | B | | |
 field IN_1 | First String | < | N | C | | | !
 # pos 3
 field IN_2 | Second String | < | N | C | | | !
+string_tunable
 end
 
 template S_LIST PROCESS
@@ -1746,6 +1771,7 @@ group RPT | List | | | | | | | 1 | 999
   field IN_ | Input | < | N | C | | | !
   field LIST_ | List Output | > | | C | | |
 endgroup
+string_tunable
 end
 
 template S_MUX_N_1 PROCESS
@@ -1763,6 +1789,7 @@ field SEL | Selector | < | NTCW | I | | (1 5000) | !
 group RPT | Input Values | | | | | | | 2 | 5000
   field IN_ | String Input | < | N | C | | | !
 endgroup
+string_tunable
 end
 
 template S_MUX_S_N PROCESS
@@ -1782,6 +1809,7 @@ group RPTout | Outputs | | | | | | | 1 | 5000
   field DFLT_ | Default String | < | N | C | "" | | #
   field OUT_ | String Output | > | | C | | |
 endgroup
+string_tunable
 end
 
 template S_NAME PROCESS
@@ -1793,6 +1821,7 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field S_NAME | String Output | > | | C | | |
 # pos 2
 field IN | String Input | < | N | C | | | !
+string_tunable
 end
 
 template S_SW PROCESS
@@ -1808,6 +1837,7 @@ field CTRL | Switch Control | < | NTCW | B | | | !
 field NC | String when CTRL is FALSE | < | N | C | | | !
 # pos 4
 field NO | String when CTRL is TRUE | < | N | C | | | !
+string_tunable
 end
 
 template T3_SEQ PROCESS
@@ -1927,6 +1957,7 @@ group RPT | Thermocouple Inputs | | | | | | | 1 | 9999
   field FLT_IN_ | External Fault | < | NTCW | B | | | !
   field FLT_OUT_ | Band Fault Latched | > | | B | | |
 endgroup
+state
 end
 
 template T_MAX PROCESS
@@ -2075,6 +2106,7 @@ field UD_COUNTER | Counter Output | > | | B | | |
 field ACCUM_VAL | Count | > | | I | | |
 # pos 10
 field COUNT_AT_0 | Count is 0 | > | | B | | |
+state
 end
 
 template ZMINUS1 PROCESS
@@ -2086,6 +2118,8 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field ZMINUS1 | Delayed Output | > | | A | | |
 # pos 2
 field FEEDBACK | Input / Loop Breaker | < | NTCW | A | | | !
+state
+order delay
 end
 
 template ZMINUS1_B PROCESS
@@ -2097,6 +2131,8 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field ZMINUS1_B | Delayed Output | > | | B | | |
 # pos 2
 field FEEDBACK | Input / Loop Breaker | < | NTCW | B | | | !
+state
+order delay
 end
 
 template ZMINUS1_I PROCESS
@@ -2108,4 +2144,6 @@ field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | 
 field ZMINUS1_I | Delayed Output | > | | I | | |
 # pos 2
 field FEEDBACK | Input / Loop Breaker | < | NTCW | I | | | !
+state
+order delay
 end

@@ -40,6 +40,7 @@ group RPTbout | Boolean outputs | | | | | | | 1 | 9999
   field B_OUT_ | Boolean output | > |  | B |  |  | #
   field COM_B_ | Comment | : |  | C |  |  | #
 endgroup
+state
 end
 
 template MATLAB PROG
@@ -103,4 +104,5 @@ prepass qxspl_block_callback programs 2
 group RPT | QXSPL source files | | | | | | | 0 | 9999
   field FILE_ | Source file name | : |  | C |  |  | !
 endgroup
+binding
 end

@@ -101,4 +101,5 @@ field PS1_FLT | Power supply 1 fault | > |  | B |  |  | #
 field PS2_FLT | Power supply 2 fault | > |  | B |  |  | #
 # pos 48
 field FAN_FLT | Fan fault | > |  | B |  |  | #
+state
 end

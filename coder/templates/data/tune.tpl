@@ -9,6 +9,8 @@ generator none unrated
 field LO_LIM | Low limit | : |  | A |  |  | #
 # pos 1
 field HI_LIM | High limit | : |  | A |  |  | #
+tune limits
+unnumbered
 end
 
 template B_TUNE TUNE
@@ -18,6 +20,8 @@ generator none unrated
 field LO_LIM | Low limit | : |  | B |  |  | #
 # pos 1
 field HI_LIM | High limit | : |  | B |  |  | #
+tune
+unnumbered
 end
 
 template I_TUNE TUNE
@@ -27,6 +31,8 @@ generator none unrated
 field LO_LIM | Low limit | : |  | I |  |  | #
 # pos 1
 field HI_LIM | High limit | : |  | I |  |  | #
+tune limits
+unnumbered
 end
 
 template S_TUNE TUNE
@@ -36,6 +42,7 @@ generator none unrated
 field LO_LIM | Low limit | : |  | C |  |  | #
 # pos 1
 field HI_LIM | High limit | : |  | C |  |  | #
+tune
 end
 
 template T_TUNE TUNE
@@ -45,4 +52,6 @@ generator none unrated
 field LO_LIM | Low limit | : |  | T |  |  | #
 # pos 1
 field HI_LIM | High limit | : |  | T |  |  | #
+tune
+unnumbered
 end
