@@ -529,7 +529,7 @@ TEST(Listing, HeadingsFollowTheCompiledChain) {
     std::string line;
     std::vector<std::string> headings;
     while (std::getline(in, line))
-        if (line.rfind("## ", 0) == 0) headings.push_back(line);
+        if (line.rfind("## ", 0) == 0 && line != "## How to read a template") headings.push_back(line);
     std::vector<const template_rec*> c = chain();
     ASSERT_EQ(headings.size(), c.size());
     for (size_t i = 0; i < c.size(); ++i)
@@ -563,28 +563,37 @@ std::string tplgen_output(const std::string& mode, const std::string& tpl) {
 const char* const k_registry_fixture =
     "template AAA MATH\n"
     "description First\n"
+    "about What the block does.\n"
     "generator fam::gen_aaa both\n"
     "prepass walk_aaa rates 2\n"
     "field RATEGRP | Rate | : | R | \"160\" |  |  | !\n"
+    "means What the field does.\n"
     "help a help line\n"
     "field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #\n"
+    "means What the field does.\n"
     "enable\n"
     "end\n"
     "template BBB MATH\n"
     "description Second\n"
+    "about What the block does.\n"
     "generator none unrated\n"
     "prepass walk_bbb rates 1\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template CCC MATH\n"
     "description Third\n"
+    "about What the block does.\n"
     "prepass walk_ccc start 7\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template DDD MATH\n"
     "description Fourth\n"
+    "about What the block does.\n"
     "generator gen_ddd\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n";
 
 TEST(RegistryLines, RowsFollowTheTemplatesAndThePrepassesTheirStageAndSequence) {
@@ -666,23 +675,32 @@ std::string tplgen_errors(const std::string& tpl, int& code) {
 const char* const k_props_fixture =
     "template AAA MATH\n"
     "description First\n"
+    "about What the block does.\n"
     "state HYSTER\n"
     "field RATEGRP | Rate | : | R | \"160\" |  |  | !\n"
+    "means What the field does.\n"
     "help a help line\n"
     "field IN | In | < | NTCW | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "field HYSTER | Hysteresis | < | NTCW | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "order can_read\n"
     "end\n"
     "template BBB MATH\n"
     "description Second\n"
+    "about What the block does.\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template CCC MATH\n"
     "description Third\n"
+    "about What the block does.\n"
     "group RPT | r |  |  |  |  |  | # | 1 | 9\n"
+    "means What the field does.\n"
     "  field MW_R_ | m | > |  | A |  |  | #\n"
     "endgroup\n"
     "field OUT | o | > |  | A |  |  | #\n"
+    "means What the field does.\n"
     "memory_words MW_R_\n"
     "tune limits\n"
     "unordered_output OUT\n"
@@ -722,25 +740,35 @@ TEST(TypePropertyLines, BecomeThePropsRowsOfTheirTemplates) {
 const char* const k_child_fixture =
     "template AAA MATH\n"
     "description First parent\n"
+    "about What the block does.\n"
     "field X | x | : |  | I | 0 |  | #\n"
+    "means What the field does.\n"
     "help a help line\n"
     "field Y | y | : |  | %CCC |  |  | #\n"
+    "means What the field does.\n"
     "field Z | z | : |  | %CCC,%DDD |  |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template BBB MATH\n"
     "description Second parent\n"
+    "about What the block does.\n"
     "field X | x | : |  | I | 0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template CCC MATH\n"
     "description A child of both\n"
+    "about What the block does.\n"
     "parent BBB fam::write_c none\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "parent AAA write_c sim_c Y..Z\n"
     "end\n"
     "template DDD MATH\n"
     "description A child modelled only\n"
+    "about What the block does.\n"
     "parent AAA none sim::d Z\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n";
 
 TEST(ParentLines, RowsFollowParentThenTypeWithTheFieldsPositions) {
@@ -866,3 +894,73 @@ TEST(ParentLines, MalformedRepeatedOrUnknownAreRefused) {
     std::filesystem::remove(ok);
 }
 }  // namespace
+
+// ------------------------------------------------------------ about and means lines
+
+TEST(MeaningLines, TheListingGivesWhatABlockAndEachFieldDo) {
+    const std::string tpl = scratch_file(
+        "meanings",
+        "template AAA MATH\ndescription First\nabout Adds two numbers.\n"
+        "field IN | Input | < | NT | A | 0.0 |  | #\nmeans The first addend, in any unit.\n"
+        "group RPT | Repeats |  |  |  |  |  | # | 1 | 2\nmeans One instance per extra addend.\n"
+        "  field X_ | x | < | NT | A | 0.0 |  | #\n  # pos 1.0\n  means -\nendgroup\n"
+        "field OUT | Output: the sum. | > |  | A |  |  | #\nmeans Output: the sum of all inputs.\nend\n");
+    const std::string listing = tplgen_output("--listing", tpl);
+    EXPECT_NE(listing.find("## AAA (MATH) First\n\nAdds two numbers.\n\n| pos | name |"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("| 0 | IN | < | A | 0.0 | NT |  | Input. The first addend, in any unit. |\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("| Repeats. One instance per extra addend. |\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("| 1.0 | X_ | < | A | 0.0 | NT |  | x. Not described. |\n"), std::string::npos) << listing;
+    // A meaning that begins with the description is not preceded by it again.
+    EXPECT_NE(listing.find("|  | Output: the sum of all inputs. |\n"), std::string::npos) << listing;
+    // The lines change nothing coder itself is built from.
+    std::string plain = "template AAA MATH\ndescription First\n"
+                        "field IN | Input | < | NT | A | 0.0 |  | #\n"
+                        "group RPT | Repeats |  |  |  |  |  | # | 1 | 2\n  field X_ | x | < | NT | A | 0.0 |  | #\n"
+                        "endgroup\nfield OUT | Output: the sum. | > |  | A |  |  | #\nend\n";
+    const std::string bare = scratch_file("meanings_bare", plain);
+    for (const char* mode : {"--tables", "--fields", "--generators"})
+        EXPECT_EQ(tplgen_output(mode, tpl), tplgen_output(mode, bare)) << mode;
+    // ...but the listing refuses a record that does not say what it does.
+    EXPECT_EQ(tplgen_output("--listing", bare), "");
+    std::filesystem::remove(tpl);
+    std::filesystem::remove(bare);
+}
+
+TEST(MeaningLines, MisplacedOrMissingLinesAreRefusedWithTheirLine) {
+    const std::string head = "template AAA MATH\ndescription First\n";  // lines 1-2
+    const std::string field = "field X | x | < | NT | A | 0.0 |  | #\n";  // line 3 or 4
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+        const char* mode;
+    } cases[] = {
+        {"two about lines", head + "about One.\nabout Two.\n" + field + "means m\nend\n", 4, "--check"},
+        {"an empty about line", head + "about\n" + field + "means m\nend\n", 3, "--check"},
+        {"about inside a group",
+         head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nmeans g\nabout A.\n" + field + "means m\nendgroup\nend\n", 5,
+         "--check"},
+        {"means after the description", head + "means m\nabout A.\n" + field + "means m\nend\n", 3, "--check"},
+        {"two means lines", head + "about A.\n" + field + "means m\nmeans n\nend\n", 6, "--check"},
+        {"means after a help line", head + "about A.\n" + field + "means m\nhelp h\nmeans n\nend\n", 7, "--check"},
+        {"means outside a template", "means m\n" + head + "about A.\n" + field + "means m\nend\n", 1, "--check"},
+        {"a field without means", head + "about A.\n" + field + "end\n", 4, "--listing"},
+        {"a template without about", head + field + "means m\nend\n", 1, "--listing"},
+    };
+    for (const auto& c : cases) {
+        const std::string tpl = scratch_file("bad_meanings", c.text);
+        const std::string err = std::string(TPL_SCRATCH_DIR) + "/err_" + std::to_string(getpid());
+        const std::string out = std::string(TPL_SCRATCH_DIR) + "/out_" + std::to_string(getpid());
+        std::vector<std::string> args = {TPLGEN_PATH, c.mode};
+        if (std::string(c.mode) != "--check") args.push_back(out);
+        args.push_back(tpl);
+        EXPECT_EQ(run(args, err), 1) << c.what;
+        const std::string errors = take_file(err);
+        EXPECT_NE(errors.find(tpl + ":" + std::to_string(c.line) + ": "), std::string::npos) << c.what << "\n"
+                                                                                          << errors;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+        std::filesystem::remove(tpl);
+    }
+}

@@ -11,7 +11,8 @@
 //   (c) the PDO round trip: an event-driven RPDO from the peer, whose callback
 //       sends a TPDO at once, until the TPDO reaches the peer (median, 99th
 //       percentile, maximum).
-// It prints each figure and the ratio of (b) and (c) to (a).
+// It prints each figure and the ratio of (b) and (c) to (a); while it measures, a
+// line on standard error names each measurement as it starts.
 //
 //   can_bench [N]        (default N: 20000 round trips per measurement)
 //
@@ -209,6 +210,13 @@ void *rate_group_task(void *param) {
     return nullptr;
 }
 
+// The measurement that starts now, on standard error (the figures go to standard
+// output).
+void starting(const char *what) {
+    std::fprintf(stderr, "can_bench: %s ...\n", what);
+    std::fflush(stderr);
+}
+
 std::atomic<uint32_t> g_rpdo2{0};
 void count_rpdo2(CallbackEventType *e) {
     if (e->EventType == RPDO_RECEIVED && e->EventInfo == 2) g_rpdo2.fetch_add(1);
@@ -237,7 +245,14 @@ struct FullBusRun {
     std::map<std::string, double> threads;   // CPU seconds of the run by thread
 };
 
-FullBusRun full_bus_run(double load, double seconds) {
+FullBusRun full_bus_run(double load, double seconds, const char *policy) {
+    char what[200];
+    if (load > 0)
+        std::snprintf(what, sizeof what, "%s policy: the port on a bus with a peer at %.0f %% of its rate, for %.1f s",
+                      policy, load * 100, seconds);
+    else
+        std::snprintf(what, sizeof what, "%s policy: the port on an idle bus, for %.1f s", policy, seconds);
+    starting(what);
     FullBusRun out;
     canbus::reset();
     mscan_sim::reset();
@@ -366,9 +381,9 @@ int full_bus_under(double seconds, bool realtime) {
         const char *name;
         FullBusRun run;
     };
-    const Row rows[] = {{"idle", full_bus_run(0.0, seconds)},
-                        {"full", full_bus_run(1.0, seconds)},
-                        {"over", full_bus_run(1.35, seconds)}};
+    const Row rows[] = {{"idle", full_bus_run(0.0, seconds, policy)},
+                        {"full", full_bus_run(1.0, seconds, policy)},
+                        {"over", full_bus_run(1.35, seconds, policy)}};
     const FullBusRun &idle = rows[0].run;
     // The CPU of a run per second, with or without the simulated node's own thread
     // (a device of its own on a real bus, which costs the controller nothing).
@@ -437,6 +452,8 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], "--full-bus") == 0) return full_bus(argc > 2 ? std::atof(argv[2]) : 8.0);
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
 
+    const std::string count = std::to_string(n);
+    starting(("raw UDP round trips, " + count).c_str());
     // (a) raw UDP round trips against an echo socket.
     const int echo = udp_socket(), client = udp_socket();
     std::atomic<bool> stop{false};
@@ -485,6 +502,7 @@ int main(int argc, char **argv) {
     const uint8_t upload[8] = {0x40, 0x00, 0x10, 0, 0, 0, 0, 0};
 
     // (b) one at a time.
+    starting(("SDO round trips through the controller's port, one at a time, " + count).c_str());
     int lost = 0;
     t0 = Clock::now();
     for (int i = 0; i < n; ++i) {
@@ -494,6 +512,7 @@ int main(int argc, char **argv) {
     const double sdo_s = std::chrono::duration<double>(Clock::now() - t0).count();
     const double sdo_rate = n / sdo_s;
     // ... and with up to 32 outstanding.
+    starting(("SDO requests with 32 outstanding, " + count).c_str());
     int sent = 0, answered = 0;
     t0 = Clock::now();
     while (answered < n) {
@@ -512,6 +531,7 @@ int main(int argc, char **argv) {
     const double burst_rate = n / burst_s;
 
     // (c) the PDO round trip, in operational state.
+    starting(("PDO round trips, " + count).c_str());
     send_frame(peer, bus, 0x000, std::vector<uint8_t>{0x01, 0x05}.data(), 2);
     usleep(100000);
     std::vector<double> us;
