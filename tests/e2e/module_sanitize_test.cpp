@@ -47,14 +47,24 @@ cdr_app user_app(std::string& x) {
 
 const char* const k_report = "is outside the range of representable values of type 'int'";
 
-TEST(ModuleSanitize, TheSettingStopsAModuleAtUndefinedBehaviour) {
+// Writes the application and its user file into `d` and builds the module (or with
+// `simulate` the simulation library) with the setting; X's name, empty when the
+// build failed.
+std::string build_with_the_setting(const work_dir& d, bool simulate) {
     std::string x;
-    const cdr_app app = user_app(x);
-    work_dir d;
-    d.write("APP.CDR", app.text());
+    d.write("APP.CDR", user_app(x).text());
     d.write("USER.C", k_user_source);
-    const run_result built = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
-    ASSERT_EQ(built.exit_code, 0) << built.output;
+    std::vector<std::string> args = {"APP", "AUTORUN"};
+    if (simulate) args.push_back("SIMULATE");
+    const run_result built = run_coder(args, "", d, {k_module_sanitize});
+    EXPECT_EQ(built.exit_code, 0) << built.output;
+    return built.exit_code == 0 ? x : std::string();
+}
+
+TEST(ModuleSanitize, TheSettingStopsAModuleAtUndefinedBehaviour) {
+    work_dir d;
+    const std::string x = build_with_the_setting(d, false);
+    ASSERT_FALSE(x.empty());
     // The module's code calls the checks' handlers, which the host controller links.
     const run_result nm = run_program("/usr/bin/nm", {"-u", "APP.out"}, "", d);
     EXPECT_TRUE(has(nm.output, "__ubsan_handle_float_cast_overflow")) << nm.output;
@@ -74,13 +84,8 @@ TEST(ModuleSanitize, TheSettingStopsAModuleAtUndefinedBehaviour) {
 }
 
 TEST(ModuleSanitize, TheSettingStopsASimulationLibraryAtUndefinedBehaviour) {
-    std::string x;
-    const cdr_app app = user_app(x);
     work_dir d;
-    d.write("APP.CDR", app.text());
-    d.write("USER.C", k_user_source);
-    const run_result built = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d, {k_module_sanitize});
-    ASSERT_EQ(built.exit_code, 0) << built.output;
+    ASSERT_FALSE(build_with_the_setting(d, true).empty());
     const std::vector<std::string> env = {"QX_FILE_ROOT=" + d.file("fs")};
     const run_result fine = run_program(SIMHOST_EXE, {"--ticks", "20", "--set", "SX=7.5", "debug/APP.dll"}, "", d, env);
     EXPECT_EQ(fine.exit_code, 0) << fine.output;
