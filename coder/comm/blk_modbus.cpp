@@ -92,16 +92,16 @@ void check_int_text(block_rec& b, field_rec& f, long low, long high) {
         }
     }
     if (!ok) {
-        con_printf("\n\n\n\nERROR:  %s.%s: must be a whole number from %ld to %ld, not -%s-.\n\n\n\n", c(b.name),
-                   c(f.name), low, high, c(t));
+        con_error("\n\n\n\nERROR:  %s.%s: must be a whole number from %ld to %ld, not -%s-.\n\n\n\n", c(b.name),
+                  c(f.name), low, high, c(t));
         coder_exit(2);
     }
 }
 
 // The warning of a connected receive-to-transmit delay; under AUTORUN the run ends.
 void rxtx_warning(const char* text, const block_rec& b) {
-    con_printf("\n\n\n\n");
-    con_printf(text, c(b.name));
+    con_error("\n\n\n\n");
+    con_error(text, c(b.name));
     if (autorun_mode) coder_exit(4);
     con_printf("Press any key to continue...\n");
     std::string answer;
@@ -172,8 +172,8 @@ void gen_modbus_s_port_ref(block_rec& b, field_rec& port, field_rec& net_temp, i
     const std::string head = port.value.substr(0, 5);
     const char* kind = head == "mr_i[" ? "{1," : head == "dn_i[" ? "{2," : head == "up_i[" ? "{3," : head == "mw_i[" ? "{4," : nullptr;
     if (kind == nullptr) {
-        con_printf("\n\n\n\n\n\nError in MODBUS_S block %s - ", c(b.name));
-        con_printf("PORT_%d input is invalid type.  %s", k + 1, c(head));
+        con_error("\n\n\n\n\n\nError in MODBUS_S block %s - ", c(b.name));
+        con_error("PORT_%d input is invalid type.  %s", k + 1, c(head));
         coder_exit(2);
     }
     emit(f_TCPMods.f, "%s", kind);
@@ -201,8 +201,8 @@ namespace modbus_gen {
 // Refuses more than 200 Modbus ports in a simulation build.
 void check_sim_ports(const block_rec& b, const char* kind) {
     if (!simulate_mode || modbus_port_list_count + modbus_looper_count <= 200) return;
-    con_printf("\n\n\n\n\n\nError in %s block %s - ", kind, c(b.name));
-    con_printf(std::strcmp(kind, "MODBUS_S") == 0 ? "Modbus Slave exceeded 200 port instances\n"
+    con_error("\n\n\n\n\n\nError in %s block %s - ", kind, c(b.name));
+    con_error(std::strcmp(kind, "MODBUS_S") == 0 ? "Modbus Slave exceeded 200 port instances\n"
                                                   : "Modbus Master exceeded 200 port instances\n");
     coder_exit(2);
 }
@@ -262,8 +262,8 @@ void gen_modbus_s_table(block_rec& b) {
         }
         for (int j = 0; j < nP; ++j) {
             if (j == k || raw_member(ports, j, ms_port::PORT_).value != port.value) continue;
-            con_printf("ERROR:  MODBUS_S block %s  Port%d and Port%d\n", c(b.name), k + 1, j + 1);
-            con_printf("        cannot come from the same block.\n\n\n");
+            con_error("ERROR:  MODBUS_S block %s  Port%d and Port%d\n", c(b.name), k + 1, j + 1);
+            con_error("        cannot come from the same block.\n\n\n");
             coder_exit(2);
         }
     }

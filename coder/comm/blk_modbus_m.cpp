@@ -188,8 +188,8 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
     if (two) {
         field_rec& p2 = gen_field(b, mm::PORT_2);
         if (expr_text(b, p2) == p1.value) {
-            con_printf("\n\n\n\n\n\nError in MODBUS_M block %s - ", c(b.name));
-            con_printf("PORT_1 and PORT_2 cannot come from the same block.");
+            con_error("\n\n\n\n\n\nError in MODBUS_M block %s - ", c(b.name));
+            con_error("PORT_1 and PORT_2 cannot come from the same block.");
             coder_exit(2);
         }
     }
@@ -303,8 +303,8 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
     }
     const double scan = rc_value(expr_text(b, gen_field(b, mm::SCAN_RATE))) * 1000.0;
     if (!std::isfinite(scan) || scan < 0.0 || scan > 2147483647.0) {
-        con_printf("\n\n\n\nERROR:  %s.SCAN_RATE: the scan rate must be from 0 to 2147483 seconds.\n\n\n\n",
-                   c(b.name));
+        con_error("\n\n\n\nERROR:  %s.SCAN_RATE: the scan rate must be from 0 to 2147483 seconds.\n\n\n\n",
+                  c(b.name));
         coder_exit(2);
     }
     emit(in, "   %s = %ld;\n", c(tab_cycle), static_cast<long>(scan));

@@ -73,8 +73,8 @@ bool read_physical_line(cdr_reader& r, std::string& line) {
         any = true;
         if (c == '\n') break;
         if (line.size() >= k_physical_line_max) {
-            con_printf("\nError: A line of the application file%s is longer than %d characters.\n\n",
-                       in_block(r).c_str(), static_cast<int>(k_physical_line_max));
+            con_error("\nError: A line of the application file%s is longer than %d characters.\n\n",
+                      in_block(r).c_str(), static_cast<int>(k_physical_line_max));
             fail(2);
         }
         line.push_back(static_cast<char>(c));
@@ -141,7 +141,7 @@ bool match_literal(const char*& p, const char* literal) {
 int count_of_line(const cdr_reader& r, const std::string& line, const char* what) {
     const leading_int n = read_leading_int(line.c_str());
     if (n.range) {
-        con_printf("\nError: %s%s: the count %s is out of range.\n\n", what, in_block(r).c_str(), line.c_str());
+        con_error("\nError: %s%s: the count %s is out of range.\n\n", what, in_block(r).c_str(), line.c_str());
         fail(2);
     }
     return n.value;
@@ -152,8 +152,8 @@ int count_of_line(const cdr_reader& r, const std::string& line, const char* what
 void refuse_control_characters(const cdr_reader& r, const std::string& text, const char* what) {
     for (unsigned char c : text) {
         if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            con_printf("\nError: %s%s holds the control character with code %d.\n\n", what, in_block(r).c_str(),
-                       static_cast<int>(c));
+            con_error("\nError: %s%s holds the control character with code %d.\n\n", what, in_block(r).c_str(),
+                      static_cast<int>(c));
             fail(2);
         }
     }
@@ -172,7 +172,7 @@ void next_line(cdr_reader& r, size_t limit = k_cdr_line_max, bool options = true
         r.line_number = r.lines_read;
         if (r.line.size() > limit) {
             r.line.resize(limit);
-            con_printf("Truncating a coder input line to the following:\n%s\n", r.line.c_str());
+            con_error("Truncating a coder input line to the following:\n%s\n", r.line.c_str());
         }
         if (options && is_option_line(r.line)) continue;
         return;
@@ -182,7 +182,7 @@ void next_line(cdr_reader& r, size_t limit = k_cdr_line_max, bool options = true
 // A line that the record needs: end of file here means the file was cut short.
 void need_line(const cdr_reader& r) {
     if (r.line_eof) {
-        con_printf("\nError: The application file ends inside block %s.\n\n", r.block.c_str());
+        con_error("\nError: The application file ends inside block %s.\n\n", r.block.c_str());
         fail(2);
     }
 }
@@ -225,13 +225,13 @@ std::string real_constant_of(const std::string& number, const value_place& at) {
     const char* rest = end;
     while (*rest != '\0' && static_cast<unsigned char>(*rest) <= 32) ++rest;
     if (end == begin || *rest != '\0' || static_cast<size_t>(rest - begin) != number.size()) {
-        con_printf("\nError: Block %s, field %s: \"%s\" is not a number.\n\n", at.block.c_str(), at.field.c_str(),
-                   number.c_str());
+        con_error("\nError: Block %s, field %s: \"%s\" is not a number.\n\n", at.block.c_str(), at.field.c_str(),
+                  number.c_str());
         fail(2);
     }
     if (!real_fits(x)) {
-        con_printf("\nError: Block %s, field %s: the number %s does not fit a REAL.\n\n", at.block.c_str(),
-                   at.field.c_str(), number.c_str());
+        con_error("\nError: Block %s, field %s: the number %s does not fit a REAL.\n\n", at.block.c_str(),
+                  at.field.c_str(), number.c_str());
         fail(2);
     }
     return rclookup(x);
@@ -311,8 +311,8 @@ void check_value_range(const block_rec& block, const template_field* tf, const s
     const double x = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || std::isnan(x)) return;  // not a constant
     if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
-        con_printf("\nError: Block %s, field %s: the value %s is outside the field's range %s.\n\n",
-                   block.name.c_str(), name.c_str(), text.c_str(), tf->range);
+        con_error("\nError: Block %s, field %s: the value %s is outside the field's range %s.\n\n",
+                  block.name.c_str(), name.c_str(), text.c_str(), tf->range);
         fail(2);
     }
 }
@@ -388,9 +388,9 @@ void classify_value(const cdr_reader& r, const block_rec& block, const template_
     if (!literal && !tunable && (type == 'B' || limit_field))
         checks().names.push_back({block.name, name, text, r.line_number});
     if (!literal && tunable && (type == 'A' || type == 'B')) {
-        con_printf("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
-                   name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
-                   type == 'B' ? "boolean (TRUE or FALSE)" : "number");
+        con_error("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
+                  name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
+                  type == 'B' ? "boolean (TRUE or FALSE)" : "number");
         fail(2);
     }
 }
@@ -406,10 +406,10 @@ void check_tunable_limits() {
             double x = 0.0;
             if (!template_field_range(v.tf, range) || !is_number_text(v.value, x)) continue;
             if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
-                con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside the field's range %s "
-                           "and no tune block %s.%s gives other limits.\n\n",
-                           v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
-                           v.tf->range, v.block.c_str(), v.field.c_str());
+                con_error("\nError: Block %s, field %s%s: the tunable start value %s is outside the field's range %s "
+                          "and no tune block %s.%s gives other limits.\n\n",
+                          v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                          v.tf->range, v.block.c_str(), v.field.c_str());
                 fail(2);
             }
             continue;
@@ -418,10 +418,10 @@ void check_tunable_limits() {
         if (!is_number_text(v.value, x)) continue;
         const bool has_lo = is_number_text(tune->second.lo, lo), has_hi = is_number_text(tune->second.hi, hi);
         if ((has_lo && x < lo) || (has_hi && x > hi)) {
-            con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside its tuning limits %s .. %s "
-                       "(block %s).\n\n",
-                       v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
-                       tune->second.lo.c_str(), tune->second.hi.c_str(), tune->first.c_str());
+            con_error("\nError: Block %s, field %s%s: the tunable start value %s is outside its tuning limits %s .. %s "
+                      "(block %s).\n\n",
+                      v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                      tune->second.lo.c_str(), tune->second.hi.c_str(), tune->first.c_str());
             fail(2);
         }
     }
@@ -450,8 +450,8 @@ std::vector<field_rec> read_repeat_group(cdr_reader& r, block_rec* block, const 
     while (r.line != "END_REPEAT") {
         need_line(r);
         if (per_instance > 0 && static_cast<int>(elements.size()) >= count) {
-            con_printf("\nError: Block %s: repeat group %s holds more fields than its count line %d.\n\n",
-                       block->name.c_str(), group->name, count);
+            con_error("\nError: Block %s: repeat group %s holds more fields than its count line %d.\n\n",
+                      block->name.c_str(), group->name, count);
             fail(2);
         }
         next_line(r);
@@ -460,8 +460,8 @@ std::vector<field_rec> read_repeat_group(cdr_reader& r, block_rec* block, const 
         read_fields(r, block, group->first_member, suffix, elements);
     }
     if (static_cast<int>(elements.size()) != count) {
-        con_printf("\nError: Block %s: repeat group %s holds %d fields, its count line says %d.\n\n",
-                   block->name.c_str(), group->name, static_cast<int>(elements.size()), count);
+        con_error("\nError: Block %s: repeat group %s holds %d fields, its count line says %d.\n\n",
+                  block->name.c_str(), group->name, static_cast<int>(elements.size()), count);
         fail(2);
     }
     next_line(r);
@@ -494,10 +494,10 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
             }
             if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) {
                 if (!rategrp_known(value)) {
-                    con_printf("Bad Rate Group > %s < encountered!\n", value.c_str());
-                    con_printf("Block %s, field RATEGRP%s: the rate groups are \"1\", \"5\", \"10\", \"20\", \"40\", "
-                               "\"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\" (the template may allow fewer).\n",
-                               block->name.c_str(), where_read(r.file_name, r.line_number).c_str());
+                    con_error("Bad Rate Group > %s < encountered!\n", value.c_str());
+                    con_error("Block %s, field RATEGRP%s: the rate groups are \"1\", \"5\", \"10\", \"20\", \"40\", "
+                              "\"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\" (the template may allow fewer).\n",
+                              block->name.c_str(), where_read(r.file_name, r.line_number).c_str());
                     coder_exit(255);
                 }
                 block->rategroup = rategrp_of_text(value);
@@ -526,34 +526,34 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     refuse_control_characters(r, name, "A block name");
     r.block = name;
     if (name.empty()) {
-        con_printf("\nError: A %s block record has no block name.\n\n", tpl->name);
+        con_error("\nError: A %s block record has no block name.\n\n", tpl->name);
         fail(2);
     }
     if (name.size() > k_block_name_max) {
-        con_printf("\nError: Block name %s is longer than %d characters.\n\n", name.c_str(),
-                   static_cast<int>(k_block_name_max));
+        con_error("\nError: Block name %s is longer than %d characters.\n\n", name.c_str(),
+                  static_cast<int>(k_block_name_max));
         fail(2);
     }
     if (holds_comment_delimiter(name)) {
-        con_printf("\nError: Block name %s holds \"/*\" or \"*/\", which generated comments cannot hold.\n\n",
-                   name.c_str());
+        con_error("\nError: Block name %s holds \"/*\" or \"*/\", which generated comments cannot hold.\n\n",
+                  name.c_str());
         fail(2);
     }
     block_rec* block = insert_block(name);
     if (block->tmpl != nullptr) {
         const auto first = checks().record_lines.find(name);
         const int first_line = first != checks().record_lines.end() ? first->second : 0;
-        con_printf("\nError: Two blocks are named %s: a %s block at line %d and a %s block at line %d of %s; a block "
-                   "name must be unique.\n\n",
-                   name.c_str(), block->tmpl->name, first_line, tpl->name, name_line, r.file_name.c_str());
+        con_error("\nError: Two blocks are named %s: a %s block at line %d and a %s block at line %d of %s; a block "
+                  "name must be unique.\n\n",
+                  name.c_str(), block->tmpl->name, first_line, tpl->name, name_line, r.file_name.c_str());
         fail(2);
     }
     checks().record_lines[name] = name_line;
     block->tmpl = tpl;
     make_block_cname(*block);
     if (block->cname.size() > k_block_cname_max) {
-        con_printf("\nError: Block name %s gives a C identifier longer than %d characters.\n\n", name.c_str(),
-                   static_cast<int>(k_block_cname_max));
+        con_error("\nError: Block name %s gives a C identifier longer than %d characters.\n\n", name.c_str(),
+                  static_cast<int>(k_block_cname_max));
         fail(2);
     }
     next_line(r);
@@ -565,15 +565,15 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     leading_int id;
     if (n.found && match_literal(p, " field count; Block ID = ")) id = read_leading_int(p);
     if (id.range) {
-        con_printf("\nError: The Block ID of block %s is out of range: %s\n\n", name.c_str(), r.line.c_str());
+        con_error("\nError: The Block ID of block %s is out of range: %s\n\n", name.c_str(), r.line.c_str());
         fail(2);
     }
     block->has_block_id = id.found;
     block->block_id = id.found ? id.value : 0;
     const int expected = template_element_count(tpl);
     if (count != expected) {
-        con_printf("\nError: Block %s: its count line gives %d fields, template %s has %d.\n\n", name.c_str(), count,
-                   tpl->name, expected);
+        con_error("\nError: Block %s: its count line gives %d fields, template %s has %d.\n\n", name.c_str(), count,
+                  tpl->name, expected);
         fail(2);
     }
     next_line(r);
@@ -602,18 +602,18 @@ void read_kep_files(cdr_reader& r) {
         refuse_control_characters(r, r.line, "A KEP file entry");
         std::vector<char> file(r.line.size() + 1), date(r.line.size() + 1);
         if (std::sscanf(r.line.c_str(), "%s %[^\n]", file.data(), date.data()) != 2) {
-            con_printf("Error: Kep name list error in save file.\n");
+            con_error("Error: Kep name list error in save file.\n");
             fail(2);
         }
         const std::string fname = file.data();
         const std::string fdate = date.data();
         if (kep_file_names.size() >= k_kep_files_max) {
-            con_printf("\nError: The KEP file list holds more than %d entries.\n\n", static_cast<int>(k_kep_files_max));
+            con_error("\nError: The KEP file list holds more than %d entries.\n\n", static_cast<int>(k_kep_files_max));
             fail(2);
         }
         if (fname.size() > k_kep_text_max || fdate.size() > k_kep_text_max) {
-            con_printf("\nError: KEP file entry %s is longer than %d characters.\n\n", r.line.c_str(),
-                       static_cast<int>(k_kep_text_max));
+            con_error("\nError: KEP file entry %s is longer than %d characters.\n\n", r.line.c_str(),
+                      static_cast<int>(k_kep_text_max));
             fail(2);
         }
         emit(sec, "   \"%s\",\n", escaped_for_literal(fname).c_str());
@@ -633,13 +633,13 @@ void read_name_table(cdr_reader& r, std::vector<std::string>& table, const char*
     next_line(r, k_userblock_line_max, false);
     const int count = count_of_line(r, r.line, "A UserBlock table count line");
     if (r.line_eof || count < 0) {
-        con_printf("%s", message);
+        con_error("%s", message);
         fail(2);
     }
     for (int i = 0; i < count; ++i) {
         next_line(r, k_userblock_line_max, false);
         if (r.line_eof || r.line == "END") {
-            con_printf("%s", message);
+            con_error("%s", message);
             fail(2);
         }
         refuse_control_characters(r, r.line, "A UserBlock table entry");
@@ -647,7 +647,7 @@ void read_name_table(cdr_reader& r, std::vector<std::string>& table, const char*
     }
     next_line(r, k_userblock_line_max, false);
     if (r.line != "END") {
-        con_printf("%s", message);
+        con_error("%s", message);
         fail(2);
     }
 }
@@ -656,7 +656,7 @@ void read_userblock_names(cdr_reader& r) {
     read_name_table(r, user_block_names, "Error: UserBlock name list error in .cdr file.\n");
     next_line(r, k_userblock_line_max, false);
     if (r.line != "UserBlock Output Table") {
-        con_printf("Error: UserBlock Output Table not found in expected location of .cdr file.\n");
+        con_error("Error: UserBlock Output Table not found in expected location of .cdr file.\n");
         fail(2);
     }
     read_name_table(r, user_block_outputs, "Error: UserBlockOutput name list error in .cdr file.\n");
@@ -670,7 +670,7 @@ void header_number(const std::string& line, const char* form, int& number) {
     if (!match_literal(p, form)) return;
     const leading_int n = read_leading_int(p);
     if (n.range) {
-        con_printf("\nError: The header line %s of the application file is out of range.\n\n", line.c_str());
+        con_error("\nError: The header line %s of the application file is out of range.\n\n", line.c_str());
         fail(2);
     }
     if (n.found) number = n.value;
@@ -688,17 +688,17 @@ void check_cdr_header(cdr_reader& r) {
         if (std::sscanf(version.data(), "%d.%d", &major, &minor) != 2) major = minor = 0;
     }
     if (major < 3 || (major == 3 && minor < 9)) {
-        con_printf("\n\n\nError:  This version of the KEP Vorev only supports applications created by KEP %d.%02d or "
-                   "higher revisions\n",
-                   3, 9);
+        con_error("\n\n\nError:  This version of the KEP Vorev only supports applications created by KEP %d.%02d or "
+                  "higher revisions\n",
+                  3, 9);
         fail(2);
     }
     const std::string template_date = date.data();
     if (template_date.size() > 4 && template_date != k_expected_template_date) {
-        con_printf("\n\n");
-        con_printf("WARNING:  The template date used to make this file is \"%s\"\n", template_date.c_str());
-        con_printf("          The expected source template date string is \"%s\"\n\n", k_expected_template_date);
-        con_printf("          This is likely to cause serious errors and should be corrected!\n\n\n\n");
+        con_error("\n\n");
+        con_error("WARNING:  The template date used to make this file is \"%s\"\n", template_date.c_str());
+        con_error("          The expected source template date string is \"%s\"\n\n", k_expected_template_date);
+        con_error("          This is likely to cause serious errors and should be corrected!\n\n\n\n");
         if (autorun_mode) fail(4);
         con_printf("Press any key to continue...\n");
         std::string answer;
@@ -718,6 +718,11 @@ void check_cdr_header(cdr_reader& r) {
     }
 }
 }  // namespace
+
+std::string where_block_read(const std::string& name) {
+    const auto at = checks().record_lines.find(name);
+    return at == checks().record_lines.end() ? std::string() : where_read(checks().file_name, at->second);
+}
 
 std::string c_literal_escape(const std::string& text) {
     std::string out;
@@ -762,13 +767,13 @@ std::string timer_text(const std::string& text, int mode, const value_place& at)
     switch (timer_count(text, mode, count)) {
         case timer_ok: return format_text("%10ld", count);
         case timer_no_number:
-            con_printf("ERROR:  In convert_timer, invalid time.");
-            con_printf("\nError: Block %s, field %s: \"%s\" is not a time.\n\n", at.block.c_str(), at.field.c_str(),
-                       text.c_str());
+            con_error("ERROR:  In convert_timer, invalid time.");
+            con_error("\nError: Block %s, field %s: \"%s\" is not a time.\n\n", at.block.c_str(), at.field.c_str(),
+                      text.c_str());
             break;
         case timer_out_of_range:
-            con_printf("\nError: Block %s, field %s: the time %s is out of range.\n\n", at.block.c_str(),
-                       at.field.c_str(), text.c_str());
+            con_error("\nError: Block %s, field %s: the time %s is out of range.\n\n", at.block.c_str(),
+                      at.field.c_str(), text.c_str());
             break;
     }
     fail(2);
@@ -798,8 +803,8 @@ std::string convert_timer(const std::string& text, int mode) {
     long count = 0;
     switch (timer_count(text, mode, count)) {
         case timer_ok: return format_text("%10ld", count);
-        case timer_no_number: con_printf("ERROR:  In convert_timer, invalid time."); break;
-        case timer_out_of_range: con_printf("ERROR:  In convert_timer, time %s out of range.", text.c_str()); break;
+        case timer_no_number: con_error("ERROR:  In convert_timer, invalid time."); break;
+        case timer_out_of_range: con_error("ERROR:  In convert_timer, time %s out of range.", text.c_str()); break;
     }
     coder_exit(2);
 }
@@ -821,7 +826,7 @@ bool rategrp_known(const std::string& text) {
 int rategrp_of_text(const std::string& text) {
     for (const auto& r : k_rategroup_rows)
         if (text == r.text) return r.index;
-    con_printf("Bad Rate Group > %s < encountered!\n", text.c_str());
+    con_error("Bad Rate Group > %s < encountered!\n", text.c_str());
     coder_exit(255);
 }
 
@@ -860,9 +865,9 @@ static void refuse_records_after_end(cdr_reader& r, const template_library* libr
             if (line.size() < 256) line.push_back(static_cast<char>(c));
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         if (line.empty() || find_template(library->first, line.c_str()) == nullptr) continue;
-        con_printf("\nError: An empty line ends the records of the application file, but a block record of type %s "
-                   "follows it; remove the empty line.\n\n",
-                   line.c_str());
+        con_error("\nError: An empty line ends the records of the application file, but a block record of type %s "
+                  "follows it; remove the empty line.\n\n",
+                  line.c_str());
         fail(2);
     }
 }
@@ -886,9 +891,9 @@ void check_value_names() {
         const field_rec* f = b != nullptr ? field_named(b->fields, v.field) : nullptr;
         if (f != nullptr && f->producer != nullptr) continue;
         const char type = f != nullptr ? type_letter(f->tfield) : 'A';
-        con_printf("\nError: Block %s, field %s%s: the value %s is neither a %s constant nor the name of an output.\n\n",
-                   v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
-                   type == 'B' ? "boolean (TRUE or FALSE)" : "number");
+        con_error("\nError: Block %s, field %s%s: the value %s is neither a %s constant nor the name of an output.\n\n",
+                  v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                  type == 'B' ? "boolean (TRUE or FALSE)" : "number");
         coder_exit(2);
     }
 }
@@ -899,11 +904,11 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
     bool not_regular = false;
     r.f = host_open_regular_file(file_name, not_regular);
     if (not_regular) {
-        con_printf("Error in READUST: Application file %s is not a regular file\n", file_name.c_str());
+        con_error("Error in READUST: Application file %s is not a regular file\n", file_name.c_str());
         coder_exit(2);
     }
     if (r.f == nullptr) {
-        con_printf("Error in READUST: Unable to open Application file %s\n", file_name.c_str());
+        con_error("Error in READUST: Unable to open Application file %s\n", file_name.c_str());
         coder_exit(2);
     }
     r.file_name = file_name;
@@ -926,16 +931,16 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
         } else if (r.line == "UserBlock Names") {
             read_userblock_names(r);
         } else {
-            con_printf("Error: %s template block name not found.\n", r.line.c_str());
+            con_error("Error: %s template block name not found.\n", r.line.c_str());
             const std::string type = r.line;
             const int type_line = r.line_number;
             next_line(r);
             if (!r.line_eof && !r.line.empty())
-                con_printf("The record of block %s at line %d of %s has the type %s, which is no template.\n",
-                           r.line.c_str(), type_line, file_name.c_str(), type.c_str());
+                con_error("The record of block %s at line %d of %s has the type %s, which is no template.\n",
+                          r.line.c_str(), type_line, file_name.c_str(), type.c_str());
             else
-                con_printf("The record at line %d of %s has the type %s, which is no template.\n", type_line,
-                           file_name.c_str(), type.c_str());
+                con_error("The record at line %d of %s has the type %s, which is no template.\n", type_line,
+                          file_name.c_str(), type.c_str());
             coder_exit(2);
         }
     }
@@ -944,8 +949,8 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
     std::fclose(r.f);
     r.f = nullptr;
     if (configurable_value_seen) {
-        con_printf("Configurable # variables are not allowed in this Platform.\n");
-        con_printf("Change your #tunables to *tunables.\n");
+        con_error("Configurable # variables are not allowed in this Platform.\n");
+        con_error("Change your #tunables to *tunables.\n");
         coder_exit(2);
     }
     if (!r.kep_section_read) {

@@ -61,8 +61,8 @@ void require_table_index(block_rec& b, int pos, const char* field, int highest) 
     if (orv_connected(b, pos)) return;
     const double v = rc_value(gen_text(b, pos));
     if (v >= 1.0 && v <= highest && v == static_cast<int>(v)) return;
-    con_printf("\n\nERROR:  in %s: %s must be 1 to %d (is %s).\n\n", b.name.c_str(), field, highest,
-               gen_text(b, pos).c_str());
+    con_error("\n\nERROR:  in %s: %s must be 1 to %d (is %s).\n\n", b.name.c_str(), field, highest,
+              gen_text(b, pos).c_str());
     coder_exit(2);
 }
 

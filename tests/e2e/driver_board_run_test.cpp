@@ -103,7 +103,7 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
         }
         args.push_back("APP.out");
         return run_program(HOST_CONTROLLER, args, "", dir,
-                           {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                           controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}));
     };
 
     // Driver 3 reports an alarm in its status word, a feedback difference alarm with
@@ -237,8 +237,7 @@ TEST(DriverBoardRun, LongChannelFaultsOnFrozenDataAndOnADemandThatIsNoNumber) {
         }
         args.push_back("APP.out");
         const run_result run = run_program(HOST_CONTROLLER, args, "", dir,
-                                           {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs"),
-                                            k_module_sanitize});
+                                           controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt"), k_module_sanitize}));
         ASSERT_EQ(run.exit_code, 0) << run.output;
         const std::map<std::string, std::string> v = stopped_values(run.output);
         ASSERT_FALSE(v.empty()) << run.output;

@@ -175,7 +175,7 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     }
     args.push_back("APP.out");
     const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
-                                     {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs"), k_module_sanitize});
+                                     controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt"), k_module_sanitize}));
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
