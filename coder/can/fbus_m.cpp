@@ -201,14 +201,14 @@ void ao_routine(block_rec& io, int pos) {
         const double zero = constant_of(rh) - constant_of(bh) * slope;
         emit(q, "   Temp = REAL_ADD(REAL_MUL(Temp,%s),%s);\n", c(rc(slope)), c(rc(zero)));
         // A register holds 16 bits: a raw value beyond them is limited to the nearest
-        // that a signed or an unsigned register can hold, and goes through int, so
-        // that an unsigned register's upper half keeps its bits.
+        // that a signed or an unsigned register can hold, and goes through INTEGER, so
+        // that an unsigned register's upper half keeps its bits (NaN gives 0).
         emit(q, "   if (REAL_GTR(Temp,%s))\n      Temp = %s;\n", c(rc(65535.0)), c(rc(65535.0)));
         emit(q, "   if (REAL_GTR(%s,Temp))\n      Temp = %s;\n", c(rc(-32768.0)), c(rc(-32768.0)));
         emit(q, "   if (REAL_GTR(Temp,%s))\n", c(rc(0.0)));
-        emit(q, "      ((short *)pData)[%d] = htons((short)(int)(REAL_ADD(Temp,%s)));\n", i, c(rc(0.5)));
+        emit(q, "      ((short *)pData)[%d] = htons((short)REAL_TRUNC(REAL_ADD(Temp,%s)));\n", i, c(rc(0.5)));
         emit(q, "   else\n");
-        emit(q, "      ((short *)pData)[%d] = htons((short)(int)(REAL_SUB(Temp,%s)));\n", i, c(rc(0.5)));
+        emit(q, "      ((short *)pData)[%d] = htons((short)REAL_TRUNC(REAL_SUB(Temp,%s)));\n", i, c(rc(0.5)));
     }
 }
 
@@ -250,7 +250,8 @@ void inita_routine(block_rec& io) {
     const int n = group_instance_count(io, inita::RPT);
     for (int i = 0; i < n; ++i) {
         const field_rec& v = raw_member(io, inita::RPT, i, inita::RPT_m::INIT_A_);
-        if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   ((short *)pData)[%d] = htons((short)%s);\n", i, c(v.value));
+        if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   ((short *)pData)[%d] = htons((short)LIMIT_WORD16(%s));\n", i,
+                                     c(v.value));
     }
 }
 

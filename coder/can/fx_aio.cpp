@@ -430,7 +430,7 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "   else\n");
     emit(f, "      %s = REAL_DIV(REAL_SUB(tr1,%s), %s);   /* DISPLAY */\n", F(fx_ao::DISPLAY), F(fx_ao::K_OFFSET),
          F(fx_ao::K_SLOPE));
-    emit(f, "   %s = (int)REAL_MUL(tr1, %s);\n", F(fx_ao::RAW), c(rc(1024.0)));
+    emit(f, "   %s = REAL_TRUNC(REAL_MUL(tr1, %s));\n", F(fx_ao::RAW), c(rc(1024.0)));
     if (simulate_mode)
         emit(f, "     QXIO_vmeWrUint16(0x%8lX,%s);\n", take_sim_register(p) + k_sim_reg_write_side, F(fx_ao::RAW));
 

@@ -441,7 +441,9 @@ int gen_modbus_s(block_rec& b) {
         if (given(v)) emit(s, "_BR_%s[%d] = %s;\n", c(id), e, c(v.value));
     }
 
-    // Holding registers.
+    // Holding registers. A register the application fills holds the value limited to
+    // -32768..65535, which a master reading it signed or unsigned takes as it is
+    // where either reading can (LIMIT_WORD16); so do the input registers.
     slave_link_condition(s, b, ports, nP);
     for (int e = 0; e < nAW; ++e) {
         field_rec& m = raw_member(aw, e, ms_aw::AW_M_);
@@ -455,9 +457,10 @@ int gen_modbus_s(block_rec& b) {
         } else {
             const std::string& dr = member_text(b, aw, e, ms_aw::AW_DR_);
             if (scaled)
-                emit(s, "   _AW_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), e, c(expr_text(b, m)), c(dr));
+                emit(s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(id), e, c(expr_text(b, m)),
+                     c(dr));
             else
-                emit(s, "   _AW_%s[%d] = REAL_ROUND(%s);\n", c(id), e, c(dr));
+                emit(s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(dr));
         }
     }
     emit(s, "   }\n");
@@ -471,9 +474,10 @@ int gen_modbus_s(block_rec& b) {
         emit(s, "   %s = %s;\n", c(v), c(dr));
         for (FILE* f : {s, o.tmp_init}) {
             if (scales(m))
-                emit(f, "   _AW_%s[%d] = REAL_ROUND(REAL_DIV(%s,%s));\n", c(id), e, c(dr), c(expr_text(b, m)));
+                emit(f, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(%s,%s)));\n", c(id), e, c(dr),
+                     c(expr_text(b, m)));
             else
-                emit(f, "   _AW_%s[%d] = REAL_ROUND(%s);\n", c(id), e, c(dr));
+                emit(f, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(dr));
         }
     }
     emit(s, "   }\n");
@@ -484,9 +488,9 @@ int gen_modbus_s(block_rec& b) {
         if (!given(v)) continue;
         field_rec& m = raw_member(ar, e, ms_ar::AR_M_);
         if (scales(m))
-            emit(s, "_AR_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), e, c(expr_text(b, m)), c(v.value));
+            emit(s, "_AR_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(id), e, c(expr_text(b, m)), c(v.value));
         else
-            emit(s, "_AR_%s[%d] = REAL_ROUND(%s);\n", c(id), e, c(v.value));
+            emit(s, "_AR_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(v.value));
     }
     emit(s, "   restoreComm(ps);  //release the lock\n");
     return 0;

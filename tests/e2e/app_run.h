@@ -32,6 +32,11 @@ const std::string& sysfiles_dir();
 // simulation build includes besides the controller's.
 const std::string& simfiles_dir();
 
+// The setting that builds a module or a simulation library with the
+// undefined-behaviour checks and runs it with their run time (docs/settings.md): for
+// coder and the host controller of the tests that drive values past their ranges.
+inline const std::string k_module_sanitize = "CODER_MODULE_SANITIZE=1";
+
 // The host controller (build/tools/host-controller) running a download module in
 // the background, in `dir`, with extra environment entries; its standard output
 // and error go to the file `log_name` there. Killed when it is still running at

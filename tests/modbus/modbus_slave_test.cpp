@@ -321,6 +321,27 @@ TEST(ModbusSlaveTcp, AMasterThatReconnectsAtOnceIsServed) {
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }
 
+// A link time-out that is no time (not a number, infinite, beyond any wait) serves
+// the connection with the default wait of a second.
+TEST(ModbusSlaveTcp, ALinkTimeOutThatIsNoTimeServesWithTheDefaultWait) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    for (const float t : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
+                          -1e30f}) {
+        slave.timeout = t;
+        const int s = connect_to(port);
+        ASSERT_GE(s, 0);
+        EXPECT_TRUE(exchange(s, 1)) << t;
+        EXPECT_TRUE(exchange(s, 2)) << t;
+        ::close(s);
+    }
+    slave.timeout = 2.0f;
+    QXOS_KillProcess(slave.scanner);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
 // A request that comes in pieces is put together and answered, the first one of
 // a connection (read by the scanner) as well as the later ones (read by the
 // slave port, whose waits come in slices of 50 ms); a connection that then

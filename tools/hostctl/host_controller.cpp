@@ -5,7 +5,9 @@
 // the checked bytes are linked with the controller library of the installed tree into a program in a
 // private temporary directory, and that program then takes this process's place:
 // it boots the application, gives it the 5 ms base tick and stops it in order on
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT. With the setting CODER_MODULE_SANITIZE=1 the link also takes the
+// run time of the undefined-behaviour checks, which a module built with that setting
+// needs (tools/common/module_sanitize.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/module_sanitize.h"
 #include "QXImage.h"
 #include "image_commands.h"
 #include "module_check.h"
@@ -60,6 +63,8 @@ const char* const k_usage =
     "  --system-files DIR   the system-files directory of the installed tree (default:\n"
     "                       root/System/100 beside this program's directory)\n"
     "  --help               this text\n"
+    "A module built with the setting CODER_MODULE_SANITIZE=1 (undefined-behaviour checks)\n"
+    "runs with the same setting, which links the checks' run time.\n"
     "Exit codes: 0 after an ordered stop; 1 when the start-up or the stop did not\n"
     "finish; 2 a bad command line; 3 a file that is not a module this host runs, or a\n"
     "module without its digest <app>.out.sha256 or changed since coder built it;\n"
@@ -275,6 +280,8 @@ int main(int argc, char** argv) {
     bytes.shrink_to_fit();
     std::vector<std::string> link = {HOSTCTL_CXX};
     for (const std::string& f : words(HOSTCTL_LINK_FLAGS)) link.push_back(f);
+    if (module_sanitize::requested())
+        for (const std::string& f : module_sanitize::link_flags()) link.push_back(f);
     for (const std::string& a : {std::string("-rdynamic"), std::string("-o"), image, main_obj, linked, lib, stubs,
                                  std::string("-lpthread"), std::string("-lcrypt"), std::string("-lm"), std::string("-ldl")})
         link.push_back(a);
