@@ -379,6 +379,10 @@ bool enter_build_folder() {
         con_error("Unable to enter the folder %s\n", st.folder.c_str());
         return false;
     }
+    // The tools of the build learn where its files will lie once it is put in place,
+    // so that what they record of the folder (the debug information's directory) names
+    // that place, not the folder, which goes.
+    (void)host_set_env("CODER_BUILD_DIRECTORY", st.app_dir);
     st.building = true;
     return true;
 }

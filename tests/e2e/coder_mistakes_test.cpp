@@ -550,6 +550,31 @@ TEST(CoderMistakes, EachMistakeOfTheBuildAndOfTheModulesRunLeavesTheGoodBuildWho
     ::close(held);
 }
 
+// A build, of the download module and of a simulation library, is made in a folder of
+// its own that goes once the build is in place: no file it leaves names that folder (the
+// simulation objects' debug information names the application's directory, where their
+// sources then lie).
+TEST(CoderMistakes, ABuildNamesTheApplicationsDirectoryNotItsRunFolder) {
+    work_dir d;
+    d.write("APP.CDR", loop_with_user_file("USER.C"));
+    d.write("USER.C", k_user_fn);
+    for (const bool simulate : {false, true}) {
+        SCOPED_TRACE(simulate ? "SIMULATE" : "download module");
+        std::vector<std::string> args = {"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"};
+        if (simulate) args.push_back("SIMULATE");
+        const run_result built = run_coder(args, "", d);
+        ASSERT_EQ(built.exit_code, 0) << built.output;
+        for (const auto& [name, bytes] : files_under(d.path())) {
+            EXPECT_EQ(name.find(".coder-run."), std::string::npos) << name;
+            EXPECT_EQ(bytes.find(".coder-run."), std::string::npos) << name << " names the run's folder";
+        }
+    }
+    const run_result info = run_program("/usr/bin/readelf", {"--debug-dump=info", "debug/tmp_blk.c.o"}, "", d);
+    ASSERT_EQ(info.exit_code, 0) << info.output;
+    EXPECT_NE(info.output.find("DW_AT_comp_dir"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find(": " + d.path() + "\n"), std::string::npos) << "the application's directory";
+}
+
 // A failed build keeps nothing, but with CODER_KEEP_FAILED_RUN=1 it keeps every file it
 // wrote in its folder for a look and names the folder; the directory keeps the previous
 // build, and the next run removes the folder.

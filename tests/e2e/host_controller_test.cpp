@@ -211,14 +211,14 @@ TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
         EXPECT_EQ(run.exit_code, 6) << run.output();
         const std::string out = run.output();
         const std::string p = std::to_string(port);
-        EXPECT_NE(out.find(modbus ? "Modbus/TCP: cannot listen on port " + p + ": Address already in use"
-                                  : "QL/TCP: cannot listen on 127.0.0.1:" + p + ": Address already in use"),
+        EXPECT_NE(out.find(std::string(modbus ? "Modbus/TCP" : "QL/TCP") + ": cannot listen on 127.0.0.1:" + p +
+                           ": Address already in use"),
                   std::string::npos)
             << out;
         EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
         // The last line, after the stop line (whose values a reader takes as they are).
         const std::string never_up = std::string("host-controller: never up: ") +
-                                     (modbus ? "Modbus/TCP port " : "QL/TCP 127.0.0.1:") + p + " (exit code 6)\n";
+                                     (modbus ? "Modbus/TCP" : "QL/TCP") + " 127.0.0.1:" + p + " (exit code 6)\n";
         ASSERT_GE(out.size(), never_up.size());
         EXPECT_EQ(out.substr(out.size() - never_up.size()), never_up) << out;
         EXPECT_NE(out.find("host-controller: stopped: "), std::string::npos) << out;
@@ -263,6 +263,45 @@ TEST_F(HostController, ATakenServicePortIsTriedAgainAndShownAsNotUp) {
     // It came up during the run: an ordered stop as any other.
     EXPECT_EQ(run.exit_code, 0) << run.output();
     EXPECT_EQ(run.output().find("never up"), std::string::npos) << run.output();
+}
+
+// True when a TCP connection to address:port is taken at the first try.
+bool connects(const char* address, int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = s >= 0 && ::inet_pton(AF_INET, address, &to.sin_addr) == 1 &&
+                    ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    if (s >= 0) ::close(s);
+    return ok;
+}
+
+// Each TCP server says when it listens, so that a script connects once it has read
+// the line, and the one setting QX_NET_BIND keeps every server on its address: the
+// Modbus/TCP server too, which has an address setting of its own.
+TEST_F(HostController, EachServerSaysWhenItListensAndBindsTheNetworkAddress) {
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    controller_run run(w_, {module_},
+                       {"QX_QL_TCP_PORT=" + std::to_string(ql_port), "QX_MODBUS_TCP_PORT=" + std::to_string(mb_port),
+                        "QX_NET_BIND=127.0.0.1", "QX_ACCOUNTS_FILE=" + w_.file("accounts.settings"),
+                        "QX_FILE_ROOT=" + w_.file("fs")},
+                       "listening.log");
+    const std::string ql_line = "QL/TCP: listening on 127.0.0.1:" + std::to_string(ql_port) + "\n";
+    const std::string mb_line = "Modbus/TCP: listening on 127.0.0.1:" + std::to_string(mb_port) + "\n";
+    ASSERT_TRUE(run.await_output(ql_line, 60000)) << run.output();
+    EXPECT_TRUE(connects("127.0.0.1", ql_port)) << "listening once it says so";
+    ASSERT_TRUE(run.await_output(mb_line, 60000)) << run.output();
+    EXPECT_TRUE(connects("127.0.0.1", mb_port)) << "listening once it says so";
+    // Another loopback address of this host reaches a server bound to every interface.
+    EXPECT_FALSE(connects("127.0.0.2", ql_port));
+    EXPECT_FALSE(connects("127.0.0.2", mb_port)) << "the Modbus/TCP server listens on QX_NET_BIND's address alone";
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    const std::string out = run.output();
+    for (const std::string& line : {ql_line, mb_line})
+        EXPECT_EQ(out.find(line), out.rfind(line)) << "said once: " << line << out;
 }
 
 // One controller on a file root: a second one started on the same directory is

@@ -739,7 +739,7 @@ TEST(ModbusSlaveTcp, ConnectionsThatCloseOrStaySilentHoldUpNoOtherMaster) {
 // without SA_RESTART, the kernel's own preemption signal) cut its host waits
 // short, and each wait goes on: for a new connection, and for the first request
 // of one it has taken up. It accepts and hands over as before, drops no
-// connection, and says nothing on the console.
+// connection, and says nothing on the console but that it listens.
 TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
     const int port = free_tcp_port();
     testing_support::ConsoleCapture console;
@@ -770,7 +770,7 @@ TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
     EXPECT_EQ(after.silent - before.silent, 0);
     EXPECT_EQ(after.refused - before.refused, 0);
     EXPECT_GE(after.handed - before.handed, 2);
-    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(console.text(), "Modbus/TCP: listening on 0.0.0.0:" + std::to_string(port) + "\n");
     QXOS_KillProcess(slave.scanner);
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }

@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -186,6 +187,13 @@ int main(int argc, char** argv) {
     if (module_sanitize::requested()) {
         for (const std::string& f : module_sanitize::compile_flags()) flags.push_back(f);
         for (const std::string& f : module_sanitize::link_flags()) link_flags.push_back(f);
+    }
+    // coder builds in a folder of its own that goes once the build is put in place:
+    // the debug information names the place of the files instead.
+    if (const char* place = std::getenv("CODER_BUILD_DIRECTORY")) {
+        char here[4096];
+        if (*place != '\0' && ::getcwd(here, sizeof here) != nullptr && std::string(here) != place)
+            flags.push_back(std::string("-fdebug-prefix-map=") + here + "=" + place);
     }
     const std::vector<std::string> defines = {"-DWIN32",   "-D_DEBUG",     "-D_WINDOWS",
                                               "-D_USRDLL", "-DKELVAR",     "-DVS2017",
