@@ -151,6 +151,16 @@ namespace ms_aw = fld::MODBUS_S::RPTaw_m;   // one analog written by the master
 
 bool is_default(const field_rec& t) { return t.value == "\"DEFAULT\""; }
 
+// Register e of the array `array` of the block, filled by the application with
+// `value`, times the multiplier `m` where that scales.
+void app_register(FILE* s, block_rec& b, const char* array, int e, field_rec& m, const std::string& value) {
+    const std::string& id = block_cname(b);
+    if (scales(m))
+        emit(s, "%s%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", array, c(id), e, c(expr_text(b, m)), c(value));
+    else
+        emit(s, "%s%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", array, c(id), e, c(value));
+}
+
 // The link condition: at least one port has its link and INIT_MOD is FALSE.
 void slave_link_condition(FILE* s, block_rec& b, field_rec& ports, int nP) {
     emit(s, "if ((");
@@ -416,13 +426,14 @@ int gen_modbus_s(block_rec& b) {
     }
     emit(s, "   disableComm(&ps);  //force the other core to wait until the save is completed \n");
 
-    // Coils.
+    // Coils. The DEFAULT ones follow the masters while a port has its link and
+    // INIT_MOD is FALSE, and take their defaults otherwise; the READ ones hold the
+    // application's value of every pass, link or not, as the discrete inputs do, so
+    // that a master never reads a value the application no longer has.
     slave_link_condition(s, b, ports, nP);
     for (int e = 0; e < nBW; ++e) {
         if (is_default(raw_member(bw, e, ms_bw::BW_T_)))
             emit(s, "    %s = _BW_%s[%d];\n", c(raw_member(bw, e, ms_bw::BW_V_).value), c(id), e);
-        else
-            emit(s, "    _BW_%s[%d] = %s;\n", c(id), e, c(member_text(b, bw, e, ms_bw::BW_DR_)));
     }
     emit(s, "   }\n");
     emit(s, "else\n");
@@ -434,6 +445,10 @@ int gen_modbus_s(block_rec& b) {
         emit(o.tmp_init, "   _BW_%s[%d] = %s;\n", c(id), e, c(dr));
     }
     emit(s, "   }\n");
+    for (int e = 0; e < nBW; ++e) {
+        if (!is_default(raw_member(bw, e, ms_bw::BW_T_)))
+            emit(s, "_BW_%s[%d] = %s;\n", c(id), e, c(member_text(b, bw, e, ms_bw::BW_DR_)));
+    }
 
     // Discrete inputs.
     for (int e = 0; e < nBR; ++e) {
@@ -441,27 +456,19 @@ int gen_modbus_s(block_rec& b) {
         if (given(v)) emit(s, "_BR_%s[%d] = %s;\n", c(id), e, c(v.value));
     }
 
-    // Holding registers. A register the application fills holds the value limited to
-    // -32768..65535, which a master reading it signed or unsigned takes as it is
-    // where either reading can (LIMIT_WORD16); so do the input registers.
+    // Holding registers, DEFAULT and READ as the coils. A register the application
+    // fills holds the value limited to -32768..65535, which a master reading it signed
+    // or unsigned takes as it is where either reading can (LIMIT_WORD16); so do the
+    // input registers.
     slave_link_condition(s, b, ports, nP);
     for (int e = 0; e < nAW; ++e) {
+        if (!is_default(raw_member(aw, e, ms_aw::AW_T_))) continue;
         field_rec& m = raw_member(aw, e, ms_aw::AW_M_);
         const std::string& v = raw_member(aw, e, ms_aw::AW_V_).value;
-        const bool scaled = scales(m);
-        if (is_default(raw_member(aw, e, ms_aw::AW_T_))) {
-            if (scaled)
-                emit(s, "   %s = REAL_MUL(%s,REAL_FLOAT(_AW_%s[%d]));\n", c(v), c(expr_text(b, m)), c(id), e);
-            else
-                emit(s, "   %s = REAL_FLOAT(_AW_%s[%d]);\n", c(v), c(id), e);
-        } else {
-            const std::string& dr = member_text(b, aw, e, ms_aw::AW_DR_);
-            if (scaled)
-                emit(s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(id), e, c(expr_text(b, m)),
-                     c(dr));
-            else
-                emit(s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(dr));
-        }
+        if (scales(m))
+            emit(s, "   %s = REAL_MUL(%s,REAL_FLOAT(_AW_%s[%d]));\n", c(v), c(expr_text(b, m)), c(id), e);
+        else
+            emit(s, "   %s = REAL_FLOAT(_AW_%s[%d]);\n", c(v), c(id), e);
     }
     emit(s, "   }\n");
     emit(s, "else\n");
@@ -481,16 +488,15 @@ int gen_modbus_s(block_rec& b) {
         }
     }
     emit(s, "   }\n");
+    for (int e = 0; e < nAW; ++e) {
+        if (!is_default(raw_member(aw, e, ms_aw::AW_T_)))
+            app_register(s, b, "_AW_", e, raw_member(aw, e, ms_aw::AW_M_), member_text(b, aw, e, ms_aw::AW_DR_));
+    }
 
     // Input registers.
     for (int e = 0; e < nAR; ++e) {
         const field_rec& v = raw_member(ar, e, ms_ar::AR_V_);
-        if (!given(v)) continue;
-        field_rec& m = raw_member(ar, e, ms_ar::AR_M_);
-        if (scales(m))
-            emit(s, "_AR_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(id), e, c(expr_text(b, m)), c(v.value));
-        else
-            emit(s, "_AR_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(v.value));
+        if (given(v)) app_register(s, b, "_AR_", e, raw_member(ar, e, ms_ar::AR_M_), v.value);
     }
     emit(s, "   restoreComm(ps);  //release the lock\n");
     return 0;

@@ -268,23 +268,32 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     std::filesystem::remove_all(dir);
 }
 
+// What feeds a slave block's INIT_MOD and READ rows, and its link time-out.
+struct slave_feeds {
+    std::string init = "FALSE";
+    std::string time_out = "30.0";
+    std::string coil = "TRUE";     // coil 1
+    std::string reg = "1234.0";    // holding register 1
+};
+
 // Coils 0 and 2 and holding registers 0 and 2 are written by the master; coil 1
-// (TRUE) and holding register 1 (1234) by the application.
-void add_slave_with_read_rows(cdr_app& app) {
+// and holding register 1 by the application (`feeds`: TRUE and 1234 unless given).
+void add_slave_with_read_rows(cdr_app& app, const slave_feeds& feeds = {}) {
     app.sys_info()
         .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "T2"}}}}})
         .block("TCP_P", "T2", 5,
                {{"P_FLUSH", "FALSE"}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "0"}})
-        .block("MODBUS_S", "MS", 7, {{"RATEGRP", "\"20\""}, {"RST", "FALSE"}, {"INIT_MOD", "FALSE"}, {"BW_ADD", "0"},
+        .block("MODBUS_S", "MS", 7, {{"RATEGRP", "\"20\""}, {"RST", "FALSE"}, {"INIT_MOD", feeds.init}, {"BW_ADD", "0"},
                                      {"BR_ADD", "0"}, {"AR_ADD", "0"}, {"AW_ADD", "0"}},
-               {cdr_group{"RPTp", {{{"PORT_", "T2.TCP_P"}, {"TIME_OUT_", "30.0"}, {"ASC_RTU_", "2"}, {"NET_ADDR_", "1"}}}},
+               {cdr_group{"RPTp", {{{"PORT_", "T2.TCP_P"}, {"TIME_OUT_", feeds.time_out}, {"ASC_RTU_", "2"},
+                                    {"NET_ADDR_", "1"}}}},
                 cdr_group{"RPTbw", {{{"BW_T_", "\"DEFAULT\""}, {"BW_DR_", "FALSE"}},
-                                    {{"BW_T_", "\"READ\""}, {"BW_DR_", "TRUE"}},
+                                    {{"BW_T_", "\"READ\""}, {"BW_DR_", feeds.coil}},
                                     {{"BW_T_", "\"DEFAULT\""}, {"BW_DR_", "FALSE"}}}},
                 cdr_group{"RPTbr", {{{"BR_V_", "TRUE"}}}},
                 cdr_group{"RPTar", {{{"AR_M_", "1.0"}, {"AR_V_", "7.0"}}}},
                 cdr_group{"RPTaw", {{{"AW_M_", "1.0"}, {"AW_T_", "\"DEFAULT\""}, {"AW_DR_", "3.0"}},
-                                    {{"AW_M_", "1.0"}, {"AW_T_", "\"READ\""}, {"AW_DR_", "1234.0"}},
+                                    {{"AW_M_", "1.0"}, {"AW_T_", "\"READ\""}, {"AW_DR_", feeds.reg}},
                                     {{"AW_M_", "1.0"}, {"AW_T_", "\"DEFAULT\""}, {"AW_DR_", "5.0"}}}}});
 }
 
@@ -300,31 +309,59 @@ std::vector<uint8_t> coils(modbus_t* ctx) {
     return c;
 }
 
+// Holding registers 0 to 2 read by the first request of a new connection; empty when
+// none is answered. The scanner listens once the application runs, so a connection
+// that is not served is tried again.
+std::vector<uint16_t> registers_on_a_new_connection(modbus_t* ctx) {
+    std::vector<uint16_t> r;
+    for (int i = 0; i < 100 && r.empty(); ++i) {
+        modbus_close(ctx);
+        if (modbus_connect(ctx) == 0) r = registers(ctx);
+        if (r.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return r;
+}
+
+// An application with a slave block of unit 1 on a TCP port, generated and run by the
+// host controller (answering commands, showing `shown`) with Modbus/TCP on a free
+// loopback port, and a libmodbus master for it.
+struct slave_run {
+    work_dir d;
+    int port = free_tcp_port();
+    std::unique_ptr<controller_run> run;
+    modbus_t* ctx = nullptr;
+    ~slave_run() {
+        if (ctx == nullptr) return;
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+};
+
+bool start_slave_run(slave_run& s, const cdr_app& app, const std::vector<std::string>& shown) {
+    s.d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", s.d);
+    EXPECT_EQ(gen.exit_code, 0) << gen.output;
+    if (gen.exit_code != 0) return false;
+    s.run = std::make_unique<controller_run>(
+        s.d, shown_run_args(shown),
+        controller_env(s.d, {"QX_NET_BIND=127.0.0.1", "QX_MODBUS_TCP_PORT=" + std::to_string(s.port)}));
+    const bool running = s.run->await_output("host-controller: running", 60000);
+    EXPECT_TRUE(running) << s.run->output();
+    s.ctx = modbus_new_tcp("127.0.0.1", s.port);
+    if (!running || s.ctx == nullptr) return false;
+    modbus_set_slave(s.ctx, 1);
+    modbus_set_response_timeout(s.ctx, 3, 0);
+    return true;
+}
+
 TEST(ModbusApp, OutsideMastersCannotWriteTheRowsTheSlaveBlockWrites) {
     cdr_app app;
     add_slave_with_read_rows(app);
-    work_dir d;
-    d.write("APP.CDR", app.text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
-    ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    const int scan_port = free_tcp_port();
-    controller_run run(d, shown_run_args({"MS.AW_V_1", "MS.AW_V_3", "MS.BW_V_3", "MS.ERR_NUM_1"}),
-                       controller_env(d, {"QX_NET_BIND=127.0.0.1", "QX_MODBUS_TCP_PORT=" + std::to_string(scan_port)}));
-    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
-
-    modbus_t* ctx = modbus_new_tcp("127.0.0.1", scan_port);
-    ASSERT_NE(ctx, nullptr);
-    modbus_set_slave(ctx, 1);
-    modbus_set_response_timeout(ctx, 3, 0);
-    // The scanner listens once the application runs; the first answer shows it.
-    std::vector<uint16_t> before;
-    for (int i = 0; i < 100 && before.empty(); ++i) {
-        if (modbus_connect(ctx) == 0) before = registers(ctx);
-        if (before.empty()) {
-            modbus_close(ctx);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
+    slave_run s;
+    ASSERT_TRUE(start_slave_run(s, app, {"MS.AW_V_1", "MS.AW_V_3", "MS.BW_V_3", "MS.ERR_NUM_1"}));
+    controller_run& run = *s.run;
+    modbus_t* ctx = s.ctx;
+    const std::vector<uint16_t> before = registers_on_a_new_connection(ctx);
     ASSERT_EQ(before, (std::vector<uint16_t>{3, 1234, 5}));
     const std::vector<uint8_t> coils_before = coils(ctx);
     ASSERT_EQ(coils_before, (std::vector<uint8_t>{0, 1, 0}));
@@ -365,10 +402,9 @@ TEST(ModbusApp, OutsideMastersCannotWriteTheRowsTheSlaveBlockWrites) {
         20000))
         << (samples.empty() ? std::string() : samples.back());
     modbus_close(ctx);
-    modbus_free(ctx);
 
     // mbpoll, another outside master: the same refusal, the same value read back.
-    const std::string common = "-m tcp -p " + std::to_string(scan_port) + " -a 1 -o 3 127.0.0.1";
+    const std::string common = "-m tcp -p " + std::to_string(s.port) + " -a 1 -o 3 127.0.0.1";
     const std::string written = run_mbpoll("-t 4 -r 2 " + common + " 4321");
     EXPECT_NE(written.find("Illegal data address"), std::string::npos) << written;
     const std::string read = run_mbpoll("-t 4 -r 2 -c 1 -1 " + common);
@@ -376,6 +412,63 @@ TEST(ModbusApp, OutsideMastersCannotWriteTheRowsTheSlaveBlockWrites) {
     const std::string coil = run_mbpoll("-t 0 -r 2 " + common + " 0");
     EXPECT_NE(coil.find("Illegal data address"), std::string::npos) << coil;
     EXPECT_EQ(value_in(run.command("show"), "MS.ERR_NUM_1"), "2") << "the exception is counted and kept";
+
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+}
+
+// A READ row holds the application's value of the pass, link or not: a master whose
+// first request comes after a pause longer than the link's time-out reads the value
+// of now, not the one of the moment the link was lost, and so does a master while
+// INIT_MOD holds the master's rows at their defaults.
+TEST(ModbusApp, ReadRowsHoldTheApplicationsValueWithoutALink) {
+    // The READ rows and INIT_MOD are the delays V, B and I, which the test sets; the
+    // link times out 2 s after the last answer.
+    cdr_app app;
+    const std::string v = add_self_fed(app, "ZMINUS1", "V", 50), b = add_self_fed(app, "ZMINUS1_B", "B", 51),
+                      init = add_self_fed(app, "ZMINUS1_B", "I", 52);
+    add_slave_with_read_rows(app, {init, "2.0", b, v});
+    slave_run sr;
+    ASSERT_TRUE(start_slave_run(sr, app, {"MS.LNK_ERR_1", "MS.RG_CNT_1"}));
+    controller_run& run = *sr.run;
+    modbus_t* ctx = sr.ctx;
+    std::vector<std::string> samples;
+    auto await_show = [&](const std::function<bool(const std::string&)>& done) {
+        const bool ok = sample_until(run, samples, done, 20000);
+        EXPECT_TRUE(ok) << (samples.empty() ? std::string() : samples.back());
+        return ok;
+    };
+    // Two passes of the block (RG_CNT_ grows on every pass without a request).
+    auto await_passes = [&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string before = value_in(run.command("show"), "MS.RG_CNT_1");
+            await_show([&](const std::string& s) { return value_in(s, "MS.RG_CNT_1") != before; });
+        }
+    };
+    auto set = [&](const std::string& field, const std::string& value, const std::string& shown) {
+        EXPECT_EQ(run.command("set " + field + " " + value), "set " + field + "=" + shown);
+    };
+
+    // No master for longer than the link's time-out; the application's values change.
+    ASSERT_TRUE(await_show([](const std::string& s) { return value_in(s, "MS.LNK_ERR_1") == "1"; }));
+    set(v, "22", "22");
+    set(b, "FALSE", "0");
+    await_passes();
+    EXPECT_EQ(registers_on_a_new_connection(ctx), (std::vector<uint16_t>{3, 22, 5}))
+        << "the first request after the link was lost";
+    EXPECT_EQ(coils(ctx), (std::vector<uint8_t>{0, 0, 0}));
+
+    // INIT_MOD holds the master's rows at their defaults (the register written here
+    // goes back to 3); the READ rows go on following the application.
+    EXPECT_EQ(modbus_write_register(ctx, 0, 9), 1) << modbus_strerror(errno);
+    set(init, "TRUE", "1");
+    await_passes();
+    set(v, "33", "33");
+    set(b, "TRUE", "1");
+    await_passes();
+    EXPECT_EQ(registers_on_a_new_connection(ctx), (std::vector<uint16_t>{3, 33, 5})) << "while INIT_MOD is TRUE";
+    EXPECT_EQ(coils(ctx), (std::vector<uint8_t>{0, 1, 0}));
+    modbus_close(ctx);
 
     run.stop(SIGTERM);
     EXPECT_EQ(run.exit_code, 0) << run.output();

@@ -223,17 +223,19 @@ TEST_F(Modbus, SlaveElementsByKindScalingAndDirection) {
     gen_modbus_s(b);
     const std::string t = code();
     EXPECT_TRUE(has(t, "if (((LNK_ERR_1 == FALSE) ||(LNK_ERR_2 == FALSE) ) && (INIT_MOD == FALSE))\n   {\n"));
-    EXPECT_TRUE(has(t, "    BW_V_1 = _BW_MS_1[0];\n    _BW_MS_1[1] = BW_DR_2;\n   }\n"));
-    EXPECT_TRUE(has(t, "else\n   {\n   _BW_MS_1[0] = BW_V_1 = BW_DR_1;\n   }\n"));
+    // The DEFAULT elements follow the masters while a port has its link; the READ
+    // ones are the application's on every pass, after the link's two branches.
+    EXPECT_TRUE(has(t, "   {\n    BW_V_1 = _BW_MS_1[0];\n   }\n"));
+    EXPECT_TRUE(has(t, "else\n   {\n   _BW_MS_1[0] = BW_V_1 = BW_DR_1;\n   }\n_BW_MS_1[1] = BW_DR_2;\n_BR_MS_1[0]"));
     EXPECT_TRUE(has(t, "_BR_MS_1[0] = BR_V_1;\n"));
     EXPECT_FALSE(has(t, "_BR_MS_1[1]"));
-    EXPECT_TRUE(has(t, "   AW_V_1 = REAL_FLOAT(_AW_MS_1[0]);\n"
-                       "   _AW_MS_1[1] = LIMIT_WORD16(REAL_ROUND(AW_DR_2));\n"
+    EXPECT_TRUE(has(t, "   {\n   AW_V_1 = REAL_FLOAT(_AW_MS_1[0]);\n"
                        "   AW_V_3 = REAL_MUL(1.0000001,REAL_FLOAT(_AW_MS_1[2]));\n"
                        "   AW_V_4 = REAL_MUL(AW_M_4,REAL_FLOAT(_AW_MS_1[3]));\n   }\n"));
     EXPECT_TRUE(has(t, "else\n   {\n   AW_V_1 = AW_DR_1;\n   _AW_MS_1[0] = LIMIT_WORD16(REAL_ROUND(AW_DR_1));\n"
                        "   AW_V_3 = AW_DR_3;\n   _AW_MS_1[2] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_3,1.0000001)));\n"
-                       "   AW_V_4 = AW_DR_4;\n   _AW_MS_1[3] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4)));\n   }\n"));
+                       "   AW_V_4 = AW_DR_4;\n   _AW_MS_1[3] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4)));\n   }\n"
+                       "_AW_MS_1[1] = LIMIT_WORD16(REAL_ROUND(AW_DR_2));\n_AR_MS_1[1]"));
     EXPECT_FALSE(has(t, "_AR_MS_1[0]"));
     EXPECT_TRUE(has(t, "_AR_MS_1[1] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(2.5,AR_V_2)));\n_AR_MS_1[2] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(AR_M_3,AR_V_3)));\n"));
     // READ elements have no start-up default.

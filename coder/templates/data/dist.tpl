@@ -5758,7 +5758,7 @@ field RST | "Exception Reset": while TRUE clears E_CNT_, EX_ERR_, ERR_NUM_ of ev
 means Exception reset: while TRUE clears `EX_ERR_`, `ERR_NUM_` and the exception count of every port.
 # pos 2
 field INIT_MOD | "Init MODBUS Values": while TRUE the arrays are loaded with the default values | < | NTCW | B |  |  | #
-means Init Modbus values: while TRUE the DEFAULT coils and holding registers and their outputs are held at their defaults (`BW_DR_`, `AW_DR_`) and READ elements are not refreshed, as while no port has its link.
+means Init Modbus values: while TRUE the DEFAULT coils and holding registers and their outputs are held at their defaults (`BW_DR_`, `AW_DR_`), as while no port has its link; the READ elements go on taking the application's values.
 # pos 3
 group RPTp |  | | | | | | | 1 | 9
   means One instance per port the slave answers on (1 to 9); the instance number is the port number in messages. Each port has its own protocol, unit address, write enables, link supervision and error counts.
@@ -5814,7 +5814,7 @@ group RPTbw | Boolean Writes/Reads | | | | | | | 1 | 9999
   field BW_V_ | takes _BW_ element written by the master | > |  | B |  |  | #
   means DEFAULT coil: the value the master wrote, copied from the table on every pass while a port has its link and `INIT_MOD` is FALSE; otherwise (and at start-up) `BW_DR_`. Not written for a READ coil.
   field BW_T_ | compared with its double quotes | : |  | "READ","DEFAULT" | "DEFAULT" |  | #
-  means "DEFAULT": the master writes the coil, the block outputs it in `BW_V_` with `BW_DR_` as default. "READ": the application supplies the coil from `BW_DR_` on every pass while a port has its link and `INIT_MOD` is FALSE, for the master to read (a master write is overwritten on the next such pass).
+  means "DEFAULT": the master writes the coil, the block outputs it in `BW_V_` with `BW_DR_` as default. "READ": the application supplies the coil from `BW_DR_` on every pass, link or not, for the masters to read; a master's write of it is refused with exception 2 and changes nothing.
   field BW_DR_ |  | < | NTCW | B | FALSE |  | #
   means DEFAULT coil: the value coil and `BW_V_` take at start-up and while no port has its link or `INIT_MOD` is TRUE. READ coil: the value the master reads.
 endgroup
@@ -5855,7 +5855,7 @@ group RPTaw | Analog Writes/Reads | | | | | | | 1 | 9999
   field AW_M_ |  | < | NTCW | A | 1.0 |  | #
   means Scale. DEFAULT: `AW_V_` = register × `AW_M_`, and the default register is round(`AW_DR_` / `AW_M_`). READ: register = round(`AW_DR_` × `AW_M_`), the inverse direction. A constant 1.0 writes no scaling.
   field AW_T_ |  | : |  | "READ","DEFAULT" | "DEFAULT" |  | #
-  means "DEFAULT": the master writes the register, the block outputs it in `AW_V_` with `AW_DR_` as default. "READ": the application supplies it from `AW_DR_` on every pass while a port has its link and `INIT_MOD` is FALSE, for the master to read (a master write is overwritten on the next such pass).
+  means "DEFAULT": the master writes the register, the block outputs it in `AW_V_` with `AW_DR_` as default. "READ": the application supplies it from `AW_DR_` on every pass, link or not, for the masters to read; a master's write of it is refused with exception 2 and changes nothing.
   field AW_DR_ |  | < | NTCW | A | 0.0 |  | #
   means DEFAULT register: the value `AW_V_` (and, ÷ `AW_M_`, the register) takes at start-up and while no port has its link or `INIT_MOD` is TRUE. READ register: the value the master reads, × `AW_M_`, rounded.
 endgroup
