@@ -717,6 +717,7 @@ TEST(TypePropertyLines, BecomeThePropsRowsOfTheirTemplates) {
 TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
     const std::string head = "template AAA MATH\ndescription First\n";                      // lines 1-2
     const std::string fields = "field X | x | < | NT | A | 0.0 |  | #\nfield Y | y | > |  | A |  |  | #\n";  // 3-4
+    const std::string choice = "field C | c | : |  | \"LOW\",\"HIGH\" |  |  | #\n";                          // 3
     const struct {
         const char* what;
         std::string text;
@@ -738,6 +739,17 @@ TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
         {"a repeated line with other words", head + "order delay\n" + fields + "order can_read\nend\n", 6},
         {"inside a group", head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nstate\n" + fields + "endgroup\nend\n", 4},
         {"outside a template", "manager_ee\n" + head + fields + "end\n", 1},
+        {"takes without a kind", head + fields + "takes X\nend\n", 5},
+        {"takes of an unknown kind", head + fields + "takes X words A\nend\n", 5},
+        {"takes names without a name", head + fields + "takes X names\nend\n", 5},
+        {"takes names of a field that is none", head + fields + "takes Z names A\nend\n", 5},
+        {"takes names of an output", head + fields + "takes Y names A\nend\n", 5},
+        {"takes a choice kind of a number field", head + fields + "takes X unquoted\nend\n", 5},
+        {"takes names of a choice field", head + choice + "takes C names A\nend\n", 4},
+        {"takes choices without their quotes", head + choice + "takes C choices LOW\nend\n", 4},
+        {"takes unquoted with a word", head + choice + "takes C unquoted yes\nend\n", 4},
+        {"takes quoted_number with bounds reversed", head + choice + "takes C quoted_number 9 1\nend\n", 4},
+        {"takes one field and kind twice", head + choice + "takes C any_case\ntakes C any_case\nend\n", 5},
     };
     for (const auto& c : cases) {
         const std::string tpl = scratch_file("bad_props", c.text);
@@ -754,7 +766,9 @@ TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
         "ok_props", head + fields +
                         "state X\nstring_tunable\nmemory_words Y\nmanager_ee\ntune\nunnumbered\norder node_output\n"
                         "unordered_output Y\nplain_cname\nplatform multi_cpu_log\nheader loadshare\nbinding\n"
-                        "lock_default W\nend\n");
+                        "lock_default W\ntakes X names ON_DEVICE\ntakes X storage mr_i\n" + choice +
+                        "takes C choices \"MID\"\ntakes C unquoted\ntakes C any_case\ntakes C quoted_number 1 9\n"
+                        "end\n");
     int code = 0;
     EXPECT_EQ(tplgen_errors(ok, code), "");
     EXPECT_EQ(code, 0);
@@ -773,6 +787,7 @@ TEST(TypePropertyLines, RecordsWithoutLinesHaveTheDefaults) {
         EXPECT_EQ(p.platform, type_platform::none);
         EXPECT_EQ(p.header, type_header::none);
         EXPECT_EQ(p.lock_default, nullptr);
+        EXPECT_EQ(p.takes, nullptr);
     }
     // A state line that names a field points at that field's element in the compiled library.
     for (const char* type : {"A_COMPARE", "DEADBAND"}) {
@@ -783,4 +798,26 @@ TEST(TypePropertyLines, RecordsWithoutLinesHaveTheDefaults) {
         EXPECT_STREQ(f->name, "HYSTER") << type;
     }
 }
+TEST(TypePropertyLines, TakesLinesBecomeListsOfTheirTemplates) {
+    const std::string tpl = scratch_file(
+        "takes", "template AAA MATH\ndescription First\n"
+                 "field X | x | < | NT | I | 0 |  | #\n"
+                 "group RPT | r |  |  |  |  |  | # | 1 | 2\n"
+                 "  field C_ | c | : |  | \"LOW\",\"HIGH\" |  |  | #\n"
+                 "endgroup\n"
+                 "takes X names ON_DEVICE REMOTE\ntakes C_ choices \"MID\"\ntakes C_ quoted_number 1 100\n"
+                 "takes C_ unquoted\nend\n");
+    const std::string tables = tplgen_output("--tables", tpl);
+    EXPECT_NE(tables.find("const char* const k_names_1[] = {\"ON_DEVICE\", \"REMOTE\", nullptr};\n"
+                          "const char* const k_names_2[] = {\"\\\"MID\\\"\", nullptr};\n"
+                          "const template_take k_takes_0[] = {{\"X\", take_kind::names, k_names_1, 0, 0}, "
+                          "{\"C_\", take_kind::choices, k_names_2, 0, 0}, "
+                          "{\"C_\", take_kind::quoted_number, nullptr, 1, 100}, "
+                          "{\"C_\", take_kind::unquoted, nullptr, 0, 0}, {}};\n"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("    {.takes = k_takes_0},  // AAA\n"), std::string::npos) << tables;
+    std::filesystem::remove(tpl);
+}
+
 }  // namespace

@@ -935,6 +935,9 @@ end
 template DIG_EBV ANOUT
 description Serial Interface for EBV
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1124,6 +1127,9 @@ end
 template DIG_LACT ANOUT
 description Serial Interface to rotary actuators
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1335,6 +1341,9 @@ end
 template DIG_LVLV ANOUT
 description Serial Interface for linear valve
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1548,6 +1557,9 @@ end
 template DIG_RACT ANOUT
 description Serial Interface to rotary actuators
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1
@@ -1735,6 +1747,9 @@ end
 template DIG_RVLV ANOUT
 description Serial Interface for rotary valves
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY" "485_PRIM-CAN_BKUP" "CUR_PRIM-CAN_BKUP" "CAN_PRIM-485_BKUP" "CAN_PRIM-CUR_BKUP"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 # pos 1

@@ -2875,6 +2875,11 @@ end
 template FX_RTD FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 generator gen_fx_rtd
+takes CURVE unquoted
+takes CURVE choices "a"
+takes OHM_VAL unquoted
+takes UNITS unquoted
+takes UNITS choices "f"
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 # pos 1
@@ -3130,6 +3135,11 @@ end
 template FX_TC FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 generator gen_fx_tc
+takes CJ_SELECT names ON_DEVICE REMOTE
+takes TC_TYPE unquoted
+takes TC_TYPE any_case
+takes UNITS unquoted
+takes UNITS choices "f"
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 # pos 1
@@ -3182,6 +3192,7 @@ end
 template FX_TC_8C FENNIXRT
 description FX Plus CanOpen Interface Block
 generator gen_fx_tc_8c
+takes FAIL_MODE unquoted
 prepass assign_fx_tc_8c_rate_group rates 2
 # pos 0
 field ENABLE | node enable input; its rising edge starts the node in chassis task and RT reset code | < | NTCW | B |  |  | #
@@ -3614,6 +3625,7 @@ group RPTi | a comment and an output | | | | | | | 1 | 9999
   field MW_I_ | the output member | > |  | I |  |  | #
 endgroup
 memory_words MW_R_ MW_I_ MW_B_
+takes MEM_SIZE unquoted
 end
 
 template MANCAL_AI IFACE
@@ -3837,6 +3849,7 @@ end
 template MODBUS_S COMM
 description Modbus Slave
 generator gen_modbus_s both
+takes PORT_ storage mr_i dn_i up_i mw_i
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 # pos 1

@@ -1614,6 +1614,7 @@ end
 template SFC_STEP PROCESS
 description Sequential Function Chart Block
 generator gen_sfc_step
+takes INIT any_case
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 # pos 1
