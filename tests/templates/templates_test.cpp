@@ -820,4 +820,32 @@ TEST(TypePropertyLines, TakesLinesBecomeListsOfTheirTemplates) {
     std::filesystem::remove(tpl);
 }
 
+// The table of takes lines in docs/cdr-format.md ("| template | field | takes |") lists
+// every takes line of the library, in the order of the chain and of each record.
+TEST(TypePropertyLines, DocsCdrFormatListsEveryTakesLine) {
+    static const char* const kinds[] = {"names", "storage", "quoted_number", "choices", "unquoted", "any_case"};
+    std::vector<std::string> made;
+    for (const template_rec* t = g_template_library.first; t != nullptr; t = t->next)
+        for (const template_take* k = template_properties(t).takes; k != nullptr && k->field != nullptr; ++k) {
+            std::string row = std::string("| ") + t->name + " | " + k->field + " | " + kinds[static_cast<int>(k->kind)];
+            if (k->kind == take_kind::quoted_number) row += " " + std::to_string(k->lo) + " " + std::to_string(k->hi);
+            for (const char* const* w = k->words; w != nullptr && *w != nullptr; ++w) row += std::string(" ") + *w;
+            made.push_back(row + " |");
+        }
+    ASSERT_FALSE(made.empty());
+    std::istringstream in(read_all(CDR_FORMAT_PATH));
+    std::vector<std::string> listed;
+    bool in_table = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "| template | field | takes |") {
+            in_table = true;
+            std::getline(in, line);  // the |---| line
+            continue;
+        }
+        if (in_table && line.rfind("| ", 0) != 0) break;
+        if (in_table) listed.push_back(line);
+    }
+    EXPECT_EQ(listed, made) << "the takes table of docs/cdr-format.md differs from the template data";
+}
+
 }  // namespace
