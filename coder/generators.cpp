@@ -25,7 +25,9 @@
 #include "blocks/blk_tolvane_manager.h"
 #include "blocks/blk_usercode.h"
 #include "core/gen_util.h"
+#include "simlib/sim_can_models.h"
 #include "simlib/sim_lib.h"
+#include "simlib/sim_orv_models.h"
 #include "can/blk_can.h"
 #include "can/can_msg.h"
 #include "can/co_device.h"
@@ -42,9 +44,13 @@
 #include "comm/blk_print.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
+#include "core/console.h"
 #include "core/family_hooks.h"
+#include "core/settings.h"
 #include "io/io_chassis.h"
 #include "io/orv_channels.h"
+#include "io/orv_children.h"
 #include "io/orv_discrete.h"
 #include "io/orv_driver.h"
 #include "io/orv_inputs.h"
@@ -80,19 +86,30 @@ void run_stage(prepass_stage stage) {
         if (p.stage == stage) walk_blocks_of_type(block_tree_root, p.type, p.fn, nullptr);
 }
 
-bool in_pass(const generator_row& row, code_pass pass) {
-    return (static_cast<unsigned>(row.passes) & static_cast<unsigned>(pass)) != 0;
+// The child table: a row names a function of the child's family and one of the
+// simulation library, which only this unit sees together (a family includes neither
+// the registry nor simlib, and simlib only the families it describes, not every
+// writer's): the families and simlib reach their children through find_child
+// (core/child_types.h), which core declares.
+const child_row k_children[] = {
+#include "child_rows.inc"
+};
+
+// Rows are ordered by parent, then by type.
+int compare_child(const child_row& row, const char* parent, const char* type) {
+    const int c = std::strcmp(row.parent, parent);
+    return c != 0 ? c : std::strcmp(row.type, type);
 }
 
-}  // namespace
-
-const generator_row* find_generator(const char* type) {
-    if (type == nullptr) return nullptr;
-    size_t lo = 0, hi = sizeof k_rows / sizeof k_rows[0];
+// The row for which `compare` gives 0 in rows ordered by it (it gives a negative
+// number for a row before the one looked for), or null.
+template <class Row, size_t N, class Compare>
+const Row* search(const Row (&rows)[N], Compare compare) {
+    size_t lo = 0, hi = N;
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        const int c = std::strcmp(k_rows[mid].type, type);
-        if (c == 0) return &k_rows[mid];
+        const int c = compare(rows[mid]);
+        if (c == 0) return &rows[mid];
         if (c < 0)
             lo = mid + 1;
         else
@@ -101,9 +118,36 @@ const generator_row* find_generator(const char* type) {
     return nullptr;
 }
 
+bool in_pass(const generator_row& row, code_pass pass) {
+    return (static_cast<unsigned>(row.passes) & static_cast<unsigned>(pass)) != 0;
+}
+
+}  // namespace
+
+const generator_row* find_generator(const char* type) {
+    if (type == nullptr) return nullptr;
+    return search(k_rows, [type](const generator_row& row) { return std::strcmp(row.type, type); });
+}
+
 const generator_row* generator_rows(int& count) {
     count = static_cast<int>(sizeof k_rows / sizeof k_rows[0]);
     return k_rows;
+}
+
+const child_row* find_child(const char* parent, const char* type) {
+    if (parent == nullptr || type == nullptr) return nullptr;
+    return search(k_children, [parent, type](const child_row& row) { return compare_child(row, parent, type); });
+}
+
+const child_row* child_rows(int& count) {
+    count = static_cast<int>(sizeof k_children / sizeof k_children[0]);
+    return k_children;
+}
+
+void wrong_child_site(const block_rec& child) {
+    con_printf("Internal error: block %s was handed to a writer or model of another parent family.\n",
+               child.name.c_str());
+    coder_exit(2);
 }
 
 bool generate_block(const char* type, block_rec& block, code_pass pass) {

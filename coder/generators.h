@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+#include "core/child_types.h"
+
 struct block_rec;
 
 // The generator of a block type; its result is not read.
@@ -57,3 +59,58 @@ bool generate_block(const char* type, block_rec& block, code_pass pass);
 // that run before the block memory is allocated.
 void run_prepasses_before_rate_lists();
 void run_prepasses_before_memory();
+
+// ---- Child types ---------------------------------------------------------------------
+// The rows of the child table (core/child_types.h) come from the parent lines of the
+// template data. A writer or model is a function of the child's family (or of the
+// simulation library) taking the child and, but for one that needs the block alone,
+// its parent's site by reference: `int f(block_rec&, some_site&)` or `void f(...)`,
+// with some_site derived from child_site_of<some_site>. child_fn_of<f> calls it as the
+// table's one function type and carries the tag of the site it takes.
+template <class F>
+struct child_fn_traits;
+template <class R>
+struct child_fn_traits<R (*)(block_rec&)> {
+    using site = void;
+};
+template <class R, class S>
+struct child_fn_traits<R (*)(block_rec&, S&)> {
+    using site = S;
+    static_assert(std::is_base_of_v<child_site_of<S>, S>, "a child's site derives from child_site_of<itself>");
+};
+
+// Ends the run when a parent hands a child's writer or model a site of another kind
+// (a parent line naming a function of another parent's family).
+[[noreturn]] void wrong_child_site(const block_rec& child);
+
+template <auto fn>
+int child_call(block_rec& child, child_site& site) {
+    using S = typename child_fn_traits<decltype(fn)>::site;
+    if constexpr (std::is_void_v<S>) {
+        (void)site;
+        if constexpr (std::is_void_v<decltype(fn(child))>) {
+            fn(child);
+            return 0;
+        } else {
+            return static_cast<int>(fn(child));
+        }
+    } else {
+        if (site.kind != &child_site_tag<S>) wrong_child_site(child);
+        S& s = static_cast<S&>(site);
+        if constexpr (std::is_void_v<decltype(fn(child, s))>) {
+            fn(child, s);
+            return 0;
+        } else {
+            return static_cast<int>(fn(child, s));
+        }
+    }
+}
+
+template <auto fn>
+constexpr child_fn child_fn_of() {
+    using S = typename child_fn_traits<decltype(fn)>::site;
+    if constexpr (std::is_void_v<S>)
+        return {&child_call<fn>, nullptr};
+    else
+        return {&child_call<fn>, &child_site_tag<S>};
+}

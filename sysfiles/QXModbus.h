@@ -41,7 +41,11 @@ struct modtable {
  * holding registers, each with its first Modbus address and length), counts
  * transactions into *tcnt and exceptions into *ecnt, keeps the last exception code
  * in *ernum, and reads the unit number, the protocol (1 ASCII, 2 RTU) and the two
- * write enables through their addresses on every request. */
+ * write enables through their addresses on every request.
+ * `flags` is the table of the port's READ rows, the coils and holding registers that
+ * the application writes: flags[0] is the number of flags that follow, then one
+ * flag per coil and one per holding register in the order of the two arrays, 1
+ * for a READ row. */
 int modbus(INTEGER *port, INTEGER *unit, INTEGER *format, int *flags,
            QXBOOLEAN *dout, int dout_offset, int dout_length,
            QXBOOLEAN *din, int din_offset, int din_length,

@@ -97,6 +97,10 @@ int getCurvesCount(void);
 /* ---- Start-up, update cycle and tune-change log ------------------------------- */
 void init_eeram(void);
 void update_ee(void);
+/* update_ee that tells whether the save file holds every value when it returns:
+ * 1 saved (or nothing had changed since the last save), 0 when the file could
+ * not be written (the next update tries again). */
+int update_ee_saved(void);
 /* Serialises update_ee; made by init_eeram when the image has none yet. */
 extern struct qxos_semaphore *update_ee_Mutex;
 extern uint32_t EECheckSum;

@@ -346,6 +346,7 @@ typedef struct sPmnToken {
     INTEGER listened;            /* passes since the unit came up, up to PMN_TOKEN_LISTEN */
     INTEGER own_entry;           /* index of its own grant entry (its node number) */
     INTEGER bus_dead;            /* the unit's own deadbus input: a unit that does not request grants only then */
+    uint16 heard_attempts[17];   /* attempt count of each requester's last token message */
 } sPmnToken;
 /* A unit that has heard nobody takes itself for alone on its segment only
    after it has listened for a full peer time-out (six five-pass cycles). */

@@ -4,10 +4,13 @@
 # the README says each command prints:
 #   - scripts/run-example.sh: coder ends with 0 for DEMO, LOOP and CAN, and leaves
 #     DEMO.out, LOOP.out and CAN.out in build/example/DEMO, LOOP and CAN;
-#   - the simhost block: every command ends with 0, the restore included;
+#   - the simhost block: every command ends with 0, the restore included, and each
+#     simhost run prints the points that docs/simulation.md shows for it (the blocks
+#     after the commands, one for each simhost command, in their order);
 #   - the LOOP blocks: the account line, the host controller with its settings, then
-#     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written)
-#     and mbpoll's three registers (the set point times 10 is 550 after the write);
+#     ql-client's read (three values, LOOP.SP = 60), its write (LOOP.SP = 55 written),
+#     its save (saved, and the save file holds 55 at once) and mbpoll's three
+#     registers (the set point times 10 is 550 after the write);
 #     the host controller's status lines, and its ordered stop on SIGINT (exit 0);
 #   - the CAN block: the host controller with the hardware file ends with 0 and its
 #     last status line shows the node active, LEVEL 50 and the read-back 12 mA; tshark
@@ -22,7 +25,7 @@ set -uo pipefail
 
 keep=0
 case "${1:-}" in
-  --help|-h) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --help|-h) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   --keep) keep=1 ;;
   "") ;;
   *) echo "readme_quickstart.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -52,6 +55,17 @@ block_with() {
   ' "$repo/README.md" "$repo"/docs/*.md | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
 }
 
+# The n-th fenced block after the first one of README.md or docs/ that holds the given
+# text (what the page shows that its commands print).
+block_after() {
+  awk -v want="$1" -v n="$2" '
+    /^```/ { if (inside) { inside = 0; if (found && seen == n) { printf "%s", text; exit }
+                           if (index(text, want)) found = 1; text = ""; next }
+             inside = 1; if (found) seen++; next }
+    inside { text = text $0 "\n" }
+  ' "$repo/README.md" "$repo"/docs/*.md
+}
+
 git clone --quiet "$repo" "$fresh/repo" || exit 1
 cd "$fresh/repo" || exit 1
 
@@ -65,10 +79,18 @@ check "DEMO.out, LOOP.out and CAN.out each in a folder of its own under build/ex
 
 echo "== the simhost block"
 # One shell for the block, as a user types it (its cd moves this shell).
+n=0
 while IFS= read -r line; do
   [ -z "$line" ] && continue
   eval "$line" > "$fresh/simhost.log" 2>&1
   check "$line ends with 0" test $? -eq 0
+  case "$line" in
+    *tools/simhost*)
+      n=$((n + 1))
+      shown=$(block_after "simhost --restore" "$n" | grep ' = ')
+      check "it prints the points the page shows: $(echo $shown)" bash -c \
+        '[ -n "$1" ] && [ "$(grep " = " "$0")" = "$1" ]' "$fresh/simhost.log" "$shown" ;;
+  esac
 done < <(block_with "simhost --restore")
 cd "$fresh/repo" || exit 1
 
@@ -105,6 +127,10 @@ while IFS= read -r line; do
         "$fresh/second.$n.log" ;;
     *ql-client*write*)
       check "write prints LOOP.SP = 55 written" grep -q "^LOOP.SP = 55 written$" "$fresh/second.$n.log" ;;
+    *ql-client*save*)
+      check "save prints saved" grep -qx "saved" "$fresh/second.$n.log"
+      check "the save file holds the set point 55 at once" bash -c \
+        'od -An -tx1 -v "$0" | tr -d " \n" | grep -q 425c0000' controller_fs/HD1/Brennick/Applications/LOOP.ee ;;
     *mbpoll*)
       check "mbpoll prints three registers, the set point 550" bash -c \
         'grep -q "^\[1\]:" "$0" && grep -q "^\[2\]:[[:space:]]*550$" "$0" && grep -q "^\[3\]:" "$0"' \

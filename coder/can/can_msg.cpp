@@ -25,14 +25,20 @@ int bits_of(block_rec& ch) {
     return static_cast<int>(rc_number(t.empty() ? "16" : t));
 }
 
-// Width in bits of a channel block, for the message length; -1 for a type that is no
-// channel of the direction.
-int channel_width(block_rec& ch, bool write) {
-    if (is(ch, write ? "WRITE_B" : "READ_B")) return 2;
-    if (is(ch, write ? "WR_BYTE" : "READ_BYTE")) return 8;
-    if (is(ch, write ? "WRITE_I" : "READ_I")) return bits_of(ch);
-    if (is(ch, write ? "WRITE_A" : "READ_A")) return 32;
-    return -1;
+// Width in bits of a channel block of message `b` (`write`: one that sends), for the
+// message length, from the channel's writer (its parent line under the message's
+// type); -1 for a type that the message does not take.
+int channel_width(block_rec& b, block_rec& ch, bool write) {
+    const child_row* row = find_child(type_of(b), type_of(ch));
+    if (row == nullptr) return -1;
+    if (write) {
+        can_packer k{nullptr, std::string()};
+        k.step = can_item_step::width;
+        return child_write(*row, ch, k);
+    }
+    can_unpacker u{nullptr, std::string()};
+    u.step = can_item_step::width;
+    return child_write(*row, ch, u);
 }
 
 // Port assignment of a message handed to its channels; every channel must be of the
@@ -40,7 +46,7 @@ int channel_width(block_rec& ch, bool write) {
 int hand_on_channels(block_rec& b, int rpt, bool write) {
     int bits = 0;
     for (block_rec* ch : channels(b, rpt)) {
-        const int w = channel_width(*ch, write);
+        const int w = channel_width(b, *ch, write);
         if (w < 0) undefined_channel(*ch);
         for (int k : {can_port_chassis, can_port_slot, can_port_channel, can_port_index}) ch->work[k] = b.work[k];
         bits += w;

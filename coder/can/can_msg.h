@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "core/child_types.h"
 
 struct block_rec;
 
@@ -56,3 +59,66 @@ void gen_b_unpack8(block_rec& block);
 
 // The data item blocks of a CAN_READ or CAN_WRITE block, in the order of its list.
 std::vector<block_rec*> can_message_items(block_rec& b);
+
+// ---- The data items ------------------------------------------------------------------
+// The data items (READ_B, READ_BYTE, READ_A, READ_I, WRITE_B, WR_BYTE, WRITE_A, WRITE_I)
+// are child types of the message blocks: a message hands each item of its lists to
+// the item's writer (the parent line of the item's record under the message's type),
+// in one of these steps: the item's width in bits, for the message's length (the
+// writer gives it); its packing into the bytes sent; its unpacking from the bytes
+// received; its defaults once the message times out (CAN_READ); its bytes within an
+// SDO upload reply, which must hold them (CO_SDO).
+enum class can_item_step { width, pack, unpack, defaults, size };
+
+// What a message hands to the writers of the items it packs (CAN_WRITE, CAN_MSG; CO_SDO
+// for both lists of its transfer): the code's stream, the message bytes (data + "[k]"
+// is byte k), the byte order, byte p and bit q at which the next item begins, whether
+// a simulation build also puts each item's value into its registers, and the
+// temporary that an item's value passes through.
+struct can_packer : child_site_of<can_packer> {
+    can_item_step step = can_item_step::pack;
+    FILE* f = nullptr;
+    std::string data;
+    bool big = false, msb = false;
+    int p = 0, q = 0;
+    bool sim = false;
+    std::string T;
+    can_packer(FILE* stream, std::string bytes) : f(stream), data(std::move(bytes)) {}
+    std::string B(int k) const { return data + "[" + std::to_string(k) + "]"; }
+};
+
+// What CAN_READ hands to the writers of its items: the code's stream, the received
+// bytes, the byte order, byte h and bit g at which the next item begins, the stream
+// that takes each item's decoding in a simulation build (null otherwise: it follows
+// the unpacking in `f`, which is then a sink), and the item's temporary.
+struct can_unpacker : child_site_of<can_unpacker> {
+    can_item_step step = can_item_step::unpack;
+    FILE* f = nullptr;
+    std::string data;
+    bool big = false, msb = false;
+    int h = 0, g = 0;
+    FILE* out = nullptr;
+    std::string T;
+    can_unpacker(FILE* stream, std::string bytes) : f(stream), data(std::move(bytes)) {}
+    std::string B(int k) const { return data + "[" + std::to_string(k) + "]"; }
+    std::string U(int k) const { return "(unsigned int)" + B(k); }
+};
+
+// The writers of the items: those of CAN_READ; of CAN_WRITE and CAN_MSG (and the
+// byte and analog items of CO_SDO, which pack alike); those of CO_SDO.
+namespace can_msg {
+int read_b(block_rec& item, can_unpacker& u);
+int read_byte(block_rec& item, can_unpacker& u);
+int read_a(block_rec& item, can_unpacker& u);
+int read_i(block_rec& item, can_unpacker& u);
+int write_b(block_rec& item, can_packer& k);
+int write_byte(block_rec& item, can_packer& k);
+int write_a(block_rec& item, can_packer& k);
+int write_i(block_rec& item, can_packer& k);
+int sdo_write_b(block_rec& item, can_packer& k);
+int sdo_write_i(block_rec& item, can_packer& k);
+int sdo_read_b(block_rec& item, can_packer& k);
+int sdo_read_byte(block_rec& item, can_packer& k);
+int sdo_read_a(block_rec& item, can_packer& k);
+int sdo_read_i(block_rec& item, can_packer& k);
+}  // namespace can_msg

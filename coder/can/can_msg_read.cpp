@@ -10,17 +10,10 @@ using namespace can_msg_local;
 
 // ---- Unpacking (CAN_READ) ----
 
-struct unpacker {
-    FILE* f;
-    std::string data;  // the data array: data + "[k]" is byte k
-    bool big = false, msb = false;
-    int h = 0, g = 0;
-    // In a simulation build the unpacking text goes to `f`, a sink, and each item's
-    // value is taken from its simulated registers into `out` instead.
-    FILE* out = nullptr;
-    std::string B(int k) const { return data + "[" + num(k) + "]"; }
-    std::string U(int k) const { return "(unsigned int)" + B(k); }
-};
+// The unpacking state (can_msg.h). In a simulation build the unpacking text goes to
+// `f`, a sink, and each item's value is taken from its simulated registers into `out`
+// instead.
+using unpacker = can_unpacker;
 
 // The stream of an item's decoding: in a simulation build its temporary is first
 // loaded from the item's registers (a 32-bit value as the host's read models leave
@@ -224,57 +217,72 @@ void read_i(unpacker& u, block_rec& ch, const std::string& T) {
 }
 
 // The defaults of a channel on the pass on which the message times out.
-void read_default(FILE* f, block_rec& ch, const std::string& T) {
+void default_i(FILE* f, block_rec& ch, const std::string& T) {
     const char* t = T.c_str();
-    if (is(ch, "READ_I")) {
-        emit(f, "\n// Set output to default value for READ_I block.\n//-------------------------------------\n");
-        const std::string def =
-            gen_field(ch, read_i_f::DEF_IOUT).value.empty() ? "0" : gen_text(ch, read_i_f::DEF_IOUT);
-        emit(f, "            %s = %s; // TEMP_I = DEF_IOUT\n", t, c(def));
-        emit(f, "            %s = %s;\n", c(gen_text(ch, read_i_f::IOUT)), t);
-    } else if (is(ch, "READ_A")) {
-        emit(f, "\n// Set output to default value for READ_A block.\n//-------------------------------------\n");
-        if (is_connected(ch, read_a_f::DEF_AOUT)) {
-            emit(f, "            tpti1 = (INTEGER*)&%s;\n", c(gen_text(ch, read_a_f::DEF_AOUT)));
-            emit(f, "            %s = *tpti1; // TEMP_I = DEF_AOUT\n", t);
-        } else {
-            const std::string& v = gen_field(ch, read_a_f::DEF_AOUT).value;
-            emit(f, "            tr1 = %s; // DEF_AOUT\n", v.empty() ? c(rclookup(0.0)) : c(v));
-            emit(f, "            tpti1 = (INTEGER*)&tr1;\n");
-            emit(f, "            %s = *tpti1; // TEMP_I\n", t);
-        }
-        emit(f, "      tptr1 = (REAL*)&%s;\n", t);
-        emit(f, "            %s = *tptr1; // AOUT = TEMP_I\n", c(gen_text(ch, read_a_f::AOUT)));
-    } else if (is(ch, "READ_B")) {
-        emit(f, "\n// Set output to default value for READ_B block. \n//-------------------------------------\n");
-        if (is_connected(ch, read_b_f::DEF_BOUT)) {
-            emit(f, "            if(%s) %s = TRUE; // if (DEF_BOUT) TEMP_I = TRUE\n",
-                 c(gen_text(ch, read_b_f::DEF_BOUT)), t);
-            emit(f, "            else %s = FALSE;   // else TEMP_I = FALSE\n", t);
-        } else if (text_is_true(gen_field(ch, read_b_f::DEF_BOUT).value)) {
-            emit(f, "            %s = TRUE;   // TEMP_I = TRUE\n", t);
-        } else {
-            emit(f, "            %s = FALSE;   // TEMP_I = FALSE\n", t);
-        }
-        emit(f, "            %s = %s; // BOUT = TEMP_I\n", c(gen_text(ch, read_b_f::BOUT)), t);
-    } else if (is(ch, "READ_BYTE")) {
-        emit(f, "\n// Set outputs to default values for READ_BYTE block.\n//-------------------------------------\n");
-        emit(f, "            %s = 0;     // TEMP_I(all bits) = 0\n", t);
-        for (int k = 0; k < 8; ++k) {
-            const int pos = read_byte_default(k);
-            if (is_connected(ch, pos))
-                emit(f, "            if (%s) %s |= 0x%02X;   // if(DEF_BIT_%d) TEMP_I(bit %d) = 1\n",
-                     c(gen_text(ch, pos)), t, 1u << k, k, k);
-            else if (text_is_true(gen_field(ch, pos).value))
-                emit(f, "            %s |= 0x%02X;   // TEMP_I(bit %d) = 1\n", t, 1u << k, k);
-        }
-        for (int k = 0; k < 8; ++k) {
-            const std::string bit = gen_text(ch, read_byte_bit(k));
-            emit(f, "            if (%s & 0x%02X)   %s = TRUE;  // if(TEMP_I(bit %d) == 1) BIT_%d = TRUE\n", t, 1u << k,
-                 c(bit), k, k);
-            emit(f, "            else            %s = FALSE; // else BIT_%d = FALSE\n", c(bit), k);
-        }
+    emit(f, "\n// Set output to default value for READ_I block.\n//-------------------------------------\n");
+    const std::string def = gen_field(ch, read_i_f::DEF_IOUT).value.empty() ? "0" : gen_text(ch, read_i_f::DEF_IOUT);
+    emit(f, "            %s = %s; // TEMP_I = DEF_IOUT\n", t, c(def));
+    emit(f, "            %s = %s;\n", c(gen_text(ch, read_i_f::IOUT)), t);
+}
+
+void default_a(FILE* f, block_rec& ch, const std::string& T) {
+    const char* t = T.c_str();
+    emit(f, "\n// Set output to default value for READ_A block.\n//-------------------------------------\n");
+    if (is_connected(ch, read_a_f::DEF_AOUT)) {
+        emit(f, "            tpti1 = (INTEGER*)&%s;\n", c(gen_text(ch, read_a_f::DEF_AOUT)));
+        emit(f, "            %s = *tpti1; // TEMP_I = DEF_AOUT\n", t);
+    } else {
+        const std::string& v = gen_field(ch, read_a_f::DEF_AOUT).value;
+        emit(f, "            tr1 = %s; // DEF_AOUT\n", v.empty() ? c(rclookup(0.0)) : c(v));
+        emit(f, "            tpti1 = (INTEGER*)&tr1;\n");
+        emit(f, "            %s = *tpti1; // TEMP_I\n", t);
     }
+    emit(f, "      tptr1 = (REAL*)&%s;\n", t);
+    emit(f, "            %s = *tptr1; // AOUT = TEMP_I\n", c(gen_text(ch, read_a_f::AOUT)));
+}
+
+void default_b(FILE* f, block_rec& ch, const std::string& T) {
+    const char* t = T.c_str();
+    emit(f, "\n// Set output to default value for READ_B block. \n//-------------------------------------\n");
+    if (is_connected(ch, read_b_f::DEF_BOUT)) {
+        emit(f, "            if(%s) %s = TRUE; // if (DEF_BOUT) TEMP_I = TRUE\n", c(gen_text(ch, read_b_f::DEF_BOUT)), t);
+        emit(f, "            else %s = FALSE;   // else TEMP_I = FALSE\n", t);
+    } else if (text_is_true(gen_field(ch, read_b_f::DEF_BOUT).value)) {
+        emit(f, "            %s = TRUE;   // TEMP_I = TRUE\n", t);
+    } else {
+        emit(f, "            %s = FALSE;   // TEMP_I = FALSE\n", t);
+    }
+    emit(f, "            %s = %s; // BOUT = TEMP_I\n", c(gen_text(ch, read_b_f::BOUT)), t);
+}
+
+void default_byte(FILE* f, block_rec& ch, const std::string& T) {
+    const char* t = T.c_str();
+    emit(f, "\n// Set outputs to default values for READ_BYTE block.\n//-------------------------------------\n");
+    emit(f, "            %s = 0;     // TEMP_I(all bits) = 0\n", t);
+    for (int k = 0; k < 8; ++k) {
+        const int pos = read_byte_default(k);
+        if (is_connected(ch, pos))
+            emit(f, "            if (%s) %s |= 0x%02X;   // if(DEF_BIT_%d) TEMP_I(bit %d) = 1\n", c(gen_text(ch, pos)), t,
+                 1u << k, k, k);
+        else if (text_is_true(gen_field(ch, pos).value))
+            emit(f, "            %s |= 0x%02X;   // TEMP_I(bit %d) = 1\n", t, 1u << k, k);
+    }
+    for (int k = 0; k < 8; ++k) {
+        const std::string bit = gen_text(ch, read_byte_bit(k));
+        emit(f, "            if (%s & 0x%02X)   %s = TRUE;  // if(TEMP_I(bit %d) == 1) BIT_%d = TRUE\n", t, 1u << k,
+             c(bit), k, k);
+        emit(f, "            else            %s = FALSE; // else BIT_%d = FALSE\n", c(bit), k);
+    }
+}
+
+// Item `ch` of message `b` in the unpacker's step by its writer (the item's parent
+// line under CAN_READ), its temporary first; an item CAN_READ does not take ends the run.
+void read_item(block_rec& b, unpacker& u, block_rec& ch, can_item_step step) {
+    u.T = temporary(ch);
+    const child_row* row = find_child(type_of(b), type_of(ch));
+    if (row == nullptr) undefined_channel(ch);
+    u.step = step;
+    child_write(*row, ch, u);
 }
 
 void gen_can_read(block_rec& b) {
@@ -312,19 +320,7 @@ void gen_can_read(block_rec& b) {
     emit(f, "   if(%s == TRUE){ // if NEW_DATA == TRUE\n", c(nd));
     u.big = text_is_true(gen_field(b, rd::ENDIAN).value);
     u.msb = msb_first(*ntw, b, rd::ENDIAN);
-    for (block_rec* ch : chans) {
-        const std::string T = temporary(*ch);
-        if (is(*ch, "READ_B"))
-            read_b(u, *ch, T);
-        else if (is(*ch, "READ_BYTE"))
-            read_byte(u, *ch, T);
-        else if (is(*ch, "READ_A"))
-            read_a(u, *ch, T);
-        else if (is(*ch, "READ_I"))
-            read_i(u, *ch, T);
-        else
-            undefined_channel(*ch);
-    }
+    for (block_rec* ch : chans) read_item(b, u, *ch, can_item_step::unpack);
     if (u.g != 0 || u.h > 8) framed_exit(format_text("ERROR:invalid CAN_READ size in block %s.\n", c(b.name)));
     const int P = period_ms(b);
     const std::string dr = gen_text(b, rd::DATA_RATE), od = gen_text(b, rd::OLD_DATA), to = gen_text(b, rd::MSG_TO);
@@ -339,7 +335,10 @@ void gen_can_read(block_rec& b) {
     emit(f, "      if (%s == FALSE)  // MSG_TO\n         {\n", c(to));
     emit(f, "         if (%s >= %s)  // OLD_DATA >= TIMEOUT\n            {\n", c(od), c(timeout));
     emit(f, "            %s = TRUE;//MSG_TO\n", c(to));
-    for (block_rec* ch : chans) read_default(f, *ch, temporary(*ch));
+    // The defaults go into the block's code in every build.
+    u.f = f;
+    u.out = nullptr;
+    for (block_rec* ch : chans) read_item(b, u, *ch, can_item_step::defaults);
     emit(f, "            }\n         }\n      } //New Data == FALSE\n");
     emit(f, "   } // Image enable \n");
 }
@@ -348,4 +347,26 @@ void gen_can_read(block_rec& b) {
 
 namespace can_msg {
 void gen_can_read(block_rec& block) { ::gen_can_read(block); }
+
+// The writers of CAN_READ's items, in the step their message is in.
+int read_b(block_rec& item, can_unpacker& u) {
+    if (u.step == can_item_step::unpack) ::read_b(u, item, u.T);
+    if (u.step == can_item_step::defaults) default_b(u.f, item, u.T);
+    return u.step == can_item_step::width ? 2 : 0;
+}
+int read_byte(block_rec& item, can_unpacker& u) {
+    if (u.step == can_item_step::unpack) ::read_byte(u, item, u.T);
+    if (u.step == can_item_step::defaults) default_byte(u.f, item, u.T);
+    return u.step == can_item_step::width ? 8 : 0;
+}
+int read_a(block_rec& item, can_unpacker& u) {
+    if (u.step == can_item_step::unpack) ::read_a(u, item, u.T);
+    if (u.step == can_item_step::defaults) default_a(u.f, item, u.T);
+    return u.step == can_item_step::width ? 32 : 0;
+}
+int read_i(block_rec& item, can_unpacker& u) {
+    if (u.step == can_item_step::unpack) ::read_i(u, item, u.T);
+    if (u.step == can_item_step::defaults) default_i(u.f, item, u.T);
+    return u.step == can_item_step::width ? bits_of(item) : 0;
+}
 }  // namespace can_msg

@@ -10,14 +10,9 @@ using namespace can_msg_local;
 
 // ---- Packing (CAN_WRITE) ----
 
-struct packer {
-    FILE* f;
-    std::string data;  // data + "[k]" is byte k
-    bool big = false, msb = false;
-    int p = 0, q = 0;
-    bool sim = false;  // a simulation build: each item's value also goes to its registers
-    std::string B(int k) const { return data + "[" + num(k) + "]"; }
-};
+// The packing state (can_msg.h); `sim`: a simulation build, each item's value also
+// goes to its registers.
+using packer = can_packer;
 
 // In a simulation build the simulator host takes a transmitted item's value from its
 // registers: the code or field in T as the item packs it, before the packing shifts
@@ -67,6 +62,17 @@ void write_b_value(packer& k, block_rec& ch, const std::string& T) {
     }
 }
 
+// Past the two bits of a WRITE_B: within their byte, the next byte after the last two.
+void two_bits_packed(packer& k, block_rec& ch) {
+    const int before = k.q;
+    k.q += 2;
+    if (k.q > 8) framed_exit(format_text("ERROR:WRITE_B crosses byte boundary in block %s.\n", c(ch.name)));
+    if (before == 6) {
+        k.q = 0;
+        ++k.p;
+    }
+}
+
 void write_b(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     const char* t = T.c_str();
@@ -78,13 +84,7 @@ void write_b(packer& k, block_rec& ch, const std::string& T) {
     } else {
         emit(f, "   %s |= (%s << %d);\n", c(k.B(k.p)), t, k.q);
     }
-    const int before = k.q;
-    k.q += 2;
-    if (k.q > 8) framed_exit(format_text("ERROR:WRITE_B crosses byte boundary in block %s.\n", c(ch.name)));
-    if (before == 6) {
-        k.q = 0;
-        ++k.p;
-    }
+    two_bits_packed(k, ch);
 }
 
 void write_byte(packer& k, block_rec& ch) {
@@ -101,6 +101,8 @@ void write_byte(packer& k, block_rec& ch) {
             emit(f, "   %s |= 0x%02X;\n", c(B), 1u << bit);
     }
     ++k.p;
+    // The byte, complete once the item is packed.
+    if (k.sim) emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(ch), c(B));
 }
 
 void write_a(packer& k, block_rec& ch, const std::string& T) {
@@ -292,6 +294,16 @@ void word_of(FILE* f, const std::string& word, const packer& k, int first) {
     emit(f, "   %s |= %s;\n", c(word), c(k.B(first + 3)));
 }
 
+// Item `ch` of message `b` packed by its writer (the item's parent line under the
+// message's type); an item the message's type does not take ends the run.
+void pack_item(block_rec& b, packer& k, block_rec& ch, const std::string& T) {
+    const child_row* row = find_child(type_of(b), type_of(ch));
+    if (row == nullptr) undefined_channel(ch);
+    k.step = can_item_step::pack;
+    k.T = T;
+    child_write(*row, ch, k);
+}
+
 // The frame of a CAN_WRITE or CAN_MSG block `b` of network `ntw` (`type`): its byte
 // order from ENDIAN and the network, its eight bytes cleared, then the channels of its
 // repeat group RPT packed in order, each at the next free bits; in a simulation build
@@ -309,22 +321,7 @@ void pack_frame(packer& k, block_rec& ntw, block_rec& b, int endian, int rpt, co
         allot_can_sim_registers(b);
         for (block_rec* ch : channels(b, rpt)) allot_can_sim_registers(*ch);
     }
-    for (block_rec* ch : channels(b, rpt)) {
-        const int byte = k.p;
-        if (is(*ch, "WRITE_B"))
-            write_b(k, *ch, T);
-        else if (is(*ch, "WR_BYTE"))
-            write_byte(k, *ch);
-        else if (is(*ch, "WRITE_A"))
-            write_a(k, *ch, T);
-        else if (is(*ch, "WRITE_I"))
-            write_i(k, *ch, T);
-        else
-            undefined_channel(*ch);
-        // The byte of a WR_BYTE, complete once its item is packed.
-        if (k.sim && is(*ch, "WR_BYTE"))
-            emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(*ch), c(k.B(byte)));
-    }
+    for (block_rec* ch : channels(b, rpt)) pack_item(b, k, *ch, T);
     if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:invalid %s size in block %s.\n", type, c(b.name)));
 }
 
@@ -499,75 +496,80 @@ void gen_can_msg(block_rec& b) {
 // ---- CO_SDO ----
 
 // Packs one download channel into bytes 4 to 7 of the request, least significant
-// bit first and little-endian.
-void sdo_write(packer& k, block_rec& ch, const std::string& T) {
+// bit first and little-endian: a WRITE_B into its two bits, cleared first.
+void sdo_write_b(packer& k, block_rec& ch, const std::string& T) {
     FILE* f = k.f;
     const char* t = T.c_str();
-    if (is(ch, "WRITE_B")) {
-        write_b_value(k, ch, T);
-        sim_item_registers(k, ch, T, 0x3, false);
-        emit(f, "   %s &= ((0x3 << %d) ^ 0xFF);\t// Clear the 2 bits before writing them\n", c(k.B(k.p)), k.q);
-        emit(f, "   %s |= (%s << %d);\n", c(k.B(k.p)), t, k.q);
-        const int before = k.q;
-        k.q += 2;
-        if (k.q > 8) framed_exit(format_text("ERROR:WRITE_B crosses byte boundary in block %s.\n", c(ch.name)));
-        if (before == 6) {
-            k.q = 0;
-            ++k.p;
-        }
-    } else if (is(ch, "WR_BYTE")) {
-        const int byte = k.p;
-        write_byte(k, ch);
-        if (k.sim) emit(f, "   QXIO_vmeWrUint16(0x%lX,(uint16)%s);\n", base_word(ch), c(k.B(byte)));
-    } else if (is(ch, "WRITE_A")) {
-        const bool big = k.big;
-        k.big = false;
-        write_a(k, ch, T);
-        k.big = big;
-    } else if (is(ch, "WRITE_I")) {
-        const int n = write_i_value(k, ch, T, false);
-        sim_item_registers(k, ch, T, low_mask(n), true);
-        if (k.q > 0) emit(f, "   %s = %s << %d;\n", t, t, k.q);
-        const char* op = k.q > 0 ? "|=" : "=";
-        int u = n + k.q;
-        while (u > 8) {
-            emit(f, "   %s %s (%s & 0x0FF);\n", c(k.B(k.p)), op, t);
-            emit(f, "   %s = %s >> 8;\n", t, t);
-            ++k.p;
-            u -= 8;
-        }
-        emit(f, "   %s %s (%s & 0x0FF);\n", c(k.B(k.p)), op, t);
-        k.q = u;
-        close_byte(k);
-    }
-    // Other types write nothing.
+    write_b_value(k, ch, T);
+    sim_item_registers(k, ch, T, 0x3, false);
+    emit(f, "   %s &= ((0x3 << %d) ^ 0xFF);\t// Clear the 2 bits before writing them\n", c(k.B(k.p)), k.q);
+    emit(f, "   %s |= (%s << %d);\n", c(k.B(k.p)), t, k.q);
+    two_bits_packed(k, ch);
 }
 
-// The block's read channels measured from byte 4: each must lie within its bytes;
-// the byte count at the end.
-int sdo_read_size(block_rec& b) {
-    int p = 4, q = 0;
-    for (block_rec* ch : channels(b, sdo::RPTr)) {
-        if (is(*ch, "READ_B")) {
-            q += 2;
-            if (q > 8) framed_exit(format_text("ERROR:READ_B crosses byte boundary in block %s.\n", c(ch->name)));
-            if (q == 8) {
-                q = 0;
-                ++p;
-            }
-        } else if (is(*ch, "READ_BYTE") || is(*ch, "READ_A")) {
-            if (q != 0)
-                framed_exit(format_text("ERROR:%s is out of its byte boundry in block %s.\n", type_of(*ch), c(ch->name)));
-            p += is(*ch, "READ_A") ? 4 : 1;
-        } else if (is(*ch, "READ_I")) {
-            const int n = bits_of(*ch);
-            if (q != 0 || n % 8 != 0)
-                framed_exit(format_text("ERROR:READ_I is out of its byte boundry in block %s.\n", c(ch->name)));
-            p += n / 8;
-        }
+// A WRITE_I of the download, from the bit at which it begins.
+void sdo_write_i(packer& k, block_rec& ch, const std::string& T) {
+    FILE* f = k.f;
+    const char* t = T.c_str();
+    const int n = write_i_value(k, ch, T, false);
+    sim_item_registers(k, ch, T, low_mask(n), true);
+    if (k.q > 0) emit(f, "   %s = %s << %d;\n", t, t, k.q);
+    const char* op = k.q > 0 ? "|=" : "=";
+    int u = n + k.q;
+    while (u > 8) {
+        emit(f, "   %s %s (%s & 0x0FF);\n", c(k.B(k.p)), op, t);
+        emit(f, "   %s = %s >> 8;\n", t, t);
+        ++k.p;
+        u -= 8;
     }
-    if (q != 0 || p > 8) framed_exit(format_text("ERROR:  Invalid CO_SDO read size in block %s.\n", c(b.name)));
-    return p;
+    emit(f, "   %s %s (%s & 0x0FF);\n", c(k.B(k.p)), op, t);
+    k.q = u;
+    close_byte(k);
+}
+
+// One download channel packed by its writer (its parent line under CO_SDO: WR_BYTE
+// and WRITE_A pack as in a message, the sdo_ writers above); other types write nothing.
+void sdo_write(packer& k, block_rec& ch, const std::string& T) {
+    const child_row* row = find_child("CO_SDO", type_of(ch));
+    if (row == nullptr) return;
+    k.step = can_item_step::pack;
+    k.T = T;
+    child_write(*row, ch, k);
+}
+
+// The bytes of the upload reply's read channels, measured from byte 4, by their
+// writers: each must lie within its bytes; the byte count at the end.
+int sdo_read_size(block_rec& b) {
+    packer k{nullptr, std::string()};
+    k.step = can_item_step::size;
+    k.p = 4;
+    for (block_rec* ch : channels(b, sdo::RPTr))
+        if (const child_row* row = find_child("CO_SDO", type_of(*ch))) child_write(*row, *ch, k);
+    if (k.q != 0 || k.p > 8) framed_exit(format_text("ERROR:  Invalid CO_SDO read size in block %s.\n", c(b.name)));
+    return k.p;
+}
+
+// The sizes of the read channels within the reply.
+void sdo_size_b(packer& k, block_rec& ch) {
+    k.q += 2;
+    if (k.q > 8) framed_exit(format_text("ERROR:READ_B crosses byte boundary in block %s.\n", c(ch.name)));
+    if (k.q == 8) {
+        k.q = 0;
+        ++k.p;
+    }
+}
+
+void sdo_size_bytes(packer& k, block_rec& ch, int bytes) {
+    if (k.q != 0)
+        framed_exit(format_text("ERROR:%s is out of its byte boundry in block %s.\n", type_of(ch), c(ch.name)));
+    k.p += bytes;
+}
+
+void sdo_size_i(packer& k, block_rec& ch) {
+    const int n = bits_of(ch);
+    if (k.q != 0 || n % 8 != 0)
+        framed_exit(format_text("ERROR:READ_I is out of its byte boundry in block %s.\n", c(ch.name)));
+    k.p += n / 8;
 }
 
 void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
@@ -583,79 +585,99 @@ void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
     coder_exit(2);
 }
 
-// The upload reply's read channels, unpacked from TDATA2 (bytes 4 to 7).
-// In a simulation build each item's value is then taken from its registers (a 32-bit
-// value with its high half in W, its low half in W + 2, as the host's read models
-// leave it).
+// The upload reply's read channels, unpacked from TDATA2 (bytes 4 to 7) by their
+// writers. In a simulation build each item's value is then taken from its registers
+// (a 32-bit value with its high half in W, its low half in W + 2, as the host's read
+// models leave it).
 void sdo_read(FILE* f, block_rec& b, const std::string& data) {
-    int p = 4, q = 0;
+    packer k{f, data};
+    k.step = can_item_step::unpack;
+    k.p = 4;
     for (block_rec* ch : channels(b, sdo::RPTr)) {
-        const std::string T = temporary(*ch);
-        const char* t = T.c_str();
-        const int shift = 8 * (p - 4) + q;
-        const unsigned long w = base_word(*ch);
-        auto narrow = [&](const char* into, unsigned mask) {
-            if (simulate_mode) emit(f, "                  %s = (QXIO_vmeRdUint16(0x%lX) & 0x%X);\n", into, w, mask);
-        };
-        auto wide = [&](const char* into) {
-            if (simulate_mode)
-                emit(f, "                  %s = ((unsigned int)QXIO_vmeRdUint16(0x%lX) << 16) | QXIO_vmeRdUint16(0x%lX);\n",
-                     into, w, w + 2);
-        };
-        if (is(*ch, "READ_B")) {
-            emit(f, "                  disable(&ps);\n");
-            emit(f, "                  %s = (%s>>%d)&0x03;\n", t, c(data), shift);
-            emit(f, "                  restore(ps);\n");
-            narrow(t, 0x3);
-            const std::string bout = gen_text(*ch, read_b_f::BOUT), err = gen_text(*ch, read_b_f::ERROR),
-                              ns = gen_text(*ch, read_b_f::NOT_SUP);
-            emit(f, "                  if (%s == 3) { %s = TRUE; %s = TRUE; } // Not Supported\n", t, c(ns), c(bout));
-            emit(f, "                  else {\n                     %s = FALSE;\n", c(ns));
-            emit(f, "                     if (%s == 2) { %s = TRUE; %s = FALSE; } // Error\n", t, c(err), c(bout));
-            emit(f, "                     else { %s = FALSE; %s = (%s == 0) ? FALSE : TRUE; } // Valid\n", c(err),
-                 c(bout), t);
-            emit(f, "                     }\n");
-            q += 2;
-            if (q == 8) {
-                q = 0;
-                ++p;
-            }
-        } else if (is(*ch, "READ_BYTE")) {
-            emit(f, "                  disable(&ps);\n");
-            emit(f, "                  %s = (%s>>%d)&0xff;\n", t, c(data), shift);
-            emit(f, "                  restore(ps);\n");
-            narrow(t, 0xFF);
-            for (int k = 0; k < 8; ++k) {
-                const std::string bit = gen_text(*ch, read_byte_bit(k));
-                emit(f, "                  if (%s & 0x%02X) %s = TRUE; else %s = FALSE;\n", t, 1u << k, c(bit), c(bit));
-            }
-            ++p;
-        } else if (is(*ch, "READ_A")) {
-            emit(f, "//     Analog Read 32 bits - Little Endian\n");
-            emit(f, "                  disable(&ps);\n");
-            emit(f, "               %s  = %s;\n", t, c(data));
-            emit(f, "                  restore(ps);\n");
-            wide(t);
-            const std::string aout = gen_text(*ch, read_a_f::AOUT);
-            emit(f, "                  tptr1 = (REAL*)&%s;\n", t);
-            emit(f, "                  if ((%s != 0x00000000) &&\n", t);
-            emit(f, "                       (((%s & 0x7f800000) == 0x7f800000)||\n", t);
-            emit(f, "                        ((%s & 0x7f800000) == 0x00000000)))\n", t);
-            emit(f, "                     %s = 0;\n                  else\n                     %s = *tptr1;\n", c(aout),
-                 c(aout));
-            p += 4;
-        } else if (is(*ch, "READ_I")) {
-            const int n = bits_of(*ch);
-            emit(f, "               // Integer Read of %d bits\n", n);
-            emit(f, "                  disable(&ps);\n");
-            emit(f, "                  ti1=((%s>>%d)&0x%x);\n", c(data), shift, low_mask(n));
-            emit(f, "                  restore(ps);\n");
-            wide("ti1");
-            if (simulate_mode && n < 32) emit(f, "                  ti1 &= 0x%x;\n", low_mask(n));
-            emit(f, "                  %s = ti1;\n", c(gen_text(*ch, read_i_f::IOUT)));
-            p += n / 8;
-        }
+        k.T = temporary(*ch);
+        if (const child_row* row = find_child("CO_SDO", type_of(*ch))) child_write(*row, *ch, k);
     }
+}
+
+// The bit at which the channel begins in TDATA2.
+int sdo_shift(const packer& k) { return 8 * (k.p - 4) + k.q; }
+
+void sdo_narrow(const packer& k, block_rec& ch, const char* into, unsigned mask) {
+    if (simulate_mode)
+        emit(k.f, "                  %s = (QXIO_vmeRdUint16(0x%lX) & 0x%X);\n", into, base_word(ch), mask);
+}
+
+void sdo_wide(const packer& k, block_rec& ch, const char* into) {
+    if (simulate_mode)
+        emit(k.f, "                  %s = ((unsigned int)QXIO_vmeRdUint16(0x%lX) << 16) | QXIO_vmeRdUint16(0x%lX);\n",
+             into, base_word(ch), base_word(ch) + 2);
+}
+
+// The channel's bits of TDATA2 (`mask` of them) into its temporary.
+void sdo_take(const packer& k, block_rec& ch, unsigned mask) {
+    emit(k.f, "                  disable(&ps);\n");
+    emit(k.f, "                  %s = (%s>>%d)&0x%02x;\n", c(k.T), c(k.data), sdo_shift(k), mask);
+    emit(k.f, "                  restore(ps);\n");
+    sdo_narrow(k, ch, c(k.T), mask);
+}
+
+void sdo_unpack_b(packer& k, block_rec& ch) {
+    FILE* f = k.f;
+    const char* t = k.T.c_str();
+    sdo_take(k, ch, 0x3);
+    const std::string bout = gen_text(ch, read_b_f::BOUT), err = gen_text(ch, read_b_f::ERROR),
+                      ns = gen_text(ch, read_b_f::NOT_SUP);
+    emit(f, "                  if (%s == 3) { %s = TRUE; %s = TRUE; } // Not Supported\n", t, c(ns), c(bout));
+    emit(f, "                  else {\n                     %s = FALSE;\n", c(ns));
+    emit(f, "                     if (%s == 2) { %s = TRUE; %s = FALSE; } // Error\n", t, c(err), c(bout));
+    emit(f, "                     else { %s = FALSE; %s = (%s == 0) ? FALSE : TRUE; } // Valid\n", c(err), c(bout), t);
+    emit(f, "                     }\n");
+    k.q += 2;
+    if (k.q == 8) {
+        k.q = 0;
+        ++k.p;
+    }
+}
+
+void sdo_unpack_byte(packer& k, block_rec& ch) {
+    FILE* f = k.f;
+    const char* t = k.T.c_str();
+    sdo_take(k, ch, 0xFF);
+    for (int bit = 0; bit < 8; ++bit) {
+        const std::string out = gen_text(ch, read_byte_bit(bit));
+        emit(f, "                  if (%s & 0x%02X) %s = TRUE; else %s = FALSE;\n", t, 1u << bit, c(out), c(out));
+    }
+    ++k.p;
+}
+
+void sdo_unpack_a(packer& k, block_rec& ch) {
+    FILE* f = k.f;
+    const char* t = k.T.c_str();
+    emit(f, "//     Analog Read 32 bits - Little Endian\n");
+    emit(f, "                  disable(&ps);\n");
+    emit(f, "               %s  = %s;\n", t, c(k.data));
+    emit(f, "                  restore(ps);\n");
+    sdo_wide(k, ch, t);
+    const std::string aout = gen_text(ch, read_a_f::AOUT);
+    emit(f, "                  tptr1 = (REAL*)&%s;\n", t);
+    emit(f, "                  if ((%s != 0x00000000) &&\n", t);
+    emit(f, "                       (((%s & 0x7f800000) == 0x7f800000)||\n", t);
+    emit(f, "                        ((%s & 0x7f800000) == 0x00000000)))\n", t);
+    emit(f, "                     %s = 0;\n                  else\n                     %s = *tptr1;\n", c(aout), c(aout));
+    k.p += 4;
+}
+
+void sdo_unpack_i(packer& k, block_rec& ch) {
+    FILE* f = k.f;
+    const int n = bits_of(ch);
+    emit(f, "               // Integer Read of %d bits\n", n);
+    emit(f, "                  disable(&ps);\n");
+    emit(f, "                  ti1=((%s>>%d)&0x%x);\n", c(k.data), sdo_shift(k), low_mask(n));
+    emit(f, "                  restore(ps);\n");
+    sdo_wide(k, ch, "ti1");
+    if (simulate_mode && n < 32) emit(f, "                  ti1 &= 0x%x;\n", low_mask(n));
+    emit(f, "                  %s = ti1;\n", c(gen_text(ch, read_i_f::IOUT)));
+    k.p += n / 8;
 }
 
 void gen_co_sdo(block_rec& b) {
@@ -816,6 +838,53 @@ void gen_b_unpack8(block_rec& b) {
 // The generators of the message block types, as the registry calls them. The channels
 // (READ_A ... WR_BYTE) have no code of their own: their message block reads and writes them.
 namespace can_msg {
+// The writers of the items a message packs (CAN_WRITE, CAN_MSG; WR_BYTE and WRITE_A of
+// CO_SDO too), and those of CO_SDO's transfer, in the step their message is in.
+int write_b(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::pack) ::write_b(k, item, k.T);
+    return k.step == can_item_step::width ? 2 : 0;
+}
+int write_byte(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::pack) ::write_byte(k, item);
+    return k.step == can_item_step::width ? 8 : 0;
+}
+int write_a(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::pack) ::write_a(k, item, k.T);
+    return k.step == can_item_step::width ? 32 : 0;
+}
+int write_i(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::pack) ::write_i(k, item, k.T);
+    return k.step == can_item_step::width ? bits_of(item) : 0;
+}
+int sdo_write_b(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::pack) ::sdo_write_b(k, item, k.T);
+    return 0;
+}
+int sdo_write_i(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::pack) ::sdo_write_i(k, item, k.T);
+    return 0;
+}
+int sdo_read_b(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::size) sdo_size_b(k, item);
+    if (k.step == can_item_step::unpack) sdo_unpack_b(k, item);
+    return 0;
+}
+int sdo_read_byte(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::size) sdo_size_bytes(k, item, 1);
+    if (k.step == can_item_step::unpack) sdo_unpack_byte(k, item);
+    return 0;
+}
+int sdo_read_a(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::size) sdo_size_bytes(k, item, 4);
+    if (k.step == can_item_step::unpack) sdo_unpack_a(k, item);
+    return 0;
+}
+int sdo_read_i(block_rec& item, can_packer& k) {
+    if (k.step == can_item_step::size) sdo_size_i(k, item);
+    if (k.step == can_item_step::unpack) sdo_unpack_i(k, item);
+    return 0;
+}
+
 void gen_can_write(block_rec& block) { ::gen_can_write(block); }
 void gen_can_msg(block_rec& block) { ::gen_can_msg(block); }
 void gen_co_sdo(block_rec& block) { ::gen_co_sdo(block); }

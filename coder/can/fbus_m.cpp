@@ -7,6 +7,7 @@
 
 #include "core/gen_util.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
@@ -30,11 +31,8 @@ constexpr int k_taken_mark = 0x46425553;
 const char* c(const std::string& s) { return s.c_str(); }
 std::string type_name(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
 
-bool is_io_type(const std::string& t) {
-    for (const char* n : {"FBUS_INITB", "FBUS_INITA", "FBUS_ESTAT", "FBUS_AIO", "FBUS_AO", "FBUS_AI", "FBUS_BO", "FBUS_BI"})
-        if (t == n) return true;
-    return false;
-}
+// An I/O block type of the master: a child type of FBUS_M (its template's parent line).
+const child_row* io_row(const block_rec& b) { return find_child("FBUS_M", type_name(b).c_str()); }
 
 // The block an IO_B_ text names (a text constant in quotes), or null.
 block_rec* named_block(const std::string& text) {
@@ -54,7 +52,7 @@ std::vector<block_rec*> io_blocks(block_rec& m) {
     if (m.field_count() <= fbus::RPT) return out;
     for (field_rec& inst : gen_field(m, fbus::RPT).instances) {
         block_rec* b = named_block(inst.value);
-        if (b != nullptr && is_io_type(type_name(*b))) out.push_back(b);
+        if (b != nullptr && io_row(*b) != nullptr) out.push_back(b);
     }
     return out;
 }
@@ -293,75 +291,137 @@ static_assert(k_unit_id == fld::FBUS_ESTAT::UNIT_ID && k_unit_id == fld::FBUS_BI
               k_unit_id == fld::FBUS_AO::UNIT_ID && k_unit_id == fld::FBUS_INITA::UNIT_ID &&
               k_unit_id == fld::FBUS_INITB::UNIT_ID);
 
-// The rows and the data-move routine(s) of one I/O block; the number of rows.
-int gen_io_block(block_rec& io, bool single_codes, int group) {
-    const std::string t = type_name(io);
+int unit_of(block_rec& io) { return first_int_in_str(gen_field(io, k_unit_id).value); }
+
+// The defaults of the inputs, given while every port of the master has a link error.
+void bi_defaults(block_rec& io, int group) {
+    namespace bi = fld::FBUS_BI;
+    FILE* q = output_streams.tmp_qxsp;
+    for (int i = 0; i < group_instance_count(io, bi::RPT); ++i) {
+        field_rec& v = group_member(io, bi::RPT, i, bi::RPT_m::BI_V_);
+        field_rec& d = group_member(io, bi::RPT, i, bi::RPT_m::BI_D_);
+        emit(q, "   tb1 = %s;\n", c(d.value));
+        emit(q, "   if (SendSysMessage(RED_MR_B_UPDATE,%d,tb1,0) == TRUE)\n", slot_of(v, group));
+        emit(q, "      %s = %s;\n", c(v.value), c(d.value));
+    }
+}
+
+// FBUS_AIO's inputs are read by the FBUS_AI names.
+static_assert(ai::RPT == fld::FBUS_AIO::RPTi && ai_m::AI_D_ == fld::FBUS_AIO::RPTi_m::AI_D_);
+void ai_defaults(block_rec& io, int group) {
+    FILE* q = output_streams.tmp_qxsp;
+    for (int i = 0; i < group_instance_count(io, ai::RPT); ++i) {
+        field_rec& v = group_member(io, ai::RPT, i, ai_m::AI_V_);
+        field_rec& d = group_member(io, ai::RPT, i, ai_m::AI_D_);
+        emit(q, "   tr1 = %s;\n", c(d.value));
+        emit(q, "   if (SendSysMessage(RED_MR_R_UPDATE,%d,*(int *)&tr1,0) == TRUE)\n", slot_of(v, group));
+        emit(q, "      %s = tr1;\n", c(v.value));
+    }
+}
+
+bool table_step(const fbus_site& s) { return s.part == fbus_site::step::table; }
+
+// The row of a block with one data-move routine, then the routine, which `body` fills.
+template <class Body>
+int one_routine(block_rec& io, int type, int code, unsigned start, int points, Body body) {
     const std::string& id = block_cname(io);
-    const int unit = first_int_in_str(gen_field(io, k_unit_id).value);
-    if (t == "FBUS_AIO") {
-        const address in = parse_address(io, fld::FBUS_AIO::AI_ADD, "AI_ADD", {4});
-        const address out = parse_address(io, fld::FBUS_AIO::AO_ADD, "AO_ADD", {4});
-        emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_i},\n", 2, unit, 23, static_cast<int>(in.first - 1),
-             group_instance_count(io, fld::FBUS_AIO::RPTi), c(id));
-        emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_o},\n", 2, unit, 23, static_cast<int>(out.first - 1),
-             group_instance_count(io, fld::FBUS_AIO::RPTo), c(id));
-        routine_head(id + "_i");
-        ai_routine(io, fld::FBUS_AIO::RPTi, group);
-        routine_tail(id + "_i");
-        routine_head(id + "_o");
-        ao_routine(io, fld::FBUS_AIO::RPTo);
-        routine_tail(id + "_o");
-        return 2;
-    }
-    if (t == "FBUS_ESTAT") {
-        row(2, unit, 7, 0, 0, id);
-        routine_head(id);
-        estat_routine(io);
-        routine_tail(id);
-        return 1;
-    }
-    if (t == "FBUS_BI") {
-        const address a = parse_address(io, fld::FBUS_BI::BI_ADD, "BI_ADD", {0, 1, 3, 4});
-        const int n = group_instance_count(io, fld::FBUS_BI::RPT);
-        const int code = a.type == 0 ? 1 : a.type == 1 ? 2 : a.type == 3 ? 4 : 3;
-        row(2, unit, code, a.first - 1, a.type >= 3 ? (n + 15) / 16 : n, id);
-        routine_head(id);
-        bi_routine(io, a.type, group);
-    } else if (t == "FBUS_AI") {
-        const address a = parse_address(io, fld::FBUS_AI::AI_ADD, "AI_ADD", {3, 4});
-        row(2, unit, a.type == 3 ? 4 : 3, a.first - 1, group_instance_count(io, fld::FBUS_AI::RPT), id);
-        routine_head(id);
-        ai_routine(io, fld::FBUS_AI::RPT, group);
-    } else if (t == "FBUS_BO") {
-        const address a = parse_address(io, fld::FBUS_BO::BO_ADD, "BO_ADD", {0, 4});
-        const int n = group_instance_count(io, fld::FBUS_BO::RPT);
-        const bool single = n == 1 && single_codes;
-        const int code = a.type == 0 ? (single ? 5 : 15) : (single ? 6 : 16);
-        row(2, unit, code, a.first - 1, a.type == 4 ? (n + 15) / 16 : n, id);
-        routine_head(id);
-        bo_routine(io, a.type);
-    } else if (t == "FBUS_AO") {
-        const address a = parse_address(io, fld::FBUS_AO::AO_ADD, "AO_ADD", {4});
-        const int n = group_instance_count(io, fld::FBUS_AO::RPT);
-        row(2, unit, n == 1 && single_codes ? 6 : 16, a.first - 1, n, id);
-        routine_head(id);
-        ao_routine(io, fld::FBUS_AO::RPT);
-    } else if (t == "FBUS_INITA") {
-        const address a = parse_address(io, fld::FBUS_INITA::AO_ADD, "AO_ADD", {4});
-        const int n = group_instance_count(io, fld::FBUS_INITA::RPT);
-        row(1, unit, n == 1 && single_codes ? 6 : 16, a.first - 1, n, id);
-        routine_head(id);
-        inita_routine(io);
-    } else {  // FBUS_INITB
-        const address a = parse_address(io, fld::FBUS_INITB::BO_ADD, "BO_ADD", {0});
-        const int n = group_instance_count(io, fld::FBUS_INITB::RPT);
-        row(1, unit, n == 1 && single_codes ? 5 : 15, a.first - 1, n, id);
-        routine_head(id);
-        initb_routine(io);
-    }
+    row(type, unit_of(io), code, start, points, id);
+    routine_head(id);
+    body();
     routine_tail(id);
     return 1;
 }
+
+}  // namespace
+
+// The writers of the I/O block types (the parent lines of their records): in the table
+// step the block's rows and data-move routine(s), giving the number of rows; in the
+// defaults step the defaults of its inputs, if it has any.
+namespace fbus_io {
+
+int gen_aio(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) {
+        ai_defaults(io, s.group);
+        return 0;
+    }
+    const std::string& id = block_cname(io);
+    const int unit = unit_of(io);
+    const address in = parse_address(io, fld::FBUS_AIO::AI_ADD, "AI_ADD", {4});
+    const address out = parse_address(io, fld::FBUS_AIO::AO_ADD, "AO_ADD", {4});
+    emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_i},\n", 2, unit, 23, static_cast<int>(in.first - 1),
+         group_instance_count(io, fld::FBUS_AIO::RPTi), c(id));
+    emit(output_streams.tmp_ram, "{%6d,%8d,%8d,%12d,%12d,%24s_o},\n", 2, unit, 23, static_cast<int>(out.first - 1),
+         group_instance_count(io, fld::FBUS_AIO::RPTo), c(id));
+    routine_head(id + "_i");
+    ai_routine(io, fld::FBUS_AIO::RPTi, s.group);
+    routine_tail(id + "_i");
+    routine_head(id + "_o");
+    ao_routine(io, fld::FBUS_AIO::RPTo);
+    routine_tail(id + "_o");
+    return 2;
+}
+
+int gen_estat(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) return 0;
+    return one_routine(io, 2, 7, 0, 0, [&] { estat_routine(io); });
+}
+
+int gen_bi(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) {
+        bi_defaults(io, s.group);
+        return 0;
+    }
+    const address a = parse_address(io, fld::FBUS_BI::BI_ADD, "BI_ADD", {0, 1, 3, 4});
+    const int n = group_instance_count(io, fld::FBUS_BI::RPT);
+    const int code = a.type == 0 ? 1 : a.type == 1 ? 2 : a.type == 3 ? 4 : 3;
+    return one_routine(io, 2, code, a.first - 1, a.type >= 3 ? (n + 15) / 16 : n,
+                       [&] { bi_routine(io, a.type, s.group); });
+}
+
+int gen_ai(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) {
+        ai_defaults(io, s.group);
+        return 0;
+    }
+    const address a = parse_address(io, fld::FBUS_AI::AI_ADD, "AI_ADD", {3, 4});
+    return one_routine(io, 2, a.type == 3 ? 4 : 3, a.first - 1, group_instance_count(io, fld::FBUS_AI::RPT),
+                       [&] { ai_routine(io, fld::FBUS_AI::RPT, s.group); });
+}
+
+int gen_bo(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) return 0;
+    const address a = parse_address(io, fld::FBUS_BO::BO_ADD, "BO_ADD", {0, 4});
+    const int n = group_instance_count(io, fld::FBUS_BO::RPT);
+    const bool single = n == 1 && s.single_codes;
+    const int code = a.type == 0 ? (single ? 5 : 15) : (single ? 6 : 16);
+    return one_routine(io, 2, code, a.first - 1, a.type == 4 ? (n + 15) / 16 : n, [&] { bo_routine(io, a.type); });
+}
+
+int gen_ao(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) return 0;
+    const address a = parse_address(io, fld::FBUS_AO::AO_ADD, "AO_ADD", {4});
+    const int n = group_instance_count(io, fld::FBUS_AO::RPT);
+    return one_routine(io, 2, n == 1 && s.single_codes ? 6 : 16, a.first - 1, n,
+                       [&] { ao_routine(io, fld::FBUS_AO::RPT); });
+}
+
+int gen_inita(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) return 0;
+    const address a = parse_address(io, fld::FBUS_INITA::AO_ADD, "AO_ADD", {4});
+    const int n = group_instance_count(io, fld::FBUS_INITA::RPT);
+    return one_routine(io, 1, n == 1 && s.single_codes ? 6 : 16, a.first - 1, n, [&] { inita_routine(io); });
+}
+
+int gen_initb(block_rec& io, fbus_site& s) {
+    if (!table_step(s)) return 0;
+    const address a = parse_address(io, fld::FBUS_INITB::BO_ADD, "BO_ADD", {0});
+    const int n = group_instance_count(io, fld::FBUS_INITB::RPT);
+    return one_routine(io, 1, n == 1 && s.single_codes ? 5 : 15, a.first - 1, n, [&] { initb_routine(io); });
+}
+
+}  // namespace fbus_io
+
+namespace {
 
 // ---- The ports ----------------------------------------------------------------------
 
@@ -478,7 +538,9 @@ bool gen_fbus_m(block_rec& m) {
     emit(o.tmp_ram, "struct IORec %s_iorec[] = {\n", c(B));
     emit(o.tmp_ram, "/* Type | Unit Idx | Func Code | Start Idx | Num Points | Move Data Routine */\n");
     emit(o.tmp_hdr, "extern struct IORec %s_iorec[];\n", c(B));
-    const bool single_codes = text_is_true(gen_field(m, fbus::USE_FC_5_6).value);
+    fbus_site site;
+    site.single_codes = text_is_true(gen_field(m, fbus::USE_FC_5_6).value);
+    site.group = m.rategroup;
     int records = 0;
     const std::vector<block_rec*> blocks = io_blocks(m);
     for (block_rec* io : blocks) {
@@ -490,7 +552,7 @@ bool gen_fbus_m(block_rec& m) {
         io->work[k_taken_word] = k_taken_mark;
         io->rategroup = m.rategroup;
         claim_block(io);
-        records += gen_io_block(*io, single_codes, m.rategroup);
+        records += child_write(*io_row(*io), *io, site);
     }
     emit(o.tmp_ram, "};\n");
 
@@ -532,29 +594,8 @@ bool gen_fbus_m(block_rec& m) {
     link_errors(" || ");
     emit(q, "      {\n");
     emit(o.tmp_hdr, "void %s_default(void);\n", c(B));
-    for (block_rec* io : blocks) {
-        const std::string t = type_name(*io);
-        if (t == "FBUS_BI") {
-            namespace bi = fld::FBUS_BI;
-            for (int i = 0; i < group_instance_count(*io, bi::RPT); ++i) {
-                field_rec& v = group_member(*io, bi::RPT, i, bi::RPT_m::BI_V_);
-                field_rec& d = group_member(*io, bi::RPT, i, bi::RPT_m::BI_D_);
-                emit(q, "   tb1 = %s;\n", c(d.value));
-                emit(q, "   if (SendSysMessage(RED_MR_B_UPDATE,%d,tb1,0) == TRUE)\n", slot_of(v, m.rategroup));
-                emit(q, "      %s = %s;\n", c(v.value), c(d.value));
-            }
-        } else if (t == "FBUS_AI" || t == "FBUS_AIO") {
-            // FBUS_AIO's inputs are read by the FBUS_AI names.
-            static_assert(ai::RPT == fld::FBUS_AIO::RPTi && ai_m::AI_D_ == fld::FBUS_AIO::RPTi_m::AI_D_);
-            for (int i = 0; i < group_instance_count(*io, ai::RPT); ++i) {
-                field_rec& v = group_member(*io, ai::RPT, i, ai_m::AI_V_);
-                field_rec& d = group_member(*io, ai::RPT, i, ai_m::AI_D_);
-                emit(q, "   tr1 = %s;\n", c(d.value));
-                emit(q, "   if (SendSysMessage(RED_MR_R_UPDATE,%d,*(int *)&tr1,0) == TRUE)\n", slot_of(v, m.rategroup));
-                emit(q, "      %s = tr1;\n", c(v.value));
-            }
-        }
-    }
+    site.part = fbus_site::step::defaults;
+    for (block_rec* io : blocks) child_write(*io_row(*io), *io, site);
     emit(q, "      }\n");
     emit(q, "} /*** End of %s_default() ***/\n\n", c(B));
     return true;

@@ -5,7 +5,34 @@
 // scanner (FieldBusScanMstr) does the Modbus/TCP work at run time.
 #pragma once
 
+#include "core/child_types.h"
+
 struct block_rec;
+
+// What the master hands to the writers of its I/O blocks (the child types of FBUS_M:
+// the parent lines of their records): the step of its code being written (the table
+// of telegrams with the data-move routines, then the input defaults of its default
+// routine), whether a single point is written with function code 5 or 6 (USE_FC_5_6),
+// and its rate group.
+struct fbus_site : child_site_of<fbus_site> {
+    enum class step { table, defaults };
+    step part = step::table;
+    bool single_codes = false;
+    int group = 0;
+};
+
+// The writers of the I/O block types: in the table step a block's rows and data-move
+// routine(s), giving the number of rows; in the defaults step its inputs' defaults.
+namespace fbus_io {
+int gen_bi(block_rec& io, fbus_site& site);
+int gen_bo(block_rec& io, fbus_site& site);
+int gen_ai(block_rec& io, fbus_site& site);
+int gen_ao(block_rec& io, fbus_site& site);
+int gen_aio(block_rec& io, fbus_site& site);
+int gen_inita(block_rec& io, fbus_site& site);
+int gen_initb(block_rec& io, fbus_site& site);
+int gen_estat(block_rec& io, fbus_site& site);
+}  // namespace fbus_io
 
 // Walk callback over FBUS_M, before the rate-group lists are built: every I/O block
 // the master names takes the master's rate group, so that its values are stored in

@@ -210,6 +210,24 @@ void check_sim_ports(const block_rec& b, const char* kind) {
 
 namespace {
 
+// The READ rows of the block for the slave service (the `flags` table of modbus(),
+// QXModbus.h): the count of the flags, then one flag per coil and one per holding
+// register, 1 where the block writes the row and a master may only read it.
+void slave_read_rows(block_rec& b, int nBW, int nAW) {
+    output_streams_t& o = output_streams;
+    const std::string& id = block_cname(b);
+    field_rec& bw = gen_field(b, ms::RPTbw);
+    field_rec& aw = gen_field(b, ms::RPTaw);
+    emit(o.tmp_hdr, "extern int _RD_%s[];\n", c(id));
+    emit(o.tmp_ram, "int _RD_%s[%d] = {%d", c(id), nBW + nAW + 1, nBW + nAW);
+    for (int e = 0; e < nBW + nAW; ++e) {
+        const bool read = e < nBW ? !is_default(raw_member(bw, e, ms_bw::BW_T_))
+                                  : !is_default(raw_member(aw, e - nBW, ms_aw::AW_T_));
+        emit(o.tmp_ram, e > 0 && e % 16 == 0 ? ",\n   %d" : ",%d", read ? 1 : 0);
+    }
+    emit(o.tmp_ram, "};\n");
+}
+
 void gen_modbus_s_table(block_rec& b) {
     output_streams_t& o = output_streams;
     const std::string& id = block_cname(b);
@@ -255,6 +273,7 @@ void gen_modbus_s_table(block_rec& b) {
     const std::string& aw_add = gen_text(b, ms::AW_ADD);
     for (int pos : {ms::BW_ADD, ms::BR_ADD, ms::AR_ADD, ms::AW_ADD}) check_int_text(b, gen_field(b, pos), 0, 65535);
     FILE* in = o.tmp_init;
+    if (!simulate_mode) slave_read_rows(b, nBW, nAW);
     for (int k = 0; k < nP; ++k) {
         const int m = modbus_port_list_count;
         field_rec& port = raw_member(ports, k, ms_port::PORT_);
@@ -306,9 +325,9 @@ void gen_modbus_s_table(block_rec& b) {
             gen_modbus_tcp_scan();
             gen_modbus_s_port_ref(b, port, raw_member(ports, k, ms_port::NET_TEMP_), k);
             emit(in,
-                 "   modbus(&%s, &%s, &%s, _MODBUS_READ, _BW_%s, %s, %d,\n           _BR_%s, %s, %d, _AR_%s, %s, "
+                 "   modbus(&%s, &%s, &%s, _RD_%s, _BW_%s, %s, %d,\n           _BR_%s, %s, %d, _AR_%s, %s, "
                  "%d, _AW_%s,\n           %s, %d, &%s, &%s, &%s, %d, %d, &%s, &%s, &%s);\n",
-                 c(P), c(net), c(fmt), c(id), c(bw_add), nBW, c(id), c(br_add), nBR, c(id), c(ar_add), nAR, c(id),
+                 c(P), c(net), c(fmt), c(id), c(id), c(bw_add), nBW, c(id), c(br_add), nBR, c(id), c(ar_add), nAR, c(id),
                  c(aw_add), nAW, c(ecnt), c(tcnt), c(ernum), m + modbus_looper_count, kinds[static_cast<size_t>(k)],
                  c(timeouts[static_cast<size_t>(k)]), c(raw_member(ports, k, ms_port::BWEN_TMP_).value),
                  c(raw_member(ports, k, ms_port::AWEN_TMP_).value));

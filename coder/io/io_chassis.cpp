@@ -1,5 +1,6 @@
 #include "io/io_chassis.h"
 #include "io/chassis_pass.h"
+#include "io/orv_children.h"
 #include "io/orv_driver.h"
 #include "io/orv_pressure.h"
 
@@ -18,6 +19,7 @@
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
@@ -418,15 +420,34 @@ void gen_orv_can_module(block_rec& m, int slot, int chassis) {
     emit(f_mft_broadcast.f, "   QXIO_vmeWrUint16(0x%X, QXIO_fpgaRdUint16(CNT_SINCE_MFT));\n", base + 0xE002);
     emit(f_mft_broadcast.f, "   QXIO_vmeWrUint16(0x%X, 0);\n", base + 0xE000);
     emit(f_mft_broadcast.f, "   restore(ps);\n");
+    can_module_site site;
+    site.n = n;
+    site.base = base;
+    site.slot = slot;
+    site.chassis = chassis;
     for (int sub = 0; sub < 2; ++sub) {
         block_rec* sm = required_block(m, field_at(m, fld::ORV_CAN::CAN_MOD1 + sub));
         if (sm == nullptr) continue;
-        if (!is_type(sm, "ORV_CANMOD")) unknown_module_channel(*sm);
-        sm->work[io_board_kind] = static_cast<int>(base);
-        claim_block(sm);
-        gen_orv_can_module_init(*sm, sub, base, chassis, slot, n);
+        const child_row* row = find_child("ORV_CAN", type_of(*sm));
+        if (row == nullptr || row->write.call == nullptr) unknown_module_channel(*sm);
+        site.sub = sub;
+        child_write(*row, *sm, site);
     }
 }
+
+}  // namespace
+
+// The writer of the CAN module's sub-modules.
+namespace orv_can {
+int sub_module(block_rec& sm, can_module_site& s) {
+    sm.work[io_board_kind] = static_cast<int>(s.base);
+    claim_block(&sm);
+    gen_orv_can_module_init(sm, s.sub, s.base, s.chassis, s.slot, s.n);
+    return 0;
+}
+}  // namespace orv_can
+
+namespace {
 
 // ---- CPU board ---------------------------------------------------------------------------
 // The board's channel fields, three positions apart from DSS_1 to PB_MOD_1 (the relay
@@ -452,77 +473,105 @@ void unknown_cpu_channel(const block_rec& b) {
     coder_exit(2);
 }
 
-// The relay row: its supply monitor and its 12 relay outputs.
+// The relay row: its supply monitor and its 12 relay outputs, each bound by its
+// writer (its parent line under ORV_PS_RLY).
 void bind_cpu_board_blocks(block_rec& row) {
     namespace rly = fld::ORV_PS_RLY;
     static_assert(rly::AI_1 + 3 == rly::BO_1 && rly::BO_1 + 3 * 11 == rly::BO_12);
+    relay_site site;
     for (int t = 0; t < 13; ++t) {
         block_rec* b = slot_block(field_at(row, rly::AI_1 + 3 * t));
         if (b == nullptr) continue;
-        if (is_type(b, "PS_BAT_ORV")) {
-            orv_bind(*b);
-            b->work[io_board_kind] = io_kind_cpu_board;
-            count_gather(*b);
-        } else if (is_type(b, "BO_ORV")) {
-            orv_bind(*b);
-            b->work[io_channel] = t;
-            count_gather(*b);
-        } else {
-            con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type_of(*b));
-            con_printf("\n\n\n\n");
-            coder_exit(2);
-        }
+        const child_row* child = find_child("ORV_PS_RLY", type_of(*b));
+        if (child == nullptr || child->write.call == nullptr) unknown_module_channel(*b);
+        site.t = t;
+        child_write(*child, *b, site);
     }
 }
 
 void flag_mancal_block(const char*, block_rec*, void*) { mancal_flag = true; }
 
-// Whether the board's channel field i takes a block of this type: each group of
-// fields (DSS, AI, AO, ACT, BI) takes only its own kind, since the channel number
-// and the register address follow from the place within the group.
-bool cpu_field_takes(const std::string& type, int i) {
-    auto in = [i](int first, int last) { return i >= cpu_channel(first) && i <= cpu_channel(last); };
-    if (type == "TSS_ORV" || type == "AI_MPU_ENG") return in(cpu_f::DSS_1, cpu_f::DSS_2);
-    if (type == "AI_420_ORV") return in(cpu_f::AI_1, cpu_f::AI_6);
-    if (type == "AO_420_ORV") return in(cpu_f::AO_1, cpu_f::AO_4);
-    if (type == "ACT_ORV") return in(cpu_f::ACT_1, cpu_f::ACT_2);
-    if (type == "BI_ORV") return in(cpu_f::BI_1, cpu_f::BI_24);
-    return false;
-}
 static_assert(cpu_channel(cpu_f::AI_1) == 2 && cpu_channel(cpu_f::AO_1) == 8 && cpu_channel(cpu_f::ACT_1) == 12 &&
               cpu_channel(cpu_f::BI_1) == 14 && cpu_channel(cpu_f::BI_24) == 37);
 
-// Binds one channel of the board by its place: DSS (i 0, 1), AI (2..7), AO (8..11),
-// ACT (12, 13), BI (14..37).
-void bind_cpu_channel(block_rec& b, int i) {
-    const std::string type = type_of(b);
-    if (!cpu_field_takes(type, i)) unknown_cpu_channel(b);
-    int channel = 0, address = 0;
-    if (type == "TSS_ORV" || type == "AI_MPU_ENG") {
-        channel = i;
-    } else if (type == "AI_420_ORV") {
-        channel = i - 1;
-        address = i - 2;
-        orv_cpu_analog_inputs_pending = true;
-    } else if (type == "AO_420_ORV") {
-        channel = i - 7;
-        address = i - 8;
-    } else if (type == "ACT_ORV") {
-        channel = i - 11;
-        address = i - 12;
-    } else if (type == "BI_ORV") {
-        channel = i - 13;
-        address = channel >= 1 && channel <= 31 ? static_cast<int>(1u << (channel - 1)) : 0;
-        orv_cpu_contact_inputs_pending = true;
-    } else {
-        unknown_cpu_channel(b);
-    }
+// A channel of the board: bound by its place within its group of fields (DSS, AI, AO,
+// ACT, BI, which its parent line names: each group takes only its own kind).
+void bind_cpu_board_channel(block_rec& b, int channel, int address) {
     b.work[io_board_kind] = io_kind_cpu_board;
     b.work[io_channel] = channel;
     b.work[io_address] = address;
     orv_bind(b);
     count_gather(b);
 }
+
+}  // namespace
+
+// The writers of the board's channels: DSS (i 0, 1), AI (2..7), AO (8..11), ACT (12,
+// 13), BI (14..37), and the relay board.
+namespace orv_cpu {
+
+int speed(block_rec& b, cpu_site& s) {
+    bind_cpu_board_channel(b, s.i, 0);
+    return 0;
+}
+
+int ai_420(block_rec& b, cpu_site& s) {
+    orv_cpu_analog_inputs_pending = true;
+    bind_cpu_board_channel(b, s.i - 1, s.i - 2);
+    return 0;
+}
+
+int ao_420(block_rec& b, cpu_site& s) {
+    bind_cpu_board_channel(b, s.i - 7, s.i - 8);
+    return 0;
+}
+
+int act(block_rec& b, cpu_site& s) {
+    bind_cpu_board_channel(b, s.i - 11, s.i - 12);
+    return 0;
+}
+
+int bi(block_rec& b, cpu_site& s) {
+    const int channel = s.i - 13;
+    orv_cpu_contact_inputs_pending = true;
+    bind_cpu_board_channel(b, channel, channel >= 1 && channel <= 31 ? static_cast<int>(1u << (channel - 1)) : 0);
+    return 0;
+}
+
+int relay_board(block_rec& b, cpu_site&) {
+    if (relay_row_count >= 1) {
+        con_printf("ERROR:  Only 1 %s is permissable!", type_of(b));
+        con_printf("\n\n\n\n");
+        coder_exit(2);
+    }
+    ++relay_row_count;
+    claim_block(&b);
+    bind_cpu_board_blocks(b);
+    return 0;
+}
+
+}  // namespace orv_cpu
+
+// The writers of the relay board's blocks.
+namespace orv_relay {
+
+int ps_bat(block_rec& b, relay_site&) {
+    orv_bind(b);
+    b.work[io_board_kind] = io_kind_cpu_board;
+    count_gather(b);
+    return 0;
+}
+
+int bo(block_rec& b, relay_site& s) {
+    orv_bind(b);
+    b.work[io_channel] = s.t;
+    count_gather(b);
+    return 0;
+}
+
+}  // namespace orv_relay
+
+namespace {
 
 void cpu_can_port(block_rec& cpu, const char* field, int number) {
     block_rec* port = required_block(cpu, find_field_in_array(cpu.fields, field));
@@ -581,23 +630,18 @@ void gen_cpu_board_local_io(block_rec& cpu, int /*slot*/) {
         if (field_names_block(cpu, "CAN_02")) emit(f, "   MSCANBConnect(MSCANBInterrupt);\n");
         emit(o.tmp_rt, "}\n");
     }
+    cpu_site site;
     for (int i = 0; i < k_cpu_channels; ++i) {
         if (i == k_cpu_comm_1 || i == k_cpu_comm_2) continue;  // the serial ports are registered below
-        block_rec* b = slot_block(field_at(cpu, cpu_f::DSS_1 + 3 * i));
+        const int pos = cpu_f::DSS_1 + 3 * i;
+        block_rec* b = slot_block(field_at(cpu, pos));
         if (b == nullptr) continue;
-        if (i == k_cpu_relay_row || is_type(b, "ORV_PS_RLY")) {
-            if (!is_type(b, "ORV_PS_RLY")) unknown_cpu_channel(*b);
-            if (relay_row_count >= 1) {
-                con_printf("ERROR:  Only 1 %s is permissable!", type_of(*b));
-                con_printf("\n\n\n\n");
-                coder_exit(2);
-            }
-            ++relay_row_count;
-            claim_block(b);
-            bind_cpu_board_blocks(*b);
-            continue;
-        }
-        bind_cpu_channel(*b, i);
+        // Each channel and the relay board by its writer (its parent line under CPU_RZ5200),
+        // in the fields that take its kind.
+        const child_row* row = find_child("CPU_RZ5200", type_of(*b));
+        if (row == nullptr || row->write.call == nullptr || !child_takes_field(*row, pos)) unknown_cpu_channel(*b);
+        site.i = i;
+        child_write(*row, *b, site);
     }
     emit(f, "}\n\n");
 
@@ -647,6 +691,52 @@ void address_refusal(const block_rec& m, const char* why) {
     coder_exit(2);
 }
 
+}  // namespace
+
+// The writers of the chassis's modules: the CPU board, the I/O modules (refused after
+// a CAN module), the CAN module; the ORV_DLE module is refused.
+namespace orv_chassis {
+
+int cpu_board(block_rec& m, chassis_site& s) {
+    emit(output_streams.tmp_hdr, "extern void io_lock(int);\n");
+    for (const char* line :
+         {"   if (state == ORVANT_IO_LOCK_OFF)\n", "   {\n", "      io_lock(FALSE); // R5200\n",
+          "      _SYS_INFO_C_PWD = FALSE;\n", "      QXFaultLed(0);  // LED off\n", "   }\n", "   else\n", "   {\n",
+          "      io_lock(TRUE); // R5200\n", "      _SYS_INFO_C_PWD = TRUE;\n", "      QXFaultLed(1); // LED on\n",
+          "   }\n\n"})
+        emit(f_iolock_broadcast.f, "%s", line);
+    gen_cpu_board_local_io(m, s.slot);
+    return 0;
+}
+
+int combo(block_rec& m, chassis_site& s) {
+    if (s.can_module_met) chassis_refusal(m, "ORV_CAN not permitted with IO modules.\n");
+    gen_orv_combo_module(m, s.slot, s.chassis);
+    return 0;
+}
+
+int ostrl(block_rec& m, chassis_site& s) {
+    if (s.can_module_met) chassis_refusal(m, "ORV_CAN not permitted with IO modules.\n");
+    gen_orv_ostrl_module(m, s.slot, s.chassis);
+    return 0;
+}
+
+int dle(block_rec& m, chassis_site&) {
+    chassis_refusal(m, "ORV_DLE is not supported in this Vorev version.\n");
+    return 0;
+}
+
+int can_module(block_rec& m, chassis_site& s) {
+    gen_orv_can_buffers(m, s.chassis);
+    gen_orv_can_module(m, s.slot, s.chassis);
+    s.can_module_met = true;
+    return 0;
+}
+
+}  // namespace orv_chassis
+
+namespace {
+
 void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
     output_streams_t& o = output_streams;
     relay_row_count = 0;
@@ -662,38 +752,19 @@ void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
         io_slot_map.power_channel[s] = nullptr;
         io_slot_map.power_channels_present[s] = 0;
     }
-    bool can_module_met = false;
     block_rec* modules[6] = {};
+    chassis_site site;
+    site.chassis = chassis;
     for (int s = 0; s < slots; ++s) {
         block_rec* m = slot_block(find_field_in_array(chassis_block.fields, k_slot_fields[s]));
         if (m == nullptr) continue;
         modules[s] = m;
         claim_block(m);
-        const std::string type = type_of(*m);
-        if (type == "CPU_RZ5200") {
-            emit(o.tmp_hdr, "extern void io_lock(int);\n");
-            for (const char* line :
-                 {"   if (state == ORVANT_IO_LOCK_OFF)\n", "   {\n", "      io_lock(FALSE); // R5200\n",
-                  "      _SYS_INFO_C_PWD = FALSE;\n", "      QXFaultLed(0);  // LED off\n", "   }\n", "   else\n", "   {\n",
-                  "      io_lock(TRUE); // R5200\n", "      _SYS_INFO_C_PWD = TRUE;\n", "      QXFaultLed(1); // LED on\n",
-                  "   }\n\n"})
-                emit(f_iolock_broadcast.f, "%s", line);
-            gen_cpu_board_local_io(*m, s);
-        } else if (type == "ORV_COMBO" || type == "ORV_OSTRL") {
-            if (can_module_met) chassis_refusal(*m, "ORV_CAN not permitted with IO modules.\n");
-            if (type == "ORV_COMBO")
-                gen_orv_combo_module(*m, s, chassis);
-            else
-                gen_orv_ostrl_module(*m, s, chassis);
-        } else if (type == "ORV_DLE") {
-            chassis_refusal(*m, "ORV_DLE is not supported in this Vorev version.\n");
-        } else if (type == "ORV_CAN") {
-            gen_orv_can_buffers(*m, chassis);
-            gen_orv_can_module(*m, s, chassis);
-            can_module_met = true;
-        } else {
-            chassis_refusal(*m, nullptr);
-        }
+        // Each module by its writer (its parent line under ORVANT_II).
+        const child_row* row = find_child("ORVANT_II", type_of(*m));
+        if (row == nullptr || row->write.call == nullptr) chassis_refusal(*m, nullptr);
+        site.slot = s;
+        child_write(*row, *m, site);
     }
     if (chassis_can_port_count > 0) {
         // The CAN protocol set-up over every placed port, then the chassis CAN-check task:

@@ -2,10 +2,12 @@
 // addresses and their start-up routines.
 #include "io/chassis_pass.h"
 #include "io/io_chassis.h"
+#include "io/orv_children.h"
 
 #include "io/orv_driver.h"
 #include "io/orv_pressure.h"
 #include <cerrno>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +21,7 @@
 #include "comm/blk_network.h"
 #include "comm/blk_sio.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/outfiles.h"
@@ -52,7 +55,119 @@ const char* const k_combo_field_names[k_combo_channels] = {
 bool tc_externs_written = false;
 bool rtd_externs_written = false;
 
+bool binding(const combo_site& s) { return s.part == combo_site::step::bind; }
+
+void combo_rate_group(const combo_site& s, unsigned reg) {
+    emit(s.f, "   QXIO_vmeWrUint8(0x%X, %d);   /* Rate Group */\n", reg, s.rg);
+}
+
+// An analog input AI_1 to AI_16: bound as input i - 2; its start-up lines name it
+// with its type and number, and set its rate group (the cold junction's on its own
+// register).
+void bind_combo_input(block_rec& c, const combo_site& s) {
+    bind_channel(c, s.base, io_kind_combo_input, s.i - 2, s.n, s.chassis);
+}
+
+void combo_input_head(block_rec& c, const combo_site& s) {
+    emit(s.f, "   /* %s %d */\n", chassis_pass::type_of(c), s.i - 1);
+}
+
+unsigned combo_input_rg_register(const combo_site& s) { return s.base + 0x42 + 4 * static_cast<unsigned>(s.i - 2); }
+
+// The declarations of a kind of input's conversion tables, with its first channel.
+void tables_once(bool& written, std::initializer_list<const char*> lines) {
+    if (written) return;
+    written = true;
+    for (const char* line : lines) emit(output_streams.tmp_hdr, "%s\n", line);
+}
+
 }  // namespace
+
+// The writers of the combo module's channels.
+namespace orv_combo {
+
+int tss(block_rec& c, combo_site& s) {
+    if (binding(s)) {
+        bind_channel(c, s.base, io_kind_module_output, s.i, s.n, s.chassis);
+        return 0;
+    }
+    FILE* f = s.f;
+    const unsigned j = static_cast<unsigned>(s.i);
+    const field_rec* filt = find_field_in_array(c.fields, "S_FILT");
+    emit(f, "   /* TSS_ORV %d */\n", s.i + 1);
+    emit(f, "   if (%s > 8)   /* Set filter constant */\n", filt != nullptr ? filt->value.c_str() : "0");
+    emit(f, "      {\n");
+    emit(f, "      QXIO_vmeWrUint8(0x%X, 1);   /* Filter is 16ms */\n", s.base + 0x80 + 6 * j);
+    emit(f, "      }\n");
+    emit(f, "      else\n");
+    emit(f, "      {\n");
+    emit(f, "      QXIO_vmeWrUint8(0x%X, 0);   /* Filter is 8 ms */\n", s.base + 0x80 + 6 * j);
+    emit(f, "      }\n");
+    combo_rate_group(s, s.base + 0x81 + 6 * j);
+    return 0;
+}
+
+int ai_420(block_rec& c, combo_site& s) {
+    if (binding(s)) {
+        bind_combo_input(c, s);
+        return 1;
+    }
+    combo_input_head(c, s);
+    emit(s.f, "   QXIO_vmeWrUint8(0x%X, 1);   /* Type is analog input */\n",
+         s.base + 0x41 + 4 * static_cast<unsigned>(s.i - 2));
+    combo_rate_group(s, combo_input_rg_register(s));
+    return 0;
+}
+
+int ai_tc(block_rec& c, combo_site& s) {
+    if (binding(s)) {
+        bind_combo_input(c, s);
+        tables_once(tc_externs_written,
+                    {"extern const int TCindexOffset[];", "extern const REAL TCindexGain[];",
+                     "extern const REAL TCoffset[][64];", "extern const REAL TCgain[][64];",
+                     "extern const REAL CJoffset[][64];", "extern const REAL CJgain[][64];",
+                     "extern const Uint16 TCHighLimit[];", "extern const Uint16 TCLowLimit[];",
+                     "extern const Uint16 TCLowFail[];"});
+        return 2;
+    }
+    combo_input_head(c, s);
+    combo_rate_group(s, combo_input_rg_register(s));
+    return 0;
+}
+
+int ai_rtd(block_rec& c, combo_site& s) {
+    if (binding(s)) {
+        bind_combo_input(c, s);
+        tables_once(rtd_externs_written, {"extern const int RTDindexOffset[];", "extern const REAL RTDindexGain[];",
+                                          "extern const REAL RTDoffset[][64];", "extern const REAL RTDgain[][64];"});
+        return 0;
+    }
+    combo_input_head(c, s);
+    combo_rate_group(s, combo_input_rg_register(s));
+    return 0;
+}
+
+int ai_cj(block_rec& c, combo_site& s) {
+    if (binding(s)) {
+        bind_combo_input(c, s);
+        return 0;
+    }
+    combo_input_head(c, s);
+    combo_rate_group(s, s.base + 0x7E);
+    return 0;
+}
+
+int ao_420(block_rec& c, combo_site& s) {
+    if (binding(s)) {
+        bind_channel(c, s.base, io_kind_module_output, s.i - 18, s.n, s.chassis);
+        return 0;
+    }
+    emit(s.f, "   /* AO_420_ORV %d */\n", s.i - 18);
+    combo_rate_group(s, s.base + 0x8C + 2 * static_cast<unsigned>(s.i - 18));
+    return 0;
+}
+
+}  // namespace orv_combo
 
 namespace chassis_pass {
 
@@ -63,51 +178,30 @@ void unknown_module_channel(const block_rec& ch) {
 }
 
 void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
-    output_streams_t& o = output_streams;
     const int n = module_number(m);
     const unsigned base = module_base(n);
     io_slot_map.module_address[slot] = n << 16;
 
     std::vector<block_rec*> ch(k_combo_channels, nullptr);
+    std::vector<const child_row*> rows(k_combo_channels, nullptr);
     int types[15] = {};
+    combo_site site;
+    site.base = base;
+    site.n = n;
+    site.chassis = chassis;
     for (int i = 0; i < k_combo_channels; ++i) {
-        block_rec* c = slot_block(field_at(m, fld::ORV_COMBO::DSS_1 + 3 * i));
+        const int pos = fld::ORV_COMBO::DSS_1 + 3 * i;
+        block_rec* c = slot_block(field_at(m, pos));
         if (c == nullptr) continue;
         ch[static_cast<size_t>(i)] = c;
-        const std::string type = type_of(*c);
-        // A channel kind only where the module has that kind of channel: its
-        // registers follow from its place.
-        const bool speed = i <= 1, input = i >= 2 && i <= 16, cold_junction = i == 17, output = i >= 18;
-        const bool placed = (type == "TSS_ORV" && speed) || (type == "AO_420_ORV" && output) ||
-                            (type == "AI_CJ_ORV" && cold_junction) ||
-                            ((type == "AI_420_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV") && input);
-        if (!placed) unknown_module_channel(*c);
-        if (type == "TSS_ORV") {
-            bind_channel(*c, base, io_kind_module_output, i, n, chassis);
-        } else if (type == "AI_420_ORV" || type == "AI_TC_ORV" || type == "AI_RTD_ORV" || type == "AI_CJ_ORV") {
-            bind_channel(*c, base, io_kind_combo_input, i - 2, n, chassis);
-            if (i - 2 < 15) types[i - 2] = type == "AI_420_ORV" ? 1 : type == "AI_TC_ORV" ? 2 : 0;
-            if (type == "AI_TC_ORV" && !tc_externs_written) {
-                tc_externs_written = true;
-                for (const char* line :
-                     {"extern const int TCindexOffset[];", "extern const REAL TCindexGain[];",
-                      "extern const REAL TCoffset[][64];", "extern const REAL TCgain[][64];",
-                      "extern const REAL CJoffset[][64];", "extern const REAL CJgain[][64];",
-                      "extern const Uint16 TCHighLimit[];", "extern const Uint16 TCLowLimit[];",
-                      "extern const Uint16 TCLowFail[];"})
-                    emit(o.tmp_hdr, "%s\n", line);
-            }
-            if (type == "AI_RTD_ORV" && !rtd_externs_written) {
-                rtd_externs_written = true;
-                for (const char* line : {"extern const int RTDindexOffset[];", "extern const REAL RTDindexGain[];",
-                                         "extern const REAL RTDoffset[][64];", "extern const REAL RTDgain[][64];"})
-                    emit(o.tmp_hdr, "%s\n", line);
-            }
-        } else if (type == "AO_420_ORV") {
-            bind_channel(*c, base, io_kind_module_output, i - 18, n, chassis);
-        } else {
-            unknown_module_channel(*c);
-        }
+        // A channel kind only where the module has that kind of channel (the fields of
+        // its parent line): its registers follow from its place.
+        const child_row* row = find_child("ORV_COMBO", type_of(*c));
+        if (row == nullptr || row->write.call == nullptr || !child_takes_field(*row, pos)) unknown_module_channel(*c);
+        rows[static_cast<size_t>(i)] = row;
+        site.i = i;
+        const int kind = child_write(*row, *c, site);
+        if (i >= 2 && i - 2 < 15) types[i - 2] = kind;
     }
     // AI_1/AI_2 up to AI_9/AI_10 are chosen in pairs of one kind.
     for (int k = 0; k <= 8; k += 2) {
@@ -136,35 +230,14 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
     emit(f, "   i = 0;\n");
     poll_8bit(f, base, 3, true, false);
     emit(f, "   QXIO_vmeWrUint8(0x%X, %d);   /* slowest rate group */\n", base + 0x10, slowest_active_rg);
+    site.part = combo_site::step::init;
+    site.f = f;
     for (int i = 0; i < k_combo_channels; ++i) {
         block_rec* c = ch[static_cast<size_t>(i)];
         if (c == nullptr) continue;
-        const std::string type = type_of(*c);
-        const int rg = rategrp_index(text_at(*c, k_channel_rategrp));
-        unsigned rg_reg = 0;
-        if (type == "TSS_ORV") {
-            const unsigned j = static_cast<unsigned>(i);
-            const field_rec* filt = find_field_in_array(c->fields, "S_FILT");
-            emit(f, "   /* TSS_ORV %d */\n", i + 1);
-            emit(f, "   if (%s > 8)   /* Set filter constant */\n", filt != nullptr ? filt->value.c_str() : "0");
-            emit(f, "      {\n");
-            emit(f, "      QXIO_vmeWrUint8(0x%X, 1);   /* Filter is 16ms */\n", base + 0x80 + 6 * j);
-            emit(f, "      }\n");
-            emit(f, "      else\n");
-            emit(f, "      {\n");
-            emit(f, "      QXIO_vmeWrUint8(0x%X, 0);   /* Filter is 8 ms */\n", base + 0x80 + 6 * j);
-            emit(f, "      }\n");
-            rg_reg = base + 0x81 + 6 * j;
-        } else if (type == "AO_420_ORV") {
-            emit(f, "   /* AO_420_ORV %d */\n", i - 18);
-            rg_reg = base + 0x8C + 2 * static_cast<unsigned>(i - 18);
-        } else {
-            const unsigned k = static_cast<unsigned>(i - 2);
-            emit(f, "   /* %s %d */\n", type.c_str(), i - 1);
-            if (type == "AI_420_ORV") emit(f, "   QXIO_vmeWrUint8(0x%X, 1);   /* Type is analog input */\n", base + 0x41 + 4 * k);
-            rg_reg = type == "AI_CJ_ORV" ? base + 0x7E : base + 0x42 + 4 * k;
-        }
-        emit(f, "   QXIO_vmeWrUint8(0x%X, %d);   /* Rate Group */\n", rg_reg, rg);
+        site.i = i;
+        site.rg = rategrp_index(text_at(*c, k_channel_rategrp));
+        child_write(*rows[static_cast<size_t>(i)], *c, site);
     }
     emit(f, "   return(OK);\n");
     emit(f, "   }\n\n");
@@ -270,7 +343,79 @@ void gen_ptct_units_reader(block_rec& b, int slot, int c, unsigned long w) {
     emit(output_streams.tmp_hdr, "extern void pwrnet%d_ptct%d_units();\n", slot, c);
 }
 
+bool binding(const ostrl_site& s) { return s.part == ostrl_site::step::bind; }
+
+// A bias output or a load-sharing block: bound to the module's base.
+void bind_to_module(block_rec& c, const ostrl_site& s) { bind_channel(c, s.base, 0, 0, 0, s.chassis); }
+
+int pmn_block(block_rec& b, ostrl_site& s, int kind) {
+    if (binding(s)) {
+        bind_to_module(b, s);
+        ++s.pmn_counts[kind];
+    }
+    return 0;
+}
+
 }  // namespace
+
+// The writers of the power-sensing module's channels.
+namespace orv_ostrl {
+
+int ptct(block_rec& c, ostrl_site& s) {
+    namespace ostrl = fld::ORV_OSTRL;
+    const int channel = s.pos - ostrl::PT_CT_1 + 1;  // PT_CT_1 and PT_CT_2 are channels 1 and 2
+    if (!binding(s)) {
+        if (s.pos > ostrl::PT_CT_2 || s.configs_called) return 0;
+        // The first configured channel loads the group and every channel's configuration.
+        s.configs_called = true;
+        emit(s.f, "   QXIO_vmeWrUint8(0x%lX,%d); /* PTCT_ORV RATEGRP */\n", static_cast<unsigned long>(s.base) + 0x3E, s.rg);
+        emit(s.f, "   pwrnet%d_ptct_configs();\n", s.slot);
+        return 0;
+    }
+    const unsigned long w = s.base + 0x180ul * static_cast<unsigned long>(channel - 1);
+    bind_channel(c, static_cast<unsigned>(w), 0, 0, s.n, s.chassis);
+    c.work[io_board_kind] = 0;
+    c.work[io_chassis_slot] = s.slot;
+    io_slot_map.power_channel[s.slot] = &c;
+    const int rg = rategrp_index(text_at(c, k_channel_rategrp));
+    if (s.first_ptct_rg >= 0 && rg != s.first_ptct_rg) {
+        con_printf("\n\n\n\n");
+        con_printf("ERROR:  in PTCT block %s, both channels must\n", type_of(c));
+        con_printf("        be in the same RateGroup;\n");
+        con_printf("\n\n\n\n");
+        coder_exit(2);
+    }
+    if (s.first_ptct_rg < 0) s.first_ptct_rg = rg;
+    if (s.pos <= ostrl::PT_CT_2) {
+        s.ptct_present[channel] = true;
+        io_slot_map.power_channels_present[s.slot] |= 1u << channel;
+        gen_ptct_config_writers(c, s.slot, channel, w);
+        gen_ptct_units_reader(c, s.slot, channel, w);
+    }
+    return 0;
+}
+
+int ao_sb(block_rec& c, ostrl_site& s) {
+    if (binding(s))
+        bind_to_module(c, s);
+    else
+        emit(s.f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", static_cast<unsigned long>(s.base) + 0x24, s.rg);
+    return 0;
+}
+
+int ao_vb(block_rec& c, ostrl_site& s) {
+    if (binding(s))
+        bind_to_module(c, s);
+    else
+        emit(s.f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", static_cast<unsigned long>(s.base) + 0x34, s.rg);
+    return 0;
+}
+
+int pmn_vorb(block_rec& b, ostrl_site& s) { return pmn_block(b, s, 0); }
+int pmn_gen(block_rec& b, ostrl_site& s) { return pmn_block(b, s, 1); }
+int pmn_util(block_rec& b, ostrl_site& s) { return pmn_block(b, s, 2); }
+
+}  // namespace orv_ostrl
 
 namespace chassis_pass {
 
@@ -280,46 +425,23 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     const unsigned base = module_base(n);
     namespace ostrl = fld::ORV_OSTRL;
     block_rec* fields[ostrl::PMNVORB + 1] = {};
-    int first_ptct_rg = -1;
-    bool ptct_present[3] = {};
-    int pmn_counts[3] = {};
+    const child_row* rows[ostrl::PMNVORB + 1] = {};
+    ostrl_site site;
+    site.base = base;
+    site.n = n;
+    site.slot = slot;
+    site.chassis = chassis;
     for (int pos = ostrl::PT_CT_1; pos <= ostrl::PMNVORB; ++pos) {
         block_rec* c = slot_block(field_at(m, pos));
         if (c == nullptr) continue;
         fields[pos] = c;
-        const std::string type = type_of(*c);
-        const int channel = pos - ostrl::PT_CT_1 + 1;  // PT_CT_1 and PT_CT_2 are channels 1 and 2
-        if (type == "PTCT_ORV") {
-            const unsigned long w = base + 0x180ul * static_cast<unsigned long>(channel - 1);
-            bind_channel(*c, static_cast<unsigned>(w), 0, 0, n, chassis);
-            c->work[io_board_kind] = 0;
-            c->work[io_chassis_slot] = slot;
-            io_slot_map.power_channel[slot] = c;
-            const int rg = rategrp_index(text_at(*c, k_channel_rategrp));
-            if (first_ptct_rg >= 0 && rg != first_ptct_rg) {
-                con_printf("\n\n\n\n");
-                con_printf("ERROR:  in PTCT block %s, both channels must\n", type.c_str());
-                con_printf("        be in the same RateGroup;\n");
-                con_printf("\n\n\n\n");
-                coder_exit(2);
-            }
-            if (first_ptct_rg < 0) first_ptct_rg = rg;
-            if (pos <= ostrl::PT_CT_2) {
-                ptct_present[channel] = true;
-                io_slot_map.power_channels_present[slot] |= 1u << channel;
-                gen_ptct_config_writers(*c, slot, channel, w);
-                gen_ptct_units_reader(*c, slot, channel, w);
-            }
-        } else if (type == "AO_SB_ORV" || type == "AO_VB_ORV") {
-            bind_channel(*c, base, 0, 0, 0, chassis);
-        } else if (type == "PMN_VORB" || type == "PMN_GEN" || type == "PMN_UTIL") {
-            bind_channel(*c, base, 0, 0, 0, chassis);
-            ++pmn_counts[type == "PMN_VORB" ? 0 : type == "PMN_GEN" ? 1 : 2];
-        } else {
-            unknown_module_channel(*c);
-        }
+        const child_row* row = find_child("ORV_OSTRL", type_of(*c));
+        if (row == nullptr || row->write.call == nullptr || !child_takes_field(*row, pos)) unknown_module_channel(*c);
+        rows[pos] = row;
+        site.pos = pos;
+        child_write(*row, *c, site);
     }
-    for (int count : pmn_counts)
+    for (int count : site.pmn_counts)
         if (count > 1) {
             con_printf("ERROR:  in Orvant Chassis - More than 1 blk of the same PMN blk type\n");
             con_printf("        Only allowed one block of each PMN block type");
@@ -329,6 +451,7 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     bind_fault_block(slot_block(field_at(m, ostrl::FAULT)), base, n, io_module_power, chassis);
 
     // The configuration routine calls the writers of the channels that exist.
+    const bool* ptct_present = site.ptct_present;
     const bool any_ptct = ptct_present[1] || ptct_present[2];
     if (any_ptct) {
         emit(o.tmp_rt_v, "void pwrnet%d_ptct_configs()\n", slot);
@@ -357,22 +480,14 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     emit(f, "   int i;\n\n");
     emit(f, "   i = 0;\n");
     poll_8bit(f, base, 1, false, true);
-    bool configs_called = false;
+    site.part = ostrl_site::step::init;
+    site.f = f;
     for (int pos = ostrl::PT_CT_1; pos <= ostrl::AO_2; ++pos) {
         block_rec* c = fields[pos];
         if (c == nullptr) continue;
-        const std::string type = type_of(*c);
-        const int rg = rategrp_index(text_at(*c, k_channel_rategrp));
-        if (type == "AO_SB_ORV") {
-            emit(f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", lbase + 0x24, rg);
-        } else if (type == "AO_VB_ORV") {
-            emit(f, "   QXIO_vmeWrUint8(0x%lX,%d);\n", lbase + 0x34, rg);
-        } else if (type == "PTCT_ORV" && pos <= ostrl::PT_CT_2 && !configs_called) {
-            // The first configured channel loads the group and every channel's configuration.
-            configs_called = true;
-            emit(f, "   QXIO_vmeWrUint8(0x%lX,%d); /* PTCT_ORV RATEGRP */\n", lbase + 0x3E, rg);
-            emit(f, "   pwrnet%d_ptct_configs();\n", slot);
-        }
+        site.pos = pos;
+        site.rg = rategrp_index(text_at(*c, k_channel_rategrp));
+        child_write(*rows[pos], *c, site);
     }
     emit(f, "   QXIO_vmeWrUint8(0x%lX,1); /* Hold LON chip in reset */\n", lbase + 0x3000);
     emit(f, "   return(OK);\n");

@@ -15,6 +15,7 @@
 #include "can/can_setup.h"
 #include "can/rt_can_ntw.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/settings.h"
@@ -35,6 +36,59 @@ void refuse_can_block(block_rec& b) {
     coder_exit(2);
 }
 
+// The items of a message block in `step`, each by its model (its parent line under
+// the message's type); an item without registers (its message's code was not
+// written) has none.
+void item_models(block_rec& msg, sim_can_item_site::step step) {
+    sim_can_item_site site;
+    site.part = step;
+    for (block_rec* item : can_message_items(msg)) {
+        const child_row* row = find_child(tname(msg).c_str(), tname(*item).c_str());
+        if (row == nullptr || base_of(*item) == 0) continue;
+        child_model(*row, *item, site);
+    }
+}
+
+// The transmitted items of a message block: each item's value as the block packs it.
+void write_items(block_rec& msg) { item_models(msg, sim_can_item_site::step::outputs); }
+
+// The received items of a message block: the host's value into the item's registers.
+void read_items(block_rec& msg) { item_models(msg, sim_can_item_site::step::inputs); }
+
+// A received item of one register (a 2-bit state or a byte), or of two (a 32-bit
+// value: high half in W + 2, low half in W) converted by `routine`.
+void read_word(block_rec& item, int boolean) {
+    const unsigned long r = base_of(item);
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, item, "", "", 0, "", boolean);
+    emit(sim_input_stream(), "   *wx%1lX = (uint16)*%s;\n", r, "in1");
+}
+
+void read_pair(block_rec& item, const char* routine) {
+    const unsigned long r = base_of(item);
+    declare_sim_reg16(r + 2, 1);
+    declare_sim_reg16(r, 1);
+    add_sim_io_point("in1", 1, r, 0, item, "", "", 0, "", 0);
+    emit(sim_input_stream(), "   %s(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n", routine, "in1", r + 2, r);
+}
+
+void write_word(block_rec& item, int boolean) {
+    const unsigned long r = base_of(item);
+    declare_sim_reg16(r, 3);
+    emit(sim_output_stream(), "   %s = (float)*(uint16 *)wx%1lX;\n", "out1", r);
+    add_sim_io_point("out1", 2, r, 0, item, "", "", 0, "", boolean);
+}
+
+void write_pair(block_rec& item, const char* routine) {
+    const unsigned long r = base_of(item);
+    declare_sim_reg16(r + 2, 2);
+    declare_sim_reg16(r, 2);
+    emit(sim_output_stream(), "   %s(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n", routine, "out1", r + 2, r);
+    add_sim_io_point("out1", 2, r, 0, item, "", "", 0, "", 0);
+}
+
+bool inputs(const sim_can_item_site& s) { return s.part == sim_can_item_site::step::inputs; }
+
 void gen_sim_can_read_msg(block_rec& msg) {
     // A message whose block code was not written (disabled network or message) has
     // no registers and no points.
@@ -44,66 +98,7 @@ void gen_sim_can_read_msg(block_rec& msg) {
     declare_sim_reg16(w, 1);
     add_sim_io_point("in1", 1, w, 0, msg, "1", "NEW_DATA (1 = NEW)", 0, "NEW_DATA", 1);
     emit(in, "   *wx%1lX = (uint16)*%s;\n", w, "in1");
-    for (block_rec* item : can_message_items(msg)) {
-        const std::string type = tname(*item);
-        const unsigned long r = base_of(*item);
-        if (type == "READ_B" || type == "READ_BYTE") {
-            declare_sim_reg16(r, 1);
-            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", type == "READ_B" ? 1 : 0);
-            emit(in, "   *wx%1lX = (uint16)*%s;\n", r, "in1");
-        } else if (type == "READ_A" || type == "READ_I") {
-            declare_sim_reg16(r + 2, 1);
-            declare_sim_reg16(r, 1);
-            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", 0);
-            emit(in, type == "READ_A" ? "   CanReadA(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
-                                      : "   CanReadI(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
-                 "in1", r + 2, r);
-        }
-    }
-}
-
-// The transmitted items of a message block: each item's value as the block packs it.
-void write_items(block_rec& msg) {
-    FILE* out = sim_output_stream();
-    for (block_rec* item : can_message_items(msg)) {
-        const std::string type = tname(*item);
-        const unsigned long r = base_of(*item);
-        if (r == 0) continue;
-        if (type == "WRITE_B" || type == "WR_BYTE") {
-            declare_sim_reg16(r, 3);
-            emit(out, "   %s = (float)*(uint16 *)wx%1lX;\n", "out1", r);
-            add_sim_io_point("out1", 2, r, 0, *item, "", "", 0, "", type == "WRITE_B" ? 1 : 0);
-        } else if (type == "WRITE_A" || type == "WRITE_I") {
-            declare_sim_reg16(r + 2, 2);
-            declare_sim_reg16(r, 2);
-            emit(out, type == "WRITE_A" ? "   CanWriteA(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
-                                        : "   CanWriteI(&%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
-                 "out1", r + 2, r);
-            add_sim_io_point("out1", 2, r, 0, *item, "", "", 0, "", 0);
-        }
-    }
-}
-
-// The received items of a message block: the host's value into the item's registers.
-void read_items(block_rec& msg) {
-    FILE* in = sim_input_stream();
-    for (block_rec* item : can_message_items(msg)) {
-        const std::string type = tname(*item);
-        const unsigned long r = base_of(*item);
-        if (r == 0) continue;
-        if (type == "READ_B" || type == "READ_BYTE") {
-            declare_sim_reg16(r, 1);
-            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", type == "READ_B" ? 1 : 0);
-            emit(in, "   *wx%1lX = (uint16)*%s;\n", r, "in1");
-        } else if (type == "READ_A" || type == "READ_I") {
-            declare_sim_reg16(r + 2, 1);
-            declare_sim_reg16(r, 1);
-            add_sim_io_point("in1", 1, r, 0, *item, "", "", 0, "", 0);
-            emit(in, type == "READ_A" ? "   CanReadA(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n"
-                                      : "   CanReadI(%s, (uint16 *)wx%1lX, (uint16 *)wx%1lX);\n",
-                 "in1", r + 2, r);
-        }
-    }
+    read_items(msg);
 }
 
 void gen_sim_can_write_msg(block_rec& msg) {
@@ -459,6 +454,32 @@ void port_network(block_rec& ntw) {
         gen_sim_rt_can_ntw(ntw);
 }
 }  // namespace
+
+// The models of the data items.
+void gen_sim_can_read_b(block_rec& item, sim_can_item_site& s) {
+    if (inputs(s)) read_word(item, 1);
+}
+void gen_sim_can_read_byte(block_rec& item, sim_can_item_site& s) {
+    if (inputs(s)) read_word(item, 0);
+}
+void gen_sim_can_read_a(block_rec& item, sim_can_item_site& s) {
+    if (inputs(s)) read_pair(item, "CanReadA");
+}
+void gen_sim_can_read_i(block_rec& item, sim_can_item_site& s) {
+    if (inputs(s)) read_pair(item, "CanReadI");
+}
+void gen_sim_can_write_b(block_rec& item, sim_can_item_site& s) {
+    if (!inputs(s)) write_word(item, 1);
+}
+void gen_sim_can_write_byte(block_rec& item, sim_can_item_site& s) {
+    if (!inputs(s)) write_word(item, 0);
+}
+void gen_sim_can_write_a(block_rec& item, sim_can_item_site& s) {
+    if (!inputs(s)) write_pair(item, "CanWriteA");
+}
+void gen_sim_can_write_i(block_rec& item, sim_can_item_site& s) {
+    if (!inputs(s)) write_pair(item, "CanWriteI");
+}
 
 void gen_sim_can_networks(block_rec& port) {
     each_named(port, can_port_f::RPT, port_network);

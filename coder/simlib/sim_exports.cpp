@@ -9,6 +9,7 @@
 #include "core/gen_util.h"
 #include "simlib/sim_lib.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/console.h"
 #include "core/outfiles.h"
 #include "core/reader.h"
@@ -224,33 +225,23 @@ std::vector<block_rec*> fbus_io_blocks(block_rec& m) {
     return out;
 }
 
-std::string tname(const block_rec& b) { return b.tmpl != nullptr ? std::string(b.tmpl->name) : std::string(); }
-
-int channels_of(block_rec& b, const char* group, int members) {
-    for (field_rec& f : b.fields)
-        if (f.name == group) return static_cast<int>(f.instances.size()) / members;
-    return 0;
-}
-
-unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
-
-void pack_call(FILE* f, int n, unsigned long base) {
-    emit(f, "   PackFieldBusData(%d, Buf ", n);
-    for (int k = 0; k < n; ++k) emit(f, ",*wx%1lX", base + static_cast<unsigned long>(k));
-    emit(f, ");\n");
-}
-
-void unpack_call(FILE* f, int n, unsigned long base) {
-    emit(f, "   UnPackFieldBusData(%d, Buf ", n);
-    for (int k = 0; k < n; ++k) emit(f, ",wx%1lX", base + static_cast<unsigned long>(k));
-    emit(f, ");\n");
-}
-
 // Ports of a field-bus master: the link check and the input defaults exist with one.
 bool fbus_has_ports(block_rec& m) {
     for (field_rec& f : m.fields)
         if (f.name == "RPTp") return f.instances.size() >= 28;  // 28 members a port
     return false;
+}
+
+// The models of the master's I/O blocks (FBUS_M's child rows) in `step`; a block
+// without a model has one data-move routine and no exchange.
+void fbus_node_models(block_rec& m, sim_fbus_site& site) {
+    for (block_rec* b : fbus_io_blocks(m)) {
+        const child_row* row = find_child("FBUS_M", b->tmpl != nullptr ? b->tmpl->name : "");
+        if (row != nullptr && row->model.call != nullptr)
+            child_model(*row, *b, site);
+        else if (site.part == sim_fbus_site::step::prototypes)
+            emit(site.f, "extern \"C\" PROCESS %s(void *lpvoid);\n", block_cname(*b).c_str());
+    }
 }
 }  // namespace
 
@@ -260,15 +251,10 @@ void gen_fbus_node_prototypes(const char*, block_rec* m, void*) {
         emit(f, "extern \"C\" int %s_CheckLnkErr(void);\n", block_cname(*m).c_str());
         emit(f, "extern \"C\" void %s_default(void);\n", block_cname(*m).c_str());
     }
-    for (block_rec* b : fbus_io_blocks(*m)) {
-        const char* c = block_cname(*b).c_str();
-        if (tname(*b) == "FBUS_AIO") {
-            emit(f, "extern \"C\" PROCESS %s_i(void *lpvoid);\n", c);
-            emit(f, "extern \"C\" PROCESS %s_o(void *lpvoid);\n", c);
-        } else {
-            emit(f, "extern \"C\" PROCESS %s(void *lpvoid);\n", c);
-        }
-    }
+    sim_fbus_site site;
+    site.part = sim_fbus_site::step::prototypes;
+    site.f = f;
+    fbus_node_models(*m, site);
 }
 
 void gen_fbus_node_calls(const char*, block_rec* m, void*) {
@@ -276,66 +262,14 @@ void gen_fbus_node_calls(const char*, block_rec* m, void*) {
     // As the scanner does when every port of the master has failed: the inputs take
     // their defaults and are not read. The outputs still reach the host's points, so
     // that it shows what the application commands.
-    const bool links = fbus_has_ports(*m);
-    const char* master = block_cname(*m).c_str();
-    if (links) emit(f, "   if (%s_CheckLnkErr() == TRUE)\n      %s_default();\n", master, master);
-    auto inputs_begin = [&] {
-        if (links) emit(f, "   if (%s_CheckLnkErr() == FALSE)\n      {\n", master);
-    };
-    auto inputs_end = [&] {
-        if (links) emit(f, "      }\n");
-    };
-    for (block_rec* b : fbus_io_blocks(*m)) {
-        const std::string type = tname(*b);
-        const char* c = block_cname(*b).c_str();
-        const unsigned long base = base_of(*b);
-        if (type == "FBUS_AIO") {
-            const int ni = channels_of(*b, "RPTi", 9), no = channels_of(*b, "RPTo", 8);
-            inputs_begin();
-            emit(f, "   Buf=(char *)malloc(%d);\n", 2 * ni);
-            pack_call(f, ni, base);
-            emit(f, "   %s_i(Buf);\n", c);
-            emit(f, "   free(Buf);\n");
-            inputs_end();
-            emit(f, "   Buf=(char *)malloc(%d);\n", 2 * no);
-            emit(f, "   %s_o(Buf);\n", c);
-            unpack_call(f, no, base + k_fbus_aio_out_offset);
-            emit(f, "   free(Buf);\n");
-        } else if (type == "FBUS_BI" || type == "FBUS_BO") {
-            const int n = type == "FBUS_BI" ? channels_of(*b, "RPT", 3) : channels_of(*b, "RPT", 2);
-            const bool in = type == "FBUS_BI";
-            if (in) inputs_begin();
-            if (n <= 16) {
-                emit(f, "   %s(wx%1lX);\n", c, base);
-            } else {
-                const int w = (n + 15) / 16;
-                emit(f, "   Buf=(char *)malloc(%d);\n", 2 * w);
-                if (in) {
-                    pack_call(f, w, base);
-                    emit(f, "   %s(Buf);\n", c);
-                } else {
-                    emit(f, "   %s(Buf);\n", c);
-                    unpack_call(f, w, base);
-                }
-                emit(f, "   free(Buf);\n");
-            }
-            if (in) inputs_end();
-        } else if (type == "FBUS_AI") {
-            const int n = channels_of(*b, "RPT", 9);
-            inputs_begin();
-            emit(f, "   Buf=(char *)malloc(%d);\n", 2 * n);
-            pack_call(f, n, base);
-            emit(f, "   %s(Buf);\n", c);
-            emit(f, "   free(Buf);\n");
-            inputs_end();
-        } else if (type == "FBUS_AO") {
-            const int n = channels_of(*b, "RPT", 8);
-            emit(f, "   Buf=(char *)malloc(%d);\n", 2 * n);
-            emit(f, "   %s(Buf);\n", c);
-            unpack_call(f, n, base);
-            emit(f, "   free(Buf);\n");
-        }
-    }
+    sim_fbus_site site;
+    site.part = sim_fbus_site::step::exchange;
+    site.f = f;
+    site.links = fbus_has_ports(*m);
+    site.master = block_cname(*m);
+    const char* master = site.master.c_str();
+    if (site.links) emit(f, "   if (%s_CheckLnkErr() == TRUE)\n      %s_default();\n", master, master);
+    fbus_node_models(*m, site);
 }
 
 // ---- Exported entry points -------------------------------------------------------------

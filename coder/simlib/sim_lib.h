@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/child_types.h"
 #include "core/sections.h"
 
 struct block_rec;
@@ -93,11 +94,23 @@ block_rec* sim_named_block(const std::string& text);
 // ---- Field-bus channel models -----------------------------------------------------
 // Gives the block the next free register range and stores its base in work word 0.
 unsigned long allot_fbus_range(block_rec& block, int words, int output_words);
-void gen_sim_fbus_bi(block_rec& block);
-void gen_sim_fbus_bo(block_rec& block);
-void gen_sim_fbus_ai(block_rec& block);
-void gen_sim_fbus_ao(block_rec& block);
-void gen_sim_fbus_aio(block_rec& block);
+// What the simulation library hands to the models of a master's I/O blocks (the
+// models of the child types of FBUS_M): the step, in the model pass the block's
+// registers and host points, in vosk_freetime (`f`) the prototypes of its data-move
+// routines and its exchange, whose inputs wait on the link check of `master` when
+// the master has ports (`links`).
+struct sim_fbus_site : child_site_of<sim_fbus_site> {
+    enum class step { registers, prototypes, exchange };
+    step part = step::registers;
+    FILE* f = nullptr;
+    bool links = false;
+    std::string master;
+};
+void gen_sim_fbus_bi(block_rec& block, sim_fbus_site& site);
+void gen_sim_fbus_bo(block_rec& block, sim_fbus_site& site);
+void gen_sim_fbus_ai(block_rec& block, sim_fbus_site& site);
+void gen_sim_fbus_ao(block_rec& block, sim_fbus_site& site);
+void gen_sim_fbus_aio(block_rec& block, sim_fbus_site& site);
 void gen_sim_fbus_m(block_rec& block);
 // Word offset of the outputs of an FBUS_AIO block above its base.
 constexpr unsigned long k_fbus_aio_out_offset = 0x400;

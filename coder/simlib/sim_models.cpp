@@ -5,6 +5,7 @@
 #include "core/gen_util.h"
 #include "simlib/sim_lib.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/rategroups.h"
@@ -41,15 +42,10 @@ void gen_sim_orvant_ii_chassis(block_rec& chassis) {
         if (f == nullptr) continue;
         block_rec* module = sim_named_block(f->value);
         if (module == nullptr) continue;
-        const std::string type = tname(*module);
-        if (type == "CPU_RZ5200")
-            gen_sim_cpu_rz5200(*module);
-        else if (type == "ORV_COMBO")
-            gen_sim_orv_combo(*module);
-        else if (type == "ORV_OSTRL")
-            gen_sim_orv_ostrl(*module);
-        else if (type == "ORV_CAN")
-            gen_sim_orv_can(*module);
+        // The module's model (its parent line under ORVANT_II), if it has one.
+        const child_row* row = find_child("ORVANT_II", tname(*module).c_str());
+        child_site site{nullptr};
+        if (row != nullptr) child_model(*row, *module, site);
     }
 }
 
@@ -135,6 +131,77 @@ void fbus_ao_channels(block_rec& b, const char* group, unsigned long base) {
 
 // Register words that a field-bus block's channels need.
 int packed_words(int channels) { return (channels + 15) / 16; }
+
+// ---- The exchange of vosk_freetime ----
+// Each step the simulation library moves a block's registers through its data-move
+// routine: the inputs packed into a buffer the routine reads (only while a port of
+// the master has its link, as the scanner does), the outputs unpacked from the
+// buffer the routine writes.
+unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(static_cast<unsigned int>(b.work[0])); }
+
+void pack_call(FILE* f, int n, unsigned long base) {
+    emit(f, "   PackFieldBusData(%d, Buf ", n);
+    for (int k = 0; k < n; ++k) emit(f, ",*wx%1lX", base + static_cast<unsigned long>(k));
+    emit(f, ");\n");
+}
+
+void unpack_call(FILE* f, int n, unsigned long base) {
+    emit(f, "   UnPackFieldBusData(%d, Buf ", n);
+    for (int k = 0; k < n; ++k) emit(f, ",wx%1lX", base + static_cast<unsigned long>(k));
+    emit(f, ");\n");
+}
+
+void inputs_begin(const sim_fbus_site& s) {
+    if (s.links) emit(s.f, "   if (%s_CheckLnkErr() == FALSE)\n      {\n", s.master.c_str());
+}
+void inputs_end(const sim_fbus_site& s) {
+    if (s.links) emit(s.f, "      }\n");
+}
+
+void one_routine_prototype(block_rec& b, const sim_fbus_site& s) {
+    emit(s.f, "extern \"C\" PROCESS %s(void *lpvoid);\n", block_cname(b).c_str());
+}
+
+// The exchange of a packed boolean block: up to 16 channels in one register word.
+void packed_exchange(block_rec& b, const sim_fbus_site& s, bool in, int n) {
+    FILE* f = s.f;
+    const char* c = block_cname(b).c_str();
+    const unsigned long base = base_of(b);
+    if (in) inputs_begin(s);
+    if (n <= 16) {
+        emit(f, "   %s(wx%1lX);\n", c, base);
+    } else {
+        const int w = (n + 15) / 16;
+        emit(f, "   Buf=(char *)malloc(%d);\n", 2 * w);
+        if (in) {
+            pack_call(f, w, base);
+            emit(f, "   %s(Buf);\n", c);
+        } else {
+            emit(f, "   %s(Buf);\n", c);
+            unpack_call(f, w, base);
+        }
+        emit(f, "   free(Buf);\n");
+    }
+    if (in) inputs_end(s);
+}
+
+void analog_in_exchange(FILE* f, const char* routine, int n, unsigned long base) {
+    emit(f, "   Buf=(char *)malloc(%d);\n", 2 * n);
+    pack_call(f, n, base);
+    emit(f, "   %s(Buf);\n", routine);
+    emit(f, "   free(Buf);\n");
+}
+
+void analog_out_exchange(FILE* f, const char* routine, int n, unsigned long base) {
+    emit(f, "   Buf=(char *)malloc(%d);\n", 2 * n);
+    emit(f, "   %s(Buf);\n", routine);
+    unpack_call(f, n, base);
+    emit(f, "   free(Buf);\n");
+}
+
+constexpr int k_bi_members = fld::FBUS_BI::RPT_m::element_count;
+constexpr int k_bo_members = fld::FBUS_BO::RPT_m::element_count;
+static_assert(k_bi_members == 3 && k_bo_members == 2 && ai_m::element_count == 9 && ao_m::element_count == 8);
 }  // namespace
 
 // Field-bus register ranges: each block takes as many consecutive 0x100-word ranges
@@ -150,8 +217,12 @@ unsigned long allot_fbus_range(block_rec& block, int words, int output_words) {
     return base;
 }
 
-void gen_sim_fbus_bi(block_rec& b) {
-    const int n = channel_count(b, "RPT", fld::FBUS_BI::RPT_m::element_count);
+// The models of the I/O block types (their parent lines under FBUS_M): the block's
+// registers and host points, its data-move routines' prototypes, its exchange.
+void gen_sim_fbus_bi(block_rec& b, sim_fbus_site& s) {
+    const int n = channel_count(b, "RPT", k_bi_members);
+    if (s.part == sim_fbus_site::step::prototypes) return one_routine_prototype(b, s);
+    if (s.part == sim_fbus_site::step::exchange) return packed_exchange(b, s, true, n);
     const unsigned long base = allot_fbus_range(b, packed_words(n), 0);
     for (int i = 0; i < n; ++i) {
         const int bit = i % 16;
@@ -166,8 +237,10 @@ void gen_sim_fbus_bi(block_rec& b) {
     }
 }
 
-void gen_sim_fbus_bo(block_rec& b) {
-    const int n = channel_count(b, "RPT", fld::FBUS_BO::RPT_m::element_count);
+void gen_sim_fbus_bo(block_rec& b, sim_fbus_site& s) {
+    const int n = channel_count(b, "RPT", k_bo_members);
+    if (s.part == sim_fbus_site::step::prototypes) return one_routine_prototype(b, s);
+    if (s.part == sim_fbus_site::step::exchange) return packed_exchange(b, s, false, n);
     const unsigned long base = allot_fbus_range(b, packed_words(n), 0);
     for (int i = 0; i < n; ++i) {
         const int bit = i % 16;
@@ -178,19 +251,43 @@ void gen_sim_fbus_bo(block_rec& b) {
     }
 }
 
-void gen_sim_fbus_ai(block_rec& b) {
-    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", ai_m::element_count), 0);
+void gen_sim_fbus_ai(block_rec& b, sim_fbus_site& s) {
+    const int n = channel_count(b, "RPT", ai_m::element_count);
+    if (s.part == sim_fbus_site::step::prototypes) return one_routine_prototype(b, s);
+    if (s.part == sim_fbus_site::step::exchange) {
+        inputs_begin(s);
+        analog_in_exchange(s.f, block_cname(b).c_str(), n, base_of(b));
+        inputs_end(s);
+        return;
+    }
+    const unsigned long base = allot_fbus_range(b, n, 0);
     fbus_ai_channels(b, "RPT", base);
 }
 
-void gen_sim_fbus_ao(block_rec& b) {
-    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPT", ao_m::element_count), 0);
+void gen_sim_fbus_ao(block_rec& b, sim_fbus_site& s) {
+    const int n = channel_count(b, "RPT", ao_m::element_count);
+    if (s.part == sim_fbus_site::step::prototypes) return one_routine_prototype(b, s);
+    if (s.part == sim_fbus_site::step::exchange) return analog_out_exchange(s.f, block_cname(b).c_str(), n, base_of(b));
+    const unsigned long base = allot_fbus_range(b, n, 0);
     fbus_ao_channels(b, "RPT", base);
 }
 
-void gen_sim_fbus_aio(block_rec& b) {
-    const unsigned long base = allot_fbus_range(b, channel_count(b, "RPTi", ai_m::element_count),
-                                                channel_count(b, "RPTo", ao_m::element_count));
+void gen_sim_fbus_aio(block_rec& b, sim_fbus_site& s) {
+    const int ni = channel_count(b, "RPTi", ai_m::element_count), no = channel_count(b, "RPTo", ao_m::element_count);
+    const std::string c = block_cname(b);
+    if (s.part == sim_fbus_site::step::prototypes) {
+        emit(s.f, "extern \"C\" PROCESS %s_i(void *lpvoid);\n", c.c_str());
+        emit(s.f, "extern \"C\" PROCESS %s_o(void *lpvoid);\n", c.c_str());
+        return;
+    }
+    if (s.part == sim_fbus_site::step::exchange) {
+        inputs_begin(s);
+        analog_in_exchange(s.f, (c + "_i").c_str(), ni, base_of(b));
+        inputs_end(s);
+        analog_out_exchange(s.f, (c + "_o").c_str(), no, base_of(b) + k_fbus_aio_out_offset);
+        return;
+    }
+    const unsigned long base = allot_fbus_range(b, ni, no);
     fbus_ai_channels(b, "RPTi", base);
     fbus_ao_channels(b, "RPTo", base + k_fbus_aio_out_offset);
 }
@@ -220,22 +317,14 @@ void gen_sim_fbus_m(block_rec& m) {
     }
     field_rec* g = field_named(m, "RPT");
     if (g == nullptr) return;
+    sim_fbus_site site;
     for (field_rec& inst : g->instances) {
         block_rec* b = sim_named_block(inst.value);
         if (b == nullptr) continue;
-        const std::string type = tname(*b);
-        if (type == "FBUS_BI" || type == "FBUS_BO" || type == "FBUS_AI" || type == "FBUS_AO" || type == "FBUS_AIO")
-            claim_block(b);
-        if (type == "FBUS_BI")
-            gen_sim_fbus_bi(*b);
-        else if (type == "FBUS_BO")
-            gen_sim_fbus_bo(*b);
-        else if (type == "FBUS_AI")
-            gen_sim_fbus_ai(*b);
-        else if (type == "FBUS_AO")
-            gen_sim_fbus_ao(*b);
-        else if (type == "FBUS_AIO")
-            gen_sim_fbus_aio(*b);
+        const child_row* row = find_child("FBUS_M", tname(*b).c_str());
+        if (row == nullptr || row->model.call == nullptr) continue;
+        claim_block(b);
+        child_model(*row, *b, site);
     }
 }
 

@@ -9,7 +9,9 @@
 #include "core/gen_util.h"
 #include "simlib/sim_can_models.h"
 #include "simlib/sim_lib.h"
+#include "simlib/sim_orv_models.h"
 #include "core/blocktree.h"
+#include "core/child_types.h"
 #include "core/codeutil.h"
 #include "core/console.h"
 #include "core/realconst.h"
@@ -231,22 +233,30 @@ void gen_sim_ps_bat_orv(block_rec& b, unsigned long w) {
     emit(sim_input_stream(), "   *(uint16 *)wx%1lX=(int)(__max(0,(*%s-1.3536)/0.14881));\n", w, "in1");
 }
 
+// The model of a module's channel (its parent line under the module's type); a type
+// without one has none.
+bool channel_model(const char* module, block_rec& b, orv_model_site& site) {
+    const child_row* row = find_child(module, tname(b).c_str());
+    if (row == nullptr || row->model.call == nullptr) return false;
+    child_model(*row, b, site);
+    return true;
+}
+
 // The relay board on PB_MOD_1: its supply input and twelve relays.
 void gen_sim_orv_ps_rly(block_rec& board, const std::string& fault) {
     const unsigned long wb = 0xF02800ul;
     namespace rly = fld::ORV_PS_RLY;
     static_assert(rly::AI_1 + 3 == rly::BO_1 && rly::AI_1 + 3 * 12 == rly::BO_12);
+    orv_model_site site;
+    site.fault = fault;
     for (int k = 0; k <= 12; ++k) {
         const size_t pos = static_cast<size_t>(rly::AI_1 + 3 * k);
         if (pos >= board.fields.size()) break;
         block_rec* b = sim_named_block(board.fields[pos].value);
         if (b == nullptr) continue;
-        const std::string type = tname(*b);
-        const unsigned long w = wb + 2ul * static_cast<unsigned long>(k);
-        if (type == "BO_ORV")
-            gen_sim_bo_orv(*b, w, k - 1, fault);
-        else if (type == "PS_BAT_ORV")
-            gen_sim_ps_bat_orv(*b, w);
+        site.k = k;
+        site.w = wb + 2ul * static_cast<unsigned long>(k);
+        channel_model("ORV_PS_RLY", *b, site);
     }
 }
 
@@ -383,26 +393,15 @@ void gen_sim_orv_combo(block_rec& module) {
     // DSS_1, DSS_2, AI_1 to AI_16, AO_1, AO_2 and FAULT: every third field from the second.
     namespace combo = fld::ORV_COMBO;
     static_assert(combo::DSS_1 + 3 * 20 == combo::FAULT);
+    orv_model_site site;
+    site.fault = fault;
     for (int i = 0; i < 21; ++i) {
         const size_t pos = static_cast<size_t>(combo::DSS_1 + 3 * i);
         if (pos >= module.fields.size()) break;
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;
-        const std::string type = tname(*b);
-        if (type == "AI_420_ORV")
-            gen_sim_Ai_420_Orv(*b, fault);
-        else if (type == "AI_CJ_ORV")
-            gen_sim_Ai_Cj_Orv(*b, fault);
-        else if (type == "AO_420_ORV")
-            gen_sim_Ao_420_Orv(*b, fault);
-        else if (type == "MODFLT_ORV")
-            gen_sim_modflt_point(*b, fault);
-        else if (type == "TSS_ORV")
-            gen_sim_TSS_Orv(*b, fault);
-        else if (type == "AI_TC_ORV")
-            gen_sim_Ai_Tc_Orv(*b, fault);
-        else if (type == "AI_RTD_ORV")
-            gen_sim_Ai_Rtd_Orv(*b, fault);
+        site.k = i;
+        channel_model("ORV_COMBO", *b, site);
     }
 }
 
@@ -416,27 +415,16 @@ void gen_sim_cpu_rz5200(block_rec& module) {
     emit(sim_input_stream(), "   *%s = 0;\n", fault.c_str());
     namespace cpu = fld::CPU_RZ5200;
     static_assert(cpu::DSS_1 + 3 * 44 == cpu::CAN_02);
+    orv_model_site site;
+    site.fault = fault;
     for (int k = 0; k <= 44; ++k) {
         const size_t pos = static_cast<size_t>(cpu::DSS_1 + 3 * k);
         if (pos >= module.fields.size()) break;
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;
-        const std::string type = tname(*b);
-        const unsigned long w = 0xF00000ul + 0x100ul * static_cast<unsigned long>(k);
-        if (type == "AI_420_ORV")
-            gen_sim_Ai_420_Orv_R5200(*b, w, k - 1, fault);
-        else if (type == "TSS_ORV")
-            gen_sim_tss_orv_cpu(*b, w, k + 1);
-        else if (type == "AO_420_ORV")
-            gen_sim_Ao_420_Orv_R5200(*b, w, k - 1, fault);
-        else if (type == "BI_ORV")
-            gen_sim_bi_orv(*b, w, k - 1);
-        else if (type == "ORV_PS_RLY")
-            gen_sim_orv_ps_rly(*b, fault);
-        else if (type == "AI_MPU_ENG")
-            gen_sim_Ai_Mpu_Eng(w, *b, fault);
-        else if (type == "ACT_ORV")
-            gen_sim_act_orv(*b, w, k - 1);
+        site.k = k;
+        site.w = 0xF00000ul + 0x100ul * static_cast<unsigned long>(k);
+        channel_model("CPU_RZ5200", *b, site);
     }
     // The board's two CAN ports, after its other channels.
     for (const char* port : {"CAN_01", "CAN_02"}) {
@@ -452,22 +440,22 @@ void gen_sim_orv_canmod(block_rec& sub) {
     const std::string fault = declare_module_fault(sub);
     namespace canmod = fld::ORV_CANMOD;
     static_assert(canmod::CAN_01 + 3 * 4 == canmod::FLT);
+    orv_model_site site;
+    site.fault = fault;
     for (size_t pos = canmod::CAN_01; pos <= canmod::FLT && pos < sub.fields.size(); pos += 3) {
         block_rec* b = sim_named_block(sub.fields[pos].value);
         if (b == nullptr) continue;
-        const std::string type = tname(*b);
-        if (type == "CAN_PORT")
-            gen_sim_can_networks(*b);
-        else if (type == "MODFLT_ORV")
-            gen_sim_modflt_point(*b, fault);
+        site.k = static_cast<int>(pos - canmod::CAN_01) / 3;
+        channel_model("ORV_CANMOD", *b, site);
     }
 }
 
 void gen_sim_orv_can(block_rec& module) {
+    orv_model_site site;
     for (const char* field : {"CAN_MOD1", "CAN_MOD2"}) {
         const field_rec* f = field_named(module, field);
         block_rec* b = f != nullptr ? sim_named_block(f->value) : nullptr;
-        if (b != nullptr && tname(*b) == "ORV_CANMOD") gen_sim_orv_canmod(*b);
+        if (b != nullptr) channel_model("ORV_CAN", *b, site);
     }
 }
 
@@ -479,24 +467,48 @@ void gen_sim_orv_ostrl(block_rec& module) {
     gen_sim_watchdog_point(module_base_of(module) + 2ul, module);
     namespace ostrl = fld::ORV_OSTRL;
     static_assert(ostrl::PT_CT_1 + 7 == ostrl::FAULT);
+    orv_model_site site;
+    site.fault = fault;
     for (size_t i = 0; i < 8; ++i) {
         const size_t pos = ostrl::PT_CT_1 + i;
         if (pos >= module.fields.size()) break;
         block_rec* b = sim_named_block(module.fields[pos].value);
         if (b == nullptr) continue;
-        const std::string type = tname(*b);
-        if (type == "MODFLT_ORV") {
-            gen_sim_modflt_point(*b, fault);
-        } else if (type == "PTCT_ORV") {
-            gen_sim_PtCt(*b, static_cast<int>(i), fault);
-        } else if (type == "AO_SB_ORV") {
-            gen_sim_Ao_Sb_Orv(*b, fault);
-        } else if (type == "AO_VB_ORV") {
-            gen_sim_Ao_Vb_Orv(*b, fault);
-        } else if (type != "PMN_VORB" && type != "PMN_GEN" && type != "PMN_UTIL") {
-            con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type.c_str());
-            con_printf("\n\n\n\n");
-            coder_exit(2);
-        }
+        site.k = static_cast<int>(i);
+        // A channel of the module without a model (the load-sharing blocks) has none;
+        // a block of a type the module does not take cannot be simulated.
+        if (channel_model("ORV_OSTRL", *b, site) || find_child("ORV_OSTRL", tname(*b).c_str()) != nullptr) continue;
+        con_printf("ERROR:  in Orvant Chassis %s: unknown block type", tname(*b).c_str());
+        con_printf("\n\n\n\n");
+        coder_exit(2);
     }
 }
+
+// The models of the channels as their parent lines name them.
+namespace sim_orv {
+void tss(block_rec& b, orv_model_site& s) { gen_sim_TSS_Orv(b, s.fault); }
+void ai_420(block_rec& b, orv_model_site& s) { gen_sim_Ai_420_Orv(b, s.fault); }
+void ai_tc(block_rec& b, orv_model_site& s) { gen_sim_Ai_Tc_Orv(b, s.fault); }
+void ai_rtd(block_rec& b, orv_model_site& s) { gen_sim_Ai_Rtd_Orv(b, s.fault); }
+void ai_cj(block_rec& b, orv_model_site& s) { gen_sim_Ai_Cj_Orv(b, s.fault); }
+void ao_420(block_rec& b, orv_model_site& s) { gen_sim_Ao_420_Orv(b, s.fault); }
+void modflt(block_rec& b, orv_model_site& s) { gen_sim_modflt_point(b, s.fault); }
+// A PT/CT channel's number is its place in the module (PT_CT_1 0, PT_CT_2 1).
+void ptct(block_rec& b, orv_model_site& s) { gen_sim_PtCt(b, s.k, s.fault); }
+void ao_sb(block_rec& b, orv_model_site& s) { gen_sim_Ao_Sb_Orv(b, s.fault); }
+void ao_vb(block_rec& b, orv_model_site& s) { gen_sim_Ao_Vb_Orv(b, s.fault); }
+// On the CPU board channel c = k - 1 at W = 0xF00000 + 0x100 k; a speed channel is
+// numbered from 1.
+void cpu_tss(block_rec& b, orv_model_site& s) { gen_sim_tss_orv_cpu(b, s.w, s.k + 1); }
+void cpu_mpu_eng(block_rec& b, orv_model_site& s) { gen_sim_Ai_Mpu_Eng(s.w, b, s.fault); }
+void cpu_ai_420(block_rec& b, orv_model_site& s) { gen_sim_Ai_420_Orv_R5200(b, s.w, s.k - 1, s.fault); }
+void cpu_ao_420(block_rec& b, orv_model_site& s) { gen_sim_Ao_420_Orv_R5200(b, s.w, s.k - 1, s.fault); }
+void cpu_act(block_rec& b, orv_model_site& s) { gen_sim_act_orv(b, s.w, s.k - 1); }
+void cpu_bi(block_rec& b, orv_model_site& s) { gen_sim_bi_orv(b, s.w, s.k - 1); }
+void relay_board(block_rec& b, orv_model_site& s) { gen_sim_orv_ps_rly(b, s.fault); }
+// A sub-module of the CAN module has a fault variable of its own.
+void canmod(block_rec& b, orv_model_site&) { gen_sim_orv_canmod(b); }
+// On the relay board relay c + 1 = k at W = 0xF02800 + 2 k.
+void ps_bat(block_rec& b, orv_model_site& s) { gen_sim_ps_bat_orv(b, s.w); }
+void bo(block_rec& b, orv_model_site& s) { gen_sim_bo_orv(b, s.w, s.k - 1, s.fault); }
+}  // namespace sim_orv

@@ -2,19 +2,22 @@
 // checks and merges them, and writes the constant tables of the template library
 // (template_lib.h; the type properties of the templates among them), the named field
 // positions of every template (template_fields.h), the rows of the generator registry
-// (coder/generators.cpp) or the reference listing docs/templates.md.
+// (coder/generators.cpp), the rows of its child table or the reference listing
+// docs/templates.md.
 //
 //   tplgen --tables     <out.cpp> <files...>
 //   tplgen --listing    <out.md>  <files...>
 //   tplgen --fields     <out.h>   <files...>
 //   tplgen --generators <out.inc> <files...>
 //   tplgen --prepasses  <out.inc> <files...>
+//   tplgen --children   <out.inc> <files...>
 //   tplgen --check      <files...>
 //
 // Errors are printed as "file:line: message"; any error gives exit code 1 and
 // writes no output.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +43,8 @@ struct Field {
     int min_count = 0;
     int max_count = 0;
     std::vector<Field> members;
+    std::string means;  // what the field does (its means line); "-" not described
+    int means_line = 0;
     std::string file;
     int line = 0;
 };
@@ -76,13 +81,25 @@ struct Props {
     const std::vector<std::string>& words(const std::string& kw) const { return lines.at(kw).first; }
 };
 
+// A parent line of a child type: the parent's template, the writer of its family and
+// the model of the simulation library ("none" for either), the parent's fields the
+// child may be named in ("" for any).
+struct ChildLine {
+    std::string parent, writer, model;
+    std::string first_field, last_field;
+    int line = 0;
+};
+
 struct Template {
     std::string name;
     std::string category;
     std::string description;
+    std::string about;  // what the block does (its about line)
+    int about_line = 0;
     std::vector<Field> fields;
     Registry reg;
     Props props;
+    std::vector<ChildLine> parents;
     std::string file;
     int line = 0;
 };
@@ -440,6 +457,7 @@ struct Parser {
     Template* cur = nullptr;
     bool in_template = false;
     std::vector<std::pair<Field*, int>> open;  // open groups and the line that opened them
+    Field* last_row = nullptr;  // the field or group row a means line may follow, else null
 
     void finish_template(int lineno, bool at_eof) {
         for (auto& g : open) error_at(file, g.second, "group " + g.first->name + " not closed by endgroup");
@@ -539,6 +557,73 @@ struct Parser {
         }
     }
 
+    // parent PARENT WRITER MODEL [FIELD | FIELD..FIELD]
+    void parent_line(const std::string& rest, int lineno) {
+        std::istringstream words(rest);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        const std::string where = " of template " + cur->name;
+        if (!open.empty()) error_at(file, lineno, "'parent' inside group " + open.back().first->name);
+        if (w.size() != 3 && w.size() != 4) {
+            error_at(file, lineno, "parent line needs 'parent PARENT WRITER MODEL [FIELDS]'" + where);
+            return;
+        }
+        ChildLine c;
+        c.parent = w[0];
+        c.writer = w[1];
+        c.model = w[2];
+        c.line = lineno;
+        if (!is_name(c.parent)) error_at(file, lineno, "bad parent name '" + c.parent + "'" + where);
+        for (const std::string* fn : {&c.writer, &c.model})
+            if (*fn != "none" && !is_function_name(*fn))
+                error_at(file, lineno, "bad function name '" + *fn + "' in the parent line" + where);
+        if (c.writer == "none" && c.model == "none")
+            error_at(file, lineno, "parent line with neither a writer nor a model" + where);
+        if (w.size() == 4) {
+            const size_t dots = w[3].find("..");
+            c.first_field = w[3].substr(0, dots);
+            c.last_field = dots == std::string::npos ? c.first_field : w[3].substr(dots + 2);
+            if (!is_name(c.first_field) || !is_name(c.last_field))
+                error_at(file, lineno, "bad field range '" + w[3] + "' in the parent line" + where);
+        }
+        for (const ChildLine& other : cur->parents)
+            if (other.parent == c.parent) {
+                error_at(file, lineno,
+                         "second parent line for " + c.parent + where + " (first at line " +
+                             std::to_string(other.line) + ")");
+                return;
+            }
+        cur->parents.push_back(std::move(c));
+    }
+
+    // about TEXT (what the block does, once per template) or means TEXT (what the field
+    // or group row just before it does; "-" where nothing says).
+    void meaning_line(const std::string& kw, const std::string& rest, int lineno, Field* row) {
+        if (!in_template) {
+            error_at(file, lineno, "'" + kw + "' outside a template");
+            return;
+        }
+        if (rest.empty()) {
+            error_at(file, lineno, "empty " + kw + " line of template " + cur->name);
+            return;
+        }
+        if (kw == "about") {
+            if (cur->about_line != 0)
+                error_at(file, lineno, "second about line of template " + cur->name);
+            else if (!open.empty())
+                error_at(file, lineno, "about line inside group " + open.back().first->name);
+            cur->about = rest;
+            cur->about_line = lineno;
+            return;
+        }
+        if (row == nullptr) {
+            error_at(file, lineno, "means line of template " + cur->name + " that follows no field or group row");
+            return;
+        }
+        row->means = rest;
+        row->means_line = lineno;
+    }
+
     void parse() {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
@@ -556,6 +641,12 @@ struct Parser {
             size_t sp = line.find_first_of(" \t");
             std::string kw = line.substr(0, sp);
             std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
+            Field* row = last_row;
+            last_row = nullptr;
+            if (kw == "about" || kw == "means") {
+                meaning_line(kw, rest, lineno, row);
+                continue;
+            }
             if (find_prop_line(kw) != nullptr) {
                 if (!in_template)
                     error_at(file, lineno, "'" + kw + "' outside a template");
@@ -591,7 +682,7 @@ struct Parser {
                 continue;
             }
             if (kw != "description" && kw != "field" && kw != "help" && kw != "group" && kw != "endgroup" &&
-                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable") {
+                kw != "end" && kw != "generator" && kw != "prepass" && kw != "enable" && kw != "parent") {
                 error_at(file, lineno, "unknown keyword '" + kw + "'");
                 continue;
             }
@@ -614,6 +705,10 @@ struct Parser {
             }
             if (kw == "generator" || kw == "prepass" || kw == "enable") {
                 registry_line(kw, rest, lineno);
+                continue;
+            }
+            if (kw == "parent") {
+                parent_line(rest, lineno);
                 continue;
             }
             std::vector<Field>& list = open.empty() ? cur->fields : open.back().first->members;
@@ -665,6 +760,7 @@ struct Parser {
                     error_at(file, lineno,
                              "name " + f.name + " repeats the one of line " + std::to_string(other.line));
             list.push_back(std::move(f));
+            last_row = &list.back();
             if (kw == "group") open.push_back({&list.back(), lineno});
         }
         if (in_template) finish_template(lineno, true);
@@ -977,6 +1073,58 @@ std::string make_prepass_rows(const std::vector<Template>& tpls) {
     return o.str();
 }
 
+// ---------------------------------------------------------------- child rows
+
+// The position of the element named `name` in a template's field array, or -1.
+int element_position(const Template& tp, const std::string& name) {
+    int pos = 0;
+    for (const Field& f : tp.fields) {
+        if (!is_element(f)) continue;
+        if (f.name == name) return pos;
+        ++pos;
+    }
+    return -1;
+}
+
+// One row of the child table (core/child_types.h) per parent line, ordered by parent,
+// then by child type (byte-wise, as the table is searched):
+//   {"TYPE", "PARENT", writer, model, first field position, last field position},
+// a writer or model "none" is an empty child_fn, a line without fields gives -1, -1.
+// The parent must be a template, and the fields fields of its array in order.
+std::string make_child_rows(const std::vector<Template>& tpls) {
+    std::map<std::string, const Template*> by_name;
+    for (const Template& tp : tpls) by_name.emplace(tp.name, &tp);
+    std::map<std::pair<std::string, std::string>, std::string> rows;
+    for (const Template& tp : tpls)
+        for (const ChildLine& c : tp.parents) {
+            const auto parent = by_name.find(c.parent);
+            if (parent == by_name.end()) {
+                error_at(tp.file, c.line, "parent " + c.parent + " of template " + tp.name + " is no template");
+                continue;
+            }
+            int first = -1, last = -1;
+            if (!c.first_field.empty()) {
+                first = element_position(*parent->second, c.first_field);
+                last = element_position(*parent->second, c.last_field);
+                for (const auto& [name, pos] : {std::pair{c.first_field, first}, std::pair{c.last_field, last}})
+                    if (pos < 0) error_at(tp.file, c.line, "parent " + c.parent + " has no field " + name);
+                if (first > last)
+                    error_at(tp.file, c.line,
+                             "field " + c.last_field + " comes before " + c.first_field + " in parent " + c.parent);
+            }
+            auto fn = [](const std::string& f) {
+                return f == "none" ? std::string("child_fn{}") : "child_fn_of<" + f + ">()";
+            };
+            rows[{c.parent, tp.name}] = "    {" + c_string(tp.name) + ", " + c_string(c.parent) + ", " +
+                                        fn(c.writer) + ", " + fn(c.model) + ", " + std::to_string(first) + ", " +
+                                        std::to_string(last) + "},\n";
+        }
+    std::ostringstream o;
+    o << "// Generated by tplgen from the parent lines of coder/templates/data/*.tpl. Do not edit.\n";
+    for (const auto& row : rows) o << row.second;
+    return o.str();
+}
+
 // ---------------------------------------------------------------- listing
 
 std::string md_cell(const std::string& s) {
@@ -997,6 +1145,32 @@ std::string join_values(const std::vector<std::string>& v) {
     return r;
 }
 
+// The meaning column: the row's description and its means line ("-": not described).
+// The description is left out where the meaning begins with it.
+std::string meaning_cell(const Field& f) {
+    std::string means = f.means == "-" ? "Not described." : f.means;
+    std::string d = f.description;
+    while (!d.empty() && (d.back() == '.' || d.back() == ' ')) d.pop_back();
+    const auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    if (d.empty() || lower(means).rfind(lower(d), 0) == 0) return md_cell(means);
+    if (d.back() != '.' && d.back() != '?' && d.back() != '!' && d.back() != ':') d += '.';
+    return md_cell(d + " " + means);
+}
+
+// Every template has an about line and every field and group row a means line.
+void check_meanings(const Template& t, const std::vector<Field>& list) {
+    for (const Field& f : list) {
+        if (f.kind == 0 && f.direction.empty()) continue;  // help line
+        if (f.means.empty())
+            error_at(f.file, f.line, (f.kind == 1 ? "group " : "field ") + f.name + " of template " + t.name +
+                                         " has no means line");
+        if (f.kind == 1) check_meanings(t, f.members);
+    }
+}
+
 void list_rows(std::ostringstream& o, const std::vector<Field>& list, const std::string& prefix) {
     int pos = 0;
     for (const Field& f : list) {
@@ -1005,30 +1179,78 @@ void list_rows(std::ostringstream& o, const std::vector<Field>& list, const std:
         if (f.kind == 1) {
             o << "| " << p << " | " << md_cell(f.name) << " | " << md_cell(f.direction) << " | repeat "
               << f.min_count << ".." << f.max_count << " | " << md_cell(f.default_value) << " | "
-              << md_cell(f.flags) << " |  |\n";
+              << md_cell(f.flags) << " |  | " << meaning_cell(f) << " |\n";
             list_rows(o, f.members, p);
         } else {
             o << "| " << p << " | " << md_cell(f.name) << " | " << md_cell(f.direction) << " | "
               << md_cell(join_values(f.values)) << " | " << md_cell(f.default_value) << " | " << md_cell(f.flags)
-              << " | " << md_cell(f.range) << " |\n";
+              << " | " << md_cell(f.range) << " | " << meaning_cell(f) << " |\n";
         }
         ++pos;
     }
 }
 
+// How to read the listing: its columns, the directions, the types and the flags.
+const char* const k_listing_legend =
+    "## How to read a template\n\n"
+    "Each template has a heading (its name, its category and its description), a paragraph on what the block "
+    "does, and a table with one row per element of the block's field array, in the order of the record's value "
+    "lines in the application file (docs/cdr-format.md):\n\n"
+    "- **pos**: the element's position, counted from 0. Help lines are left out; a repeat group is one element "
+    "and its members follow as pos.k (in a nested group pos.k.j). The count line of a block record gives the "
+    "number of elements.\n"
+    "- **name**: the field's name. A repeat group's members end in `_`; an instance's members carry its number "
+    "(`IN_1`, `IN_2`; in a nested group `IN_1_2`). A block's main output is the field named like its template: "
+    "a reference that names only the block means it.\n"
+    "- **dir**: the direction:\n"
+    "  - `:` parameter: a value line of the record, fixed when the module is built unless it is tunable;\n"
+    "  - `<` input: a value line that holds a constant, a tunable value or a reference to an output of another "
+    "block (`<block>.<field>`);\n"
+    "  - `>` output: a value the block writes, which other blocks, service tools and operator displays read "
+    "(no value line);\n"
+    "  - `=` computed: a value the block keeps for itself between passes, its state (no value line);\n"
+    "  - `:=` a parameter that always gets storage of its own, so that it can change while the module runs (a "
+    "service tool tunes it, or the block recomputes what depends on it);\n"
+    "  - `<=` an input that also gets storage of its own.\n"
+    "- **type**: the data type of the value: `A` analog (REAL), `B` boolean (QXBOOLEAN: `TRUE` or `FALSE`), "
+    "`I` integer (INTEGER), `U` unsigned integer (an IP address), `T` time, `C` text, `F` a file name, `S` the "
+    "type of whatever is connected; several letters, any of them. A list of quoted values is the allowed "
+    "choices. `%NAME` is a channel: the channel is a block of the template NAME of its own, named with the "
+    "board's name, a dot and the field's name. `repeat min..max` is a repeat group and its bounds on the number "
+    "of instances.\n"
+    "- **default**: the value a field takes when its value line is empty.\n"
+    "- **flags**: letters, of which coder acts on four:\n"
+    "  - `N`: the input may be connected, its value line naming an output of another block; only such inputs "
+    "are resolved and take part in the execution order;\n"
+    "  - `T`, `S`, `P`: the value may carry a marker: `*` a tunable value (its start value after the `*`; the "
+    "field gets storage of its own, is kept in the save file and can be tuned by a service tool within the "
+    "limits of its tune block `<block>.<field>`), `$` a value with storage of its own that is not kept in the "
+    "save file, `#` a configurable value (refused on this platform);\n"
+    "  - `S` also marks a special-case tune in the service tables (refused in quick configure);\n"
+    "  - `C`, `W`, `R`, `X`, `B`, `H`, `b`: kept with the template for the editor; coder does not act on them.\n"
+    "- **range**: `(lo hi)` bounds the constants a number input or parameter may be given (`.` for an open end): "
+    "coder refuses a constant outside it. On an output or a computed field it only says what values to "
+    "expect.\n"
+    "- **meaning**: the field's description in the template and what the block does with it; \"Not "
+    "described.\" where nothing says more than its name.\n";
+
+
 std::string make_listing(const std::vector<Template>& tpls) {
+    for (const Template& tp : tpls) {
+        if (tp.about.empty()) error_at(tp.file, tp.line, "template " + tp.name + " has no about line");
+        check_meanings(tp, tp.fields);
+    }
     std::ostringstream o;
     o << "# Block template library\n\n";
     o << "Generated by tplgen from coder/templates/data/*.tpl (`cmake --build <dir> --target template-docs`); "
          "do not edit by hand.\n\n";
-    o << tpls.size() << " templates. One row per element of a block's field array: help lines are "
-         "left out, a repeat group is one element and its members follow as pos.k (nested: pos.k.j), counted "
-         "from 0. A range (lo hi) bounds the constants that a number input or parameter may be given (\".\" for an "
-         "open end); coder refuses a constant outside it.\n";
+    o << tpls.size() << " templates, in the order of their names.\n\n";
+    o << k_listing_legend;
     for (const Template& tp : tpls) {
         o << "\n## " << tp.name << " (" << tp.category << ") " << tp.description << "\n\n";
-        o << "| pos | name | dir | type | default | flags | range |\n";
-        o << "|---|---|---|---|---|---|---|\n";
+        o << tp.about << "\n\n";
+        o << "| pos | name | dir | type | default | flags | range | meaning |\n";
+        o << "|---|---|---|---|---|---|---|---|\n";
         list_rows(o, tp.fields, "");
     }
     return o.str();
@@ -1054,6 +1276,7 @@ int usage() {
                  "       tplgen --fields <out.h> <files...>\n"
                  "       tplgen --generators <out.inc> <files...>\n"
                  "       tplgen --prepasses <out.inc> <files...>\n"
+                 "       tplgen --children <out.inc> <files...>\n"
                  "       tplgen --listing <out.md> <files...>\n"
                  "       tplgen --check <files...>\n";
     return 2;
@@ -1067,7 +1290,7 @@ int main(int argc, char** argv) {
     std::string out_path;
     int first_file = 2;
     if (mode == "--tables" || mode == "--fields" || mode == "--listing" || mode == "--generators" ||
-        mode == "--prepasses") {
+        mode == "--prepasses" || mode == "--children") {
         if (argc < 3) return usage();
         out_path = argv[2];
         first_file = 3;
@@ -1113,9 +1336,26 @@ int main(int argc, char** argv) {
         }
         return write_file(out_path, text) ? 0 : 1;
     }
-    if (mode == "--listing") return write_file(out_path, make_listing(all)) ? 0 : 1;
+    if (mode == "--children") {
+        // The child rows, with the checks that need every template (the parents).
+        const std::string text = make_child_rows(all);
+        if (g_errors > 0) {
+            std::cerr << "tplgen: " << g_errors << " error(s)\n";
+            return 1;
+        }
+        return write_file(out_path, text) ? 0 : 1;
+    }
+    if (mode == "--listing") {
+        const std::string text = make_listing(all);
+        if (g_errors > 0) {
+            std::cerr << "tplgen: " << g_errors << " error(s)\n";
+            return 1;
+        }
+        return write_file(out_path, text) ? 0 : 1;
+    }
     make_generator_rows(all);
     make_prepass_rows(all);
+    make_child_rows(all);
     if (g_errors > 0) {
         std::cerr << "tplgen: " << g_errors << " error(s)\n";
         return 1;

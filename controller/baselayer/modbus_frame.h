@@ -138,6 +138,24 @@ enum ModbusTcpLook {
 int modbus_tcp_server_look(int port, ModbusMessage *m, int peer_ended, int *fd, int *needed);
 // Ends the connection of a server row (its time-out ran out, or a reply could not go out).
 void modbus_tcp_server_end(int port);
+// The scanner hands a connection to a server row (its socket in the row, its first
+// request in Tcp502Buf): the row goes to state 16 and the task that waits for a
+// hand-over is woken. `waited_ms`: since the connection was accepted.
+void modbus_tcp_handed_over(int dev, int waited_ms);
+// A descriptor that a hand-over makes readable, for the one task that serves the
+// server rows together and waits on it beside their connections (-1: none), and
+// what that task calls once it was woken by it.
+int modbus_tcp_hand_over_fd(void);
+void modbus_tcp_hand_over_seen(void);
+// The first answers of the handed-over connections, counted from the start of the
+// program.
+struct ModbusTcpFirstAnswers {
+    long answered;   // first requests answered
+    long on_wake;    // of them, taken by their row once the hand-over had woken its task
+    long us_total;   // from the accept of the connection to its first answer, in microseconds, summed
+    long us_most;    // and the longest
+};
+struct ModbusTcpFirstAnswers modbus_tcp_first_answers(void);
 // Sends the reply of a server row as QXtcp_server_modwrite does, but gives up when
 // the whole of it has not gone out within `within_ms` (a master that reads no
 // replies): 0 sent, QXIO_FAIL otherwise.
@@ -167,7 +185,9 @@ int modbus_store_read_reply(const ModbusMessage *reply, int code, int chunk, QXB
                             int master, int index, int force);
 
 // ---- Slave -------------------------------------------------------------------
-// The arrays of a slave port, each with its first Modbus address and its length.
+// The arrays of a slave port, each with its first Modbus address and its length,
+// and the port's READ rows: a flag per coil and per holding register, non-zero
+// for a row that the application writes and a master may only read (null: none).
 struct modbus_slave_map {
     QXBOOLEAN *dout;
     int dout_offset, dout_length;
@@ -178,7 +198,13 @@ struct modbus_slave_map {
     short *reg;
     int reg_offset, reg_length;
     QXBOOLEAN *coil_write_enable, *register_write_enable;
+    const int *coil_read, *reg_read;
 };
+// The READ rows of a slave port from modbus()'s table (QXModbus.h) into the map;
+// a table whose count is not that of the port's coils and holding registers
+// together (the one word of _MODBUS_READ, 0, that older start-up code gives)
+// marks none.
+void modbus_slave_read_rows(modbus_slave_map *map, const int *table);
 // The reply to one request (outside input): 0, or the exception code of the
 // exception reply written.
 int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *request, ModbusMessage *reply);

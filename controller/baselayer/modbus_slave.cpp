@@ -47,6 +47,14 @@ bool in_range(int address, int count, int offset, int length, int &first) {
     return length > 0 && first >= 0 && count >= 1 && first + count <= length;
 }
 
+// Whether any of the `count` rows from `first` is a READ row.
+bool touches_read(const int *read, int first, int count) {
+    if (read == nullptr) return false;
+    for (int k = 0; k < count; ++k)
+        if (read[first + k] != 0) return true;
+    return false;
+}
+
 int exception(const ModbusMessage *request, ModbusMessage *reply, int code) {
     reply->frame[0] = request->frame[0];
     reply->frame[1] = static_cast<unsigned char>(request->frame[1] | 0x80);
@@ -89,7 +97,8 @@ int request_wait_ms(const slave_args &a) {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTcpPorts = 64;
-// A port without a connection is looked at this often for one handed over.
+// A hand-over wakes the task at once; the ports are looked at this often besides
+// (whether the block moved one elsewhere).
 constexpr int kHandOverLookMs = 200;
 // The longest a reply may take to go out.
 constexpr int kReplyWithinMs = 1000;
@@ -164,8 +173,8 @@ QXOS_PROCESS tcp_ports_task(void *) {
     ModbusMessage request, reply;
     std::memset(&request, 0, sizeof request);
     std::memset(&reply, 0, sizeof reply);
-    struct pollfd fds[kTcpPorts];
-    int owner[kTcpPorts];
+    struct pollfd fds[kTcpPorts + 1];
+    int owner[kTcpPorts + 1];
     for (;;) {
         while (ApplicationRunning == 0) QXOS_SleepMillisec(100);
         const Clock::time_point now = Clock::now();
@@ -192,10 +201,21 @@ QXOS_PROCESS tcp_ports_task(void *) {
             owner[count++] = i;
             if (p.deadline < until) until = p.deadline;
         }
+        // The scanner's hand-overs wake the wait.
+        const int wake = modbus_tcp_hand_over_fd();
+        if (wake >= 0) {
+            fds[count].fd = wake;
+            fds[count].events = POLLIN;
+            owner[count++] = -1;
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         const int n = qxhost::wait_fds(fds, count, left > 0 ? static_cast<int>(left) : 0);
         for (int k = 0; n > 0 && k < count; ++k) {
             if (fds[k].revents == 0) continue;
+            if (owner[k] < 0) {
+                modbus_tcp_hand_over_seen();
+                continue;
+            }
             tcp_port &p = g_tcp[owner[k]];
             p.look = true;
             p.peer_ended = (fds[k].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
@@ -358,7 +378,9 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
         if (map->coil_write_enable == nullptr || *map->coil_write_enable != TRUE) return exception(request, reply, 1);
         const int address = get16(q + 2), value = get16(q + 4);
         if (value != 0xFF00 && value != 0) return exception(request, reply, 3);
-        if (!in_range(address, 1, map->dout_offset, map->dout_length, first)) return exception(request, reply, 2);
+        // A READ row is the application's to write: no master writes it.
+        if (!in_range(address, 1, map->dout_offset, map->dout_length, first) || touches_read(map->coil_read, first, 1))
+            return exception(request, reply, 2);
         map->dout[first] = value == 0xFF00 ? 1 : 0;
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -369,7 +391,8 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
         if (map->register_write_enable == nullptr || *map->register_write_enable != TRUE)
             return exception(request, reply, 1);
         const int address = get16(q + 2);
-        if (!in_range(address, 1, map->reg_offset, map->reg_length, first)) return exception(request, reply, 2);
+        if (!in_range(address, 1, map->reg_offset, map->reg_length, first) || touches_read(map->reg_read, first, 1))
+            return exception(request, reply, 2);
         map->reg[first] = static_cast<short>(get16(q + 4));
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -380,7 +403,10 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
         if (map->coil_write_enable == nullptr || *map->coil_write_enable != TRUE) return exception(request, reply, 1);
         const int address = get16(q + 2), count = get16(q + 4), bytes = q[6];
         if (count < 1 || count > 1968 || bytes != (count + 7) / 8 || n != 7 + bytes) return exception(request, reply, 3);
-        if (!in_range(address, count, map->dout_offset, map->dout_length, first)) return exception(request, reply, 2);
+        // A request that covers a READ row writes none of its rows.
+        if (!in_range(address, count, map->dout_offset, map->dout_length, first) ||
+            touches_read(map->coil_read, first, count))
+            return exception(request, reply, 2);
         for (int k = 0; k < count; ++k) map->dout[first + k] = (q[7 + k / 8] >> (k % 8)) & 1;
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -392,7 +418,9 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
             return exception(request, reply, 1);
         const int address = get16(q + 2), count = get16(q + 4), bytes = q[6];
         if (count < 1 || count > 123 || bytes != 2 * count || n != 7 + bytes) return exception(request, reply, 3);
-        if (!in_range(address, count, map->reg_offset, map->reg_length, first)) return exception(request, reply, 2);
+        if (!in_range(address, count, map->reg_offset, map->reg_length, first) ||
+            touches_read(map->reg_read, first, count))
+            return exception(request, reply, 2);
         for (int k = 0; k < count; ++k) map->reg[first + k] = static_cast<short>(get16(q + 7 + 2 * k));
         std::memcpy(reply->frame, q, 6);
         reply->length = 6;
@@ -403,11 +431,19 @@ int modbus_slave_answer(const modbus_slave_map *map, const ModbusMessage *reques
     }
 }
 
+void modbus_slave_read_rows(modbus_slave_map *map, const int *table) {
+    map->coil_read = map->reg_read = nullptr;
+    if (table == nullptr || map->dout_length < 0 || map->reg_length < 0 ||
+        table[0] != map->dout_length + map->reg_length || table[0] == 0)
+        return;
+    map->coil_read = table + 1;
+    map->reg_read = table + 1 + map->dout_length;
+}
+
 int modbus(INTEGER *port, INTEGER *unit, INTEGER *format, int *flags, QXBOOLEAN *dout, int dout_offset,
            int dout_length, QXBOOLEAN *din, int din_offset, int din_length, short *ain, int ain_offset,
            int ain_length, short *reg, int reg_offset, int reg_length, INTEGER *ecnt, INTEGER *tcnt, INTEGER *ernum,
            int modnum, int kind, REAL *timeout, QXBOOLEAN *coil_write_enable, QXBOOLEAN *register_write_enable) {
-    (void)flags;
     if (port == nullptr || unit == nullptr || format == nullptr || ecnt == nullptr || tcnt == nullptr ||
         ernum == nullptr)
         return -1;
@@ -420,13 +456,15 @@ int modbus(INTEGER *port, INTEGER *unit, INTEGER *format, int *flags, QXBOOLEAN 
                     unit,
                     format,
                     modbus_slave_map{dout, dout_offset, dout_length, din, din_offset, din_length, ain, ain_offset,
-                                     ain_length, reg, reg_offset, reg_length, coil_write_enable, register_write_enable},
+                                     ain_length, reg, reg_offset, reg_length, coil_write_enable, register_write_enable,
+                                     nullptr, nullptr},
                     ecnt,
                     tcnt,
                     ernum,
                     modnum,
                     kind,
                     timeout};
+    modbus_slave_read_rows(&a->map, flags);
     const QXOS_PROCESSID id = QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(slave_task), 8192, 39, "modbus_slave", a);
     if (id == 0) {
         QXOS_FreeMem(a, sizeof(slave_args));

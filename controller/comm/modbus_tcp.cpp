@@ -4,6 +4,11 @@
 //
 // States: 12 no connection, 8 client socket made, 10 client connected, 16 server
 // connection handed over (its first request waits in Tcp502Buf), 6 server connected.
+//
+// The scanner's hand-over of a connection to a server row wakes the task that waits
+// for one at once: the task that serves the rows together waits on a descriptor that
+// the hand-over makes readable, beside its connections; a row's own task waits on a
+// semaphore of the row that the hand-over gives.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,9 +17,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "modbus_frame.h"
 #include "vxhost.h"
@@ -76,9 +83,122 @@ bool set_options(int sock) {
 // A received frame with its header, checked: protocol 0 and a length that matches.
 int take_frame(const unsigned char *bytes, int n, ModbusMessage *m) { return modbus_mbap_frame(bytes, n, m); }
 
+// ---- Hand-over ------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// The last hand-over, until its first request is answered.
+struct HandOver {
+    int dev = -1;
+    Clock::time_point accepted{};
+    bool woke = false;      // its wake reached a task that waited for it
+    bool taken = false;     // its row took the first request
+    bool on_wake = false;   // and did so after the wake
+};
+HandOver g_hand_over;
+
+int g_wake[2] = {-1, -1};             // made readable by a hand-over
+std::vector<QXOS_SEMAPHORE> g_row_wake;   // per row, given by its hand-over
+
+struct FirstAnswers {
+    std::atomic<long> answered{0}, on_wake{0}, us_total{0}, us_most{0};
+};
+FirstAnswers g_first;
+
+// The row takes the first request of its hand-over.
+void note_taken(int port) {
+    const int key = intLock();
+    if (g_hand_over.dev == port && !g_hand_over.taken) {
+        g_hand_over.taken = true;
+        g_hand_over.on_wake = g_hand_over.woke;
+    }
+    intUnlock(key);
+}
+
+// A reply went out on the row: the first answer of its hand-over is counted.
+void note_answered(int port) {
+    const int key = intLock();
+    const HandOver h = g_hand_over;
+    if (h.dev == port && h.taken) g_hand_over = HandOver{};
+    intUnlock(key);
+    if (h.dev != port || !h.taken) return;
+    const long us =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - h.accepted).count());
+    g_first.answered.fetch_add(1);
+    if (h.on_wake) g_first.on_wake.fetch_add(1);
+    g_first.us_total.fetch_add(us);
+    long most = g_first.us_most.load();
+    while (us > most && !g_first.us_most.compare_exchange_weak(most, us)) {
+    }
+}
+
+// The semaphore that a hand-over to the row gives, for the row's own task; 0 when
+// none could be made.
+QXOS_SEMAPHORE row_wake(int dev) {
+    int key = intLock();
+    if (g_row_wake.empty()) g_row_wake.assign(static_cast<size_t>(ndevs), 0);
+    QXOS_SEMAPHORE sem = g_row_wake[static_cast<size_t>(dev)];
+    intUnlock(key);
+    if (sem != 0) return sem;
+    const QXOS_SEMAPHORE made = QXOS_CreateSemaphore(nullptr, 0, 1);
+    key = intLock();
+    QXOS_SEMAPHORE &slot = g_row_wake[static_cast<size_t>(dev)];
+    const bool mine = slot == 0;
+    if (mine) slot = made;
+    sem = slot;
+    intUnlock(key);
+    if (!mine && made != 0) QXOS_CloseSemaphore(made);
+    return sem;
+}
+
 }  // namespace
 
 extern "C" {
+
+void modbus_tcp_handed_over(int dev, int waited_ms) {
+    if (dev < 0 || dev >= ndevs || devtab[dev].dvstatus == nullptr) return;
+    const int key = intLock();
+    *devtab[dev].dvstatus = k_handed;
+    g_hand_over = HandOver{};
+    g_hand_over.dev = dev;
+    g_hand_over.accepted = Clock::now() - std::chrono::milliseconds(waited_ms);
+    const QXOS_SEMAPHORE own = static_cast<size_t>(dev) < g_row_wake.size() ? g_row_wake[static_cast<size_t>(dev)] : 0;
+    intUnlock(key);
+    if (g_wake[1] >= 0) (void)!::write(g_wake[1], "", 1);
+    if (own != 0) QXOS_SignalSemaphore(own);
+}
+
+int modbus_tcp_hand_over_fd(void) {
+    if (g_wake[0] < 0) {
+        int made[2];
+        if (::pipe2(made, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+        const int key = intLock();
+        const bool mine = g_wake[0] < 0;
+        if (mine) {
+            g_wake[0] = made[0];
+            g_wake[1] = made[1];
+        }
+        intUnlock(key);
+        if (!mine) {
+            ::close(made[0]);
+            ::close(made[1]);
+        }
+    }
+    return g_wake[0];
+}
+
+void modbus_tcp_hand_over_seen(void) {
+    unsigned char drained[64];
+    while (g_wake[0] >= 0 && ::read(g_wake[0], drained, sizeof drained) > 0) {
+    }
+    const int key = intLock();
+    if (g_hand_over.dev >= 0 && *devtab[g_hand_over.dev].dvstatus == k_handed) g_hand_over.woke = true;
+    intUnlock(key);
+}
+
+ModbusTcpFirstAnswers modbus_tcp_first_answers(void) {
+    return {g_first.answered.load(), g_first.on_wake.load(), g_first.us_total.load(), g_first.us_most.load()};
+}
 
 int modbus_tcp_peer_closed(int sock) {
     if (sock < 0) return 1;
@@ -191,12 +311,22 @@ int QXtcp_server_modread(int port, ModbusMessage *m) {
         refused_here(row, b, m);
         return m->status;
     }
+    const QXOS_SEMAPHORE handed = row_wake(port);
     for (int pass = 0; pass < 201; ++pass) {
         const int state = state_of(row);
         if (state == k_none) {
-            QXOS_SleepMillisec(200);
+            // A hand-over wakes the task at once; without one it looks again after
+            // 200 ms (whether the row has gone to another CPU).
+            if (handed == 0) {
+                QXOS_SleepMillisec(200);
+            } else if (QXOS_WaitSemaphore(handed, 200) == 0) {
+                const int key = intLock();
+                if (g_hand_over.dev == port) g_hand_over.woke = true;
+                intUnlock(key);
+            }
         } else if (state == k_handed) {
             set_state(row, k_serving);
+            note_taken(port);
             if (take_frame(Tcp502Buf, Tcp502ct, m) == MB_STATUS_GOOD) return m->status;
         } else if (state == k_serving) {
             unsigned char in[sizeof m->frame + 6];
@@ -230,7 +360,7 @@ int QXtcp_server_modread(int port, ModbusMessage *m) {
             close_socket(b);
             set_state(row, k_none);
         }
-        QXOS_SleepMillisec(5);
+        if (state != k_none) QXOS_SleepMillisec(5);
         if (other_cpu(row)) {
             close_socket(b);
             QXOS_SleepMillisec(200);
@@ -253,6 +383,7 @@ int modbus_tcp_server_look(int port, ModbusMessage *m, int peer_ended, int *fd, 
     if (state == k_none) return MB_TCP_WAIT;
     if (state == k_handed) {
         set_state(row, k_serving);
+        note_taken(port);
         if (take_frame(Tcp502Buf, Tcp502ct, m) == MB_STATUS_GOOD) {
             *fd = b->sock;
             return MB_TCP_TAKEN;
@@ -322,7 +453,9 @@ int QXtcp_server_modwrite(int port, ModbusMessage *m) {
     const unsigned protocol = m->header[2] * 256u + m->header[3];
     const int n = modbus_mbap_bytes(m, transaction, protocol, out, sizeof out);
     if (n == 0) return QXIO_FAIL;
-    return QXIO_devSendto(port, reinterpret_cast<char *>(out), n, 0, m->address, 16);
+    const int sent = QXIO_devSendto(port, reinterpret_cast<char *>(out), n, 0, m->address, 16);
+    if (sent >= 0) note_answered(port);
+    return sent;
 }
 
 int modbus_tcp_server_reply(int port, ModbusMessage *m, int within_ms) {
@@ -347,6 +480,7 @@ int modbus_tcp_server_reply(int port, ModbusMessage *m, int within_ms) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || qxhost::wait_fd(b->sock, true, static_cast<int>(left.count())) < 0) return QXIO_FAIL;
     }
+    note_answered(port);
     return 0;
 }
 

@@ -7,7 +7,11 @@
 //
 // A connection's count lives in its record; the counts of peer addresses live
 // here, in a small table that keeps the addresses that failed last. A count
-// that saw no failure for ten minutes is forgotten.
+// that saw no failure for ten minutes is forgotten. Every failure is said on
+// the console, with the peer's address and the wait, never with what was sent.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +19,7 @@
 
 #include "ql_host.h"
 #include "ql_internal.h"
+#include "vxhost.h"
 
 namespace {
 
@@ -123,6 +128,14 @@ void QlLoginJudged(const QlSession *session, uint8_t status) {
         forget_if_old(p->gate, now);
         fail(p->gate, now);
     }
+    char from[INET_ADDRSTRLEN + 8] = "a serial line";
+    if (session->peerAddress != 0) {
+        in_addr a{};
+        a.s_addr = session->peerAddress;
+        ::inet_ntop(AF_INET, &a, from, sizeof from);
+    }
+    qxhost::console_printf("QL: a password check from %s failed; the next one is judged after %.2f s\n", from,
+                           static_cast<double>(QlLoginWait(session)) / 1000.0);
 }
 
 extern "C" long long QlRequestWait(const QlSession *session, const uint8 *request, int length) {

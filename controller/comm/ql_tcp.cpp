@@ -16,6 +16,14 @@
 // client that closed its side is freed at the next poll, even when it left a
 // request unfinished.
 //
+// What the console says: the first connection from each peer address (with the
+// address), a connection closed to make room for a new one, a connection refused
+// because all eight records hold sessions that keep their place, and the
+// listener's faults; a failed password check is said by the login gate.
+// Every other connection and close goes to the platform log alone (the image's
+// QXLogPMMsg, when it has one), so that a service tool that connects for every
+// command does not fill the console.
+//
 // Replies go out without waiting for the acknowledgement of the last one
 // (TCP_NODELAY). A reply whose connection has its next request waiting already
 // is held for that request's reply (MSG_MORE), at most four in a row, so that a
@@ -105,9 +113,68 @@ long GetTime_uS() {
     return static_cast<long>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// A line for the platform log alone.
+void log_only(const char *text) {
+    if (LogPMMsg hook = reinterpret_cast<LogPMMsg>(QXOS_FindSymbol("QXLogPMMsg"))) hook(text);
+}
+
+// A line for the console and the platform log.
 void log_line(const char *text) {
     qxhost::console_printf("%s", text);
-    if (LogPMMsg hook = reinterpret_cast<LogPMMsg>(QXOS_FindSymbol("QXLogPMMsg"))) hook(text);
+    log_only(text);
+}
+
+// The peer addresses whose connection the console has named, the last kPeersNamed
+// of them: a peer forgotten is named again at its next connection. Used by the
+// listener task alone.
+constexpr int kPeersNamed = 64;
+uint32_t g_peers_named[kPeersNamed] = {};
+int g_peers_named_count = 0;
+int g_peers_named_next = 0;
+
+// True the first time (in the memory above) a connection comes from `address`.
+bool first_from(uint32_t address) {
+    for (int i = 0; i < g_peers_named_count; ++i)
+        if (g_peers_named[i] == address) return false;
+    g_peers_named[g_peers_named_next] = address;
+    g_peers_named_next = (g_peers_named_next + 1) % kPeersNamed;
+    if (g_peers_named_count < kPeersNamed) ++g_peers_named_count;
+    return true;
+}
+
+std::string dotted(const sockaddr_in &from) {
+    char text[INET_ADDRSTRLEN] = "";
+    ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+    return text;
+}
+
+// A connection refused for want of a record: on the console at most once a
+// second (a peer that keeps connecting cannot fill it), with the count of those
+// not said since; every one in the platform log.
+int g_refusal_said_at = 0;
+bool g_refusal_said = false;
+int g_refusals_unsaid = 0;
+
+void say_refused(const sockaddr_in &from) {
+    char what[140];
+    std::snprintf(what, sizeof what,
+                  "QL/TCP connection from %s refused: all %d connections are in use and none may be closed for it",
+                  dotted(from).c_str(), QL_TCP_PORTS);
+    char text[150];
+    std::snprintf(text, sizeof text, "%s\n", what);
+    log_only(text);
+    const int now = GetTickCount();
+    if (g_refusal_said && std::abs(now - g_refusal_said_at) < 1000) {
+        ++g_refusals_unsaid;
+        return;
+    }
+    if (g_refusals_unsaid > 0)
+        qxhost::console_printf("%s (and %d more since the last such line)\n", what, g_refusals_unsaid);
+    else
+        qxhost::console_printf("%s", text);
+    g_refusal_said = true;
+    g_refusal_said_at = now;
+    g_refusals_unsaid = 0;
 }
 
 QlSession session_of(QLTcpPort &r) {
@@ -178,15 +245,18 @@ bool CurTcpPortExpired() {
 }
 
 // Closes the connection of a record and frees it, with the line logged: it
-// expired, or (`displaced`) a new connection takes its place.
+// expired or its peer closed (the platform log alone), or (`displaced`, also on
+// the console) a new connection takes its place.
 void free_record(QLTcpPort &r, bool displaced) {
     if (r.inUse == 0) return;
     char text[96];
-    if (displaced)
+    if (displaced) {
         std::snprintf(text, sizeof text, "QL/TCP connection (%d) closed: a new connection takes its place\n", r.socket);
-    else
+        log_line(text);
+    } else {
         std::snprintf(text, sizeof text, "QL/TCP Socket Expired (%d)\n", r.socket);
-    log_line(text);
+        log_only(text);
+    }
     ShutdownSocket(r.socket);
     r.connected = 0;
     r.lastActivity = 0;
@@ -416,7 +486,9 @@ int AddSocketToPortList(int socket, uint32_t address) {
     return 0;
 }
 
-void accepted_text(char *text, size_t size, bool ok, int s, const sockaddr_in &from, ClientInfo info,
+// The log line of an accepted connection (or of an accept that failed); true
+// when it names the client.
+bool accepted_text(char *text, size_t size, bool ok, int s, const sockaddr_in &from, ClientInfo info,
                    CheckSecurityState check, int count) {
     const char *what = ok ? "Accepted QL/TCP connection" : "Closed QL/TCP connection";
     if (check == nullptr) {
@@ -424,16 +496,14 @@ void accepted_text(char *text, size_t size, bool ok, int s, const sockaddr_in &f
             std::snprintf(text, size, "%s (%d)\n", what, s);
         else
             std::snprintf(text, size, "%s\n", what);
-        return;
+        return false;
     }
     if (check() != 1) {
-        char dotted[INET_ADDRSTRLEN] = "";
-        ::inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof dotted);
         if (ok)
-            std::snprintf(text, size, "%s (%d, %s)\n", what, s, dotted);
+            std::snprintf(text, size, "%s (%d, %s)\n", what, s, dotted(from).c_str());
         else
-            std::snprintf(text, size, "%s (%s)\n", what, dotted);
-        return;
+            std::snprintf(text, size, "%s (%s)\n", what, dotted(from).c_str());
+        return true;
     }
     char client[84] = "";
     if (info != nullptr && info(-1, s, count, client) == 0) {
@@ -442,12 +512,13 @@ void accepted_text(char *text, size_t size, bool ok, int s, const sockaddr_in &f
             std::snprintf(text, size, "%s (%d, %s)\n", what, s, client);
         else
             std::snprintf(text, size, "%s (%s)\n", what, client);
-        return;
+        return true;
     }
     if (ok)
         std::snprintf(text, size, "%s (%d)\n", what, s);
     else
         std::snprintf(text, size, "%s\n", what);
+    return false;
 }
 
 }  // namespace
@@ -612,6 +683,7 @@ void TcpQlListener() {
         if (s < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)) continue;
         if (s >= 0 && (!make_room() || AddSocketToPortList(s, from.sin_addr.s_addr) == 0)) {
             ShutdownSocket(s);
+            say_refused(from);
             continue;
         }
         if (s >= 0) {
@@ -622,13 +694,27 @@ void TcpQlListener() {
             QlSlaveWake();
         }
         char text[160];
-        accepted_text(text, sizeof text, s >= 0, s, from, info, check, count);
-        log_line(text);
+        const bool names_client = accepted_text(text, sizeof text, s >= 0, s, from, info, check, count);
+        if (s < 0) {
+            log_line(text);
+        } else if (first_from(from.sin_addr.s_addr)) {
+            // The console's line names the peer, which the log's line may not.
+            log_only(text);
+            if (names_client)
+                qxhost::console_printf("%s", text);
+            else
+                qxhost::console_printf("Accepted QL/TCP connection (%d, %s)\n", s, dotted(from).c_str());
+        } else {
+            log_only(text);
+        }
     }
 }
 
 void TcpQlClose() {
     QLRun = 0;
+    // A listener opened again names its peers again.
+    g_peers_named_count = 0;
+    g_peers_named_next = 0;
     if (listenerSocket >= 0) ShutdownSocket(listenerSocket);
     listenerSocket = -1;
     g_bound_port.store(0);

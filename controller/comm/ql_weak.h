@@ -40,6 +40,9 @@ extern const int num_samp_tunes __attribute__((weak));
 
 extern "C" {
 void special_case_tune(ADDRESS tune_addr, int serv_num) __attribute__((weak));
+// The library's EE update with its outcome; a program that brings its own EE code
+// (and so its own update_ee) has none.
+int update_ee_saved(void) __attribute__((weak));
 extern QXBOOLEAN AllRgExecutedwMMM __attribute__((weak));
 extern QXBOOLEAN _SYS_INFO_LOCK_PER __attribute__((weak));
 extern QXBOOLEAN _SYS_INFO_STOP_PER __attribute__((weak));

@@ -585,6 +585,8 @@ int SaveValuesOp() {
     if (session_level() < SecurityWriteControlInfo) return QL_SECURITY;
     if (!HasChangeToken()) return QL_SECURITY;
     if (SendSysMessage(0x7710, 0x1211, 0, 0) == 0) return QL_DONE;
+    // A save file that could not be written is a failed save, not a done one.
+    if (update_ee_saved != nullptr) return update_ee_saved() != 0 ? QL_DONE : QL_FAILED;
     update_ee();
     return QL_DONE;
 }

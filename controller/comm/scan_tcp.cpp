@@ -253,7 +253,7 @@ void hand_over(Pending *pending, LastHandOver &last, Clock::time_point now) {
         if (pb->sock > 0) ::close(pb->sock);
         pb->sock = first->fd;
         std::memcpy(pb->peer, &first->peer, sizeof first->peer);
-        *devtab[dev].dvstatus = 16;
+        modbus_tcp_handed_over(dev, static_cast<int>(ms_since(first->since, now)));
         *first = Pending{};
         g_counts.handed.fetch_add(1);
         last.dev = dev;

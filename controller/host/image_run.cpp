@@ -54,6 +54,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_wait.h"
 #include "hw_settings.h"
 #include "Sys.h"
 #include "eestore.h"
@@ -223,13 +224,6 @@ long long now_ns() {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-struct timespec to_timespec(long long ns) {
-    struct timespec t;
-    t.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-    t.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    return t;
-}
-
 // The tick thread: the host's stand-in for the tick interrupt.
 void tick_loop(long long limit) {
     RunState &s = state();
@@ -242,9 +236,7 @@ void tick_loop(long long limit) {
     (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
     long long due = now_ns() + kTickNs;
     while (!s.tick_stop.load()) {
-        const struct timespec at = to_timespec(due);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-        }
+        qxhost::sleep_until(qxhost::WaitClock::time_point(std::chrono::nanoseconds(due)));
         if (s.tick_stop.load()) break;
         PSW ps;
         disable(&ps);
@@ -440,8 +432,7 @@ bool write_value(const Shown &s, const std::string &value, std::string &why) {
 bool read_line(qximage::line_reader &reader, std::string &line) {
     while (!reader.next(line)) {
         char buf[512];
-        const ssize_t n = ::read(0, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = qxhost::restarting([&] { return ::read(0, buf, sizeof buf); });
         if (n <= 0) {
             line = reader.rest();
             return !line.empty();
@@ -523,20 +514,30 @@ Usage usage() {
     return u;
 }
 
+void start_realtime() {
+    std::string report;
+    qxhost::realtime_from_setting(report);
+    if (!report.empty()) print_line("host-controller: " + report);
+}
+
+}  // namespace
+
+namespace qxhost {
+
 // QX_REALTIME=1: the tasks and the kernel's helper threads under SCHED_FIFO (the
 // tick above them all, as always) and the process's memory locked, so that no
 // page of it is paged out under the controller. Pages are locked as they are
 // first touched (a whole default thread stack per task would otherwise be
-// pinned at once). Where the host refuses, one line says so and the run goes on
-// as without the setting.
-void start_realtime() {
+// pinned at once). Where the host refuses, the report says so and the run goes
+// on as without the setting.
+bool realtime_from_setting(std::string &report) {
+    report.clear();
     const char *setting = std::getenv("QX_REALTIME");
-    if (setting == nullptr || std::strcmp(setting, "1") != 0) return;
+    if (setting == nullptr || std::strcmp(setting, "1") != 0) return false;
     std::string why;
     if (!qxhost::set_realtime(why)) {
-        print_line("host-controller: real-time scheduling refused by the host (" + why +
-                   "); running under the normal policy");
-        return;
+        report = "real-time scheduling refused by the host (" + why + "); running under the normal policy";
+        return false;
     }
     std::string memory = "memory locked";
 #ifdef MCL_ONFAULT
@@ -544,13 +545,13 @@ void start_realtime() {
 #else
     memory = "memory not locked (no lock on first touch on this host)";
 #endif
-    print_line("host-controller: real-time scheduling: tick at priority " +
-               std::to_string(qxhost::realtime_tick_priority()) + ", tasks at " +
-               std::to_string(qxhost::realtime_task_priority(255)) + " to " +
-               std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory);
+    report = "real-time scheduling: tick at priority " + std::to_string(qxhost::realtime_tick_priority()) +
+             ", tasks at " + std::to_string(qxhost::realtime_task_priority(255)) + " to " +
+             std::to_string(qxhost::realtime_task_priority(0)) + " (SCHED_FIFO); " + memory;
+    return true;
 }
 
-}  // namespace
+}  // namespace qxhost
 
 extern "C" {
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_wait.h"
 #include "qxos.h"
 #include "vxhost.h"
 
@@ -176,9 +177,13 @@ int udp_receive(sock_port_block *b, char *buffer, int most, sockaddr_in &from, i
     }
 }
 
+// Sends one datagram; a socket whose send buffer is full waits (in the host) for
+// room, and a signal meanwhile does not lose the datagram.
 int udp_send(sock_port_block *b, const char *data, int length, const sockaddr_in &to) {
-    const ssize_t n = ::sendto(b->sock, data, static_cast<size_t>(length), 0, reinterpret_cast<const sockaddr *>(&to),
-                               sizeof to);
+    const ssize_t n = qxhost::restarting([&] {
+        return ::sendto(b->sock, data, static_cast<size_t>(length), 0, reinterpret_cast<const sockaddr *>(&to),
+                        sizeof to);
+    });
     return n == length ? 0 : QXIO_FAIL;
 }
 

@@ -134,11 +134,28 @@ int realtime_task_priority(int priority);
 // The real-time priority of the agent and the watcher: below the tick's, above
 // every task's.
 int realtime_helper_priority();
-// Turns real-time scheduling on for every present and later task and helper
-// thread; false, with the host's reason in `why`, when the host refuses the
+// The real-time priority of a host thread that stands for a device's receive
+// interrupt (a CAN bus's reader): below every rate group's, so that a device
+// that receives without pause (a full bus) delays no pass of the rate groups it
+// feeds, as the controller's receive interrupt does not starve them; above the
+// threads outside the controller. (Its frames reach the tasks under the
+// interrupt lock, which takes the controller's CPU whatever the host priority.)
+int realtime_device_priority();
+// Called by such a thread when it starts and before it ends: while real-time
+// scheduling is on, now or once it is turned on, the thread runs under
+// SCHED_FIFO at realtime_device_priority(); until then under the normal policy,
+// whatever the policy of the thread that started it.
+void device_thread_started();
+void device_thread_ending();
+// Turns real-time scheduling on for every present and later task, helper and
+// device thread; false, with the host's reason in `why`, when the host refuses the
 // real-time policy (the threads then keep the normal one).
 bool set_realtime(std::string &why);
 bool realtime();
+// The setting QX_REALTIME=1 of a run: real-time scheduling on and the process's
+// memory locked as it is touched; true when on. `report`: one line of what was
+// done, or why the host refused (then false); empty without the setting.
+bool realtime_from_setting(std::string &report);
 
 // ---- Tasks ---------------------------------------------------------------
 // Waits, without the CPU, until the task has ended (after a kill, at its next

@@ -12,6 +12,32 @@
 
 #include "pmn.h"
 
+namespace {
+
+// Whether this unit goes before requester s: it holds the token, or it requests
+// and obtained the token fewer times than s (by s's last token message), or as
+// often with the lower node number.
+bool outranks(const sPmnToken *t, int my, int s, uint16 s_attempts) {
+    if (t->token_status == 3) return true;
+    if (t->token_status != 2) return false;
+    return t->my_attempts < s_attempts || (t->my_attempts == s_attempts && my < s);
+}
+
+// A unit that starts to request decides its grants again in the same step: a
+// waiting unit grants every requester, but a requester it goes before gets its
+// grant only once this unit is done. So no token message of the unit ever
+// carries its request together with a grant to a requester it goes before, and
+// two requesters never hold each other's grant.
+void defer_outranked(sPmnToken *t, int my) {
+    for (int n = 1; n <= 16; ++n) {
+        if (!(t->reply_mask & node_or_mask[n]) || !outranks(t, my, n, t->heard_attempts[n])) continue;
+        t->reply_mask &= node_and_mask[n];
+        t->reply_defer[n] = 1;
+    }
+}
+
+}  // namespace
+
 extern "C" {
 
 sPmnToken PmnToken;
@@ -120,6 +146,7 @@ void PmnTokenEndOfPass(sPmnToken *t, int requesting, int my, int alone) {
         }
         if (requesting) {
             t->token_status = 2;
+            defer_outranked(t, my);
             std::memset(t->DeadbusRepliesIn, 0, sizeof t->DeadbusRepliesIn);
             if (my >= 0 && my <= 16) t->DeadbusRepliesIn[my] = 1;
             t->own_entry = my;
@@ -147,6 +174,7 @@ void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int f
                      int requesting) {
     if (s < 1 || s > 16) return;
     const uint16 my_bit = (my >= 1 && my <= 16) ? node_or_mask[my] : 0;
+    if (flags & 0x02) t->heard_attempts[s] = attempts;
     if ((flags & 0x01) && t->token_status == 2 && (replies & my_bit) && !(t->reply_mask & node_or_mask[s])) {
         t->DeadbusRepliesIn[s] = 1;
         int set = 0;
@@ -167,10 +195,7 @@ void PmnTokenReceive(sPmnToken *t, int s, uint16 replies, uint16 attempts, int f
             t->reply_mask &= node_and_mask[s];
         t->reply_defer[s] = 0;
     } else {
-        const bool priority = t->token_status == 3 ||
-                              (t->token_status == 2 && (t->my_attempts < attempts ||
-                                                        (t->my_attempts == attempts && my < s)));
-        if (priority) {
+        if (outranks(t, my, s, attempts)) {
             t->reply_mask &= node_and_mask[s];
             t->reply_defer[s] = 1;
         } else {

@@ -10,7 +10,8 @@
 //
 // A save that failed is retried by every following update until one succeeds,
 // because its values are already in the saved copies and would otherwise never
-// be seen as changed again.
+// be seen as changed again; update_ee_saved tells its caller whether the file
+// holds the values when it returns.
 
 #include <cmath>
 #include <cstring>
@@ -206,7 +207,9 @@ void init_eeram(void) {
     set_service_pwds();
 }
 
-void update_ee(void) {
+void update_ee(void) { (void)update_ee_saved(); }
+
+int update_ee_saved(void) {
     QXOS_SEMAPHORE mutex = update_ee_Mutex;
     if (mutex) QXOS_WaitSemaphore(mutex, QXOS_NOTIMELIMIT);
     _SYS_INFO_EE_BUSY = TRUE;
@@ -226,9 +229,11 @@ void update_ee(void) {
     EECheckSum = sum;
     if (changed || g_save_pending || CheckQuillonVars() != 0 || CheckCurves() != 0)
         g_save_pending = WriteEETable(EE_FORM_BINARY, 0) != 1;
+    const int saved = g_save_pending ? 0 : 1;
     QXOS_SleepMillisec(200);
     _SYS_INFO_EE_BUSY = FALSE;
     if (mutex) QXOS_SignalSemaphore(mutex);
+    return saved;
 }
 
 }  // extern "C"

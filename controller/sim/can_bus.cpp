@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_wait.h"
 #include "qxos.h"
 #include "vxhost.h"
 
@@ -304,8 +305,18 @@ void schedule(Bus &b, const std::vector<Datagram> &in, Clock::time_point now,
 // for the bus, the next wake-up comes when the bus is free again, but no sooner than
 // one delivery window after the last, so that a full bus costs the CPU one
 // interrupt a window, not one a frame.
+//
+// The reader stands for the controller's receive interrupt, which does not starve
+// the rate groups it feeds: under real-time scheduling it runs below every rate
+// group (qxhost::realtime_device_priority), not at the priority of the task that
+// opened the port (the start-up task's, above them all), and under the normal
+// policy otherwise.
 void reader_loop(Bus *b) {
     (void)pthread_setname_np(pthread_self(), ("can-" + b->name).substr(0, 15).c_str());
+    qxhost::device_thread_started();
+    struct Ending {
+        ~Ending() { qxhost::device_thread_ending(); }
+    } ending;
     std::vector<Datagram> in;
     std::vector<std::pair<Frame, sockaddr_in>> due;
     Clock::time_point last_delivery{};
@@ -313,17 +324,11 @@ void reader_loop(Bus *b) {
     Clock::time_point next_turn{};
     while (!b->stop.load()) {
         if (waiting) {
-            const Clock::time_point wake = std::max(next_turn, last_delivery + kDeliveryWindow);
-            const auto left = wake - Clock::now();
-            if (left > Clock::duration::zero()) {
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-                timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-                ::nanosleep(&ts, nullptr);
-            }
+            qxhost::sleep_until(std::max(next_turn, last_delivery + kDeliveryWindow));
         } else {
             pollfd p{b->sock, POLLIN, 0};
             // Wakes now and then when idle: the stop flag, and silent peers.
-            if (::poll(&p, 1, 100) < 0) continue;
+            if (qxhost::poll_for(&p, 1, 100) < 0) continue;
         }
         in.clear();
         due.clear();

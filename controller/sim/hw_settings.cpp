@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BzCalibration.h"
 #include "board_sim.h"
 #include "chassis_sim.h"
 #include "driver_board.h"
@@ -139,8 +140,10 @@ namespace {
 // as conversion words (an input without one keeps the word it has), and open loops
 // of the 4-20 mA outputs 1 to 4 (ao<n>=open), whose read-back then shows no current,
 // open actuator coils (act1=open, act2=open), and the levels of contact inputs 1 to
-// 24 (inputs=<mask>, bit n - 1 for input n), and the pulse trains of the on-board
-// speed inputs' tooth timers (dss<n>=<Hz>, dss<n>_later=<Hz>@<ticks>, n 1 or 2).
+// 24 (inputs=<mask>, bit n - 1 for input n), the pulse trains of the on-board
+// speed inputs' tooth timers (dss<n>=<Hz>, dss<n>_later=<Hz>@<ticks>, n 1 or 2),
+// and whether its calibration flash holds a record (calibrated=1: unity gains and
+// zero offsets with their checksum) or is erased, as on a board never calibrated.
 struct CpuSetup {
     bool listed = false;
     uint16_t power_monitor = 0;
@@ -153,7 +156,31 @@ struct CpuSetup {
     uint32_t inputs = 0;
     std::array<engspeed::Train, 2> trains{};
     std::array<bool, 2> train_set{};
+    bool calibrated = false;
 };
+
+// The calibration flash of the board: a valid record of unity gains and zero
+// offsets (its 53 words sum to 0), or erased.
+void install_calibration(bool calibrated) {
+    BzCalData record;
+    static_assert(sizeof record == board::kCalFlashBytes, "the flash holds one record");
+    if (!calibrated) {
+        std::memset(&record, 0xFF, sizeof record);
+    } else {
+        uint32_t sum = 0;
+        for (BzCalPair &p : record.CalMb) {
+            p.M = 1.0f;
+            p.B = 0.0f;
+            uint32_t w;
+            std::memcpy(&w, &p.M, 4);
+            sum += w;
+            std::memcpy(&w, &p.B, 4);
+            sum += w;
+        }
+        record.Checksum = static_cast<int32>(0u - sum);
+    }
+    board::set_cal_flash(&record, static_cast<int>(sizeof record));
+}
 
 // dss1, dss2, dss1_later or dss2_later: the channel 0 or 1, or -1.
 int train_index(const std::string &name, bool &later) {
@@ -201,6 +228,8 @@ bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
         long v = 0;
         if (name == "power_monitor" && number_value(value, 0, 0xFFFF, v)) {
             cpu.power_monitor = static_cast<uint16_t>(v);
+        } else if (name == "calibrated" && (value == "0" || value == "1")) {
+            cpu.calibrated = value == "1";
         } else if ((name == "power_fault" || name == "high_temp") && (value == "0" || value == "1")) {
             const uint16_t bit = name == "power_fault" ? board::kStatusPowerFault : board::kStatusHighTemp;
             if (value == "1") cpu.status = static_cast<uint16_t>(cpu.status | bit);
@@ -233,7 +262,7 @@ bool cpu_from_entry(const Entry &e, CpuSetup &cpu, std::string &why) {
             }
             cpu.train_set[n] = true;
         } else if (name == "power_monitor" || name == "power_fault" || name == "high_temp" || name == "act1" ||
-                   name == "act2" || name == "inputs") {
+                   name == "act2" || name == "inputs" || name == "calibrated") {
             why = "bad value for " + name + " of the cpu board";
             return false;
         } else {
@@ -302,6 +331,7 @@ bool load_text(const std::string &text, const std::string &file_name, std::strin
     for (int n = 1; n <= 4; ++n) board::set_analog_out_open(n, cpu.ao_open[static_cast<size_t>(n - 1)]);
     for (int n = 1; n <= 2; ++n) board::set_actuator_open(n, cpu.act_open[static_cast<size_t>(n - 1)]);
     engspeed::install(cpu.trains, sysclock_ticks);
+    install_calibration(cpu.calibrated);
     if (cpu.inputs_set) {
         // The contact levels, and the banks as last latched.
         board::set_discrete_inputs(cpu.inputs);

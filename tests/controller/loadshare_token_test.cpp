@@ -400,3 +400,179 @@ TEST(DeadBusToken, ASetThatDoesNotRequestGrantsOnlyWhileItsBusIsDead) {
     PmnTokenPeerData(&n, 6, 1, 0);
     EXPECT_EQ(n.reply_mask, 0);
 }
+
+namespace {
+
+// Two requesters driven pass by pass, with the messages of each delivered to
+// the other at one of the points between the pieces of a pass: before its
+// timers, between the timers and the peer-data slot, between the slot and the
+// end of the pass, or after the end of the pass (a pass slowed or interrupted
+// there). Every token message built is checked against what its sender had
+// heard: one that carries its sender's request (flag 0x02) never grants a
+// requester its sender goes before (fewer attempts, or as many and the lower
+// node number), and two requesters' last token messages never grant each
+// other while both request.
+struct Interleaving {
+    int phase[2];     // slot pass, mod 5
+    int latency[2];   // passes a message of set k takes to the other
+    int point[2];     // where in set k's pass its messages are received (0 to 3)
+    int start[2];     // pass at which set k's request input rises
+};
+
+struct Frame {
+    uint16 replies = 0, attempts = 0;
+    int flags = 0;
+    bool sent = false;
+};
+
+// A bad message, described; empty when every message of the run was sound.
+std::string drive(const Interleaving &v, const int node[2], int passes) {
+    struct Side {
+        sPmnToken t{};
+        std::deque<Message> inbox;
+        uint16 heard[17] = {};   // attempts of each requester's last token message received
+        Frame last;
+    } side[2];
+    for (Side &s : side) {
+        PmnTokenReset(&s.t);
+        s.t.listened = PMN_TOKEN_LISTEN;
+    }
+    char text[200];
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int k = 0; k < 2; ++k) {
+            Side &me = side[k];
+            Side &other = side[1 - k];
+            my_node = static_cast<int16>(node[k]);
+            const int requesting = pass >= v.start[k] ? 1 : 0;
+            auto receive = [&](int at_point) {
+                if (at_point != v.point[k]) return;
+                while (!me.inbox.empty() && me.inbox.front().at <= pass) {
+                    const Message m = me.inbox.front();
+                    me.inbox.pop_front();
+                    if (m.token) {
+                        if (m.flags & 0x02) me.heard[m.from] = m.attempts;
+                        PmnTokenReceive(&me.t, m.from, m.replies, m.attempts, m.flags, node[k], 2, requesting);
+                    } else {
+                        PmnTokenPeerData(&me.t, m.from, 1, (m.flags & 0x04) != 0);
+                    }
+                }
+            };
+            receive(0);
+            PmnTokenTimers(&me.t);
+            me.t.bus_dead = 1;
+            receive(1);
+            if (pass % 5 == v.phase[k]) {
+                const bool send = PmnTokenSlot(&me.t, requesting, 1) != 0;
+                const int at = pass + v.latency[k];
+                if (send) {
+                    const Frame f{me.t.reply_mask, static_cast<uint16>(me.t.my_attempts), me.t.deadbus_mask, true};
+                    me.last = f;
+                    other.inbox.push_back({at, node[k], true, f.replies, f.attempts, f.flags});
+                    for (int s = 1; s <= 16; ++s) {
+                        if (!(f.flags & 0x02) || !(f.replies & node_or_mask[s])) continue;
+                        const bool before = f.attempts < me.heard[s] || (f.attempts == me.heard[s] && node[k] < s);
+                        if (!before) continue;
+                        std::snprintf(text, sizeof text,
+                                      "pass %d: node %d requests and grants node %d, which it goes before: "
+                                      "[0x%X, %u, 0x5678, 0x%X]",
+                                      pass, node[k], s, f.replies, f.attempts, 0x1800 | f.flags);
+                        return text;
+                    }
+                }
+                other.inbox.push_back({at, node[k], false, 0, 0, requesting ? 0x04 : 0});
+                if (me.t.token_status == 3) me.t.db_grant = 1;
+            }
+            receive(2);
+            PmnTokenEndOfPass(&me.t, requesting, node[k], 0);
+            receive(3);
+        }
+        const Frame &a = side[0].last, &b = side[1].last;
+        if (a.sent && b.sent && (a.flags & 0x02) && (b.flags & 0x02) && (a.replies & node_or_mask[node[1]]) &&
+            (b.replies & node_or_mask[node[0]])) {
+            std::snprintf(text, sizeof text, "pass %d: nodes %d and %d request and grant each other", pass, node[0],
+                          node[1]);
+            return text;
+        }
+        if (side[0].t.db_grant && side[1].t.db_grant) {
+            std::snprintf(text, sizeof text, "pass %d: both granted", pass);
+            return text;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+// A set that grants a requester while it waits for its own request delay, and
+// then starts to request, withdraws that grant in the same step when it goes
+// before the requester (it is served first), and keeps it when the requester
+// goes before it; whichever pass its messages and the other's arrive in.
+TEST(DeadBusToken, NoTokenMessageCarriesItsRequestAndAGrantToARequesterItGoesBefore) {
+    // The sequence step by step: node 3 waits out its request delay while node
+    // 9 requests; it grants node 9, then starts to request.
+    my_node = 3;
+    sPmnToken a;
+    PmnTokenReset(&a);
+    a.listened = PMN_TOKEN_LISTEN;
+    EXPECT_EQ(PmnTokenSlot(&a, 1, 1), 1);
+    EXPECT_EQ(a.token_status, 1);
+    PmnTokenReceive(&a, 9, 0, 0, 0x02, 3, 2, 1);
+    EXPECT_EQ(a.reply_mask, node_or_mask[9]) << "a waiting set grants a requester";
+    PmnTokenTimers(&a);
+    PmnTokenEndOfPass(&a, 1, 3, 0);
+    ASSERT_EQ(a.token_status, 2);
+    for (int pass = 0; pass < 4; ++pass) {
+        PmnTokenTimers(&a);
+        PmnTokenEndOfPass(&a, 1, 3, 0);
+    }
+    EXPECT_EQ(PmnTokenSlot(&a, 1, 1), 1);
+    EXPECT_EQ(a.deadbus_mask, 0x02) << "its request, and no grant";
+    EXPECT_EQ(a.reply_mask, 0);
+    EXPECT_EQ(a.reply_defer[9], 1) << "node 9 is granted once node 3 is done";
+    // Node 9 in node 3's place keeps its grant: node 3 goes before it.
+    my_node = 9;
+    sPmnToken b;
+    PmnTokenReset(&b);
+    b.listened = PMN_TOKEN_LISTEN;
+    PmnTokenSlot(&b, 1, 1);
+    PmnTokenReceive(&b, 3, 0, 0, 0x02, 9, 2, 1);
+    PmnTokenTimers(&b);
+    PmnTokenEndOfPass(&b, 1, 9, 0);
+    ASSERT_EQ(b.token_status, 2);
+    EXPECT_EQ(PmnTokenSlot(&b, 1, 1), 1);
+    EXPECT_EQ(b.deadbus_mask, 0x03);
+    EXPECT_EQ(b.reply_mask, node_or_mask[3]);
+    // A set that obtained the token before goes after one that did not.
+    my_node = 3;
+    PmnTokenReset(&a);
+    a.listened = PMN_TOKEN_LISTEN;
+    a.my_attempts = 1;
+    PmnTokenSlot(&a, 1, 1);
+    PmnTokenReceive(&a, 9, 0, 0, 0x02, 3, 2, 1);
+    for (int pass = 0; pass < 25; ++pass) {
+        PmnTokenTimers(&a);
+        PmnTokenEndOfPass(&a, 1, 3, 0);
+    }
+    ASSERT_EQ(a.token_status, 2);
+    EXPECT_EQ(a.reply_mask, node_or_mask[9]);
+
+    // Every phase, latency, request time and point of arrival.
+    const int node[2] = {3, 9};
+    int runs = 0;
+    for (int phase = 0; phase < 5; ++phase)
+        for (int la = 0; la < 4; ++la)
+            for (int lb = 0; lb < 4; ++lb)
+                for (int start = 0; start < 10; start += 2)
+                    for (int pa = 0; pa < 4; ++pa)
+                        for (int pb = 0; pb < 4; ++pb)
+                            for (int first = 0; first < 2; ++first) {
+                                Interleaving v{{phase, 0}, {la, lb}, {pa, pb}, {0, 0}};
+                                v.start[first] = start;
+                                const std::string bad = drive(v, node, 120);
+                                ++runs;
+                                ASSERT_EQ(bad, "") << "phase " << phase << ", latencies " << la << " and " << lb
+                                                   << ", points " << pa << " and " << pb << ", node " << node[first]
+                                                   << " asks at pass " << start;
+                            }
+    std::printf("%d interleavings\n", runs);
+}

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include <crypt.h>
@@ -16,6 +18,7 @@
 #include "ql_host.h"
 #include "ql_test_client.h"
 #include "vxhost.h"
+#include "../common/signal_burst.h"
 
 namespace {
 
@@ -61,6 +64,42 @@ struct OperatorAccount {
     OperatorAccount(const OperatorAccount &) = delete;
     OperatorAccount &operator=(const OperatorAccount &) = delete;
 };
+
+// The lines of the platform log (the image's QXLogPMMsg) while it is alive.
+class PlatformLog {
+public:
+    PlatformLog() {
+        text().clear();
+        qxhost::symbol_add("QXLogPMMsg", reinterpret_cast<void *>(&PlatformLog::line));
+    }
+    ~PlatformLog() { qxhost::symbol_remove("QXLogPMMsg"); }
+    PlatformLog(const PlatformLog &) = delete;
+    PlatformLog &operator=(const PlatformLog &) = delete;
+    std::string lines() const {
+        std::lock_guard<std::mutex> lk(mutex());
+        return text();
+    }
+
+private:
+    static std::mutex &mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::string &text() {
+        static std::string t;
+        return t;
+    }
+    static void line(const char *l) {
+        std::lock_guard<std::mutex> lk(mutex());
+        text() += l;
+    }
+};
+
+size_t count_of(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 QLTcpPort record_of_port(int index) {
     return testing_support::masked([&] { return QLTcpPorts[index]; });
@@ -129,6 +168,44 @@ TEST_F(QlTcp, FramesConnectAndChannelErrors) {
     c.send_bytes({0x23, 0x04, 0xF0, 0x00, 0x02});
     EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00, 0, 0, 0, 0}));
     EXPECT_NE(console.text().find("Accepted QL/TCP connection ("), std::string::npos);
+}
+
+// Signals that reach the listener's thread while it waits for a connection, and
+// the service task's while it waits for requests (a timer's SIGALRM without
+// SA_RESTART, the kernel's own preemption signal), cut their host waits short,
+// and each wait goes on: the listener accepts the next client, which is answered,
+// and nothing but the connection is logged.
+TEST_F(QlTcp, SignalsToTheWaitingListenerEndNoWait) {
+    testing_support::ConsoleCapture console;
+    const std::vector<pid_t> listener = testing_threads::threads_named("TCP_LISTENER");
+    const std::vector<pid_t> service = testing_threads::threads_named("QL_SLAVE");
+    ASSERT_EQ(listener.size(), 1u);
+    ASSERT_EQ(service.size(), 1u);
+    const testing_signals::AlarmCutsWaits alarm;
+    const std::vector<int> signals = {SIGALRM, qxhost::preemption_signal()};
+    const auto gap = std::chrono::microseconds(500);
+    EXPECT_EQ(testing_signals::burst(listener[0], signals, 300, gap), 600);
+    EXPECT_EQ(testing_signals::burst(service[0], signals, 100, gap), 200);
+    Client c(port_);
+    ASSERT_TRUE(c.ok());
+    c.send_bytes({0, 0x00, 0x01, 0xAA});
+    EXPECT_EQ(c.reply(), std::make_pair(0, Bytes{0x04, 0x00, 0x10, 0x00})) << "connected";
+    EXPECT_EQ(testing_signals::burst(service[0], signals, 300, gap), 600);
+    EXPECT_EQ(testing_signals::burst(listener[0], signals, 100, gap), 200);
+    c.frame(1, {0x00});
+    EXPECT_EQ(c.reply(), std::make_pair(1, Bytes{0x00})) << "a ping answered";
+    // From another address, so that the console names it too.
+    Client d(port_, "127.0.0.4");
+    ASSERT_TRUE(d.ok());
+    d.send_bytes({0, 0x00, 0x01, 0xAA});
+    EXPECT_EQ(d.reply().first, 0) << "the next client connects";
+    std::istringstream lines(console.text());
+    int accepted = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("Accepted QL/TCP connection (", 0), 0u) << line;
+        ++accepted;
+    }
+    EXPECT_EQ(accepted, 2);
 }
 
 // Frames that come in pieces are put together: a connect frame byte by byte,
@@ -205,8 +282,12 @@ TEST_F(QlTcp, WholeFramesAreAnsweredWhateverFollowsThem) {
     EXPECT_TRUE(testing_support::eventually([] { return records_in_use() == 0; }));
 }
 
-// Eight logged-in sessions keep their records: a ninth client is closed.
+// Eight logged-in sessions keep their records: a ninth client is closed, and the
+// console says so, at most once a second (the platform log every time). The console
+// names the eight clients of one address once.
 TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
+    testing_support::ConsoleCapture console;
+    const PlatformLog log;
     testing_support::TempRoot root;
     const std::string file = root.base() + "/accounts.settings";
     write_account_file(file, "operator", 9, "pw");
@@ -222,7 +303,37 @@ TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
     EXPECT_TRUE(ninth.closed());
     for (const auto &c : clients) EXPECT_EQ(c->request(Req(0x00)), Bytes{0x00});
     EXPECT_EQ(records_in_use(), 8);
+    const auto first_refusal = Clock::now();
+    const std::string refused =
+        "QL/TCP connection from 127.0.0.1 refused: all 8 connections are in use and none may be closed for it";
+    EXPECT_TRUE(testing_support::eventually([&] { return console.text().find(refused + "\n") != std::string::npos; }))
+        << console.text();
+    // Three more at once: the platform log has each, the console none of them
+    // until a second has passed since its line, then one line that counts them.
+    for (int i = 0; i < 3; ++i) {
+        Client more(port_);
+        ASSERT_TRUE(more.ok());
+        EXPECT_TRUE(more.closed()) << i;
+    }
+    EXPECT_TRUE(testing_support::eventually([&] { return count_of(log.lines(), refused + "\n") == 4; }))
+        << log.lines();
+    // (A host too slow to refuse the three within the second shows one of them.)
+    const bool within_the_second = Clock::now() - first_refusal < std::chrono::milliseconds(900);
+    if (within_the_second) {
+        EXPECT_EQ(count_of(console.text(), refused), 1u) << console.text();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Client later(port_);
+    ASSERT_TRUE(later.ok());
+    EXPECT_TRUE(later.closed());
     qlhost::set_account_file(nullptr);
+    if (within_the_second) {
+        EXPECT_TRUE(testing_support::eventually([&] {
+            return console.text().find(refused + " (and 3 more since the last such line)\n") != std::string::npos;
+        })) << console.text();
+        EXPECT_EQ(count_of(console.text(), refused), 2u) << console.text();
+    }
+    EXPECT_EQ(count_of(console.text(), "Accepted QL/TCP connection ("), 1u) << console.text();
 }
 
 // With every record in use, each new client takes the record of the client
@@ -230,6 +341,7 @@ TEST_F(QlTcp, ANinthClientIsClosedAndTheEightLoggedInGoOn) {
 // since their accept and connections whose last request is older; the
 // operator's logged-in sessions keep theirs however long they are silent.
 TEST_F(QlTcp, ANewClientTakesThePlaceOfTheLongestSilentOneNotLoggedIn) {
+    testing_support::ConsoleCapture console;
     testing_support::TempRoot root;
     const std::string file = root.base() + "/accounts.settings";
     write_account_file(file, "operator", 9, "pw");
@@ -268,6 +380,7 @@ TEST_F(QlTcp, ANewClientTakesThePlaceOfTheLongestSilentOneNotLoggedIn) {
     EXPECT_TRUE(newcomers.front()->closed());
     for (size_t k = 1; k < newcomers.size(); ++k) EXPECT_EQ(newcomers[k]->request(Req(0x00)), Bytes{0x00}) << k;
     qlhost::set_account_file(nullptr);
+    EXPECT_EQ(count_of(console.text(), ") closed: a new connection takes its place\n"), 7u) << console.text();
 }
 
 // Connections are served one request each in turn: a client whose requests
@@ -366,6 +479,7 @@ TEST_F(QlTcp, ANewConnectionStartsWithoutTheLastOnesSession) {
 }
 
 TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
+    testing_support::ConsoleCapture console;
     const OperatorAccount account;
     const Bytes wrong = Req(0x61).str("operator").str("guess");
     const Bytes good = Req(0x61).str("operator").str("pw");
@@ -418,6 +532,15 @@ TEST_F(QlTcp, FailedLoginsWaitLongerEachTimeForTheirConnectionAndAddressOnly) {
     g_login_now += 1;
     EXPECT_EQ(a.reply(), std::make_pair(1, Bytes{0xFE}));
     EXPECT_EQ(record_of_port(0).securityLevel, 9) << "a failed login leaves the level";
+    // Every failure is said on the console with its address and wait, never with
+    // the password that was tried.
+    const std::string out = console.text();
+    for (const char *line : {"QL: a password check from 127.0.0.1 failed; the next one is judged after 0.25 s\n",
+                             "QL: a password check from 127.0.0.1 failed; the next one is judged after 8.00 s\n",
+                             "QL: a password check from 127.0.0.2 failed; the next one is judged after 0.25 s\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(count_of(out, "QL: a password check from"), 13u) << out;
+    EXPECT_EQ(out.find("guess"), std::string::npos) << out;
 }
 
 // Requests in flight: the reply of each goes out although the request behind it
@@ -470,6 +593,7 @@ TEST_F(QlTcp, AClientThatDoesNotReadCannotStallTheOthers) {
 
 TEST_F(QlTcp, ASilentTokenHolderExpiresAfter22Seconds) {
     testing_support::ConsoleCapture console;
+    const PlatformLog log;
     Client holder(port_);
     ASSERT_TRUE(holder.handshake());
     EXPECT_EQ(holder.request(Req(0x25).u32(kLockHandle).u8(0x01).u8(1)), Bytes{0x00});
@@ -491,7 +615,31 @@ TEST_F(QlTcp, ASilentTokenHolderExpiresAfter22Seconds) {
     EXPECT_TRUE(mute.closed(1000));
     EXPECT_EQ(record_of_port(1).changeToken, QL_TOKEN_ALLOWED) << "the token came back";
     EXPECT_EQ(other.request(Req(0x25).u32(kIntHandle).u8(0x04).u32(3)), Bytes{0x00});
-    EXPECT_NE(console.text().find("QL/TCP Socket Expired ("), std::string::npos);
+    EXPECT_NE(log.lines().find("QL/TCP Socket Expired ("), std::string::npos) << log.lines();
+    EXPECT_EQ(console.text().find("QL/TCP Socket Expired ("), std::string::npos) << "the platform log's alone";
+}
+
+// The console names the first connection from each peer address, with the address;
+// the platform log gets every connection and every close. A refused connection is
+// said on both.
+TEST_F(QlTcp, TheConsoleNamesEachPeerOnceAndThePlatformLogEveryConnection) {
+    testing_support::ConsoleCapture console;
+    const PlatformLog log;
+    for (const char *source : {"127.0.0.1", "127.0.0.1", "127.0.0.3", "127.0.0.1"}) {
+        Client c(port_, source);
+        ASSERT_TRUE(c.handshake()) << source;
+        EXPECT_EQ(c.request(Req(0x00)), Bytes{0x00}) << source;
+        ::shutdown(c.fd(), SHUT_RDWR);
+        EXPECT_TRUE(testing_support::eventually([] { return records_in_use() == 0; })) << source;
+    }
+    const std::string out = console.text();
+    EXPECT_EQ(count_of(out, "Accepted QL/TCP connection ("), 2u) << out;
+    EXPECT_EQ(count_of(out, ", 127.0.0.1)\n"), 1u) << out;
+    EXPECT_EQ(count_of(out, ", 127.0.0.3)\n"), 1u) << out;
+    EXPECT_EQ(out.find("Socket Expired"), std::string::npos) << out;
+    const std::string logged = log.lines();
+    EXPECT_EQ(count_of(logged, "Accepted QL/TCP connection ("), 4u) << logged;
+    EXPECT_EQ(count_of(logged, "QL/TCP Socket Expired ("), 4u) << logged;
 }
 
 }  // namespace

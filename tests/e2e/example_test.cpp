@@ -38,7 +38,8 @@ TEST(Example, BundledApplicationIsRead) {
     EXPECT_NE(d.read("tmp_ram.c").find("   \"DEMO.kep\",\n"), std::string::npos);
 }
 
-// CAN.out with the example's hardware file: the controller starts the analog node 12
+// CAN.out with the example's hardware file, built without a warning and started
+// without a calibration fault: the controller starts the analog node 12
 // on MSCAN0; the node's 12 mA at input 1 reaches LEVEL (0..100 over 4..20 mA, so 50),
 // VALVE sends that demand back to the node's output 9 as 12 mA (12288 in 1/1024 mA)
 // and the node's read-back of it comes back to VALVE. The recording, read with the
@@ -52,6 +53,7 @@ TEST(Example, LongCanApplicationRunsWithItsNode) {
     d.write("CAN.hw", hw);
     const run_result gen = run_coder({"CAN", "AUTORUN"}, "", d);
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    EXPECT_EQ(gen.output.find("Warning"), std::string::npos) << "the example builds clean\n" << gen.output;
 
     std::vector<std::string> args =
         shown_run_args({"AIO.ACTIVE", "AIO.CFG_FAULT", "AIO.COMM_FLT_1", "LEVEL.FX_AI", "LEVEL.FAULT", "VALVE.RAW",
@@ -71,6 +73,8 @@ TEST(Example, LongCanApplicationRunsWithItsNode) {
     EXPECT_EQ(run.exit_code, 0) << run.output();
     ASSERT_TRUE(up) << a << "\n" << run.output();
 
+    // The example's board is calibrated: its start says no calibration fault.
+    EXPECT_EQ(run.output().find("Calibration Fault"), std::string::npos) << run.output();
     EXPECT_EQ(value_in(a, "AIO.CFG_FAULT"), "0") << a;
     EXPECT_EQ(value_in(a, "AIO.COMM_FLT_1"), "0") << a;
     EXPECT_EQ(value_in(a, "LEVEL.FAULT"), "0") << a;

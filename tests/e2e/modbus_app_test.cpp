@@ -2,8 +2,14 @@
 // written, a serial and a TCP port) and a Modbus slave block on a TCP port, generated
 // by coder and run by the host controller: the master polls independent
 // libmodbus servers (RTU on a pseudo-terminal pair made by socat, Modbus/TCP on a
-// free loopback port), mbpoll reads and writes the slave block.
+// free loopback port), mbpoll reads and writes the slave block. A slave block's READ
+// rows (the coils and holding registers that the application writes) seen from
+// outside, written by libmodbus and mbpoll as a plant's master would: a write that
+// touches one gets exception 2 (illegal data address) and changes nothing, a write of
+// several rows that covers one writes none; the other rows still take writes.
 #include <gtest/gtest.h>
+
+#include <modbus.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,8 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <cstdio>
@@ -258,6 +266,119 @@ TEST(ModbusApp, MasterPollsIndependentServersAndMbpollReachesTheSlave) {
     ASSERT_NE(lost, std::string::npos) << out;
     EXPECT_NE(out.find(" MM.L_ERR_1_1=0", lost), std::string::npos) << out;
     std::filesystem::remove_all(dir);
+}
+
+// Coils 0 and 2 and holding registers 0 and 2 are written by the master; coil 1
+// (TRUE) and holding register 1 (1234) by the application.
+void add_slave_with_read_rows(cdr_app& app) {
+    app.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "T2"}}}}})
+        .block("TCP_P", "T2", 5,
+               {{"P_FLUSH", "FALSE"}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "0"}})
+        .block("MODBUS_S", "MS", 7, {{"RATEGRP", "\"20\""}, {"RST", "FALSE"}, {"INIT_MOD", "FALSE"}, {"BW_ADD", "0"},
+                                     {"BR_ADD", "0"}, {"AR_ADD", "0"}, {"AW_ADD", "0"}},
+               {cdr_group{"RPTp", {{{"PORT_", "T2.TCP_P"}, {"TIME_OUT_", "30.0"}, {"ASC_RTU_", "2"}, {"NET_ADDR_", "1"}}}},
+                cdr_group{"RPTbw", {{{"BW_T_", "\"DEFAULT\""}, {"BW_DR_", "FALSE"}},
+                                    {{"BW_T_", "\"READ\""}, {"BW_DR_", "TRUE"}},
+                                    {{"BW_T_", "\"DEFAULT\""}, {"BW_DR_", "FALSE"}}}},
+                cdr_group{"RPTbr", {{{"BR_V_", "TRUE"}}}},
+                cdr_group{"RPTar", {{{"AR_M_", "1.0"}, {"AR_V_", "7.0"}}}},
+                cdr_group{"RPTaw", {{{"AW_M_", "1.0"}, {"AW_T_", "\"DEFAULT\""}, {"AW_DR_", "3.0"}},
+                                    {{"AW_M_", "1.0"}, {"AW_T_", "\"READ\""}, {"AW_DR_", "1234.0"}},
+                                    {{"AW_M_", "1.0"}, {"AW_T_", "\"DEFAULT\""}, {"AW_DR_", "5.0"}}}}});
+}
+
+std::vector<uint16_t> registers(modbus_t* ctx) {
+    std::vector<uint16_t> r(3, 0xFFFF);
+    if (modbus_read_registers(ctx, 0, 3, r.data()) != 3) r.clear();
+    return r;
+}
+
+std::vector<uint8_t> coils(modbus_t* ctx) {
+    std::vector<uint8_t> c(3, 0xFF);
+    if (modbus_read_bits(ctx, 0, 3, c.data()) != 3) c.clear();
+    return c;
+}
+
+TEST(ModbusApp, OutsideMastersCannotWriteTheRowsTheSlaveBlockWrites) {
+    cdr_app app;
+    add_slave_with_read_rows(app);
+    work_dir d;
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    const int scan_port = free_tcp_port();
+    controller_run run(d, shown_run_args({"MS.AW_V_1", "MS.AW_V_3", "MS.BW_V_3", "MS.ERR_NUM_1"}),
+                       controller_env(d, {"QX_NET_BIND=127.0.0.1", "QX_MODBUS_TCP_PORT=" + std::to_string(scan_port)}));
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", scan_port);
+    ASSERT_NE(ctx, nullptr);
+    modbus_set_slave(ctx, 1);
+    modbus_set_response_timeout(ctx, 3, 0);
+    // The scanner listens once the application runs; the first answer shows it.
+    std::vector<uint16_t> before;
+    for (int i = 0; i < 100 && before.empty(); ++i) {
+        if (modbus_connect(ctx) == 0) before = registers(ctx);
+        if (before.empty()) {
+            modbus_close(ctx);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    ASSERT_EQ(before, (std::vector<uint16_t>{3, 1234, 5}));
+    const std::vector<uint8_t> coils_before = coils(ctx);
+    ASSERT_EQ(coils_before, (std::vector<uint8_t>{0, 1, 0}));
+
+    // Writes that touch a READ row: exception 2, and nothing changed.
+    const uint16_t three[3] = {7, 8, 9};
+    const uint8_t bits[3] = {1, 0, 1};
+    struct Refused {
+        const char* what;
+        std::function<int()> write;
+    } refused[] = {
+        {"function 6 to the READ register", [&] { return modbus_write_register(ctx, 1, 77); }},
+        {"function 16 across the READ register", [&] { return modbus_write_registers(ctx, 0, 3, three); }},
+        {"function 16 ending on the READ register", [&] { return modbus_write_registers(ctx, 0, 2, three); }},
+        {"function 5 to the READ coil", [&] { return modbus_write_bit(ctx, 1, 0); }},
+        {"function 15 across the READ coil", [&] { return modbus_write_bits(ctx, 0, 3, bits); }},
+    };
+    for (const Refused& r : refused) {
+        errno = 0;
+        EXPECT_EQ(r.write(), -1) << r.what;
+        EXPECT_EQ(errno, EMBXILADD) << r.what << ": " << modbus_strerror(errno);
+        EXPECT_EQ(registers(ctx), before) << r.what << ": the registers read back unchanged";
+        EXPECT_EQ(coils(ctx), coils_before) << r.what << ": the coils read back unchanged";
+    }
+
+    // The master's rows still take writes, and the block reads them.
+    EXPECT_EQ(modbus_write_register(ctx, 2, 55), 1) << modbus_strerror(errno);
+    EXPECT_EQ(modbus_write_registers(ctx, 0, 1, three), 1) << modbus_strerror(errno);
+    EXPECT_EQ(modbus_write_bit(ctx, 2, 1), 1) << modbus_strerror(errno);
+    EXPECT_EQ(registers(ctx), (std::vector<uint16_t>{7, 1234, 55}));
+    EXPECT_EQ(coils(ctx), (std::vector<uint8_t>{0, 1, 1}));
+    std::vector<std::string> samples;
+    EXPECT_TRUE(sample_until(
+        run, samples,
+        [](const std::string& s) {
+            return value_in(s, "MS.AW_V_1") == "7" && value_in(s, "MS.AW_V_3") == "55" && value_in(s, "MS.BW_V_3") == "1";
+        },
+        20000))
+        << (samples.empty() ? std::string() : samples.back());
+    modbus_close(ctx);
+    modbus_free(ctx);
+
+    // mbpoll, another outside master: the same refusal, the same value read back.
+    const std::string common = "-m tcp -p " + std::to_string(scan_port) + " -a 1 -o 3 127.0.0.1";
+    const std::string written = run_mbpoll("-t 4 -r 2 " + common + " 4321");
+    EXPECT_NE(written.find("Illegal data address"), std::string::npos) << written;
+    const std::string read = run_mbpoll("-t 4 -r 2 -c 1 -1 " + common);
+    EXPECT_NE(read.find("[2]: \t1234"), std::string::npos) << read;
+    const std::string coil = run_mbpoll("-t 0 -r 2 " + common + " 0");
+    EXPECT_NE(coil.find("Illegal data address"), std::string::npos) << coil;
+    EXPECT_EQ(value_in(run.command("show"), "MS.ERR_NUM_1"), "2") << "the exception is counted and kept";
+
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
 }
 
 }  // namespace

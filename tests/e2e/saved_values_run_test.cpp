@@ -49,19 +49,23 @@ protected:
         return {"--commands", "--show", "LOOP.SP", "--show", "LOOP.PROP_GN", module_};
     }
     std::string save_file() const { return w_.file("fs/HD1/Brennick/Applications/LOOP.ee"); }
-    // A write of the service tool, once the controller's service port takes it.
-    run_result ql_write(const std::string& point, const std::string& value) {
+    // A command of the service tool (after its options for this controller and
+    // `login`), once the controller's service port takes it.
+    run_result ql(const std::vector<std::string>& command,
+                  const std::vector<std::string>& login = {"--user", "operator"}) {
+        std::vector<std::string> args = {"--port", std::to_string(ql_port_), "--points",
+                                         LOOP_EXAMPLE_DIR "/HMI_PT.xls"};
+        args.insert(args.end(), login.begin(), login.end());
+        args.insert(args.end(), command.begin(), command.end());
         run_result r;
         for (int i = 0; i < 100; ++i) {
-            r = run_program(QL_CLIENT,
-                            {"--port", std::to_string(ql_port_), "--points", LOOP_EXAMPLE_DIR "/HMI_PT.xls", "--user",
-                             "operator", "write", point, value},
-                            "pw\n", w_);
+            r = run_program(QL_CLIENT, args, "pw\n", w_);
             if (!has(r.output, "cannot connect")) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return r;
     }
+    run_result ql_write(const std::string& point, const std::string& value) { return ql({"write", point, value}); }
 
     const std::string module_ = LOOP_EXAMPLE_DIR "/LOOP.out";
     const int ql_port_ = testing_ports::free_tcp_port();
@@ -152,4 +156,58 @@ TEST_F(SavedValues, ASaveFileChangedOrCutShortGivesTheApplicationValuesBack) {
     run.stop(SIGTERM);
     EXPECT_EQ(file_text(save_file() + ".damaged"), tuned.substr(0, sp + 2)) << "kept, not overwritten";
     EXPECT_EQ(file_text(save_file()).substr(sp, 4), be32f(60.0f));
+}
+
+// The service tool's save asks the controller to write its tuned values into the save
+// file before it answers: a value written and saved comes back after a kill, which
+// gives the controller no ordered stop. A save without the control write level is
+// refused and says why.
+TEST_F(SavedValues, ASavedValueComesBackAfterAKill) {
+    {
+        controller_run run(w_, args(), env(), "first.log");
+        ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+        const run_result write = ql_write("LOOP.SP", "55");
+        ASSERT_EQ(write.exit_code, 0) << write.output;
+        const run_result anonymous = ql({"save"}, {});
+        EXPECT_EQ(anonymous.exit_code, 1) << anonymous.output;
+        EXPECT_TRUE(has(anonymous.output, "ql-client: save refused (status 254: security: a save needs the control "
+                                          "write level"))
+            << anonymous.output;
+        const run_result save = ql({"save"});
+        EXPECT_EQ(save.exit_code, 0) << save.output;
+        EXPECT_EQ(save.output, "saved\n");
+        run.stop(SIGKILL);
+        EXPECT_EQ(run.exit_code, 128 + SIGKILL) << run.output();
+    }
+    controller_run run(w_, args(), env(), "second.log");
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    EXPECT_EQ(run.command("show LOOP.SP"), "show: LOOP.SP=55");
+    const run_result read = ql({"read", "LOOP.SP"});
+    EXPECT_EQ(read.exit_code, 0) << read.output;
+    EXPECT_EQ(read.output, "LOOP.SP = 55\n");
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+}
+
+// A save that cannot write the save file (here one that leads out of the controller's
+// file root) is answered as failed, never as saved.
+TEST_F(SavedValues, ASaveThatCannotWriteTheFileSaysSo) {
+    controller_run run(w_, args(), env());
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    ASSERT_TRUE(std::filesystem::exists(save_file()));
+    const run_result write = ql_write("LOOP.SP", "55");
+    ASSERT_EQ(write.exit_code, 0) << write.output;
+    w_.write("elsewhere.ee", "");
+    std::filesystem::remove(save_file());
+    std::filesystem::create_symlink(w_.file("elsewhere.ee"), save_file());
+    const run_result save = ql({"save"});
+    EXPECT_EQ(save.exit_code, 1) << save.output;
+    EXPECT_TRUE(has(save.output, "ql-client: save refused (status 1: failed: the controller could not write its save "
+                                 "file"))
+        << save.output;
+    EXPECT_FALSE(has(save.output, "saved\n")) << save.output;
+    EXPECT_TRUE(has(run.output(), "EE save-file refused: LOOP.ee leads out of the controller's file root"))
+        << run.output();
+    EXPECT_EQ(file_text(w_.file("elsewhere.ee")), "") << "nothing written outside the file root";
+    run.stop(SIGTERM);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -51,6 +52,23 @@ TEST(ToolPrograms, AnswerHelpAndRefuseAnUnknownOption) {
         EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
         EXPECT_NE(unknown.output.find("--no-such-option"), std::string::npos) << unknown.output;
         EXPECT_EQ(unknown.output.find("#include"), std::string::npos) << "no work before the refusal";
+    }
+}
+
+// Every program of the tools directory is named, as a word, in README.md or a page of
+// docs/, so that a user who finds it there learns what it is.
+TEST(ToolPrograms, EveryProgramIsNamedOnAPage) {
+    std::string pages = file_text(PROJECT_SOURCE_DIR "/README.md");
+    for (const auto& e : std::filesystem::directory_iterator(PROJECT_SOURCE_DIR "/docs"))
+        if (e.path().extension() == ".md") pages += file_text(e.path().string());
+    const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    for (const std::string& name : tool_programs()) {
+        bool named = false;
+        for (size_t at = pages.find(name); at != std::string::npos && !named; at = pages.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            named = (at == 0 || !word_char(pages[at - 1])) && (end == pages.size() || !word_char(pages[end]));
+        }
+        EXPECT_TRUE(named) << name << " is named on no page of docs/ nor in README.md";
     }
 }
 

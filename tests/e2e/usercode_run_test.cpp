@@ -3,7 +3,10 @@
 // the user's function and the model on the host.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -162,6 +165,88 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
             EXPECT_FALSE(d.exists("debug/APP.dll"));
         }
     }
+}
+
+// ---- The example of docs/cdr-format.md --------------------------------------------------
+
+// The fenced blocks of the page's section that begins with `heading`.
+std::vector<std::string> fenced_blocks(const std::string& page, const std::string& heading) {
+    std::vector<std::string> out;
+    std::istringstream in(page);
+    std::string line, block;
+    bool in_section = false, in_block = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0 && !in_block) in_section = line == heading;
+        if (!in_section) continue;
+        if (line.rfind("```", 0) == 0) {
+            if (in_block) out.push_back(block);
+            in_block = !in_block;
+            block.clear();
+            continue;
+        }
+        if (in_block) block += line + "\n";
+    }
+    return out;
+}
+
+const std::string k_apps = EXAMPLE_DIR "/../tests/apps/";
+
+// The page quotes the example's records and its whole C file as they are in
+// tests/apps, and the declaration and call that coder writes for it.
+TEST(UserCodeRun, TheDocumentedExampleIsTheOneTheTestsRun) {
+    const std::vector<std::string> blocks =
+        fenced_blocks(file_text(PROJECT_SOURCE_DIR "/docs/cdr-format.md"), "## User C functions");
+    ASSERT_GE(blocks.size(), 4u);
+    const std::string cdr = file_text(k_apps + "ORIFICE.CDR");
+    ASSERT_GT(cdr.size(), blocks[0].size());
+    EXPECT_EQ(cdr.substr(cdr.size() - blocks[0].size()), blocks[0]) << "the records end the application file";
+    EXPECT_EQ(blocks[1], file_text(k_apps + "FLOW.C"));
+    work_dir d;
+    d.write("ORIFICE.CDR", cdr);
+    d.write("FLOW.C", file_text(k_apps + "FLOW.C"));
+    const run_result r = run_coder({"ORIFICE", "AUTORUN"}, "", d);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(has(d.read("tmp_hdr.h"), blocks[2])) << blocks[2];
+    std::string code;
+    for (const auto& e : std::filesystem::directory_iterator(d.path()))
+        if (e.path().filename().string().rfind("tmp_blk", 0) == 0) code += d.read(e.path().filename().string());
+    EXPECT_TRUE(has(code, blocks[3])) << blocks[3];
+}
+
+// The example built by coder and run by the host controller: the function's flow,
+// 2.5 x sqrt(DP), and its comparison with the limit 8 follow the tuned pressure, and
+// its count of calls grows with the passes.
+TEST(UserCodeRun, TheDocumentedExampleComputesItsFlowOnTheHostController) {
+    work_dir d;
+    d.write("ORIFICE.CDR", file_text(k_apps + "ORIFICE.CDR"));
+    d.write("FLOW.C", file_text(k_apps + "FLOW.C"));
+    const run_result gen = run_coder({"ORIFICE", "AUTORUN"}, "", d);
+    ASSERT_EQ(gen.exit_code, 0) << gen.output;
+    EXPECT_TRUE(has(gen.output, "Compiling  - C_FUNCTION file - FLOW.C -\n")) << gen.output;
+    std::vector<std::string> args = shown_run_args({"FLOW.A_OUT_1", "FLOW.B_OUT_1", "FLOW.I_OUT_1"});
+    args.back() = "ORIFICE.out";
+    controller_run run(d, args, controller_env(d));
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    struct row {
+        const char* dp;
+        double flow;
+        const char* high;
+    };
+    const row rows[] = {{"16", 10.0, "1"}, {"25", 12.5, "1"}, {"4", 5.0, "0"}, {"0", 0.0, "0"}, {"0.64", 2.0, "0"}};
+    double calls = 0;
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.dp);
+        EXPECT_EQ(run.command(std::string("set DP.FEEDBACK ") + w.dp), std::string("set DP.FEEDBACK=") + w.dp);
+        std::vector<std::string> samples;
+        const bool reached = sample_until(run, samples, [&](const std::string& l) {
+            return std::fabs(real_in(l, "FLOW.A_OUT_1") - w.flow) < 1e-4 && value_in(l, "FLOW.B_OUT_1") == w.high &&
+                   real_in(l, "FLOW.I_OUT_1") > calls;
+        }, 30000);
+        EXPECT_TRUE(reached) << (samples.empty() ? std::string() : samples.back());
+        if (!samples.empty()) calls = real_in(samples.back(), "FLOW.I_OUT_1");
+    }
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
 }
 
 // ---- MATLAB ----------------------------------------------------------------------------

@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             valid.insert(bytes_of(f));
             ++frames;
         }
-        sendto(s, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        (void)qxhost::restarting([&] {
+            return sendto(s, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        });
     }
     // Every frame has had its time on the bus (each at most 160 bits, 160 us).
     std::this_thread::sleep_for(std::chrono::milliseconds(5) + std::chrono::microseconds(200) * frames);

@@ -94,10 +94,12 @@ Rows *make_rows() {
         ::listen(listener, 1);
         const sockaddr_in server = fuzz_loopback(port_of(listener));
         x->tcp_peer = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(x->tcp_peer, reinterpret_cast<const sockaddr *>(&server), sizeof server);
+        (void)qxhost::connect_for(x->tcp_peer, reinterpret_cast<const sockaddr *>(&server), sizeof server, 10000);
         x->tcp = row_of('f', 3, &x->tcp_pram);
         vxtcpinit_WSock(&x->tcp);
-        if (x->tcp_pram != nullptr) reinterpret_cast<sock_port_block *>(x->tcp_pram)->sock = ::accept(listener, nullptr, nullptr);
+        if (x->tcp_pram != nullptr)
+            reinterpret_cast<sock_port_block *>(x->tcp_pram)->sock =
+                qxhost::restarting([&] { return ::accept(listener, nullptr, nullptr); });
         ::close(listener);
         vxtcpcntl_WSock(&x->tcp, TCTIMEOUT, 10, 0);
         return x;
@@ -172,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         xttycntl_VxCpu(row, TCECHO, 1 + (choice >> 4) % 2, 0);
         xttycntl_VxCpu(row, TCBAUD, 8 + (choice >> 5) % 5, 0);
         for (const std::string &piece : sent)
-            if (!piece.empty() && ::write(r.master, piece.data(), piece.size()) < 0) return 0;
+            if (!fuzz_write_all(r.master, piece)) return 0;
         for (int i = 0; i < limit; ++i)
             if (read_once(xttyread_VxCpu, row, most) <= 0) break;
         ::tcflush(r.master, TCIOFLUSH);
@@ -180,8 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     case 2:
         for (const std::string &piece : sent)
-            ::sendto(r.udp_peer, piece.data(), piece.size(), 0, reinterpret_cast<const sockaddr *>(&r.udp_to),
-                     sizeof r.udp_to);
+            (void)qxhost::restarting([&] {
+                return ::sendto(r.udp_peer, piece.data(), piece.size(), 0,
+                                reinterpret_cast<const sockaddr *>(&r.udp_to), sizeof r.udp_to);
+            });
         for (int i = 0; i < limit; ++i)
             if (read_once(vxudpread_WSock, &r.udp, most) < 0) break;
         while (vxudpgetc_WSock(&r.udp) >= 0) {
@@ -191,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (r.tcp_pram == nullptr) return 0;
         size_t bytes = 0;
         for (const std::string &piece : sent) {
-            if (!piece.empty() && ::send(r.tcp_peer, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) return 0;
+            if (!fuzz_send_all(r.tcp_peer, piece)) return 0;
             bytes += piece.size();
         }
         // A plain read waits for data as a task's read does: only read what was sent.

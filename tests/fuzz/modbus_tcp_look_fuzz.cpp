@@ -4,7 +4,9 @@
 // task that serves the slave ports does. Byte 0: bit 0 hands the connection over
 // with its first frame taken from the first piece (as the scanner does), bit 1 has
 // the master close its side after sending, bit 2 tells the looks that the wait saw
-// the peer's end. Every request taken must fit its message.
+// the peer's end. Every request taken must fit its message, and is answered by the
+// slave service out of a port whose coil 103 and holding register 202 are READ rows:
+// the answer fits its message and leaves the READ rows as they were.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -42,6 +44,30 @@ namespace {
 
 constexpr int kRow = 1;
 
+// A slave port's arrays: coils from 100, discrete inputs from 0, input registers
+// from 50, holding registers from 200; coil 103 and register 202 are READ rows.
+struct Port {
+    QXBOOLEAN coils[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+    QXBOOLEAN inputs[4] = {1, 0, 1, 0};
+    short input_regs[4] = {1, 2, 3, 4};
+    short holding[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    QXBOOLEAN enable = TRUE;
+    const int read_rows[17] = {16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+};
+
+// The answer to a request taken from the connection.
+void answer(const ModbusMessage &request) {
+    Port p;
+    modbus_slave_map map = {p.coils, 100, 8, p.inputs, 0, 4, p.input_regs, 50, 4, p.holding, 200, 8,
+                            &p.enable, &p.enable, nullptr, nullptr};
+    modbus_slave_read_rows(&map, p.read_rows);
+    ModbusMessage reply;
+    std::memset(&reply, 0xA5, sizeof reply);
+    (void)modbus_slave_answer(&map, &request, &reply);
+    if (reply.length < 3 || reply.length > static_cast<int>(sizeof reply.frame)) __builtin_trap();
+    if (p.coils[3] != 1 || p.holding[2] != 30) __builtin_trap();
+}
+
 sock_port_block *block() { return *static_cast<sock_port_block *const *>(devtab[kRow].dvram); }
 
 // A new connection: the master's end, the slave's end in the row (state 6).
@@ -59,9 +85,9 @@ int connect_pair() {
     socklen_t len = sizeof any;
     ::getsockname(listener, reinterpret_cast<sockaddr *>(&any), &len);
     const int master = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(master, reinterpret_cast<const sockaddr *>(&any), sizeof any);
+    (void)qxhost::connect_for(master, reinterpret_cast<const sockaddr *>(&any), sizeof any, 10000);
     if (block()->sock >= 0) ::close(block()->sock);
-    block()->sock = ::accept(listener, nullptr, nullptr);
+    block()->sock = qxhost::restarting([&] { return ::accept(listener, nullptr, nullptr); });
     ::close(listener);
     slave_state = 6;
     return master;
@@ -84,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         sent.erase(sent.begin());
     }
     for (const std::string &piece : sent)
-        if (!piece.empty() && ::send(master, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+        if (!fuzz_send_all(master, piece)) break;
     if ((choice & 2) != 0) ::shutdown(master, SHUT_WR);
     // Every look that takes a request takes at least a header's worth of bytes.
     const int limit = static_cast<int>(size) + 4;
@@ -95,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int found = modbus_tcp_server_look(kRow, &m, (choice & 4) != 0 ? 1 : 0, &fd, &needed);
         if (found == MB_TCP_TAKEN) {
             if (m.length < 0 || m.length > static_cast<int>(sizeof m.frame) || fd != block()->sock) __builtin_trap();
+            answer(m);
             continue;
         }
         if (found == MB_TCP_ENDED) {

@@ -70,7 +70,7 @@ int connect_to(int port) {
     for (int tries = 0; tries < 500; ++tries) {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in to = fuzz_loopback(static_cast<uint16_t>(port));
-        if (::connect(s, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0) return s;
+        if (qxhost::connect_for(s, reinterpret_cast<const sockaddr *>(&to), sizeof to, 10000) == 0) return s;
         ::close(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -86,13 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int client = connect_to(port);
     if (client < 0) __builtin_trap();
     for (const std::string &piece : fuzz_pieces(data + 1, size - 1))
-        if (!piece.empty() && ::send(client, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+        if (!fuzz_send_all(client, piece)) break;
     if ((data[0] & 1) != 0) ::shutdown(client, SHUT_WR);
-    // The scanner ends the connection: the client reads its end.
+    // The scanner ends the connection: the client reads its end. (libFuzzer's
+    // -timeout alarm comes every few seconds: the waits go on through it.)
     pollfd p = {client, POLLIN, 0};
-    if (::poll(&p, 1, 30000) != 1) __builtin_trap();
+    if (qxhost::poll_for(&p, 1, 30000) != 1) __builtin_trap();
     unsigned char byte;
-    if (::recv(client, &byte, 1, 0) > 0) __builtin_trap();
+    if (qxhost::restarting([&] { return ::recv(client, &byte, 1, 0); }) > 0) __builtin_trap();
     ::close(client);
     for (int waited = 0; ended(modbus_tcp_scan_counts()) == before; waited += 1) {
         if (waited > 30000) __builtin_trap();

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     r.changeToken = QL_TOKEN_ALLOWED;
     r.inUse = 1;
     for (const std::string &piece : fuzz_pieces(data + 1, size - 1)) {
-        if (!piece.empty() && ::send(pair[1], piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+        if (!fuzz_send_all(pair[1], piece)) break;
         TcpQlSlave();
         drain(pair[1]);
     }

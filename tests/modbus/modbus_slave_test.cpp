@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "modbus_frame.h"
 #include "vxhost.h"
 #include "../common/free_port.h"
+#include "../common/signal_burst.h"
 
 using testing_support::eventually;
 
@@ -48,18 +51,45 @@ struct slave_arrays {
     // Coils from Modbus address 100, discrete inputs from 0, input registers from
     // 50, holding registers from 200.
     modbus_slave_map map() {
-        return {coils, 100, 10, inputs, 0, 3, input_regs, 50, 2, holding, 200, 4, &coil_enable, &register_enable};
+        return {coils, 100, 10, inputs, 0, 3, input_regs, 50, 2, holding, 200, 4, &coil_enable, &register_enable,
+                nullptr, nullptr};
     }
 };
 
+// modbus()'s table of the READ rows: coil 103 and holding register 202.
+const int read_rows[15] = {14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+
+// A request, the answer's code and frame, and what coils 100 to 104 and holding
+// registers 200 to 203 hold afterwards (not looked at when empty).
+struct answer_row {
+    const char* what;
+    ModbusMessage q;
+    int code;
+    std::vector<int> reply;
+    std::vector<QXBOOLEAN> coils = {};
+    std::vector<short> holding = {};
+};
+
+// Each request answered by a fresh slave port with the READ rows of `table`.
+void check_answers(const std::vector<answer_row>& rows, const int* table) {
+    for (const answer_row& r : rows) {
+        slave_arrays s;
+        modbus_slave_map map = s.map();
+        modbus_slave_read_rows(&map, table);
+        ModbusMessage reply{};
+        EXPECT_EQ(modbus_slave_answer(&map, &r.q, &reply), r.code) << r.what;
+        EXPECT_EQ(frame_of(reply), r.reply) << r.what;
+        if (!r.coils.empty()) {
+            EXPECT_EQ(std::vector<QXBOOLEAN>(s.coils, s.coils + 5), r.coils) << r.what;
+        }
+        if (!r.holding.empty()) {
+            EXPECT_EQ(std::vector<short>(s.holding, s.holding + 4), r.holding) << r.what;
+        }
+    }
+}
+
 TEST(ModbusSlave, AnswersAndExceptions) {
-    struct row {
-        const char* what;
-        ModbusMessage q;
-        int code;
-        std::vector<int> reply;
-    };
-    const row rows[] = {
+    check_answers({
         {"coils", request({7, 1, 0, 100, 0, 10}), 0, {7, 1, 2, 0x0D, 0x01}},
         {"inputs", request({7, 2, 0, 1, 0, 2}), 0, {7, 2, 1, 0x03}},
         {"input registers", request({7, 4, 0, 50, 0, 2}), 0, {7, 4, 4, 0xFF, 0xFE, 0x01, 0x2C}},
@@ -72,14 +102,7 @@ TEST(ModbusSlave, AnswersAndExceptions) {
         {"coil value", request({7, 5, 0, 101, 0x12, 0x34}), 3, {7, 0x85, 3}},
         {"byte count", request({7, 16, 0, 200, 0, 2, 3, 0, 1, 0, 2}), 3, {7, 0x90, 3}},
         {"bytes missing", request({7, 15, 0, 100, 0, 9, 2, 0xFF}), 3, {7, 0x8F, 3}},
-    };
-    for (const row& r : rows) {
-        slave_arrays s;
-        const modbus_slave_map map = s.map();
-        ModbusMessage reply{};
-        EXPECT_EQ(modbus_slave_answer(&map, &r.q, &reply), r.code) << r.what;
-        EXPECT_EQ(frame_of(reply), r.reply) << r.what;
-    }
+    }, nullptr);
 
     // Writes change the arrays and echo the request; a disabled kind is refused.
     slave_arrays s;
@@ -103,6 +126,36 @@ TEST(ModbusSlave, AnswersAndExceptions) {
     EXPECT_EQ(s.holding[3], 40);
     s.coil_enable = FALSE;
     EXPECT_EQ(modbus_slave_answer(&map, &coil, &reply), 1);
+}
+
+// A write that touches a READ row (one the application writes) is refused with
+// exception 2 and changes nothing, a write of several rows that covers one
+// writes none of them; the other rows take writes and every row can be read.
+TEST(ModbusSlave, WritesThatTouchReadRowsAreRefusedAndChangeNothing) {
+    const std::vector<QXBOOLEAN> c0 = {1, 0, 1, 1, 0};
+    const std::vector<short> h0 = {10, 20, 30, 40};
+    check_answers({
+        {"coil 103", request({7, 5, 0, 103, 0, 0}), 2, {7, 0x85, 2}, c0, h0},
+        {"coil 102", request({7, 5, 0, 102, 0, 0}), 0, {7, 5, 0, 102, 0, 0}, {1, 0, 0, 1, 0}, h0},
+        {"register 202", request({7, 6, 0, 202, 0, 99}), 2, {7, 0x86, 2}, c0, h0},
+        {"register 203", request({7, 6, 0, 203, 0, 99}), 0, {7, 6, 0, 203, 0, 99}, c0, {10, 20, 30, 99}},
+        {"coils 101 to 104", request({7, 15, 0, 101, 0, 4, 1, 0x0F}), 2, {7, 0x8F, 2}, c0, h0},
+        {"coils 104 and 105", request({7, 15, 0, 104, 0, 2, 1, 0x01}), 0, {7, 15, 0, 104, 0, 2}, {1, 0, 1, 1, 1},
+         h0},
+        {"registers 201 and 202", request({7, 16, 0, 201, 0, 2, 4, 0, 5, 0, 6}), 2, {7, 0x90, 2}, c0, h0},
+        {"registers 200 and 201", request({7, 16, 0, 200, 0, 2, 4, 0, 5, 0, 6}), 0, {7, 16, 0, 200, 0, 2}, c0,
+         {5, 6, 30, 40}},
+        {"read coil 103", request({7, 1, 0, 103, 0, 1}), 0, {7, 1, 1, 1}, c0, h0},
+        {"read register 202", request({7, 3, 0, 202, 0, 1}), 0, {7, 3, 2, 0, 30}, c0, h0},
+    }, read_rows);
+    // A table that does not describe the port marks no row: the one word of
+    // _MODBUS_READ that older start-up code gives, or a count of other arrays.
+    const int old_flags[1] = {0};
+    const int other[3] = {2, 1, 1};
+    for (const int* table : {old_flags, other})
+        check_answers({{"register 202", request({7, 6, 0, 202, 0, 99}), 0, {7, 6, 0, 202, 0, 99}, c0,
+                        {10, 20, 99, 40}}},
+                      table);
 }
 
 // Runs mbpoll with the arguments; its output.
@@ -318,6 +371,108 @@ TEST(ModbusSlaveTcp, RequestsInPiecesAreAnsweredAndSilenceEndsTheConnection) {
     ::close(s);
     QXOS_KillProcess(slave.scanner);
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
+// A new master's first request is answered as soon as the scanner hands its
+// connection over: the hand-over wakes the task that serves the slave ports,
+// which takes the request at once rather than at its next look at the ports.
+// The controller's counts of the first answers give the time from the accept to
+// the answer (printed, not judged).
+TEST(ModbusSlaveTcp, TheHandOverWakesTheSlavePortForTheFirstAnswer) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    const long probed = modbus_tcp_first_answers().answered;
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    // The probe's answer is counted once it has gone out.
+    ASSERT_TRUE(eventually([&] { return modbus_tcp_first_answers().answered > probed; }, 10000));
+    const ModbusTcpFirstAnswers before = modbus_tcp_first_answers();
+    const long handed_before = modbus_tcp_scan_counts().handed;
+    constexpr int kMasters = 20;
+    long most_us = 0;
+    ModbusTcpFirstAnswers last = before;
+    for (int k = 0; k < kMasters; ++k) {
+        const int s = connect_to(port);
+        ASSERT_GE(s, 0);
+        EXPECT_TRUE(exchange(s, static_cast<unsigned char>(k + 1))) << k;
+        ASSERT_TRUE(eventually([&] { return modbus_tcp_first_answers().answered > last.answered; }, 10000)) << k;
+        const ModbusTcpFirstAnswers now = modbus_tcp_first_answers();
+        most_us = std::max(most_us, now.us_total - last.us_total);
+        last = now;
+        ::close(s);
+        // The port is free again before the next master comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(modbus_tcp_scan_counts().handed - handed_before, kMasters);
+    EXPECT_EQ(last.answered - before.answered, kMasters);
+    EXPECT_EQ(last.on_wake - before.on_wake, kMasters) << "taken at a later look of the ports";
+    std::printf("accept to first answer: %.2f ms on average, %.2f ms at most (%d masters)\n",
+                (last.us_total - before.us_total) / 1000.0 / kMasters, most_us / 1000.0, kMasters);
+    QXOS_KillProcess(slave.scanner);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
+// A slave port that its own task serves (when the task that serves the ports
+// together has no room for it) is woken by the hand-over as well: its task waits
+// for the hand-over rather than looking every 200 ms. The hand-over comes from a
+// task of lower priority, so it can only come while the port's task waits.
+struct own_task_run {
+    int dev = MB_TCP_CLIENT;
+    int sock = -1;
+    ModbusMessage request{};
+    std::atomic<bool> done{false};
+};
+
+QXOS_PROCESS own_port_task(void* param) {
+    own_task_run& r = *static_cast<own_task_run*>(param);
+    QXtcp_server_modread(r.dev, &r.request);
+    if (r.request.status == MB_STATUS_GOOD) QXtcp_server_modwrite(r.dev, &r.request);
+    r.done = true;
+    return nullptr;
+}
+
+QXOS_PROCESS hand_over_task(void* param) {
+    own_task_run& r = *static_cast<own_task_run*>(param);
+    const unsigned char first[] = {0, 9, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    std::memcpy(Tcp502Buf, first, sizeof first);
+    Tcp502ct = sizeof first;
+    (*static_cast<sock_port_block* const*>(devtab[r.dev].dvram))->sock = r.sock;
+    modbus_tcp_handed_over(r.dev, 0);
+    return nullptr;
+}
+
+TEST(ModbusSlaveTcp, TheHandOverWakesASlavePortServedByItsOwnTask) {
+    start_socket_rows();
+    sock_port_block* row = *static_cast<sock_port_block* const*>(devtab[MB_TCP_CLIENT].dvram);
+    ASSERT_NE(row, nullptr);
+    const int kept_sock = row->sock;
+    const INTEGER kept_state = tcp_client_state;
+    tcp_client_state = 12;
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    own_task_run run;
+    run.sock = pair[0];
+    const ModbusTcpFirstAnswers before = modbus_tcp_first_answers();
+    const QXOS_PROCESSID port_task =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(own_port_task), 8192, 39, "own_port", &run);
+    QXOS_ResumeProcess(port_task);
+    const QXOS_PROCESSID handing =
+        QXOS_CreateProcess(reinterpret_cast<QXOS_PROCESS>(hand_over_task), 8192, 40, "hand_over", &run);
+    QXOS_ResumeProcess(handing);
+    ASSERT_TRUE(eventually([&] { return run.done.load(); }, 10000));
+    EXPECT_EQ(run.request.status, MB_STATUS_GOOD);
+    EXPECT_EQ(frame_of(run.request), (std::vector<int>{7, 3, 0, 200, 0, 1}));
+    unsigned char reply[64];
+    EXPECT_EQ(::recv(pair[1], reply, sizeof reply, MSG_DONTWAIT), 12) << "the answer went out";
+    const ModbusTcpFirstAnswers after = modbus_tcp_first_answers();
+    EXPECT_EQ(after.answered - before.answered, 1);
+    EXPECT_EQ(after.on_wake - before.on_wake, 1) << "taken at a later look";
+    EXPECT_TRUE(qxhost::task_join(port_task, 10000));
+    EXPECT_TRUE(qxhost::task_join(handing, 10000));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    row->sock = kept_sock;
+    tcp_client_state = kept_state;
 }
 
 // Milliseconds until the slave ends the connection (a read gives no byte), or -1
@@ -555,6 +710,46 @@ TEST(ModbusSlaveTcp, ConnectionsThatCloseOrStaySilentHoldUpNoOtherMaster) {
     const long timed_out = static_cast<long>(silent.size() - displaced);
     EXPECT_TRUE(eventually([&] { return modbus_tcp_scan_counts().silent - silent_before == timed_out; }, 10000));
     for (int s : silent) ::close(s);
+    QXOS_KillProcess(slave.scanner);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
+// Signals that reach the scanner's thread while it waits (a timer's SIGALRM
+// without SA_RESTART, the kernel's own preemption signal) cut its host waits
+// short, and each wait goes on: for a new connection, and for the first request
+// of one it has taken up. It accepts and hands over as before, drops no
+// connection, and says nothing on the console.
+TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
+    const int port = free_tcp_port();
+    testing_support::ConsoleCapture console;
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const std::vector<pid_t> scanner = testing_threads::threads_named("scan_tcp");
+    ASSERT_EQ(scanner.size(), 1u);
+    const testing_signals::AlarmCutsWaits alarm;
+    const std::vector<int> signals = {SIGALRM, qxhost::preemption_signal()};
+    const auto gap = std::chrono::microseconds(500);
+    const ModbusTcpScanCounts before = modbus_tcp_scan_counts();
+    // Waiting for a connection.
+    EXPECT_EQ(testing_signals::burst(scanner[0], signals, 300, gap), 600);
+    // Waiting for the first request of a connection it has taken up.
+    const int s = connect_to(port);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(eventually([&] { return modbus_tcp_scan_counts().accepted > before.accepted; }, 10000));
+    EXPECT_EQ(testing_signals::burst(scanner[0], signals, 300, gap), 600);
+    EXPECT_TRUE(exchange(s, 1)) << "the first request, read by the scanner, is answered";
+    EXPECT_TRUE(exchange(s, 2));
+    ::close(s);
+    // And the next connection is taken up as well.
+    EXPECT_EQ(testing_signals::burst(scanner[0], signals, 100, gap), 200);
+    EXPECT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    const ModbusTcpScanCounts after = modbus_tcp_scan_counts();
+    EXPECT_EQ(after.closed_early - before.closed_early, 0);
+    EXPECT_EQ(after.silent - before.silent, 0);
+    EXPECT_EQ(after.refused - before.refused, 0);
+    EXPECT_GE(after.handed - before.handed, 2);
+    EXPECT_EQ(console.text(), "");
     QXOS_KillProcess(slave.scanner);
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }

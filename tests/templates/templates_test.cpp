@@ -529,7 +529,7 @@ TEST(Listing, HeadingsFollowTheCompiledChain) {
     std::string line;
     std::vector<std::string> headings;
     while (std::getline(in, line))
-        if (line.rfind("## ", 0) == 0) headings.push_back(line);
+        if (line.rfind("## ", 0) == 0 && line != "## How to read a template") headings.push_back(line);
     std::vector<const template_rec*> c = chain();
     ASSERT_EQ(headings.size(), c.size());
     for (size_t i = 0; i < c.size(); ++i)
@@ -563,28 +563,37 @@ std::string tplgen_output(const std::string& mode, const std::string& tpl) {
 const char* const k_registry_fixture =
     "template AAA MATH\n"
     "description First\n"
+    "about What the block does.\n"
     "generator fam::gen_aaa both\n"
     "prepass walk_aaa rates 2\n"
     "field RATEGRP | Rate | : | R | \"160\" |  |  | !\n"
+    "means What the field does.\n"
     "help a help line\n"
     "field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #\n"
+    "means What the field does.\n"
     "enable\n"
     "end\n"
     "template BBB MATH\n"
     "description Second\n"
+    "about What the block does.\n"
     "generator none unrated\n"
     "prepass walk_bbb rates 1\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template CCC MATH\n"
     "description Third\n"
+    "about What the block does.\n"
     "prepass walk_ccc start 7\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template DDD MATH\n"
     "description Fourth\n"
+    "about What the block does.\n"
     "generator gen_ddd\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n";
 
 TEST(RegistryLines, RowsFollowTheTemplatesAndThePrepassesTheirStageAndSequence) {
@@ -615,6 +624,14 @@ TEST(RegistryLines, RowsFollowTheTemplatesAndThePrepassesTheirStageAndSequence) 
     std::filesystem::remove(bare);
 }
 
+// tplgen refuses the data file `text`: --check fails, `mode` writes nothing.
+void expect_refused(const char* what, const std::string& text, const char* mode) {
+    const std::string tpl = scratch_file("bad", text);
+    EXPECT_EQ(run({TPLGEN_PATH, "--check", tpl}), 1) << what;
+    EXPECT_EQ(tplgen_output(mode, tpl), "") << what;
+    std::filesystem::remove(tpl);
+}
+
 TEST(RegistryLines, MalformedLinesAreRefused) {
     const std::string head = "template AAA MATH\ndescription First\n";
     const std::string fields = "field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #\n";
@@ -638,12 +655,7 @@ TEST(RegistryLines, MalformedLinesAreRefused) {
                                "endgroup\nend\n"},
         {"outside a template", "generator gen_a\n" + head + fields + "end\n"},
     };
-    for (const auto& c : cases) {
-        const std::string tpl = scratch_file("bad", c.text);
-        EXPECT_EQ(run({TPLGEN_PATH, "--check", tpl}), 1) << c.what;
-        EXPECT_EQ(tplgen_output("--generators", tpl), "") << c.what;
-        std::filesystem::remove(tpl);
-    }
+    for (const auto& c : cases) expect_refused(c.what, c.text, "--generators");
     // The same sequence number in two stages is no clash.
     const std::string ok = scratch_file("ok", head + "prepass walk_a rates 1\n" + fields +
                                                   "end\ntemplate BBB MATH\ndescription B\nprepass walk_b start 1\n" +
@@ -663,23 +675,32 @@ std::string tplgen_errors(const std::string& tpl, int& code) {
 const char* const k_props_fixture =
     "template AAA MATH\n"
     "description First\n"
+    "about What the block does.\n"
     "state HYSTER\n"
     "field RATEGRP | Rate | : | R | \"160\" |  |  | !\n"
+    "means What the field does.\n"
     "help a help line\n"
     "field IN | In | < | NTCW | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "field HYSTER | Hysteresis | < | NTCW | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "order can_read\n"
     "end\n"
     "template BBB MATH\n"
     "description Second\n"
+    "about What the block does.\n"
     "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
     "end\n"
     "template CCC MATH\n"
     "description Third\n"
+    "about What the block does.\n"
     "group RPT | r |  |  |  |  |  | # | 1 | 9\n"
+    "means What the field does.\n"
     "  field MW_R_ | m | > |  | A |  |  | #\n"
     "endgroup\n"
     "field OUT | o | > |  | A |  |  | #\n"
+    "means What the field does.\n"
     "memory_words MW_R_\n"
     "tune limits\n"
     "unordered_output OUT\n"
@@ -710,6 +731,63 @@ TEST(TypePropertyLines, BecomeThePropsRowsOfTheirTemplates) {
     for (const char* mode : {"--fields", "--listing", "--generators", "--prepasses"})
         EXPECT_EQ(tplgen_output(mode, tpl), tplgen_output(mode, bare)) << mode;
     EXPECT_EQ(tplgen_output("--tables", bare).find("k_props"), std::string::npos);
+    std::filesystem::remove(tpl);
+    std::filesystem::remove(bare);
+}
+
+// ------------------------------------------------------------ parent lines
+
+const char* const k_child_fixture =
+    "template AAA MATH\n"
+    "description First parent\n"
+    "about What the block does.\n"
+    "field X | x | : |  | I | 0 |  | #\n"
+    "means What the field does.\n"
+    "help a help line\n"
+    "field Y | y | : |  | %CCC |  |  | #\n"
+    "means What the field does.\n"
+    "field Z | z | : |  | %CCC,%DDD |  |  | #\n"
+    "means What the field does.\n"
+    "end\n"
+    "template BBB MATH\n"
+    "description Second parent\n"
+    "about What the block does.\n"
+    "field X | x | : |  | I | 0 |  | #\n"
+    "means What the field does.\n"
+    "end\n"
+    "template CCC MATH\n"
+    "description A child of both\n"
+    "about What the block does.\n"
+    "parent BBB fam::write_c none\n"
+    "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
+    "parent AAA write_c sim_c Y..Z\n"
+    "end\n"
+    "template DDD MATH\n"
+    "description A child modelled only\n"
+    "about What the block does.\n"
+    "parent AAA none sim::d Z\n"
+    "field X | x | < | NT | A | 0.0 |  | #\n"
+    "means What the field does.\n"
+    "end\n";
+
+TEST(ParentLines, RowsFollowParentThenTypeWithTheFieldsPositions) {
+    const std::string tpl = scratch_file("children", k_child_fixture);
+    EXPECT_EQ(tplgen_output("--children", tpl),
+              "// Generated by tplgen from the parent lines of coder/templates/data/*.tpl. Do not edit.\n"
+              "    {\"CCC\", \"AAA\", child_fn_of<write_c>(), child_fn_of<sim_c>(), 1, 2},\n"
+              "    {\"DDD\", \"AAA\", child_fn{}, child_fn_of<sim::d>(), 2, 2},\n"
+              "    {\"CCC\", \"BBB\", child_fn_of<fam::write_c>(), child_fn{}, -1, -1},\n");
+    // The parent lines change nothing else that tplgen writes.
+    std::string plain = k_child_fixture;
+    for (const char* line : {"parent BBB fam::write_c none\n", "parent AAA write_c sim_c Y..Z\n", "parent AAA none sim::d Z\n"})
+        plain.erase(plain.find(line), std::strlen(line));
+    const std::string bare = scratch_file("bare_children", plain);
+    for (const char* mode : {"--tables", "--fields", "--listing", "--generators"}) {
+        const std::string with = tplgen_output(mode, tpl);
+        EXPECT_FALSE(with.empty()) << mode;
+        EXPECT_EQ(with, tplgen_output(mode, bare)) << mode;
+    }
     std::filesystem::remove(tpl);
     std::filesystem::remove(bare);
 }
@@ -848,4 +926,106 @@ TEST(TypePropertyLines, DocsCdrFormatListsEveryTakesLine) {
     EXPECT_EQ(listed, made) << "the takes table of docs/cdr-format.md differs from the template data";
 }
 
+
+TEST(ParentLines, MalformedRepeatedOrUnknownAreRefused) {
+    const std::string parent = "template AAA MATH\ndescription P\nfield X | x | : |  | I | 0 |  | #\n"
+                               "field Y | y | : |  | I | 0 |  | #\nend\n";
+    const std::string head = parent + "template BBB MATH\ndescription C\n";
+    const std::string fields = "field V | v | < | NT | A | 0.0 |  | #\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"no model column", head + "parent AAA write_b\n" + fields + "end\n"},
+        {"too many words", head + "parent AAA write_b none X Y\n" + fields + "end\n"},
+        {"neither writer nor model", head + "parent AAA none none\n" + fields + "end\n"},
+        {"bad function name", head + "parent AAA write-b none\n" + fields + "end\n"},
+        {"bad parent name", head + "parent A-A write_b none\n" + fields + "end\n"},
+        {"second line for one parent", head + "parent AAA write_b none\nparent AAA none sim_b\n" + fields + "end\n"},
+        {"parent that is no template", head + "parent ZZZ write_b none\n" + fields + "end\n"},
+        {"field the parent lacks", head + "parent AAA write_b none Q\n" + fields + "end\n"},
+        {"range ending before it begins", head + "parent AAA write_b none Y..X\n" + fields + "end\n"},
+        {"range without its end", head + "parent AAA write_b none X..\n" + fields + "end\n"},
+        {"inside a group", head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nparent AAA write_b none\n" + fields +
+                               "endgroup\nend\n"},
+        {"outside a template", "parent AAA write_b none\n" + head + fields + "end\n"},
+    };
+    for (const auto& c : cases) expect_refused(c.what, c.text, "--children");
+    // One line per parent: a child of two parents is no repetition.
+    const std::string ok = scratch_file("ok_parent", parent + "template BBB MATH\ndescription B\nfield X | x | : |  | I | 0 |  | #\nend\n"
+                                                            "template CCC MATH\ndescription C\nparent AAA w none X..Y\n"
+                                                            "parent BBB none m\n" + fields + "end\n");
+    EXPECT_EQ(run({TPLGEN_PATH, "--check", ok}), 0);
+    std::filesystem::remove(ok);
+}
 }  // namespace
+
+// ------------------------------------------------------------ about and means lines
+
+TEST(MeaningLines, TheListingGivesWhatABlockAndEachFieldDo) {
+    const std::string tpl = scratch_file(
+        "meanings",
+        "template AAA MATH\ndescription First\nabout Adds two numbers.\n"
+        "field IN | Input | < | NT | A | 0.0 |  | #\nmeans The first addend, in any unit.\n"
+        "group RPT | Repeats |  |  |  |  |  | # | 1 | 2\nmeans One instance per extra addend.\n"
+        "  field X_ | x | < | NT | A | 0.0 |  | #\n  # pos 1.0\n  means -\nendgroup\n"
+        "field OUT | Output: the sum. | > |  | A |  |  | #\nmeans Output: the sum of all inputs.\nend\n");
+    const std::string listing = tplgen_output("--listing", tpl);
+    EXPECT_NE(listing.find("## AAA (MATH) First\n\nAdds two numbers.\n\n| pos | name |"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("| 0 | IN | < | A | 0.0 | NT |  | Input. The first addend, in any unit. |\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("| Repeats. One instance per extra addend. |\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("| 1.0 | X_ | < | A | 0.0 | NT |  | x. Not described. |\n"), std::string::npos) << listing;
+    // A meaning that begins with the description is not preceded by it again.
+    EXPECT_NE(listing.find("|  | Output: the sum of all inputs. |\n"), std::string::npos) << listing;
+    // The lines change nothing coder itself is built from.
+    std::string plain = "template AAA MATH\ndescription First\n"
+                        "field IN | Input | < | NT | A | 0.0 |  | #\n"
+                        "group RPT | Repeats |  |  |  |  |  | # | 1 | 2\n  field X_ | x | < | NT | A | 0.0 |  | #\n"
+                        "endgroup\nfield OUT | Output: the sum. | > |  | A |  |  | #\nend\n";
+    const std::string bare = scratch_file("meanings_bare", plain);
+    for (const char* mode : {"--tables", "--fields", "--generators"})
+        EXPECT_EQ(tplgen_output(mode, tpl), tplgen_output(mode, bare)) << mode;
+    // ...but the listing refuses a record that does not say what it does.
+    EXPECT_EQ(tplgen_output("--listing", bare), "");
+    std::filesystem::remove(tpl);
+    std::filesystem::remove(bare);
+}
+
+TEST(MeaningLines, MisplacedOrMissingLinesAreRefusedWithTheirLine) {
+    const std::string head = "template AAA MATH\ndescription First\n";  // lines 1-2
+    const std::string field = "field X | x | < | NT | A | 0.0 |  | #\n";  // line 3 or 4
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+        const char* mode;
+    } cases[] = {
+        {"two about lines", head + "about One.\nabout Two.\n" + field + "means m\nend\n", 4, "--check"},
+        {"an empty about line", head + "about\n" + field + "means m\nend\n", 3, "--check"},
+        {"about inside a group",
+         head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nmeans g\nabout A.\n" + field + "means m\nendgroup\nend\n", 5,
+         "--check"},
+        {"means after the description", head + "means m\nabout A.\n" + field + "means m\nend\n", 3, "--check"},
+        {"two means lines", head + "about A.\n" + field + "means m\nmeans n\nend\n", 6, "--check"},
+        {"means after a help line", head + "about A.\n" + field + "means m\nhelp h\nmeans n\nend\n", 7, "--check"},
+        {"means outside a template", "means m\n" + head + "about A.\n" + field + "means m\nend\n", 1, "--check"},
+        {"a field without means", head + "about A.\n" + field + "end\n", 4, "--listing"},
+        {"a template without about", head + field + "means m\nend\n", 1, "--listing"},
+    };
+    for (const auto& c : cases) {
+        const std::string tpl = scratch_file("bad_meanings", c.text);
+        const std::string err = std::string(TPL_SCRATCH_DIR) + "/err_" + std::to_string(getpid());
+        const std::string out = std::string(TPL_SCRATCH_DIR) + "/out_" + std::to_string(getpid());
+        std::vector<std::string> args = {TPLGEN_PATH, c.mode};
+        if (std::string(c.mode) != "--check") args.push_back(out);
+        args.push_back(tpl);
+        EXPECT_EQ(run(args, err), 1) << c.what;
+        const std::string errors = take_file(err);
+        EXPECT_NE(errors.find(tpl + ":" + std::to_string(c.line) + ": "), std::string::npos) << c.what << "\n"
+                                                                                          << errors;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+        std::filesystem::remove(tpl);
+    }
+}

@@ -194,12 +194,15 @@ TEST_F(Modbus, SlaveWithOnePortAndOneElementPerGroup) {
     EXPECT_EQ(startup,
               "   MS_1ASCII_RTU = ASC_RTU_1;\n"
               "   MS_1TIME_OUT = TIME_OUT_1;\n"
-              "   modbus(&mr_i[11], &mr_i[21], &MS_1ASCII_RTU, _MODBUS_READ, _BW_MS_1, 0, 1,\n"
+              "   modbus(&mr_i[11], &mr_i[21], &MS_1ASCII_RTU, _RD_MS_1, _BW_MS_1, 0, 1,\n"
               "           _BR_MS_1, 0, 1, _AR_MS_1, 0, 1, _AW_MS_1,\n"
               "           0, 1, &E_CNT_1, &T_CNT_1, &ERR_NUM_1, 0, 0, &MS_1TIME_OUT, &BWEN_TMP_1, &AWEN_TMP_1);\n"
               "   RG_CNT_1 = " + Z + ";\n   E_CNT_1 = 0;\n   T_CNT_1 = 0;\n   ERR_NUM_1 = 0;\n");
     EXPECT_EQ(tcp_.text(), "{1,11,21}, /* MS */ \n");
     EXPECT_EQ(modbus_port_list_count, 1);
+    // The slave service's table of the READ rows: none here.
+    EXPECT_TRUE(has(ram_.text(), "int _RD_MS_1[3] = {2,0,0};\n")) << ram_.text();
+    EXPECT_TRUE(has(hdr_.text(), "extern int _RD_MS_1[];\n"));
 }
 
 TEST_F(Modbus, SlaveElementsByKindScalingAndDirection) {
@@ -238,6 +241,28 @@ TEST_F(Modbus, SlaveElementsByKindScalingAndDirection) {
               "   _BW_MS_1[0] = BW_DR_1;\n   _AW_MS_1[0] = REAL_ROUND(AW_DR_1);\n"
               "   _AW_MS_1[2] = REAL_ROUND(REAL_DIV(AW_DR_3,1.0000001));\n"
               "   _AW_MS_1[3] = REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4));\n");
+    // They are the rows the slave service refuses to let a master write: the
+    // count, then the coils, then the holding registers.
+    walk_modbus_s_blocks(block_tree_root);
+    EXPECT_TRUE(has(ram_.text(), "int _RD_MS_1[7] = {6,0,1,0,1,0,0};\n")) << ram_.text();
+    EXPECT_TRUE(has(init(), "modbus(&mr_i[11], &mr_i[21], &MS_1ASCII_RTU, _RD_MS_1, _BW_MS_1, 0, 2,\n"));
+}
+
+// A long table goes on in lines of sixteen flags; a simulation build has none.
+TEST_F(Modbus, SlaveReadRowsTableInLinesAndNotInASimulationBuild) {
+    block_rec& b = slave_block("MS", "MS_1", 1, {.bw = 17, .br = 1, .ar = 1, .aw = 3});
+    find_field_in_array(b.fields[5].instances, "BW_T_17")->value = "\"READ\"";
+    find_field_in_array(b.fields[11].instances, "AW_T_3")->value = "\"READ\"";
+    walk_modbus_s_blocks(block_tree_root);
+    EXPECT_TRUE(has(ram_.text(), "int _RD_MS_1[21] = {20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n   1,0,0,1};\n"))
+        << ram_.text();
+    reset_modbus_state();
+    const size_t mark = ram_.text().size();
+    simulate_mode = true;
+    walk_modbus_s_blocks(block_tree_root);
+    simulate_mode = false;
+    EXPECT_FALSE(has(ram_.text().substr(mark), "_RD_")) << ram_.text();
+    EXPECT_TRUE(has(init(), "   ModbusSetup[0].mdflags=_MODBUS_READ;\n"));
 }
 
 TEST_F(Modbus, SlavePortsEachKeepTheirOwnProtocolAndTimeOut) {

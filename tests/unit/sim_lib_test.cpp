@@ -214,7 +214,8 @@ TEST_F(SimLib, SimulationIoBlocksAreNumberedInNameOrder) {
 
 TEST_F(SimLib, BooleanFieldBusInputsAreMaskedIntoTheirBits) {
     block_rec& bi = make("FBUS_BI", "FB_IN", {17});
-    run_sources([&] { gen_sim_fbus_bi(bi); });
+    sim_fbus_site site;
+    run_sources([&] { gen_sim_fbus_bi(bi, site); });
     EXPECT_EQ(static_cast<unsigned>(bi.work[0]), 0x80050000u);
     const std::string copy = file_text("tmp_copy.cpp");
     // Each word is cleared once per step, then every channel adds its own bit only.
@@ -244,14 +245,13 @@ TEST_F(SimLib, FieldBusRegisterRangesNeverOverlap) {
     std::vector<block_rec*> blocks;
     for (size_t i = 0; i < rows.size(); ++i)
         blocks.push_back(&make(rows[i].type, "FB" + std::to_string(i), rows[i].counts));
+    // Each block by the model its child row under FBUS_M names.
     run_sources([&] {
+        sim_fbus_site site;
         for (block_rec* b : blocks) {
-            const std::string t = b->tmpl->name;
-            if (t == "FBUS_AI") gen_sim_fbus_ai(*b);
-            if (t == "FBUS_AIO") gen_sim_fbus_aio(*b);
-            if (t == "FBUS_BO") gen_sim_fbus_bo(*b);
-            if (t == "FBUS_AO") gen_sim_fbus_ao(*b);
-            if (t == "FBUS_BI") gen_sim_fbus_bi(*b);
+            const child_row* row = find_child("FBUS_M", b->tmpl->name);
+            ASSERT_NE(row, nullptr) << b->tmpl->name;
+            child_model(*row, *b, site);
         }
     });
     for (size_t i = 0; i < rows.size(); ++i)
@@ -281,7 +281,8 @@ TEST_F(SimLib, AnalogFieldBusChannelArguments) {
     group->instances[8].value = rc(0.25);       // AI_O_ a constant
     for (field_rec& f : ai.fields)
         if (f.name == "AI_TYPE") f.value = "\"SIGNED\"";
-    run_sources([&] { gen_sim_fbus_ai(ai); });
+    sim_fbus_site site;
+    run_sources([&] { gen_sim_fbus_ai(ai, site); });
     const std::string copy = file_text("tmp_copy.cpp");
     const size_t at = copy.find("   FbusAi(in1, mr_r[7], 0.25, ");
     ASSERT_NE(at, std::string::npos) << copy;

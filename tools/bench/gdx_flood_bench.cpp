@@ -3,7 +3,8 @@
 // the lowest that each sleep 5 ms per pass (as in net_bench), and a producer of the
 // exchange sending every 20 ms from a host thread; first a quiet phase, then a
 // phase in which another process, pinned to another CPU, sends datagrams of no
-// exchange of the controller at the given rate. Printed per phase: the passes of
+// exchange of the controller at the given rate (a line on standard error names
+// each phase as it starts). Printed per phase: the passes of
 // the two tasks that came more than a period late and the worst pass, the
 // datagrams that woke the master task, the packets handed to the consumer, and the
 // CPU time of the controller program per second.
@@ -121,6 +122,13 @@ Phase run_phase(double seconds) {
     return p;
 }
 
+// The phase that starts now, on standard error (the figures go to standard output
+// once both phases are done).
+void starting(const std::string &what) {
+    std::fprintf(stderr, "gdx_flood_bench: %s ...\n", what.c_str());
+    std::fflush(stderr);
+}
+
 void print(const char *name, const Phase &p) {
     std::printf("%-6s rate group %ld of %ld passes late (worst %ld us); low priority %ld of %ld late (worst %ld us);"
                 " master woke %ld times, %ld packets to the consumer; CPU %.1f ms a second\n",
@@ -193,12 +201,22 @@ int main(int argc, char **argv) {
         }
         ::close(s);
     });
+    starting("starting the controller's tasks and the exchange's producer, 2 s");
     std::this_thread::sleep_for(std::chrono::seconds(2));   // the tasks' start-up
     std::printf("gdx_flood_bench: %.1f s a phase, flood of %d datagrams a second; controller on CPU %d, flood on CPU %d\n",
                 seconds, rate, server_cpu, flood_cpu);
+    std::fflush(stdout);
+    char what[160];
+    std::snprintf(what, sizeof what, "measuring the quiet port for %.1f s", seconds);
+    starting(what);
     const Phase quiet = run_phase(seconds);
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) flood(port, rate, flood_cpu);
+    std::snprintf(what, sizeof what, "measuring the port under a flood of %d datagrams a second for %.1f s", rate,
+                  seconds);
+    starting(what);
     const Phase flooded = run_phase(seconds);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

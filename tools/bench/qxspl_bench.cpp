@@ -10,8 +10,12 @@
 //   qxspl_bench [--repeat K] [N ...]      (default N: 10000 100000; K: 3)
 //
 // Each size is compiled K times and the fastest run counts (the machine may be
-// shared).
+// shared). The table goes to standard output, errors to standard error; the
+// compiler's own console report goes nowhere.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -122,31 +126,54 @@ int main(int argc, char** argv) {
     }
     if (sizes.empty()) sizes = {10000, 100000};
     if (repeat < 1) repeat = 1;
-    // The console report of the compiler goes nowhere; the table goes to stderr.
+    // The compiler reports on standard output: the table keeps the program's
+    // standard output for itself, and the compiler's report goes nowhere.
     std::fflush(stdout);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-    std::fprintf(stderr, "%10s %12s %12s %10s %12s %10s\n", "lines", "compile_s", "read_s", "ratio", "us_per_line",
+    const int table_fd = ::dup(STDOUT_FILENO);
+    FILE* table = table_fd >= 0 ? ::fdopen(table_fd, "w") : nullptr;
+    if (table == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::fprintf(stderr, "qxspl_bench: cannot set standard output aside: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::fprintf(table, "%10s %12s %12s %10s %12s %10s\n", "lines", "compile_s", "read_s", "ratio", "us_per_line",
                  "growth");
+    std::fflush(table);
     double prev_per_line = 0;
     for (int n : sizes) {
-        char path[128];
-        std::snprintf(path, sizeof path, "/tmp/qxspl_bench_%d_%d.qxs", static_cast<int>(getpid()), n);
-        FILE* f = std::fopen(path, "w");
-        if (f == nullptr) return 1;
+        // A name of its own, made with the file (never a name another user could
+        // place a link at).
+        const char* tmp = std::getenv("TMPDIR");
+        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qxspl_bench_XXXXXX.qxs";
+        const int fd = ::mkstemps(path.data(), 4);
+        FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+        if (f == nullptr) {
+            std::fprintf(stderr, "qxspl_bench: cannot make a source file in %s: %s\n",
+                         tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", std::strerror(errno));
+            if (fd >= 0) {
+                ::close(fd);
+                std::remove(path.c_str());
+            }
+            return 1;
+        }
         const std::string src = make_source(n);
-        std::fwrite(src.data(), 1, src.size(), f);
-        std::fclose(f);
+        const bool written = std::fwrite(src.data(), 1, src.size(), f) == src.size();
+        if (std::fclose(f) != 0 || !written) {
+            std::fprintf(stderr, "qxspl_bench: cannot write the source file %s\n", path.c_str());
+            std::remove(path.c_str());
+            return 1;
+        }
         const result r = measure(path, repeat);
-        std::remove(path);
+        std::remove(path.c_str());
         const double per_line = r.compile_s / r.lines * 1e6;
         if (prev_per_line > 0) {
-            std::fprintf(stderr, "%10d %12.4f %12.4f %10.1f %12.3f %10.2f\n", r.lines, r.compile_s, r.read_s,
+            std::fprintf(table, "%10d %12.4f %12.4f %10.1f %12.3f %10.2f\n", r.lines, r.compile_s, r.read_s,
                          r.compile_s / r.read_s, per_line, per_line / prev_per_line);
         } else {
-            std::fprintf(stderr, "%10d %12.4f %12.4f %10.1f %12.3f %10s\n", r.lines, r.compile_s, r.read_s,
+            std::fprintf(table, "%10d %12.4f %12.4f %10.1f %12.3f %10s\n", r.lines, r.compile_s, r.read_s,
                          r.compile_s / r.read_s, per_line, "-");
         }
+        std::fflush(table);
         prev_per_line = per_line;
     }
-    return 0;
+    return std::fclose(table) == 0 ? 0 : 1;
 }

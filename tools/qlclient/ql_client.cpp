@@ -1,9 +1,11 @@
 // ql-client: a small service tool over the service protocol's TCP transport. It
 // reads (and writes) the operator-display points of a running application by the
-// names of the point list that coder wrote (HMI_PT.xls):
+// names of the point list that coder wrote (HMI_PT.xls), and asks the controller to
+// save its tuned values:
 //
 //   ql-client [--host A] [--port P] [--points HMI_PT.xls] [--user NAME] read NAME...
 //   ql-client ... --user NAME write NAME VALUE
+//   ql-client ... --user NAME save
 //
 // With --user the password is the first line of standard input (never an
 // argument, which other users of the host could read). Every refusal names its
@@ -128,8 +130,10 @@ uint32_t get32(const Bytes& b, size_t at) {
 const char* const k_usage =
     "usage: ql-client [--host A] [--port P] [--points FILE] [--user NAME] read NAME...\n"
     "       ql-client [--host A] [--port P] [--points FILE] --user NAME write NAME VALUE\n"
+    "       ql-client [--host A] [--port P] --user NAME save\n"
     "Reads (or writes) operator-display points of a running application over the\n"
-    "service protocol's TCP transport, by the names of the point list.\n"
+    "service protocol's TCP transport, by the names of the point list; save asks the\n"
+    "controller to write its tuned values into its save file now.\n"
     "  --host A        the controller's IPv4 address (default 127.0.0.1)\n"
     "  --port P        its service-protocol port (default 666)\n"
     "  --points FILE   the point list coder wrote (default HMI_PT.xls)\n"
@@ -137,7 +141,8 @@ const char* const k_usage =
     "                  of standard input\n"
     "  --help          this text\n"
     "A read prints \"NAME = VALUE\" (booleans as TRUE or FALSE); a write of a FLOAT,\n"
-    "INT or BOOL point (TRUE, FALSE, 1, 0) prints \"NAME = VALUE written\". A refused\n"
+    "INT or BOOL point (TRUE, FALSE, 1, 0) prints \"NAME = VALUE written\"; a save\n"
+    "prints \"saved\" once the controller has written the save file. A refused\n"
     "request is reported with its status and what it means. Exit codes: 0 done, 1 a\n"
     "request refused or no connection, 2 a bad command line.\n";
 
@@ -205,7 +210,7 @@ std::string value_text(const std::string& type, const Bytes& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const char* const commands[] = {"read", "write", nullptr};
+    static const char* const commands[] = {"read", "write", "save", nullptr};
     tool_options::check(argc, argv, k_usage, {{"--host", true}, {"--port", true}, {"--points", true}, {"--user", true}},
                         commands);
     std::string host = "127.0.0.1", points_file = "HMI_PT.xls", user;
@@ -234,10 +239,13 @@ int main(int argc, char** argv) {
     if (i >= argc) return usage();
     const std::string command = argv[i++];
     const std::vector<std::string> names(argv + i, argv + argc);
-    if ((command != "read" && command != "write") || names.empty() || (command == "write" && names.size() != 2))
+    const bool save = command == "save";
+    if (save ? !names.empty()
+             : (command != "read" && command != "write") || names.empty() || (command == "write" && names.size() != 2))
         return usage();
-    const std::map<std::string, point> points = read_points(points_file);
-    if (points.empty()) {
+    // A save names no point: it needs no point list.
+    const std::map<std::string, point> points = save ? std::map<std::string, point>{} : read_points(points_file);
+    if (points.empty() && !save) {
         std::fprintf(stderr, "ql-client: no points in %s (the point list coder wrote beside the module)\n",
                      points_file.c_str());
         return 1;
@@ -297,6 +305,26 @@ int main(int argc, char** argv) {
         level = r[1];
     }
     int rc = 0;
+    if (save) {
+        // The save request: the controller writes every tuned value into its save
+        // file before it answers.
+        const Bytes r = exchange(1, {0x26});
+        if (r != Bytes{0x00}) {
+            std::string why = status_of(r);
+            if (!r.empty() && r[0] == 0xFE) {
+                why = "status 254: security: a save needs the control write level, and no other connection "
+                      "may hold the change token (this session has level " +
+                      std::to_string(level) + ")";
+            } else if (!r.empty() && r[0] == 0x01) {
+                why = "status 1: failed: the controller could not write its save file (its console says why); the "
+                      "values are not saved";
+            }
+            std::fprintf(stderr, "ql-client: save refused (%s)\n", why.c_str());
+            return 1;
+        }
+        std::printf("saved\n");
+        return 0;
+    }
     if (command == "write") {
         const point& pt = points.at(names[0]);
         const Bytes r = exchange(1, write_req);

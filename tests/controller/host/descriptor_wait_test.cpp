@@ -1,16 +1,21 @@
 // A descriptor wait that hands the CPU to another task: it ends at its data or
 // its time-out, a better waiting task takes the CPU as soon as its data come,
 // an equal one only when the running task blocks, and a wait whose data are
-// there already lets the ready tasks of its priority go first.
+// there already lets the ready tasks of its priority go first. Signals that cut
+// its host calls short do not change when it ends.
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "hardware.h"
 #include "helpers.h"
+#include "../../common/signal_burst.h"
 
 using testing_support::eventually;
 using testing_support::Task;
@@ -202,4 +207,54 @@ TEST(DescriptorWait, WaitsOfTwoTasksEndAtTheirDataWhileTheCpuIsIdle) {
     b.put();
     ASSERT_TRUE(tb.join(20000));
     EXPECT_EQ(b_second.load(), 1);
+}
+
+// Signals that cut a descriptor wait's host calls short (a timer's SIGALRM without
+// SA_RESTART, the kernel's own preemption signal, every half millisecond) neither
+// end the wait nor lengthen it: without data it ends at its time-out, not before
+// and not long after, although the signals still come; with data it ends at
+// them. In a task (whose wait leaves the CPU idle and polls in its thread) and in
+// a host thread (which polls on its own, and which the kernel never signals).
+TEST(DescriptorWait, SignalsNeitherEndAWaitEarlyNorDrawItOut) {
+    const testing_signals::AlarmCutsWaits alarm;
+    for (const bool in_task : {true, false}) {
+        SCOPED_TRACE(in_task ? "a task" : "a host thread");
+        std::vector<int> signals = {SIGALRM};
+        if (in_task) signals.push_back(qxhost::preemption_signal());
+        Pipe p;
+        std::atomic<pid_t> thread{0};
+        std::atomic<int> first{-2}, second{-2};
+        std::atomic<long long> first_ms{-1};
+        auto waiter = [&] {
+            thread = static_cast<pid_t>(::syscall(SYS_gettid));
+            const auto t0 = Clock::now();
+            first = qxhost::wait_fd(p.fds[0], false, 300);
+            first_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+            second = qxhost::wait_fd(p.fds[0], false, 20000);
+        };
+        std::unique_ptr<Task> task;
+        std::thread host;
+        if (in_task)
+            task = std::make_unique<Task>(waiter, 100, "tSignalled");
+        else
+            host = std::thread(waiter);
+        ASSERT_TRUE(eventually([&] { return thread.load() != 0; }));
+        // A wait that took its whole time again at each signal would outlast these
+        // ten seconds of signals.
+        const auto gap = std::chrono::microseconds(500);
+        EXPECT_GT(testing_signals::burst_until(thread, signals, 20000, gap, [&] { return first.load() != -2; }), 0);
+        EXPECT_EQ(first.load(), 0) << "the time-out, not an error";
+        EXPECT_GE(first_ms.load(), 300);
+        EXPECT_LT(first_ms.load(), 5000) << "ended while the signals came";
+        int rounds = 0;
+        (void)testing_signals::burst_until(thread, signals, 20000, gap, [&] {
+            if (++rounds == 200) p.put();
+            return second.load() != -2;
+        });
+        EXPECT_EQ(second.load(), 1) << "ended by the data";
+        if (task) {
+            EXPECT_TRUE(task->join());
+        }
+        if (host.joinable()) host.join();
+    }
 }

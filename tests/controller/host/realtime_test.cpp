@@ -1,7 +1,7 @@
 // Real-time scheduling of the task threads: the priority mapping, the policy
 // that every task thread takes once it is on (and follows a priority change),
-// and the refusal of a host without the right, after which the threads keep the
-// normal policy.
+// the refusal of a host without the right, after which the threads keep the
+// normal policy, and a CAN bus's reader below every rate group.
 //
 // QX_TEST_REALTIME=1 turns real-time scheduling on before the first test of the
 // program runs (the run controller.host_realtime does so for the one-CPU tests),
@@ -19,8 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "Conf.h"
+#include "can_bus.h"
 #include "helpers.h"
+#include "../../common/threads_named.h"
 
 using testing_support::Task;
 
@@ -78,6 +83,31 @@ Seen policy_of_task(int priority, int changed_to = -1) {
     EXPECT_TRUE(t.join());
     QXOS_CloseSemaphore(go);
     return seen;
+}
+
+// The policy of a thread of this process, as the host reports it.
+Policy policy_of_thread(pid_t thread) {
+    Policy p;
+    struct sched_param sp;
+    std::memset(&sp, 0, sizeof sp);
+    p.policy = sched_getscheduler(thread);
+    if (sched_getparam(thread, &sp) == 0) p.priority = sp.sched_priority;
+    return p;
+}
+
+// Whether the host grants this process the real-time policy, tried on a thread of
+// its own that then ends (the process's threads keep theirs); the reason if not.
+bool host_grants_realtime(std::string &why) {
+    int rc = 0;
+    std::thread probe([&] {
+        struct sched_param sp;
+        std::memset(&sp, 0, sizeof sp);
+        sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        rc = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    });
+    probe.join();
+    if (rc != 0) why = std::strerror(rc);
+    return rc == 0;
 }
 
 // Takes CAP_SYS_NICE away from the process and leaves it no real-time
@@ -177,4 +207,50 @@ TEST(Realtime, OffByDefault) {
     if (qxhost::realtime()) GTEST_SKIP() << "real-time scheduling was turned on for this run";
     const Seen seen = policy_of_task(60);
     EXPECT_EQ(seen.first.policy, SCHED_OTHER);
+}
+
+// A CAN bus's reader stands for the receive interrupt, which does not starve the
+// rate groups it feeds: under real-time scheduling it runs under SCHED_FIFO below
+// the worst rate group (controller priority NPROC+7), as the host reports the two
+// threads' priorities, whether its bus was opened before real-time scheduling was
+// turned on (from a host thread under SCHED_FIFO: until then the reader keeps the
+// normal policy) or after, from a task of priority 0 as the start-up task opens a
+// port (whose host priority is above every rate group's). Run in a child process:
+// the setting holds for the rest of a process.
+TEST(Realtime, ACanBusReaderRunsBelowTheWorstRateGroup) {
+    std::string why;
+    if (!host_grants_realtime(why))
+        GTEST_SKIP() << "the host grants no real-time policy (" << why << "): every thread runs under the normal one";
+    EXPECT_EXIT(
+        {
+            const bool on_from_the_start = qxhost::realtime();
+            std::thread opener([] {
+                struct sched_param sp;
+                std::memset(&sp, 0, sizeof sp);
+                sp.sched_priority = sched_get_priority_max(SCHED_FIFO);
+                (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+                (void)canbus::listen_udp("MSCAN0", 0);
+            });
+            opener.join();
+            const std::vector<pid_t> early = testing_threads::threads_named("can-MSCAN0");
+            if (early.size() != 1) std::_Exit(10);
+            if (!on_from_the_start && policy_of_thread(early[0]).policy != SCHED_OTHER) std::_Exit(11);
+            std::string refused;
+            if (!qxhost::set_realtime(refused)) std::_Exit(12);
+            Task start_up([] { (void)canbus::listen_udp("MSCAN1", 0); }, 0, "tAppStart");
+            if (!start_up.join()) std::_Exit(13);
+            const std::vector<pid_t> late = testing_threads::threads_named("can-MSCAN1");
+            if (late.size() != 1) std::_Exit(14);
+            const Seen worst_group = policy_of_task(NPROC + 7);
+            if (worst_group.first.policy != SCHED_FIFO) std::_Exit(15);
+            for (const pid_t reader : {early[0], late[0]}) {
+                const Policy p = policy_of_thread(reader);
+                if (p.policy != SCHED_FIFO) std::_Exit(16);
+                if (p.priority != qxhost::realtime_device_priority()) std::_Exit(17);
+                if (p.priority >= worst_group.first.priority) std::_Exit(18);
+            }
+            canbus::reset();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,7 @@
 #include "BzCalibration.h"
 #include "board_sim.h"
 #include "helpers.h"
+#include "hw_settings.h"
 
 namespace {
 
@@ -112,6 +113,37 @@ TEST_F(Calibration, FlashRoundTripAndFailures) {
               "Reading calibration values from Flash to RAM has failed!\n"
               "Writing calibration values from RAM to Flash has failed!\n");
     EXPECT_EQ(board::cal_flash_writes(), 1);
+}
+
+// The hardware settings give the board a calibrated flash (a record of unity gains
+// and zero offsets whose checksum holds) or an erased one, whose checksum does not:
+// the start-up takes the record, or its defaults with a calibration fault.
+TEST_F(Calibration, TheHardwareSettingsCalibrateTheBoardOrLeaveItsFlashErased) {
+    const struct {
+        const char *text;
+        bool valid;
+    } rows[] = {{"cpu 0 calibrated=1\n", true}, {"cpu 0 calibrated=0\n", false}, {"cpu 0\n", false}, {"", false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        // A file loaded before leaves nothing behind.
+        std::string error;
+        ASSERT_TRUE(hwsettings::load_text("cpu 0 calibrated=1\n", "before.txt", error)) << error;
+        ASSERT_TRUE(hwsettings::load_text(r.text, "hw.txt", error)) << error;
+        std::memset(&CalData, 0, sizeof CalData);
+        ASSERT_EQ(ReadCalValues(), 0);
+        EXPECT_EQ(ValidateCalChecksum() == 0, r.valid);
+        EXPECT_EQ(byte_sum(CalData) == 0, r.valid);
+        if (r.valid) {
+            for (const BzCalPair &p : CalData.CalMb) {
+                EXPECT_EQ(p.M, 1.0f);
+                EXPECT_EQ(p.B, 0.0f);
+            }
+        } else {
+            unsigned char erased[sizeof CalData];
+            std::memset(erased, 0xFF, sizeof erased);
+            EXPECT_EQ(std::memcmp(&CalData, erased, sizeof erased), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST_F(Chassis, ABadLineIsRefusedNamingFileAndLineAndNothingIsInstalled) {
         {"combo 3 watchdog=slow\n", "hw.txt:1: bad value for watchdog of a combo module"},
         {"cpu 1\n", "hw.txt:1: the cpu board has id 0"},
         {"cpu 0 power_fault=2\n", "hw.txt:1: bad value for power_fault of the cpu board"},
+        {"cpu 0 calibrated=yes\n", "hw.txt:1: bad value for calibrated of the cpu board"},
         {"combo 3\x01\n", "hw.txt:1: control or non-ASCII character in the line"},
         {"c\xc3\xa9 1\n", "hw.txt:1: control or non-ASCII character in the line"},
         {"ok-kind 1\n", "hw.txt:1: \"ok-kind\" is no device kind"},
