@@ -501,6 +501,46 @@ void check_integer(const cdr_reader& r, const block_rec& block, const template_f
     }
 }
 
+// A constant in double quotes: the generated code would read a text where the field
+// wants a number or a boolean, and a generator's test of the constant would not match
+// it (a quoted TRUE enables nothing, a quoted tunable start value is stored as 0). A
+// field takes one only where a takes line says that its generator reads it so
+// (`quoted`), or takes a whole number from LO to HI in double quotes, or "" for the
+// generator's default (`quoted_number`). `marker` is "*" for a tunable start value.
+// False when the quoted text is settled here (a quoted number checked against its
+// bounds); true when it is to be read further, as a quoted constant the field takes or
+// as a name.
+bool check_quoted_constant(const cdr_reader& r, const block_rec& block, const template_field* tf,
+                           const std::string& name, const std::string& marker, const std::string& raw) {
+    const std::string inner = without_quotes(raw);
+    const std::string where = where_read(r.file_name, r.line_number);
+    const template_take* number = take_of(block, tf, take_kind::quoted_number);
+    if (number != nullptr && marker.empty()) {
+        // An empty text in double quotes is the generator's default.
+        if (inner.empty()) return false;
+        if (inner.size() <= 9 && inner.find_first_not_of("0123456789") == std::string::npos) {
+            const long n = std::atol(inner.c_str());
+            if (n >= number->lo && n <= number->hi) return false;
+        }
+        con_printf("\nError: Block %s, field %s%s: the value %s is not a whole number from %ld to %ld in double "
+                   "quotes.\n\n",
+                   block.name.c_str(), name.c_str(), where.c_str(), raw.c_str(), number->lo, number->hi);
+        fail(2);
+    }
+    double x = 0.0;
+    const bool constant = is_number_text(inner, x) || (type_letter(tf) == 'B' && is_bool_text(inner));
+    if (!constant) return true;
+    if (take_of(block, tf, take_kind::quoted) != nullptr) {
+        check_value_range(block, tf, name, inner);
+        return true;
+    }
+    con_printf("\nError: Block %s, field %s%s: the value %s%s is a constant in double quotes, which this field does "
+               "not take (the generated code would read a text); write it as %s%s.\n\n",
+               block.name.c_str(), name.c_str(), where.c_str(), marker.c_str(), raw.c_str(), marker.c_str(),
+               inner.c_str());
+    fail(2);
+}
+
 // A number, boolean or time field (and one of any type, S) holds a constant of its
 // type, a tunable constant ('*'), a process binding ('$', or the name of a binding type
 // or EXTERN), a form its generator takes there (the takes lines of the record), or the
@@ -516,11 +556,15 @@ void classify_value(const cdr_reader& r, const block_rec& block, const template_
     const std::string text = trimmed_right(value);
     if (text.empty() || text[0] == '$' || text[0] == '#') return;
     const bool tunable = text[0] == '*';
-    // A constant may stand in double quotes, as some editors write it.
-    const std::string body = without_quotes(tunable ? text.substr(1) : text);
-    double x = 0.0;
+    const std::string raw = tunable ? text.substr(1) : text;
+    const bool quoted = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"';
+    if (quoted && !check_quoted_constant(r, block, tf, name, tunable ? "*" : "", raw)) return;
+    // A constant (or a tunable start value) stands in double quotes only where the field
+    // takes it so (check_quoted_constant).
+    const std::string body = quoted && take_of(block, tf, take_kind::quoted) != nullptr ? without_quotes(raw) : raw;
     // A boolean field takes a number as well (0 is FALSE); a time field's constant is
     // a time (convert_stored_value reads it).
+    double x = 0.0;
     const bool literal = type == 'T' ? is_digit(text[0]) || text[0] == ':' || tunable
                                      : is_number_text(body, x) || ((type == 'B' || type == 'S') && is_bool_text(body));
     const bool tune_block = template_properties(block.tmpl).tune_limits;
@@ -1097,7 +1141,10 @@ const char* constant_kind(const template_field* tf) {
 std::string unresolved_name(const value_line& v, const block_rec* owner) {
     const std::string kind = constant_kind(v.tf);
     const bool connectable = v.tf != nullptr && has_any(v.tf->flags, "N");
-    const std::string ref = v.value.substr(0, v.value.find(' '));
+    const std::string unquoted = without_quotes(v.value);
+    if (unquoted.size() != v.value.size() && find_field_ref(unquoted, nullptr) != nullptr)
+        return "is a reference in double quotes; write it without them, as " + unquoted;
+    const std::string ref = unquoted.substr(0, unquoted.find(' '));
     const size_t dot = ref.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         const std::string block_part = ref.substr(0, dot), field_part = ref.substr(dot + 1);

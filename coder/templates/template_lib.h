@@ -56,10 +56,11 @@ enum class type_header : unsigned char {
 enum class take_kind : unsigned char {
     names,          // number field: these names (with or without double quotes)
     storage,        // number field: a C storage reference beginning with one of `words` and "["
-    quoted_number,  // choice field: a whole number from lo to hi in double quotes
+    quoted_number,  // choice or integer field: a whole number from lo to hi in double quotes
     choices,        // choice field: these further choices, written as the template's are
     unquoted,       // choice field: its choices also without their double quotes
     any_case,       // choice field: its choices in any letter case
+    quoted,         // number field: its constants also in double quotes
 };
 struct template_take {
     const char* field;               // the field's template name (a group member's too); null ends a list

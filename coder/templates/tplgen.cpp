@@ -256,7 +256,7 @@ const prop_line k_prop_lines[] = {
     {"header", prop_args::choice, {"ethernet", "loadshare"}},
     {"binding", prop_args::none, {}},
     {"lock_default", prop_args::word, {}},
-    {"takes", prop_args::take, {"names", "storage", "quoted_number", "choices", "unquoted", "any_case"}},
+    {"takes", prop_args::take, {"names", "storage", "quoted_number", "choices", "unquoted", "any_case", "quoted"}},
 };
 
 const prop_line* find_prop_line(const std::string& kw) {
@@ -278,8 +278,8 @@ void take_line(Template& t, const std::string& file, const prop_line& p, const s
     std::vector<std::string> w;
     for (std::string x; in >> x;) w.push_back(x);
     const std::string form =
-        "takes FIELD names NAME... | storage PREFIX... | quoted_number LO HI | choices \"CHOICE\"... | unquoted | "
-        "any_case";
+        "takes FIELD names NAME... | storage PREFIX... | quoted | quoted_number LO HI | choices \"CHOICE\"... | "
+        "unquoted | any_case";
     bool ok = w.size() >= 2 && is_name(w[0]) && std::find(p.choices.begin(), p.choices.end(), w[1]) != p.choices.end();
     Take k;
     if (ok) {
@@ -431,7 +431,8 @@ void check_properties(const Template& t) {
                 error_at(t.file, p.lines.at("memory_words").second,
                          "memory_words line names " + name + ", no output field" + where);
     // A takes line names an input or parameter (at any level) of the type its kind is
-    // for: names and storage a number, boolean or time field, the others a choice field.
+    // for: names, storage and quoted a number, boolean or time field, quoted_number a
+    // choice or integer field, the others a choice field.
     for (const Take& k : p.takes) {
         const Field* f = find_field_anywhere(t.fields, k.field);
         const bool value_line =
@@ -441,11 +442,14 @@ void check_properties(const Template& t) {
             continue;
         }
         const char type = f->values[0][0];
-        const bool choice_kind = k.kind != "names" && k.kind != "storage";
-        if (choice_kind ? type != '"' : std::string("ABIUT").find(type) == std::string::npos)
+        const bool value_kind = k.kind == "names" || k.kind == "storage" || k.kind == "quoted";
+        const std::string types = value_kind ? "ABIUT" : k.kind == "quoted_number" ? "\"IU" : "\"";
+        if (types.find(type) == std::string::npos)
             error_at(t.file, k.line,
                      "takes " + k.kind + " line names " + k.field +
-                         (choice_kind ? ", which is no choice field" : ", which is no number, boolean or time field") +
+                         (value_kind                   ? ", which is no number, boolean or time field"
+                          : k.kind == "quoted_number" ? ", which is no choice or integer field"
+                                                      : ", which is no choice field") +
                          where);
     }
 }

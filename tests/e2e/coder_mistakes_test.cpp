@@ -228,6 +228,22 @@ TEST(CoderMistakes, FieldTextsThatNameNothingAreRefusedAndLeaveTheGoodBuildWhole
          2},
         {"a whole number in exponent form in an integer field", bad, {329, "1", "1e3"},
          {"Error: Block SLAVE, field NET_ADDR_1 (line 329 of BAD.CDR): the value 1e3 is not an integer constant"}, 2},
+        {"a number in double quotes where the field takes none", bad, {329, "1", "\"2\""},
+         {"Error: Block SLAVE, field NET_ADDR_1 (line 329 of BAD.CDR): the value \"2\" is a constant in double quotes, "
+          "which this field does not take (the generated code would read a text); write it as 2.\n"},
+         2},
+        {"a boolean in double quotes", bad, {207, "", "\"TRUE\""},
+         {"Error: Block LOOP, field PROP_ONLY (line 207 of BAD.CDR): the value \"TRUE\" is a constant in double "
+          "quotes, which this field does not take (the generated code would read a text); write it as TRUE.\n"},
+         2},
+        {"a tunable start value in double quotes", bad, {206, "*0.8", "*\"0.8\""},
+         {"Error: Block LOOP, field PROP_GN (line 206 of BAD.CDR): the value *\"0.8\" is a constant in double "
+          "quotes, which this field does not take (the generated code would read a text); write it as *0.8.\n"},
+         2},
+        {"a reference in double quotes", bad, {215, "PV.ZMINUS1", "\"PV.ZMINUS1\""},
+         {"Error: Block LOOP, field PROC (line 215 of BAD.CDR): the value \"PV.ZMINUS1\" is a reference in double "
+          "quotes; write it without them, as PV.ZMINUS1.\n"},
+         2},
         {"an integer beyond an INTEGER", bad, {329, "1", "4294967296"},
          {"Error: Block SLAVE, field NET_ADDR_1 (line 329 of BAD.CDR): the value 4294967296 does not fit an integer "
           "field (-2147483648 .. 2147483647).\n"},
@@ -289,6 +305,29 @@ std::string rtd(const fields& point) {
     return app.block("FX_RTD", "R1", 20, f).text();
 }
 
+// A binary-output node with one point, and its read-back enable.
+std::string binary_outputs(const std::string& readback) {
+    cdr_app app;
+    fields node = node_inputs("12", "O1");
+    node["RDBK_EN"] = readback;
+    can_network(app, "BO").block("FX_BO_16C", "BO", 10, node);
+    return app.block("FX_BOUT", "O1", 20, {{"RATEGRP", "\"20\""}, {"IN", "TRUE"}}).text();
+}
+
+// A field-bus master with one discrete-input block on the unit `unit`.
+std::string fieldbus_unit(const std::string& unit) {
+    cdr_app app;
+    app.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", ""}}}}})
+        .block("FBUS_M", "FBM", 10, {{"RATEGRP", "\"20\""}},
+               {{"RPTp",
+                 {{{"PORT_", "1"}, {"SCANRATE_", "0.1"}, {"TIME_OUT_", "1"}, {"CONN_TO_", "2.0"}, {"IP_ADR_1_", "127"},
+                   {"IP_ADR_2_", "0"}, {"IP_ADR_3_", "0"}, {"IP_ADR_4_", "1"}}}},
+                {"RPT", {{{"IO_B_", "\"BI1\""}}}}})
+        .block("FBUS_BI", "BI1", 11, {{"UNIT_ID", unit}, {"BI_ADD", "\"1:1\""}}, {{"RPT", {{{"BI_D_", "FALSE"}}}}});
+    return app.text();
+}
+
 // A rotary valve on the digital driver board of the Orvant II chassis.
 std::string valve(const fields& settings) {
     cdr_app app;
@@ -313,13 +352,14 @@ std::string chart_step(const std::string& init) {
     return app.text();
 }
 
-// The ladder-logic values block with its memory size.
-std::string ladder_values(const std::string& mem_size) {
+// The ladder-logic values block with its memory size, on a UDP port whose source port
+// is `port`.
+std::string ladder_values(const std::string& mem_size, const std::string& port = "\"5050\"") {
     cdr_app app;
     app.sys_info()
         .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "U1"}}}}})
         .block("UDP_P", "U1", 5,
-               {{"S_PORT", "\"5050\""}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "0"},
+               {{"S_PORT", port}, {"RMT_IP_1", "0"}, {"RMT_IP_2", "0"}, {"RMT_IP_3", "0"}, {"RMT_IP_4", "0"},
                 {"RMT_PORT", "0"}})
         .block("LL_VALUES", "LL", 7, {{"PORT_1", "U1.UDP_P"}, {"MEM_SIZE", mem_size}},
                {{"RPTb", {{{"B_C_", "b"}}}}, {"RPTr", {{{"R_C_", "r"}}}}, {"RPTi", {{{"I_C_", "i"}}}}});
@@ -351,7 +391,6 @@ TEST(CoderMistakes, EveryFormAFieldMayHoldIsAccepted) {
         {"a tunable boolean", edited_loop({208, "", "*TRUE"})},
         {"a signed integer", edited_loop({329, "1", "+2"})},
         {"a hexadecimal integer", edited_loop({333, "0", "0x10"})},
-        {"an integer in double quotes", edited_loop({329, "1", "\"2\""})},
         {"a port as a storage reference", edited_loop({325, "MBTCP.TCP_P", "mr_i[0]"})},
         {"the other choice", edited_loop({336, "\"DEFAULT\"", "\"READ\""})},
         {"a choice in any letter case where the generator takes it", chart_step("\"inactive\"")},
@@ -366,6 +405,9 @@ TEST(CoderMistakes, EveryFormAFieldMayHoldIsAccepted) {
         {"a demand source beyond the template's", valve({{"DMD_CFIG", "\"CAN_ONLY\""}})},
         {"a fail state beyond the template's", valve({{"FAIL_STATE", "\"IGNORE\""}})},
         {"a memory size without quotes", ladder_values("1.28MEG")},
+        {"a source port in double quotes", ladder_values("\"640K\"", "\"18250\"")},
+        {"a read-back enable in double quotes", binary_outputs("\"TRUE\"")},
+        {"a unit identifier in double quotes", fieldbus_unit("\"5\"")},
     };
     for (const auto& r : rows) {
         work_dir d;

@@ -823,6 +823,8 @@ TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
         {"takes names of a field that is none", head + fields + "takes Z names A\nend\n", 5},
         {"takes names of an output", head + fields + "takes Y names A\nend\n", 5},
         {"takes a choice kind of a number field", head + fields + "takes X unquoted\nend\n", 5},
+        {"takes quoted of a choice field", head + choice + "takes C quoted\nend\n", 4},
+        {"takes quoted_number of a real field", head + fields + "takes X quoted_number 1 9\nend\n", 5},
         {"takes names of a choice field", head + choice + "takes C names A\nend\n", 4},
         {"takes choices without their quotes", head + choice + "takes C choices LOW\nend\n", 4},
         {"takes unquoted with a word", head + choice + "takes C unquoted yes\nend\n", 4},
@@ -844,7 +846,7 @@ TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
         "ok_props", head + fields +
                         "state X\nstring_tunable\nmemory_words Y\nmanager_ee\ntune\nunnumbered\norder node_output\n"
                         "unordered_output Y\nplain_cname\nplatform multi_cpu_log\nheader loadshare\nbinding\n"
-                        "lock_default W\ntakes X names ON_DEVICE\ntakes X storage mr_i\n" + choice +
+                        "lock_default W\ntakes X names ON_DEVICE\ntakes X storage mr_i\ntakes X quoted\n" + choice +
                         "takes C choices \"MID\"\ntakes C unquoted\ntakes C any_case\ntakes C quoted_number 1 9\n"
                         "end\n");
     int code = 0;
@@ -901,7 +903,8 @@ TEST(TypePropertyLines, TakesLinesBecomeListsOfTheirTemplates) {
 // The table of takes lines in docs/cdr-format.md ("| template | field | takes |") lists
 // every takes line of the library, in the order of the chain and of each record.
 TEST(TypePropertyLines, DocsCdrFormatListsEveryTakesLine) {
-    static const char* const kinds[] = {"names", "storage", "quoted_number", "choices", "unquoted", "any_case"};
+    static const char* const kinds[] = {"names",    "storage",  "quoted_number", "choices",
+                                        "unquoted", "any_case", "quoted"};
     std::vector<std::string> made;
     for (const template_rec* t = g_template_library.first; t != nullptr; t = t->next)
         for (const template_take* k = template_properties(t).takes; k != nullptr && k->field != nullptr; ++k) {

@@ -2851,6 +2851,7 @@ group RPT | Analog Inputs |  |  |  |  |  |  | 1 | 9999
   field AI_O_ | Offset | < | NTCW | A | 0.0 |  | #
   means Offset added after the gain (a constant 0.0 writes no addition).
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_AIO ANINOUT
@@ -2918,6 +2919,7 @@ group RPTo | Analog Outputs |  |  |  |  |  |  | 1 | 9999
   field AO_O_ | Offset | < | NTCW | A | 0.0 |  | #
   means Offset added after the gain, before the scaling.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_AO ANOUT
@@ -2951,6 +2953,7 @@ group RPT | Analog Outputs |  |  |  |  |  |  | 1 | 9999
   field AO_O_ | Offset | < | NTCW | A | 0.0 |  | #
   means Offset added after the gain, before the scaling (a constant 0.0 writes no addition).
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_BI BOOLIN
@@ -2974,6 +2977,7 @@ group RPT | Boolean Inputs |  |  |  |  |  |  | 1 | 9999
   field BI_D_ | Default Value on Link Error | : |  | B | FALSE |  | #
   means Value of `BI_V_` while every port of the master has a link error.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_BO BOOLOUT
@@ -2998,6 +3002,7 @@ group RPT | Boolean Outputs |  |  |  |  |  |  | 1 | 9999
   field BO_V_ | Boolean Output Value | < | NTCW | B |  |  | !
   means The state sent for the point on every scan (unless `SD` is TRUE); left empty, the point is sent as FALSE.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_ESTAT BOOLIN
@@ -3032,6 +3037,7 @@ means Bit 6 of the slave's exception status byte.
 # pos 8
 field EX_STAT_8 | Exception Status Bit 7 | > |  | B |  |  | #
 means Bit 7 of the slave's exception status byte.
+takes UNIT_ID quoted
 end
 
 template FBUS_INITA ANOUT
@@ -3051,6 +3057,7 @@ group RPT | Initialisation Values |  |  |  |  |  |  | 1 | 9999
   field INIT_A_ | Initialisation Value | : |  | I |  |  | !
   means The value written to the register, as a 16-bit integer; left empty, the register is written as 0.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_INITB BOOLOUT
@@ -3070,6 +3077,7 @@ group RPT | Initialisation Values |  |  |  |  |  |  | 1 | 9999
   field INIT_B_ | Initialisation Value | : |  | B |  |  | !
   means The state written to the coil; left empty, the coil is written as FALSE.
 endgroup
+takes UNIT_ID quoted
 end
 
 template MODFLT_ORV HARDWARE

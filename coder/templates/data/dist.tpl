@@ -3502,6 +3502,7 @@ field AO_ID2 |  | : |  | C |  |  | #
 means Identifier text of output channel 10; no code reads it.
 state
 order node_output
+takes RDBK_EN quoted
 end
 
 template FX_AO_420 FX_RT_CHAN
@@ -4284,6 +4285,7 @@ field IO_ID16 | channel 16 id field | : |  | C |  |  | #
 means Identifier text of channel 16; no code reads it.
 state
 order node_output
+takes RDBK_EN quoted
 end
 
 template FX_RTD FX_RT_CHAN
@@ -6573,6 +6575,7 @@ means Fourth number of the remote IPv4 address (0 to 255; else exit code 2) to w
 field RMT_PORT | remote UDP port -> PentEthPortNum; may be tunable | : |  | I |  |  | #
 means The remote UDP port the port sends to; set at start-up and, when tunable, re-applied at once when a service tool changes it.
 state
+takes S_PORT quoted_number 5001 65535
 end
 
 template WRITE_A DIST_IO1
