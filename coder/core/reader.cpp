@@ -432,6 +432,14 @@ std::vector<std::string> choices_of(const block_rec& block, const template_field
     return out;
 }
 
+// The choices listed, "A", "B" or "C" (`last` joining the last two).
+std::string choice_list(const std::vector<std::string>& choices, const char* last) {
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == choices.size() ? last : ", ") + choices[i];
+    return list;
+}
+
 bool same_text(const std::string& a, const std::string& b, bool any_case) {
     return any_case ? equals_nocase(a.c_str(), b.c_str()) : a == b;
 }
@@ -461,9 +469,7 @@ void check_choice(const cdr_reader& r, const block_rec& block, const template_fi
         const long n = std::atol(inner.c_str());
         if (n >= number->lo && n <= number->hi) return;
     }
-    std::string list;
-    for (size_t i = 0; i < choices.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    std::string list = choice_list(choices, " or ");
     if (number != nullptr) list += format_text(", or a number from %ld to %ld in double quotes", number->lo, number->hi);
     std::string hint;
     if (unquoted) hint += " (with or without the double quotes)";
@@ -618,6 +624,31 @@ void check_tunable_limits() {
     }
 }
 
+// A block's RATEGRP holds one of the rate groups its template lists, or one of the
+// groups without per-pass code that every block may name: "NONE" (no rate group: the
+// generators that also write blocks outside the rate groups write them there, every
+// other block is later named as one that no generator takes), "LL" (the ladder-logic
+// group) and "QXSPL" (the process-language group). A period that the template does not
+// list is refused like a choice outside its list; a text that names no rate group at
+// all is a bad rate group (exit code 255). Both messages list the template's choices.
+void check_rate_group(const cdr_reader& r, const block_rec& block, const template_field* tf,
+                      const std::string& value) {
+    std::vector<std::string> choices;
+    for (const template_value* v = tf->values; v != nullptr; v = v->next) choices.push_back(v->text);
+    const std::string where = where_read(r.file_name, r.line_number);
+    if (!rategrp_known(value)) {
+        con_printf("Bad Rate Group > %s < encountered!\n", value.c_str());
+        con_printf("Block %s, field RATEGRP%s: the rate groups of a %s block are %s.\n", block.name.c_str(),
+                   where.c_str(), block.tmpl->name, choice_list(choices, " and ").c_str());
+        coder_exit(255);
+    }
+    if (value == "\"NONE\"" || value == "\"LL\"" || value == "\"QXSPL\"") return;
+    if (std::find(choices.begin(), choices.end(), value) != choices.end()) return;
+    con_printf("\nError: Block %s, field RATEGRP%s: the value %s is not one of the rate groups of a %s block: %s.\n\n",
+               block.name.c_str(), where.c_str(), value.c_str(), block.tmpl->name, choice_list(choices, " or ").c_str());
+    fail(2);
+}
+
 // The field named `name` among `fields` and their repeat groups.
 const field_rec* field_named(const std::vector<field_rec>& fields, const std::string& name) {
     for (const field_rec& f : fields) {
@@ -684,13 +715,7 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
                 classify_value(r, *block, tf, std::string(tf->name) + suffix, value);
             }
             if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) {
-                if (!rategrp_known(value)) {
-                    con_printf("Bad Rate Group > %s < encountered!\n", value.c_str());
-                    con_printf("Block %s, field RATEGRP%s: the rate groups are \"1\", \"5\", \"10\", \"20\", \"40\", "
-                               "\"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\" (the template may allow fewer).\n",
-                               block->name.c_str(), where_read(r.file_name, r.line_number).c_str());
-                    coder_exit(255);
-                }
+                check_rate_group(r, *block, tf, value);
                 block->rategroup = rategrp_of_text(value);
             }
             next_line(r);

@@ -132,8 +132,8 @@ TEST(CoderMistakes, EachIsNamedWithItsExitCodeAndLeavesTheGoodBuildWhole) {
          2},
         {"bad rate group", bad, {240, "\"20\"", "\"25\""},
          {"Bad Rate Group > \"25\" < encountered!\n"
-          "Block PLANT, field RATEGRP (line 240 of BAD.CDR): the rate groups are \"1\", \"5\", \"10\", \"20\", "
-          "\"40\", \"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\""},
+          "Block PLANT, field RATEGRP (line 240 of BAD.CDR): the rate groups of a LAG block are \"160\", \"80\", "
+          "\"40\", \"20\", \"10\" and \"5\".\n"},
          255},
         {"two blocks of one name", bad, {201, "PID", "ZMINUS1\nPV\n3 field count; Block ID = 30\n\"20\"\nPLANT.LAG", true},
          {"Two blocks are named PV: a ZMINUS1 block at line 197 and a ZMINUS1 block at line 202 of BAD.CDR"}, 2},
@@ -365,7 +365,65 @@ std::string ladder_values(const std::string& mem_size, const std::string& port =
                {{"RPTb", {{{"B_C_", "b"}}}}, {"RPTr", {{{"R_C_", "r"}}}}, {"RPTi", {{{"I_C_", "i"}}}}});
     return app.text();
 }
+
+// The line of the RATEGRP of block `name` in an application's text: the line after the
+// count line that follows the block's name.
+int rategrp_line(const std::string& text, const std::string& name) {
+    const std::vector<std::string> lines = lines_of(text);
+    for (size_t i = 0; i + 2 < lines.size(); ++i)
+        if (lines[i] == name && lines[i + 1].find(" field count") != std::string::npos) return static_cast<int>(i) + 3;
+    return 0;
+}
+
+// A block of `type` alone beside the system block, in the rate group `rategrp`, its
+// repeat groups with one instance left at their defaults.
+std::string lone_block(const std::string& type, const std::string& rategrp,
+                       const std::vector<std::string>& groups = {}) {
+    std::vector<cdr_group> g;
+    for (const std::string& name : groups) g.push_back({name, {{}}});
+    return cdr_app().sys_info().block(type, "B1", 2, {{"RATEGRP", rategrp}}, g).text();
+}
 }  // namespace
+
+// A block runs in a rate group its template lists (or in one of the groups without
+// per-pass code, which file_headers_test follows): a period its template does not list
+// is refused like a choice outside its list, and a text that is no rate group is a bad
+// rate group; both messages list the rate groups of the block's template.
+TEST(CoderMistakes, ARateGroupTheTemplateDoesNotListIsRefusedWithTheTemplatesList) {
+    const struct {
+        const char* what;
+        std::string app;
+        std::string block;
+        std::string message;  // after "Block <block>, field RATEGRP (line <n> of APP.CDR): "
+        int exit_code;
+    } rows[] = {
+        {"the 1 ms group, which no template lists", lone_block("LAG", "\"1\""), "B1",
+         "the value \"1\" is not one of the rate groups of a LAG block: \"160\", \"80\", \"40\", \"20\", \"10\" or "
+         "\"5\".\n",
+         2},
+        {"a period faster than a thermocouple point takes", thermocouple({{"RATEGRP", "\"10\""}}), "K1",
+         "the value \"10\" is not one of the rate groups of a FX_TC block: \"160\", \"80\", \"40\" or \"20\".\n", 2},
+        {"a period beside the one of a load-sharing unit", lone_block("PMN_GEN", "\"20\""), "B1",
+         "the value \"20\" is not one of the rate groups of a PMN_GEN block: \"40\".\n", 2},
+        {"a period for the ladder-logic values", lone_block("LL_VALUES", "\"20\"", {"RPTb", "RPTr", "RPTi"}), "B1",
+         "the value \"20\" is not one of the rate groups of a LL_VALUES block: \"LL\".\n", 2},
+        {"no rate group at all", thermocouple({{"RATEGRP", "\"25\""}}), "K1",
+         "the rate groups of a FX_TC block are \"160\", \"80\", \"40\" and \"20\".\n", 255},
+        {"a rate group without its double quotes", lone_block("LAG", "20"), "B1",
+         "the rate groups of a LAG block are \"160\", \"80\", \"40\", \"20\", \"10\" and \"5\".\n", 255},
+    };
+    for (const auto& r : rows) {
+        work_dir d;
+        d.write("APP.CDR", r.app);
+        const run_result run = run_coder({"APP", "AUTORUN"}, "", d);
+        EXPECT_EQ(run.exit_code, r.exit_code) << r.what << "\n" << run.output;
+        const std::string where =
+            "Block " + r.block + ", field RATEGRP (line " + std::to_string(rategrp_line(r.app, r.block)) + " of APP.CDR): ";
+        const std::string message = (r.exit_code == 2 ? "Error: " : "") + where + r.message;
+        EXPECT_NE(run.output.find(message), std::string::npos) << r.what << ": no \"" << message << "\" in\n" << run.output;
+        EXPECT_EQ(d.list(), std::vector<std::string>{"APP.CDR"}) << r.what << ": refused before anything is written";
+    }
+}
 
 // Every form a field may hold beside plain constants and references stays accepted:
 // each row's application passes every check of coder and its files are written (the
@@ -408,6 +466,7 @@ TEST(CoderMistakes, EveryFormAFieldMayHoldIsAccepted) {
         {"a source port in double quotes", ladder_values("\"640K\"", "\"18250\"")},
         {"a read-back enable in double quotes", binary_outputs("\"TRUE\"")},
         {"a unit identifier in double quotes", fieldbus_unit("\"5\"")},
+        {"the slowest rate group of a template with a shorter list", thermocouple({{"RATEGRP", "\"160\""}})},
     };
     for (const auto& r : rows) {
         work_dir d;

@@ -900,6 +900,23 @@ TEST(TypePropertyLines, TakesLinesBecomeListsOfTheirTemplates) {
     std::filesystem::remove(tpl);
 }
 
+// The rows of the table of docs/cdr-format.md whose heading line is `heading`.
+std::vector<std::string> cdr_format_table(const std::string& heading) {
+    std::istringstream in(read_all(CDR_FORMAT_PATH));
+    std::vector<std::string> rows;
+    bool in_table = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == heading) {
+            in_table = true;
+            std::getline(in, line);  // the |---| line
+            continue;
+        }
+        if (in_table && line.rfind("| ", 0) != 0) break;
+        if (in_table) rows.push_back(line);
+    }
+    return rows;
+}
+
 // The table of takes lines in docs/cdr-format.md ("| template | field | takes |") lists
 // every takes line of the library, in the order of the chain and of each record.
 TEST(TypePropertyLines, DocsCdrFormatListsEveryTakesLine) {
@@ -914,19 +931,54 @@ TEST(TypePropertyLines, DocsCdrFormatListsEveryTakesLine) {
             made.push_back(row + " |");
         }
     ASSERT_FALSE(made.empty());
-    std::istringstream in(read_all(CDR_FORMAT_PATH));
-    std::vector<std::string> listed;
-    bool in_table = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == "| template | field | takes |") {
-            in_table = true;
-            std::getline(in, line);  // the |---| line
+    EXPECT_EQ(cdr_format_table("| template | field | takes |"), made)
+        << "the takes table of docs/cdr-format.md differs from the template data";
+}
+
+// The rate-group table of docs/cdr-format.md ("| rate groups | templates |") gives, for
+// each list of RATEGRP choices in the library, the templates that have it: the list of
+// most templates as "the other N templates with a RATEGRP field", the others by name;
+// longer lists first. The page's counts of templates with and without the field agree.
+TEST(Docs, CdrFormatListsTheRateGroupsOfEveryTemplate) {
+    std::map<std::string, std::vector<std::string>> by_list;
+    int with = 0, without = 0;
+    for (const template_rec* t = g_template_library.first; t != nullptr; t = t->next) {
+        const template_field* rg = nullptr;
+        for (const template_field* f = t->first_field; f != nullptr && rg == nullptr; f = f->next)
+            if (f->kind == 0 && std::strcmp(f->name, "RATEGRP") == 0) rg = f;
+        if (rg == nullptr) {
+            ++without;
             continue;
         }
-        if (in_table && line.rfind("| ", 0) != 0) break;
-        if (in_table) listed.push_back(line);
+        ++with;
+        std::string list;
+        for (const template_value* v = rg->values; v != nullptr; v = v->next) list += (list.empty() ? "" : " ") + std::string(v->text);
+        by_list[list].push_back(t->name);
     }
-    EXPECT_EQ(listed, made) << "the takes table of docs/cdr-format.md differs from the template data";
+    ASSERT_FALSE(by_list.empty());
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists(by_list.begin(), by_list.end());
+    std::stable_sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    size_t most = 0;
+    for (size_t i = 1; i < lists.size(); ++i)
+        if (lists[i].second.size() > lists[most].second.size()) most = i;
+    std::vector<std::string> made;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        std::vector<std::string> names = lists[i].second;
+        std::sort(names.begin(), names.end());
+        std::string templates;
+        if (i == most) {
+            templates = "the other " + std::to_string(names.size()) + " templates with a RATEGRP field";
+        } else {
+            for (const std::string& n : names) templates += (templates.empty() ? "" : " ") + n;
+        }
+        made.push_back("| " + lists[i].first + " | " + templates + " |");
+    }
+    EXPECT_EQ(cdr_format_table("| rate groups | templates |"), made)
+        << "the rate-group table of docs/cdr-format.md differs from the template data";
+    const std::string page = read_all(CDR_FORMAT_PATH);
+    EXPECT_NE(page.find("first value line of the " + std::to_string(with) + " templates that have it"),
+              std::string::npos);
+    EXPECT_NE(page.find("The other " + std::to_string(without) + " templates have no RATEGRP field"), std::string::npos);
 }
 
 
