@@ -145,8 +145,8 @@ const child_row* child_rows(int& count) {
 }
 
 void wrong_child_site(const block_rec& child) {
-    con_printf("Internal error: block %s was handed to a writer or model of another parent family.\n",
-               child.name.c_str());
+    con_error("Internal error: block %s was handed to a writer or model of another parent family.\n",
+              child.name.c_str());
     coder_exit(2);
 }
 

@@ -55,11 +55,13 @@ extern "C" {
 #endif
 
 /* ---- Status codes of a 4-bit status field ---------------------------------------- */
-#define IDREQSDOINITIAL_BIT 0
-#define IDREQSDOBUSY_BIT 1
-#define IDREQSDOABORT_BIT 2
-#define IDREQSDOTIMEOUT_BIT 4
-#define IDREQSDOOK_BIT 8
+/* Unsigned, so that a code shifted into the top field of the word (NUM_PORTS_SHFT)
+ * stays a defined value. */
+#define IDREQSDOINITIAL_BIT 0u
+#define IDREQSDOBUSY_BIT 1u
+#define IDREQSDOABORT_BIT 2u
+#define IDREQSDOTIMEOUT_BIT 4u
+#define IDREQSDOOK_BIT 8u
 
 /* Fields of the read-identity status word. */
 #define VENDOR_IDREQSDO_SHFT 0

@@ -88,10 +88,32 @@ typedef unsigned char *ADDRESS;
 #define REAL_LEQ(a, b)  ((REAL)(a) <= (REAL)(b))
 #define REAL_EQU(a, b)  ((REAL)(a) == (REAL)(b))
 #define REAL_NEQ(a, b)  ((REAL)(a) != (REAL)(b))
-/* INTEGER to REAL; REAL to INTEGER cut toward zero or rounded half away from zero. */
+/* INTEGER to REAL; REAL to INTEGER cut toward zero or rounded half away from zero.
+ * Every REAL has an INTEGER: one beyond INTEGER's range gives the nearer end of it
+ * (MAXINT or MININT, infinities included), NaN gives 0. */
+static inline INTEGER qx_real_trunc(REAL r) {
+    if (r != r) return 0;
+    if (r >= 2147483648.0f) return MAXINT;
+    if (r < -2147483648.0f) return MININT;
+    return (INTEGER)r;
+}
+static inline INTEGER qx_real_round(REAL r) { return qx_real_trunc(r < 0.0f ? r - 0.5f : r + 0.5f); }
 #define REAL_FLOAT(i)   ((REAL)(i))
-#define REAL_TRUNC(r)   ((INTEGER)(REAL)(r))
-#define REAL_ROUND(r)   ((INTEGER)(((REAL)(r) < 0.0f) ? ((REAL)(r) - 0.5f) : ((REAL)(r) + 0.5f)))
+#define REAL_TRUNC(r)   qx_real_trunc((REAL)(r))
+#define REAL_ROUND(r)   qx_real_round((REAL)(r))
+
+/* An INTEGER packed into a word that a peer reads is limited to the word's range as
+ * its reader takes it, the nearer end for a value beyond it (docs/modbus.md gives the
+ * rule and the registers):
+ *   LIMIT_WORD16  -32768..65535, a 16-bit word read signed or unsigned (a Modbus
+ *                 register: a value that either reading gets right goes as it is)
+ *   LIMIT_INT16   -32768..32767, a 16-bit word read signed
+ *   LIMIT_UINT16  0..65535, a 16-bit word read unsigned
+ * A REAL goes through REAL_TRUNC or REAL_ROUND first, so NaN gives 0. */
+static inline INTEGER qx_limit(INTEGER v, INTEGER lo, INTEGER hi) { return v < lo ? lo : v > hi ? hi : v; }
+#define LIMIT_WORD16(i) qx_limit((i), -32768, 65535)
+#define LIMIT_INT16(i)  qx_limit((i), -32768, 32767)
+#define LIMIT_UINT16(i) qx_limit((i), 0, 65535)
 
 /* Non-zero when x is a finite number (neither infinite nor NaN); generated code
  * uses it to keep such values out of the block outputs. */

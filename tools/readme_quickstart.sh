@@ -12,6 +12,9 @@
 #     its save (saved, and the save file holds 55 at once) and mbpoll's three
 #     registers (the set point times 10 is 550 after the write);
 #     the host controller's status lines, and its ordered stop on SIGINT (exit 0);
+#     docs/running-a-module.md starts the controller so and shows what it printed;
+#   - the storage block of docs/storage.md: a saved write comes back after a kill, an
+#     unsaved one does not; the coil of the save request and the ordered stop save;
 #   - the CAN block: the host controller with the hardware file ends with 0 and its
 #     last status line shows the node active, LEVEL 50 and the read-back 12 mA; tshark
 #     reads the recording: the node's start and its PDOs both ways.
@@ -25,7 +28,7 @@ set -uo pipefail
 
 keep=0
 case "${1:-}" in
-  --help|-h) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --help|-h) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   --keep) keep=1 ;;
   "") ;;
   *) echo "readme_quickstart.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -45,25 +48,45 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first fenced block of README.md or of docs/ that holds the given text, one
-# command a line (continued lines joined).
+# The first fenced block of README.md or of docs/ (or of the pages given after the
+# text) that holds the given text, one command a line (continued lines joined).
 block_with() {
-  awk -v want="$1" '
+  local want=$1
+  shift
+  [ $# -gt 0 ] || set -- "$repo/README.md" "$repo"/docs/*.md
+  awk -v want="$want" '
     /^```/ { if (inside) { if (found) { printf "%s", text; exit } inside = 0; text = ""; next }
              inside = 1; next }
     inside { text = text $0 "\n"; if (index($0, want)) found = 1 }
-  ' "$repo/README.md" "$repo"/docs/*.md | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
+  ' "$@" | sed -e ':a' -e '/\\$/N; s/\\\n//; ta'
 }
 
-# The n-th fenced block after the first one of README.md or docs/ that holds the given
-# text (what the page shows that its commands print).
+# The n-th fenced block after the first one of README.md or docs/ (or of the pages
+# given after n) that holds the given text (what the page shows that its commands
+# print).
 block_after() {
-  awk -v want="$1" -v n="$2" '
+  local want=$1 n=$2
+  shift 2
+  [ $# -gt 0 ] || set -- "$repo/README.md" "$repo"/docs/*.md
+  awk -v want="$want" -v n="$n" '
     /^```/ { if (inside) { inside = 0; if (found && seen == n) { printf "%s", text; exit }
                            if (index(text, want)) found = 1; text = ""; next }
              inside = 1; if (found) seen++; next }
     inside { text = text $0 "\n" }
-  ' "$repo/README.md" "$repo"/docs/*.md
+  ' "$@"
+}
+
+# True when every line of the first file has a line of the same shape in the second:
+# equal once every number of both is taken as one and the same number.
+shapes_in() {
+  python3 - "$1" "$2" <<'PY'
+import re, sys
+shape = lambda line: re.sub(r"[0-9]+(\.[0-9]+)?", "N", " ".join(line.split()))
+have = {shape(l) for l in open(sys.argv[2])}
+missing = [l.rstrip() for l in open(sys.argv[1]) if l.strip() and shape(l) not in have]
+for l in missing: print("  not printed: " + l)
+sys.exit(1 if missing else 0)
+PY
 }
 
 git clone --quiet "$repo" "$fresh/repo" || exit 1
@@ -111,7 +134,15 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 check "the host controller runs" grep -q "host-controller: running" "$fresh/host-controller.log"
-sleep 1.5
+# The second terminal's commands once both servers say they listen.
+for _ in $(seq 1 600); do
+  grep -q "^QL/TCP: listening on 127.0.0.1:6660$" "$fresh/host-controller.log" &&
+    grep -q "^Modbus/TCP: listening on 127.0.0.1:5020$" "$fresh/host-controller.log" && break
+  sleep 0.1
+done
+check "the service protocol and the Modbus/TCP server listen on 127.0.0.1" bash -c \
+  'grep -q "^QL/TCP: listening on 127.0.0.1:6660$" "$0" && grep -q "^Modbus/TCP: listening on 127.0.0.1:5020$" "$0"' \
+  "$fresh/host-controller.log"
 n=0
 while IFS= read -r line; do
   case "$line" in ""|cd\ *) continue ;; esac
@@ -144,6 +175,33 @@ rc=$?
 hc_pid=
 check "SIGINT stops the host controller in order (exit 0)" test "$rc" -eq 0
 check "it says it stopped" grep -q "host-controller: stopped: ticks " "$fresh/host-controller.log"
+# docs/running-a-module.md opens with the same command and what it prints.
+page="$repo/docs/running-a-module.md"
+check "docs/running-a-module.md starts the host controller as the README does" bash -c \
+  '[ "$(grep host-controller <<< "$0")" = "$1" ]' "$(block_with "host-controller --status" "$page")" "$controller_line"
+block_after "host-controller --status" 1 "$page" > "$fresh/running-a-module.shown"
+check "the host controller prints the lines docs/running-a-module.md shows (numbers aside)" \
+  shapes_in "$fresh/running-a-module.shown" "$fresh/host-controller.log"
+
+echo "== the storage block"
+# After the quick start, as docs/storage.md gives it: one shell runs the block (its
+# controllers in the background), in a session of its own, so that whatever it left
+# running ends with it.
+cd "$fresh/repo" || exit 1
+block_with "kill -KILL" > "$fresh/storage.sh"
+setsid bash -e "$fresh/storage.sh" > "$fresh/storage.log" 2>&1 &
+storage_pid=$!
+for _ in $(seq 1 3000); do kill -0 "$storage_pid" 2>/dev/null || break; sleep 0.1; done
+kill -- -"$storage_pid" 2>/dev/null
+wait "$storage_pid"
+rc=$?
+check "the storage block ends with 0" test "$rc" -eq 0
+check "its writes, save, read after the kill and coil print what the page says" bash -c \
+  'grep -A50 -x "LOOP.SP = 50 written" "$0" | grep -A50 -x saved | grep -A50 -x "LOOP.SP = 45 written" |
+   grep -A50 -x "LOOP.SP = 50" | grep -q -x "Written 1 references."' "$fresh/storage.log"
+check "the save file holds 45 after the ordered stop" bash -c \
+  'od -An -tx1 -v "$0" | tr -d " \n" | grep -q 42340000' build/example/LOOP/controller_fs/HD1/Brennick/Applications/LOOP.ee
+check "the second controller stopped in order" grep -q "host-controller: stopped: ticks " build/example/LOOP/second.log
 
 echo "== the CAN block"
 cd "$fresh/repo" || exit 1

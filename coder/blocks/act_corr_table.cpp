@@ -47,17 +47,17 @@ struct table_reader {
     }
 
     void head() const {
-        con_printf("Error:  Data Table \"%s\" in File \"%s\"\n", req.table.c_str(), req.file.c_str());
+        con_error("Error:  Data Table \"%s\" in File \"%s\"\n", req.table.c_str(), req.file.c_str());
     }
     [[noreturn]] void refuse(const char* line1, const char* line2 = nullptr) const {
         head();
-        con_printf("%s", line1);
-        if (line2 != nullptr) con_printf("%s", line2);
+        con_error("%s", line1);
+        if (line2 != nullptr) con_error("%s", line2);
         coder_exit(2);
     }
     [[noreturn]] void refuse_row(const char* what) const {
         head();
-        con_printf("        %s in row %d.\n", what, points);
+        con_error("        %s in row %d.\n", what, points);
         coder_exit(2);
     }
 
@@ -157,7 +157,7 @@ struct table_reader {
     void end_table() {
         if (!line_ended) {
             head();
-            con_printf("        Curves block must have more than one set of points.\n");
+            con_error("        Curves block must have more than one set of points.\n");
         } else if (in_number) {
             const double x = std::atof(xs.c_str());
             const double y = std::atof(ys.c_str());
@@ -216,14 +216,14 @@ struct table_reader {
             if (is_digit(c)) {
                 if (!name_line_seen) {
                     head();
-                    con_printf("       First Char in a Data Table must be a non-number.\n");
+                    con_error("       First Char in a Data Table must be a non-number.\n");
                 }
                 continue;
             }
             name_line_seen = true;
             if (is_head_line(buf)) return;
         }
-        con_printf("Error:  Data Table \"%s\" in File \"%s\" was not found.\n", req.table.c_str(), req.file.c_str());
+        con_error("Error:  Data Table \"%s\" in File \"%s\" was not found.\n", req.table.c_str(), req.file.c_str());
         coder_exit(2);
     }
 
@@ -235,11 +235,11 @@ struct table_reader {
         in = host_open_regular_file(req.file, not_regular);
         if (not_regular) {
             // A device or pipe might never end, and the head line would be looked for for ever.
-            con_printf("Error:  File \"%s\" is not a regular file.\n", req.file.c_str());
+            con_error("Error:  File \"%s\" is not a regular file.\n", req.file.c_str());
             coder_exit(2);
         }
         if (in == nullptr) {
-            con_printf("Error:  Couldn't open file \"%s\" for reading.\n", req.file.c_str());
+            con_error("Error:  Couldn't open file \"%s\" for reading.\n", req.file.c_str());
             coder_exit(2);
         }
         char buf[k_line_buffer];

@@ -57,8 +57,8 @@ block_rec& tune_block_of(block_rec& b, int tune_pos) {
     const std::string name = tune.refname.empty() ? b.name + "." + tune.name : tune.refname;
     block_rec* found = find_block(block_tree_root, name);
     if (found == nullptr) {
-        con_printf("\nError on block: %s.  The tune block %s of its TUNE field is missing.\n\n", b.name.c_str(),
-                   name.c_str());
+        con_error("\nError on block: %s.  The tune block %s of its TUNE field is missing.\n\n", b.name.c_str(),
+                  name.c_str());
         coder_exit(2);
     }
     return *found;
@@ -82,7 +82,7 @@ void sample_step(FILE* o, block_rec& b, int sample, int edge, Copy copy) {
 
 void check_volatile(block_rec& b, int pos) {
     if (!text_is_true(gen_text(b, pos))) return;
-    con_printf("Error on block: %s.  Do not use VOLATILE constant TRUE out of Tolvane.\n", b.name.c_str());
+    con_error("Error on block: %s.  Do not use VOLATILE constant TRUE out of Tolvane.\n", b.name.c_str());
     coder_exit(2);
 }
 

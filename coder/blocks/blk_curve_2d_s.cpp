@@ -53,7 +53,7 @@ field_rec& point(block_rec& b, int k, int j, int m) {
     field_rec& g = curve_points(b, k);
     const int members = group_member_count(g);
     if (j < 0 || j >= group_instance_count(g) || m >= members) {
-        con_printf("ERROR:  Block %s: curve %d has no point %d.\n", b.name.c_str(), k + 1, j + 1);
+        con_error("ERROR:  Block %s: curve %d has no point %d.\n", b.name.c_str(), k + 1, j + 1);
         coder_exit(255);
     }
     return g.instances[static_cast<size_t>(j * members + m)];
@@ -134,7 +134,7 @@ int gen_curve_2d_s(block_rec& block) {
         in.file = file;
         in.table = table;
         if (!table_open(in)) {
-            con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
+            con_error("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
             coder_exit(2);
         }
         find_table_head(in, false, "       ");
@@ -165,11 +165,11 @@ int gen_curve_2d_s(block_rec& block) {
         const int K = group_instance_count(block, fld::CURVE_2D_S::RPTbxy);
         for (int k = 0; k < K; ++k)
             if (point_count(block, k) < 2) {
-                con_printf("ERROR:  Block %s: curve %d needs at least 2 points.\n", block.name.c_str(), k + 1);
+                con_error("ERROR:  Block %s: curve %d needs at least 2 points.\n", block.name.c_str(), k + 1);
                 coder_exit(2);
             }
         if (K < 2) {
-            con_printf("ERROR:  Block %s: at least 2 bias curves are needed.\n", block.name.c_str());
+            con_error("ERROR:  Block %s: at least 2 bias curves are needed.\n", block.name.c_str());
             coder_exit(2);
         }
         auto bias = [&](int k) {

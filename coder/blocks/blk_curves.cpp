@@ -135,7 +135,7 @@ int curves_2_from_file(block_rec& b, const std::string& file, const std::string&
     in.file = file;
     in.table = table;
     if (!table_open(in)) {
-        con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
         coder_exit(2);
     }
     find_table_head(in, false, "       ");
@@ -162,27 +162,27 @@ int curves_2_from_inputs(block_rec& b) {
     auto conn = [&](int i, int m) { return is_connected(mem(i, m)); };
     for (int i = 0; i < n; ++i)
         if (mem(i, fld::CURVES_2::RPT_m::X_).value.empty() || mem(i, fld::CURVES_2::RPT_m::Y_).value.empty()) {
-            con_printf("ERROR:  Block %s:\n", b.name.c_str());
-            con_printf("        Curves2 must have values in the X and Y inputs\n");
-            con_printf("        if a \"file\" input is not specified.\n");
+            con_error("ERROR:  Block %s:\n", b.name.c_str());
+            con_error("        Curves2 must have values in the X and Y inputs\n");
+            con_error("        if a \"file\" input is not specified.\n");
             coder_exit(2);
         }
     // The search reads the row after the segment's start: one point is no curve.
     if (n < 2) {
-        con_printf("ERROR:  Block %s:\n", b.name.c_str());
-        con_printf("        Curves block must have more than one set of points.\n");
+        con_error("ERROR:  Block %s:\n", b.name.c_str());
+        con_error("        Curves block must have more than one set of points.\n");
         coder_exit(2);
     }
     for (int i = 1; i < n; ++i)
         if (!conn(i - 1, fld::CURVES_2::RPT_m::X_) && !conn(i, fld::CURVES_2::RPT_m::X_) &&
             rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value) > rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value)) {
-            con_printf("\n\n\n\n");
-            con_printf("ERROR: Curves block -- %s --\n", b.name.c_str());
-            con_printf("       The X_ input value must be entered from lowest to highest.\n");
-            con_printf("       RPT%d value of %f must be less than RPT%d value of %f\n", i,
-                       rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value), i + 1,
-                       rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value));
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("ERROR: Curves block -- %s --\n", b.name.c_str());
+            con_error("       The X_ input value must be entered from lowest to highest.\n");
+            con_error("       RPT%d value of %f must be less than RPT%d value of %f\n", i,
+                      rc_value(mem(i - 1, fld::CURVES_2::RPT_m::X_).value), i + 1,
+                      rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value));
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
     auto segment_connected = [&](int i) {
@@ -224,10 +224,10 @@ int curves_2_from_inputs(block_rec& b) {
             const double x0 = rc_value(mem(i, fld::CURVES_2::RPT_m::X_).value),
                          x1 = rc_value(mem(i + 1, fld::CURVES_2::RPT_m::X_).value);
             if (!(x0 < x1)) {
-                con_printf("\n\n");
-                con_printf("Error:  CURVES_2 block %s has non-increasing X values\n", block_cname(b).c_str());
-                con_printf("        (X%d=%g, X%d=%g)\n", i, x0, i + 1, x1);
-                con_printf("\n\n");
+                con_error("\n\n");
+                con_error("Error:  CURVES_2 block %s has non-increasing X values\n", block_cname(b).c_str());
+                con_error("        (X%d=%g, X%d=%g)\n", i, x0, i + 1, x1);
+                con_error("\n\n");
                 coder_exit(2);
             }
             emit(init, "   %s = REAL_DIV(REAL_SUB(%s,%s),REAL_SUB(%s,%s));\n", txt(i, fld::CURVES_2::RPT_m::M_),
@@ -296,7 +296,7 @@ int gen_curves_3(block_rec& block) {
     in.file = file;
     in.table = table;
     if (!table_open(in)) {
-        con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
         coder_exit(2);
     }
     const std::string name_line = find_table_head(in, true, "        ");
@@ -356,9 +356,9 @@ std::string table_identifier(const block_rec& b, const std::string& file, const 
     bool ok = id.size() <= k_table_id_max;
     for (char c : id) ok = ok && identifier_char(c);
     if (!ok) {
-        con_printf("\nERROR:  Block %s: the FILE input \"%s\" and the table name \"%s\"\n", b.name.c_str(), file.c_str(),
-                   table.c_str());
-        con_printf("        must form a name of at most 70 letters, digits, '_' and '.'.\n");
+        con_error("\nERROR:  Block %s: the FILE input \"%s\" and the table name \"%s\"\n", b.name.c_str(), file.c_str(),
+                  table.c_str());
+        con_error("        must form a name of at most 70 letters, digits, '_' and '.'.\n");
         coder_exit(2);
     }
     return id;
@@ -378,8 +378,8 @@ void search_value_tables(table_file& in, const char* type, std::vector<value_tab
         for (value_table* t : tables) {
             if (line.compare(0, t->name.size(), t->name) != 0) continue;
             if (t->read) {
-                con_printf("\n\nERROR: %s block, FILE -->\"%s\"\n", type, in.file.c_str());
-                con_printf("        There are 2 %c_TABLE-->\"%s\", found.\n", t->letter, t->name.c_str());
+                con_error("\n\nERROR: %s block, FILE -->\"%s\"\n", type, in.file.c_str());
+                con_error("        There are 2 %c_TABLE-->\"%s\", found.\n", t->letter, t->name.c_str());
                 table_refuse_here(in);
             }
             if (!table_name_line(line, t->name)) continue;
@@ -387,12 +387,12 @@ void search_value_tables(table_file& in, const char* type, std::vector<value_tab
             int error_line = 0;
             const int n = read_table_values(in, t->values, t->capacity, error_line, t->units, t->min, t->max, t->flags);
             if (n < 0) {
-                con_printf("\n\nERROR: %s block, FILE -->\"%s\"\n", type, in.file.c_str());
+                con_error("\n\nERROR: %s block, FILE -->\"%s\"\n", type, in.file.c_str());
                 if (t->letter == 'Z')
-                    con_printf("        Z_TABLE-->\"%s\" line %d has an invalid value.\n", t->name.c_str(), error_line);
+                    con_error("        Z_TABLE-->\"%s\" line %d has an invalid value.\n", t->name.c_str(), error_line);
                 else
-                    con_printf("        %c_TABLE-->\"%s\", line %d has an invalid value.\n", t->letter, t->name.c_str(),
-                               error_line);
+                    con_error("        %c_TABLE-->\"%s\", line %d has an invalid value.\n", t->letter, t->name.c_str(),
+                              error_line);
                 table_refuse_here(in);
             }
             t->read = true;
@@ -402,40 +402,40 @@ void search_value_tables(table_file& in, const char* type, std::vector<value_tab
     if (all_read()) return;
     for (const value_table* t : tables)
         if (!t->read)
-            con_printf("Error:  %c-Data Table \"%s\" in File \"%s\" was not found.\n", t->letter, t->name.c_str(),
-                       in.file.c_str());
+            con_error("Error:  %c-Data Table \"%s\" in File \"%s\" was not found.\n", t->letter, t->name.c_str(),
+                      in.file.c_str());
     coder_exit(2);
 }
 
 void table_head(const value_table& t, const std::string& file) {
-    con_printf("Error:  Data Table \"%s\" in File \"%s\"\n", t.name.c_str(), file.c_str());
+    con_error("Error:  Data Table \"%s\" in File \"%s\"\n", t.name.c_str(), file.c_str());
 }
 
 void check_count(const value_table& t, const std::string& file, const char* what, const char* count_field,
                  const std::string& expected, const char* tail) {
     if (static_cast<long>(t.values.size()) == std::strtol(expected.c_str(), nullptr, 10)) return;
     table_head(t, file);
-    con_printf("        Number of %s points[%d] must equal %s[%s]%s", what, static_cast<int>(t.values.size()),
-               count_field, expected.c_str(), tail);
+    con_error("        Number of %s points[%d] must equal %s[%s]%s", what, static_cast<int>(t.values.size()),
+              count_field, expected.c_str(), tail);
     coder_exit(2);
 }
 
 void check_min_max(const value_table& t, const std::string& file) {
     if (t.min < t.max) return;
     table_head(t, file);
-    con_printf("        The min value given for the %c table [%f] must be less than the max [%f].\n\n",
-               static_cast<char>(t.letter - 'A' + 'a'), t.min, t.max);
+    con_error("        The min value given for the %c table [%f] must be less than the max [%f].\n\n",
+              static_cast<char>(t.letter - 'A' + 'a'), t.min, t.max);
     coder_exit(2);
 }
 
 void check_rising(const value_table& t, const block_rec& b, const char* type, const std::string& file) {
     for (size_t i = 1; i < t.values.size(); ++i) {
         if (t.values[i] > t.values[i - 1]) continue;
-        con_printf("\n\nERROR: In %s block --%s -- in FILE -->\"%s\", Table -- %s --\n", type, b.name.c_str(),
-                   file.c_str(), t.name.c_str());
-        con_printf("        %c_TABLE values must be in ascending order.\n", t.letter);
-        con_printf("        Value #%d(%f) must be greater than value #%d(%f)\n\n\n", static_cast<int>(i - 1),
-                   t.values[i - 1], static_cast<int>(i), t.values[i]);
+        con_error("\n\nERROR: In %s block --%s -- in FILE -->\"%s\", Table -- %s --\n", type, b.name.c_str(),
+                  file.c_str(), t.name.c_str());
+        con_error("        %c_TABLE values must be in ascending order.\n", t.letter);
+        con_error("        Value #%d(%f) must be greater than value #%d(%f)\n\n\n", static_cast<int>(i - 1),
+                  t.values[i - 1], static_cast<int>(i), t.values[i]);
         coder_exit(2);
     }
 }
@@ -443,10 +443,10 @@ void check_rising(const value_table& t, const block_rec& b, const char* type, co
 void check_range_at(const value_table& t, size_t i, const block_rec& b, const char* type, const std::string& file) {
     const double v = t.values[i];
     if (v >= t.min && v <= t.max) return;
-    con_printf("\n\nERROR: In %s block --%s -- in FILE -->\"%s\", Table -- %s --\n", type, b.name.c_str(), file.c_str(),
-               t.name.c_str());
-    con_printf("        Value #%d(%f) must be within the range %f and %f\n\n\n", static_cast<int>(i + 1), v, t.min,
-               t.max);
+    con_error("\n\nERROR: In %s block --%s -- in FILE -->\"%s\", Table -- %s --\n", type, b.name.c_str(), file.c_str(),
+              t.name.c_str());
+    con_error("        Value #%d(%f) must be within the range %f and %f\n\n\n", static_cast<int>(i + 1), v, t.min,
+              t.max);
     coder_exit(2);
 }
 
@@ -459,7 +459,7 @@ void check_range(const value_table& t, const block_rec& b, const char* type, con
 void open_value_file(table_file& in, const block_rec& b, const char* type, const std::string& file,
                      const std::string& notice, bool open_before_letter_check) {
     if (file.size() <= 2) {
-        con_printf("Error:  Couldn't open file \"%s\" on block %s for reading.\n", file.c_str(), b.name.c_str());
+        con_error("Error:  Couldn't open file \"%s\" on block %s for reading.\n", file.c_str(), b.name.c_str());
         coder_exit(2);
     }
     con_printf("%s", notice.c_str());
@@ -467,16 +467,16 @@ void open_value_file(table_file& in, const block_rec& b, const char* type, const
     auto letter_check = [&]() {
         const char c = file[0];
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') return;
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  In %s block -- %s  --\n", type, b.name.c_str());
-        con_printf("        The first character of the FILE input must be a letter value.\n");
-        con_printf("        The FILE input --\"%s\"-- is invalid, it must start with a letter.\n", file.c_str());
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  In %s block -- %s  --\n", type, b.name.c_str());
+        con_error("        The first character of the FILE input must be a letter value.\n");
+        con_error("        The FILE input --\"%s\"-- is invalid, it must start with a letter.\n", file.c_str());
+        con_error("\n\n\n\n");
         coder_exit(2);
     };
     if (!open_before_letter_check) letter_check();
     if (!table_open(in)) {
-        con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
         coder_exit(2);
     }
     if (open_before_letter_check) letter_check();
@@ -492,12 +492,12 @@ void emit_curve_table(const value_table& t, const std::string& id, const std::st
         if (e != id) continue;
         if (t.letter != 'Z') return;
         table_head(t, file);
-        con_printf("        This Z_TABLE \"%s\" is used more than once.\n\n", t.name.c_str());
+        con_error("        This Z_TABLE \"%s\" is used more than once.\n\n", t.name.c_str());
         coder_exit(2);
     }
     if (curve_table_registry.size() >= k_registry_max) {
-        con_printf("ERROR:  There are more CURVE tables than allowed.\n");
-        con_printf("     The max allowed is %d;\n", static_cast<int>(k_registry_max));
+        con_error("ERROR:  There are more CURVE tables than allowed.\n");
+        con_error("     The max allowed is %d;\n", static_cast<int>(k_registry_max));
         coder_exit(2);
     }
     curve_table_registry.push_back(id);
@@ -528,7 +528,7 @@ void check_reals(const value_table& t, const std::string& file) {
     for (double v : t.values)
         if (!real_fits(v)) {
             table_head(t, file);
-            con_printf("        A value does not fit a REAL.\n");
+            con_error("        A value does not fit a REAL.\n");
             coder_exit(2);
         }
 }
@@ -558,11 +558,11 @@ int gen_cal_curve2(block_rec& block) {
     search_value_tables(in, type, {&xt, &zt});
     table_close(in);
     if (zt.values.size() != xt.values.size()) {
-        con_printf("\n\nERROR: In CAL_CURVE2 block in FILE -->\"%s\"\n", file.c_str());
-        con_printf("        The number of Z values(%d) in Z_TABLE-->\"%s\" must match the\n",
-                   static_cast<int>(zt.values.size()), zt.name.c_str());
-        con_printf("        number of X values(%d) in X_TABLE-->\"%s\".\n", static_cast<int>(xt.values.size()),
-                   xt.name.c_str());
+        con_error("\n\nERROR: In CAL_CURVE2 block in FILE -->\"%s\"\n", file.c_str());
+        con_error("        The number of Z values(%d) in Z_TABLE-->\"%s\" must match the\n",
+                  static_cast<int>(zt.values.size()), zt.name.c_str());
+        con_error("        number of X values(%d) in X_TABLE-->\"%s\".\n", static_cast<int>(xt.values.size()),
+                  xt.name.c_str());
         coder_exit(2);
     }
     check_count(xt, file, "X", "NUM_PTS", gen_text(block, fld::CAL_CURVE2::NUM_PTS), ".\n\n");
@@ -616,16 +616,16 @@ int gen_cal_curve3(block_rec& block) {
     check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, fld::CAL_CURVE3::NUM_Y_PTS), "\n\n");
     if (yt.values.size() < 3) {
         table_head(yt, file);
-        con_printf("      There must be at least 3 \"Y\" values in a CAL_CURVE3\n");
-        con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+        con_error("      There must be at least 3 \"Y\" values in a CAL_CURVE3\n");
+        con_error("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
         coder_exit(2);
     }
     check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, fld::CAL_CURVE3::NUM_X_PTS), ".\n\n");
     const size_t nx = xt.values.size(), ny = yt.values.size();
     if (zt.values.size() != nx * ny) {
         table_head(zt, file);
-        con_printf("        NumZ[%d] must equal NumX[%d] * NumY[%d], [%d]\n\n", static_cast<int>(zt.values.size()),
-                   static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nx * ny));
+        con_error("        NumZ[%d] must equal NumX[%d] * NumY[%d], [%d]\n\n", static_cast<int>(zt.values.size()),
+                  static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nx * ny));
         coder_exit(2);
     }
     check_min_max(xt, file);
@@ -774,8 +774,8 @@ int gen_a_curve3(block_rec& block) {
     check_count(yt, file, "Y", "NUM_Y_PTS", gen_text(block, fld::A_CURVE3::NUM_Y_PTS), "\n\n");
     if (yt.values.size() < 3) {
         table_head(yt, file);
-        con_printf("      There must be at least 3 \"Y\" values in a A_CURVE3\n");
-        con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+        con_error("      There must be at least 3 \"Y\" values in a A_CURVE3\n");
+        con_error("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
         coder_exit(2);
     }
     check_count(xt, file, "X", "NUM_X_PTS", gen_text(block, fld::A_CURVE3::NUM_X_PTS), ".\n\n");

@@ -59,10 +59,10 @@ int gen_dig_filter(block_rec& b) {
     } else if (type_text == "\"BANDSTOP\"") {
         type = filter_type::bandstop;
     } else {
-        con_printf("\n\n\n\n\n\n");
-        con_printf("ERROR:  The DIG_FILTER block has an invalid FILT_TYPE\n");
-        con_printf("        BlockName= -%s-  \n", b.name.c_str());
-        con_printf("\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n");
+        con_error("ERROR:  The DIG_FILTER block has an invalid FILT_TYPE\n");
+        con_error("        BlockName= -%s-  \n", b.name.c_str());
+        con_error("\n\n\n\n\n\n");
         coder_exit(2);
     }
 

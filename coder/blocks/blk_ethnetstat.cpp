@@ -137,16 +137,16 @@ void gen_ethernet_monitor_task(int n, block_rec& b) {
 int gen_ethnetstat(block_rec& b) {
     const int port = port_of(b);
     if (port < 0) {
-        con_printf("\n\n\n\nERROR:  The ETHNETSTAT block -- %s-- \n", b.name.c_str());
-        con_printf("        must be connected to one of the CPU's \"ESTATPx\" inputs.\n");
-        con_printf("        Connect the ETHNETSTAT to the CPU in the KEP and re-run the Vorev.\n");
+        con_error("\n\n\n\nERROR:  The ETHNETSTAT block -- %s-- \n", b.name.c_str());
+        con_error("        must be connected to one of the CPU's \"ESTATPx\" inputs.\n");
+        con_error("        Connect the ETHNETSTAT to the CPU in the KEP and re-run the Vorev.\n");
         coder_exit(2);
     }
     if (platform_flags.cpu_kind != 2) {
-        con_printf("\n\n\n\n");
-        con_printf("Error:  %s -- block has no parent.\n", b.name.c_str());
-        con_printf("Note:   ETHNETSTAT type block can only be used with CPU_QV5200 or CPU_T5200 boards.\n");
-        con_printf("\n");
+        con_error("\n\n\n\n");
+        con_error("Error:  %s -- block has no parent.\n", b.name.c_str());
+        con_error("Note:   ETHNETSTAT type block can only be used with CPU_QV5200 or CPU_T5200 boards.\n");
+        con_error("\n");
         coder_exit(2);
     }
     gen_ethernet_monitor_task(port, b);

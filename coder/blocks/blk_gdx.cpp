@@ -69,13 +69,13 @@ void check_data_size(const block_rec& b, int analogs, int integers) {
     const int analog_bytes = analogs * k_analog_bytes;
     const int integer_bytes = integers * k_integer_bytes;
     if (analog_bytes + integer_bytes <= k_max_data_bytes) return;
-    con_printf("\n\n\n\n\n\n");
-    con_printf("ERROR:  %s:  GDX data is limited to 1400 bytes of data.\n", b.name.c_str());
-    con_printf("  You have:\n");
-    con_printf("           %d analogs   (%d bytes)\n", analogs, analog_bytes);
-    con_printf("           %d integers  (%d bytes)\n", integers, integer_bytes);
-    con_printf("\n  total of %d + %d = %d\n", analog_bytes, integer_bytes, analog_bytes + integer_bytes);
-    con_printf("\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n");
+    con_error("ERROR:  %s:  GDX data is limited to 1400 bytes of data.\n", b.name.c_str());
+    con_error("  You have:\n");
+    con_error("           %d analogs   (%d bytes)\n", analogs, analog_bytes);
+    con_error("           %d integers  (%d bytes)\n", integers, integer_bytes);
+    con_error("\n  total of %d + %d = %d\n", analog_bytes, integer_bytes, analog_bytes + integer_bytes);
+    con_error("\n\n\n\n\n\n");
     coder_exit(2);
 }
 
@@ -83,12 +83,12 @@ void check_data_size(const block_rec& b, int analogs, int integers) {
 void check_consumer_port(const block_rec& b, const field_rec& port) {
     const block_rec* udp = port.producer != nullptr ? port.producer->owner : nullptr;
     if (udp == nullptr || std::strcmp(type_name_of(udp), "UDP_P") != 0) {
-        con_printf("\n\n\n\n\n\nERROR:  %s:  PORT_1 must come from a UDP_P block.\n\n\n\n\n", b.name.c_str());
+        con_error("\n\n\n\n\n\nERROR:  %s:  PORT_1 must come from a UDP_P block.\n\n\n\n\n", b.name.c_str());
         coder_exit(2);
     }
     if (udp->fields.size() <= fld::UDP_P::S_PORT || udp->fields[fld::UDP_P::S_PORT].value != "\"18246\"") {
-        con_printf("\n\n\n\n\nERROR:  %s:  The only valid UDP port for a GDX Consumer is 18246.\n", b.name.c_str());
-        con_printf("           You must change the PORT value on %s to 18246.\n\n\n\n\n\n", udp->name.c_str());
+        con_error("\n\n\n\n\nERROR:  %s:  The only valid UDP port for a GDX Consumer is 18246.\n", b.name.c_str());
+        con_error("           You must change the PORT value on %s to 18246.\n\n\n\n\n\n", udp->name.c_str());
         coder_exit(2);
     }
 }
@@ -99,7 +99,7 @@ void consumer_row(block_rec& b, int r, int& analogs, int& integers) {
     const std::string name = named_block(group_member(b, fld::GDX_CON::RPT, r, fld::GDX_CON::RPT_m::GDX_C_).value);
     block_rec* target = find_block(block_tree_root, name);
     if (target == nullptr) {
-        con_printf("\n\nERROR:  %s:  Block name -%s- could not be found\n\n\n", b.name.c_str(), name.c_str());
+        con_error("\n\nERROR:  %s:  Block name -%s- could not be found\n\n\n", b.name.c_str(), name.c_str());
         coder_exit(2);
     }
     target->rategroup = b.rategroup;
@@ -113,7 +113,7 @@ void consumer_row(block_rec& b, int r, int& analogs, int& integers) {
         ++integers;
         type = 1;
     } else {
-        con_printf("\n\n\n\nERROR:  %s: Rpt#%d has a incorrect block type.\n\n\n\n\n\n", b.name.c_str(), r);
+        con_error("\n\n\n\nERROR:  %s: Rpt#%d has a incorrect block type.\n\n\n\n\n\n", b.name.c_str(), r);
         coder_exit(2);
     }
     static_assert(fld::GDX_A::GDX_A == fld::GDX_I::GDX_I);
@@ -188,17 +188,17 @@ void producer_row(block_rec& b, int r, int& analogs, int& integers) {
         type = 1;
         ++integers;
     } else if (letter == 'B') {
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR: %s: GDX Producer cannot directly accept BOOLEAN inputs.  To \n", b.name.c_str());
-        con_printf("        send BOOLEAN inputs, first use the B16_TO_A block to pack them.\n");
-        con_printf("\n\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR: %s: GDX Producer cannot directly accept BOOLEAN inputs.  To \n", b.name.c_str());
+        con_error("        send BOOLEAN inputs, first use the B16_TO_A block to pack them.\n");
+        con_error("\n\n\n\n\n");
         coder_exit(2);
     } else {
         // An unconnected row, or a value of another type, has no place in the exchange.
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR: %s: GDX Producer Rpt#%d must be connected to an analog or integer value.\n",
-                   b.name.c_str(), r);
-        con_printf("\n\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR: %s: GDX Producer Rpt#%d must be connected to an analog or integer value.\n",
+                  b.name.c_str(), r);
+        con_error("\n\n\n\n\n");
         coder_exit(2);
     }
     int kind = 0;
@@ -206,7 +206,7 @@ void producer_row(block_rec& b, int r, int& analogs, int& integers) {
     case 'm': kind = 0; break;
     case 'd': kind = 1; break;
     case 'u': kind = 2; break;
-    default: con_printf("ERROR: Type problem\n"); break;
+    default: con_error("ERROR: Type problem\n"); break;
     }
     emit(output_streams.tmp_ram, "   {%4d, &%s, %d},\n", type, ref(value), kind);
 }
@@ -293,11 +293,11 @@ int gdx_prod(block_rec& b) {
     comment_all("/* Generated in %s, %s Line %i*/\n", "gdx_prod", k_prod_begin_line);
     const field_rec& enable = gen_field(b, fld::GDX_PROD::B_ENABLE);
     if (!is_connected(enable) && !text_is_true(enable.value)) {
-        con_printf("\n\n\n\n\n\n");
-        con_printf("WARNING:  GDX_PROD block:  %s\n", b.name.c_str());
-        con_printf("WARNING:  Block's B_ENABLE field set to FALSE.\n");
-        con_printf("WARNING:  GDX Producer block will not generate code.\n");
-        con_printf("\n\n");
+        con_error("\n\n\n\n\n\n");
+        con_error("WARNING:  GDX_PROD block:  %s\n", b.name.c_str());
+        con_error("WARNING:  Block's B_ENABLE field set to FALSE.\n");
+        con_error("WARNING:  GDX Producer block will not generate code.\n");
+        con_error("\n\n");
         return 0;
     }
     // The producer task reads the time through its address.

@@ -631,9 +631,9 @@ int gen_jmp_rate_1(block_rec& b) {
     const field_rec& j = gen_field(b, fld::JMP_RATE_1::JMP_VAL);
     if (is_connected(r) && is_connected(j) && field_is_tunable(r) && field_is_tunable(j) &&
         saved_number(r) * dt > saved_number(j)) {
-        con_printf("\n\n\n\n");
-        con_printf("Error: JMP_RATE_1 block -%s-:The JMP_VAL must be larger than\n", b.name.c_str());
-        con_printf("        (Rate * RateGroup(mS)).\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("Error: JMP_RATE_1 block -%s-:The JMP_VAL must be larger than\n", b.name.c_str());
+        con_error("        (Rate * RateGroup(mS)).\n\n\n\n");
         coder_exit(2);
     }
     FILE* o = block_stream();

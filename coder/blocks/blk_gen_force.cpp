@@ -120,10 +120,10 @@ tune_limits limits_of(block_rec& b) {
     block_rec* limits = t.refname.empty() ? nullptr : find_block(block_tree_root, t.refname);
     if (limits == nullptr || limits->tmpl == nullptr || std::strcmp(limits->tmpl->name, "A_TUNE") != 0 ||
         limits->field_count() < fld::A_TUNE::element_count) {
-        con_printf("\n\n");
-        con_printf("Error:  Block %s: no A_TUNE block %s gives the limits of its forcing value TUNE.\n",
-                   b.name.c_str(), t.refname.c_str());
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("Error:  Block %s: no A_TUNE block %s gives the limits of its forcing value TUNE.\n",
+                  b.name.c_str(), t.refname.c_str());
+        con_error("\n\n");
         coder_exit(2);
     }
     return {rc_name(rc_number(limits->fields[fld::A_TUNE::LO_LIM].value)),

@@ -288,8 +288,8 @@ int gen_pid_tune(block_rec& block) {
     if (!tune_member(block, "proc_type", fld::PID_TUNE::PROC_TYPE)) {
         const long kind = std::strtol(text(block, fld::PID_TUNE::PROC_TYPE), nullptr, 10);
         if (kind > 4 || kind < 1)
-            con_printf("WARNING on PID_TUNE block %s: PROC_TYPE input will be clamped between 1 and 4.\n",
-                       block.name.c_str());
+            con_error("WARNING on PID_TUNE block %s: PROC_TYPE input will be clamped between 1 and 4.\n",
+                      block.name.c_str());
         proc_type_out = rtx;
     }
     emit(proc_type_out, "   if (%s_vars.proc_type  > 4) %s_vars.proc_type  = 4;\n", x, x);

@@ -179,10 +179,10 @@ namespace rl2 {
 
 // The lock of the block type: every block asks; a wrong answer ends the run.
 void pass_lock() {
-    con_printf("\n\nWARNING:  RATIO_LIM2 block has not been tested by Brennick\n");
-    con_printf("          design assurance.\n\n\n\n");
+    con_error("\n\nWARNING:  RATIO_LIM2 block has not been tested by Brennick\n");
+    con_error("          design assurance.\n\n\n\n");
     if (!password_prompt("Please enter the password for RATIO_LIM2. ---\n", access_lock_password("RATIO_LIM2"))) {
-        con_printf("\nIncorrect password entered.\n");
+        con_error("\nIncorrect password entered.\n");
         coder_exit(2);
     }
 }

@@ -29,8 +29,8 @@ bool same_text_nocase(const std::string& text, const char* word) {
 // no valid C, so the run ends before anything of the block is written.
 void require_instances(block_rec& b, int pos) {
     if (group_instance_count(b, pos) > 0) return;
-    con_printf("\n\nError:  Block %s: repeat group %s holds no instance; it needs at least one.\n\n", b.name.c_str(),
-               gen_field(b, pos).name.c_str());
+    con_error("\n\nError:  Block %s: repeat group %s holds no instance; it needs at least one.\n\n", b.name.c_str(),
+              gen_field(b, pos).name.c_str());
     coder_exit(2);
 }
 

@@ -20,8 +20,8 @@ const char* txt(block_rec& block, int pos) { return gen_text(block, pos).c_str()
 // a constant is refused before anything is written for the block.
 void check_copied_constant(block_rec& block, const field_rec& field) {
     if (is_connected(field) || c_string_length(field.value) <= k_strng_max_chars) return;
-    con_printf("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
-    con_printf("Block name is %s, field %s\n", block.name.c_str(), field.name.c_str());
+    con_error("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
+    con_error("Block name is %s, field %s\n", block.name.c_str(), field.name.c_str());
     coder_exit(2);
 }
 
@@ -144,8 +144,8 @@ int gen_b_to_str(block_rec& block) {
     // An over-long message is reported; the copy below cuts it.
     auto check = [&](const std::string& text, const char* fmt, int number) {
         if (c_string_length(text) <= k_strng_max_chars) return;
-        con_printf("ERROR!! Max. string length is 39 characters!\n");
-        con_printf(fmt, name, number);
+        con_error("ERROR!! Max. string length is 39 characters!\n");
+        con_error(fmt, name, number);
     };
     // Message 1 is written whatever the count; the template asks for at least one.
     const int written = n > 0 ? n : 1;
@@ -154,8 +154,8 @@ int gen_b_to_str(block_rec& block) {
         const std::string& msg = group_member(block, fld::B_TO_STR::RPT, k - 1, fld::B_TO_STR::RPT_m::MSG_).value;
         if (k == 1) {
             if (c_string_length(msg) > k_strng_max_chars) {
-                con_printf("ERROR!! Max. string length is 39 characters!\n");
-                con_printf("Block name is %s,repeat is 1.\n", name);
+                con_error("ERROR!! Max. string length is 39 characters!\n");
+                con_error("Block name is %s,repeat is 1.\n", name);
             }
             emit(out, "if (%s == TRUE)\n", sel.c_str());
         } else {
@@ -182,8 +182,8 @@ int gen_i_to_str(block_rec& block) {
     if (decide_bool(block, fld::I_TO_STR::B_ENABLE) == bool_choice::never) return 0;
     const std::string& dflt = gen_text(block, fld::I_TO_STR::D_MSG);
     if (c_string_length(dflt) > k_strng_max_chars) {
-        con_printf("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
-        con_printf("Block name is %s\n", block.name.c_str());
+        con_error("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
+        con_error("Block name is %s\n", block.name.c_str());
         coder_exit(2);
     }
     const char* output = txt(block, fld::I_TO_STR::I_TO_STR);
@@ -209,8 +209,8 @@ int gen_i_to_str(block_rec& block) {
     if (in_range) {
         const std::string& msg = group_member(block, fld::I_TO_STR::RPT, static_cast<int>(v) - 1, 0).value;
         if (c_string_length(msg) > k_strng_max_chars) {
-            con_printf("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
-            con_printf("Block name is %s\n", block.name.c_str());
+            con_error("ERROR!! Max. string length is %d characters!\n", k_strng_max_chars);
+            con_error("Block name is %s\n", block.name.c_str());
             coder_exit(255);
         }
     }

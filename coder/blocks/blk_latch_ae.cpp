@@ -50,7 +50,7 @@ std::string literal_text(const std::string& value) {
 const field_rec& member_of(const std::vector<field_rec>& instances, int index, int member) {
     const size_t at = static_cast<size_t>(index) * fld::LATCH_AE::RPT_m::element_count + static_cast<size_t>(member);
     if (index < 0 || at >= instances.size()) {
-        con_printf("\n\nError:  LATCH_AE input %d has no field %d.\n\n", index + 1, member);
+        con_error("\n\nError:  LATCH_AE input %d has no field %d.\n\n", index + 1, member);
         coder_exit(255);
     }
     return instances[at];
@@ -92,11 +92,11 @@ bool logging(block_rec& block) { return gen_text(block, fld::LATCH_AE::LOG_FILE)
 void check_platform(block_rec& block) {
     if (!platform_flags.cpu_5200_family && !simulate_mode &&
         decide_bool(block, fld::LATCH_AE::AE_ENABLE) != bool_choice::never) {
-        con_printf("\n\n\n\n");
-        con_printf("Error:  OPC Alarms and Events functionality is not supported in this platform.\n"
-                   "        %s.AE_ENABLE must be set FALSE.\n",
-                   block.name.c_str());
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("Error:  OPC Alarms and Events functionality is not supported in this platform.\n"
+                  "        %s.AE_ENABLE must be set FALSE.\n",
+                  block.name.c_str());
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
 }
@@ -115,8 +115,8 @@ void declare_log_monitor(block_rec& block) {
         emit(f_kill.f, "      QXOS_KillProcess(LogEventMonitorPID);\n");
         log_monitor_declared = true;
     } else if (!simulate_mode) {
-        con_printf("Error in block: %s.  LOG_FILE is not supported on platforms without file systems.\n",
-                   block.name.c_str());
+        con_error("Error in block: %s.  LOG_FILE is not supported on platforms without file systems.\n",
+                  block.name.c_str());
         coder_exit(2);
     }
 }
@@ -363,12 +363,12 @@ std::string latch_ae_checked_description(const std::vector<field_rec>& instances
                                         const std::vector<field_rec>& fields) {
     const std::string d = event_description(instances, index, fields);
     if (static_cast<int>(d.size()) > k_latch_ae_description_max) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  LATCH_AE Event descriptions may not exceed %d characters in length \n\n",
-                   k_latch_ae_description_max);
-        con_printf("        \"%s\"\n", d.c_str());
-        con_printf("        is too long (%d characters)\n", static_cast<int>(d.size()));
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  LATCH_AE Event descriptions may not exceed %d characters in length \n\n",
+                  k_latch_ae_description_max);
+        con_error("        \"%s\"\n", d.c_str());
+        con_error("        is too long (%d characters)\n", static_cast<int>(d.size()));
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     return d;

@@ -342,10 +342,10 @@ bool holds_comment_mark(const std::string& text) {
 }
 
 [[noreturn]] void refuse_text(const block_rec& b, const field_rec& f, const char* why) {
-    con_printf("\n\n\n\n");
-    con_printf("Error:  In block %s: the text %s of field %s %s.\n", b.name.c_str(), f.value.c_str(), f.name.c_str(),
-               why);
-    con_printf("\n\n\n\n");
+    con_error("\n\n\n\n");
+    con_error("Error:  In block %s: the text %s of field %s %s.\n", b.name.c_str(), f.value.c_str(), f.name.c_str(),
+              why);
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
@@ -412,10 +412,10 @@ int gen_calculate(block_rec& b) {
     static const char* const k_forbidden[] = {"while", "for", "goto", nullptr};
     for (size_t j = 0; j < lines.size(); ++j) {
         if (has_word(lines[j]->value, k_forbidden)) {
-            con_printf("\n\n\n\n");
-            con_printf("Error:  In block %s: The following strings are invalid in \n", b.name.c_str());
-            con_printf("        a CALCULATE block: \"while\",\"for\" and \"goto\".\n");
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("Error:  In block %s: The following strings are invalid in \n", b.name.c_str());
+            con_error("        a CALCULATE block: \"while\",\"for\" and \"goto\".\n");
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
         emit(o, j == 0 ? "%s" : "            %s", lines[j]->value.c_str());
@@ -485,10 +485,10 @@ int gen_calc_plus(block_rec& b) {
     static const char* const k_forbidden[] = {"while", "for", "return", "goto", nullptr};
     for (field_rec* l : lines) {
         if (has_word(l->value, k_forbidden)) {
-            con_printf("\n\n\n\n");
-            con_printf("Error:  In block %s: The following strings are invalid in \n", b.name.c_str());
-            con_printf("        a CALCULATE block: \"while\",\"for\", \"return\" and \"goto\".\n");
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("Error:  In block %s: The following strings are invalid in \n", b.name.c_str());
+            con_error("        a CALCULATE block: \"while\",\"for\", \"return\" and \"goto\".\n");
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
         emit(o, "  %s", l->value.c_str());

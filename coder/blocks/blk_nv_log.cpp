@@ -25,8 +25,8 @@ const char* t(block_rec& b, int pos) { return gen_text(b, pos).c_str(); }
 const char* member(block_rec& b, int i, int m) { return group_member(b, fld::NV_LOG::RPT, i, m).value.c_str(); }
 
 [[noreturn]] void fail(const char* first, const char* second) {
-    con_printf("%s", first);
-    if (second != nullptr) con_printf("%s", second);
+    con_error("%s", first);
+    if (second != nullptr) con_error("%s", second);
     coder_exit(2);
 }
 

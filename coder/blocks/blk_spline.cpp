@@ -104,8 +104,8 @@ int gen_spline_3(block_rec& block) {
     const int n = group_instance_count(block, fld::SPLINE_3::RPT);
     // The start and end routines name the third point from either end.
     if (n < 3) {
-        con_printf("ERROR:  Block %s:\n", block.name.c_str());
-        con_printf("        A SPLINE_3 block needs at least 3 points, it has %d.\n", n);
+        con_error("ERROR:  Block %s:\n", block.name.c_str());
+        con_error("        A SPLINE_3 block needs at least 3 points, it has %d.\n", n);
         coder_exit(2);
     }
     // The coefficient routines take the addresses of the points and of Q: a constant

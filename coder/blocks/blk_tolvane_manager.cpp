@@ -152,7 +152,7 @@ void AddBlockToTolvManagerBlocks(const char*, block_rec* b, void* user) {
     } else if (is_type(b, "DIALCRAFT")) {
         pack_dialcraft(config_text(*b), row.data);
     } else {
-        con_printf("ERROR: Unexpected block type in \"AddBlockToTolvManagerBlocks\".\n");
+        con_error("ERROR: Unexpected block type in \"AddBlockToTolvManagerBlocks\".\n");
         coder_exit(255);
     }
     ++counter;
@@ -247,16 +247,16 @@ void tolvmanager_check_names() {
     bool any = false;
     for (const tolvmanager& t : tolvmanager_set) {
         if (t.order != 10000) continue;
-        if (!any) con_printf("\n");
+        if (!any) con_error("\n");
         any = true;
-        con_printf("ERROR: Invalid tolvmanager block name format: %s\n", t.name.c_str());
+        con_error("ERROR: Invalid tolvmanager block name format: %s\n", t.name.c_str());
     }
     if (!any) return;
-    con_printf("\n");
-    con_printf("Valid format of Mxx.LMyy_optional_text or Mxx.AMyy_optional_text is required\n");
-    con_printf("(where xx and yy: 01-99).\n");
-    con_printf("\n");
-    con_printf("Cancelling build...\n");
+    con_error("\n");
+    con_error("Valid format of Mxx.LMyy_optional_text or Mxx.AMyy_optional_text is required\n");
+    con_error("(where xx and yy: 01-99).\n");
+    con_error("\n");
+    con_error("Cancelling build...\n");
     coder_exit(2);
 }
 
@@ -264,14 +264,14 @@ void tolvmanager_check_names() {
 // list nor code: the run ends instead.
 void tolvmanager_check_repeats() {
     if (order_repeats.empty()) return;
-    con_printf("\n");
+    con_error("\n");
     for (const auto& [kept, repeat] : order_repeats)
-        con_printf("ERROR: Tolvmanager blocks %s and %s have the same order number %d.\n", kept.name.c_str(),
-                   repeat.name.c_str(), repeat.order);
-    con_printf("\n");
-    con_printf("Every tolvmanager block needs an order number of its own.\n");
-    con_printf("\n");
-    con_printf("Cancelling build...\n");
+        con_error("ERROR: Tolvmanager blocks %s and %s have the same order number %d.\n", kept.name.c_str(),
+                  repeat.name.c_str(), repeat.order);
+    con_error("\n");
+    con_error("Every tolvmanager block needs an order number of its own.\n");
+    con_error("\n");
+    con_error("Cancelling build...\n");
     coder_exit(2);
 }
 
@@ -286,22 +286,22 @@ void tolvmanager_check_rategroups() {
     bool mixed = false;
     for (const tolvmanager& t : tolvmanager_set) mixed = mixed || t.rategroup != first;
     if (!mixed) return;
-    con_printf("\n");
-    con_printf("ERROR: Tolvmanager blocks within different rategroups.\n");
+    con_error("\n");
+    con_error("ERROR: Tolvmanager blocks within different rategroups.\n");
     for (int rg = 8; rg >= 3; --rg) {
         bool any = false;
         for (const tolvmanager& t : tolvmanager_set) any = any || t.rategroup == rg;
         if (!any) continue;
-        con_printf("\n");
-        con_printf("Rategroup %d:\n", tolvmanager_rategroup_ms(rg));
-        con_printf("--------------\n");
+        con_error("\n");
+        con_error("Rategroup %d:\n", tolvmanager_rategroup_ms(rg));
+        con_error("--------------\n");
         for (const tolvmanager& t : tolvmanager_set)
-            if (t.rategroup == rg) con_printf("%s\n", t.name.c_str());
+            if (t.rategroup == rg) con_error("%s\n", t.name.c_str());
     }
-    con_printf("\n");
-    con_printf("To preserve correct tolvmanager blocks order, all blocks should be in the same rategroup.\n");
-    con_printf("\n");
-    con_printf("Cancelling build...\n");
+    con_error("\n");
+    con_error("To preserve correct tolvmanager blocks order, all blocks should be in the same rategroup.\n");
+    con_error("\n");
+    con_error("Cancelling build...\n");
     coder_exit(2);
 }
 
@@ -309,7 +309,7 @@ void tolvmanager_write_list(const char* file_name) {
     if (tolvmanager_set.empty()) return;
     FILE* f = std::fopen(output_path(file_name).c_str(), "w");
     if (f == nullptr) {
-        con_printf("Warning: Cannot write file with tolvmanager blocks list.\n");
+        con_error("Warning: Cannot write file with tolvmanager blocks list.\n");
         return;
     }
     std::fprintf(f, "Rulekeep/Dialcraft blocks list:\n");
@@ -317,7 +317,7 @@ void tolvmanager_write_list(const char* file_name) {
     int n = 1;
     for (const tolvmanager& t : tolvmanager_set)
         std::fprintf(f, "%d. Order: %d     Block: %s\n", n++, t.order, t.name.c_str());
-    if (std::fclose(f) != 0) con_printf("Warning: Cannot write file with tolvmanager blocks list.\n");
+    if (std::fclose(f) != 0) con_error("Warning: Cannot write file with tolvmanager blocks list.\n");
 }
 
 int row_of(const block_rec* b) {
@@ -347,8 +347,8 @@ std::string list_name(const block_rec& b, const char* field, const std::string& 
     std::string n = unquote(text);
     std::replace(n.begin(), n.end(), '.', '_');
     if (!is_identifier_text(n)) {
-        con_printf("\n\nError on block: %s.  Its %s \"%s\" is no block name that a list table can be named after.\n\n",
-                   b.name.c_str(), field, text.c_str());
+        con_error("\n\nError on block: %s.  Its %s \"%s\" is no block name that a list table can be named after.\n\n",
+                  b.name.c_str(), field, text.c_str());
         coder_exit(2);
     }
     return n;
@@ -357,7 +357,7 @@ std::string list_name(const block_rec& b, const char* field, const std::string& 
 const char* named(block_rec& b, const char* field) {
     field_rec* f = find_field_in_array(b.fields, field);
     if (f == nullptr) {
-        con_printf("\nError -- Block: %s has no field %s\n", b.name.c_str(), field);
+        con_error("\nError -- Block: %s has no field %s\n", b.name.c_str(), field);
         coder_exit(255);
     }
     return f->value.c_str();
@@ -394,7 +394,7 @@ void emit_delay_branch(FILE* o, const char* id, const char* out, double period_m
 void gen_rulekeep(block_rec& b) {
     const int r = row_of(&b);
     if (r < 0) {
-        con_printf("Error:  Couldn't find expected Rulekeep data structure (%s)\n", b.name.c_str());
+        con_error("Error:  Couldn't find expected Rulekeep data structure (%s)\n", b.name.c_str());
         coder_exit(2);
     }
     const std::string l1 = list_name(b, "LOGICLIST1", named(b, "LOGICLIST1"));
@@ -454,7 +454,7 @@ void gen_rulekeep(block_rec& b) {
 void gen_dialcraft(block_rec& b) {
     const int r = row_of(&b);
     if (r < 0) {
-        con_printf("Error:  Couldn't find expected Dialcraft data structure (%s)\n", b.name.c_str());
+        con_error("Error:  Couldn't find expected Dialcraft data structure (%s)\n", b.name.c_str());
         coder_exit(2);
     }
     const std::string a1 = list_name(b, "ANALOGLIST1", named(b, "ANALOGLIST1"));
@@ -635,23 +635,23 @@ void gen_analoglist(block_rec& b) {
             if (type != 0 && type != 1) continue;
             const bool real = !m(in_m::A_M_).value.empty(), integer = !m(in_m::I_M_).value.empty();
             if (real == integer) {
-                con_printf("\nERROR! Both or none of AM_%d_%d and IM_%d_%d are connected.\n", g + 1, k + 1, g + 1, k + 1);
-                con_printf("Connect exactly one of AM_%d_%d or IM_%d_%d.\n", g + 1, k + 1, g + 1, k + 1);
-                con_printf("Block: %s\n", b.name.c_str());
+                con_error("\nERROR! Both or none of AM_%d_%d and IM_%d_%d are connected.\n", g + 1, k + 1, g + 1, k + 1);
+                con_error("Connect exactly one of AM_%d_%d or IM_%d_%d.\n", g + 1, k + 1, g + 1, k + 1);
+                con_error("Block: %s\n", b.name.c_str());
                 coder_exit(2);
             }
             field_rec& measured = m(real ? in_m::A_M_ : in_m::I_M_);
             field_rec& nominal = m(real ? in_m::A_N_ : in_m::I_N_);
             if (type == 1 && nominal.value.empty()) {
                 if (real)
-                    con_printf("\nERROR! Reference type selected for input AM_%d_%d but nominal value AN_%d_%d is not "
-                               "connected.\n",
-                               g + 1, k + 1, g + 1, k + 1);
+                    con_error("\nERROR! Reference type selected for input AM_%d_%d but nominal value AN_%d_%d is not "
+                              "connected.\n",
+                              g + 1, k + 1, g + 1, k + 1);
                 else
-                    con_printf("\nERROR! Reference type selected for input IM_%d_%d but nominal value IN_%d_%d is not "
-                               "connected.\n",
-                               g + 1, k + 1, g + 1, k + 1);
-                con_printf("Block: %s\n", b.name.c_str());
+                    con_error("\nERROR! Reference type selected for input IM_%d_%d but nominal value IN_%d_%d is not "
+                              "connected.\n",
+                              g + 1, k + 1, g + 1, k + 1);
+                con_error("Block: %s\n", b.name.c_str());
                 coder_exit(2);
             }
             // The table holds the values' addresses: they need storage of their own.
@@ -715,7 +715,7 @@ void create_eeinitab_entry_for_tolvmanager_block(block_rec* block, int& eeinitta
     if (block == nullptr || block->work[0] == 1) return;
     const int r = row_of(block);
     if (r < 0) {
-        con_printf("ERROR: Unexpected block type in \"create_eeinitab_entry_for_tolvmanager_block\".\n");
+        con_error("ERROR: Unexpected block type in \"create_eeinitab_entry_for_tolvmanager_block\".\n");
         coder_exit(2);
     }
     int offset = 0;

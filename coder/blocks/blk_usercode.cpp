@@ -11,6 +11,7 @@
 #include "blocks/blk_usercode.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "core/gen_util.h"
@@ -21,8 +22,10 @@
 #include "core/outfiles.h"
 #include "core/platform_flags.h"
 #include "core/rategroups.h"
+#include "core/reader.h"
 #include "core/realconst.h"
 #include "core/settings.h"
+#include "platform/host.h"
 #include "template_fields.h"
 
 std::vector<matlab_model> matlab_models;
@@ -32,7 +35,7 @@ namespace {
 constexpr size_t k_name_max = 60;
 
 [[noreturn]] void refuse_text(const block_rec& b, const char* field, const std::string& text, const char* why) {
-    con_printf("\n\nError on block: %s.  Its %s \"%s\" %s.\n\n", b.name.c_str(), field, text.c_str(), why);
+    con_error("\n\nError on block: %s.  Its %s \"%s\" %s.\n\n", b.name.c_str(), field, text.c_str(), why);
     coder_exit(2);
 }
 
@@ -54,6 +57,38 @@ void check_file_name(const block_rec& b, const std::string& name) {
             refuse_text(b, "FILE", name, "must name a file of the application's directory, without a path");
     }
     if (name == "." || name == "..") refuse_text(b, "FILE", name, "must name a file");
+}
+
+// Whether the application's directory holds the file `name` as the tool chain finds it
+// (without regard to case): a regular file, or a link to one.
+bool application_holds(const std::string& name) {
+    for (const std::string& entry : host_list_directory("."))
+        if (same_user_file(entry, name) && host_file_exists(entry) && !host_is_directory(entry))
+            return true;
+    return false;
+}
+
+// A block enable that is the constant FALSE (or 0): the block writes no call and the
+// build takes no file of it.
+bool enable_is_false(const std::string& value) {
+    std::string text = trim_right(trim_left(value));
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "FALSE") return true;
+    char* end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && x == 0.0;
+}
+
+void check_user_file(const char*, block_rec* b, void*) {
+    if (enable_is_false(gen_field(*b, fld::C_FUNCTION::B_ENABLE).value)) return;
+    const std::string name = unquote(gen_field(*b, fld::C_FUNCTION::FILE).value);
+    check_file_name(*b, name);
+    if (application_holds(name)) return;
+    con_error("\n\nError on block: %s%s.  Its FILE \"%s\" names no file of the application's directory.\n\n",
+              b->name.c_str(), where_block_read(b->name).c_str(), name.c_str());
+    coder_exit(2);
 }
 
 // Every group of C_FUNCTION holds its value as the first member of an instance.
@@ -90,9 +125,9 @@ int gen_c_function(block_rec& b) {
             emit(output_streams.ld, "%s\n", name.c_str());
     }
     if (user_c_files.size() >= 1500) {
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR:  C_FUNCTION, C_USER : A maximum of %d source files allowed.\n", 1500);
-        con_printf("\n\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR:  C_FUNCTION, C_USER : A maximum of %d source files allowed.\n", 1500);
+        con_error("\n\n\n\n\n");
         coder_exit(2);
     }
     user_c_files.push_back(name);
@@ -147,9 +182,9 @@ static_assert(fld::MATLAB::RPTbin_m::BI_NUM_ == k_m_order && fld::MATLAB::RPTiin
               fld::MATLAB::RPTiout_m::IO_NUM_ == k_m_order);
 
 [[noreturn]] void order_error(const char* message) {
-    con_printf("\n\n\n\n\n");
-    con_printf("%s", message);
-    con_printf("\n\n\n\n\n");
+    con_error("\n\n\n\n\n");
+    con_error("%s", message);
+    con_error("\n\n\n\n\n");
     coder_exit(2);
 }
 
@@ -193,9 +228,9 @@ int gen_matlab(block_rec& b) {
     const enable_state en = begin_enable(o, b, fld::MATLAB::B_ENABLE);
     if (en == enable_state::suppressed) return 0;
     if (matlab_models.size() >= 200) {
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR:  MATLAB:  A maximum of 200 source files allowed.\n");
-        con_printf("\n\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR:  MATLAB:  A maximum of 200 source files allowed.\n");
+        con_error("\n\n\n\n\n");
         coder_exit(2);
     }
     const std::string model = unquote(gen_text(b, fld::MATLAB::MODEL));
@@ -319,6 +354,8 @@ int gen_matlab(block_rec& b) {
 }  // namespace
 
 int gen_c_function_block(block_rec& block) { return gen_c_function(block); }
+
+void check_user_files(block_rec* root) { walk_blocks_of_type(root, "C_FUNCTION", check_user_file, nullptr); }
 int gen_matlab_block(block_rec& block) { return gen_matlab(block); }
 
 void reset_usercode_tables() {

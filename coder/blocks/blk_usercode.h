@@ -19,6 +19,10 @@ struct block_rec;
 
 // The generators of C_FUNCTION and MATLAB blocks.
 int gen_c_function_block(block_rec& block);
+// Ends the run (exit code 2), naming the block, the field and the file as written, when
+// a C_FUNCTION block that the build takes names a file that the application's directory
+// does not hold: called once the application is read, before anything is written.
+void check_user_files(block_rec* root);
 int gen_matlab_block(block_rec& block);
 
 // Empties the model table and the user file table; for tests.

@@ -28,7 +28,7 @@ bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
 
 void data_table_head(const table_file& in) {
-    con_printf("Error:  Data Table \"%s\" in File \"%s\"\n", in.table.c_str(), in.file.c_str());
+    con_error("Error:  Data Table \"%s\" in File \"%s\"\n", in.table.c_str(), in.file.c_str());
 }
 
 // The number of a number text, as the C library reads it; a number that a REAL
@@ -52,9 +52,9 @@ bool revision_text(const std::string& line, size_t at, std::string& out, bool& t
 }
 
 [[noreturn]] void revision_too_long(const table_file& in) {
-    con_printf("\n\nError:  Data Table \"%s\" in File \"%s\"\n", in.table.c_str(), in.file.c_str());
-    con_printf("        Revison String to long.\n");
-    con_printf("        It must be 10 chars or less.\n\n\n");
+    con_error("\n\nError:  Data Table \"%s\" in File \"%s\"\n", in.table.c_str(), in.file.c_str());
+    con_error("        Revison String to long.\n");
+    con_error("        It must be 10 chars or less.\n\n\n");
     table_refuse_here(in);
 }
 }  // namespace
@@ -68,7 +68,7 @@ bool table_open(table_file& t) {
     t.f = host_open_regular_file(t.file, not_regular);
     t.line_no = 0;
     if (not_regular) {
-        con_printf("Error:  File \"%s\" is not a regular file.\n", t.file.c_str());
+        con_error("Error:  File \"%s\" is not a regular file.\n", t.file.c_str());
         coder_exit(2);
     }
     return t.f != nullptr;
@@ -80,7 +80,7 @@ void table_close(table_file& t) {
 }
 
 void table_refuse_here(const table_file& t) {
-    con_printf("        At line %d of File \"%s\", Data Table \"%s\".\n", t.line_no, t.file.c_str(), t.table.c_str());
+    con_error("        At line %d of File \"%s\", Data Table \"%s\".\n", t.line_no, t.file.c_str(), t.table.c_str());
     coder_exit(2);
 }
 
@@ -92,19 +92,19 @@ bool table_next_line(table_file& t, std::string& line) {
         if (line.empty()) ++t.line_no;
         const unsigned char u = static_cast<unsigned char>(c);
         if ((u < 32 && u != '\t' && u != '\n' && u != '\r') || u == 127) {
-            con_printf("\nError:  File \"%s\" holds the control character with code %d.\n", t.file.c_str(), u);
+            con_error("\nError:  File \"%s\" holds the control character with code %d.\n", t.file.c_str(), u);
             table_refuse_here(t);
         }
         line.push_back(static_cast<char>(c));
         if (c == '\n') break;
         if (line.size() >= k_line_max) {
-            con_printf("\nError:  A line of File \"%s\" is longer than %zu characters.\n", t.file.c_str(), k_line_max - 1);
+            con_error("\nError:  A line of File \"%s\" is longer than %zu characters.\n", t.file.c_str(), k_line_max - 1);
             table_refuse_here(t);
         }
     }
     if (line.empty()) {
         if (std::ferror(t.f)) {
-            con_printf("\nError:  File \"%s\" could not be read.\n", t.file.c_str());
+            con_error("\nError:  File \"%s\" could not be read.\n", t.file.c_str());
             table_refuse_here(t);
         }
         return false;
@@ -112,8 +112,8 @@ bool table_next_line(table_file& t, std::string& line) {
     if (line[0] != '%')
         for (char ch : line)
             if (static_cast<unsigned char>(ch) > 126) {
-                con_printf("\nError:  File \"%s\" holds a byte that is not text (code %d).\n", t.file.c_str(),
-                           static_cast<unsigned char>(ch));
+                con_error("\nError:  File \"%s\" holds a byte that is not text (code %d).\n", t.file.c_str(),
+                          static_cast<unsigned char>(ch));
                 table_refuse_here(t);
             }
     return true;
@@ -176,27 +176,27 @@ int read_table_values(table_file& in, std::vector<double>& values, size_t capaci
                 } else if (c == 'I' || c == 'i') {
                     kw = kw_mi;
                 } else {
-                    con_printf("\nERROR:  MIN or MAX not formated correctly at the following location:\n");
+                    con_error("\nERROR:  MIN or MAX not formated correctly at the following location:\n");
                     return fail();
                 }
             } else if (kw == kw_ma) {
                 if (c != 'X' && c != 'x') {
-                    con_printf("\nERROR:  MAX not formatted correctly at the following location:\n");
+                    con_error("\nERROR:  MAX not formatted correctly at the following location:\n");
                     return fail();
                 }
                 if ((flags & 2) != 0) {
-                    con_printf("\nERROR:  multiple definitions of MAX.\n");
+                    con_error("\nERROR:  multiple definitions of MAX.\n");
                     return fail();
                 }
                 max_waits = true;
                 kw = kw_none;
             } else if (kw == kw_mi) {
                 if (c != 'N' && c != 'n') {
-                    con_printf("\nERROR:  MIN not formatted correctly at the following location:\n");
+                    con_error("\nERROR:  MIN not formatted correctly at the following location:\n");
                     return fail();
                 }
                 if ((flags & 1) != 0) {
-                    con_printf("\nERROR:  multiple definitions of MIN.\n");
+                    con_error("\nERROR:  multiple definitions of MIN.\n");
                     return fail();
                 }
                 min_waits = true;
@@ -210,10 +210,10 @@ int read_table_values(table_file& in, std::vector<double>& values, size_t capaci
                 if (!end_text()) return fail();
                 line_done = true;
             } else if (max_waits) {
-                con_printf("\nERROR:  MAX not formatted correctly at the following location:\n");
+                con_error("\nERROR:  MAX not formatted correctly at the following location:\n");
                 return fail();
             } else if (min_waits) {
-                con_printf("\nERROR:  MIN not formatted correctly at the following location:\n");
+                con_error("\nERROR:  MIN not formatted correctly at the following location:\n");
                 return fail();
             } else if (c == 'M' || c == 'm') {
                 kw = kw_m;
@@ -222,8 +222,8 @@ int read_table_values(table_file& in, std::vector<double>& values, size_t capaci
                 size_t k = i + 1;
                 for (; k < line.size() && !is_line_end(line[k]); ++k) {
                     if (u.size() >= k_units_max) {
-                        con_printf("\nERROR: Units String to long at the following location:\n");
-                        con_printf("       It must be 20 chars or less.\n");
+                        con_error("\nERROR: Units String to long at the following location:\n");
+                        con_error("       It must be 20 chars or less.\n");
                         return fail();
                     }
                     u.push_back(line[k]);
@@ -252,7 +252,7 @@ std::string find_table_head(table_file& in, bool digit_ends_run, const char* not
         if (is_digit(line[0])) {
             if (!other_seen) {
                 data_table_head(in);
-                con_printf("%sFirst Char in a Data Table must be a non-number.\n", notice_indent);
+                con_error("%sFirst Char in a Data Table must be a non-number.\n", notice_indent);
                 if (digit_ends_run) table_refuse_here(in);
             }
             continue;
@@ -260,7 +260,7 @@ std::string find_table_head(table_file& in, bool digit_ends_run, const char* not
         other_seen = true;
         if (table_name_line(line, in.table)) return line;
     }
-    con_printf("Error:  Data Table \"%s\" in File \"%s\" was not found.\n", in.table.c_str(), in.file.c_str());
+    con_error("Error:  Data Table \"%s\" in File \"%s\" was not found.\n", in.table.c_str(), in.file.c_str());
     coder_exit(2);
 }
 
@@ -268,14 +268,14 @@ void read_point_table(table_file& in, const std::string& block, point_table& out
     out = point_table{};
     std::string line, xs, ys;
     auto invalid_values = [&]() {
-        con_printf("\n\nERROR:  Data Table \"%s\" in File \"%s\"\n", in.table.c_str(), in.file.c_str());
-        con_printf("        Values in Data Line %d.\n", static_cast<int>(out.x.size()) + 1);
-        con_printf("        The values are invalid or there is an invalid characer on the line.\n\n");
+        con_error("\n\nERROR:  Data Table \"%s\" in File \"%s\"\n", in.table.c_str(), in.file.c_str());
+        con_error("        Values in Data Line %d.\n", static_cast<int>(out.x.size()) + 1);
+        con_error("        The values are invalid or there is an invalid characer on the line.\n\n");
         table_refuse_here(in);
     };
     auto illegal = [&]() {
         data_table_head(in);
-        con_printf("        Illigal char in row .\n");
+        con_error("        Illigal char in row .\n");
         table_refuse_here(in);
     };
     // The point of the line: both texts must hold a number, and X must rise.
@@ -285,12 +285,12 @@ void read_point_table(table_file& in, const std::string& block, point_table& out
         if (!real_fits(x) || !real_fits(y)) invalid_values();
         const int n = static_cast<int>(out.x.size());
         if (n > 0 && !(x > out.x.back())) {
-            con_printf("\n\n\n\n");
-            con_printf("ERROR: Curves block -- %s --\n", block.c_str());
-            con_printf("       The X_ input value must be entered from lowest to highest.\n");
-            con_printf("       The value on line %d (%f)\n", n + 1, x);
-            con_printf("       must be greater than the value on line %d (%f)\n", n, out.x.back());
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("ERROR: Curves block -- %s --\n", block.c_str());
+            con_error("       The X_ input value must be entered from lowest to highest.\n");
+            con_error("       The value on line %d (%f)\n", n + 1, x);
+            con_error("       must be greater than the value on line %d (%f)\n", n, out.x.back());
+            con_error("\n\n\n\n");
             table_refuse_here(in);
         }
         // The slope to this point must be a REAL too.
@@ -338,7 +338,7 @@ void read_point_table(table_file& in, const std::string& block, point_table& out
     }
     if (out.x.size() < 2) {
         data_table_head(in);
-        con_printf("        Curves block must have more than one set of points.\n");
+        con_error("        Curves block must have more than one set of points.\n");
         table_refuse_here(in);
     }
 }
@@ -358,7 +358,7 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
     // The character after the name (a blank or '=') is passed like the others.
     if (!bracket) {
         data_table_head(in);
-        con_printf("        The DataTable Name must be followd with '=[' NewLine.\n");
+        con_error("        The DataTable Name must be followd with '=[' NewLine.\n");
         table_refuse_here(in);
     }
     std::string& t = out.text;
@@ -372,22 +372,22 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
             first_count = count;
             if (first_count > k_row_numbers_max) {
                 data_table_head(in);
-                con_printf("        Number of value per line exceed the maximum of 500.\n\n");
+                con_error("        Number of value per line exceed the maximum of 500.\n\n");
                 table_refuse_here(in);
             }
         } else if (count != first_count) {
             data_table_head(in);
-            con_printf("      The number of values in row %d is\n", out.rows);
-            con_printf("      not the same as in the first row.\n");
+            con_error("      The number of values in row %d is\n", out.rows);
+            con_error("      not the same as in the first row.\n");
             table_refuse_here(in);
         }
         if (out.rows > k_rows_max) {
             data_table_head(in);
             if (first_count < 3) {
-                con_printf("      There must be at least 3 \"Y\" values in a CURVES_3\n");
-                con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+                con_error("      There must be at least 3 \"Y\" values in a CURVES_3\n");
+                con_error("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
             } else {
-                con_printf("        Number of lines(x values) exceed the max of 500.\n\n");
+                con_error("        Number of lines(x values) exceed the max of 500.\n\n");
             }
             table_refuse_here(in);
         }
@@ -395,15 +395,15 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
     auto take_number = [&]() {
         if (num.size() > k_row_number_max) {
             data_table_head(in);
-            con_printf("        Illegal char in row %d.", out.rows + 1);
-            con_printf("\n");
+            con_error("        Illegal char in row %d.", out.rows + 1);
+            con_error("\n");
             table_refuse_here(in);
         }
         const double v = number_of(num);
         if (!real_fits(v)) {
             data_table_head(in);
-            con_printf("        Illegal char in row %d.", out.rows + 1);
-            con_printf("\n");
+            con_error("        Illegal char in row %d.", out.rows + 1);
+            con_error("\n");
             table_refuse_here(in);
         }
         t += rclookup(static_cast<double>(static_cast<float>(v)));
@@ -448,8 +448,8 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
                 bool too_long = false;
                 if (!revision_text(line, i + 1, out.revision, too_long)) {
                     data_table_head(in);
-                    con_printf("        Illegal char in row %d.", out.rows + 1);
-                    con_printf("\n");
+                    con_error("        Illegal char in row %d.", out.rows + 1);
+                    con_error("\n");
                     table_refuse_here(in);
                 }
                 if (too_long) revision_too_long(in);
@@ -469,8 +469,8 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
                 line_done = ended = true;
             } else {
                 data_table_head(in);
-                con_printf("        Illegal char in row %d.", out.rows + 1);
-                con_printf("\n");
+                con_error("        Illegal char in row %d.", out.rows + 1);
+                con_error("\n");
                 table_refuse_here(in);
             }
         }
@@ -478,8 +478,8 @@ void read_row_table(table_file& in, const std::string& name_line, row_table& out
     out.per_row = first_count < 0 ? 0 : first_count;
     if (out.per_row < 3) {
         data_table_head(in);
-        con_printf("      There must be at least 3 \"Y\" values in a CURVES_3\n");
-        con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+        con_error("      There must be at least 3 \"Y\" values in a CURVES_3\n");
+        con_error("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
         table_refuse_here(in);
     }
 }
@@ -491,7 +491,7 @@ void read_bias_table(table_file& in, bias_table& out) {
     std::string line;
     auto fault = [&](const char* what) {
         data_table_head(in);
-        con_printf("%s", what);
+        con_error("%s", what);
         table_refuse_here(in);
     };
     auto number = [&](const std::string& text) {

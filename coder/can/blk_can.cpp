@@ -41,11 +41,11 @@ char letter(int port) { return static_cast<char>('A' + port); }
 void gen_can_port(block_rec& b) {
     const int p = b.work[can_port_index];
     if (p < 0) {
-        con_printf("Error on block: %s.  CAN_PORT not defined in chassis.\n", c(b.name));
+        con_error("Error on block: %s.  CAN_PORT not defined in chassis.\n", c(b.name));
         coder_exit(2);
     }
     if (p >= k_can_port_count) {
-        con_printf("Error on block: %s. Too many ports are defined. The limit is %d.\n", c(b.name), k_can_port_count);
+        con_error("Error on block: %s. Too many ports are defined. The limit is %d.\n", c(b.name), k_can_port_count);
         coder_exit(2);
     }
     emit(output_streams.tmp_hdr, "extern uint16 CanVersion();\n");
@@ -82,7 +82,7 @@ void gen_can_p_stat_counter_cb(const char*, block_rec* port, void* user) {
     if (port->field_count() == 0) return;
     block_rec* s = block_named_by(gen_field(*port, can_port_f::CAN_P_STAT));
     if (s == nullptr) {
-        con_printf("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", c(port->name));
+        con_error("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", c(port->name));
         coder_exit(2);
     }
     if (s != w.stat) return;

@@ -33,7 +33,7 @@ void find_image(FILE* f, const char* indent, char l, const char* on_missing) {
 // channel first), its result in NMT_STATUS.
 void open_sequence(FILE* t, block_rec& b, const CopenNtwFields& pos, char l) {
     emit(t, "      CanOpenClosePort(CANPORT_%c);\n", l);
-    emit(t, "      ProducerHeartbeatTime%c = %s;\n", l, c(gen_text(b, pos.hb_pdcr_rt)));
+    emit(t, "      ProducerHeartbeatTime%c = LIMIT_UINT16(%s);\n", l, c(gen_text(b, pos.hb_pdcr_rt)));
     if (pos.vendor_id >= 0) emit(t, "      Identity%c.VendorId = %s;\n", l, c(gen_text(b, pos.vendor_id)));
     emit(t, "      %s_InitForCopenReset();\n", c(block_cname(b)));
     find_image(t, "      ", l, "return;");

@@ -80,21 +80,21 @@ void check_node_id(block_rec& b, int pos, bool constant_counts) {
         const double n = rc_number(f.value);
         if (!(n > 127.0)) return;   // the field's range already keeps it from going negative
         if (n == 255.0 && is(b, "CAN_READ")) return;   // the read message's default: any node
-        con_printf("\n\n\nWARNING:  Your NODE_ID in %s\n", c(b.name));
-        con_printf("WARNING:  is above the 127 limit \n\n\n");
+        con_error("\n\n\nWARNING:  Your NODE_ID in %s\n", c(b.name));
+        con_error("WARNING:  is above the 127 limit \n\n\n");
         coder_exit(2);
     }
     block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
     if (tune != nullptr && tune->field_count() > k_tune_hi_lim) {
         const std::string& limit = tune->fields[k_tune_hi_lim].value;
         if (static_cast<int>(rc_number(limit.empty() ? "0" : limit)) <= 127) return;
-        con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
-        con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
-        con_printf("WARNING:  J1939 is the only protocol that will support 512\n\n\n");
+        con_error("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
+        con_error("WARNING:  for NODE_ID is above the 127 limit \n");
+        con_error("WARNING:  J1939 is the only protocol that will support 512\n\n\n");
         coder_exit(2);
     }
-    con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(b.name));
-    con_printf("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
+    con_error("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(b.name));
+    con_error("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
 }
 
 // COB-id of a message number in the predefined connection set: 1 to 4 the node's
@@ -149,10 +149,10 @@ void custom_identifier(block_rec& b, const id_fields& f, bool write, FILE* r) {
     if (!write) emit(r, "      %s = FALSE;  // MSG_TO\n", c(gen_text(b, rd::MSG_TO)));
     const field_rec& en = gen_field(b, f.id_en);
     if (is_connected(en) || !text_is_true(en.value)) {
-        con_printf("\n\n\nWARNING:  When using CUSTOM_NTW block %s - %s\n", write ? "CAN_WRITE" : "CAN_READ",
-                   c(b.name));
-        con_printf("WARNING:  CAN_ID_EN must be constant TRUE. \n");
-        con_printf(write ? "WARNING:  CUSTOM_NTW ignores MSG_NMBR and PRIORITY\n\n\n"
+        con_error("\n\n\nWARNING:  When using CUSTOM_NTW block %s - %s\n", write ? "CAN_WRITE" : "CAN_READ",
+                  c(b.name));
+        con_error("WARNING:  CAN_ID_EN must be constant TRUE. \n");
+        con_error(write ? "WARNING:  CUSTOM_NTW ignores MSG_NMBR and PRIORITY\n\n\n"
                          : "WARNING:  CUSTOM_NTW ignores MSG_NMBR and NODE_ID\n\n\n");
         coder_exit(2);
     }
@@ -197,11 +197,11 @@ block_rec* parent_network(block_rec& b, int copen_list, int custom_list) {
             break;
         }
     }
-    con_printf("\n\n\n\n\n\n\n");
-    con_printf("ERROR:%s Not found in Parent.\n", c(b.name));
-    con_printf("Make sure Image is defined in CAN_PORT\n");
-    con_printf("and CAN_PORT is defined in CHASSIS\n");
-    con_printf("\n\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n\n");
+    con_error("ERROR:%s Not found in Parent.\n", c(b.name));
+    con_error("Make sure Image is defined in CAN_PORT\n");
+    con_error("and CAN_PORT is defined in CHASSIS\n");
+    con_error("\n\n\n\n\n\n\n");
     coder_exit(2);
 }
 

@@ -39,9 +39,9 @@ inline std::string hex_upper(uint32_t v) { return format_text("0x%X", v); }
 inline uint32_t low_mask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
 
 [[noreturn]] inline void framed_exit(const std::string& text) {
-    con_printf("\n\n\n\n\n\n\n");
-    con_printf("%s", c(text));
-    con_printf("\n\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n\n");
+    con_error("%s", c(text));
+    con_error("\n\n\n\n\n\n\n");
     coder_exit(2);
 }
 [[noreturn]] inline void undefined_channel(const block_rec& b) {

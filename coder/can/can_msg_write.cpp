@@ -436,9 +436,9 @@ void gen_can_msg(block_rec& b) {
     const bool copen = is(*ntw, "COPEN_NTW");
     const field_rec& id_en = gen_field(b, msg::CAN_ID_EN);
     if (!copen && (is_connected(id_en) || !text_is_true(id_en.value))) {
-        con_printf("\n\n\nWARNING:  When using CUSTOM_NTW block CAN_MSG - %s\n", c(b.name));
-        con_printf("WARNING:  CAN_ID_EN must be constant TRUE. \n");
-        con_printf("WARNING:  CUSTOM_NTW ignores MSG_NMBR and NODE_ID\n\n\n");
+        con_error("\n\n\nWARNING:  When using CUSTOM_NTW block CAN_MSG - %s\n", c(b.name));
+        con_error("WARNING:  CAN_ID_EN must be constant TRUE. \n");
+        con_error("WARNING:  CUSTOM_NTW ignores MSG_NMBR and NODE_ID\n\n\n");
         coder_exit(2);
     }
     const field_rec& enf = gen_field(b, msg::CAN_MS_EN);
@@ -576,12 +576,12 @@ void need_channel(block_rec& b, int rpt, const char* kind, const char* group) {
     const field_rec& g = gen_field(b, rpt);
     if (g.instances.size() > channel_entry::DATA_ && block_named_by(g.instances[channel_entry::DATA_]) != nullptr)
         return;
-    con_printf("\n\n\n\n\n\n");
-    con_printf("ERROR:  CO_SDO block -- %s -- \n", c(b.name));
-    con_printf("        There must be at lease one %s block defined in the \n", kind);
-    con_printf("        %s section of the block.  Please add a %s block to \n", group, kind);
-    con_printf("        this block and run the Vorev again.\n");
-    con_printf("\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n");
+    con_error("ERROR:  CO_SDO block -- %s -- \n", c(b.name));
+    con_error("        There must be at lease one %s block defined in the \n", kind);
+    con_error("        %s section of the block.  Please add a %s block to \n", group, kind);
+    con_error("        this block and run the Vorev again.\n");
+    con_error("\n\n\n\n\n\n");
     coder_exit(2);
 }
 

@@ -41,9 +41,9 @@ std::vector<block_rec*> named_blocks(block_rec& b, int pos) {
 int int_text(const std::string& t) { return static_cast<int>(rc_number(t.empty() ? "0" : t)); }
 
 void framed_error(const char* fmt, const char* arg) {
-    con_printf("\n\n\n\n\n\n\n");
-    con_printf(fmt, arg);
-    con_printf("\n\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n\n");
+    con_error(fmt, arg);
+    con_error("\n\n\n\n\n\n\n");
     coder_exit(2);
 }
 
@@ -79,10 +79,10 @@ int g_run_wide_counts[k_row_count] = {};
 void check_message_limit(const can_msg_counts& n, const block_rec& ntw) {
     if (n.rx <= 255 && n.tx <= 255) return;
     if (n.rx > 255)
-        con_printf("Too many CAN read messages (%d) for this network: %s\n", n.rx, c(ntw.name));
+        con_error("Too many CAN read messages (%d) for this network: %s\n", n.rx, c(ntw.name));
     else
-        con_printf("Too many CAN write messages (%d) for this network: %s\n", n.tx, c(ntw.name));
-    con_printf("The maximum number of messages is 255.\n");
+        con_error("Too many CAN write messages (%d) for this network: %s\n", n.tx, c(ntw.name));
+    con_error("The maximum number of messages is 255.\n");
     coder_exit(2);
 }
 
@@ -155,9 +155,9 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
         ++n.devices;
         const int seen = row.run_wide ? ++g_run_wide_counts[r] : ++counts[r];
         if (row.limited && seen > 16) {
-            con_printf("\n\n\n\n\n\n\n");
-            con_printf("ERROR:  %s: More than 16 %s blocks.\n", row.type, row.type);
-            con_printf("\n\n\n\n\n\n\n");
+            con_error("\n\n\n\n\n\n\n");
+            con_error("ERROR:  %s: More than 16 %s blocks.\n", row.type, row.type);
+            con_error("\n\n\n\n\n\n\n");
             coder_exit(2);
         }
     }
@@ -171,10 +171,10 @@ can_msg_counts count_can_port_messages(block_rec& ntw) {
     if (n.tx < 4) n.tx = 4;
     n.max_in = int_text(gen_field(ntw, copen_ntw::RCV_BF_SZ).value);
     if (n.max_in < n.sdo_users + n.rx) {
-        con_printf("\nWarning::\n");
-        con_printf("RCV_BF_SZ is %d on COPEN_NTW block %s.\nThis should be set to a minimum of %d to avoid "
-                   "potential lost messages.\n\n",
-                   n.max_in, c(ntw.name), n.sdo_users + n.rx);
+        con_error("\nWarning::\n");
+        con_error("RCV_BF_SZ is %d on COPEN_NTW block %s.\nThis should be set to a minimum of %d to avoid "
+                  "potential lost messages.\n\n",
+                  n.max_in, c(ntw.name), n.sdo_users + n.rx);
         continue_prompt();
     }
     check_message_limit(n, ntw);
@@ -822,7 +822,7 @@ void gen_can_reset_files(const char*, block_rec* port, void*) {
         if (!network_enabled(*ntw)) return;
         section_stream s;
         if (open_tmpfile(s) == nullptr) {
-            con_printf("Error In Open of CopenReset Tmpfile");
+            con_error("Error In Open of CopenReset Tmpfile");
             coder_exit(2);
         }
         gen_ntw_init_for_reset(port, p, ntw->work[ntw_image_index], s.f);
@@ -832,7 +832,7 @@ void gen_can_reset_files(const char*, block_rec* port, void*) {
         if (!network_enabled(*ntw)) return;
         section_stream s;
         if (open_tmpfile(s) == nullptr) {
-            con_printf("Error In Open of CustomReset Tmpfile");
+            con_error("Error In Open of CustomReset Tmpfile");
             coder_exit(2);
         }
         gen_ntw_init_for_reset(port, p, ntw->work[ntw_image_index], s.f);
@@ -867,11 +867,11 @@ void gen_init_can_protocols(block_rec* root) {
         emit(o.tmp_init, "   QXCanLed2Off();\n\n");
     }
     if (open_tmpfile(g_custom_reset) == nullptr) {
-        con_printf("Error In Open of CustomReset Tmpfile");
+        con_error("Error In Open of CustomReset Tmpfile");
         coder_exit(2);
     }
     if (open_tmpfile(g_copen_reset) == nullptr) {
-        con_printf("Error In Open of CopenReset Tmpfile");
+        con_error("Error In Open of CopenReset Tmpfile");
         coder_exit(2);
     }
     walk_blocks_of_type(root, "CAN_PORT", gen_can_reset_files, nullptr);
@@ -893,13 +893,13 @@ namespace {
 
 void check_port_number(int p) {
     if (p >= 0 && p <= 25) return;
-    con_printf("\n\n\n\n");
-    con_printf("ERROR:  Invalid channel number in CAN_PORT.\n\n");
-    con_printf("        If this is a Calvex R, only one LEFT CPU can have CAN_PORT blocks\n");
-    con_printf("        defined.  When redundant CPUS are defined, the CAN network is always\n");
-    con_printf("        redundant so the RIGHT CPU will have the same configration\n");
-    con_printf("        as the LEFT CPU.  Please delete the CAN_PORT blocks from the RIGHT CPU.\n");
-    con_printf("\n\n\n\n");
+    con_error("\n\n\n\n");
+    con_error("ERROR:  Invalid channel number in CAN_PORT.\n\n");
+    con_error("        If this is a Calvex R, only one LEFT CPU can have CAN_PORT blocks\n");
+    con_error("        defined.  When redundant CPUS are defined, the CAN network is always\n");
+    con_error("        redundant so the RIGHT CPU will have the same configration\n");
+    con_error("        as the LEFT CPU.  Please delete the CAN_PORT blocks from the RIGHT CPU.\n");
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
@@ -966,7 +966,7 @@ void gen_copen_ntw_check(const char*, block_rec* ntw, void*) {
     const std::string& red = gen_text(*ntw, copen_ntw::RED_LED);
     const std::string& grn = gen_text(*ntw, copen_ntw::GRN_LED);
     if (p > 1 && ntw->work[can_port_kind] != 3) {
-        con_printf("COpenNtwDcl() - Invalid CAN Port in Application %c\n", letter(p));
+        con_error("COpenNtwDcl() - Invalid CAN Port in Application %c\n", letter(p));
         coder_exit(2);
     }
     gen_port_status_leds(t, *ntw, red, grn, true);
@@ -980,8 +980,8 @@ void gen_custom_ntw_check(const char*, block_rec* ntw, void*) {
     emit(t, "      CustomNtwCheck%s();\n", c(block_cname(*ntw)));
     if (!platform_flags.cpu_5200_family) return;
     if (p > 1) {
-        con_printf("Must be RTN CAN Port in Application %c\n", letter(p));
-        con_printf("CustomNtwDcl() - Invalid CAN Port in Application %c\n", letter(p));
+        con_error("Must be RTN CAN Port in Application %c\n", letter(p));
+        con_error("CustomNtwDcl() - Invalid CAN Port in Application %c\n", letter(p));
         coder_exit(2);
     }
     cpu_port_leds(t, p, gen_text(*ntw, custom_ntw::RED_LED), gen_text(*ntw, custom_ntw::GRN_LED));

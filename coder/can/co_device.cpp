@@ -516,11 +516,11 @@ block_rec* device_network(block_rec& b) {
         },
         &x);
     if (x.found != nullptr && !network_enabled(*x.found)) return x.found;
-    con_printf("\n\n\n\n\n\n\n");
-    con_printf("ERROR:%s Not found in Parent.\n", c(b.name));
-    con_printf("Make sure Image is defined in CAN_PORT\n");
-    con_printf("and CAN_PORT is defined in CHASSIS\n");
-    con_printf("\n\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n\n");
+    con_error("ERROR:%s Not found in Parent.\n", c(b.name));
+    con_error("Make sure Image is defined in CAN_PORT\n");
+    con_error("and CAN_PORT is defined in CHASSIS\n");
+    con_error("\n\n\n\n\n\n\n");
     coder_exit(2);
 }
 
@@ -554,7 +554,7 @@ void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) 
     if (k.slow_process) {
     FILE* s1 = open_tmpfile(ps.slow);
     if (s1 == nullptr) {
-        con_printf("Error In Open of Can Open %s1 Tmpfile", t);
+        con_error("Error In Open of Can Open %s1 Tmpfile", t);
         coder_exit(2);
     }
     emit(s1, "\n/*      ****Transmit of Valve's CANOpen Slow Messages PROCESS****       */\n");
@@ -568,7 +568,7 @@ void open_processes(const device_kind& k, port_state& ps, int p, int s, char l) 
 
     FILE* s2 = open_tmpfile(ps.ident);
     if (s2 == nullptr) {
-        con_printf("Error In Open of Can Open %sc1 Tmpfile", k.family != nullptr ? k.family : t);
+        con_error("Error In Open of Can Open %sc1 Tmpfile", k.family != nullptr ? k.family : t);
         coder_exit(2);
     }
     emit(s2, "\n/*      ****Transmit/Receive of Valve's Identity Message PROCESS****       */\n");
@@ -672,8 +672,8 @@ void identity_read(dev_ctx& d, FILE* q, const std::string& state) {
 
 void gen_co_device(block_rec& b, const device_kind& k) {
     if (std::strcmp(k.type, "CO_MZL") == 0) {
-        con_printf("\n\nWARNING:  CO_MZL block has not been tested by Brennick\n");
-        con_printf("          design assurance.\n\n\n\n");
+        con_error("\n\nWARNING:  CO_MZL block has not been tested by Brennick\n");
+        con_error("          design assurance.\n\n\n\n");
         continue_prompt();
     }
     block_rec* ntw = device_network(b);
@@ -753,20 +753,20 @@ void check_device_node_id(block_rec& b, int pos) {
         // A constant is held to the same range: above 31 the device's own message
         // identifiers land on the predefined ones of node N + 96.
         if (f.value.empty() || !(rc_number(f.value) > 31.0)) return;
-        con_printf("\n\n\nWARNING:  Your NODE_ID in %s\n", c(b.name));
-        con_printf("WARNING:  is above the 31 limit \n\n\n");
+        con_error("\n\n\nWARNING:  Your NODE_ID in %s\n", c(b.name));
+        con_error("WARNING:  is above the 31 limit \n\n\n");
         coder_exit(2);
     }
     block_rec* tune = f.refname.empty() ? nullptr : find_tune_block(f.refname);
     if (tune != nullptr && tune->field_count() > k_tune_hi_lim) {
         const std::string& limit = tune->fields[k_tune_hi_lim].value;
         if (static_cast<int>(rc_number(limit.empty() ? "0" : limit)) <= 31) return;
-        con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
-        con_printf("WARNING:  for NODE_ID is above the 31 limit \n");
+        con_error("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
+        con_error("WARNING:  for NODE_ID is above the 31 limit \n");
         coder_exit(2);
     }
-    con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 31 limit\n", c(b.name));
-    con_printf("WARNING:  The input comes from another block and should be limited to 31\n\n\n");
+    con_error("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 31 limit\n", c(b.name));
+    con_error("WARNING:  The input comes from another block and should be limited to 31\n\n\n");
 }
 
 }  // namespace

@@ -730,8 +730,9 @@ void mzl_sent(dev_ctx& d) {
                       mx = B(mzlf::AT_MAX_POS), sv = B(mzlf::SAVE_CAL), ms = B(mzlf::E_M_STROKE);
     slow_head(s, 5, "MZL");
     slow_real(d, row, 0, R(mzlf::MANUAL_IN), "MANUAL_IN");
-    // The calibration request: 0 mode entered, 1 at the minimum, 2 at the maximum,
-    // 3 saved, 4 done; 5 a manual stroke; a contradictory input falls back to 0.
+    // The calibration request: 0 none, 1 mode entered, 2 at the minimum, 3 at the
+    // maximum, 4 saved (it stays); 5 a manual stroke; a contradictory input falls
+    // back to 0.
     emit(s, "       if ((%s == TRUE) && (%s == FALSE))\n       {\n", c(mode), c(ms));
     emit(s, "        switch(%s)\n        {\n", c(st));
     emit(s, "        case 0:\n          if ((%s == FALSE) && (%s == FALSE) && (%s == FALSE))\n            %s = 1;\n"

@@ -201,11 +201,11 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
     if (known_node_id(idf, id)) {
         std::string other;
         if (register_node_id(static_cast<int>(id), port, b.name, other) == 1) {
-            con_printf("\n\n\nERROR:  Duplicate Node ID's ");
-            con_printf("\"%ld\"", id);
-            con_printf(" on the same CAN network for the same CAN message will cause a conflict, \n");
-            con_printf("        in the %s block and in %s block. Change Node ID. \n", c(b.name), c(other));
-            con_printf("              ");
+            con_error("\n\n\nERROR:  Duplicate Node ID's ");
+            con_error("\"%ld\"", id);
+            con_error(" on the same CAN network for the same CAN message will cause a conflict, \n");
+            con_error("        in the %s block and in %s block. Change Node ID. \n", c(b.name), c(other));
+            con_error("              ");
             coder_exit(2);
         }
     }
@@ -213,13 +213,13 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
     if (is_connected(idf)) {
         if (block_rec* tune = find_tune_block(idf.refname)) {
             if (tune->field_count() > k_tune_hi_lim && rc_number(tune->fields[k_tune_hi_lim].value) > 127) {
-                con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
-                con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
+                con_error("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(b.name));
+                con_error("WARNING:  for NODE_ID is above the 127 limit \n");
                 coder_exit(2);
             }
         } else if (idf.producer != nullptr) {
-            con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(b.name));
-            con_printf("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
+            con_error("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(b.name));
+            con_error("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
         }
     }
     *rx += 3;
@@ -230,10 +230,10 @@ void gen_zk4410_copen_channel(block_rec& b, int n, char L, int* rx, int* tx, blo
 void gen_co_zk4410_chassis_task(const char*, block_rec* b, void*) {
     if (b == nullptr || !enabled(*b)) return;
     if (parent_network(*b) == nullptr) {
-        con_printf("\n\n\n\n\n\n\n");
-        con_printf("ERROR:%s Not found in Parent.\n", c(b->name));
-        con_printf("aa Make sure Image is defined in CHASSIS\n");
-        con_printf("\n\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n\n");
+        con_error("ERROR:%s Not found in Parent.\n", c(b->name));
+        con_error("aa Make sure Image is defined in CHASSIS\n");
+        con_error("\n\n\n\n\n\n\n");
         coder_exit(2);
     }
     const std::string& C = block_cname(*b);
@@ -243,8 +243,8 @@ void gen_co_zk4410_chassis_task(const char*, block_rec* b, void*) {
 void gen_co_zk4410(block_rec&) {
     // The device's SDO routine and record types exist only in the CANopen support of
     // the 565 and 5553 controller families; this system builds for neither.
-    con_printf("\n\n\n\n\n\n\n");
-    con_printf("ERROR:CO_ZK4410 is only supported for the 565 and 5553 platforms.\n");
-    con_printf("\n\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n\n");
+    con_error("ERROR:CO_ZK4410 is only supported for the 565 and 5553 platforms.\n");
+    con_error("\n\n\n\n\n\n\n");
     coder_exit(2);
 }

@@ -88,7 +88,7 @@ address parse_address(block_rec& io, int pos, const char* field, std::initialize
     bool type_ok = false;
     for (unsigned x : allowed) type_ok = type_ok || x == t;
     if (!ok || !type_ok) {
-        con_printf("Error in %s.%s field.\n", io.name.c_str(), field);
+        con_error("Error in %s.%s field.\n", io.name.c_str(), field);
         coder_exit(2);
     }
     return {t, a};
@@ -104,8 +104,8 @@ void routine_tail(const std::string& name) { emit(output_streams.tmp_qxsp, "} /*
 
 // A raw span of 0 would make every value infinite: the block cannot be scaled.
 void refuse_zero_span(const block_rec& io, const field_rec& low, const field_rec& high) {
-    con_printf("\n\nError:  Block %s: %s and %s are equal: the value cannot be scaled.\n\n", io.name.c_str(),
-               low.name.c_str(), high.name.c_str());
+    con_error("\n\nError:  Block %s: %s and %s are equal: the value cannot be scaled.\n\n", io.name.c_str(),
+              low.name.c_str(), high.name.c_str());
     coder_exit(2);
 }
 
@@ -201,14 +201,14 @@ void ao_routine(block_rec& io, int pos) {
         const double zero = constant_of(rh) - constant_of(bh) * slope;
         emit(q, "   Temp = REAL_ADD(REAL_MUL(Temp,%s),%s);\n", c(rc(slope)), c(rc(zero)));
         // A register holds 16 bits: a raw value beyond them is limited to the nearest
-        // that a signed or an unsigned register can hold, and goes through int, so
-        // that an unsigned register's upper half keeps its bits.
+        // that a signed or an unsigned register can hold, and goes through INTEGER, so
+        // that an unsigned register's upper half keeps its bits (NaN gives 0).
         emit(q, "   if (REAL_GTR(Temp,%s))\n      Temp = %s;\n", c(rc(65535.0)), c(rc(65535.0)));
         emit(q, "   if (REAL_GTR(%s,Temp))\n      Temp = %s;\n", c(rc(-32768.0)), c(rc(-32768.0)));
         emit(q, "   if (REAL_GTR(Temp,%s))\n", c(rc(0.0)));
-        emit(q, "      ((short *)pData)[%d] = htons((short)(int)(REAL_ADD(Temp,%s)));\n", i, c(rc(0.5)));
+        emit(q, "      ((short *)pData)[%d] = htons((short)REAL_TRUNC(REAL_ADD(Temp,%s)));\n", i, c(rc(0.5)));
         emit(q, "   else\n");
-        emit(q, "      ((short *)pData)[%d] = htons((short)(int)(REAL_SUB(Temp,%s)));\n", i, c(rc(0.5)));
+        emit(q, "      ((short *)pData)[%d] = htons((short)REAL_TRUNC(REAL_SUB(Temp,%s)));\n", i, c(rc(0.5)));
     }
 }
 
@@ -250,7 +250,8 @@ void inita_routine(block_rec& io) {
     const int n = group_instance_count(io, inita::RPT);
     for (int i = 0; i < n; ++i) {
         const field_rec& v = raw_member(io, inita::RPT, i, inita::RPT_m::INIT_A_);
-        if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   ((short *)pData)[%d] = htons((short)%s);\n", i, c(v.value));
+        if (!v.value.empty()) emit(output_streams.tmp_qxsp, "   ((short *)pData)[%d] = htons((short)LIMIT_WORD16(%s));\n", i,
+                                     c(v.value));
     }
 }
 
@@ -528,7 +529,7 @@ void assign_fbus_io_rate_groups(const char*, block_rec* m, void*) {
 bool gen_fbus_m(block_rec& m) {
     output_streams_t& o = output_streams;
     if (platform_flags.nt_cpu == 0 && platform_flags.cpu_5200_family == 0 && !simulate_mode) {
-        con_printf("Error: %s can only be used with the Pentium CPU.\n", m.name.c_str());
+        con_error("Error: %s can only be used with the Pentium CPU.\n", m.name.c_str());
         coder_exit(2);
     }
     const std::string& B = block_cname(m);
@@ -546,7 +547,7 @@ bool gen_fbus_m(block_rec& m) {
     for (block_rec* io : blocks) {
         // A block in two lists (or twice in one) would get its routines twice.
         if (io->work[k_taken_word] == k_taken_mark) {
-            con_printf("Error: %s is named more than once in the I/O lists of the field-bus masters.\n", io->name.c_str());
+            con_error("Error: %s is named more than once in the I/O lists of the field-bus masters.\n", io->name.c_str());
             coder_exit(2);
         }
         io->work[k_taken_word] = k_taken_mark;

@@ -44,10 +44,10 @@ block_rec& owning_node(block_rec& point) {
     walk_blocks_of_type(block_tree_root, "FX_AIO_10C", link_fx_aio_point_cb, &name);
     block_rec* node = fx_point_node(point);
     if (node == nullptr) {
-        con_printf("\n\n\n\n\n\n\n");
-        con_printf("ERROR: %s (%s) is named by no FX_AIO_10C node block.\n", c(point.name),
-                   point.tmpl != nullptr ? point.tmpl->name : "");
-        con_printf("\n\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n\n");
+        con_error("ERROR: %s (%s) is named by no FX_AIO_10C node block.\n", c(point.name),
+                  point.tmpl != nullptr ? point.tmpl->name : "");
+        con_error("\n\n\n\n\n\n\n");
         coder_exit(2);
     }
     return *node;
@@ -430,7 +430,7 @@ void gen_fx_ao_420(block_rec& p) {
     emit(f, "   else\n");
     emit(f, "      %s = REAL_DIV(REAL_SUB(tr1,%s), %s);   /* DISPLAY */\n", F(fx_ao::DISPLAY), F(fx_ao::K_OFFSET),
          F(fx_ao::K_SLOPE));
-    emit(f, "   %s = (int)REAL_MUL(tr1, %s);\n", F(fx_ao::RAW), c(rc(1024.0)));
+    emit(f, "   %s = REAL_TRUNC(REAL_MUL(tr1, %s));\n", F(fx_ao::RAW), c(rc(1024.0)));
     if (simulate_mode)
         emit(f, "     QXIO_vmeWrUint16(0x%8lX,%s);\n", take_sim_register(p) + k_sim_reg_write_side, F(fx_ao::RAW));
 
@@ -525,16 +525,16 @@ rtn_call find_call(block_rec& node, char L) {
     if (c.ntw == nullptr) {
         const bool full = can_network_list.size() >= 100;
         const char* frame = full ? "\n\n\n\n\n\n\n\n" : "\n\n\n\n\n\n\n";
-        con_printf("%s", frame);
+        con_error("%s", frame);
         if (full) {
-            con_printf("ERROR 4:%s Not found in Parent.\n", node.name.c_str());
-            con_printf("Make sure Image is defined in CAN_PORT\n");
-            con_printf("and CAN_PORT is defined in CHASSIS\n");
+            con_error("ERROR 4:%s Not found in Parent.\n", node.name.c_str());
+            con_error("Make sure Image is defined in CAN_PORT\n");
+            con_error("and CAN_PORT is defined in CHASSIS\n");
         } else {
-            con_printf("ERROR 3:%s Not found in Parent.\n", node.name.c_str());
-            con_printf("aa Make sure Image is defined in CHASSIS\n");
+            con_error("ERROR 3:%s Not found in Parent.\n", node.name.c_str());
+            con_error("aa Make sure Image is defined in CHASSIS\n");
         }
-        con_printf("%s", frame);
+        con_error("%s", frame);
         coder_exit(2);
     }
     c.port = (L == c.l2 && c.l2 != 127) ? 2 : 1;

@@ -36,9 +36,9 @@ bool is(const block_rec& b, const char* t) { return std::strcmp(type_of(b), t) =
 std::string rc(double v) { return rclookup(v); }
 
 void framed(const char* frame, std::initializer_list<std::string> lines) {
-    con_printf("%s", frame);
-    for (const std::string& l : lines) con_printf("%s", l.c_str());
-    con_printf("%s", frame);
+    con_error("%s", frame);
+    for (const std::string& l : lines) con_error("%s", l.c_str());
+    con_error("%s", frame);
     coder_exit(2);
 }
 
@@ -339,9 +339,9 @@ void register_node_msg_timer(int period_ms, int msg_type, int msg_number, const 
     int e = 0;
     while (e < k_node_msg_timer_entries && node_msg_timer_table[e].period_ms != 0) ++e;
     if (e == k_node_msg_timer_entries || cname.size() > 59 || msg_type < 1 || msg_type > 8) {
-        con_printf("\n\n\n\n\n\n\n");
-        con_printf("ERROR: %s: no room for its message %d in the node message table.\n", c(node.name), msg_number);
-        con_printf("\n\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n\n");
+        con_error("ERROR: %s: no room for its message %d in the node message table.\n", c(node.name), msg_number);
+        con_error("\n\n\n\n\n\n\n");
         coder_exit(255);
     }
     ++node_msg_timer_count;

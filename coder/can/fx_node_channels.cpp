@@ -66,13 +66,13 @@ void channel_sdo_and_nmt(const port_plan& pp, FILE* reset) {
         block_rec* tune = find_tune_block(idf.refname);
         if (tune != nullptr) {
             if (tune->field_count() > k_tune_hi_lim && rc_number(tune->fields[k_tune_hi_lim].value) > 127) {
-                con_printf("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(node.name));
-                con_printf("WARNING:  for NODE_ID is above the 127 limit \n");
+                con_error("\n\n\nWARNING:  Your Tunable Limit in %s\n", c(node.name));
+                con_error("WARNING:  for NODE_ID is above the 127 limit \n");
                 coder_exit(2);
             }
         } else if (idf.producer != nullptr) {
-            con_printf("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(node.name));
-            con_printf("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
+            con_error("\n\n\nWARNING:  Your Limit in %s for NODE_ID may be above the 127 limit\n", c(node.name));
+            con_error("WARNING:  The input comes from another block and should be limited to 127\n\n\n");
         }
     }
     for (int k = 1; k <= lay.channels; ++k)
@@ -163,7 +163,7 @@ void channel_unpacking(const port_plan& pp) {
     block_rec& node = pp.node;
     section_stream s;
     if (open_tmpfile(s) == nullptr) {
-        con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+        con_error("Error In Open of Can Open Co_FX_Plus Tmpfile");
         coder_exit(2);
     }
     for (size_t i = 0; i < lay.msgs.size(); ++i) {
@@ -419,9 +419,9 @@ void check_fx_node_ids(const std::vector<block_rec*>& listed) {
         const long id = static_cast<long>(rc_value(text));
         for (const seen& e : ids) {
             if (e.id != id) continue;
-            con_printf("\n\n\nERROR:  Duplicate Node ID's on the same network will cause a conflict.\n");
-            con_printf("        Node ID %ld used in block \n", id);
-            con_printf("        %s and \n        %s.\n\n", c(b->name), c(e.node->name));
+            con_error("\n\n\nERROR:  Duplicate Node ID's on the same network will cause a conflict.\n");
+            con_error("        Node ID %ld used in block \n", id);
+            con_error("        %s and \n        %s.\n\n", c(b->name), c(e.node->name));
             coder_exit(2);
         }
         ids.push_back({id, b});

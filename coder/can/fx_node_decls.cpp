@@ -45,7 +45,7 @@ node_networks find_networks(block_rec& node) {
                 if (n.count < 2) chassis[n.count] = ntw->work[can_port_chassis];
                 ++n.count;
                 if (n.count > 2) {
-                    con_printf("\n\nERROR: %s Found in more than two RT_CAN_NTW blocks.\n\n\n\n", c(node.name));
+                    con_error("\n\nERROR: %s Found in more than two RT_CAN_NTW blocks.\n\n\n\n", c(node.name));
                     coder_exit(2);
                 }
             }
@@ -66,8 +66,8 @@ node_networks find_networks(block_rec& node) {
         framed("\n\n\n\n\n\n\n", {"ERROR:" + node.name + " Not found in Parent.\n", "Make sure Image is defined in CAN_PORT\n",
                                   "and CAN_PORT is defined in CHASSIS\n"});
     if (!simulate_mode && n.count == 2 && chassis[1] != chassis[0]) {
-        con_printf("\n\nERROR: Illegal redundant Mavren configuration.\n");
-        con_printf("       %s found on multiple chassis.\n\n\n\n", c(node.name));
+        con_error("\n\nERROR: Illegal redundant Mavren configuration.\n");
+        con_error("       %s found on multiple chassis.\n\n\n\n", c(node.name));
         coder_exit(2);
     }
     // A node is reached either over CANopen or over real-time networks: the two
@@ -136,7 +136,7 @@ node_plan plan_node(const fx_layout& lay, block_rec& node) {
         for (size_t i = 0; i < lay.msgs.size(); ++i) np.present[i] = np.rt_period[i] != 0;
         // The scan rate is that of a CANopen network; here the slots decide.
         if (gen_field(node, lay.nf.ht_scan_rt).producer != nullptr)
-            con_printf("\n\nWARNING: %s.HT_SCAN_RT not used when used with RT_CAN_NTW.\n\n", c(node.name));
+            con_error("\n\nWARNING: %s.HT_SCAN_RT not used when used with RT_CAN_NTW.\n\n", c(node.name));
     }
     // The slip counters of each port; the second port's only for a node on two networks.
     for (const fx_message& m : lay.msgs)

@@ -135,7 +135,7 @@ namespace {
 int field_pos(const block_rec& b, const char* name) {
     for (int i = 0; i < b.field_count(); ++i)
         if (b.fields[static_cast<size_t>(i)].name == name) return i;
-    con_printf("ERROR: %s has no field %s.\n", c(b.name), name);
+    con_error("ERROR: %s has no field %s.\n", c(b.name), name);
     coder_exit(2);
     return -1;
 }
@@ -179,7 +179,7 @@ void gen_node_comm_faults(const node_plan& np) {
     FILE* f = block_stream();
     section_stream g;
     if (open_tmpfile(g) == nullptr) {
-        con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+        con_error("Error In Open of Can Open Co_FX_Plus Tmpfile");
         coder_exit(2);
     }
     FILE* s = g.f;

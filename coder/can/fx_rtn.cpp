@@ -48,9 +48,9 @@ struct rtn_call {
 };
 
 void framed(const char* frame, std::initializer_list<std::string> lines) {
-    con_printf("%s", frame);
-    for (const std::string& l : lines) con_printf("%s", c(l));
-    con_printf("%s", frame);
+    con_error("%s", frame);
+    for (const std::string& l : lines) con_error("%s", c(l));
+    con_error("%s", frame);
     coder_exit(2);
 }
 

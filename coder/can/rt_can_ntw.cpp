@@ -104,17 +104,17 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
             if (nb == nullptr) continue;
             for (const block_rec* seen : listed) {
                 if (seen != nb) continue;
-                con_printf("\n\n\n\n\n\n\n");
-                con_printf("ERROR:  %s defined multiple times in %s.\n", c(nb->name), c(ntw.name));
-                con_printf("\n\n\n\n");
+                con_error("\n\n\n\n\n\n\n");
+                con_error("ERROR:  %s defined multiple times in %s.\n", c(nb->name), c(ntw.name));
+                con_error("\n\n\n\n");
                 coder_exit(2);
             }
             listed.push_back(nb);
             const rtn_node_type* t = rtn_node_type_of(*nb);
             if (t == nullptr || t->channel == nullptr) {
-                con_printf("\n\n\n\n\n");
-                con_printf("ERROR:  %s: undefined channel type.\n", nb->tmpl != nullptr ? nb->tmpl->name : "");
-                con_printf("\n\n\n\n");
+                con_error("\n\n\n\n\n");
+                con_error("ERROR:  %s: undefined channel type.\n", nb->tmpl != nullptr ? nb->tmpl->name : "");
+                con_error("\n\n\n\n");
                 coder_exit(2);
             }
             nb->work[can_port_index] = ntw.work[can_port_index];
@@ -137,10 +137,10 @@ void gen_copen_ntw_image_init(block_rec& ntw, int p, int i, FILE* r) {
         allocate_rtn_slots(node_msg_timer_table, node_msg_timer_count, rt_tx_msg_counts, S, describe_rtn_network(ntw));
     for (int g = 0; g < 10; ++g)
         if (plan.group_flags[g]) rt_can_rg_flags[g] = 1;
-    con_printf("%s", c(plan.messages));
+    con_error("%s", c(plan.messages));
     emit(o.tmp_hdr, "%s", c(rtn_slot_definitions(plan, net)));
     if (plan.violation) {
-        con_printf("\n\nReal Time Network Violation");
+        con_error("\n\nReal Time Network Violation");
         coder_exit(2);
     }
     if (R < 4) R = 4;
@@ -245,7 +245,7 @@ void gen_rt_node_pieces(block_rec& b, char l, bool cpu_route) {
     auto through_tmpfile = [&](block_rec& nb, rtn_piece_fn piece) {
         section_stream s;
         if (open_tmpfile(s) == nullptr) {
-            con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+            con_error("Error In Open of Can Open Co_FX_Plus Tmpfile");
             coder_exit(2);
         }
         piece(nb, s.f, l);
@@ -267,9 +267,9 @@ void gen_rt_node_pieces(block_rec& b, char l, bool cpu_route) {
         for (block_rec* nb : nodes) {
             const rtn_node_type* t = rtn_node_type_of(*nb);
             if (t == nullptr) {
-                con_printf("\n\n\n\n\n");
-                con_printf("ERROR:  %s: undefined channel type.\n", c(nb->name));
-                con_printf("\n\n\n\n");
+                con_error("\n\n\n\n\n");
+                con_error("ERROR:  %s: undefined channel type.\n", c(nb->name));
+                con_error("\n\n\n\n");
                 coder_exit(2);
             }
             t->comm_reset(*nb, f_Co_FX_Plus_WS.f, l);
@@ -290,7 +290,7 @@ void gen_rt_can_ntw(block_rec& b) {
     output_streams_t& o = output_streams;
     const platform_flags_t& pf = platform_flags;
     if (pf.cpu_kind == 0 && !pf.orvant_ii_platform) {
-        con_printf("\n\n\nRT_CAN_NTW is only allowed with the Direz CPU (CPU_QV5200) or PELION chassis.\n");
+        con_error("\n\n\nRT_CAN_NTW is only allowed with the Direz CPU (CPU_QV5200) or PELION chassis.\n");
         coder_exit(2);
     }
     FILE* f = block_stream();
@@ -319,11 +319,11 @@ void gen_rt_can_ntw(block_rec& b) {
     // write routines at the end of the rate-group tasks.
     const bool cpu_route = p <= 1;
     if (!cpu_route && (b.work[can_port_kind] != 3 || b.work[can_port_chassis] != 0)) {
-        con_printf("\n\n\n\n\n");
-        con_printf("ERROR:  %s: a real-time CAN network must be on a CAN port of the CPU board or of a CAN module "
-                   "of the main chassis.\n",
-                   c(b.name));
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n\n");
+        con_error("ERROR:  %s: a real-time CAN network must be on a CAN port of the CPU board or of a CAN module "
+                  "of the main chassis.\n",
+                  c(b.name));
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     check_routine(b, l);
@@ -354,7 +354,7 @@ void gen_rt_can_ntw(block_rec& b) {
     // group's real-time write routine at the end of its task.
     section_stream s;
     if (open_tmpfile(s) == nullptr) {
-        con_printf("Error In Open of Can Open Co_FX_Plus Tmpfile");
+        con_error("Error In Open of Can Open Co_FX_Plus Tmpfile");
         coder_exit(2);
     }
     if (cpu_route)

@@ -536,22 +536,22 @@ int gen_data_log(block_rec& b) {
     const char* bn = b.name.c_str();
     // 1. Logs go to the controller's drive only.
     if (platform_flags.cpu_kind == 2 && (is_connected(b, dl::PORT_FILE) || !text_true(b, dl::PORT_FILE))) {
-        con_printf("\n\n\n\n\n\n\n");
-        con_printf("ERROR:  DATA_LOG block -- %s\n", bn);
-        con_printf("        UDP and SERIAL downloads of the DATA_LOG files are not allowed.\n");
-        con_printf("        The PORT_FILE input must be set to a constant TRUE.  Download\n");
-        con_printf("        the DATA_LOG file to the CPUs hard-drive then read it using the\n");
-        con_printf("        Stowick tool.\n");
-        con_printf("\n\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n\n");
+        con_error("ERROR:  DATA_LOG block -- %s\n", bn);
+        con_error("        UDP and SERIAL downloads of the DATA_LOG files are not allowed.\n");
+        con_error("        The PORT_FILE input must be set to a constant TRUE.  Download\n");
+        con_error("        the DATA_LOG file to the CPUs hard-drive then read it using the\n");
+        con_error("        Stowick tool.\n");
+        con_error("\n\n\n\n\n\n\n");
         coder_exit(2);
     }
     // 2. No mail client.
     if (is_connected(b, dl::EMAIL_SEL) || text_true(b, dl::EMAIL_SEL)) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  DATA_LOG -%s- SMTP Mail Client is not implemented for this\n", bn);
-        con_printf("        platform.  Please remove any connection to the EMAIL_SEL\n");
-        con_printf("        input and run the coder again.\n");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  DATA_LOG -%s- SMTP Mail Client is not implemented for this\n", bn);
+        con_error("        platform.  Please remove any connection to the EMAIL_SEL\n");
+        con_error("        input and run the coder again.\n");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     // 3. Nothing is logged in a simulation build.
@@ -563,8 +563,8 @@ int gen_data_log(block_rec& b) {
     const int n = ++g_data_log_count;
     data_log_config_count = n;
     if (platform_flags.cpu_5200_family && n > 2) {
-        con_printf("\n\n\n\n\n\nError in DATA_LOG - ");
-        con_printf("block may only be used twice per application with this CPU\n");
+        con_error("\n\n\n\n\n\nError in DATA_LOG - ");
+        con_error("block may only be used twice per application with this CPU\n");
         coder_exit(2);
     }
     // 5. Enable rule.
@@ -576,9 +576,9 @@ int gen_data_log(block_rec& b) {
     const char* cn = c.c_str();
     const std::string name = dots_to_underscores(b.name);
     if (platform_flags.cpu_5200_family && !log_name_usable(name)) {
-        con_printf("\n\n\nERROR:  DATA_LOG block -- %s\n", bn);
-        con_printf("        The block's name names its log file: it may hold only letters, digits, '.', '_'\n");
-        con_printf("        and '-', and may not begin with '.' or '-'.\n\n\n");
+        con_error("\n\n\nERROR:  DATA_LOG block -- %s\n", bn);
+        con_error("        The block's name names its log file: it may hold only letters, digits, '.', '_'\n");
+        con_error("        and '-', and may not begin with '.' or '-'.\n\n\n");
         coder_exit(2);
     }
 
@@ -597,8 +597,8 @@ int gen_data_log(block_rec& b) {
 
     // 6. Sizing.
     if (!platform_flags.cpu_5200_family) {
-        con_printf("Error in DATA_LOG-This block is supported in the - \n");
-        con_printf("                    QB030, CPU_040,CPU_060 and VELPRA");
+        con_error("Error in DATA_LOG-This block is supported in the - \n");
+        con_error("                    QB030, CPU_040,CPU_060 and VELPRA");
         coder_exit(2);
     }
     const std::string& mem = gen_field(b, dl::MEM_SIZE).value;
@@ -614,7 +614,7 @@ int gen_data_log(block_rec& b) {
     else if (mem == "\"8MEG\"")
         cells_total = 0x200000;
     else {
-        con_printf("ERROR:  DataLog field MEM_SIZE invalid\n");
+        con_error("ERROR:  DataLog field MEM_SIZE invalid\n");
         coder_exit(2);
     }
 

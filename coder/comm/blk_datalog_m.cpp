@@ -99,8 +99,8 @@ bool quoted_text(const std::string& v, std::string& out) {
 }
 
 void refuse(const char* text) {
-    con_printf("\n\n\nError in DATA_LOG_M - ");
-    con_printf("%s", text);
+    con_error("\n\n\nError in DATA_LOG_M - ");
+    con_error("%s", text);
     coder_exit(2);
 }
 
@@ -142,8 +142,8 @@ void collect_repeats(block_rec& b, int pos, const char* kind, std::vector<entry>
             field_rec& other = group_member(b, pos, j, rpt::A_IN_);
             if (group_member(b, pos, j, rpt::A_STR_).value == tag_text && other.producer != nullptr &&
                 in.producer != nullptr && other.producer->refname == in.producer->refname) {
-                con_printf("\n\n\nError in DATA_LOG_M - ");
-                con_printf("Redundant entry in %s repeat fields (%d,%d):  (%s)\n", kind, j + 1, k + 1, tag_text.c_str());
+                con_error("\n\n\nError in DATA_LOG_M - ");
+                con_error("Redundant entry in %s repeat fields (%d,%d):  (%s)\n", kind, j + 1, k + 1, tag_text.c_str());
                 coder_exit(2);
             }
         }

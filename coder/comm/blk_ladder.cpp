@@ -58,8 +58,8 @@ int ll_count(block_rec& b, const char* name, const char* fallback) {
     const std::string text = setting(b, name, fallback);
     const double v = rc_value(text);
     if (!(v > -1.0 && v < k_max_ll_count + 1.0)) {
-        con_printf("\n\nERROR:  LL_VALUES block %s: %s is %s; the ladder table sizes range from 1 to %d.\n\n",
-                   b.name.c_str(), name, text.c_str(), k_max_ll_count);
+        con_error("\n\nERROR:  LL_VALUES block %s: %s is %s; the ladder table sizes range from 1 to %d.\n\n",
+                  b.name.c_str(), name, text.c_str(), k_max_ll_count);
         coder_exit(2);
     }
     return static_cast<int>(v);
@@ -108,10 +108,10 @@ bool ladder_port(const field_rec& port, int& udp) {
 }
 
 [[noreturn]] void refuse_port(const char* which) {
-    con_printf("\n\n\n\n\n\n\n");
-    con_printf("ERROR:LL_VALUES block %s input must come from a\n", which);
-    con_printf("      UDP_P,SIO_PORT or SIO232PORT block.\n");
-    con_printf("\n\n\n\n\n\n\n");
+    con_error("\n\n\n\n\n\n\n");
+    con_error("ERROR:LL_VALUES block %s input must come from a\n", which);
+    con_error("      UDP_P,SIO_PORT or SIO232PORT block.\n");
+    con_error("\n\n\n\n\n\n\n");
     coder_exit(2);
 }
 

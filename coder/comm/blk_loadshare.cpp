@@ -234,8 +234,8 @@ field_rec& named_field(block_rec& b, const char* name) {
             gen_text(b, pos);  // a required input left empty is refused here
             return b.fields[static_cast<size_t>(pos)];
         }
-    con_printf("\nError -- Block: %s  Type: %s has no field %s\n", c(b.name), b.tmpl != nullptr ? b.tmpl->name : "",
-               name);
+    con_error("\nError -- Block: %s  Type: %s has no field %s\n", c(b.name), b.tmpl != nullptr ? b.tmpl->name : "",
+              name);
     coder_exit(255);
 }
 
@@ -255,9 +255,9 @@ void gen_unit_block(block_rec& b, const unit_kind& k, int channel) {
     // the network board; without one the unit has no board to open.
     const unsigned base = static_cast<unsigned>(b.work[0]);
     if (base == 0) {
-        con_printf("\n\n\n\nERROR:  %s block -%s- is named by no power-sensing module (ORV_OSTRL): the load-sharing\n",
-                   k.type, c(b.name));
-        con_printf("        network has no board. Name the block in the PMN field of its ORV_OSTRL module.\n\n\n\n");
+        con_error("\n\n\n\nERROR:  %s block -%s- is named by no power-sensing module (ORV_OSTRL): the load-sharing\n",
+                  k.type, c(b.name));
+        con_error("        network has no board. Name the block in the PMN field of its ORV_OSTRL module.\n\n\n\n");
         coder_exit(2);
     }
     // Every text the code needs is checked before any of it is written.

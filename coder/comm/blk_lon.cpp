@@ -89,7 +89,7 @@ const field_rec* search_tree(block_rec* node, block_rec* block, const std::strin
 
 // Reports a fault and waits for ENTER unless AUTORUN.
 void pause_on_error() {
-    con_printf("ERROR found. Hit ENTER to continue\n");
+    con_error("ERROR found. Hit ENTER to continue\n");
     if (autorun_mode) return;
     std::string line;
     host_read_line(line);
@@ -108,7 +108,7 @@ int lon_channel_of(block_rec* block) {
     const std::string name_and_type = block->name + " " + (block->tmpl != nullptr ? block->tmpl->name : "");
     const field_rec* f = search_tree(block_tree_root, block, name_and_type);
     if (f == nullptr) {
-        con_printf("Error: No parent block found for %s\n", block->name.c_str());
+        con_error("Error: No parent block found for %s\n", block->name.c_str());
         pause_on_error();
         return -1;
     }
@@ -137,7 +137,7 @@ void gen_lon_network_config(block_rec* root) {
     for (lon_channel& c : g_channels) c = lon_channel{};
     section_stream table;
     if (open_tmpfile(table) == nullptr) {
-        con_printf("Error opening f_tmplon1 file");
+        con_error("Error opening f_tmplon1 file");
         pause_on_error();
         host_exit(2);
     }

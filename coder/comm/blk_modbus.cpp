@@ -92,16 +92,16 @@ void check_int_text(block_rec& b, field_rec& f, long low, long high) {
         }
     }
     if (!ok) {
-        con_printf("\n\n\n\nERROR:  %s.%s: must be a whole number from %ld to %ld, not -%s-.\n\n\n\n", c(b.name),
-                   c(f.name), low, high, c(t));
+        con_error("\n\n\n\nERROR:  %s.%s: must be a whole number from %ld to %ld, not -%s-.\n\n\n\n", c(b.name),
+                  c(f.name), low, high, c(t));
         coder_exit(2);
     }
 }
 
 // The warning of a connected receive-to-transmit delay; under AUTORUN the run ends.
 void rxtx_warning(const char* text, const block_rec& b) {
-    con_printf("\n\n\n\n");
-    con_printf(text, c(b.name));
+    con_error("\n\n\n\n");
+    con_error(text, c(b.name));
     if (autorun_mode) coder_exit(4);
     con_printf("Press any key to continue...\n");
     std::string answer;
@@ -172,8 +172,8 @@ void gen_modbus_s_port_ref(block_rec& b, field_rec& port, field_rec& net_temp, i
     const std::string head = port.value.substr(0, 5);
     const char* kind = head == "mr_i[" ? "{1," : head == "dn_i[" ? "{2," : head == "up_i[" ? "{3," : head == "mw_i[" ? "{4," : nullptr;
     if (kind == nullptr) {
-        con_printf("\n\n\n\n\n\nError in MODBUS_S block %s - ", c(b.name));
-        con_printf("PORT_%d input is invalid type.  %s", k + 1, c(head));
+        con_error("\n\n\n\n\n\nError in MODBUS_S block %s - ", c(b.name));
+        con_error("PORT_%d input is invalid type.  %s", k + 1, c(head));
         coder_exit(2);
     }
     emit(f_TCPMods.f, "%s", kind);
@@ -201,8 +201,8 @@ namespace modbus_gen {
 // Refuses more than 200 Modbus ports in a simulation build.
 void check_sim_ports(const block_rec& b, const char* kind) {
     if (!simulate_mode || modbus_port_list_count + modbus_looper_count <= 200) return;
-    con_printf("\n\n\n\n\n\nError in %s block %s - ", kind, c(b.name));
-    con_printf(std::strcmp(kind, "MODBUS_S") == 0 ? "Modbus Slave exceeded 200 port instances\n"
+    con_error("\n\n\n\n\n\nError in %s block %s - ", kind, c(b.name));
+    con_error(std::strcmp(kind, "MODBUS_S") == 0 ? "Modbus Slave exceeded 200 port instances\n"
                                                   : "Modbus Master exceeded 200 port instances\n");
     coder_exit(2);
 }
@@ -262,8 +262,8 @@ void gen_modbus_s_table(block_rec& b) {
         }
         for (int j = 0; j < nP; ++j) {
             if (j == k || raw_member(ports, j, ms_port::PORT_).value != port.value) continue;
-            con_printf("ERROR:  MODBUS_S block %s  Port%d and Port%d\n", c(b.name), k + 1, j + 1);
-            con_printf("        cannot come from the same block.\n\n\n");
+            con_error("ERROR:  MODBUS_S block %s  Port%d and Port%d\n", c(b.name), k + 1, j + 1);
+            con_error("        cannot come from the same block.\n\n\n");
             coder_exit(2);
         }
     }
@@ -441,7 +441,9 @@ int gen_modbus_s(block_rec& b) {
         if (given(v)) emit(s, "_BR_%s[%d] = %s;\n", c(id), e, c(v.value));
     }
 
-    // Holding registers.
+    // Holding registers. A register the application fills holds the value limited to
+    // -32768..65535, which a master reading it signed or unsigned takes as it is
+    // where either reading can (LIMIT_WORD16); so do the input registers.
     slave_link_condition(s, b, ports, nP);
     for (int e = 0; e < nAW; ++e) {
         field_rec& m = raw_member(aw, e, ms_aw::AW_M_);
@@ -455,9 +457,10 @@ int gen_modbus_s(block_rec& b) {
         } else {
             const std::string& dr = member_text(b, aw, e, ms_aw::AW_DR_);
             if (scaled)
-                emit(s, "   _AW_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), e, c(expr_text(b, m)), c(dr));
+                emit(s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(id), e, c(expr_text(b, m)),
+                     c(dr));
             else
-                emit(s, "   _AW_%s[%d] = REAL_ROUND(%s);\n", c(id), e, c(dr));
+                emit(s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(dr));
         }
     }
     emit(s, "   }\n");
@@ -471,9 +474,10 @@ int gen_modbus_s(block_rec& b) {
         emit(s, "   %s = %s;\n", c(v), c(dr));
         for (FILE* f : {s, o.tmp_init}) {
             if (scales(m))
-                emit(f, "   _AW_%s[%d] = REAL_ROUND(REAL_DIV(%s,%s));\n", c(id), e, c(dr), c(expr_text(b, m)));
+                emit(f, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(%s,%s)));\n", c(id), e, c(dr),
+                     c(expr_text(b, m)));
             else
-                emit(f, "   _AW_%s[%d] = REAL_ROUND(%s);\n", c(id), e, c(dr));
+                emit(f, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(dr));
         }
     }
     emit(s, "   }\n");
@@ -484,9 +488,9 @@ int gen_modbus_s(block_rec& b) {
         if (!given(v)) continue;
         field_rec& m = raw_member(ar, e, ms_ar::AR_M_);
         if (scales(m))
-            emit(s, "_AR_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(id), e, c(expr_text(b, m)), c(v.value));
+            emit(s, "_AR_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(id), e, c(expr_text(b, m)), c(v.value));
         else
-            emit(s, "_AR_%s[%d] = REAL_ROUND(%s);\n", c(id), e, c(v.value));
+            emit(s, "_AR_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(id), e, c(v.value));
     }
     emit(s, "   restoreComm(ps);  //release the lock\n");
     return 0;

@@ -188,8 +188,8 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
     if (two) {
         field_rec& p2 = gen_field(b, mm::PORT_2);
         if (expr_text(b, p2) == p1.value) {
-            con_printf("\n\n\n\n\n\nError in MODBUS_M block %s - ", c(b.name));
-            con_printf("PORT_1 and PORT_2 cannot come from the same block.");
+            con_error("\n\n\n\n\n\nError in MODBUS_M block %s - ", c(b.name));
+            con_error("PORT_1 and PORT_2 cannot come from the same block.");
             coder_exit(2);
         }
     }
@@ -303,8 +303,8 @@ void gen_modbus_m_port_lists(block_rec& b, int) {
     }
     const double scan = rc_value(expr_text(b, gen_field(b, mm::SCAN_RATE))) * 1000.0;
     if (!std::isfinite(scan) || scan < 0.0 || scan > 2147483647.0) {
-        con_printf("\n\n\n\nERROR:  %s.SCAN_RATE: the scan rate must be from 0 to 2147483 seconds.\n\n\n\n",
-                   c(b.name));
+        con_error("\n\n\n\nERROR:  %s.SCAN_RATE: the scan rate must be from 0 to 2147483 seconds.\n\n\n\n",
+                  c(b.name));
         coder_exit(2);
     }
     emit(in, "   %s = %ld;\n", c(tab_cycle), static_cast<long>(scan));
@@ -453,19 +453,22 @@ void master_slave_data(block_rec& b, int i, const master_names& mc, int position
         emit(mc.s, "      }\n");
         emit(mc.s, "   else\n");
         emit(mc.s, "      {\n");
+        // The default goes into the register as the block reads it back, signed
+        // (LIMIT_INT16); a register written to the slave is limited as the slave's
+        // masters' registers are (LIMIT_WORD16).
         for (int e = 0; e < n; ++e) {
             field_rec& m = raw_member(g, e, mm_ar::AR_M_);
             const std::string& v = raw_member(g, e, mm_ar::AR_V_).value;
             const std::string& d = member_text(b, g, e, mm_ar::AR_D_);
             emit(mc.s, "      %s = %s;\n", c(v), c(d));
             if (scales(m)) {
-                emit(mc.s, "      _AR_%s[%d] = REAL_ROUND(REAL_DIV(%s,%s));\n", c(mc.id), position[2] + e, c(d),
-                     c(expr_text(b, m)));
-                emit(o.tmp_init, "   _AR_%s[%d] = REAL_ROUND(REAL_DIV(%s,%s));\n", c(mc.id), position[2] + e, c(d),
-                     c(expr_text(b, m)));
+                emit(mc.s, "      _AR_%s[%d] = LIMIT_INT16(REAL_ROUND(REAL_DIV(%s,%s)));\n", c(mc.id), position[2] + e,
+                     c(d), c(expr_text(b, m)));
+                emit(o.tmp_init, "   _AR_%s[%d] = LIMIT_INT16(REAL_ROUND(REAL_DIV(%s,%s)));\n", c(mc.id),
+                     position[2] + e, c(d), c(expr_text(b, m)));
             } else {
-                emit(mc.s, "      _AR_%s[%d] = REAL_ROUND(%s);\n", c(mc.id), position[2] + e, c(d));
-                emit(o.tmp_init, "   _AR_%s[%d] = REAL_ROUND(%s);\n", c(mc.id), position[2] + e, c(d));
+                emit(mc.s, "      _AR_%s[%d] = LIMIT_INT16(REAL_ROUND(%s));\n", c(mc.id), position[2] + e, c(d));
+                emit(o.tmp_init, "   _AR_%s[%d] = LIMIT_INT16(REAL_ROUND(%s));\n", c(mc.id), position[2] + e, c(d));
             }
         }
         emit(mc.s, "      }\n");
@@ -479,10 +482,10 @@ void master_slave_data(block_rec& b, int i, const master_names& mc, int position
             const field_rec& v = raw_member(g, e, mm_aw::AW_V_);
             if (given(v)) {
                 if (scales(m))
-                    emit(mc.s, "   _AW_%s[%d] = REAL_ROUND(REAL_MUL(%s,%s));\n", c(mc.id), position[3],
+                    emit(mc.s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(%s,%s)));\n", c(mc.id), position[3],
                          c(expr_text(b, m)), c(v.value));
                 else
-                    emit(mc.s, "   _AW_%s[%d] = REAL_ROUND(%s);\n", c(mc.id), position[3], c(v.value));
+                    emit(mc.s, "   _AW_%s[%d] = LIMIT_WORD16(REAL_ROUND(%s));\n", c(mc.id), position[3], c(v.value));
             }
             ++position[3];
         }

@@ -27,8 +27,8 @@ int g_ll_values_seen = 0;
 
 void check_ll_values_unique(const char*, block_rec*, void*) {
     if (++g_ll_values_seen > 1) {
-        con_printf("ERROR:  Only one \"LL_VALUES\" block is allowed in an Application\n");
-        con_printf("        Please remove one of the LL_VALUES block and run the coder again.\n\n\n\n\n\n\n\n");
+        con_error("ERROR:  Only one \"LL_VALUES\" block is allowed in an Application\n");
+        con_error("        Please remove one of the LL_VALUES block and run the coder again.\n\n\n\n\n\n\n\n");
         coder_exit(2);
     }
 }
@@ -91,12 +91,12 @@ int get_port_num(const std::string& name) {
     for (const port_rec& r : g_ports) {
         if (r.name != name) continue;
         if (r.device > k_max_port_device) {
-            con_printf("Error:  More than 200 Ports is not allowed.\n");
+            con_error("Error:  More than 200 Ports is not allowed.\n");
             coder_exit(2);
         }
         return r.device;
     }
-    con_printf("Error in get_port_num.\n");
+    con_error("Error in get_port_num.\n");
     coder_exit(2);
 }
 
@@ -451,8 +451,8 @@ void check_ip_byte(block_rec& b, int pos) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || end == text.c_str() || *end != '\0' || v < 0 || v > 255) {
-        con_printf("\n\n\n\nERROR:  %s.%s: an IP address byte must be a number from 0 to 255, not -%s-.\n\n\n\n",
-                   b.name.c_str(), gen_field(b, pos).name.c_str(), text.c_str());
+        con_error("\n\n\n\nERROR:  %s.%s: an IP address byte must be a number from 0 to 255, not -%s-.\n\n\n\n",
+                  b.name.c_str(), gen_field(b, pos).name.c_str(), text.c_str());
         coder_exit(2);
     }
 }
@@ -510,11 +510,11 @@ void gen_tcp_p(block_rec& b) {
         if (f.producer != nullptr && !field_is_tunable(f)) fed = true;
     }
     if (fed) {
-        con_printf("\n\n\n\n");
-        con_printf("Warning:  TCP_P -%s- constant or tunable RMT_IP_x inputs are \n", b.name.c_str());
-        con_printf("only supported on this platform. If these inputs are fed by a NAME block\n");
-        con_printf("the TCP_P block will not initialize reliably.\n");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("Warning:  TCP_P -%s- constant or tunable RMT_IP_x inputs are \n", b.name.c_str());
+        con_error("only supported on this platform. If these inputs are fed by a NAME block\n");
+        con_error("the TCP_P block will not initialize reliably.\n");
+        con_error("\n\n\n\n");
         continue_prompt();
     }
     if (simulate_mode) return;
@@ -562,8 +562,8 @@ struct setting {
 void require_settings(block_rec& b, std::initializer_list<int> positions) {
     for (int pos : positions) {
         if (pos < 0 || !gen_text(b, pos).empty()) continue;
-        con_printf("\n\nERROR:  %s.%s: the port setting has no value; connect it or give it one.\n\n",
-                   b.name.c_str(), gen_field(b, pos).name.c_str());
+        con_error("\n\nERROR:  %s.%s: the port setting has no value; connect it or give it one.\n\n",
+                  b.name.c_str(), gen_field(b, pos).name.c_str());
         coder_exit(2);
     }
 }

@@ -32,7 +32,7 @@ bool ask(const lock_password& password) {
     std::string answer;
     if (autorun_mode) {
         if (host_read_line_now(answer) == input_would_wait) {
-            con_printf("No answer is waiting on standard input, and AUTORUN does not wait for one.\n");
+            con_error("No answer is waiting on standard input, and AUTORUN does not wait for one.\n");
             coder_exit(4);
         }
     } else {

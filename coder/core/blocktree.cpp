@@ -332,7 +332,7 @@ int field_valuetype(const field_rec& field) {
                 default: return vk_string;
             }
         default:
-            con_printf("Error in field_valuetype: DataType {%s} not found.\n", whole.c_str());
+            con_error("Error in field_valuetype: DataType {%s} not found.\n", whole.c_str());
             return vk_string;
     }
 }

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include "console.h"
+#include "staging.h"
 #include "platform/host.h"
 
 std::string system_files_dir;
@@ -32,8 +33,8 @@ int run_command(const std::vector<std::string>& argv, bool wait) {
 }
 
 int print_cancel_build(const std::string& message, int code) {
-    con_printf("%s", message.c_str());
-    con_printf("\nCancelling build\n");
+    con_error("%s", message.c_str());
+    con_error("\nCancelling build\n");
     return code;
 }
 
@@ -44,17 +45,17 @@ bool compile_one_file(const std::vector<std::string>& prefix, const std::string&
     code = run_command(argv, true);
     if (code == 0) return true;
     if (host_os_unsupported) {
-        con_printf("\n====================================================\n");
-        con_printf("\nPLEASE NOTE:\nYou are building with GNU 4.1.2 on a Windows version which is not an offically "
-                   "supported Host OS for GNU 4.1.2.");
-        con_printf(" If you are running into \"CC1.exe: Out of Memory allocating\" compiler error, it could be a "
-                   "result of incompatibility between GNU 4.1.2 and your Host OS\n");
-        con_printf("\nPlease try one of the following Methods to avoid any compatibility related build issues:\n");
-        con_printf(" 1. Try running Vorev.exe in windows 7 compatibility mode by selecting \"Windows 7\" in "
-                   "%s%ccoder.exe->right click->Properties->Compatibility->Compatibility Mode.\n",
-                   system_files_dir.c_str(), host_path_separator());
-        con_printf(" 2. Use Windows 7 to compile this application\n");
-        con_printf("\n====================================================\n");
+        con_error("\n====================================================\n");
+        con_error("\nPLEASE NOTE:\nYou are building with GNU 4.1.2 on a Windows version which is not an offically "
+                  "supported Host OS for GNU 4.1.2.");
+        con_error(" If you are running into \"CC1.exe: Out of Memory allocating\" compiler error, it could be a "
+                  "result of incompatibility between GNU 4.1.2 and your Host OS\n");
+        con_error("\nPlease try one of the following Methods to avoid any compatibility related build issues:\n");
+        con_error(" 1. Try running Vorev.exe in windows 7 compatibility mode by selecting \"Windows 7\" in "
+                  "%s%ccoder.exe->right click->Properties->Compatibility->Compatibility Mode.\n",
+                  system_files_dir.c_str(), host_path_separator());
+        con_error(" 2. Use Windows 7 to compile this application\n");
+        con_error("\n====================================================\n");
     }
     print_cancel_build(format_text("Error compiling %s: %d", file_name.c_str(), code), code);
     return false;
@@ -62,6 +63,9 @@ bool compile_one_file(const std::vector<std::string>& prefix, const std::string&
 
 void delete_files(const std::string& dir, const std::string& pattern) {
     if (dir.size() + pattern.size() > k_max_path) return;
+    // While the run's files are staged, the previous build's files go when the new set
+    // replaces them.
+    if (queue_output_removal(dir, pattern)) return;
     const std::string listed = dir.empty() ? std::string(".") : dir;
     for (const std::string& name : host_list_directory(listed)) {
         if (::fnmatch(pattern.c_str(), name.c_str(), 0) != 0) continue;

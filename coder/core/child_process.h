@@ -27,7 +27,9 @@ int print_cancel_build(const std::string& message, int code);
 
 // Deletes every file of `dir` (ending with the path separator, or empty for the
 // working directory) whose name matches `pattern` ('*', '?' and brackets as in
-// shell patterns; a backslash quotes the next character). Errors are ignored.
+// shell patterns; a backslash quotes the next character). Errors are ignored. While
+// the run's files are staged, the files of the application's directory that match go
+// only when the new set replaces the previous build (queue_output_removal).
 void delete_files(const std::string& dir, const std::string& pattern);
 // `name` as a pattern that matches only itself.
 std::string literal_pattern(const std::string& name);

@@ -26,6 +26,14 @@ void con_printf(const char* fmt, ...) {
     host_write(s);
 }
 
+void con_error(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = vformat(fmt, ap);
+    va_end(ap);
+    host_write_error(s);
+}
+
 void emit(FILE* out, const char* fmt, ...) {
     if (out == nullptr) return;
     va_list ap;

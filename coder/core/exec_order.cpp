@@ -55,7 +55,7 @@ void write_info_block_line(const block_rec* b) {
 }
 
 [[noreturn]] void reorder_error(int n) {
-    con_printf("Error %d in reorder_blocks\n", n);
+    con_error("Error %d in reorder_blocks\n", n);
     coder_exit(255);
 }
 
@@ -294,17 +294,17 @@ void setup_exec_order() {
     reorder_can_blocks();
     lay_out_rglists();
     if (g_loop_found) {
-        con_printf("\n\n\n\n\n\n");
-        con_printf("  A loop in the application program has been detected.\n");
-        con_printf("\n  If a loop is necessary it must be manually broken\n");
-        con_printf("  by using one of the loop breaker blocks \n");
-        con_printf("  ZMINUS1 or B_ZMINUS1.  All PID blocks\n");
-        con_printf("  have an automatic loop breaker function with the \n");
-        con_printf("  FEEDBACK inputs.  If a block is looped back\n");
-        con_printf("  directly to itself, the loop is automatically broken\n");
-        con_printf("  after the output and before the input.");
-        con_printf("\n\n\n");
-        con_printf("  CHECK \"info\" file for loop information!");
+        con_error("\n\n\n\n\n\n");
+        con_error("  A loop in the application program has been detected.\n");
+        con_error("\n  If a loop is necessary it must be manually broken\n");
+        con_error("  by using one of the loop breaker blocks \n");
+        con_error("  ZMINUS1 or B_ZMINUS1.  All PID blocks\n");
+        con_error("  have an automatic loop breaker function with the \n");
+        con_error("  FEEDBACK inputs.  If a block is looped back\n");
+        con_error("  directly to itself, the loop is automatically broken\n");
+        con_error("  after the output and before the input.");
+        con_error("\n\n\n");
+        con_error("  CHECK \"info\" file for loop information!");
         coder_exit(255);
     }
     write_exec_order_list();

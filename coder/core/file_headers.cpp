@@ -100,9 +100,9 @@ void gen_all_file_headers() {
     close_tmpfile(f_kep_files);
 
     if (!create_output_file(&o.tmp_ser1, "tmp_ser1.c")) {
-        con_printf("\n\n\n\n");
-        con_printf("Error In Open Outputfile -f_serv1.c-");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("Error In Open Outputfile -f_serv1.c-");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     con_printf("Creating %s\n", "tmp_ser1.c");

@@ -15,7 +15,7 @@
 namespace {
 [[noreturn]] void no_such_field(const block_rec& block, const char* what, int pos) {
     const char* type = block.tmpl != nullptr ? block.tmpl->name : "";
-    con_printf("\nError -- Block: %s  Type: %s has no %s at position %d\n", block.name.c_str(), type, what, pos);
+    con_error("\nError -- Block: %s  Type: %s has no %s at position %d\n", block.name.c_str(), type, what, pos);
     coder_exit(255);
 }
 
@@ -136,28 +136,28 @@ double rg_period_s(block_rec& block) {
 }
 
 void refuse_on_platform(const block_rec& block, const char* type) {
-    con_printf("\n\n\n\n");
-    con_printf("Error:  %s block -%s- not supported in this platform.\n", type, block.name.c_str());
-    con_printf("\n\n\n\n");
+    con_error("\n\n\n\n");
+    con_error("Error:  %s block -%s- not supported in this platform.\n", type, block.name.c_str());
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
 void refuse_choice(const block_rec& block, int pos, const char* field_name) {
     const std::string text =
         pos >= 0 && pos < block.field_count() ? block.fields[static_cast<size_t>(pos)].value : std::string();
-    con_printf("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
-               field_name, text.c_str());
+    con_error("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
+              field_name, text.c_str());
     coder_exit(2);
 }
 
 void refuse_choice(const block_rec& block, const field_rec& field) {
-    con_printf("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
-               field.name.c_str(), field.value.c_str());
+    con_error("\n\nError:  Block %s: field %s holds %s, which is none of its choices.\n\n", block.name.c_str(),
+              field.name.c_str(), field.value.c_str());
     coder_exit(2);
 }
 
 void refuse_field(const block_rec& block, const field_rec& field, const char* why) {
-    con_printf("\n\nError:  Block %s: field %s %s.\n\n", block.name.c_str(), field.name.c_str(), why);
+    con_error("\n\nError:  Block %s: field %s %s.\n\n", block.name.c_str(), field.name.c_str(), why);
     coder_exit(2);
 }
 

@@ -1,23 +1,15 @@
 #include "outfiles.h"
 
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "access_locks.h"
 #include "family_hooks.h"
 #include "console.h"
 #include "file_headers.h"
 #include "settings.h"
-#include "platform/host.h"
-
-#include <signal.h>
-#include <unistd.h>
 
 output_streams_t output_streams;
 section_stream f_kep_files;
@@ -67,160 +59,16 @@ void close_handle(FILE* f) {
     if (section != nullptr) std::free(section->data);
 }
 
-// The staged files of the run: final name and the temporary name it is written under.
-struct staged_file {
-    std::string final_name;
-    std::string temp_name;
-};
-struct staging_state {
-    bool active = false;
-    std::vector<staged_file> files;
-    std::vector<std::string> removals;
-    std::vector<std::string> kept_on_failure;
-    bool keep_failed_run = false;   // the setting CODER_KEEP_FAILED_RUN=1
-};
-staging_state& staging() {
-    static auto* state = new staging_state;
-    return *state;
-}
-
-// The temporary names again as C strings, for the signal handler: it reads only these.
-constexpr size_t k_max_staged = 4096;
-char* g_signal_names[k_max_staged];
-volatile sig_atomic_t g_signal_name_count = 0;
-constexpr int k_staging_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void on_stop_signal(int sig) {
-    for (sig_atomic_t i = 0; i < g_signal_name_count; ++i) ::unlink(g_signal_names[i]);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-// Holds the staging signals while the tables change; the previous mask is restored by
-// the destructor.
-class signals_held {
-public:
-    signals_held() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : k_staging_signals) sigaddset(&set, sig);
-        sigprocmask(SIG_BLOCK, &set, &saved_);
-    }
-    ~signals_held() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    signals_held(const signals_held&) = delete;
-    signals_held& operator=(const signals_held&) = delete;
-
-private:
-    sigset_t saved_;
-};
-
-void set_stop_handlers(void (*handler)(int)) {
-    for (int sig : k_staging_signals) std::signal(sig, handler);
-}
-
-// Forgets the staged names (the files are gone or in place).
-void clear_staging() {
-    staging_state& st = staging();
-    for (sig_atomic_t i = 0; i < g_signal_name_count; ++i) std::free(g_signal_names[i]);
-    g_signal_name_count = 0;
-    st.files.clear();
-    st.removals.clear();
-    st.kept_on_failure.clear();
-    st.keep_failed_run = false;
-    if (st.active) set_stop_handlers(SIG_DFL);
-    st.active = false;
-}
-
-std::string temp_name_for(const std::string& name) {
-    const size_t cut = name.find_last_of('/');
-    const std::string dir = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
-    const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-    return dir + "." + base + "." + std::to_string(static_cast<long>(::getpid())) + ".part";
-}
-
 struct open_row {
     FILE** handle;
     const char* name;   // null: the SYM file, named after the application
 };
 }  // namespace
 
-void begin_output_staging() {
-    // An exit that does not pass coder_exit discards the staged files as well.
-    static const bool at_exit = std::atexit([] { discard_output_staging(); }) == 0;
-    (void)at_exit;
-    discard_output_staging();
-    staging().active = true;
-    const std::optional<std::string> keep = coder_setting("CODER_KEEP_FAILED_RUN");
-    staging().keep_failed_run = keep.has_value() && *keep == "1";
-    set_stop_handlers(on_stop_signal);
-}
-
-std::string output_path(const std::string& name) {
-    staging_state& st = staging();
-    // A directory in the way is reported by the caller's open, as without staging.
-    if (!st.active || host_is_directory(name)) return name;
-    for (const staged_file& f : st.files)
-        if (f.final_name == name) return f.temp_name;
-    if (st.files.size() >= k_max_staged) {
-        con_printf("Too many output files: %s\n", name.c_str());
-        coder_exit(2);
-    }
-    const signals_held held;
-    st.files.push_back({name, temp_name_for(name)});
-    g_signal_names[g_signal_name_count] = strdup(st.files.back().temp_name.c_str());
-    g_signal_name_count = g_signal_name_count + 1;
-    return st.files.back().temp_name;
-}
-
-void remove_output_file(const std::string& name) {
-    staging_state& st = staging();
-    if (st.active)
-        st.removals.push_back(name);
-    else
-        ::unlink(name.c_str());
-}
-
-bool commit_output_staging() {
-    staging_state& st = staging();
-    if (!st.active) return true;
-    bool ok = true;
-    {
-        const signals_held held;
-        for (const std::string& name : st.removals) ::unlink(name.c_str());
-        for (const staged_file& f : st.files) {
-            if (::access(f.temp_name.c_str(), F_OK) != 0) continue;   // removed by the run itself
-            if (std::rename(f.temp_name.c_str(), f.final_name.c_str()) != 0) {
-                con_printf("Unable to put output file %s in place\n", f.final_name.c_str());
-                ok = false;
-            }
-        }
-        if (!ok)
-            for (const staged_file& f : st.files) ::unlink(f.temp_name.c_str());
-        clear_staging();
-    }
-    return ok;
-}
-
-void discard_output_staging() {
-    const signals_held held;
-    staging_state& st = staging();
-    for (const staged_file& f : st.files) {
-        bool keep = st.keep_failed_run;
-        for (const std::string& k : st.kept_on_failure) keep = keep || k == f.final_name;
-        if (keep && ::access(f.temp_name.c_str(), F_OK) == 0) std::rename(f.temp_name.c_str(), f.final_name.c_str());
-    }
-    for (sig_atomic_t i = 0; i < g_signal_name_count; ++i) ::unlink(g_signal_names[i]);
-    clear_staging();
-}
-
-void keep_on_failure(const std::vector<std::string>& names) {
-    if (staging().active) staging().kept_on_failure = names;
-}
-
 bool create_output_file(FILE** handle, const std::string& name) {
     FILE* f = std::fopen(output_path(name).c_str(), "w");
     if (f == nullptr) {
-        con_printf("Unable to open output file %s\n", name.c_str());
+        con_error("Unable to open output file %s\n", name.c_str());
         return false;
     }
     std::unique_ptr<char[]>& buffer = output_buffers()[f];
@@ -255,7 +103,7 @@ bool open_files() {
         if (!create_output_file(r.handle, name)) return false;
         if (!announce_first) con_printf("Creating %s\n", name.c_str());
         if (r.handle == &o.tmp_ram && open_tmpfile(f_kep_files) == nullptr) {
-            con_printf("Unable to open output file %s\n", "f_kep_files");
+            con_error("Unable to open output file %s\n", "f_kep_files");
             return false;
         }
         if (r.handle == &o.info_pp)
@@ -316,7 +164,7 @@ FILE* open_tmpfile(section_stream& s) {
     auto text = std::make_unique<section_text>();
     FILE* f = open_memstream(&text->data, &text->size);
     if (f == nullptr) {
-        con_printf("Error in creating tmpfilename in open_tmpfile");
+        con_error("Error in creating tmpfilename in open_tmpfile");
         coder_exit(2);
     }
     open_sections().emplace(f, std::move(text));

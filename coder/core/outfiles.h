@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The staging of a run's files: output_path gives the name to open for an output file.
+#include "staging.h"
+
 struct output_streams_t {
     FILE* tmp_hdr = nullptr;
     FILE* i_function = nullptr;
@@ -42,26 +45,6 @@ struct section_stream {
 
 // The section stream of the KEP-files entries, opened with the output files.
 extern section_stream f_kep_files;
-
-// The files of a run are written under temporary names beside their final ones and put
-// in place together: a run that fails keeps the previous run's files whole.
-// From begin_output_staging until commit_output_staging, output_path gives the name to
-// open for an output file, and remove_output_file queues a removal for the commit; outside
-// that span both act on the names themselves. discard_output_staging removes every file
-// written since the begin (coder_exit calls it); SIGINT, SIGTERM and SIGHUP do the same
-// before they end the process. commit_output_staging makes the queued removals and renames
-// every written file to its final name, with those signals held; false (and the staged
-// files discarded) when a rename fails.
-void begin_output_staging();
-std::string output_path(const std::string& name);
-void remove_output_file(const std::string& name);
-bool commit_output_staging();
-void discard_output_staging();
-// With the setting CODER_KEEP_FAILED_RUN=1 a failed run puts every file it wrote in
-// place, for a look at what it wrote before it stopped.
-// Files that a failed run still puts in place from now on (the logs that tell where and
-// why it stopped); the others are discarded as before. A stop by a signal keeps none.
-void keep_on_failure(const std::vector<std::string>& names);
 
 bool create_output_file(FILE** handle, const std::string& name);
 bool open_files();

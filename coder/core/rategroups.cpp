@@ -53,14 +53,14 @@ rglist_node* rg_all_list = nullptr;
 int rategrp_index(const std::string& text) {
     for (const period_row& p : k_periods)
         if (text == p.text) return p.index;
-    con_printf("Bad Rate Group > %s < encountered!\n", text.c_str());
+    con_error("Bad Rate Group > %s < encountered!\n", text.c_str());
     coder_exit(255);
 }
 
 int rategrp_index_ms(int period_ms) {
     for (const period_row& p : k_periods)
         if (period_ms == p.ms) return p.index;
-    con_printf("Bad Rate Group > %d < encountered!\n", period_ms);
+    con_error("Bad Rate Group > %d < encountered!\n", period_ms);
     coder_exit(255);
 }
 
@@ -75,7 +75,7 @@ rglist_node* new_node(block_rec* block, const char* failure) {
     try {
         node_arena().push_back(rglist_node{block, nullptr});
     } catch (const std::bad_alloc&) {
-        con_printf("%s", failure);
+        con_error("%s", failure);
         coder_exit(255);
     }
     return &node_arena().back();

@@ -77,8 +77,8 @@ bool read_physical_line(cdr_reader& r, std::string& line) {
         any = true;
         if (c == '\n') break;
         if (line.size() >= k_physical_line_max) {
-            con_printf("\nError: A line of the application file%s is longer than %d characters.\n\n",
-                       in_block(r).c_str(), static_cast<int>(k_physical_line_max));
+            con_error("\nError: A line of the application file%s is longer than %d characters.\n\n",
+                      in_block(r).c_str(), static_cast<int>(k_physical_line_max));
             fail(2);
         }
         line.push_back(static_cast<char>(c));
@@ -145,7 +145,7 @@ bool match_literal(const char*& p, const char* literal) {
 int count_of_line(const cdr_reader& r, const std::string& line, const char* what) {
     const leading_int n = read_leading_int(line.c_str());
     if (n.range) {
-        con_printf("\nError: %s%s: the count %s is out of range.\n\n", what, in_block(r).c_str(), line.c_str());
+        con_error("\nError: %s%s: the count %s is out of range.\n\n", what, in_block(r).c_str(), line.c_str());
         fail(2);
     }
     return n.value;
@@ -156,8 +156,8 @@ int count_of_line(const cdr_reader& r, const std::string& line, const char* what
 void refuse_control_characters(const cdr_reader& r, const std::string& text, const char* what) {
     for (unsigned char c : text) {
         if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            con_printf("\nError: %s%s holds the control character with code %d.\n\n", what, in_block(r).c_str(),
-                       static_cast<int>(c));
+            con_error("\nError: %s%s holds the control character with code %d.\n\n", what, in_block(r).c_str(),
+                      static_cast<int>(c));
             fail(2);
         }
     }
@@ -176,7 +176,7 @@ void next_line(cdr_reader& r, size_t limit = k_cdr_line_max, bool options = true
         r.line_number = r.lines_read;
         if (r.line.size() > limit) {
             r.line.resize(limit);
-            con_printf("Truncating a coder input line to the following:\n%s\n", r.line.c_str());
+            con_error("Truncating a coder input line to the following:\n%s\n", r.line.c_str());
         }
         if (options && is_option_line(r.line)) continue;
         return;
@@ -186,7 +186,7 @@ void next_line(cdr_reader& r, size_t limit = k_cdr_line_max, bool options = true
 // A line that the record needs: end of file here means the file was cut short.
 void need_line(const cdr_reader& r) {
     if (r.line_eof) {
-        con_printf("\nError: The application file ends inside block %s.\n\n", r.block.c_str());
+        con_error("\nError: The application file ends inside block %s.\n\n", r.block.c_str());
         fail(2);
     }
 }
@@ -229,13 +229,13 @@ std::string real_constant_of(const std::string& number, const value_place& at) {
     const char* rest = end;
     while (*rest != '\0' && static_cast<unsigned char>(*rest) <= 32) ++rest;
     if (end == begin || *rest != '\0' || static_cast<size_t>(rest - begin) != number.size()) {
-        con_printf("\nError: Block %s, field %s: \"%s\" is not a number.\n\n", at.block.c_str(), at.field.c_str(),
-                   number.c_str());
+        con_error("\nError: Block %s, field %s: \"%s\" is not a number.\n\n", at.block.c_str(), at.field.c_str(),
+                  number.c_str());
         fail(2);
     }
     if (!real_fits(x)) {
-        con_printf("\nError: Block %s, field %s: the number %s does not fit a REAL.\n\n", at.block.c_str(),
-                   at.field.c_str(), number.c_str());
+        con_error("\nError: Block %s, field %s: the number %s does not fit a REAL.\n\n", at.block.c_str(),
+                  at.field.c_str(), number.c_str());
         fail(2);
     }
     return rclookup(x);
@@ -315,8 +315,8 @@ void check_value_range(const block_rec& block, const template_field* tf, const s
     const double x = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || std::isnan(x)) return;  // not a constant
     if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
-        con_printf("\nError: Block %s, field %s: the value %s is outside the field's range %s.\n\n",
-                   block.name.c_str(), name.c_str(), text.c_str(), tf->range);
+        con_error("\nError: Block %s, field %s: the value %s is outside the field's range %s.\n\n",
+                  block.name.c_str(), name.c_str(), text.c_str(), tf->range);
         fail(2);
     }
 }
@@ -476,8 +476,8 @@ void check_choice(const cdr_reader& r, const block_rec& block, const template_fi
     if (any_case) hint += " (in any letter case)";
     if (quotes_differ && !unquoted) hint += "; a choice is written with its double quotes";
     else if (case_differs && !any_case) hint += "; a choice is written in the letter case of the template";
-    con_printf("\nError: Block %s, field %s%s: the value %s is not one of the choices %s%s.\n\n", block.name.c_str(),
-               name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(), list.c_str(), hint.c_str());
+    con_error("\nError: Block %s, field %s%s: the value %s is not one of the choices %s%s.\n\n", block.name.c_str(),
+              name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(), list.c_str(), hint.c_str());
     fail(2);
 }
 
@@ -493,16 +493,16 @@ void check_integer(const cdr_reader& r, const block_rec& block, const template_f
     const char* kind = is_unsigned ? "an unsigned integer constant (a whole number from 0 to 4294967295)"
                                    : "an integer constant (a whole number)";
     if (!is_whole_number_text(body, v, huge)) {
-        con_printf("\nError: Block %s, field %s%s: the value %s is not %s.\n\n", block.name.c_str(), name.c_str(),
-                   where_read(r.file_name, r.line_number).c_str(), text.c_str(), kind);
+        con_error("\nError: Block %s, field %s%s: the value %s is not %s.\n\n", block.name.c_str(), name.c_str(),
+                  where_read(r.file_name, r.line_number).c_str(), text.c_str(), kind);
         fail(2);
     }
     const long long lo = is_unsigned ? 0 : INT_MIN;
     const long long hi = is_unsigned ? 4294967295LL : INT_MAX;
     if (huge || v < lo || v > hi) {
-        con_printf("\nError: Block %s, field %s%s: the value %s does not fit %s field (%lld .. %lld).\n\n",
-                   block.name.c_str(), name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
-                   is_unsigned ? "an unsigned integer" : "an integer", lo, hi);
+        con_error("\nError: Block %s, field %s%s: the value %s does not fit %s field (%lld .. %lld).\n\n",
+                  block.name.c_str(), name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
+                  is_unsigned ? "an unsigned integer" : "an integer", lo, hi);
         fail(2);
     }
 }
@@ -528,9 +528,9 @@ bool check_quoted_constant(const cdr_reader& r, const block_rec& block, const te
             const long n = std::atol(inner.c_str());
             if (n >= number->lo && n <= number->hi) return false;
         }
-        con_printf("\nError: Block %s, field %s%s: the value %s is not a whole number from %ld to %ld in double "
-                   "quotes.\n\n",
-                   block.name.c_str(), name.c_str(), where.c_str(), raw.c_str(), number->lo, number->hi);
+        con_error("\nError: Block %s, field %s%s: the value %s is not a whole number from %ld to %ld in double "
+                  "quotes.\n\n",
+                  block.name.c_str(), name.c_str(), where.c_str(), raw.c_str(), number->lo, number->hi);
         fail(2);
     }
     double x = 0.0;
@@ -540,10 +540,10 @@ bool check_quoted_constant(const cdr_reader& r, const block_rec& block, const te
         check_value_range(block, tf, name, inner);
         return true;
     }
-    con_printf("\nError: Block %s, field %s%s: the value %s%s is a constant in double quotes, which this field does "
-               "not take (the generated code would read a text); write it as %s%s.\n\n",
-               block.name.c_str(), name.c_str(), where.c_str(), marker.c_str(), raw.c_str(), marker.c_str(),
-               inner.c_str());
+    con_error("\nError: Block %s, field %s%s: the value %s%s is a constant in double quotes, which this field does "
+              "not take (the generated code would read a text); write it as %s%s.\n\n",
+              block.name.c_str(), name.c_str(), where.c_str(), marker.c_str(), raw.c_str(), marker.c_str(),
+              inner.c_str());
     fail(2);
 }
 
@@ -580,9 +580,9 @@ void classify_value(const cdr_reader& r, const block_rec& block, const template_
         checks().tunables.push_back({block.name, name, body, r.line_number, tf});
     if (literal && !tunable && (type == 'I' || type == 'U')) check_integer(r, block, tf, name, body, text);
     if (!literal && tunable && (type == 'A' || type == 'B')) {
-        con_printf("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
-                   name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
-                   type == 'B' ? "boolean (TRUE or FALSE)" : "number");
+        con_error("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
+                  name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
+                  type == 'B' ? "boolean (TRUE or FALSE)" : "number");
         fail(2);
     }
     if (literal || tunable) return;
@@ -603,10 +603,10 @@ void check_tunable_limits() {
             double x = 0.0;
             if (!template_field_range(v.tf, range) || !is_number_text(v.value, x)) continue;
             if ((range.has_lo && x < range.lo) || (range.has_hi && x > range.hi)) {
-                con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside the field's range %s "
-                           "and no tune block %s.%s gives other limits.\n\n",
-                           v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
-                           v.tf->range, v.block.c_str(), v.field.c_str());
+                con_error("\nError: Block %s, field %s%s: the tunable start value %s is outside the field's range %s "
+                          "and no tune block %s.%s gives other limits.\n\n",
+                          v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                          v.tf->range, v.block.c_str(), v.field.c_str());
                 fail(2);
             }
             continue;
@@ -615,10 +615,10 @@ void check_tunable_limits() {
         if (!is_number_text(v.value, x)) continue;
         const bool has_lo = is_number_text(tune->second.lo, lo), has_hi = is_number_text(tune->second.hi, hi);
         if ((has_lo && x < lo) || (has_hi && x > hi)) {
-            con_printf("\nError: Block %s, field %s%s: the tunable start value %s is outside its tuning limits %s .. %s "
-                       "(block %s).\n\n",
-                       v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
-                       tune->second.lo.c_str(), tune->second.hi.c_str(), tune->first.c_str());
+            con_error("\nError: Block %s, field %s%s: the tunable start value %s is outside its tuning limits %s .. %s "
+                      "(block %s).\n\n",
+                      v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
+                      tune->second.lo.c_str(), tune->second.hi.c_str(), tune->first.c_str());
             fail(2);
         }
     }
@@ -637,15 +637,15 @@ void check_rate_group(const cdr_reader& r, const block_rec& block, const templat
     for (const template_value* v = tf->values; v != nullptr; v = v->next) choices.push_back(v->text);
     const std::string where = where_read(r.file_name, r.line_number);
     if (!rategrp_known(value)) {
-        con_printf("Bad Rate Group > %s < encountered!\n", value.c_str());
-        con_printf("Block %s, field RATEGRP%s: the rate groups of a %s block are %s.\n", block.name.c_str(),
-                   where.c_str(), block.tmpl->name, choice_list(choices, " and ").c_str());
+        con_error("Bad Rate Group > %s < encountered!\n", value.c_str());
+        con_error("Block %s, field RATEGRP%s: the rate groups of a %s block are %s.\n", block.name.c_str(),
+                  where.c_str(), block.tmpl->name, choice_list(choices, " and ").c_str());
         coder_exit(255);
     }
     if (value == "\"NONE\"" || value == "\"LL\"" || value == "\"QXSPL\"") return;
     if (std::find(choices.begin(), choices.end(), value) != choices.end()) return;
-    con_printf("\nError: Block %s, field RATEGRP%s: the value %s is not one of the rate groups of a %s block: %s.\n\n",
-               block.name.c_str(), where.c_str(), value.c_str(), block.tmpl->name, choice_list(choices, " or ").c_str());
+    con_error("\nError: Block %s, field RATEGRP%s: the value %s is not one of the rate groups of a %s block: %s.\n\n",
+              block.name.c_str(), where.c_str(), value.c_str(), block.tmpl->name, choice_list(choices, " or ").c_str());
     fail(2);
 }
 
@@ -672,8 +672,8 @@ std::vector<field_rec> read_repeat_group(cdr_reader& r, block_rec* block, const 
     while (r.line != "END_REPEAT") {
         need_line(r);
         if (per_instance > 0 && static_cast<int>(elements.size()) >= count) {
-            con_printf("\nError: Block %s: repeat group %s holds more fields than its count line %d.\n\n",
-                       block->name.c_str(), group->name, count);
+            con_error("\nError: Block %s: repeat group %s holds more fields than its count line %d.\n\n",
+                      block->name.c_str(), group->name, count);
             fail(2);
         }
         next_line(r);
@@ -682,8 +682,8 @@ std::vector<field_rec> read_repeat_group(cdr_reader& r, block_rec* block, const 
         read_fields(r, block, group->first_member, suffix, elements);
     }
     if (static_cast<int>(elements.size()) != count) {
-        con_printf("\nError: Block %s: repeat group %s holds %d fields, its count line says %d.\n\n",
-                   block->name.c_str(), group->name, static_cast<int>(elements.size()), count);
+        con_error("\nError: Block %s: repeat group %s holds %d fields, its count line says %d.\n\n",
+                  block->name.c_str(), group->name, static_cast<int>(elements.size()), count);
         fail(2);
     }
     next_line(r);
@@ -742,34 +742,34 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     refuse_control_characters(r, name, "A block name");
     r.block = name;
     if (name.empty()) {
-        con_printf("\nError: A %s block record has no block name.\n\n", tpl->name);
+        con_error("\nError: A %s block record has no block name.\n\n", tpl->name);
         fail(2);
     }
     if (name.size() > k_block_name_max) {
-        con_printf("\nError: Block name %s is longer than %d characters.\n\n", name.c_str(),
-                   static_cast<int>(k_block_name_max));
+        con_error("\nError: Block name %s is longer than %d characters.\n\n", name.c_str(),
+                  static_cast<int>(k_block_name_max));
         fail(2);
     }
     if (holds_comment_delimiter(name)) {
-        con_printf("\nError: Block name %s holds \"/*\" or \"*/\", which generated comments cannot hold.\n\n",
-                   name.c_str());
+        con_error("\nError: Block name %s holds \"/*\" or \"*/\", which generated comments cannot hold.\n\n",
+                  name.c_str());
         fail(2);
     }
     block_rec* block = insert_block(name);
     if (block->tmpl != nullptr) {
         const auto first = checks().record_lines.find(name);
         const int first_line = first != checks().record_lines.end() ? first->second : 0;
-        con_printf("\nError: Two blocks are named %s: a %s block at line %d and a %s block at line %d of %s; a block "
-                   "name must be unique.\n\n",
-                   name.c_str(), block->tmpl->name, first_line, tpl->name, name_line, r.file_name.c_str());
+        con_error("\nError: Two blocks are named %s: a %s block at line %d and a %s block at line %d of %s; a block "
+                  "name must be unique.\n\n",
+                  name.c_str(), block->tmpl->name, first_line, tpl->name, name_line, r.file_name.c_str());
         fail(2);
     }
     checks().record_lines[name] = name_line;
     block->tmpl = tpl;
     make_block_cname(*block);
     if (block->cname.size() > k_block_cname_max) {
-        con_printf("\nError: Block name %s gives a C identifier longer than %d characters.\n\n", name.c_str(),
-                   static_cast<int>(k_block_cname_max));
+        con_error("\nError: Block name %s gives a C identifier longer than %d characters.\n\n", name.c_str(),
+                  static_cast<int>(k_block_cname_max));
         fail(2);
     }
     next_line(r);
@@ -781,15 +781,15 @@ void read_block_record(cdr_reader& r, const template_rec* tpl) {
     leading_int id;
     if (n.found && match_literal(p, " field count; Block ID = ")) id = read_leading_int(p);
     if (id.range) {
-        con_printf("\nError: The Block ID of block %s is out of range: %s\n\n", name.c_str(), r.line.c_str());
+        con_error("\nError: The Block ID of block %s is out of range: %s\n\n", name.c_str(), r.line.c_str());
         fail(2);
     }
     block->has_block_id = id.found;
     block->block_id = id.found ? id.value : 0;
     const int expected = template_element_count(tpl);
     if (count != expected) {
-        con_printf("\nError: Block %s: its count line gives %d fields, template %s has %d.\n\n", name.c_str(), count,
-                   tpl->name, expected);
+        con_error("\nError: Block %s: its count line gives %d fields, template %s has %d.\n\n", name.c_str(), count,
+                  tpl->name, expected);
         fail(2);
     }
     next_line(r);
@@ -818,18 +818,18 @@ void read_kep_files(cdr_reader& r) {
         refuse_control_characters(r, r.line, "A KEP file entry");
         std::vector<char> file(r.line.size() + 1), date(r.line.size() + 1);
         if (std::sscanf(r.line.c_str(), "%s %[^\n]", file.data(), date.data()) != 2) {
-            con_printf("Error: Kep name list error in save file.\n");
+            con_error("Error: Kep name list error in save file.\n");
             fail(2);
         }
         const std::string fname = file.data();
         const std::string fdate = date.data();
         if (kep_file_names.size() >= k_kep_files_max) {
-            con_printf("\nError: The KEP file list holds more than %d entries.\n\n", static_cast<int>(k_kep_files_max));
+            con_error("\nError: The KEP file list holds more than %d entries.\n\n", static_cast<int>(k_kep_files_max));
             fail(2);
         }
         if (fname.size() > k_kep_text_max || fdate.size() > k_kep_text_max) {
-            con_printf("\nError: KEP file entry %s is longer than %d characters.\n\n", r.line.c_str(),
-                       static_cast<int>(k_kep_text_max));
+            con_error("\nError: KEP file entry %s is longer than %d characters.\n\n", r.line.c_str(),
+                      static_cast<int>(k_kep_text_max));
             fail(2);
         }
         emit(sec, "   \"%s\",\n", escaped_for_literal(fname).c_str());
@@ -849,13 +849,13 @@ void read_name_table(cdr_reader& r, std::vector<std::string>& table, const char*
     next_line(r, k_userblock_line_max, false);
     const int count = count_of_line(r, r.line, "A UserBlock table count line");
     if (r.line_eof || count < 0) {
-        con_printf("%s", message);
+        con_error("%s", message);
         fail(2);
     }
     for (int i = 0; i < count; ++i) {
         next_line(r, k_userblock_line_max, false);
         if (r.line_eof || r.line == "END") {
-            con_printf("%s", message);
+            con_error("%s", message);
             fail(2);
         }
         refuse_control_characters(r, r.line, "A UserBlock table entry");
@@ -863,7 +863,7 @@ void read_name_table(cdr_reader& r, std::vector<std::string>& table, const char*
     }
     next_line(r, k_userblock_line_max, false);
     if (r.line != "END") {
-        con_printf("%s", message);
+        con_error("%s", message);
         fail(2);
     }
 }
@@ -872,7 +872,7 @@ void read_userblock_names(cdr_reader& r) {
     read_name_table(r, user_block_names, "Error: UserBlock name list error in .cdr file.\n");
     next_line(r, k_userblock_line_max, false);
     if (r.line != "UserBlock Output Table") {
-        con_printf("Error: UserBlock Output Table not found in expected location of .cdr file.\n");
+        con_error("Error: UserBlock Output Table not found in expected location of .cdr file.\n");
         fail(2);
     }
     read_name_table(r, user_block_outputs, "Error: UserBlockOutput name list error in .cdr file.\n");
@@ -886,7 +886,7 @@ void header_number(const std::string& line, const char* form, int& number) {
     if (!match_literal(p, form)) return;
     const leading_int n = read_leading_int(p);
     if (n.range) {
-        con_printf("\nError: The header line %s of the application file is out of range.\n\n", line.c_str());
+        con_error("\nError: The header line %s of the application file is out of range.\n\n", line.c_str());
         fail(2);
     }
     if (n.found) number = n.value;
@@ -904,17 +904,17 @@ void check_cdr_header(cdr_reader& r) {
         if (std::sscanf(version.data(), "%d.%d", &major, &minor) != 2) major = minor = 0;
     }
     if (major < 3 || (major == 3 && minor < 9)) {
-        con_printf("\n\n\nError:  This version of the KEP Vorev only supports applications created by KEP %d.%02d or "
-                   "higher revisions\n",
-                   3, 9);
+        con_error("\n\n\nError:  This version of the KEP Vorev only supports applications created by KEP %d.%02d or "
+                  "higher revisions\n",
+                  3, 9);
         fail(2);
     }
     const std::string template_date = date.data();
     if (template_date.size() > 4 && template_date != k_expected_template_date) {
-        con_printf("\n\n");
-        con_printf("WARNING:  The template date used to make this file is \"%s\"\n", template_date.c_str());
-        con_printf("          The expected source template date string is \"%s\"\n\n", k_expected_template_date);
-        con_printf("          This is likely to cause serious errors and should be corrected!\n\n\n\n");
+        con_error("\n\n");
+        con_error("WARNING:  The template date used to make this file is \"%s\"\n", template_date.c_str());
+        con_error("          The expected source template date string is \"%s\"\n\n", k_expected_template_date);
+        con_error("          This is likely to cause serious errors and should be corrected!\n\n\n\n");
         if (autorun_mode) fail(4);
         con_printf("Press any key to continue...\n");
         std::string answer;
@@ -934,6 +934,11 @@ void check_cdr_header(cdr_reader& r) {
     }
 }
 }  // namespace
+
+std::string where_block_read(const std::string& name) {
+    const auto at = checks().record_lines.find(name);
+    return at == checks().record_lines.end() ? std::string() : where_read(checks().file_name, at->second);
+}
 
 std::string c_literal_escape(const std::string& text) {
     std::string out;
@@ -978,13 +983,13 @@ std::string timer_text(const std::string& text, int mode, const value_place& at)
     switch (timer_count(text, mode, count)) {
         case timer_ok: return format_text("%10ld", count);
         case timer_no_number:
-            con_printf("ERROR:  In convert_timer, invalid time.");
-            con_printf("\nError: Block %s, field %s: \"%s\" is not a time.\n\n", at.block.c_str(), at.field.c_str(),
-                       text.c_str());
+            con_error("ERROR:  In convert_timer, invalid time.");
+            con_error("\nError: Block %s, field %s: \"%s\" is not a time.\n\n", at.block.c_str(), at.field.c_str(),
+                      text.c_str());
             break;
         case timer_out_of_range:
-            con_printf("\nError: Block %s, field %s: the time %s is out of range.\n\n", at.block.c_str(),
-                       at.field.c_str(), text.c_str());
+            con_error("\nError: Block %s, field %s: the time %s is out of range.\n\n", at.block.c_str(),
+                      at.field.c_str(), text.c_str());
             break;
     }
     fail(2);
@@ -1014,8 +1019,8 @@ std::string convert_timer(const std::string& text, int mode) {
     long count = 0;
     switch (timer_count(text, mode, count)) {
         case timer_ok: return format_text("%10ld", count);
-        case timer_no_number: con_printf("ERROR:  In convert_timer, invalid time."); break;
-        case timer_out_of_range: con_printf("ERROR:  In convert_timer, time %s out of range.", text.c_str()); break;
+        case timer_no_number: con_error("ERROR:  In convert_timer, invalid time."); break;
+        case timer_out_of_range: con_error("ERROR:  In convert_timer, time %s out of range.", text.c_str()); break;
     }
     coder_exit(2);
 }
@@ -1037,7 +1042,7 @@ bool rategrp_known(const std::string& text) {
 int rategrp_of_text(const std::string& text) {
     for (const auto& r : k_rategroup_rows)
         if (text == r.text) return r.index;
-    con_printf("Bad Rate Group > %s < encountered!\n", text.c_str());
+    con_error("Bad Rate Group > %s < encountered!\n", text.c_str());
     coder_exit(255);
 }
 
@@ -1076,9 +1081,9 @@ static void refuse_records_after_end(cdr_reader& r, const template_library* libr
             if (line.size() < 256) line.push_back(static_cast<char>(c));
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         if (line.empty() || find_template(library->first, line.c_str()) == nullptr) continue;
-        con_printf("\nError: An empty line ends the records of the application file, but a block record of type %s "
-                   "follows it; remove the empty line.\n\n",
-                   line.c_str());
+        con_error("\nError: An empty line ends the records of the application file, but a block record of type %s "
+                  "follows it; remove the empty line.\n\n",
+                  line.c_str());
         fail(2);
     }
 }
@@ -1243,8 +1248,8 @@ void check_value_names() {
         if (named != nullptr && (field_needs_storage(*named) || named->producer != nullptr)) continue;
         std::string why = named != nullptr ? unreadable_field(*named) : unresolved_name(v, b);
         if (why.back() != '?') why += '.';
-        con_printf("\nError: Block %s, field %s%s: the value %s %s\n\n", v.block.c_str(), v.field.c_str(),
-                   where_read(c.file_name, v.line).c_str(), v.value.c_str(), why.c_str());
+        con_error("\nError: Block %s, field %s%s: the value %s %s\n\n", v.block.c_str(), v.field.c_str(),
+                  where_read(c.file_name, v.line).c_str(), v.value.c_str(), why.c_str());
         coder_exit(2);
     }
 }
@@ -1255,11 +1260,11 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
     bool not_regular = false;
     r.f = host_open_regular_file(file_name, not_regular);
     if (not_regular) {
-        con_printf("Error in READUST: Application file %s is not a regular file\n", file_name.c_str());
+        con_error("Error in READUST: Application file %s is not a regular file\n", file_name.c_str());
         coder_exit(2);
     }
     if (r.f == nullptr) {
-        con_printf("Error in READUST: Unable to open Application file %s\n", file_name.c_str());
+        con_error("Error in READUST: Unable to open Application file %s\n", file_name.c_str());
         coder_exit(2);
     }
     r.file_name = file_name;
@@ -1282,16 +1287,16 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
         } else if (r.line == "UserBlock Names") {
             read_userblock_names(r);
         } else {
-            con_printf("Error: %s template block name not found.\n", r.line.c_str());
+            con_error("Error: %s template block name not found.\n", r.line.c_str());
             const std::string type = r.line;
             const int type_line = r.line_number;
             next_line(r);
             if (!r.line_eof && !r.line.empty())
-                con_printf("The record of block %s at line %d of %s has the type %s, which is no template.\n",
-                           r.line.c_str(), type_line, file_name.c_str(), type.c_str());
+                con_error("The record of block %s at line %d of %s has the type %s, which is no template.\n",
+                          r.line.c_str(), type_line, file_name.c_str(), type.c_str());
             else
-                con_printf("The record at line %d of %s has the type %s, which is no template.\n", type_line,
-                           file_name.c_str(), type.c_str());
+                con_error("The record at line %d of %s has the type %s, which is no template.\n", type_line,
+                          file_name.c_str(), type.c_str());
             coder_exit(2);
         }
     }
@@ -1300,8 +1305,8 @@ void readust(const std::string& file_name, block_rec** root, const template_libr
     std::fclose(r.f);
     r.f = nullptr;
     if (configurable_value_seen) {
-        con_printf("Configurable # variables are not allowed in this Platform.\n");
-        con_printf("Change your #tunables to *tunables.\n");
+        con_error("Configurable # variables are not allowed in this Platform.\n");
+        con_error("Change your #tunables to *tunables.\n");
         coder_exit(2);
     }
     if (!r.kep_section_read) {

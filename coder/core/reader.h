@@ -26,6 +26,9 @@ std::string convert_timer(const std::string& text, int mode);
 int rategrp_of_text(const std::string& text);
 // Whether rategrp_of_text knows the text.
 bool rategrp_known(const std::string& text);
+// " (line N of FILE)": where the reader read the record of the block `name`; empty
+// when it read none.
+std::string where_block_read(const std::string& name);
 // Ends the run (exit code 2) when a number or boolean field of the application holds a
 // name that is no output: called once the inputs are connected.
 void check_value_names();

@@ -16,7 +16,7 @@ FILE* routine_parts::next_item() {
     if (in_part_ >= per_part_) {
         if (part_ == 0) {
             if (open_tmpfile(parts_) == nullptr) {
-                con_printf("Error creating the parts of %s\n", part_name_.c_str());
+                con_error("Error creating the parts of %s\n", part_name_.c_str());
                 coder_exit(2);
             }
         } else {

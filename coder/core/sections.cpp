@@ -47,7 +47,7 @@ int section_rg_period_ms(int rg_index) {
 
 void open_section(section_stream& s, const char* message, int exit_code) {
     if (open_tmpfile(s) == nullptr) {
-        con_printf("%s", message);
+        con_error("%s", message);
         coder_exit(exit_code);
     }
 }

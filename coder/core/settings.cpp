@@ -21,9 +21,10 @@ const char* const coder_build_suffix = "3";
 const char* const os_version_text = "6.9";
 
 void coder_exit(int code) {
-    // A run that ends before its files are put in place leaves the previous ones whole.
+    if (code != 0) con_error("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
+    // A run that ends before its files are put in place leaves the previous ones whole
+    // (and says where it kept its own, if it kept any).
     discard_output_staging();
-    if (code != 0) con_printf("\n\n\nERROR:  Vorev Error Exit Number = %d\n\n", code);
     if (autorun_mode) {
         con_printf("\n\nCoder Completed.\n\n");
     } else {

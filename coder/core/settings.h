@@ -25,6 +25,11 @@ extern const char* const coder_build_suffix;
 // which coder gives where the controller's own text is not at hand.
 extern const char* const os_version_text;
 
+// The exit code of a run whose build failed: a compile or a link, the tool chain, or
+// putting the built set in place. The command line's rules fix 0 to 4 and 255 and leave
+// the build's result to the build; this one code stands for every failure of it.
+constexpr int k_exit_build_failed = 5;
+
 // Ends the run: prints the exit-code line for a non-zero code and the completion
 // line, waits for ENTER unless AUTORUN, and exits with the code.
 [[noreturn]] void coder_exit(int code);

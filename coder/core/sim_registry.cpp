@@ -29,7 +29,7 @@ unsigned long allot_can_sim_registers(block_rec& b) {
 FILE* can_sim_sink() {
     static FILE* sink = std::fopen("/dev/null", "w");
     if (sink == nullptr) {
-        con_printf("ERROR: cannot open /dev/null\n");
+        con_error("ERROR: cannot open /dev/null\n");
         coder_exit(2);
     }
     return sink;

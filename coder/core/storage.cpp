@@ -92,8 +92,8 @@ std::string application_name() {
 
 void check_tune_block(const field_rec& field, const block_rec* tune) {
     if (tune != nullptr) return;
-    con_printf("\nError: The tunable value of %s.%s has no tune block %s.\n\n",
-               field.owner != nullptr ? field.owner->name.c_str() : "", field.name.c_str(), field.refname.c_str());
+    con_error("\nError: The tunable value of %s.%s has no tune block %s.\n\n",
+              field.owner != nullptr ? field.owner->name.c_str() : "", field.name.c_str(), field.refname.c_str());
     coder_exit(2);
 }
 
@@ -308,7 +308,7 @@ std::string field_ref_text(const char* array, const field_rec& field, int rategr
 
 bool is_ll_mw_val(const field_rec* field) {
     if (field == nullptr) {
-        con_printf("Error, unexpected NULL value in is_ll_mw_val()\n");
+        con_error("Error, unexpected NULL value in is_ll_mw_val()\n");
         return false;
     }
     const char* const* words = block_props(field->owner).memory_words;
@@ -329,7 +329,7 @@ void do_fld_output_dcl(int rategroup, field_rec& field, bool listing) {
     try {
         ref = field_ref_text(memory_word ? "mw_" : "mr_", field, rategroup);
     } catch (const std::bad_alloc&) {
-        con_printf("Out of memory in do_fld_output_dcl\n");
+        con_error("Out of memory in do_fld_output_dcl\n");
         coder_exit(255);
     }
 
@@ -359,8 +359,8 @@ void init_qxspl_blk_mem() {
     output_streams_t& o = output_streams;
     uv_app_name = application_name();
     if (uv_app_name.size() > k_app_name_max) {
-        con_printf("\nError: The application name %s is longer than %d characters.\n\n", uv_app_name.c_str(),
-                   static_cast<int>(k_app_name_max));
+        con_error("\nError: The application name %s is longer than %d characters.\n\n", uv_app_name.c_str(),
+                  static_cast<int>(k_app_name_max));
         coder_exit(2);
     }
     generation_date_text = ctime_text(run_clock_now());
@@ -387,7 +387,7 @@ void init_qxspl_blk_mem() {
     banner(o.tmp_ee, "EE and initial-value tables of the tunable values");
     for (int kind = 0; kind < k_value_kinds; ++kind) {
         if (open_tmpfile(ee_tables[kind]) == nullptr) {
-            con_printf("Error creating f_eetmp file in block_memallocation\n");
+            con_error("Error creating f_eetmp file in block_memallocation\n");
             coder_exit(2);
         }
         ee_row_count[kind] = 0;

@@ -50,9 +50,9 @@ void set_run_time_stamp(const char* date_text) {
     if (!autorun_mode || date_text == nullptr) return;
     const std::string given = std::string(date_text).substr(0, k_run_time_stamp_max);
     if (!time_stamp_text_ok(given)) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  The RMS_DATE= text may hold only printable characters (codes 32 to 126).\n");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  The RMS_DATE= text may hold only printable characters (codes 32 to 126).\n");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     run_time_stamp = given;
@@ -95,7 +95,7 @@ void process_sys_info(block_rec* sys_info, const char* rms_date) {
 
     if (sys_info == nullptr) {
         // Without the block there is nothing to take the settings from.
-        con_printf("ERROR - Cannot find SYS_INFO Block");
+        con_error("ERROR - Cannot find SYS_INFO Block");
         coder_exit(2);
     }
     claim_block(sys_info);
@@ -123,8 +123,8 @@ void process_sys_info(block_rec* sys_info, const char* rms_date) {
     real_init_value = field_number(fields, fld::SYS_INFO::I_VAL);
 
     if (field_number(fields, fld::SYS_INFO::RAM_OPT) != 0.0) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  RAM Optimizations (\"RAM_OPT\") not allowed for this CPU\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  RAM Optimizations (\"RAM_OPT\") not allowed for this CPU\n");
         coder_exit(2);
     }
 

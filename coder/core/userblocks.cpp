@@ -71,7 +71,7 @@ std::string resolve_userblock_ref(const std::string& ref) {
         long n = 0;
         std::string rest;
         if (!number_and_rest(ref.substr(3), n, rest) || n < 1 || n > static_cast<long>(user_block_names.size())) {
-            con_printf("\n\n\nERROR:  Invalid Userblock name reference:  \"%s\"\n", ref.c_str());
+            con_error("\n\n\nERROR:  Invalid Userblock name reference:  \"%s\"\n", ref.c_str());
             coder_exit(2);
         }
         return user_block_names[static_cast<size_t>(n - 1)] + rest;

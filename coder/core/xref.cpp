@@ -95,8 +95,8 @@ void gen_move_routines() {
         for (int y = z - 1; y >= 1; --y) {
             handles[y] = open_tmpfile(files[y]);
             if (handles[y] == nullptr) {
-                con_printf("Error creating f_movtmp file in Gen_OutputDeclarations\n");
-                con_printf("f_movtmp filename = %s \n", files[y].name.c_str());
+                con_error("Error creating f_movtmp file in Gen_OutputDeclarations\n");
+                con_error("f_movtmp filename = %s \n", files[y].name.c_str());
                 coder_exit(2);
             }
             const std::string routine = move_routine_name(z, y);

@@ -48,7 +48,7 @@ bool g_j1939_tick_done = false;
 const char* group_name(int g) { return rategroup_table[g].name; }
 
 [[noreturn]] void code_stream_failure() {
-    con_printf("Error creating f_code file in block_codegen\n");
+    con_error("Error creating f_code file in block_codegen\n");
     coder_exit(2);
 }
 
@@ -113,11 +113,11 @@ void close_function(int g) {
 // the next one. There are 19 overflow files; needing a twentieth ends the run.
 void change_block_file() {
     if (codegen_pos.block_file >= k_last_block_file) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  Too many functions in tmp_blk.c, the application is to large.\n");
-        con_printf("        Increase the value in SYS_INFO.BLK_CNT or\n");
-        con_printf("        decrease the number of blocks in the application.\n");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  Too many functions in tmp_blk.c, the application is to large.\n");
+        con_error("        Increase the value in SYS_INFO.BLK_CNT or\n");
+        con_error("        decrease the number of blocks in the application.\n");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     const int next = codegen_pos.block_file + 1;
@@ -222,7 +222,7 @@ void split_rtinit_routine() {
 }
 
 void report_unrecognized_block(block_rec* block) {
-    con_printf("Error -- Unrecognized Block: %s  Type: %s\n", block->name.c_str(), type_of(block));
+    con_error("Error -- Unrecognized Block: %s  Type: %s\n", block->name.c_str(), type_of(block));
     block->claim = 2;
     ++unrecognized_block_count;
 }
@@ -469,7 +469,7 @@ void write_group(int g, int ordinal) {
     if (cpu5200) gen_output_scatter(g);
     open_code_stream();
     if (open_tmpfile(g_gather) == nullptr) {
-        con_printf("Error creating f_iogather file in block_codegen\n");
+        con_error("Error creating f_iogather file in block_codegen\n");
         coder_exit(2);
     }
     emit(hdr, "extern void %s_iogather(void);\n", group_name(g));

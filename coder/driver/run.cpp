@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include "blocks/blk_tolvane_manager.h"
+#include "blocks/blk_usercode.h"
 #include "driver/assembly.h"
 #include "core/blocktree.h"
 #include "simlib/sim_lib.h"
@@ -38,12 +39,12 @@ void initialize() {
 
 void check_template_library() {
     if (g_template_library.version != system_revision) {
-        con_printf("\n");
-        con_printf("\n");
-        con_printf("\n");
-        con_printf(">>>>>>>>>>>>>>>>>>  Revision Mismatch  <<<<<<<<<<<<<<<<<<\n");
-        con_printf("System Revision = %2.2lf\n", system_revision);
-        con_printf("Template Version found = %2.2lf\n", g_template_library.version);
+        con_error("\n");
+        con_error("\n");
+        con_error("\n");
+        con_error(">>>>>>>>>>>>>>>>>>  Revision Mismatch  <<<<<<<<<<<<<<<<<<\n");
+        con_error("System Revision = %2.2lf\n", system_revision);
+        con_error("Template Version found = %2.2lf\n", g_template_library.version);
         coder_exit(2);
     }
 }
@@ -58,9 +59,9 @@ void read_base_name(int argc, char** argv) {
     }
     std::string arg = argv[1];
     if (arg.size() > k_base_name_max) {
-        con_printf("\n\n\n\n\n\n");
-        con_printf("ERROR:  Parameter too long!\n");
-        con_printf("\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n");
+        con_error("ERROR:  Parameter too long!\n");
+        con_error("\n\n\n\n\n\n");
         coder_exit(2);
     }
     app_base_name = arg;
@@ -77,12 +78,18 @@ void read_switches(int argc, char** argv) {
         } else if (arg == "SIMULATE") {
             simulate_mode = 1;
         } else if (arg == "VxDbug") {
-            con_printf("\n\n\n\n\n\n");
-            con_printf("ERROR:  Do not use the \"code for VxDebug\" option.  This option is\n");
-            con_printf("        for in-house use only.  Please run the coder again using the \n");
-            con_printf("        \"code for control\" option.\n");
-            con_printf("\n\n\n\n\n\n");
+            con_error("\n\n\n\n\n\n");
+            con_error("ERROR:  Do not use the \"code for VxDebug\" option.  This option is\n");
+            con_error("        for in-house use only.  Please run the coder again using the \n");
+            con_error("        \"code for control\" option.\n");
+            con_error("\n\n\n\n\n\n");
             coder_exit(2);
+        } else {
+            // Ignored, as the command line's rules say; a misspelled switch (SIMULTE)
+            // would otherwise build what was not asked for without a word.
+            con_error("WARNING:  The switch %s is not known and is ignored; the switches are AUTORUN, "
+                      "RMS_DATE=<text> and SIMULATE.\n",
+                      arg.c_str());
         }
     }
 }
@@ -119,7 +126,7 @@ void handle_options() {
         print_usage();
         host_exit(0);
     }
-    con_printf("\nERROR:  Unknown option %s\n\n", app_base_name.c_str());
+    con_error("\nERROR:  Unknown option %s\n\n", app_base_name.c_str());
     print_usage();
     coder_exit(2);
 }
@@ -138,6 +145,10 @@ void coder_main(int argc, char** argv) {
     read_base_name(argc, argv);
     read_switches(argc, argv);
     program_path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    // The build works in the run's folder: a relative path it was started under would
+    // name no installed tree there.
+    if (program_path.find(host_path_separator()) != std::string::npos && program_path[0] != host_path_separator())
+        program_path = host_path_join(host_current_directory(), program_path);
     coder_version_text = format_text("%1.2f-%s", system_revision, coder_build_suffix);
 
     app_base_name = trim_right(trim_left(app_base_name));
@@ -146,11 +157,11 @@ void coder_main(int argc, char** argv) {
     size_t dot = app_base_name.rfind('.');
     if (dot != std::string::npos) app_base_name.resize(dot);
 
-    // Every file of the run is written under a temporary name until the run has passed all
-    // its checks; then the whole set replaces the previous run's (before the build).
+    // Every file of the run is written, compiled and linked in a folder of the run's own;
+    // the whole set replaces the previous build's only once the module is linked.
     begin_output_staging();
     if (!open_files()) {
-        con_printf("Error in Opening Output Files... Aborting\n\n");
+        con_error("Error in Opening Output Files... Aborting\n\n");
         coder_exit(2);
     }
     FILE* w = output_streams.working;
@@ -169,12 +180,15 @@ void coder_main(int argc, char** argv) {
     int fatal = 0;
     readust(cdr_name, &block_tree_root, &g_template_library, fatal);
     if (fatal) {
-        con_printf("\n");
-        con_printf("Fatal error during load of UST file %s\n", cdr_name.c_str());
+        con_error("\n");
+        con_error("Fatal error during load of UST file %s\n", cdr_name.c_str());
         coder_exit(2);
     }
     con_printf("\n");
     con_printf("End of UST file %s encountered.\n", cdr_name.c_str());
+    // The files the application names, before any pass writes a line of code: a missing
+    // one would be found only by the compiler, without its block.
+    check_user_files(block_tree_root);
 
     // Steps 10 to 29: passes over the application.
     base_tick_ms = 5.0;
@@ -263,13 +277,20 @@ void coder_main(int argc, char** argv) {
 
     // A module with blocks that no generator wrote must not be built.
     if (unrecognized_block_count > 0) coder_exit(2);
-    // The previous module goes with the previous set: a build that fails leaves the new
-    // files without a module, never the old module beside the new files.
+    // The previous module and its digest go first when the new set is put in place.
     remove_output_file(app_name + (simulate_mode ? ".exe" : ".out"));
-    if (!commit_output_staging()) coder_exit(2);
+    if (!simulate_mode) remove_output_file(app_name + ".out.sha256");
+    if (!enter_build_folder()) coder_exit(k_exit_build_failed);
+    int built = 0;
     if (simulate_mode) {
         con_printf("Compiling into a DLL for Simulate Mode\n");
-        coder_exit(build_sim_dll(app_name));
+        built = build_sim_dll(app_name);
+    } else {
+        built = build_target_app(app_name);
     }
-    coder_exit(build_target_app(app_name));
+    // The build's own results (the compiler's exit code among them) would overlap the
+    // codes of the command line: a failed build ends the run with a code of its own,
+    // and leaves the previous build as it was.
+    if (built != 0 || !commit_output_staging()) coder_exit(k_exit_build_failed);
+    coder_exit(0);
 }

@@ -62,7 +62,7 @@ block_rec* named_block(const field_rec& f) {
     if (name.empty()) return nullptr;
     block_rec* b = find_block(block_tree_root, name);
     if (b == nullptr) {
-        con_printf("ERROR:  in Orvant II CPU_RZ5200 %s: block %s not found\n\n\n\n", f.name.c_str(), name.c_str());
+        con_error("ERROR:  in Orvant II CPU_RZ5200 %s: block %s not found\n\n\n\n", f.name.c_str(), name.c_str());
         coder_exit(2);
     }
     return b;
@@ -73,9 +73,9 @@ block_rec* named_block(const field_rec& f) {
 int udp_source_port(block_rec& b, int entry) {
     const std::string& text = b.fields.empty() ? std::string() : b.fields[fld::UDP_P::S_PORT].value;
     if (text == "\"\"") {
-        con_printf("WARNING:  UDP_P PORT# should be between 5001 and \n");
-        con_printf("     65535.  The USE_DEFAULT selection is obsolete \n");
-        con_printf("     and will assign PORT# = 1025 + Repeat number.\n");
+        con_error("WARNING:  UDP_P PORT# should be between 5001 and \n");
+        con_error("     65535.  The USE_DEFAULT selection is obsolete \n");
+        con_error("     and will assign PORT# = 1025 + Repeat number.\n");
         continue_prompt();
         return 1025 + entry;
     }
@@ -88,10 +88,10 @@ int udp_source_port(block_rec& b, int entry) {
         ok = end != text.c_str() + 1 && errno == 0 && port >= 5001 && port <= 65535;
     }
     if (!ok) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR: UDP_P block in %s.S_PORT not valid.\n", b.name.c_str());
-        con_printf("      Port number must be between 5001 and 65535\n");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR: UDP_P block in %s.S_PORT not valid.\n", b.name.c_str());
+        con_error("      Port number must be between 5001 and 65535\n");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     return static_cast<int>(port);
@@ -109,8 +109,8 @@ void register_cpu_board_ports(const char*, block_rec* cpu, void*) {
         const char* type = type_of(*port);
         if (std::strcmp(type, "SIO232PORT") != 0 && std::strcmp(type, "MOD232PORT") != 0 &&
             std::strcmp(type, "SIO_PORT") != 0 && std::strcmp(type, "MOD_PORT") != 0) {
-            con_printf("ERROR:  in Orvant II CPU_RZ5200 %s: unknown block type", type);
-            con_printf("\n\n\n\n");
+            con_error("ERROR:  in Orvant II CPU_RZ5200 %s: unknown block type", type);
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
         const int device_type = 49 + k;
@@ -205,10 +205,10 @@ static_assert(k_mod_addr == fld::ORV_OSTRL::MOD_ADDR && k_mod_addr == fld::ORV_C
 int module_number(block_rec& m) {
     const double v = rc_value(text_at(m, k_mod_addr));
     if (!(v >= 0.0 && v < 256.0)) {
-        con_printf("\n\n");
-        con_printf("Error: in %s:\n", m.name.c_str());
-        con_printf("MOD_ADDR must be less than 15.\n");
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("Error: in %s:\n", m.name.c_str());
+        con_error("MOD_ADDR must be less than 15.\n");
+        con_error("\n\n");
         coder_exit(2);
     }
     return static_cast<int>(v);
@@ -288,10 +288,10 @@ block_rec* required_block(block_rec& owner, const field_rec* f) {
     if (f == nullptr || unquote(f->value).empty()) return nullptr;
     block_rec* b = slot_block(f);
     if (b == nullptr) {
-        con_printf("\n\n");
-        con_printf("Error: in %s:\n", owner.name.c_str());
-        con_printf("%s names no block of the application: %s\n", f->name.c_str(), unquote(f->value).c_str());
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("Error: in %s:\n", owner.name.c_str());
+        con_error("%s names no block of the application: %s\n", f->name.c_str(), unquote(f->value).c_str());
+        con_error("\n\n");
         coder_exit(2);
     }
     return b;
@@ -301,10 +301,10 @@ block_rec* required_block(block_rec& owner, const field_rec* f) {
 block_rec* chassis_port_network(block_rec& port) {
     block_rec* ntw = port_network(port);
     if (ntw == nullptr) {
-        con_printf("\n\n");
-        con_printf("Error: in %s:\n", port.name.c_str());
-        con_printf("The CAN port names no network.\n");
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("Error: in %s:\n", port.name.c_str());
+        con_error("The CAN port names no network.\n");
+        con_error("\n\n");
         coder_exit(2);
     }
     return ntw;
@@ -317,7 +317,7 @@ block_rec* port_status_block(block_rec& port) {
     if (f == nullptr || unquote(f->value).empty()) return nullptr;
     block_rec* b = slot_block(f);
     if (b == nullptr) {
-        con_printf("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", port.name.c_str());
+        con_error("Error on block: %s.  CAN_P_STAT block must be defined in the CAN_PORT block.\n", port.name.c_str());
         coder_exit(2);
     }
     return b;
@@ -468,8 +468,8 @@ void count_gather(block_rec& b) {
 }
 
 void unknown_cpu_channel(const block_rec& b) {
-    con_printf("ERROR:  in Orvant II CPU_RZ5200 %s: unknown block type", type_of(b));
-    con_printf("\n\n\n\n");
+    con_error("ERROR:  in Orvant II CPU_RZ5200 %s: unknown block type", type_of(b));
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
@@ -540,8 +540,8 @@ int bi(block_rec& b, cpu_site& s) {
 
 int relay_board(block_rec& b, cpu_site&) {
     if (relay_row_count >= 1) {
-        con_printf("ERROR:  Only 1 %s is permissable!", type_of(b));
-        con_printf("\n\n\n\n");
+        con_error("ERROR:  Only 1 %s is permissable!", type_of(b));
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     ++relay_row_count;
@@ -596,7 +596,7 @@ void gen_cpu_board_local_io(block_rec& cpu, int /*slot*/) {
     if (ts != nullptr && ts->producer != nullptr)
         emit(f_init_routines.f, "   R5200TimeStampEn = TRUE;  /* Enable R5200 CPU Discrete Input Timestamping */\n");
     else
-        con_printf("Warning! SYS_INFO.TS_CLOCK must be specified for timestamping!\n");
+        con_error("Warning! SYS_INFO.TS_CLOCK must be specified for timestamping!\n");
     if (!simulate_mode) {
         emit(f_mft_broadcast.f, "   QXIO_fpgaWrUint16(WatchDogAddrLow,((WDOG_VAL1 & 0xffff0000)>>16));\n");
         emit(f_mft_broadcast.f, "   QXIO_fpgaWrUint16(WatchDogAddrLow,(WDOG_VAL1 & 0x0000ffff));\n");
@@ -676,18 +676,18 @@ void gen_cpu_board_local_io(block_rec& cpu, int /*slot*/) {
 const char* const k_slot_fields[6] = {"SLOT_1", "SLOT_2", "SLOT_3", "SLOT_4", "SLOT_5", "SLOT_6"};
 
 void chassis_refusal(const block_rec& m, const char* why) {
-    con_printf("\n\n");
-    con_printf("Error in Orvant chassis on Block :  %s\n", type_of(m));
-    if (why != nullptr) con_printf("%s", why);
-    con_printf("\n\n");
+    con_error("\n\n");
+    con_error("Error in Orvant chassis on Block :  %s\n", type_of(m));
+    if (why != nullptr) con_error("%s", why);
+    con_error("\n\n");
     coder_exit(2);
 }
 
 void address_refusal(const block_rec& m, const char* why) {
-    con_printf("\n\n");
-    con_printf("Error: in %s:\n", m.name.c_str());
-    con_printf("%s", why);
-    con_printf("\n\n");
+    con_error("\n\n");
+    con_error("Error: in %s:\n", m.name.c_str());
+    con_error("%s", why);
+    con_error("\n\n");
     coder_exit(2);
 }
 
@@ -807,14 +807,14 @@ void gen_orvant_chassis(block_rec& chassis_block, int kind, int chassis) {
         const int partner = (n % 2 == 0) ? n + 1 : n - 1;
         for (int t = 0; t < 6; ++t) {
             if (t == s || modules[t] == nullptr || io_slot_map.module_address[t] != (partner << 16)) continue;
-            con_printf("\n\n");
-            con_printf("Error: in %s:\n", modules[s]->name.c_str());
-            con_printf("%s module takes two consecutive MOD_ADDR values\n", type_of(*modules[s]));
-            con_printf("The %s module will use addresses %x and %x\n", type_of(*modules[s]), static_cast<unsigned>(n),
-                       static_cast<unsigned>(partner));
-            con_printf("There is another module also using address %x. It needs to be changed.\n",
-                       static_cast<unsigned>(partner));
-            con_printf("\n\n");
+            con_error("\n\n");
+            con_error("Error: in %s:\n", modules[s]->name.c_str());
+            con_error("%s module takes two consecutive MOD_ADDR values\n", type_of(*modules[s]));
+            con_error("The %s module will use addresses %x and %x\n", type_of(*modules[s]), static_cast<unsigned>(n),
+                      static_cast<unsigned>(partner));
+            con_error("There is another module also using address %x. It needs to be changed.\n",
+                      static_cast<unsigned>(partner));
+            con_error("\n\n");
             coder_exit(2);
         }
     }
@@ -828,10 +828,10 @@ void gen_platform_chassis(block_rec* node, int& chassis_blocks) {
         claim_block(node);
         // A second chassis block would define every module routine and table again.
         if (++chassis_blocks > 1) {
-            con_printf("\n\n");
-            con_printf("Error in Orvant chassis on Block :  %s\n", node->name.c_str());
-            con_printf("Only one ORVANT_II chassis block is permitted.\n");
-            con_printf("\n\n");
+            con_error("\n\n");
+            con_error("Error in Orvant chassis on Block :  %s\n", node->name.c_str());
+            con_error("Only one ORVANT_II chassis block is permitted.\n");
+            con_error("\n\n");
             coder_exit(2);
         }
         emit(output_streams.tmp_rt_v, "int num_chassis;\n");

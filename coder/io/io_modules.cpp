@@ -172,8 +172,8 @@ int ao_420(block_rec& c, combo_site& s) {
 namespace chassis_pass {
 
 void unknown_module_channel(const block_rec& ch) {
-    con_printf("ERROR:  in Orvant Chassis %s: unknown block type", type_of(ch));
-    con_printf("\n\n\n\n");
+    con_error("ERROR:  in Orvant Chassis %s: unknown block type", type_of(ch));
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
@@ -206,12 +206,12 @@ void gen_orv_combo_module(block_rec& m, int slot, int chassis) {
     // AI_1/AI_2 up to AI_9/AI_10 are chosen in pairs of one kind.
     for (int k = 0; k <= 8; k += 2) {
         if (types[k] == 0 || types[k + 1] == 0 || types[k] == types[k + 1]) continue;
-        con_printf("ERROR:  in %s %s: block type %s must match successor.\n\n", m.name.c_str(),
-                   k_combo_field_names[k + 2], type_of(*ch[static_cast<size_t>(k + 2)]));
-        con_printf("Analog inputs AI_1 thru AI_10 must be chosen in pairs. For example if AI_1\n");
-        con_printf("is an AI_420_ORV block then AI_2 must also be an AI_420_ORV block. If AI_9\n");
-        con_printf("is an AI_TC_ORV block then AI_10 must also be an AI_TC_ORV block.\n");
-        con_printf("\n\n\n\n");
+        con_error("ERROR:  in %s %s: block type %s must match successor.\n\n", m.name.c_str(),
+                  k_combo_field_names[k + 2], type_of(*ch[static_cast<size_t>(k + 2)]));
+        con_error("Analog inputs AI_1 thru AI_10 must be chosen in pairs. For example if AI_1\n");
+        con_error("is an AI_420_ORV block then AI_2 must also be an AI_420_ORV block. If AI_9\n");
+        con_error("is an AI_TC_ORV block then AI_10 must also be an AI_TC_ORV block.\n");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     bind_fault_block(slot_block(field_at(m, fld::ORV_COMBO::FAULT)), base, n, io_module_combo, chassis);
@@ -379,10 +379,10 @@ int ptct(block_rec& c, ostrl_site& s) {
     io_slot_map.power_channel[s.slot] = &c;
     const int rg = rategrp_index(text_at(c, k_channel_rategrp));
     if (s.first_ptct_rg >= 0 && rg != s.first_ptct_rg) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  in PTCT block %s, both channels must\n", type_of(c));
-        con_printf("        be in the same RateGroup;\n");
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  in PTCT block %s, both channels must\n", type_of(c));
+        con_error("        be in the same RateGroup;\n");
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
     if (s.first_ptct_rg < 0) s.first_ptct_rg = rg;
@@ -443,9 +443,9 @@ void gen_orv_ostrl_module(block_rec& m, int slot, int chassis) {
     }
     for (int count : site.pmn_counts)
         if (count > 1) {
-            con_printf("ERROR:  in Orvant Chassis - More than 1 blk of the same PMN blk type\n");
-            con_printf("        Only allowed one block of each PMN block type");
-            con_printf("\n\n\n\n");
+            con_error("ERROR:  in Orvant Chassis - More than 1 blk of the same PMN blk type\n");
+            con_error("        Only allowed one block of each PMN block type");
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
     bind_fault_block(slot_block(field_at(m, ostrl::FAULT)), base, n, io_module_power, chassis);

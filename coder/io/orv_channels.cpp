@@ -35,10 +35,10 @@ void orv_bind(block_rec& block) { block.work[io_bound] = 1; }
 
 void orv_require_binding(const block_rec& block) {
     if (block.work[io_bound] != 0) return;
-    con_printf("\n\n");
-    con_printf("ERROR:  in %s: block type %s is not named by any chassis module or CPU board slot.\n",
-               block.name.c_str(), block.tmpl != nullptr ? block.tmpl->name : "");
-    con_printf("\n\n");
+    con_error("\n\n");
+    con_error("ERROR:  in %s: block type %s is not named by any chassis module or CPU board slot.\n",
+              block.name.c_str(), block.tmpl != nullptr ? block.tmpl->name : "");
+    con_error("\n\n");
     coder_exit(2);
 }
 
@@ -288,9 +288,9 @@ int gen_pc104_orv(block_rec& b) {
     const std::string type = b.tmpl != nullptr ? b.tmpl->name : "PC104_ORV";
     in_house_block_password(type, b.name, access_lock_password("PC104_ORV"));
     if (!platform_flags.orvant_ii_platform) {
-        con_printf("\n\n");
-        con_printf("Error:  PC104_ORV block -%s- only functional in Orvant", b.name.c_str());
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("Error:  PC104_ORV block -%s- only functional in Orvant", b.name.c_str());
+        con_error("\n\n");
         coder_exit(2);
     }
     FILE* o = orv_block_stream();
@@ -374,10 +374,10 @@ void check_pair_index(block_rec& b, int pos) {
     if (orv_connected(b, pos)) return;
     const double v = rc_value(gen_text(b, pos));
     if (v >= 0 && v < k_cal_store_pairs && v == std::floor(v)) return;
-    con_printf("\n\n");
-    con_printf("ERROR:  in %s %s: CHAN_NUM %s is outside the calibration store (pairs 0 to %d).\n",
-               b.tmpl != nullptr ? b.tmpl->name : "", b.name.c_str(), gen_text(b, pos).c_str(), k_cal_store_pairs - 1);
-    con_printf("\n\n");
+    con_error("\n\n");
+    con_error("ERROR:  in %s %s: CHAN_NUM %s is outside the calibration store (pairs 0 to %d).\n",
+              b.tmpl != nullptr ? b.tmpl->name : "", b.name.c_str(), gen_text(b, pos).c_str(), k_cal_store_pairs - 1);
+    con_error("\n\n");
     coder_exit(2);
 }
 
@@ -468,9 +468,9 @@ int gen_mancal_ao(block_rec& b) {
     // Equal constant reference points leave nothing to divide by.
     if (!orv_connected(b, mancal_ao::LOW_PT) && !orv_connected(b, mancal_ao::HIGH_PT) &&
         rc_value(gen_text(b, mancal_ao::LOW_PT)) == rc_value(gen_text(b, mancal_ao::HIGH_PT))) {
-        con_printf("\n\n");
-        con_printf("ERROR:  in MANCAL_AO %s: HIGH_PT and LOW_PT must differ.\n", b.name.c_str());
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("ERROR:  in MANCAL_AO %s: HIGH_PT and LOW_PT must differ.\n", b.name.c_str());
+        con_error("\n\n");
         coder_exit(2);
     }
     require_storage(b, mancal_ao::M);

@@ -39,9 +39,9 @@ std::string rc(double v) { return rclookup(v); }
 const char* type_of(const block_rec& b) { return b.tmpl != nullptr ? b.tmpl->name : ""; }
 
 void refuse(const block_rec& b, const char* why) {
-    con_printf("\n\n");
-    con_printf("ERROR:  in %s: %s\n", b.name.c_str(), why);
-    con_printf("\n\n");
+    con_error("\n\n");
+    con_error("ERROR:  in %s: %s\n", b.name.c_str(), why);
+    con_error("\n\n");
     coder_exit(2);
 }
 
@@ -56,7 +56,7 @@ block_rec* instance_block(const field_rec& f, bool must_exist) {
     if (name.empty()) return nullptr;
     block_rec* b = find_block(block_tree_root, name);
     if (b == nullptr && must_exist) {
-        con_printf("BLK not found in DIG_CHAN:%s \n", name.c_str());
+        con_error("BLK not found in DIG_CHAN:%s \n", name.c_str());
         coder_exit(2);
     }
     return b;
@@ -126,7 +126,7 @@ struct channel_writer {
     int pos(const char* name) const {
         for (int i = 0; i < ch.field_count(); ++i)
             if (ch.fields[static_cast<size_t>(i)].name == name) return i;
-        con_printf("Internal error: %s has no field %s\n", ch.name.c_str(), name);
+        con_error("Internal error: %s has no field %s\n", ch.name.c_str(), name);
         coder_exit(255);
     }
     const char* t(const char* name) { return gen_text(ch, pos(name)).c_str(); }

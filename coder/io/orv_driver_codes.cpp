@@ -112,9 +112,9 @@ int encode_dvr_type(int type_code, block_rec& b) {
     const int v = quoted_number_value(t);
     if (v >= 1 && v <= 100) return v;
     if (type_code == dig_type_rvlv)
-        con_printf("ERROR:  Invalid DVR_TYPE field in %s.\n\n\n", b.name.c_str());
+        con_error("ERROR:  Invalid DVR_TYPE field in %s.\n\n\n", b.name.c_str());
     else
-        con_printf("ERROR:  Invalid DVR_TYPE field in %s\n\n\n", b.name.c_str());
+        con_error("ERROR:  Invalid DVR_TYPE field in %s\n\n\n", b.name.c_str());
     coder_exit(2);
 }
 
@@ -128,7 +128,7 @@ int encode_dmd_cfig(int type_code, block_rec& b) {
     for (const model_row& r : k_sources)
         if (t == quoted(r.name)) code = r.code;
     if (code < 0) {
-        con_printf("ERROR:  Bad DMD_CFIG field in %s:  DMD_CFIG = %s\n\n\n", b.name.c_str(), t.c_str());
+        con_error("ERROR:  Bad DMD_CFIG field in %s:  DMD_CFIG = %s\n\n\n", b.name.c_str(), t.c_str());
         coder_exit(2);
     }
     if (text(b, p.dual_fb) == "\"YES\"") code |= 0x40;
@@ -143,7 +143,7 @@ int encode_fail_state(int type_code, block_rec& b) {
     static const model_row k_states[] = {{"TO_MIN", 0}, {"TO_MAX", 1}, {"KILL_POWER", 2}, {"IGNORE", 3}};
     for (const model_row& r : k_states)
         if (t == quoted(r.name)) return r.code;
-    con_printf("ERROR:  Bad FAIL_STATE field in %s\n\n\n", b.name.c_str());
+    con_error("ERROR:  Bad FAIL_STATE field in %s\n\n\n", b.name.c_str());
     coder_exit(2);
 }
 

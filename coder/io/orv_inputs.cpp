@@ -61,8 +61,8 @@ void require_table_index(block_rec& b, int pos, const char* field, int highest) 
     if (orv_connected(b, pos)) return;
     const double v = rc_value(gen_text(b, pos));
     if (v >= 1.0 && v <= highest && v == static_cast<int>(v)) return;
-    con_printf("\n\nERROR:  in %s: %s must be 1 to %d (is %s).\n\n", b.name.c_str(), field, highest,
-               gen_text(b, pos).c_str());
+    con_error("\n\nERROR:  in %s: %s must be 1 to %d (is %s).\n\n", b.name.c_str(), field, highest,
+              gen_text(b, pos).c_str());
     coder_exit(2);
 }
 
@@ -245,7 +245,10 @@ int gen_ai_rtd_orv(block_rec& b) {
     emit(o, "   tus1 = QXIO_vmeRdUint16(0x%X);\n", data_word(b));
     emit(o, "else\n");
     emit(o, "   tus1 = 0;\n");
-    emit(o, "tus1 = REAL_DIV(REAL_ADD(%s, REAL_MUL(tus1, %s)),REAL_SUB(%s, REAL_MUL(tus1, %s)));\n",
+    // The linearised count of a raw word near full scale lies beyond the 16-bit word:
+    // it stops at 65535.
+    emit(o,
+         "tus1 = LIMIT_UINT16(REAL_TRUNC(REAL_DIV(REAL_ADD(%s, REAL_MUL(tus1, %s)),REAL_SUB(%s, REAL_MUL(tus1, %s)))));\n",
          rc(81977629.0).c_str(), rc(117814.508).c_str(), rc(122814.469).c_str(), rc(0.0762951095).c_str());
     emit(o, "if (%s == 1)   /* 100 Ohm */\n", orv_text(b, rtd::RTD_TYPE_T));
     emit(o, "   tus1 = (tus1 - 0x7fff) * 2 + 0x7fff;\n");

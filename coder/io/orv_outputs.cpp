@@ -174,7 +174,9 @@ int gen_act_orv(block_rec& b) {
     if (!orv_begin_enable(o, b, act::B_ENABLE, en)) return 0;
     const char* conf = orv_text(b, act::CONF);
     emit(o, "/* Write driver type here for act_%d;*/\n", k);
-    emit(o, "stBzActData[%d].Command = (short)%s;\n", k, conf);
+    // The command word is read unsigned: a configuration beyond it is its nearer end,
+    // never a wrapped 1 (the 200 mA range).
+    emit(o, "stBzActData[%d].Command = (short)LIMIT_UINT16(%s);\n", k, conf);
     FILE* g = orv_gather_stream();
     emit(g, "   // Read the actuator readbacks\n");
     emit(g, "   GatherActReadback(%d);\n", k);

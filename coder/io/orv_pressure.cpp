@@ -29,9 +29,9 @@ int placed_channels = 0;
 std::vector<block_rec*> pressure_blocks;
 
 void refuse(const block_rec& b, const std::string& why) {
-    con_printf("\n\n");
-    con_printf("ERROR:  in %s: %s\n", b.name.c_str(), why.c_str());
-    con_printf("\n\n");
+    con_error("\n\n");
+    con_error("ERROR:  in %s: %s\n", b.name.c_str(), why.c_str());
+    con_error("\n\n");
     coder_exit(2);
 }
 
@@ -47,10 +47,10 @@ namespace ao = fld::AO_PRESS;
 void require_placement(block_rec& b) {
     orv_require_binding(b);
     if (b.work[io_chassis] > 0) {
-        con_printf("\n\n");
-        con_printf("ERROR:  in %s: block type %s lies in expansion chassis %d, which this system cannot reach.\n",
-                   b.name.c_str(), b.tmpl != nullptr ? b.tmpl->name : "", b.work[io_chassis]);
-        con_printf("\n\n");
+        con_error("\n\n");
+        con_error("ERROR:  in %s: block type %s lies in expansion chassis %d, which this system cannot reach.\n",
+                  b.name.c_str(), b.tmpl != nullptr ? b.tmpl->name : "", b.work[io_chassis]);
+        con_error("\n\n");
         coder_exit(2);
     }
 }

@@ -297,11 +297,11 @@ int gen_ai_mpu_eng(block_rec& b) {
     const double func_value = rc_value(func_text);
     const int scheme = static_cast<int>(func_value);
     if (scheme == 2) {
-        con_printf("\n\nERROR in block %s: Function type 2 is not supported.\n", b.name.c_str());
+        con_error("\n\nERROR in block %s: Function type 2 is not supported.\n", b.name.c_str());
         coder_exit(2);
     }
     if (scheme < 1 || scheme > 5 || func_text[0] == '*' || func_text[0] == '#') {
-        con_printf("ERROR: Invalid Function Type \n");
+        con_error("ERROR: Invalid Function Type \n");
         coder_exit(2);
     }
     emit(init, "\n  /* config speed input channel (%d)*/\n", ch);
@@ -317,12 +317,12 @@ int gen_ai_mpu_eng(block_rec& b) {
     const bool wrapped = orv_connected(b, mpu::B_ENABLE);
     if (!wrapped && !orv_const_true(b, mpu::B_ENABLE)) return 0;
     if (rg_period_ms(b) > 20.0) {
-        con_printf("\n\nERROR: AI_MPU_ENG block %s must be placed in the 20mS rate group or faster\n\n\n",
-                   b.name.c_str());
+        con_error("\n\nERROR: AI_MPU_ENG block %s must be placed in the 20mS rate group or faster\n\n\n",
+                  b.name.c_str());
         coder_exit(2);
     }
     if (orv_connected(b, mpu::MF_ENABLE) || orv_const_true(b, mpu::MF_ENABLE)) {
-        con_printf("\n\nERROR: AI_MPU_ENG MISFIRE not supported on this platform.\n\n\n");
+        con_error("\n\nERROR: AI_MPU_ENG MISFIRE not supported on this platform.\n\n\n");
         coder_exit(2);
     }
     if (wrapped) {

@@ -9,8 +9,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,12 @@ extern char** environ;
 void host_write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+}
+
+void host_write_error(const std::string& text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 namespace {
@@ -121,6 +129,11 @@ void host_exit(int code) {
     std::exit(code);
 }
 
+namespace {
+// The program host_run waits for (0: none), for host_stop_running_program.
+volatile sig_atomic_t g_running_program = 0;
+}  // namespace
+
 int host_run(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
     std::vector<char*> args;
@@ -131,13 +144,39 @@ int host_run(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) return -1;
+    g_running_program = static_cast<sig_atomic_t>(pid);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) {
+            g_running_program = 0;
+            return -1;
+        }
     }
+    g_running_program = 0;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+void host_stop_running_program(int sig) {
+    const pid_t pid = static_cast<pid_t>(g_running_program);
+    if (pid <= 0) return;
+    ::kill(pid, sig);
+    // Twenty waits of 100 ms, then it is killed.
+    for (int i = 0; i < 20; ++i) {
+        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return;
+        struct timespec ts = {0, 100000000L};
+        ::nanosleep(&ts, nullptr);
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool host_process_exists(long pid) {
+    if (pid <= 0 || pid != static_cast<long>(static_cast<pid_t>(pid))) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 namespace {
@@ -196,6 +235,47 @@ bool host_make_directory(const std::string& path) {
 
 bool host_remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool host_rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool host_make_symlink(const std::string& target, const std::string& path) {
+    return ::symlink(target.c_str(), path.c_str()) == 0;
+}
+
+bool host_is_symlink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool host_is_real_directory(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool host_change_directory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+bool host_sync_directory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool host_write_file_synced(const std::string& path, const std::string& content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && host_sync_directory(host_dirname(path));
+}
+
 bool host_read_file(const std::string& path, std::string& content) {
     content.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -239,16 +319,55 @@ std::vector<std::string> host_list_directory(const std::string& dir) {
     return names;
 }
 
-void host_remove_tree(const std::string& dir) {
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        for (const std::string& name : host_list_directory(dir)) host_remove_tree(host_path_join(dir, name));
-        ::rmdir(dir.c_str());
-    } else {
-        ::unlink(dir.c_str());
+namespace {
+// Removes every entry of the open directory `fd` (and below it), with system calls
+// only. The directory is listed again until a listing finds nothing it can remove, so
+// that entries a removal moved within the listing are not missed.
+void remove_entries_now(int fd, int depth) {
+    // The records of getdents64: inode (8 bytes), offset (8), record length (2), type
+    // (1), then the name.
+    constexpr size_t k_length_at = 16, k_name_at = 19;
+    char buf[4096];
+    for (;;) {
+        bool removed = false;
+        if (::lseek(fd, 0, SEEK_SET) != 0) return;
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+            if (n <= 0) break;
+            for (long at = 0; at < n;) {
+                unsigned short length = 0;
+                std::memcpy(&length, buf + at + k_length_at, sizeof length);
+                const char* name = buf + at + k_name_at;
+                at += length;
+                if (length == 0) break;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+                if (::unlinkat(fd, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                if ((errno != EISDIR && errno != EPERM) || depth >= 64) continue;
+                const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0) continue;
+                remove_entries_now(sub, depth + 1);
+                ::close(sub);
+                if (::unlinkat(fd, name, AT_REMOVEDIR) == 0) removed = true;
+            }
+        }
+        if (!removed) return;
     }
 }
+}  // namespace
+
+void host_remove_tree_now(const char* path) {
+    if (::unlink(path) == 0) return;
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    remove_entries_now(fd, 0);
+    ::close(fd);
+    ::rmdir(path);
+}
+
+void host_remove_tree(const std::string& dir) { host_remove_tree_now(dir.c_str()); }
 
 std::string host_program_path() {
     std::vector<char> buf(4096);
@@ -289,7 +408,11 @@ bool host_unset_env(const std::string& name) { return ::unsetenv(name.c_str()) =
 std::string host_make_private_dir(const std::string& prefix) {
     std::string base;
     if (!host_get_env("TMPDIR", base) || base.empty() || !host_is_directory(base)) base = "/tmp";
-    std::string templ = host_path_join(base, prefix + "XXXXXX");
+    return host_make_private_dir_in(base, prefix);
+}
+
+std::string host_make_private_dir_in(const std::string& dir, const std::string& prefix) {
+    std::string templ = host_path_join(dir, prefix + "XXXXXX");
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) == nullptr) return std::string();

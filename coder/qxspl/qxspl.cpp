@@ -40,17 +40,17 @@ void mark_invalid_code() { emit(qx_out(), "*** ERROR *** in QXSPL COMPILATION **
 void abort_compile() { coder_exit(3); }
 
 void qxspl_out_of_memory() {
-    con_printf("QXSPL is out of Memory.\n");
-    con_printf("/nexpr_cnt = %ld malloc_cnt = %ld malloc_size = %ld  \n", qx_alloc.expr_count, qx_alloc.malloc_count,
-               qx_alloc.malloc_size);
+    con_error("QXSPL is out of Memory.\n");
+    con_error("/nexpr_cnt = %ld malloc_cnt = %ld malloc_size = %ld  \n", qx_alloc.expr_count, qx_alloc.malloc_count,
+              qx_alloc.malloc_size);
     coder_exit(255);
 }
 
 void report_error_at(const char* message, const std::string& token_text) {
     qx_error_count += 1;
-    if (!qx_options.listing) con_printf(" %4d:  %s\n", qx_reader.line_number, qx_reader.line.c_str());
-    con_printf("***>> ERROR DETECTED NEAR TOKEN '%s' <<***\n", token_text.c_str());
-    con_printf("   %s\n", message);
+    if (!qx_options.listing) con_error(" %4d:  %s\n", qx_reader.line_number, qx_reader.line.c_str());
+    con_error("***>> ERROR DETECTED NEAR TOKEN '%s' <<***\n", token_text.c_str());
+    con_error("   %s\n", message);
     if (qx_pause) {
         con_printf("   Press <RETURN> to continue");
         if (autorun_mode) coder_exit(4);
@@ -58,8 +58,8 @@ void report_error_at(const char* message, const std::string& token_text) {
         host_read_line(line);
     }
     if (qx_error_count >= error_limit) {
-        con_printf("\n >>>> TOO MANY ERRORS -- ABORTING COMPILATION\n");
-        con_printf("        NO VALID CODE GENERATED\n\n");
+        con_error("\n >>>> TOO MANY ERRORS -- ABORTING COMPILATION\n");
+        con_error("        NO VALID CODE GENERATED\n\n");
         mark_invalid_code();
         close_source();
         abort_compile();
@@ -76,7 +76,7 @@ void compile_qxspl_file(const std::string& file_name) {
     bool not_regular = false;
     FILE* f = host_open_regular_file(file_name, not_regular);
     if (f == nullptr) {
-        con_printf("Unable to open file %s.\n", file_name.c_str());
+        con_error("Unable to open file %s.\n", file_name.c_str());
         coder_exit(2);
     }
     qx_reader_start(f);

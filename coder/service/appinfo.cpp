@@ -24,7 +24,7 @@ void write_appinfo(const std::string& name, const std::string& value) {
     const std::string path = appinfo_path();
     FILE* f = std::fopen(output_path(path).c_str(), appinfo_created ? "ab" : "wb");
     if (f == nullptr) {
-        con_printf("Error:  Couldn't open file \"%s\" for writing.\n", path.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for writing.\n", path.c_str());
         coder_exit(2);
     }
     if (!appinfo_created) {
@@ -35,7 +35,7 @@ void write_appinfo(const std::string& name, const std::string& value) {
     }
     put(f, name + " : " + value + "\n");
     if (std::fclose(f) != 0) {
-        con_printf("Error:  Couldn't open file \"%s\" for writing.\n", path.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for writing.\n", path.c_str());
         coder_exit(2);
     }
 }

@@ -58,17 +58,17 @@ void check_quillon_serial_port(block_rec& block, const char* indent) {
         if (port.value.empty() && !is_connected(port)) continue;
         const std::string type = owner_type(port);
         if (type == "UDP_P" || type == "TCP_P" || type == "UDP") {
-            con_printf("\n\n\n\n");
-            con_printf("Error:  Error in -%s- SER_PORT connection must be Serial.\n", block.name.c_str());
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("Error:  Error in -%s- SER_PORT connection must be Serial.\n", block.name.c_str());
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
         if (on_sio_module(port)) {
-            con_printf("\n\n\n\n");
-            con_printf("ERROR:  Error in block \"%s.SER_PORT_%d\".\n", block.name.c_str(), i + 1);
-            con_printf("        Serial connection to Quillon must be from a local CPU port.  Quillon\n");
-            con_printf("        is not supported from a port on the 4 channel SIO module.\n");
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("ERROR:  Error in block \"%s.SER_PORT_%d\".\n", block.name.c_str(), i + 1);
+            con_error("        Serial connection to Quillon must be from a local CPU port.  Quillon\n");
+            con_error("        is not supported from a port on the 4 channel SIO module.\n");
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
         field_rec& addr = group_member(block, fld::QUILLON::RPTser, i, fld::QUILLON::RPTser_m::SER_ADDR_);

@@ -129,8 +129,8 @@ size_t prompt_limit() { return platform_flags.cpu_5200_family || simulate_mode ?
 std::string cut_prompt(const std::string& prompt, bool quoted) {
     const size_t limit = prompt_limit();
     if (prompt.size() <= limit + 2) return prompt;
-    con_printf("WARNING! Service prompt string too long.\n");
-    con_printf("%s\n", prompt.c_str());
+    con_error("WARNING! Service prompt string too long.\n");
+    con_error("%s\n", prompt.c_str());
     std::string out = prompt.substr(0, limit + 1);
     if (quoted) {
         size_t backslashes = 0;
@@ -138,7 +138,7 @@ std::string cut_prompt(const std::string& prompt, bool quoted) {
         if (backslashes % 2 == 1) out.pop_back();
         out += '"';
     }
-    con_printf("Reduced to: %s\n", out.c_str());
+    con_error("Reduced to: %s\n", out.c_str());
     return out;
 }
 
@@ -151,9 +151,9 @@ std::string plain_prompt(const std::string& prompt) { return c_literal_escape(cu
 void before_var_row() {
     if (st.table_rows < k_dbug_var_table_rows || platform_flags.cpu_5200_family || simulate_mode) return;
     if (st.var_table == 1) {
-        con_printf("\n\n\n\n\n\n");
-        con_printf("ERROR:  To many variable in the dbug_var table.\n");
-        con_printf("\n\n\n\n\n\n");
+        con_error("\n\n\n\n\n\n");
+        con_error("ERROR:  To many variable in the dbug_var table.\n");
+        con_error("\n\n\n\n\n\n");
         coder_exit(2);
     }
     emit(output_streams.tmp_serv, " {'\\0','\\0',0,(ADDRESS)NULL, \"\", \"\"}  /* End of the first table */\n");
@@ -362,11 +362,11 @@ void add_quick_field_row(const std::string& prompt, field_rec* f, bool conf) {
         if (tune == nullptr) return;
         char code = has_char(f->tfield->flags, 'S') ? 'S' : '*';
         if (conf && code == 'S') {
-            con_printf("\n\n\n\n");
-            con_printf("ERROR:  Block: %s\n", f->refname.c_str());
-            con_printf("        Special Case Tunes are not allowed in Quick\n");
-            con_printf("        Configure.\n");
-            con_printf("\n\n\n\n");
+            con_error("\n\n\n\n");
+            con_error("ERROR:  Block: %s\n", f->refname.c_str());
+            con_error("        Special Case Tunes are not allowed in Quick\n");
+            con_error("        Configure.\n");
+            con_error("\n\n\n\n");
             coder_exit(2);
         }
         if (conf) code = '#';
@@ -733,7 +733,7 @@ void gen_dbug_tables() {
     st.hdr_rows = 0;
     st.samp_tunes.clear();
     if (open_tmpfile(st.hdr_stream) == nullptr) {
-        con_printf("Out of files in init_service\n");
+        con_error("Out of files in init_service\n");
         coder_exit(2);
     }
     emit(o.tmp_serv, "struct s_dbug_var _dbug_var[] = {\n");

@@ -102,10 +102,10 @@ std::string list_text(std::string text) {
 }
 
 [[noreturn]] void too_many_points() {
-    con_printf("\n\n\n\n");
-    con_printf("ERROR:  Too many HMI_PT blocks in this application.\n");
-    con_printf("        Max Number of HMI Points = %d.\n", k_hmi_points_max);
-    con_printf("\n\n\n\n");
+    con_error("\n\n\n\n");
+    con_error("ERROR:  Too many HMI_PT blocks in this application.\n");
+    con_error("        Max Number of HMI Points = %d.\n", k_hmi_points_max);
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
@@ -162,11 +162,11 @@ void check_duplicate_alias(field_rec* field, block_rec* b) {
     if (field == nullptr) return;
     alias_mark& mark = aliases[field];
     if (mark.marked && hmi_field_tunable(field)) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  A duplicate alias has been detected for the tunable \"%s.%s\".\n",
-                   field->owner != nullptr ? field->owner->name.c_str() : "", field->name.c_str());
-        con_printf("        Only one alias is allowed for a tunable value\n");
-        con_printf("        (HMI_PT or QuickService or QuickConfigure).\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  A duplicate alias has been detected for the tunable \"%s.%s\".\n",
+                  field->owner != nullptr ? field->owner->name.c_str() : "", field->name.c_str());
+        con_error("        Only one alias is allowed for a tunable value\n");
+        con_error("        (HMI_PT or QuickService or QuickConfigure).\n\n\n");
         coder_exit(2);
     }
     mark.marked = true;
@@ -272,8 +272,8 @@ struct point_ctx {
 };
 
 [[noreturn]] void rd_sec_error(const point_ctx& c) {
-    con_printf("\n\n\n\nERROR:  HMI_PT block -- %s.%s -- \n", c.pb.c_str(), c.pf.c_str());
-    con_printf("        RD_SEC must be less than or equal to the WR_SEC\n\n\n\n\n");
+    con_error("\n\n\n\nERROR:  HMI_PT block -- %s.%s -- \n", c.pb.c_str(), c.pf.c_str());
+    con_error("        RD_SEC must be less than or equal to the WR_SEC\n\n\n\n\n");
     coder_exit(2);
 }
 
@@ -404,8 +404,8 @@ void enum_point(point_ctx& c) {
     block_rec& p = *c.hmi;
     const int count0 = group_instance_count(p, fld::HMI_ENUM::RPT);
     if (count0 > k_enum_messages_max) {
-        con_printf("ERRPR:  Too many RPTS in HMI_ENUM, limit = %d.\n", k_enum_messages_max);
-        con_printf("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
+        con_error("ERRPR:  Too many RPTS in HMI_ENUM, limit = %d.\n", k_enum_messages_max);
+        con_error("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
         coder_exit(2);
     }
     field_rec& var = gen_field(p, fld::HMI_ENUM::VAR);
@@ -421,8 +421,8 @@ void enum_point(point_ctx& c) {
     }
     int count = count0;
     if (hi - lo + 1 != count) {
-        con_printf("\n\nWARNING:  ENUM count (%d) differs in size from tunable range (%lld,%lld)\n", count, lo, hi);
-        con_printf("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
+        con_error("\n\nWARNING:  ENUM count (%d) differs in size from tunable range (%lld,%lld)\n", count, lo, hi);
+        con_error("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
         continue_prompt();
         count = static_cast<int>(std::max(0LL, std::min<long long>(count, hi - lo + 1)));
     }
@@ -441,10 +441,10 @@ void enum_point(point_ctx& c) {
     for (size_t j = 1; j < en.enum_names.size(); ++j)
         for (size_t k = 0; k < j; ++k)
             if (en.enum_names[j] == en.enum_names[k]) {
-                con_printf("\n\n\nERROR:  HMI_ENUM \"%s.%s\".\n", c.pb.c_str(), c.pf.c_str());
-                con_printf("        Each name in the ENUM list must be unique\n");
-                con_printf("        RPT%d = \"%s\"   --  RPT%d = \"%s\"\n\n\n", static_cast<int>(k + 1),
-                           en.enum_names[k].c_str(), static_cast<int>(j + 1), en.enum_names[j].c_str());
+                con_error("\n\n\nERROR:  HMI_ENUM \"%s.%s\".\n", c.pb.c_str(), c.pf.c_str());
+                con_error("        Each name in the ENUM list must be unique\n");
+                con_error("        RPT%d = \"%s\"   --  RPT%d = \"%s\"\n\n\n", static_cast<int>(k + 1),
+                          en.enum_names[k].c_str(), static_cast<int>(j + 1), en.enum_names[j].c_str());
                 coder_exit(2);
             }
     hmi_add_entry(en);
@@ -479,8 +479,8 @@ void enum_point(point_ctx& c) {
             e.write_address = ee_address_int(tune);
         }
     } else {
-        con_printf("\n\nERROR:  ENUM value must be from Integer or Boolean.\n");
-        con_printf("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
+        con_error("\n\nERROR:  ENUM value must be from Integer or Boolean.\n");
+        con_error("  Block=%s.%s\n\n", c.pb.c_str(), c.pf.c_str());
         coder_exit(2);
     }
     if (kind == hk_bool_ro || kind == hk_int_ro) access = "R";
@@ -548,25 +548,25 @@ void database_point(const hmi_point& pt) {
 }
 
 [[noreturn]] void duplicate_order(const hmi_point& a, const hmi_point& b) {
-    con_printf("\n\n\n");
-    con_printf("ERROR:  Duplicate ORDER on HMI blocks coming from:\n");
-    con_printf("%s and %s.\n", a.reference.c_str(), b.reference.c_str());
-    con_printf("\n\n\n");
+    con_error("\n\n\n");
+    con_error("ERROR:  Duplicate ORDER on HMI blocks coming from:\n");
+    con_error("%s and %s.\n", a.reference.c_str(), b.reference.c_str());
+    con_error("\n\n\n");
     coder_exit(2);
 }
 
 [[noreturn]] void order_gap(size_t i) {
-    con_printf("\n\n\n");
-    con_printf("ERROR:  No Gaps are allowed in the hmi point order:\n");
+    con_error("\n\n\n");
+    con_error("ERROR:  No Gaps are allowed in the hmi point order:\n");
     if (i == 0) {
-        con_printf("GAP IN ORDER: The following hmi_pt contains the lowest order number\n");
-        con_printf("GAP IN ORDER: in the application and it is not 1 .\n");
+        con_error("GAP IN ORDER: The following hmi_pt contains the lowest order number\n");
+        con_error("GAP IN ORDER: in the application and it is not 1 .\n");
     } else {
-        con_printf("GAP IN ORDER: %s has an order value of %d .\n", hmi_points[i - 1].block_name.c_str(),
-                   static_cast<int>(i));
+        con_error("GAP IN ORDER: %s has an order value of %d .\n", hmi_points[i - 1].block_name.c_str(),
+                  static_cast<int>(i));
     }
-    con_printf("              %s has an order value of %d.\n", hmi_points[i].block_name.c_str(), hmi_points[i].order);
-    con_printf("\n\n\n");
+    con_error("              %s has an order value of %d.\n", hmi_points[i].block_name.c_str(), hmi_points[i].order);
+    con_error("\n\n\n");
     coder_exit(2);
 }
 
@@ -801,14 +801,14 @@ void gen_hmi_tables() {
     emit(o.tmp_ram, "   {\n");
     if (simulate_mode) {
         if (open_tmpfile(rg_stream) == nullptr) {
-            con_printf("Out of files in blk_serv\n");
+            con_error("Out of files in blk_serv\n");
             coder_exit(2);
         }
         emit(rg_stream.f, "\nconst int HmiDataValsRG[] = \n");
         emit(rg_stream.f, "   {\n");
     }
     if (open_tmpfile(handle_stream) == nullptr) {
-        con_printf("Out of files in blk_serv\n");
+        con_error("Out of files in blk_serv\n");
         coder_exit(2);
     }
     emit(handle_stream.f, "\nconst uint32 HmiDataHandles[] = \n");
@@ -947,7 +947,7 @@ void HMI_dbugPt(field_rec* f, int kind, const std::string& hdr_prompt, const std
             e.imax = 2147483647LL;
             break;
         case hk_string_ro: e.type = hmi_item_type::string_item; break;
-        default: con_printf("Unknown type in HMI_dbugPt!\n"); return;
+        default: con_error("Unknown type in HMI_dbugPt!\n"); return;
     }
     if (e.writable) e.write_level = wr;
     hmi_add_entry(e);

@@ -81,19 +81,19 @@ int count_of(block_rec& b, int pos) {
 }
 
 void table_fault(const hmi_table& t, const std::string& file) {
-    con_printf("Error:  Data Table \"%s\" in File \"%s\"\n", t.name.c_str(), file.c_str());
+    con_error("Error:  Data Table \"%s\" in File \"%s\"\n", t.name.c_str(), file.c_str());
 }
 
 void read_tables(block_rec& c, const curve_layout& l, const std::string& file, std::vector<hmi_table*> tables) {
     const char* type = l.type;
     if (file.size() < 3) {
-        con_printf("Error:  Couldn't open file \"%s\" on block %s for reading.\n", file.c_str(), c.name.c_str());
+        con_error("Error:  Couldn't open file \"%s\" on block %s for reading.\n", file.c_str(), c.name.c_str());
         coder_exit(2);
     }
     table_file in;
     in.file = file;
     if (!table_open(in)) {
-        con_printf("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for reading.\n", file.c_str());
         coder_exit(2);
     }
     auto all_read = [&]() {
@@ -108,20 +108,20 @@ void read_tables(block_rec& c, const curve_layout& l, const std::string& file, s
         for (hmi_table* t : tables) {
             if (line.compare(0, t->name.size(), t->name) != 0) continue;
             if (t->read) {
-                con_printf("\n\nERROR: %s block, FILE -->\"%s\"\n", type, file.c_str());
-                con_printf("        There are 2 %c_TABLE-->\"%s\", found.\n", t->letter, t->name.c_str());
+                con_error("\n\nERROR: %s block, FILE -->\"%s\"\n", type, file.c_str());
+                con_error("        There are 2 %c_TABLE-->\"%s\", found.\n", t->letter, t->name.c_str());
                 coder_exit(2);
             }
             if (!table_name_line(line, t->name)) continue;
             in.table = t->name;
             int error_line = 0;
             if (read_table_values(in, t->values, 40000, error_line, t->units, t->min, t->max, t->flags) < 0) {
-                con_printf("\n\nERROR: %s block, FILE -->\"%s\"\n", type, file.c_str());
+                con_error("\n\nERROR: %s block, FILE -->\"%s\"\n", type, file.c_str());
                 if (t->letter == 'Z')
-                    con_printf("        Z_TABLE-->\"%s\" line %d has an invalid value.\n", t->name.c_str(), error_line);
+                    con_error("        Z_TABLE-->\"%s\" line %d has an invalid value.\n", t->name.c_str(), error_line);
                 else
-                    con_printf("        %c_TABLE-->\"%s\", line %d has an invalid value.\n", t->letter, t->name.c_str(),
-                               error_line);
+                    con_error("        %c_TABLE-->\"%s\", line %d has an invalid value.\n", t->letter, t->name.c_str(),
+                              error_line);
                 coder_exit(2);
             }
             t->read = true;
@@ -132,8 +132,8 @@ void read_tables(block_rec& c, const curve_layout& l, const std::string& file, s
     if (!all_read()) {
         for (const hmi_table* t : tables)
             if (!t->read)
-                con_printf("Error:  %c-Data Table \"%s\" in File \"%s\" was not found.\n", t->letter, t->name.c_str(),
-                           file.c_str());
+                con_error("Error:  %c-Data Table \"%s\" in File \"%s\" was not found.\n", t->letter, t->name.c_str(),
+                          file.c_str());
         coder_exit(2);
     }
 }
@@ -142,16 +142,16 @@ void check_count(const hmi_table& t, const std::string& file, block_rec& c, int 
                  const char* field, const char* end) {
     if (static_cast<int>(t.values.size()) == count_of(c, pos)) return;
     table_fault(t, file);
-    con_printf("        Number of %s points[%d] must equal %s[%s]%s", what, static_cast<int>(t.values.size()), field,
-               text_of(c, pos).c_str(), end);
+    con_error("        Number of %s points[%d] must equal %s[%s]%s", what, static_cast<int>(t.values.size()), field,
+              text_of(c, pos).c_str(), end);
     coder_exit(2);
 }
 
 void check_min_max(const hmi_table& t, const std::string& file) {
     if (t.min < t.max) return;
     table_fault(t, file);
-    con_printf("        The min value given for the %c table [%f] must be less than the max [%f].\n\n",
-               static_cast<char>(std::tolower(static_cast<unsigned char>(t.letter))), t.min, t.max);
+    con_error("        The min value given for the %c table [%f] must be less than the max [%f].\n\n",
+              static_cast<char>(std::tolower(static_cast<unsigned char>(t.letter))), t.min, t.max);
     coder_exit(2);
 }
 
@@ -162,8 +162,8 @@ int register_table(const std::string& key, const std::string& array_name, int rd
     auto it = registry_index.find(key);
     if (it != registry_index.end()) return static_cast<int>(it->second);
     if (registry.size() >= k_curve_tables_max) {
-        con_printf("ERROR:  There are more CURVE tables than allowed.\n");
-        con_printf("     The max allowed is %d;\n", static_cast<int>(k_curve_tables_max));
+        con_error("ERROR:  There are more CURVE tables than allowed.\n");
+        con_error("     The max allowed is %d;\n", static_cast<int>(k_curve_tables_max));
         coder_exit(2);
     }
     registry_index.emplace(key, registry.size());
@@ -238,14 +238,14 @@ hmi_desc_entry array_entry(const std::string& name, unsigned handle, const std::
 [[noreturn]] void shared_levels_error(const std::string& pb, const std::string& pf, const block_rec& c, int rd, int wr,
                                       const curve_table_entry& first, const char* letter) {
     const char* type = c.tmpl != nullptr ? c.tmpl->name : "";
-    con_printf("\n\n\n\nERROR:  HMI_PT block --%s.%s -- connected to\n", pb.c_str(), pf.c_str());
-    con_printf("                %s block -- %s--\n\n", type, c.name.c_str());
-    con_printf("        A HMI_PT block connected to the HMI_VAL output of a %s\n", type);
-    con_printf("        block that shares a %s_TABLE, must have the same RD_SEC and WR_SEC\n\n", letter);
-    con_printf("          localBlock RdSec=%d, WrSec=%d\n", rd, wr);
-    con_printf("          first defined values RdSec=%d,WrSec=%d\n\n", first.read_level, first.write_level);
-    con_printf("         Table first defined as --%s -- \n", first.array_name.c_str());
-    con_printf("\n\n\n\n");
+    con_error("\n\n\n\nERROR:  HMI_PT block --%s.%s -- connected to\n", pb.c_str(), pf.c_str());
+    con_error("                %s block -- %s--\n\n", type, c.name.c_str());
+    con_error("        A HMI_PT block connected to the HMI_VAL output of a %s\n", type);
+    con_error("        block that shares a %s_TABLE, must have the same RD_SEC and WR_SEC\n\n", letter);
+    con_error("          localBlock RdSec=%d, WrSec=%d\n", rd, wr);
+    con_error("          first defined values RdSec=%d,WrSec=%d\n\n", first.read_level, first.write_level);
+    con_error("         Table first defined as --%s -- \n", first.array_name.c_str());
+    con_error("\n\n\n\n");
     coder_exit(2);
 }
 
@@ -272,11 +272,11 @@ void hmi_curve_point(int order, block_rec* p, block_rec* c, int rd, int wr) {
     // Checks, in the order the curve generators make them.
     if (!l->three_d) {
         if (!l->adaptive && zt.values.size() != xt.values.size()) {
-            con_printf("\n\nERROR: In %s block in FILE -->\"%s\"\n", l->type, file.c_str());
-            con_printf("        The number of Z values(%d) in Z_TABLE-->\"%s\" must match the\n",
-                       static_cast<int>(zt.values.size()), zt.name.c_str());
-            con_printf("        number of X values(%d) in X_TABLE-->\"%s\".\n", static_cast<int>(xt.values.size()),
-                       xt.name.c_str());
+            con_error("\n\nERROR: In %s block in FILE -->\"%s\"\n", l->type, file.c_str());
+            con_error("        The number of Z values(%d) in Z_TABLE-->\"%s\" must match the\n",
+                      static_cast<int>(zt.values.size()), zt.name.c_str());
+            con_error("        number of X values(%d) in X_TABLE-->\"%s\".\n", static_cast<int>(xt.values.size()),
+                      xt.name.c_str());
             coder_exit(2);
         }
         check_count(xt, file, *c, l->num_x, "X", "NUM_PTS", ".\n\n");
@@ -284,16 +284,16 @@ void hmi_curve_point(int order, block_rec* p, block_rec* c, int rd, int wr) {
         check_count(yt, file, *c, l->num_y, "Y", "NUM_Y_PTS", "\n\n");
         if (yt.values.size() < 3) {
             table_fault(yt, file);
-            con_printf("      There must be at least 3 \"Y\" values in a %s\n", l->type);
-            con_printf("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
+            con_error("      There must be at least 3 \"Y\" values in a %s\n", l->type);
+            con_error("      block.  Use CURVES_2 if there is only 2 \"Y\" values.\n\n");
             coder_exit(2);
         }
         check_count(xt, file, *c, l->num_x, "X", "NUM_X_PTS", ".\n\n");
         if (!l->adaptive && zt.values.size() != xt.values.size() * yt.values.size()) {
             table_fault(zt, file);
-            con_printf("        NumZ[%d] must equal NumX[%d] * NumY[%d], [%d]\n\n", static_cast<int>(zt.values.size()),
-                       static_cast<int>(xt.values.size()), static_cast<int>(yt.values.size()),
-                       static_cast<int>(xt.values.size() * yt.values.size()));
+            con_error("        NumZ[%d] must equal NumX[%d] * NumY[%d], [%d]\n\n", static_cast<int>(zt.values.size()),
+                      static_cast<int>(xt.values.size()), static_cast<int>(yt.values.size()),
+                      static_cast<int>(xt.values.size() * yt.values.size()));
             coder_exit(2);
         }
     }

@@ -209,10 +209,10 @@ unsigned GetSymbolHandle(field_rec* field, int* kind_out, int array_row, int mod
     if (kind_out != nullptr) *kind_out = kind;
     // The running number has 20 bits: one more row would share its handle with row 0.
     if (hmi_handle_count > static_cast<int>(k_hmi_handles_max) - 1) {
-        con_printf("\n\n\n\n");
-        con_printf("ERROR:  Too many service handles in this application.\n");
-        con_printf("        Max Number of handles = %d.\n", static_cast<int>(k_hmi_handles_max));
-        con_printf("\n\n\n\n");
+        con_error("\n\n\n\n");
+        con_error("ERROR:  Too many service handles in this application.\n");
+        con_error("        Max Number of handles = %d.\n", static_cast<int>(k_hmi_handles_max));
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
 

@@ -179,9 +179,9 @@ void gen_GetNextLatchAEInfo() {
     const std::vector<block_rec*> blocks = case_blocks();
     for (block_rec* b : blocks)
         if (get_event_number(*b) > k_latch_ae_event_number_max) {
-            con_printf("\n\nERROR:  LATCH_AE block %s has the event number %d: a service tool reaches the events of "
-                       "at most %d LATCH_AE blocks.\n\n",
-                       b->name.c_str(), get_event_number(*b), k_latch_ae_event_number_max);
+            con_error("\n\nERROR:  LATCH_AE block %s has the event number %d: a service tool reaches the events of "
+                      "at most %d LATCH_AE blocks.\n\n",
+                      b->name.c_str(), get_event_number(*b), k_latch_ae_event_number_max);
             coder_exit(2);
         }
     output_streams_t& o = output_streams;

@@ -65,7 +65,7 @@ unsigned default_password(const char* setting) {
     errno = 0;
     const unsigned long value = std::strtoul(text->c_str(), &end, 0);
     if (errno != 0 || end == text->c_str() || *end != '\0' || value > 0xFFFF || (*text)[0] == '-') {
-        con_printf("\nError:  The setting %s must be a number from 0 to 65535.\n\n", setting);
+        con_error("\nError:  The setting %s must be a number from 0 to 65535.\n\n", setting);
         coder_exit(2);
     }
     return static_cast<unsigned>(value);

@@ -123,7 +123,7 @@ void resolve_sid_tag(std::string& piece, size_t at, tag_value kind) {
         const unsigned v = kind == tag_value::handle ? handle : kind == tag_value::address ? address : can_mux;
         value = std::to_string(v);
     } else {
-        con_printf("\n\n\nWarning:  Couldn't find SID address/handle for tag \"%s\"\n\n\n", tag.c_str());
+        con_error("\n\n\nWarning:  Couldn't find SID address/handle for tag \"%s\"\n\n\n", tag.c_str());
     }
     piece = piece.substr(0, sign) + value + piece.substr(quote);
 }
@@ -199,13 +199,13 @@ void copy_template() {
     const std::string out_name = sid_file_name();
     FILE* out = std::fopen(output_path(out_name).c_str(), "wb");
     if (out == nullptr) {
-        con_printf("Error:  Couldn't open file \"%s\" for writing.\n", out_name.c_str());
+        con_error("Error:  Couldn't open file \"%s\" for writing.\n", out_name.c_str());
         coder_exit(2);
     }
     FILE* in = open_kepsid_template();
     if (in == nullptr) {
         std::fclose(out);
-        con_printf("Error:  Couldn't open file \"%s.kepsid\" for reading.\n", app_base_name.c_str());
+        con_error("Error:  Couldn't open file \"%s.kepsid\" for reading.\n", app_base_name.c_str());
         coder_exit(2);
     }
     std::string line;
@@ -213,7 +213,7 @@ void copy_template() {
     const bool read_failed = std::ferror(in) != 0;
     std::fclose(in);
     if (std::fclose(out) != 0 || read_failed) {
-        con_printf("Error:  Couldn't write file \"%s\".\n", out_name.c_str());
+        con_error("Error:  Couldn't write file \"%s\".\n", out_name.c_str());
         coder_exit(2);
     }
 }
@@ -244,7 +244,7 @@ int SidOpen(const std::string& identifier, unsigned identifier_address, bool msb
     // the file name only, so the whole identifier names the file.
     const std::string& ident = identifier;
     if (ident.empty()) {
-        con_printf("Assertion failed: SidOpen: identifier must be defined, file SidBuild, line 315\n");
+        con_error("Assertion failed: SidOpen: identifier must be defined, file SidBuild, line 315\n");
         return 0;
     }
     const std::string name = sid_file_identifier(ident) + ".sid";
@@ -280,7 +280,7 @@ int SidClose() {
     sid_file = nullptr;
     reset_sid_writer();
     if (failed || closed != 0) {
-        con_printf("Error:  Couldn't write file \"%s\".\n", sid_file_name().c_str());
+        con_error("Error:  Couldn't write file \"%s\".\n", sid_file_name().c_str());
         coder_exit(2);
     }
     return 1;
@@ -658,7 +658,7 @@ void write_final_sid() {
     if (!sid_opened) SidOpen(make_app_name_date(), k_sid_identifier_address, true, 0);
     if (writing()) {
         if (sid_file == nullptr) {
-            con_printf("Error:  Couldn't open file \"%s\" for writing.\n", sid_file_name().c_str());
+            con_error("Error:  Couldn't open file \"%s\" for writing.\n", sid_file_name().c_str());
             coder_exit(2);
         }
         SidClose();

@@ -151,7 +151,7 @@ void EmptyElement(const char* name, const SidAttributeList& attributes) {
 
 void CloseElement() {
     if (sid_writer._tagStack.empty()) {
-        con_printf("Assertion failed: _tagStack.size() > 0, file SidBuild, line 187\n");
+        con_error("Assertion failed: _tagStack.size() > 0, file SidBuild, line 187\n");
         coder_exit(255);
     }
     const std::string name = sid_writer._tagStack.back();

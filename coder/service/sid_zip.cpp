@@ -19,12 +19,12 @@ namespace {
 constexpr size_t k_read_size = 16384;
 
 [[noreturn]] void cannot_open(const std::string& name, bool for_reading) {
-    con_printf("Error:  Couldn't open file \"%s\" for %s.\n", name.c_str(), for_reading ? "reading" : "writing");
+    con_error("Error:  Couldn't open file \"%s\" for %s.\n", name.c_str(), for_reading ? "reading" : "writing");
     coder_exit(2);
 }
 
 [[noreturn]] void failed(const char* what, const std::string& name, const char* why) {
-    con_printf("Error:  Couldn't %s file \"%s\" (%s).\n", what, name.c_str(), why);
+    con_error("Error:  Couldn't %s file \"%s\" (%s).\n", what, name.c_str(), why);
     coder_exit(2);
 }
 

@@ -31,8 +31,8 @@ unsigned long base_of(const block_rec& b) { return static_cast<unsigned long>(st
 // A block of a CAN network that the simulation library cannot feed or read: the
 // build stops naming it, as it does for I/O channels without a model.
 void refuse_can_block(block_rec& b) {
-    con_printf("ERROR: The simulation build has no model of the CAN block %s (type %s); it cannot be simulated.\n",
-               b.name.c_str(), tname(b).c_str());
+    con_error("ERROR: The simulation build has no model of the CAN block %s (type %s); it cannot be simulated.\n",
+              b.name.c_str(), tname(b).c_str());
     coder_exit(2);
 }
 

@@ -285,7 +285,7 @@ void exported(FILE* f, const char* signature) {
 void gen_sim_modbus_exports(FILE* f) {
     emit(f, "extern \"C\" _ModbusSetup ModbusSetup[200];\n");
     if (modbus_setup_count > 200) {
-        con_printf("ERROR: Must have less than 200 Modbus Slave Blocks to use Kelvar");
+        con_error("ERROR: Must have less than 200 Modbus Slave Blocks to use Kelvar");
         coder_exit(2);
     }
     const int n = modbus_setup_count;
@@ -309,7 +309,7 @@ void gen_sim_modbus_exports(FILE* f) {
               "   return 0;\n", "   }\n\n"});
     lines(f, {"extern \"C\" _ModPollSetup ModPollSetup[200];\n", "extern \"C\" _ModPollData ModPollData[200];\n"});
     if (modpoll_setup_count > 200) {
-        con_printf("ERROR: Must have less than 200 Modbus Master Repeats to use Kelvar");
+        con_error("ERROR: Must have less than 200 Modbus Master Repeats to use Kelvar");
         coder_exit(2);
     }
     const int m = modpoll_setup_count;

@@ -30,7 +30,7 @@ void lines(FILE* out, std::initializer_list<const char*> texts) {
 
 void create_sim_file(FILE** handle, const char* name, const char* message) {
     if (!create_output_file(handle, name)) {
-        con_printf("%s", message);
+        con_error("%s", message);
         coder_exit(2);
     }
 }

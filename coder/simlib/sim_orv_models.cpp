@@ -478,8 +478,8 @@ void gen_sim_orv_ostrl(block_rec& module) {
         // A channel of the module without a model (the load-sharing blocks) has none;
         // a block of a type the module does not take cannot be simulated.
         if (channel_model("ORV_OSTRL", *b, site) || find_child("ORV_OSTRL", tname(*b).c_str()) != nullptr) continue;
-        con_printf("ERROR:  in Orvant Chassis %s: unknown block type", tname(*b).c_str());
-        con_printf("\n\n\n\n");
+        con_error("ERROR:  in Orvant Chassis %s: unknown block type", tname(*b).c_str());
+        con_error("\n\n\n\n");
         coder_exit(2);
     }
 }

@@ -11,8 +11,10 @@
 #include "core/console.h"
 #include "core/platform_flags.h"
 #include "core/settings.h"
+#include "core/staging.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
+#include "sha256.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ int build_wait_ms() {
         if (ok) ms = ms * 10 + (c - '0');
     }
     if (!ok || ms > 60000) {
-        con_printf("CODER_BUILD_WAIT_MS is no number of milliseconds from 0 to 60000: waiting %d ms\n", k_default_ms);
+        con_error("CODER_BUILD_WAIT_MS is no number of milliseconds from 0 to 60000: waiting %d ms\n", k_default_ms);
         return k_default_ms;
     }
     return ms;
@@ -85,6 +87,29 @@ void remove_output(const std::string& name) {
 }
 
 bool output_written(const std::string& name) { return !entries_named(name).empty(); }
+
+// The objects and archives the object list names that the build did not make are the
+// application's own (ready user objects, model archives): where the build works in a
+// folder of its own, each is linked in there under its name on disk.
+void link_application_inputs() {
+    const std::string app_dir = application_directory();
+    if (host_current_directory() == app_dir) return;
+    std::string list;
+    if (!host_read_file("ld", list)) return;
+    const std::vector<std::string> app_entries = host_list_directory(app_dir);
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        std::string name = list.substr(at, end - at);
+        at = end + 1;
+        while (!name.empty() && static_cast<unsigned char>(name.back()) <= 32) name.pop_back();
+        if (name.empty() || name.find(host_path_separator()) != std::string::npos || output_written(name)) continue;
+        for (const std::string& entry : app_entries)
+            if (lower_text(entry) == lower_text(name) && !host_is_directory(host_path_join(app_dir, entry)))
+                host_make_symlink(host_path_join(app_dir, entry), entry);
+    }
+}
 
 // Compiles a generated file; a compiler that ends with 0 but writes no object fails
 // the build with 2.
@@ -165,8 +190,8 @@ int build_target_app(const std::string& app_name) {
         tp.ccppc.c_str(), sys.c_str(), path_under(sys, {"OrvantII"}).c_str(), path_under(sys, {"h68"}).c_str(),
         path_under(sys, {"h68", "wrn", "coreip"}).c_str(), tp.compiler_dir.c_str());
     if (!host_set_env("CFLAGS", cflags)) {
-        con_printf("Error setting environment variable CL\n");
-        con_printf("Cancelling build\n");
+        con_error("Error setting environment variable CL\n");
+        con_error("Cancelling build\n");
         return 1;
     }
 
@@ -177,7 +202,7 @@ int build_target_app(const std::string& app_name) {
     int code = 0;
     if (!compile_generated(options, "tmp_blk.c", code)) return code;
     if (blk_file_count >= 20) {
-        con_printf("Error more than tmp_blk19 is not implemented\n");
+        con_error("Error more than tmp_blk19 is not implemented\n");
         return 1;
     }
     for (int n = 1; n <= blk_file_count; ++n)
@@ -203,14 +228,15 @@ int build_target_app(const std::string& app_name) {
         const std::string object = object_of(name);
         remove_output(object);
         std::vector<std::string> argv = options;
-        argv.push_back(file_argument(name));
+        // The source is the application's; its object is the build's.
+        argv.push_back(file_argument(application_file(name)));
         int rc = run_command(argv, true);
         if (rc != 0) {
-            con_printf("Error compiling %s: %d;Cancelling build\n", name.c_str(), rc);
+            con_error("Error compiling %s: %d;Cancelling build\n", name.c_str(), rc);
             return 2;
         }
         if (!output_written(object)) {
-            con_printf("Error compiling %s: the compiler wrote no %s;Cancelling build\n", name.c_str(), object.c_str());
+            con_error("Error compiling %s: the compiler wrote no %s;Cancelling build\n", name.c_str(), object.c_str());
             return 2;
         }
     }
@@ -219,31 +245,46 @@ int build_target_app(const std::string& app_name) {
 
     con_printf("==> Linking the application executable: %s.out\n", app_name.c_str());
     const std::string b_option = "-B" + tp.compiler_dir;
+    link_application_inputs();
     remove_output("partialImage.o");
     if (run_command({tp.ccppc, "-r", "-nostdlib", "-Wl,-X", "-Wl,@ld", b_option, host_path_join(sys, "OrvantII5200.a"),
                      "-o", "partialImage.o"},
                     true) != 0) {
-        con_printf("Error Making partialImage.o");
+        con_error("Error Making partialImage.o");
         return 2;
     }
     if (!output_written("partialImage.o")) {
-        con_printf("Error Making partialImage.o: the linker wrote no partialImage.o\n");
+        con_error("Error Making partialImage.o: the linker wrote no partialImage.o\n");
         return 2;
     }
     const std::string module = app_name + ".out";
+    // The module is written among the run's other files, and put in place after them.
+    const std::string module_path = output_path(module);
+    put_in_place_last(module);
     if (run_command({tp.ccppc, "-nostdlib", "-r", "-Wl,-X", b_option, "partialImage.o",
-                     path_under(sys, {"OrvantII", "ctdt.o"}), "-o", file_argument(module)},
+                     path_under(sys, {"OrvantII", "ctdt.o"}), "-o", file_argument(module_path)},
                     true) != 0) {
-        con_printf("Error Making CoderGen.out");
+        con_error("Error Making CoderGen.out");
         return 2;
     }
     // The module is named exactly as written (it was removed before the build).
-    if (!host_file_exists(module) || host_is_directory(module)) {
-        con_printf("Error Making CoderGen.out: the linker wrote no %s\n", module.c_str());
+    if (!host_file_exists(module_path) || host_is_directory(module_path)) {
+        con_error("Error Making CoderGen.out: the linker wrote no %s\n", module.c_str());
         return 2;
     }
+    // Its SHA-256 beside it, in sha256sum's form: the host controller runs only the bytes
+    // that coder linked. The digest goes into place after the module, so that a set that
+    // is half in place has no module that runs.
+    const std::string digest = module + ".sha256";
+    std::string bytes;
+    if (!host_read_file(module_path, bytes) ||
+        !host_write_file_synced(output_path(digest), sha256::line(bytes, module.substr(module.find_last_of('/') + 1)))) {
+        con_error("Error Making CoderGen.out: cannot write its digest %s\n", digest.c_str());
+        return 2;
+    }
+    put_in_place_last(digest);
 
-    const std::string cwd = host_current_directory();
+    const std::string cwd = application_directory();
     con_printf("====================================================\n");
     con_printf("Successful build of application \"%s\"\n", app_name.c_str());
     con_printf("  %s%c%s.out:  VxWorks download program.\n", cwd.c_str(), host_path_separator(), app_name.c_str());

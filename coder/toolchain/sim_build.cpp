@@ -12,6 +12,7 @@
 #include "core/outfiles.h"
 #include "core/sections.h"
 #include "core/settings.h"
+#include "core/staging.h"
 #include "platform/host.h"
 #include "service/blk_serv.h"
 
@@ -56,9 +57,9 @@ int find_host_toolchain(const std::string& sim_dir, std::string& tool) {
         con_printf("Using the host C and C++ compilers.\n");
         return 15;
     }
-    con_printf("\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.");
-    con_printf("\nIf you have Windows 7 or above, it is suggested to download the free Express 2015 for Windows Desktop.\n");
-    con_printf("If you have Windows XP, it is suggested to download the free Visual C++ 2010 Express.");
+    con_error("\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.");
+    con_error("\nIf you have Windows 7 or above, it is suggested to download the free Express 2015 for Windows Desktop.\n");
+    con_error("If you have Windows XP, it is suggested to download the free Visual C++ 2010 Express.");
     return -1;
 }
 
@@ -94,7 +95,7 @@ int build_sim_dll(const std::string& app_name) {
     const std::string project_name = format_text("%s.vcxproj", app);
     FILE* project = nullptr;
     if (!create_output_file(&project, project_name)) {
-        con_printf("ERROR: Creating %s\n", project_name.c_str());
+        con_error("ERROR: Creating %s\n", project_name.c_str());
         coder_exit(2);
     }
     section_stream f_begin, f_after_extra_link, f_compile_all, f_end_t;
@@ -148,7 +149,7 @@ int build_sim_dll(const std::string& app_name) {
     emit(c, "    <ClCompile Include=\"tmp_blk.c\" />\n");
     const int blk_file_count = codegen_pos.block_file;
     if (blk_file_count >= 20) {
-        con_printf("Error more than tmp_blk19 is not implemented\n");
+        con_error("Error more than tmp_blk19 is not implemented\n");
         for (section_stream* s : {&f_begin, &f_after_extra_link, &f_compile_all, &f_end_t}) append_and_remove(project, *s);
         close_stream(&project);
         return 1;
@@ -175,18 +176,19 @@ int build_sim_dll(const std::string& app_name) {
     for (size_t i = 0; i < user_c_files.size(); ++i) {
         if (repeat[i]) continue;
         const std::string& name = user_c_files[i];
+        // The user's files are the application's; the build's own files are its folder's.
         if (is_user_c_source(name)) {
             emit(c, "    <ClCompile Include=\"%s\" />\n", name.c_str());
-            sources.push_back(name);
+            sources.push_back(application_file(name));
         } else {
             const std::string obj = name.substr(0, name.find('.'));
             emit(b, "      <AdditionalDependencies>%s.obj;%%(AdditionalDependencies)</AdditionalDependencies>\n", obj.c_str());
-            libraries.push_back(obj + ".obj");
+            libraries.push_back(application_file(obj + ".obj"));
         }
     }
     for (const matlab_model& m : matlab_models) {
         emit(b, "      <AdditionalDependencies>%s.lib;%%(AdditionalDependencies)</AdditionalDependencies>\n", m.name.c_str());
-        libraries.push_back(m.name + ".lib");
+        libraries.push_back(application_file(m.name + ".lib"));
     }
     lines(f_end_t.f, {"  </ItemGroup>\n", "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.targets\" />\n", "</Project>\n"});
     for (section_stream* s : {&f_begin, &f_after_extra_link, &f_compile_all, &f_end_t}) append_and_remove(project, *s);
@@ -194,7 +196,7 @@ int build_sim_dll(const std::string& app_name) {
 
     FILE* bat = nullptr;
     if (!create_output_file(&bat, "build_dll.bat")) {
-        con_printf("ERROR: Creating build_dll.bat\n");
+        con_error("ERROR: Creating build_dll.bat\n");
         coder_exit(2);
     }
     lines(bat, {"@echo off\n", "set InstallDir =\n",
@@ -206,6 +208,7 @@ int build_sim_dll(const std::string& app_name) {
 
     // The project's build on this host: the host tool chain, as an argument vector.
     const std::string library = out_prefix + app_name + ".dll";
+    put_in_place_last(library);
     std::vector<std::string> argv = {tool, library};
     argv.insert(argv.end(), sources.begin(), sources.end());
     for (const std::string& lib : libraries) {
@@ -213,17 +216,17 @@ int build_sim_dll(const std::string& app_name) {
         argv.push_back(lib);
     }
     if (run_command(argv, true) != 0) {
-        con_printf("Error with build_dll\n");
+        con_error("Error with build_dll\n");
         return 2;
     }
     // A build that reports success without its library has failed.
     if (!host_file_exists(library) || host_is_directory(library)) {
-        con_printf("Error with build_dll: no library %s was written\n", library.c_str());
+        con_error("Error with build_dll: no library %s was written\n", library.c_str());
         return 2;
     }
     con_printf("====================================================\n");
     con_printf("Successful build of application \"%s\"\n", app);
-    const std::string cwd = host_current_directory();
+    const std::string cwd = application_directory();
     con_printf("  %s%c%s%c%s.dll:  The primary DLL program\n", cwd.c_str(), host_path_separator(), out_dir.c_str(),
                host_path_separator(), app);
     return 0;

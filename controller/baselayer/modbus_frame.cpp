@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "vxhost.h"
+
 namespace {
 
 constexpr unsigned short crc_entry(unsigned i) {
@@ -233,10 +235,14 @@ namespace qxhost {
 int modbus_tcp_port() { return setting_int("QX_MODBUS_TCP_PORT", 502, 1, 65535); }
 int modbus_tcp_server_port() { return setting_int("QX_MODBUS_TCP_SERVER_PORT", 502, 1, 65535); }
 
+// Without a Modbus/TCP address of its own the server binds where every other server
+// of the controller binds (QX_NET_BIND), so that one setting keeps them all on one
+// interface.
 std::uint32_t modbus_tcp_bind() {
     const char *v = std::getenv("QX_MODBUS_TCP_BIND");
     std::uint32_t a = 0;
     if (v != nullptr && parse_ipv4(v, a)) return a;
+    if (parse_ipv4(qxhost::net_bind_address(), a)) return a;
     return INADDR_ANY;
 }
 

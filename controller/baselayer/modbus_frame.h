@@ -213,10 +213,10 @@ extern QXOS_PROCESSID _modMPid[200];
 
 namespace qxhost {
 // Settings of the Modbus/TCP links: the scanner's listening port (QX_MODBUS_TCP_PORT,
-// default 502) and address (QX_MODBUS_TCP_BIND, default every interface), the
-// clients a connection is accepted from (QX_MODBUS_TCP_ALLOW, comma-separated IPv4
-// addresses; default the loopback address 127.0.0.1 only), and the server port a
-// master connects to (QX_MODBUS_TCP_SERVER_PORT, default 502).
+// default 502) and address (QX_MODBUS_TCP_BIND, default the one of QX_NET_BIND, else
+// every interface), the clients a connection is accepted from (QX_MODBUS_TCP_ALLOW,
+// comma-separated IPv4 addresses; default the loopback address 127.0.0.1 only), and
+// the server port a master connects to (QX_MODBUS_TCP_SERVER_PORT, default 502).
 int modbus_tcp_port();
 std::uint32_t modbus_tcp_bind();
 bool modbus_tcp_allowed(std::uint32_t address);

@@ -87,7 +87,7 @@ bool answer(const slave_args &a, const ModbusMessage &request, ModbusMessage &re
 
 // How long a request may keep the port waiting, from the block's link time-out.
 int request_wait_ms(const slave_args &a) {
-    int wait_ms = a.timeout != nullptr ? static_cast<int>(*a.timeout * 1000.0f) : 1000;
+    int wait_ms = a.timeout != nullptr ? REAL_TRUNC(*a.timeout * 1000.0f) : 1000;
     if (wait_ms < 100 || wait_ms > 60000) wait_ms = 1000;
     return wait_ms;
 }

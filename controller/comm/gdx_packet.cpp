@@ -275,8 +275,10 @@ void AddProducerAnalog(unsigned char *destination, const REAL *value) {
     gdx::put_le32(destination, bits);
 }
 
+// The consumer takes the two bytes as a signed 16-bit value: an INTEGER beyond it
+// goes as the nearer end (-32768 or 32767).
 void AddProducerInteger(unsigned char *destination, const INTEGER *value) {
-    const uint32_t v = static_cast<uint32_t>(*value);
+    const uint32_t v = static_cast<uint32_t>(LIMIT_INT16(*value));
     destination[0] = static_cast<unsigned char>(v);
     destination[1] = static_cast<unsigned char>(v >> 8);
 }

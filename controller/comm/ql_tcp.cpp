@@ -660,10 +660,13 @@ void TcpQlListener() {
         if (QLRun == 0) return;
     }
     qxhost::service_up("QL/TCP");
-    if (reported) log_line(("QL/TCP: listening on " + where + "\n").c_str());
+    // Said once the port takes connections: a script that starts the controller
+    // connects once it has read this line.
     socklen_t len = sizeof local;
-    if (::getsockname(listenerSocket, reinterpret_cast<sockaddr *>(&local), &len) == 0)
-        g_bound_port.store(ntohs(local.sin_port));
+    int bound = qlhost::tcp_port();
+    if (::getsockname(listenerSocket, reinterpret_cast<sockaddr *>(&local), &len) == 0) bound = ntohs(local.sin_port);
+    log_line(("QL/TCP: listening on " + qxhost::net_bind_address() + ":" + std::to_string(bound) + "\n").c_str());
+    g_bound_port.store(bound);
     for (;;) {
         while (QLRun == 0) QXOS_SleepMillisec(10);
         const int count = list_length != nullptr ? list_length() : 0;

@@ -281,13 +281,23 @@ int make_listener() {
     return s;
 }
 
+// Where the server listens, as "address:port".
+std::string listen_address() {
+    in_addr a;
+    a.s_addr = htonl(qxhost::modbus_tcp_bind());
+    char text[INET_ADDRSTRLEN] = "?";
+    (void)::inet_ntop(AF_INET, &a, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(qxhost::modbus_tcp_port());
+}
+
 // Says once per failing streak that the Modbus/TCP port cannot be had.
 void report_listen_failure(bool &reported) {
     if (reported) return;
     reported = true;
-    qxhost::console_printf("Modbus/TCP: cannot listen on port %d: %s; trying again every second\n",
-                           qxhost::modbus_tcp_port(), std::strerror(g_listen_error));
-    qxhost::service_down("Modbus/TCP", "port " + std::to_string(qxhost::modbus_tcp_port()));
+    const std::string where = listen_address();
+    qxhost::console_printf("Modbus/TCP: cannot listen on %s: %s; trying again every second\n", where.c_str(),
+                           std::strerror(g_listen_error));
+    qxhost::service_down("Modbus/TCP", where);
 }
 
 }  // namespace
@@ -319,6 +329,9 @@ extern "C" QXOS_PROCESS scan_tcp(void) {
         }
         if (listen_reported) qxhost::service_up("Modbus/TCP");
         listen_reported = false;
+        // Said once the port takes connections: a script that starts the controller
+        // connects once it has read this line.
+        qxhost::console_printf("Modbus/TCP: listening on %s\n", listen_address().c_str());
         while (ApplicationRunning != 0) {
             qxhost::InputWait waits[1 + kPending];
             int count = 0;

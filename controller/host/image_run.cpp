@@ -19,7 +19,8 @@
 // suspended and deleted; the application's stop code (ShutdownApplicationMemory,
 // which ends its service tasks); the service protocol's sockets closed; the EE
 // values written back (update_ee); the devices of the device table closed; the
-// file cache flushed. Exit code 0. A second signal ends the process at once.
+// file cache flushed. Exit code 0, or 6 when a network service that the module
+// configures never came up during the run. A second signal ends the process at once.
 //
 // Commands (--commands): lines on standard input, read while the application
 // runs. "set BLOCK.FIELD VALUE" writes a value of the application under the
@@ -679,10 +680,16 @@ int qx_image_main(int argc, char **argv, const struct qx_image_entries *entries)
                   lateness_quantile(s.lateness, 0.5), lateness_quantile(s.lateness, 0.99), s.max_late_us.load(),
                   elapsed > 0 ? cpu * 1000.0 / elapsed : 0.0, ticks > 0 ? cpu * 1e6 / ticks : 0.0,
                   ticks > 0 ? static_cast<double>(switches) / ticks : 0.0, (now_ns() - stop_ns) / 1000000LL);
+    // A service that never came up: the control ran on without it, as the controller
+    // does, and the run ends with a code that says so.
+    const std::string never_up = qxhost::services_never_up();
+    const int code = !stopped ? 1 : !never_up.empty() ? 6 : 0;
     print_line("host-controller: stopped: " + counters_text() + text + shown_values(o.shown));
     if (!stopped) print_line("host-controller: the stop code did not finish within 30 s");
+    if (!never_up.empty())
+        print_line("host-controller: never up: " + never_up + (code == 6 ? " (exit code 6)" : ""));
     std::fflush(nullptr);
-    _exit(stopped ? 0 : 1);
+    _exit(code);
 }
 
 }  // extern "C"

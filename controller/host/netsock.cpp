@@ -249,9 +249,18 @@ int vxudpinit_WSock(struct devsw *row) {
         std::memset(&local, 0, sizeof local);
         local.sin_family = AF_INET;
         const int setting = qxhost::udp_port_setting(row->dvchan);
-        local.sin_port = htons(static_cast<uint16_t>(setting >= 0 ? setting : qxhost::udp_bind_port(row->dvchan)));
+        const int port = setting >= 0 ? setting : qxhost::udp_bind_port(row->dvchan);
+        local.sin_port = htons(static_cast<uint16_t>(port));
         ok = ::inet_pton(AF_INET, qxhost::net_bind_address().c_str(), &local.sin_addr) == 1 &&
              ::bind(b->sock, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
+        // The row serves nothing for the rest of the run (global data, a ladder-logic
+        // command port): said once, and named as a service that never came up.
+        if (!ok) {
+            const int error = errno;
+            const std::string where = qxhost::net_bind_address() + ":" + std::to_string(port);
+            qxhost::console_printf("UDP port %d: cannot bind %s: %s\n", row->dvchan, where.c_str(), std::strerror(error));
+            qxhost::service_down("UDP port " + std::to_string(row->dvchan), where);
+        }
         // A port given by the setting is reported once it is bound: peers learn
         // where to send, and that the row receives from now on.
         socklen_t len = sizeof local;

@@ -210,10 +210,12 @@ unsigned long mem_free();
 // ---- Network services that are not up --------------------------------------
 // A service that cannot listen (its port is held) reports itself down, naming
 // where it wanted to listen, and up once it listens; services_down() lists the
-// services down now ("QL/TCP 127.0.0.1:666, ..."), empty when all are up.
+// services down now ("QL/TCP 127.0.0.1:666, ..."), empty when all are up;
+// services_never_up() those reported down that have not been up once since.
 void service_down(const std::string &name, const std::string &where);
 void service_up(const std::string &name);
 std::string services_down();
+std::string services_never_up();
 
 // ---- File system -----------------------------------------------------------
 // The controller's file system lives under a host directory: the setting

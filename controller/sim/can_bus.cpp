@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -311,9 +312,10 @@ void schedule(Bus &b, const std::vector<Datagram> &in, Clock::time_point now,
 // group (qxhost::realtime_device_priority), not at the priority of the task that
 // opened the port (the start-up task's, above them all), and under the normal
 // policy otherwise.
-void reader_loop(Bus *b) {
+void reader_loop(Bus *b, std::promise<void> *ready) {
     (void)pthread_setname_np(pthread_self(), ("can-" + b->name).substr(0, 15).c_str());
     qxhost::device_thread_started();
+    ready->set_value();
     struct Ending {
         ~Ending() { qxhost::device_thread_ending(); }
     } ending;
@@ -368,7 +370,12 @@ int start_udp(Bus &b, int port) {
     b.sock = s;
     b.port = ntohs(a.sin_port);
     b.stop.store(false);
-    b.reader = std::thread(reader_loop, &b);
+    // The port is open once its reader is named and runs under its own policy, not
+    // the one it was started with from the opener's thread.
+    std::promise<void> ready;
+    std::future<void> started = ready.get_future();
+    b.reader = std::thread(reader_loop, &b, &ready);
+    started.wait();
     return b.port;
 }
 

@@ -72,3 +72,11 @@ void c_real_results(struct c_real_results *r) {
                      (REAL_EQU(RC_2_5, RC_2_5) << 4) | (REAL_NEQ(RC_2_5, RC_0_1) << 5) |
                      (REAL_LES(RC_2_5, RC_0_1) << 6) | (REAL_EQU(RC_2_5, RC_0_1) << 7);
 }
+
+void c_word_results(REAL r, INTEGER i, struct c_word_results *out) {
+    out->trunc = REAL_TRUNC(r);
+    out->round = REAL_ROUND(r);
+    out->word16 = LIMIT_WORD16(i);
+    out->int16 = LIMIT_INT16(i);
+    out->uint16 = LIMIT_UINT16(i);
+}

@@ -2,6 +2,7 @@
 // generated C uses them.
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "QXSPL.H"
@@ -169,4 +170,60 @@ TEST(RealMacros, GeneratedCArithmetic) {
     EXPECT_EQ(r.round_half_down, -3);
     EXPECT_EQ(r.round_small, 0);
     EXPECT_EQ(r.comparisons, 0x3F);
+}
+
+// Every REAL has an INTEGER: beyond INTEGER's range its nearer end, NaN 0; inside
+// it the cut and the rounding as before.
+TEST(RealMacros, EveryRealConvertsToAnInteger) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float r;
+        INTEGER trunc, round;
+    } cases[] = {
+        {2.5f, 2, 3},
+        {-2.5f, -2, -3},
+        {0.49f, 0, 0},
+        {2147483520.0f, 2147483520, 2147483520},   // the largest REAL below 2^31
+        {2147483648.0f, MAXINT, MAXINT},
+        {-2147483648.0f, MININT, MININT},
+        {-2147483904.0f, MININT, MININT},          // the next REAL below -2^31
+        {1e30f, MAXINT, MAXINT},
+        {-1e30f, MININT, MININT},
+        {inf, MAXINT, MAXINT},
+        {-inf, MININT, MININT},
+        {nan, 0, 0},
+        {-nan, 0, 0},
+    };
+    for (const Case& c : cases) {
+        struct c_word_results w {};
+        c_word_results(c.r, 0, &w);
+        EXPECT_EQ(w.trunc, c.trunc) << c.r;
+        EXPECT_EQ(w.round, c.round) << c.r;
+    }
+}
+
+// An INTEGER packed into a 16-bit word: the word's range as its reader takes it.
+TEST(RealMacros, WordLimitsKeepWhatTheWordHoldsAndStopAtItsEnds) {
+    struct Case {
+        INTEGER i, word16, int16, uint16;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {-1, -1, -1, 0},
+        {32767, 32767, 32767, 32767},
+        {32768, 32768, 32767, 32768},
+        {40000, 40000, 32767, 40000},
+        {65535, 65535, 32767, 65535},
+        {65536, 65535, 32767, 65535},
+        {-32768, -32768, -32768, 0},
+        {-32769, -32768, -32768, 0},
+        {MAXINT, 65535, 32767, 65535},
+        {MININT, -32768, -32768, 0},
+    };
+    for (const Case& c : cases) {
+        struct c_word_results w {};
+        c_word_results(0.0f, c.i, &w);
+        EXPECT_EQ(w.word16, c.word16) << c.i;
+        EXPECT_EQ(w.int16, c.int16) << c.i;
+        EXPECT_EQ(w.uint16, c.uint16) << c.i;
+    }
 }

@@ -22,6 +22,13 @@ struct c_real_results {
 };
 void c_real_results(struct c_real_results *r);
 
+/* REAL_TRUNC and REAL_ROUND of r, and the word limits of i, as generated C computes them. */
+struct c_word_results {
+    INTEGER trunc, round;
+    INTEGER word16, int16, uint16;
+};
+void c_word_results(REAL r, INTEGER i, struct c_word_results *out);
+
 #ifdef __cplusplus
 }
 #endif

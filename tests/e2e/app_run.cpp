@@ -107,7 +107,10 @@ controller_run::controller_run(const work_dir& dir, const std::vector<std::strin
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env_text = env;
+    // The services on free loopback ports unless the test names others (the later
+    // entries win).
+    std::vector<std::string> env_text = service_ports_env();
+    env_text.insert(env_text.end(), env.begin(), env.end());
     int pipe_fds[2] = {-1, -1};
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) pipe_fds[0] = pipe_fds[1] = -1;
     ::signal(SIGPIPE, SIG_IGN);   // a controller that has ended takes no more commands
@@ -249,9 +252,14 @@ std::vector<std::string> shown_run_args(const std::vector<std::string>& names) {
     return args;
 }
 
+std::vector<std::string> service_ports_env() {
+    return {"QX_NET_BIND=127.0.0.1", "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port()),
+            "QX_MODBUS_TCP_BIND=127.0.0.1", "QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
+}
+
 std::vector<std::string> controller_env(const work_dir& dir, const std::vector<std::string>& more) {
-    std::vector<std::string> env = {"QX_FILE_ROOT=" + dir.file("fs"), "QX_NET_BIND=127.0.0.1",
-                                    "QX_QL_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())};
+    std::vector<std::string> env = service_ports_env();
+    env.push_back("QX_FILE_ROOT=" + dir.file("fs"));
     env.insert(env.end(), more.begin(), more.end());
     return env;
 }

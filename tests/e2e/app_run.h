@@ -32,6 +32,11 @@ const std::string& sysfiles_dir();
 // simulation build includes besides the controller's.
 const std::string& simfiles_dir();
 
+// The setting that builds a module or a simulation library with the
+// undefined-behaviour checks and runs it with their run time (docs/settings.md): for
+// coder and the host controller of the tests that drive values past their ranges.
+inline const std::string k_module_sanitize = "CODER_MODULE_SANITIZE=1";
+
 // The host controller (build/tools/host-controller) running a download module in
 // the background, in `dir`, with extra environment entries; its standard output
 // and error go to the file `log_name` there. Killed when it is still running at
@@ -68,6 +73,11 @@ std::vector<std::string> shown_run_args(const std::vector<std::string>& names);
 // The environment of such a run in `dir`: its file root fs, the service port on a
 // free port of 127.0.0.1, and `more` (the hardware file, bus recordings, ...).
 std::vector<std::string> controller_env(const work_dir& dir, const std::vector<std::string>& more = {});
+// The service protocol and Modbus/TCP on free loopback ports: a run that does not serve
+// them to the test holds no fixed port that another run of the machine may hold (a
+// service that never came up ends a run with exit code 6). controller_run and
+// controller_env start from these; the test's own settings come after and win.
+std::vector<std::string> service_ports_env();
 
 // The value of NAME in an answer or status line (" NAME=VALUE"), or empty.
 std::string value_in(const std::string& line, const std::string& name);

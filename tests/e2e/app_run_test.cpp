@@ -1,6 +1,8 @@
 // The generated program of a small application builds into a host executable and runs.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
@@ -108,9 +110,11 @@ TEST(AppRun, RateGroupsKeepEveryFrameBesideASlowTask) {
                                "  return 0;\n}\n");
     ASSERT_TRUE(b.ok) << b.log;
     // The service protocol listens on a port of its own choosing: another
-    // program of this host that holds the default port cannot add a line.
+    // program of this host that holds the default port cannot add a line. The line
+    // that says it listens comes when the listener is up before the run ends.
     run_result run = run_program(b.exe, {}, "", d, {"QX_QL_TCP_PORT=0", "QX_NET_BIND=127.0.0.1"});
     EXPECT_EQ(run.exit_code, 0) << run.output;
+    run.output = std::regex_replace(run.output, std::regex("(^|\n)QL/TCP: listening on 127\\.0\\.0\\.1:[0-9]+\n"), "$1");
     // The frame counters start two ticks above the frame count: the 5 ms group
     // (frame count 1) is released from tick 3 on, every tick; the 10 ms group
     // (frame count 2) from tick 4 on, every second tick.

@@ -5,6 +5,8 @@
 // that pass. The library form's lock is answered through the console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -289,10 +291,16 @@ TEST(GenRatio, LibraryLimiterLockAsksEveryBlockAndRefusesAWrongAnswer) {
         EXPECT_EQ(run.output.find("Rl2-answer"), std::string::npos) << r.what;
         if (r.exit_code == 0) continue;
         EXPECT_NE(run.output.find("\nIncorrect password entered.\n"), std::string::npos) << r.what;
-        // The refused run wrote nothing: no generated file is left, the refused block's
-        // code least of all.
-        for (const std::string& f : d.list())
-            EXPECT_TRUE(f == "APP.CDR" || f == "working" || f == "info") << r.what << " " << f;
+        // The refused run wrote nothing beside the application: no generated file is left,
+        // the refused block's code least of all; its folder keeps its log and listing.
+        const std::string kept = kept_folder(d);
+        for (const std::string& f : d.list()) EXPECT_TRUE(f == "APP.CDR" || f == kept) << r.what << " " << f;
+        ASSERT_FALSE(kept.empty()) << r.what;
+        EXPECT_NE(run.output.find("The files working and info of this failed run are kept in " + d.file(kept) + "\n"),
+                  std::string::npos)
+            << run.output;
+        for (const auto& e : std::filesystem::directory_iterator(d.file(kept)))
+            EXPECT_TRUE(e.path().filename() == "working" || e.path().filename() == "info") << r.what << " " << e.path();
     }
 }
 }  // namespace

@@ -35,13 +35,15 @@ std::string without_run_time(const std::string& text) {
     return std::regex_replace(s, time, "<time>");
 }
 
-// The files of a run that hold generated text (no objects, no dependency lists).
+// The files of a run that hold generated text (no objects, no dependency lists, neither
+// the module nor its digest).
 std::vector<std::string> generated_files(const work_dir& d) {
     std::vector<std::string> out;
     for (const std::string& f : d.list()) {
         const std::filesystem::path p(f);
         const std::string ext = p.extension().string();
-        if (f == "APP.CDR" || ext == ".o" || ext == ".d" || ext == ".out" || std::filesystem::is_directory(d.file(f)))
+        if (f == "APP.CDR" || ext == ".o" || ext == ".d" || ext == ".out" || ext == ".sha256" ||
+            std::filesystem::is_directory(d.file(f)))
             continue;
         out.push_back(f);
     }

@@ -21,7 +21,6 @@ std::string read_source(const std::string& path) {
     return ss.str();
 }
 
-std::string dir_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 // A relocatable object of this host: ELF, type ET_REL.
 bool is_relocatable_elf(const std::string& bytes) {
@@ -68,21 +67,6 @@ TEST(TargetBuild, ApplicationsBuildToTheirDownloadModule) {
 }
 
 // The compiler of the installed tree.
-std::string real_ccppc() { return dir_of(dir_of(CODER_SYSDIR)) + "/Compiler/GNU4.1.2/ccppc"; }
-
-// A private installed tree in `tree` around the real program and system files, with
-// the compiler script `ccppc`.
-void make_tree(const work_dir& tree, const std::string& ccppc) {
-    ASSERT_EQ(::access(real_ccppc().c_str(), X_OK), 0) << real_ccppc();
-    ASSERT_EQ(::mkdir(tree.file("root").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(tree.file("root/System").c_str(), 0755), 0);
-    ASSERT_EQ(::symlink(CODER_SYSDIR, tree.file("root/System/100").c_str()), 0);
-    ASSERT_EQ(::mkdir(tree.file("root/Compiler").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(tree.file("root/Compiler/GNU4.1.2").c_str(), 0755), 0);
-    tree.write("root/Compiler/GNU4.1.2/ccppc", ccppc);
-    ASSERT_EQ(::chmod(tree.file("root/Compiler/GNU4.1.2/ccppc").c_str(), 0755), 0);
-}
-
 // A compiler that breaks one generated file before it hands it to the real compiler.
 // The pause before the first compile is the setting CODER_BUILD_WAIT_MS (the tests run
 // with 0); a value that is no number of milliseconds is named, and the build goes on
@@ -105,7 +89,8 @@ TEST(TargetBuild, ThePauseBeforeTheCompileIsASetting) {
     EXPECT_EQ(res.output.find("CODER_BUILD_WAIT_MS"), std::string::npos) << res.output;
 }
 
-TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode) {
+// The compiler's own exit code is shown; the run ends with the code of a failed build.
+TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunAsAFailedBuild) {
     work_dir tree;
     make_tree(tree, "#!/bin/sh\n"
                     "for a in \"$@\"; do last=$a; done\n"
@@ -116,17 +101,16 @@ TEST(TargetBuild, AGeneratedFileThatDoesNotCompileEndsTheRunWithTheCompilersCode
     work_dir d;
     d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
     run_result res = run_program(tree.file("root/System/100/coder"), {"APP", "AUTORUN"}, "", d);
-    EXPECT_EQ(res.exit_code, 1) << res.output;
+    EXPECT_EQ(res.exit_code, 5) << res.output;
     size_t at = res.output.find("Compiling  - tmp_blk.c -\nCompiling  - tmp_ee.c -\n");
     ASSERT_NE(at, std::string::npos) << res.output;
     EXPECT_NE(res.output.find("Error compiling tmp_ee.c: 1\nCancelling build\n", at), std::string::npos)
         << res.output;
-    EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 1"), std::string::npos);
+    EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 5"), std::string::npos);
     EXPECT_EQ(res.output.find("Compiling  - tmp_init.c -"), std::string::npos);
     EXPECT_EQ(res.output.find("Successful build"), std::string::npos);
-    EXPECT_TRUE(d.exists("tmp_blk.o"));
-    EXPECT_FALSE(d.exists("tmp_ee.o"));
-    EXPECT_FALSE(d.exists("APP.out"));
+    // The failed build leaves the directory as it was: no generated file, no object.
+    EXPECT_EQ(d.list(), std::vector<std::string>{"APP.CDR"});
 }
 
 // A compiler that ends with 0 and writes nothing, for every file or only for the
@@ -143,7 +127,7 @@ TEST(TargetBuild, AToolThatWritesNothingFailsTheBuild) {
         {"no object", "exit 0\n",
          "Compiling  - tmp_blk.c -\nError compiling tmp_blk.c: the compiler wrote no tmp_blk.o\nCancelling build\n"},
         {"no module",
-         "for a in \"$@\"; do last=$a; done\nif [ \"$last\" = APP.out ]; then exit 0; fi\nexec '@REAL@' \"$@\"\n",
+         "for a in \"$@\"; do last=$a; done\nif [ \"${last##*/}\" = APP.out ]; then exit 0; fi\nexec '@REAL@' \"$@\"\n",
          "Error Making CoderGen.out: the linker wrote no APP.out\n"},
     };
     for (const row& r : rows) {
@@ -157,11 +141,12 @@ TEST(TargetBuild, AToolThatWritesNothingFailsTheBuild) {
         d.write("APP.CDR", read_source(EXAMPLE_DIR "/../tests/apps/sysinfo_base.CDR"));
         d.write("tmp_blk.o", "an object of an earlier run");
         const run_result res = run_program(tree.file("root/System/100/coder"), {"APP", "AUTORUN"}, "", d);
-        EXPECT_EQ(res.exit_code, 2) << r.what << "\n" << res.output;
+        EXPECT_EQ(res.exit_code, 5) << r.what << "\n" << res.output;
         EXPECT_NE(res.output.find(r.message), std::string::npos) << r.what << "\n" << res.output;
-        EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 2"), std::string::npos) << r.what;
+        EXPECT_NE(res.output.find("ERROR:  Vorev Error Exit Number = 5"), std::string::npos) << r.what;
         EXPECT_EQ(res.output.find("Successful build"), std::string::npos) << r.what;
         EXPECT_FALSE(d.exists("APP.out")) << r.what;
+        EXPECT_EQ(d.read("tmp_blk.o"), "an object of an earlier run") << r.what;
     }
 }
 

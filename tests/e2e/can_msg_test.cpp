@@ -441,7 +441,7 @@ TEST(CanMsg, LongIdentifiersPackingAndTriggeredMessages) {
     d.write("APP.CDR", app.text());
     // The generated C only: the driver below builds and runs it (this tree has no compiler).
     const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
-    ASSERT_EQ(gen.exit_code, 255) << gen.output;
+    ASSERT_EQ(gen.exit_code, k_build_failed) << gen.output;
     ASSERT_NE(gen.output.find("Building the generated application"), std::string::npos) << gen.output;
     const std::string hdr = d.read("tmp_hdr.h"), blk = d.read("tmp_blk.c");
     const size_t at = hdr.find("_InitForCopenReset();");
@@ -655,15 +655,15 @@ TEST(CanMsg, LongRefusals) {
                      .block("I_TUNE", "W1.NODE_ID", 31, {{"LO_LIM", "0"}, {"HI_LIM", "127"}});
              });
          },
-         255, "WARNING:", false},
+         k_build_failed, "WARNING:", false},
         {"a constant node id above 127",
          [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}}); }, 2,
          "\n\n\nWARNING:  Your NODE_ID in W1\nWARNING:  is above the 127 limit \n"},
         {"a constant node id above 127 with the identifier from CAN_ID passes (the build then stops: no compiler)",
-         [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "291"}}); }, 255,
+         [&] { return write({{"Y1", byte}}, {{"NODE_ID", "200"}, {"CAN_ID_EN", "TRUE"}, {"CAN_ID", "291"}}); }, k_build_failed,
          "NODE_ID", false},
         {"a read message keeps its default node id 255 (the build then stops: no compiler)",
-         [&] { return read({{"Y1", "READ_BYTE"}}); }, 255, "NODE_ID", false},
+         [&] { return read({{"Y1", "READ_BYTE"}}); }, k_build_failed, "NODE_ID", false},
         {"a node id from another block is only warned about",
          [&] {
              return one_network({"R1"}, [](cdr_app& a) {
@@ -671,9 +671,9 @@ TEST(CanMsg, LongRefusals) {
                  a.block("CAN_READ", "R1", 30, {{"RATEGRP", "\"10\""}, {"NODE_ID", "NI.ZMINUS1_I"}}, {chans({})});
              });
          },
-         255, "\n\n\nWARNING:  Your Limit in R1 for NODE_ID may be above the 127 limit\n"},
+         k_build_failed, "\n\n\nWARNING:  Your Limit in R1 for NODE_ID may be above the 127 limit\n"},
         {"an SDO block with a 4-byte write and a 2-byte read passes (the build then stops: no compiler)",
-         [&] { return sdo_block({{"W", "WRITE_I:32"}}, {{"R", "READ_I:16"}}); }, 255, "CO_SDO", false},
+         [&] { return sdo_block({{"W", "WRITE_I:32"}}, {{"R", "READ_I:16"}}); }, k_build_failed, "CO_SDO", false},
         {"an SDO block without a read channel",
          [&] { return sdo_block({{"W", "WRITE_I:32"}}, {}); }, 2,
          "ERROR:  CO_SDO block -- S1 -- \n        There must be at lease one READ_x block defined in the \n"},

@@ -82,7 +82,7 @@ TEST(CanNtwFields, OpenFieldsWithoutDefaultAreRefused) {
         d.write("APP.CDR", r.app.text());
         const run_result gen = run_coder_without_build({"APP", "AUTORUN"}, "", d);
         // Passed: generated, then the build stops (this tree has no compiler).
-        EXPECT_EQ(gen.exit_code, r.refused ? 2 : 255) << gen.output;
+        EXPECT_EQ(gen.exit_code, r.refused ? 2 : k_build_failed) << gen.output;
         if (r.refused)
             EXPECT_TRUE(has(gen.output, k_refused + r.message)) << gen.output;
         else

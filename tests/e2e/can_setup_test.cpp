@@ -342,7 +342,7 @@ TEST(CanSetup, LimitsAndRefusals) {
              return b;
          },
          // generated, then the build stops: this tree has no compiler
-         255, "Too many CAN", false},
+         k_build_failed, "Too many CAN", false},
         {"300 receive and 300 transmit messages report the receive side",
          [&] {
              std::vector<std::string> w(297, "W1"), r(300, "R1");
@@ -368,9 +368,9 @@ TEST(CanSetup, LimitsAndRefusals) {
              a.block("FX_BI_16C", "BI", 30, {{"NODE_ID", "11"}});
              return a;
          },
-         255, "should be in rate group", false},
+         k_build_failed, "should be in rate group", false},
         // generated with the models of its networks, then the build stops: this tree has no compiler
-        {"a simulation build", [&] { return two_networks({}, {}); }, 1, "no model of the CAN", false, true},
+        {"a simulation build", [&] { return two_networks({}, {}); }, k_build_failed, "no model of the CAN", false, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

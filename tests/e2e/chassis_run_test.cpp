@@ -104,7 +104,7 @@ protected:
         }
         args.push_back("APP.out");
         return run_program(HOST_CONTROLLER, args, "", dir_,
-                           {"QX_HARDWARE=" + dir_.file("hardware.txt"), "QX_FILE_ROOT=" + dir_.file("fs")});
+                           controller_env(dir_, {"QX_HARDWARE=" + dir_.file("hardware.txt")}));
     }
     // Runs the module with the hardware file until a status line shows every value
     // of `wanted` (at most `ms`), then stops it; its output. The controller's time
@@ -119,7 +119,7 @@ protected:
             args.push_back(s);
         }
         args.push_back("APP.out");
-        controller_run run(dir_, args, {"QX_HARDWARE=" + dir_.file("hardware.txt"), "QX_FILE_ROOT=" + dir_.file("fs")});
+        controller_run run(dir_, args, controller_env(dir_, {"QX_HARDWARE=" + dir_.file("hardware.txt")}));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!run.wait(0) && std::chrono::steady_clock::now() < deadline) {
             const std::string out = run.output();

@@ -151,14 +151,14 @@ TEST(CoDeviceRun, LongValvePositionControllerOnTheBus) {
                {"PE_S_SDTM", "2.0"}});
     work_dir d;
     d.write("APP.CDR", app.text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
 
     const int bus = free_udp_port();
     const std::string pcap = d.file("a.pcap"), silent = d.file("silent"), stop = d.file("stop");
     controller_run run(d, {"--commands", "APP.out"},
                        {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus), "QX_CAN_MSCAN0_PCAP=" + pcap,
-                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1", k_module_sanitize});
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     live_program valve("/usr/bin/python3",
                        {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "10", "--lag-ms", "60",
@@ -490,7 +490,7 @@ TEST(CoDeviceRun, LongServoAndGasValveOnTheBus) {
               {{"RATEGRP", "\"10\""}, {"NODE_ID", "13"}, {"DEMAND", dm}, {"SPEC_GRVTY", "0.5"}, {"SPEC_HEATS", "1.25"}});
     work_dir d;
     d.write("APP.CDR", app.text());
-    const run_result gen = run_coder({"APP"}, "Y\n\n", d);
+    const run_result gen = run_coder({"APP"}, "Y\n\n", d, {k_module_sanitize});
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
     EXPECT_NE(gen.output.find("WARNING:  CO_MZL block has not been tested by Brennick"), std::string::npos);
 
@@ -498,7 +498,7 @@ TEST(CoDeviceRun, LongServoAndGasValveOnTheBus) {
     const std::string stop = d.file("stop");
     controller_run run(d, {"--commands", "APP.out"},
                        {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus),
-                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1", k_module_sanitize});
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     live_program servo("/usr/bin/python3",
                        {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "12", "--kind", "mzl", "--lag-ms",
@@ -642,14 +642,14 @@ TEST(CoDeviceRun, LongGasPropertiesStayInTheirFields) {
               {{"RATEGRP", "\"10\""}, {"NODE_ID", "13"}, {"DEMAND", "10.0"}, {"SPEC_GRVTY", grav}, {"SPEC_HEATS", heats}});
     work_dir d;
     d.write("APP.CDR", app.text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
 
     const int bus = free_udp_port();
     const std::string stop = d.file("stop");
     controller_run run(d, {"--commands", "APP.out"},
                        {"QX_CAN_MSCAN0_PORT=" + std::to_string(bus),
-                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1"});
+                        "QX_QL_TCP_PORT=" + std::to_string(free_tcp_port()), "QX_NET_BIND=127.0.0.1", k_module_sanitize});
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
     live_program gas("/usr/bin/python3",
                      {VALVE_NODE_PY, "--port", std::to_string(bus), "--node", "13", "--kind", "ulvar", "--stop-file", stop},

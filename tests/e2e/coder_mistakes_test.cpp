@@ -11,14 +11,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "../common/free_port.h"
 
 namespace {
 
@@ -479,52 +482,60 @@ TEST(CoderMistakes, EveryFormAFieldMayHoldIsAccepted) {
 }
 
 namespace {
-// Runs coder in `dir` with `args` and `env` added, its standard input an open pipe;
-// when its output holds `wait_for`, sends it `sig`. The exit code (128 + signal).
-int coder_signalled_at(const work_dir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                       const std::string& wait_for, int sig, std::string& output) {
+// Runs `program` in `dir` in a process group of its own (as a shell starts a job), its
+// standard input an open pipe that holds `input`; once `ready` holds, sends `sig` to the
+// whole group (as Ctrl-C does) or to the program alone (as kill does; the rest of the
+// group is ended after it). The exit code (128 + signal), or -1 when `ready` never held.
+int stopped_run(const std::string& program, const work_dir& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, const std::string& input,
+                const std::function<bool(const std::string&)>& ready, int sig, bool whole_group, std::string& output) {
     int in_pipe[2], out_pipe[2];
     if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return -1;
+    if (!input.empty() && ::write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);
         ::dup2(in_pipe[0], 0);
         ::dup2(out_pipe[1], 1);
         ::dup2(out_pipe[1], 2);
         ::close(in_pipe[1]);
         ::close(out_pipe[0]);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(coder_path().c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        exec_in(program, args, dir, env);
     }
+    ::setpgid(pid, pid);
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
     bool sent = false;
+    bool reaped = false;
+    int status = 0;
     char buf[4096];
-    for (;;) {
+    // A guard against a run that hangs, not a judgment of speed.
+    for (int waits = 0; waits < 3000; ++waits) {
         pollfd p{out_pipe[0], POLLIN, 0};
-        // A guard against a run that hangs, not a judgment of speed.
-        if (::poll(&p, 1, 300000) <= 0) break;
-        const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
-        if (n <= 0) break;
-        output.append(buf, static_cast<size_t>(n));
-        if (!sent && output.find(wait_for) != std::string::npos) {
-            ::kill(pid, sig);
+        if (::poll(&p, 1, 100) > 0) {
+            const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+            if (n <= 0) break;
+            output.append(buf, static_cast<size_t>(n));
+        }
+        if (!sent && ready(output)) {
+            ::kill(whole_group ? -pid : pid, sig);
             sent = true;
+            if (!whole_group) {
+                ::waitpid(pid, &status, 0);
+                reaped = true;
+                ::kill(-pid, SIGKILL);   // what it started, which holds the output open
+            }
         }
     }
-    if (!sent) ::kill(pid, SIGKILL);
+    ::kill(-pid, SIGKILL);
     ::close(out_pipe[0]);
     ::close(in_pipe[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (!reaped) ::waitpid(pid, &status, 0);
     if (!sent) return -1;
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
+
 }  // namespace
 
 TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
@@ -545,9 +556,373 @@ TEST(CoderMistakes, AStopWhileTheFilesAreWrittenLeavesThePreviousBuildWhole) {
 
     for (const int sig : {SIGINT, SIGTERM}) {
         std::string output;
-        const int code = coder_signalled_at(d, {"APP"}, env, "Please enter the password", sig, output);
+        const auto asked = [](const std::string& out) { return out.find("Please enter the password") != std::string::npos; };
+        const int code = stopped_run(coder_path(), d, {"APP"}, env, "", asked, sig, false, output);
         EXPECT_EQ(code, 128 + sig) << output;
         EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << "the files were open";
         EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{}) << "signal " << sig;
     }
+}
+
+namespace {
+// A user function for a C_FUNCTION block with an analog and an integer input and one
+// output of each kind (a group whose one instance is the constant FALSE passes nothing).
+const char* const k_user_fn =
+    "#include \"qxtypes.h\"\n"
+    "void user_fn(double a, int i, REAL *y, int *n, QXBOOLEAN *q) { *y = (REAL)a; *n = i; *q = i > 0; }\n";
+const char* const k_lock_env = "CODER_LOCK_RATIO_LIM2=Rl2-answer";
+
+// Adds a C_FUNCTION block UF that calls user_fn of the user file `file`.
+void add_user_block(cdr_app& app, const std::string& file, int id) {
+    app.block("C_FUNCTION", "UF", id, {{"RATEGRP", "\"20\""}, {"FILE", "\"" + file + "\""}, {"FUNCT", "\"user_fn\""}},
+              {{"RPTain", {{{"A_IN_", "2.5"}}}},
+               {"RPTiin", {{{"I_IN_", "1"}}}},
+               {"RPTbin", {{{"B_IN_", "FALSE"}}}},
+               {"RPTaout", {{}}},
+               {"RPTiout", {{}}},
+               {"RPTbout", {{}}}});
+}
+
+// An application whose build compiles the user file `file`; with `locked`, a block
+// whose password prompt holds the run in the middle of the code writer.
+cdr_app user_app(const std::string& file, bool locked = false) {
+    cdr_app app;
+    app.sys_info();
+    add_user_block(app, file, 2);
+    if (locked)
+        app.block("RATIO_LIM2", "RA", 3,
+                  {{"RATEGRP", "\"20\""}, {"K1", "1.0"}, {"K2", "0.5"}, {"K3", "0.0"}, {"K4", "1.0"}, {"K5", "-0.5"},
+                   {"K6", "0.0"}, {"S", "1.0"}, {"S_", "1.0"}, {"P", "1.0"}, {"P_", "1.0"}});
+    return app;
+}
+
+// A compiler that pauses where it is given the argument CODER_TEST_PAUSE_ON: it makes
+// the file CODER_TEST_PAUSED and sleeps; otherwise the real one.
+std::string pausing_compiler() {
+    return "#!/bin/sh\n"
+           "for a in \"$@\"; do\n"
+           "  if [ -n \"$CODER_TEST_PAUSE_ON\" ] && [ \"$a\" = \"$CODER_TEST_PAUSE_ON\" ]; then\n"
+           "    : > \"$CODER_TEST_PAUSED\"; exec sleep 600\n"
+           "  fi\n"
+           "done\n"
+           "exec '" + real_ccppc() + "' \"$@\"\n";
+}
+
+// The names the run added under `dir` (files of its folder) or any other difference.
+std::vector<std::string> differences_but_the_run_folder(const std::map<std::string, std::string>& before,
+                                                        const std::map<std::string, std::string>& after) {
+    std::vector<std::string> out;
+    for (const std::string& d : differences(before, after))
+        if (d.rfind("added .coder-run.", 0) != 0) out.push_back(d);
+    return out;
+}
+}  // namespace
+
+// Ctrl-C and SIGKILL while the files are written, while a file is compiled and while the
+// module is linked: the previous build stays byte for byte. Ctrl-C leaves nothing; a
+// killed run leaves only its folder, which the next run of coder removes.
+TEST(CoderMistakes, AStopAtAnyMomentOfTheBuildLeavesThePreviousBuildWhole) {
+    work_dir tree;
+    make_tree(tree, pausing_compiler());
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string coder = tree.file("root/System/100/coder");
+    work_dir d, marks;
+    d.write("APP.CDR", user_app("USER.C", true).text());
+    d.write("USER.C", k_user_fn);
+    const run_result good = run_program(coder, {"APP", "AUTORUN"}, "Rl2-answer\n", d, {k_lock_env});
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("APP.out"));
+    ASSERT_TRUE(d.exists("USER.o")) << "the user file's object";
+    // An object that the build removes from Objs, as it removes the previous build's.
+    d.write("Objs/tmp_old.o", "an object of an earlier build");
+    const std::map<std::string, std::string> before = files_under(d.path());
+
+    const std::string paused = marks.file("paused");
+    struct moment {
+        const char* what;
+        const char* pause_on;   // the compiler's argument to pause at; none: the password prompt
+        const char* reached;    // what the run printed by then
+    };
+    const moment moments[] = {{"writing the files", nullptr, "Please enter the password"},
+                              {"compiling", "tmp_ee.c", "Compiling  - tmp_ee.c -\n"},
+                              {"linking", "-Wl,@ld", "==> Linking the application executable: APP.out\n"}};
+    for (const moment& m : moments) {
+        for (const int sig : {SIGINT, SIGKILL}) {
+            SCOPED_TRACE(std::string(m.what) + (sig == SIGINT ? ", Ctrl-C" : ", SIGKILL"));
+            ::unlink(paused.c_str());
+            std::vector<std::string> env = {k_lock_env};
+            std::vector<std::string> args = {"APP"};
+            std::string input;
+            if (m.pause_on != nullptr) {
+                // The answer to the password prompt waits on standard input.
+                env.push_back(std::string("CODER_TEST_PAUSE_ON=") + m.pause_on);
+                env.push_back("CODER_TEST_PAUSED=" + paused);
+                args.push_back("AUTORUN");
+                input = "Rl2-answer\n";
+            }
+            const auto ready = [&](const std::string& out) {
+                return m.pause_on == nullptr ? out.find("Please enter the password") != std::string::npos
+                                             : ::access(paused.c_str(), F_OK) == 0;
+            };
+            std::string output;
+            const int code = stopped_run(coder, d, args, env, input, ready, sig, sig == SIGINT, output);
+            EXPECT_EQ(code, 128 + sig) << output;
+            EXPECT_NE(output.find("Creating tmp_blk.c"), std::string::npos) << output;
+            EXPECT_NE(output.find(m.reached), std::string::npos) << output;
+            const std::map<std::string, std::string> after = files_under(d.path());
+            if (sig == SIGINT) {
+                EXPECT_EQ(differences(before, after), std::vector<std::string>{}) << output;
+                EXPECT_TRUE(kept_folder(d).empty());
+                continue;
+            }
+            // SIGKILL cannot clean up: the run's folder stays, and nothing else changed.
+            EXPECT_EQ(differences_but_the_run_folder(before, after), std::vector<std::string>{});
+            const std::string left = kept_folder(d);
+            ASSERT_FALSE(left.empty());
+            const run_result next = run_program(coder, {"NOSUCH", "AUTORUN"}, "", d);
+            EXPECT_NE(next.output.find("Removing " + left + ", the folder of an earlier run that did not finish\n"),
+                      std::string::npos)
+                << next.output;
+            EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{});
+            EXPECT_TRUE(kept_folder(d).empty());
+        }
+    }
+    // A run that ends well replaces the set, and removes what the build removes.
+    const run_result again = run_program(coder, {"APP", "AUTORUN"}, "Rl2-answer\n", d, {k_lock_env});
+    EXPECT_EQ(again.exit_code, 0) << again.output;
+    EXPECT_FALSE(d.exists("Objs/tmp_old.o"));
+    EXPECT_TRUE(kept_folder(d).empty());
+}
+
+// A swap that stops half-way (here: a directory stands where one file of the new set
+// goes, as a kill would stop it at that file) leaves the rest of the set in the run's
+// folder with its journal and no module that runs; the next run of coder in the
+// directory puts the rest in place first.
+TEST(CoderMistakes, ASwapThatStopsHalfWayIsFinishedByTheNextRun) {
+    work_dir d;
+    d.write("APP.CDR", user_app("USER.C").text());
+    d.write("USER.C", k_user_fn);
+    // One build date for both runs: the description is named after it.
+    const std::vector<std::string> args = {"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"};
+    const run_result good = run_coder(args, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    std::vector<std::string> names;
+    for (const auto& [name, text] : files_under(d.path())) names.push_back(name);
+
+    std::filesystem::remove(d.file("partialImage.o"));
+    std::filesystem::create_directories(d.file("partialImage.o/in the way"));
+    const run_result stopped = run_coder(args, "", d);
+    EXPECT_EQ(stopped.exit_code, 5) << stopped.output;
+    const std::string left = kept_folder(d);
+    ASSERT_FALSE(left.empty());
+    EXPECT_NE(stopped.output.find("Unable to put output file partialImage.o in place; the rest of this build stays in " +
+                                  d.file(left) + ", and the next run of coder in this directory puts it in place\n"),
+              std::string::npos)
+        << stopped.output;
+    EXPECT_TRUE(d.exists(left + "/.coder-swap"));
+    // The previous module went first; the new one waits in the folder.
+    EXPECT_FALSE(d.exists("APP.out"));
+    EXPECT_TRUE(d.exists(left + "/APP.out"));
+
+    std::filesystem::remove_all(d.file("partialImage.o"));
+    const run_result next = run_coder({"NOSUCH", "AUTORUN"}, "", d);
+    EXPECT_NE(next.output.find("Putting in place the build that an earlier run left in " + left + " when it was stopped\n"),
+              std::string::npos)
+        << next.output;
+    EXPECT_TRUE(kept_folder(d).empty());
+    std::vector<std::string> now;
+    for (const auto& [name, text] : files_under(d.path())) now.push_back(name);
+    EXPECT_EQ(now, names);
+    const run_result again = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_EQ(again.exit_code, 0) << again.output;
+}
+
+namespace {
+// The example application with a C_FUNCTION block whose build compiles the user file
+// `file` (the records of LOOP.CDR end with an empty line; the block goes before it).
+std::string loop_with_user_file(const std::string& file) {
+    const std::string loop = file_text(EXAMPLE_DIR "/LOOP.CDR");
+    cdr_app extra("");
+    add_user_block(extra, file, 90);
+    return loop.substr(0, loop.size() - 1) + extra.text();
+}
+}  // namespace
+
+// The mistakes of the build and of the module's run, each in a folder that holds a good
+// build: each row gives its messages on standard error (the host controller's console
+// lines on standard output), its exit code, and leaves every file of the good build as
+// it was, with no file added. A row that builds anew leaves the same files, rebuilt.
+TEST(CoderMistakes, EachMistakeOfTheBuildAndOfTheModulesRunLeavesTheGoodBuildWhole) {
+    work_dir d, outside;
+    const std::string good_user = k_user_fn;
+    const std::string bad_user = "void user_fn(void) { this is not C }\n";
+    d.write("APP.CDR", loop_with_user_file("USER.C"));
+    d.write("USER.C", good_user);
+    const std::string date = "RMS_DATE=06/03/15 16:34:08";
+    const run_result good = run_coder({"APP", "AUTORUN", date}, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    ASSERT_TRUE(d.exists("APP.out"));
+    ASSERT_TRUE(d.exists("APP.out.sha256"));
+    const std::string module = d.read("APP.out"), digest = d.read("APP.out.sha256");
+    std::string changed = module;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x10);
+
+    // The refused applications, beside the good one.
+    std::string lagg = loop_with_user_file("USER.C");
+    lagg.replace(lagg.find("\nLAG\nPLANT\n"), 5, "\nLAGG\n");
+    d.write("BAD.CDR", lagg);
+    d.write("MISS.CDR", loop_with_user_file("NOFILE.C"));
+
+    // The host controller's settings: loopback ports, its files outside the folder; the
+    // service protocol's port held by another program.
+    const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::listen(held, 1), 0);
+    ASSERT_EQ(::fcntl(held, F_SETFD, FD_CLOEXEC), 0);
+    const std::string held_port = std::to_string(testing_ports::bound_port(held));
+    const std::vector<std::string> controller_env = {
+        "QX_NET_BIND=127.0.0.1", "QX_QL_TCP_PORT=" + held_port,
+        "QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port()), "QX_MODBUS_TCP_BIND=127.0.0.1",
+        "QX_FILE_ROOT=" + outside.file("fs"), "QX_ACCOUNTS_FILE=" + outside.file("accounts.settings")};
+
+    const std::string warning =
+        "WARNING:  The switch SIMULTE is not known and is ignored; the switches are AUTORUN, RMS_DATE=<text> and "
+        "SIMULATE.\n";
+    struct row {
+        const char* what;
+        bool host_controller;   // else coder
+        std::vector<std::string> args;
+        std::function<void()> setup;   // what the row changes in the folder first (its inputs)
+        std::vector<std::string> errors;   // on standard error, and not on standard output
+        std::vector<std::string> said;     // on standard output
+        int exit_code;
+        bool rebuilds = false;
+        // The host controller, run beside the folder until it has said this, then stopped
+        // with SIGTERM (its console lines are then on standard output or error alike).
+        const char* stop_once = nullptr;
+    };
+    const auto user_file = [&](const std::string& text) { return [&d, text] { d.write("USER.C", text); }; };
+    const auto module_file = [&](const std::string& bytes, bool with_digest) {
+        return [&d, bytes, with_digest, &digest] {
+            d.write("APP.out", bytes);
+            std::filesystem::remove(d.file("APP.out.sha256"));
+            if (with_digest) d.write("APP.out.sha256", digest);
+        };
+    };
+    const row rows[] = {
+        {"a compile error in the user file", false, {"APP", "AUTORUN"}, user_file(bad_user),
+         {"Error compiling user.c: 1;Cancelling build\n", "ERROR:  Vorev Error Exit Number = 5\n"},
+         {"Compiling  - C_FUNCTION file - USER.C -\n"}, 5},
+        {"a compile error in the user file of a simulation build", false, {"APP", "AUTORUN", "SIMULATE"},
+         user_file(bad_user), {"Error with build_dll\n", "ERROR:  Vorev Error Exit Number = 5\n"},
+         {"Building the generated application for Simulation\n"}, 5},
+        {"a misspelled switch on an application the reader refuses", false, {"BAD", "AUTORUN", "SIMULTE"},
+         user_file(good_user), {warning, "Error: LAGG template block name not found.\n"}, {}, 2},
+        {"a misspelled switch", false, {"APP", "AUTORUN", "SIMULTE", date}, user_file(good_user), {warning},
+         {"Successful build of application \"APP\"\n"}, 0, true},
+        {"a missing user file", false, {"MISS", "AUTORUN"}, user_file(good_user),
+         {"\n\nError on block: UF (line ",
+          " of MISS.CDR).  Its FILE \"NOFILE.C\" names no file of the application's directory.\n"},
+         {}, 2},
+        {"a module changed after its build", true, {"--ticks", "10", "APP.out"}, module_file(changed, true),
+         {"host-controller: APP.out: its SHA-256 digest is not the one coder recorded in APP.out.sha256: the module "
+          "was changed after it was built; build it again\n"},
+         {}, 3},
+        {"a module without its digest", true, {"--ticks", "10", "APP.out"}, module_file(module, false),
+         {"host-controller: APP.out: it has no digest APP.out.sha256 that coder writes beside the module it linked"}, {},
+         3},
+        {"a service port held by another program", true, {"--status", d.file("APP.out")}, module_file(module, true), {},
+         {"QL/TCP: cannot listen on 127.0.0.1:" + held_port + ": Address already in use",
+          "host-controller: never up: QL/TCP 127.0.0.1:" + held_port + " (exit code 6)\n"},
+         6, false, "QL/TCP: cannot listen"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.setup();
+        const std::map<std::string, std::string> before = files_under(d.path());
+        split_result run;
+        if (r.stop_once != nullptr) {
+            controller_run live(outside, r.args, controller_env, "held.log");
+            EXPECT_TRUE(live.await_output(r.stop_once, 60000)) << live.output();
+            live.stop(SIGTERM);
+            run.exit_code = live.exit_code;
+            run.out = live.output();
+        } else {
+            run = r.host_controller ? run_program_split(HOST_CONTROLLER, r.args, d, controller_env)
+                                    : run_program_split(coder_path(), r.args, d);
+        }
+        EXPECT_EQ(run.exit_code, r.exit_code) << run.out << run.err;
+        for (const std::string& m : r.errors) {
+            EXPECT_NE(run.err.find(m), std::string::npos) << "no \"" << m << "\" on standard error:\n" << run.err;
+            EXPECT_EQ(run.out.find(m), std::string::npos) << "\"" << m << "\" on standard output";
+        }
+        for (const std::string& m : r.said)
+            EXPECT_NE(run.out.find(m), std::string::npos) << "no \"" << m << "\" on standard output:\n" << run.out;
+        const std::map<std::string, std::string> after = files_under(d.path());
+        if (!r.rebuilds) {
+            EXPECT_EQ(differences(before, after), std::vector<std::string>{});
+            continue;
+        }
+        // Built anew: the same files, the module with its own digest, no simulation library.
+        std::vector<std::string> names_before, names_after;
+        for (const auto& [name, text] : before) names_before.push_back(name);
+        for (const auto& [name, text] : after) names_after.push_back(name);
+        EXPECT_EQ(names_after, names_before);
+        EXPECT_EQ(run_program(SHA256SUM, {"-c", "--status", "APP.out.sha256"}, "", d).exit_code, 0);
+    }
+    ::close(held);
+}
+
+// A build, of the download module and of a simulation library, is made in a folder of
+// its own that goes once the build is in place: no file it leaves names that folder (the
+// simulation objects' debug information names the application's directory, where their
+// sources then lie).
+TEST(CoderMistakes, ABuildNamesTheApplicationsDirectoryNotItsRunFolder) {
+    work_dir d;
+    d.write("APP.CDR", loop_with_user_file("USER.C"));
+    d.write("USER.C", k_user_fn);
+    for (const bool simulate : {false, true}) {
+        SCOPED_TRACE(simulate ? "SIMULATE" : "download module");
+        std::vector<std::string> args = {"APP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08"};
+        if (simulate) args.push_back("SIMULATE");
+        const run_result built = run_coder(args, "", d);
+        ASSERT_EQ(built.exit_code, 0) << built.output;
+        for (const auto& [name, bytes] : files_under(d.path())) {
+            EXPECT_EQ(name.find(".coder-run."), std::string::npos) << name;
+            EXPECT_EQ(bytes.find(".coder-run."), std::string::npos) << name << " names the run's folder";
+        }
+    }
+    const run_result info = run_program("/usr/bin/readelf", {"--debug-dump=info", "debug/tmp_blk.c.o"}, "", d);
+    ASSERT_EQ(info.exit_code, 0) << info.output;
+    EXPECT_NE(info.output.find("DW_AT_comp_dir"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find(": " + d.path() + "\n"), std::string::npos) << "the application's directory";
+}
+
+// A failed build keeps nothing, but with CODER_KEEP_FAILED_RUN=1 it keeps every file it
+// wrote in its folder for a look and names the folder; the directory keeps the previous
+// build, and the next run removes the folder.
+TEST(CoderMistakes, AFailedBuildKeepsItsFilesForALookOnlyWhenAsked) {
+    work_dir d;
+    d.write("APP.CDR", user_app("USER.C").text());
+    d.write("USER.C", k_user_fn);
+    const run_result good = run_coder({"APP", "AUTORUN"}, "", d);
+    ASSERT_EQ(good.exit_code, 0) << good.output;
+    d.write("USER.C", "void user_fn(void) { this is not C }\n");
+    const std::map<std::string, std::string> before = files_under(d.path());
+
+    const split_result kept = run_program_split(coder_path(), {"APP", "AUTORUN"}, d, {"CODER_KEEP_FAILED_RUN=1"});
+    EXPECT_EQ(kept.exit_code, 5) << kept.err;
+    const std::string folder = kept_folder(d);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(kept.err.find("The files of this failed run are kept in " + d.file(folder) + "\n"), std::string::npos)
+        << kept.err;
+    // What the run wrote and compiled before the user file stopped it.
+    for (const char* f : {"tmp_blk.c", "tmp_blk.o", "tmp_hdr.h", "working", "info", "ld"})
+        EXPECT_TRUE(d.exists(folder + "/" + f)) << f;
+    EXPECT_EQ(differences_but_the_run_folder(before, files_under(d.path())), std::vector<std::string>{});
+
+    const run_result next = run_coder({"APP", "AUTORUN"}, "", d);
+    EXPECT_NE(next.output.find("Removing " + folder), std::string::npos) << next.output;
+    EXPECT_EQ(differences(before, files_under(d.path())), std::vector<std::string>{});
+    EXPECT_TRUE(kept_folder(d).empty());
 }

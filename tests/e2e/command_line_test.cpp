@@ -37,19 +37,28 @@ TEST(CommandLine, SwitchesAreMatchedExactly) {
     struct row {
         std::vector<std::string> args;
         bool waits_for_enter;
+        const char* ignored;   // the switch that is warned about and ignored, if any
     };
     const row rows[] = {
-        {{"MYAPP", "AUTORUN"}, false},
-        {{"MYAPP", "autorun"}, true},
-        {{"MYAPP", "AUTORUN2"}, true},
-        {{"MYAPP", "VxDbugX", "AUTORUN"}, false},
-        {{"AUTORUN"}, true},  // a switch in first place is the base name
+        {{"MYAPP", "AUTORUN"}, false, nullptr},
+        {{"MYAPP", "autorun"}, true, "autorun"},
+        {{"MYAPP", "AUTORUN2"}, true, "AUTORUN2"},
+        {{"MYAPP", "VxDbugX", "AUTORUN"}, false, "VxDbugX"},
+        {{"MYAPP", "AUTORUN", "RMS_DATE=06/03/15 16:34:08", "SIMULATE"}, false, nullptr},
+        {{"AUTORUN"}, true, nullptr},  // a switch in first place is the base name
     };
     for (const row& r : rows) {
         work_dir d;
-        run_result res = run_coder(r.args, "", d);
-        EXPECT_EQ(res.output.find(k_completed_wait) != std::string::npos, r.waits_for_enter) << r.args.back();
-        EXPECT_EQ(res.output.find(k_completed) != std::string::npos, !r.waits_for_enter) << r.args.back();
+        const split_result res = run_program_split(coder_path(), r.args, d);
+        EXPECT_EQ(res.out.find(k_completed_wait) != std::string::npos, r.waits_for_enter) << r.args.back();
+        EXPECT_EQ(res.out.find(k_completed) != std::string::npos, !r.waits_for_enter) << r.args.back();
+        const std::string warning = std::string("WARNING:  The switch ") + (r.ignored ? r.ignored : "") +
+                                    " is not known and is ignored; the switches are AUTORUN, RMS_DATE=<text> and "
+                                    "SIMULATE.\n";
+        EXPECT_EQ(count_of(res.err, "WARNING:  The switch "), r.ignored ? 1 : 0) << r.args.back() << "\n" << res.err;
+        if (r.ignored) {
+            EXPECT_NE(res.err.find(warning), std::string::npos) << res.err;
+        }
     }
     work_dir d;
     run_result first = run_coder({"AUTORUN"}, "", d);
@@ -115,6 +124,28 @@ TEST(CommandLine, WorkingFileLogsThePassesInOrder) {
     EXPECT_NE(r.output.find("KEP Programmer Version 1.00-3 Translation: "), std::string::npos);
     EXPECT_NE(r.output.find("Reading Application file ...."), std::string::npos);
     EXPECT_NE(r.output.find("\nKEP Vorev  program is completed.\n"), std::string::npos);
+}
+
+// Errors and warnings go to standard error, progress lines and prompts to standard
+// output, with the same texts: a run refused by the reader after a screen of progress.
+TEST(CommandLine, ErrorsGoToStandardErrorAndTheProgressToStandardOutput) {
+    std::string text = file_text(EXAMPLE_DIR "/LOOP.CDR");
+    const size_t lag = text.find("\nLAG\nPLANT\n");
+    ASSERT_NE(lag, std::string::npos);
+    text.replace(lag, 5, "\nLAGG\n");
+    work_dir d;
+    d.write("APP.CDR", text);
+    const split_result r = run_program_split(coder_path(), {"APP", "AUTORUN"}, d);
+    EXPECT_EQ(r.exit_code, 2);
+    for (const char* progress : {"Application file is \"APP\" \n", "Creating tmp_hdr.h\n", "Creating tmp_nv_param\n",
+                                 "Reading Application file ....", "\n\nCoder Completed.\n\n"})
+        EXPECT_NE(r.out.find(progress), std::string::npos) << progress << "\n" << r.out;
+    for (const char* error : {"Error: LAGG template block name not found.\n",
+                              "The record of block PLANT at line 237 of APP.CDR",
+                              "\n\n\nERROR:  Vorev Error Exit Number = 2\n\n"})
+        EXPECT_NE(r.err.find(error), std::string::npos) << error << "\n" << r.err;
+    EXPECT_EQ(r.out.find("rror"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Creating"), std::string::npos) << r.err;
 }
 
 TEST(ExitRoutine, ExitCodeLineAndCompletion) {

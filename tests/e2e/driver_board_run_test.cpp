@@ -103,7 +103,7 @@ TEST(DriverBoardRun, LongDemandsReachTheDriversAndTheirAnswersTheBlockOutputs) {
         }
         args.push_back("APP.out");
         return run_program(HOST_CONTROLLER, args, "", dir,
-                           {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                           controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}));
     };
 
     // Driver 3 reports an alarm in its status word, a feedback difference alarm with
@@ -208,7 +208,7 @@ TEST(DriverBoardRun, LongChannelFaultsOnFrozenDataAndOnADemandThatIsNoNumber) {
     const std::string& src = nan.settable;
     work_dir dir;
     dir.write("APP.CDR", app.text());
-    const run_result built = run_coder({"APP", "AUTORUN"}, "", dir);
+    const run_result built = run_coder({"APP", "AUTORUN"}, "", dir, {k_module_sanitize});
     ASSERT_EQ(built.exit_code, 0) << built.output;
     ASSERT_TRUE(dir.exists("APP.out")) << built.output;
     const char* const channels[] = {"ACT1", "VLV2", "VLV3", "ACT5", "EBV6"};
@@ -237,7 +237,7 @@ TEST(DriverBoardRun, LongChannelFaultsOnFrozenDataAndOnADemandThatIsNoNumber) {
         }
         args.push_back("APP.out");
         const run_result run = run_program(HOST_CONTROLLER, args, "", dir,
-                                           {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                                           controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt"), k_module_sanitize}));
         ASSERT_EQ(run.exit_code, 0) << run.output;
         const std::map<std::string, std::string> v = stopped_values(run.output);
         ASSERT_FALSE(v.empty()) << run.output;
@@ -259,7 +259,7 @@ TEST(DriverBoardRun, LongChannelFaultsOnFrozenDataAndOnADemandThatIsNoNumber) {
     // mode), and the channel its FAULT, until a number comes again.
     dir.write("hardware.txt", "driver 15 drivers=6 trace=1\n");
     controller_run con(dir, shown_run_args(names),
-                       controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}), "nan.log");
+                       controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt"), k_module_sanitize}), "nan.log");
     ASSERT_TRUE(con.await_output("host-controller: running", 20000)) << con.output();
     // Patience for a loaded host: the checks wait for what the controller's passes do.
     constexpr int k_patience_s = 60;

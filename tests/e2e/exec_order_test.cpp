@@ -127,7 +127,9 @@ TEST(ExecOrderRun, EveryLoopIsWrittenToInfoAndTheRunEndsWith255) {
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.output.find(k_loop_message), std::string::npos) << r.output;
     // 40 ms is ordered before 20 ms; the 40 ms walk starts at FREE, which reads the loop.
-    EXPECT_EQ(d.read("info"),
+    // The refused run keeps its listing and log in its folder; the directory gets nothing.
+    EXPECT_NE(r.output.find("The files working and info of this failed run are kept in "), std::string::npos);
+    EXPECT_EQ(run_file(d, "info"),
               "\nNew Loop\n"
               "blkname = Z blockkind = A_NAME\n"
               "blkname = Y blockkind = A_NAME\n"
@@ -136,8 +138,9 @@ TEST(ExecOrderRun, EveryLoopIsWrittenToInfoAndTheRunEndsWith255) {
               "\nNew Loop\n"
               "blkname = B blockkind = A_NAME\n"
               "blkname = A blockkind = A_NAME\n");
-    EXPECT_EQ(d.read("tmp_blk.c").find("exec order list"), std::string::npos);
-    const std::string w = d.read("working");
+    EXPECT_FALSE(d.exists("tmp_blk.c"));
+    EXPECT_FALSE(d.exists("info"));
+    const std::string w = run_file(d, "working");
     const std::string last = "\nCalled setup_exec_order()\n";
     ASSERT_GE(w.size(), last.size());
     EXPECT_EQ(w.substr(w.size() - last.size()), last);
@@ -202,13 +205,13 @@ TEST(ExecOrderRun, LoopBreakersAcceptTheirLoopsAndPlainInputsRefuseThem) {
     for (const row& r : rows) {
         work_dir d;
         // Some rows are refused after the execution order is written; their files are
-        // read, and a refused run leaves them only with CODER_KEEP_FAILED_RUN=1.
+        // read, and a refused run keeps them (in its folder) only with CODER_KEEP_FAILED_RUN=1.
         d.write("APP.CDR", r.app.text());
         run_result res = run_coder({"APP", "AUTORUN"}, "", d, {"CODER_KEEP_FAILED_RUN=1"});
         EXPECT_EQ(res.exit_code == 255, r.refused) << r.what << "\n" << res.output;
         EXPECT_EQ(res.output.find("A loop in the application") != std::string::npos, r.refused) << r.what;
         if (!r.refused) {
-            EXPECT_EQ(listed_group(d.read("tmp_blk.c"), r.group), r.order) << r.what << "\n" << res.output;
+            EXPECT_EQ(listed_group(run_file(d, "tmp_blk.c"), r.group), r.order) << r.what << "\n" << res.output;
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "app_run.h"
 #include "cdr_builder.h"
 #include "harness.h"
+#include "stepped_app.h"
 #include "../common/free_port.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST(FbusMasterCode, RecordsTableAndRoutines) {
                          "   tr1 = REAL_ADD(REAL_MUL(tr1,RC_2_0),RC_1_0);\n"))
         << ai1;
     EXPECT_TRUE(has(routine(qxsp, "AIO_8_i"), "REAL_FLOAT((unsigned short)ntohs(((unsigned short *)pData)[0]))"));
-    EXPECT_TRUE(has(routine(qxsp, "IA_11"), "   ((short *)pData)[0] = htons((short)-5);\n"));
+    EXPECT_TRUE(has(routine(qxsp, "IA_11"), "   ((short *)pData)[0] = htons((short)LIMIT_WORD16(-5));\n"));
     EXPECT_TRUE(has(routine(qxsp, "IB_12"), "   pData[0] = 0;\n   pData[0] |= (TRUE == TRUE) << 0;\n"));
     EXPECT_TRUE(has(routine(qxsp, "ES_13"), " = (*pData >> 7)&(unsigned int)0x01;\n"));
 }
@@ -394,8 +395,14 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     ASSERT_NE(a.port, 0) << a.output();
     ASSERT_NE(b->port, 0) << b->output();
     const int b_port = b->port;
-    d.write("APP.CDR", fbus_app({a.port, b_port}).text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    // Registers 3 and 4: a value that is not a number, and one beyond the register.
+    cdr_app app = fbus_app({a.port, b_port}, {"AON"});
+    const std::string nan = add_nan(app, "NAN", 40);
+    app.block("FBUS_AO", "AON", 42, {{"AO_ADD", "\"4:3\""}},
+              {repeat("RPT", {{{"AO_V_", nan}, {"AO_BL_", "0"}, {"AO_BH_", "1"}, {"AO_RL_", "0"}, {"AO_RH_", "1"}},
+                              {{"AO_V_", "1000000.0"}, {"AO_BL_", "0"}, {"AO_BH_", "1"}, {"AO_RL_", "0"}, {"AO_RH_", "1"}}})});
+    d.write("APP.CDR", app.text());
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
 
     std::vector<std::string> names;
@@ -410,7 +417,8 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     for (const char* n : {"AI1.AI_V_1", "AI1.AI_V_2", "AIO.AI_V_1", "AIO.AI_V_2", "BAD.AI_V_1"}) names.push_back(n);
     for (int i = 1; i <= 8; ++i) names.push_back("ES.EX_STAT_" + std::to_string(i));
     controller_run run(d, shown_run_args(names),
-                       controller_env(d, {"QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())}));
+                       controller_env(d, {k_module_sanitize,
+                                          "QX_MODBUS_TCP_PORT=" + std::to_string(testing_ports::free_tcp_port())}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
 
     std::string line;
@@ -455,9 +463,10 @@ TEST(FbusMasterRun, LongSlavesScannedStoppedAndBack) {
     EXPECT_GT(num(line, "FBM.RECV_CT_2"), 8.0) << line;
 
     // Outputs: AO1 32.1 of 0..100 as 0..10000 and -12.34 of -100..100 as
-    // -10000..10000 (a register of 16 bits), AIO 7.5 of 0..10 as 0..1000, the coils 2
-    // and 3 of BO1, the initialisation values -5 (register 201) and TRUE (coil 52).
-    const std::string want = "state coils=01100100 regs=3210," + std::to_string(65536 - 1234) + ",0,0 aio=750,0 init=" +
+    // -10000..10000 (a register of 16 bits), AON's 0 and 65535, AIO 7.5 of 0..10 as
+    // 0..1000, the coils 2 and 3 of BO1, the initialisation values -5 (register 201)
+    // and TRUE (coil 52).
+    const std::string want = "state coils=01100100 regs=3210," + std::to_string(65536 - 1234) + ",0,65535 aio=750,0 init=" +
                              std::to_string(65536 - 5) + ",0";
     for (const slave_station* s : {&a, b.get()}) EXPECT_EQ(s->state(), want) << s->output();
 

@@ -192,7 +192,7 @@ TEST(FxAioNodeCode, RefusalsAndMessagesInUse) {
 TEST(FxAioNodeRun, LongValuesBothWaysReadBackAndDroppedOff) {
     work_dir d;
     d.write("APP.CDR", aio_app().text());
-    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d);
+    const run_result gen = run_coder({"APP", "AUTORUN"}, "", d, {k_module_sanitize});
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
     const std::string ram = d.read("tmp_ram.c");
     EXPECT_NE(ram.find("(6 << 12) + 1, // set Node Type"), std::string::npos);
@@ -219,7 +219,8 @@ TEST(FxAioNodeRun, LongValuesBothWaysReadBackAndDroppedOff) {
     for (const char* n : {"N5.FX_AI", "N5.FAULT", "M1.RAW", "M1.RDBK_MA", "M1.FAULT"}) names.push_back(n);
     const std::string pcap = d.file("bus.pcap");
     controller_run run(d, shown_run_args(names),
-                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap}));
+                       controller_env(d, {"QX_HARDWARE=" + d.file("hardware.txt"), "QX_CAN_MSCAN0_PCAP=" + pcap,
+                                          k_module_sanitize}));
     ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
 
     std::vector<std::string> samples;

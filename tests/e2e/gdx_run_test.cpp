@@ -166,4 +166,36 @@ TEST(GdxRun, LongConsumerFollowsTheProducerTimesOutAndRecovers) {
     EXPECT_EQ(consumer.exit_code, 0) << consumer.output();
 }
 
+// The consumer's port held by another program: the UDP row that should receive the
+// exchange cannot bind, is named once, the control runs on without it, and the run ends
+// with exit code 6, its last line naming the service that never came up.
+TEST(GdxRun, AConsumerWhosePortIsHeldRunsOnAndEndsWithCode6) {
+    cdr_app con;
+    con.sys_info()
+        .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{{"ETHER_", "UC"}}}}})
+        .block("UDP_P", "UC", 3, {{"S_PORT", "\"18246\""}})
+        .block("GDX_A", "FLOW", 4)
+        .block("GDX_CON", "CON", 6, {{"RATEGRP", "\"20\""}, {"DLY_TIME", "100000.0"}},
+               {{"RPTp",
+                 {{{"PORT_", "UC.UDP_P"}, {"P_ID_1_", "10"}, {"P_ID_2_", "20"}, {"P_ID_3_", "30"}, {"P_ID_4_", "40"},
+                   {"EXC_NUM_", "7"}, {"TIME_OUT_", "300"}}}},
+                {"RPT", {{{"GDX_C_", "FLOW"}}}}});
+    std::unique_ptr<work_dir> cd(generate(con));
+    ASSERT_FALSE(HasFailure());
+    const int held = testing_ports::socket_bound_to(SOCK_DGRAM, "127.0.0.1");
+    ASSERT_GE(held, 0);
+    const int port = testing_ports::bound_port(held);
+    controller_run run(*cd, {"--ticks", "100", "APP.out"},
+                       {"QX_NET_BIND=127.0.0.1", setting("QX_GDX_PORT", port),
+                        setting("QX_QL_TCP_PORT", testing_ports::free_tcp_port())});
+    ASSERT_TRUE(run.wait(k_patience_ms)) << run.output();
+    ::close(held);
+    const std::string out = run.output();
+    EXPECT_EQ(run.exit_code, 6) << out;
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    EXPECT_NE(out.find("UDP port 18246: cannot bind " + where + ": Address already in use\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("host-controller: never up: UDP port 18246 " + where + " (exit code 6)\n"), std::string::npos)
+        << out;
+}
+
 }  // namespace

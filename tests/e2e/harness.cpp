@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +92,18 @@ const std::string& coder_path() {
     return path;
 }
 
+void exec_in(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+             const std::vector<std::string>& env) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
 namespace {
 // Starts `program` in `dir` with its standard input on *in_fd and its standard
 // output and error on *out_fd (the parent's ends of two pipes). The pipes are
@@ -126,14 +141,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, co
         ::close(in_pipe[1]);
         ::close(out_pipe[0]);
         ::close(out_pipe[1]);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec_in(program, args, dir, env);
     }
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
@@ -189,6 +197,49 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
 }
 }  // namespace
 
+split_result run_program_split(const std::string& program, const std::vector<std::string>& args,
+                               const work_dir& dir, const std::vector<std::string>& env) {
+    int out_pipe[2], err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int null_in = ::open("/dev/null", O_RDONLY);
+        ::dup2(null_in, 0);
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        exec_in(program, args, dir, env);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    split_result r;
+    pollfd p[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* into[2] = {&r.out, &r.err};
+    int open_ends = 2;
+    char buf[4096];
+    while (open_ends > 0) {
+        if (::poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (p[k].fd < 0 || (p[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            const ssize_t n = ::read(p[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[k]->append(buf, static_cast<size_t>(n));
+            } else {
+                ::close(p[k].fd);
+                p[k].fd = -1;
+                --open_ends;
+            }
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exit_code = exit_code_of(status);
+    return r;
+}
+
 run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                        const work_dir& dir, const std::vector<std::string>& env) {
     return run_child(program, args, input, dir, env, false, 0, nullptr);
@@ -206,6 +257,30 @@ run_result run_coder(const std::vector<std::string>& args, const std::string& in
     return run_program(coder_path(), args, input, dir, env);
 }
 
+std::string kept_folder(const work_dir& dir) {
+    for (const std::string& name : dir.list())
+        if (name.rfind(".coder-run.", 0) == 0) return name;
+    return std::string();
+}
+
+std::string run_file(const work_dir& dir, const std::string& name) {
+    const std::string kept = kept_folder(dir);
+    return dir.read(kept.empty() ? name : kept + "/" + name);
+}
+
+void take_kept_files(const work_dir& dir) {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& folder : fs::directory_iterator(dir.path())) {
+        if (!folder.is_directory() || folder.path().filename().string().rfind(".coder-run.", 0) != 0) continue;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder.path())) {
+            if (e.is_symlink()) continue;
+            fs::copy(e.path(), fs::path(dir.path()) / e.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::skip_symlinks);
+        }
+        fs::remove_all(folder.path());
+    }
+}
+
 run_result run_coder_without_build(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                                    const std::vector<std::string>& env) {
     // coder finds its installed tree from the path it was started under: a link in
@@ -220,7 +295,13 @@ run_result run_coder_without_build(const std::vector<std::string>& args, const s
         if (::symlink(coder_path().c_str(), link.c_str()) != 0) throw std::runtime_error("symlink failed");
         return link;
     }();
-    return run_program(program, args, input, dir, env);
+    // The build fails at once: the generated files stay in the run's folder, and are
+    // taken from there as if the build had not been attempted.
+    std::vector<std::string> kept_env = {"CODER_KEEP_FAILED_RUN=1"};
+    kept_env.insert(kept_env.end(), env.begin(), env.end());
+    const run_result r = run_program(program, args, input, dir, kept_env);
+    take_kept_files(dir);
+    return r;
 }
 
 live_program::live_program(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
@@ -294,6 +375,23 @@ run_result live_program::finish(int timeout_s) {
     r.exit_code = exit_code_of(status);
     r.output = output_;
     return r;
+}
+
+std::string real_ccppc() {
+    const std::string sys = CODER_SYSDIR;
+    const std::string root = sys.substr(0, sys.rfind('/', sys.rfind('/') - 1));
+    return root + "/Compiler/GNU4.1.2/ccppc";
+}
+
+void make_tree(const work_dir& tree, const std::string& ccppc) {
+    ASSERT_EQ(::access(real_ccppc().c_str(), X_OK), 0) << real_ccppc();
+    ASSERT_EQ(::mkdir(tree.file("root").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/System").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(CODER_SYSDIR, tree.file("root/System/100").c_str()), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/Compiler").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.file("root/Compiler/GNU4.1.2").c_str(), 0755), 0);
+    tree.write("root/Compiler/GNU4.1.2/ccppc", ccppc);
+    ASSERT_EQ(::chmod(tree.file("root/Compiler/GNU4.1.2/ccppc").c_str(), 0755), 0);
 }
 
 int count_of(const std::string& hay, const std::string& needle) {

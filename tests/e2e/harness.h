@@ -32,16 +32,45 @@ private:
 // The coder program of this build tree.
 const std::string& coder_path();
 
+// In a child process after fork, its standard streams set: goes to `dir`, adds the
+// environment entries and executes `program` with `args` (exit code 126 or 127 when
+// it cannot).
+[[noreturn]] void exec_in(const std::string& program, const std::vector<std::string>& args, const work_dir& dir,
+                          const std::vector<std::string>& env);
+
 // Runs `program` with `args` in `dir`; `input` is written to its standard input,
 // which is then closed. Extra environment entries ("NAME=value") may be given.
 run_result run_program(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                        const work_dir& dir, const std::vector<std::string>& env = {});
 run_result run_coder(const std::vector<std::string>& args, const std::string& input, const work_dir& dir,
                      const std::vector<std::string>& env = {});
+// Runs `program` like run_program, with its standard output and its standard error
+// read apart (standard input is closed at once).
+struct split_result {
+    int exit_code = -1;   // exit code, or 128 + signal
+    std::string out;      // standard output
+    std::string err;      // standard error
+};
+split_result run_program_split(const std::string& program, const std::vector<std::string>& args,
+                               const work_dir& dir, const std::vector<std::string>& env = {});
+// The exit code of a coder run whose build failed (every run of run_coder_without_build
+// that reaches the build).
+constexpr int k_build_failed = 5;
+
 // Runs coder like run_coder, but from an installed tree of its own without compilers
 // or simulation tools: coder writes every generated file as in a full run, and its
-// build step then fails at once (exit code not 0). For tests that read only the
-// generated files, since the build takes most of a run.
+// build step then fails at once (k_build_failed). The files of the run, which a failed
+// build keeps in the run's folder with CODER_KEEP_FAILED_RUN=1, are then put into `dir`
+// (take_kept_files). For tests that read only the generated files, since the build
+// takes most of a run.
+void take_kept_files(const work_dir& dir);
+// The folder that a failed run of coder kept in `dir` (its name in `dir`), or empty
+// when there is none.
+std::string kept_folder(const work_dir& dir);
+// The text of the file `name` of coder's last run in `dir`: from the folder a failed
+// run kept (its log and listing, or every file with CODER_KEEP_FAILED_RUN=1), else from
+// `dir` itself.
+std::string run_file(const work_dir& dir, const std::string& name);
 run_result run_coder_without_build(const std::vector<std::string>& args, const std::string& input,
                                    const work_dir& dir, const std::vector<std::string>& env = {});
 // Runs coder like run_coder, but its standard input stays open after `input` (a pipe
@@ -84,6 +113,13 @@ private:
     int out_fd_ = -1;
     std::string output_;
 };
+
+// The compiler stand-in of this build's installed tree.
+std::string real_ccppc();
+// A private installed tree in `tree` around this build's program and system files, with
+// the compiler script `ccppc` (a shell script that may hand its work to real_ccppc());
+// its coder is tree.file("root/System/100/coder").
+void make_tree(const work_dir& tree, const std::string& ccppc);
 
 // Number of times `needle` occurs in `hay`.
 int count_of(const std::string& hay, const std::string& needle);

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -193,27 +194,40 @@ TEST_F(HostController, ASecondSignalEndsTheRunAtOnce) {
 }
 
 // A run for a number of ticks ends by itself; a service port that another program
-// holds is reported, and the application runs on without it.
+// holds is reported, the application runs on without it, and a service that never came
+// up during the run is named in the last line and ends the run with exit code 6.
 TEST_F(HostController, ReportsAServicePortInUseAndStopsAfterItsTicks) {
-    const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::listen(held, 1), 0);
-    const int port = testing_ports::bound_port(held);
-    controller_run run(w_, {"--ticks", "200", module_}, settings(port, testing_ports::free_tcp_port()),
-                       "busy.log");
-    ASSERT_TRUE(run.wait(60000)) << run.output();
-    ::close(held);
-    EXPECT_EQ(run.exit_code, 0) << run.output();
-    const std::string out = run.output();
-    EXPECT_NE(out.find("QL/TCP: cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
-    // Every tick that came due was delivered or counted as missed.
-    tick_counts n;
-    ASSERT_TRUE(tick_counts_in(out, n)) << out;
-    EXPECT_GE(n.ticks + n.missed, 200);
-    EXPECT_LE(n.late, n.missed);
+    for (const bool modbus : {false, true}) {
+        SCOPED_TRACE(modbus ? "Modbus/TCP" : "QL/TCP");
+        const int held = testing_ports::socket_bound_to(SOCK_STREAM, "127.0.0.1");
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::listen(held, 1), 0);
+        const int port = testing_ports::bound_port(held);
+        const int free_port = testing_ports::free_tcp_port();
+        controller_run run(w_, {"--ticks", "200", module_}, modbus ? settings(free_port, port) : settings(port, free_port),
+                           "busy.log");
+        ASSERT_TRUE(run.wait(60000)) << run.output();
+        ::close(held);
+        EXPECT_EQ(run.exit_code, 6) << run.output();
+        const std::string out = run.output();
+        const std::string p = std::to_string(port);
+        EXPECT_NE(out.find(std::string(modbus ? "Modbus/TCP" : "QL/TCP") + ": cannot listen on 127.0.0.1:" + p +
+                           ": Address already in use"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("host-controller: stopping (ticks)"), std::string::npos) << out;
+        // The last line, after the stop line (whose values a reader takes as they are).
+        const std::string never_up = std::string("host-controller: never up: ") +
+                                     (modbus ? "Modbus/TCP" : "QL/TCP") + " 127.0.0.1:" + p + " (exit code 6)\n";
+        ASSERT_GE(out.size(), never_up.size());
+        EXPECT_EQ(out.substr(out.size() - never_up.size()), never_up) << out;
+        EXPECT_NE(out.find("host-controller: stopped: "), std::string::npos) << out;
+        // Every tick that came due was delivered or counted as missed.
+        tick_counts n;
+        ASSERT_TRUE(tick_counts_in(out, n)) << out;
+        EXPECT_GE(n.ticks + n.missed, 200);
+        EXPECT_LE(n.late, n.missed);
+    }
 }
 
 // A port that another program holds: the control runs on without the service, the
@@ -246,7 +260,48 @@ TEST_F(HostController, ATakenServicePortIsTriedAgainAndShownAsNotUp) {
     ASSERT_NE(line, std::string::npos) << out;
     EXPECT_EQ(out.substr(line, out.find('\n', line) - line).find("not up"), std::string::npos) << out;
     run.stop(SIGTERM);
+    // It came up during the run: an ordered stop as any other.
     EXPECT_EQ(run.exit_code, 0) << run.output();
+    EXPECT_EQ(run.output().find("never up"), std::string::npos) << run.output();
+}
+
+// True when a TCP connection to address:port is taken at the first try.
+bool connects(const char* address, int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = s >= 0 && ::inet_pton(AF_INET, address, &to.sin_addr) == 1 &&
+                    ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    if (s >= 0) ::close(s);
+    return ok;
+}
+
+// Each TCP server says when it listens, so that a script connects once it has read
+// the line, and the one setting QX_NET_BIND keeps every server on its address: the
+// Modbus/TCP server too, which has an address setting of its own.
+TEST_F(HostController, EachServerSaysWhenItListensAndBindsTheNetworkAddress) {
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    controller_run run(w_, {module_},
+                       {"QX_QL_TCP_PORT=" + std::to_string(ql_port), "QX_MODBUS_TCP_PORT=" + std::to_string(mb_port),
+                        "QX_NET_BIND=127.0.0.1", "QX_ACCOUNTS_FILE=" + w_.file("accounts.settings"),
+                        "QX_FILE_ROOT=" + w_.file("fs")},
+                       "listening.log");
+    const std::string ql_line = "QL/TCP: listening on 127.0.0.1:" + std::to_string(ql_port) + "\n";
+    const std::string mb_line = "Modbus/TCP: listening on 127.0.0.1:" + std::to_string(mb_port) + "\n";
+    ASSERT_TRUE(run.await_output(ql_line, 60000)) << run.output();
+    EXPECT_TRUE(connects("127.0.0.1", ql_port)) << "listening once it says so";
+    ASSERT_TRUE(run.await_output(mb_line, 60000)) << run.output();
+    EXPECT_TRUE(connects("127.0.0.1", mb_port)) << "listening once it says so";
+    // Another loopback address of this host reaches a server bound to every interface.
+    EXPECT_FALSE(connects("127.0.0.2", ql_port));
+    EXPECT_FALSE(connects("127.0.0.2", mb_port)) << "the Modbus/TCP server listens on QX_NET_BIND's address alone";
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+    const std::string out = run.output();
+    for (const std::string& line : {ql_line, mb_line})
+        EXPECT_EQ(out.find(line), out.rfind(line)) << "said once: " << line << out;
 }
 
 // One controller on a file root: a second one started on the same directory is
@@ -332,6 +387,61 @@ TEST_F(HostController, RefusesFilesThatAreNoModuleOfThisGeneration) {
     EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
     EXPECT_NE(unknown.output.find("--show NO.SUCH: no REAL, INTEGER, boolean, text or time value of that name"), std::string::npos)
         << unknown.output;
+}
+
+// The module runs only as coder linked it: one byte changed in a constant of the
+// module, a missing digest or one of another file is refused with exit code 3 and a
+// line naming the module; the module restored runs. The digest file is sha256sum's.
+TEST_F(HostController, RunsOnlyTheBytesCoderLinked) {
+    work_dir& d = w_;
+    const std::string good = file_text(module_);
+    const std::string digest = file_text(module_ + ".sha256");
+    ASSERT_FALSE(good.empty());
+    ASSERT_FALSE(digest.empty()) << "coder writes the digest beside the module";
+    d.write("LOOP.out", good);
+    d.write("LOOP.out.sha256", digest);
+    EXPECT_EQ(run_program(SHA256SUM, {"-c", "--status", "LOOP.out.sha256"}, "", d).exit_code, 0);
+
+    // A constant of the module: the platform name the start-up code keeps (sys_control_name).
+    std::string changed = good;
+    size_t at = std::string::npos;
+    for (const char* platform : {"Calvex", "Rasken", "Orvant II"})
+        if (at == std::string::npos) at = changed.find(std::string(platform) + '\0');
+    ASSERT_NE(at, std::string::npos);
+    changed[at] = static_cast<char>(changed[at] ^ 0x01);
+    d.write("LOOP.out", changed);
+    EXPECT_NE(run_program(SHA256SUM, {"-c", "--status", "LOOP.out.sha256"}, "", d).exit_code, 0);
+    const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
+    struct Case {
+        const char* what;
+        std::string module, digest, message;
+    } cases[] = {
+        {"one byte changed", changed, digest,
+         "host-controller: LOOP.out: its SHA-256 digest is not the one coder recorded in LOOP.out.sha256: the module "
+         "was changed after it was built; build it again\n"},
+        {"no digest", good, "", "host-controller: LOOP.out: it has no digest LOOP.out.sha256 that coder writes beside "
+                                "the module it linked; build it again with this coder\n"},
+        {"the digest of another file", good, digest.substr(0, 64) + "  OTHER.out\n",
+         "host-controller: LOOP.out: its digest file LOOP.out.sha256 is the digest of OTHER.out\n"},
+        {"no digest line", good, "not a digest\n",
+         "host-controller: LOOP.out: its digest file LOOP.out.sha256 holds no SHA-256 line as coder writes it\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        d.write("LOOP.out", k.module);
+        std::filesystem::remove(d.file("LOOP.out.sha256"));
+        if (!k.digest.empty()) d.write("LOOP.out.sha256", k.digest);
+        const run_result r = run_program(HOST_CONTROLLER, {"--ticks", "10", "LOOP.out"}, "", d, settings(ql_port, mb_port));
+        EXPECT_EQ(r.exit_code, 3) << r.output;
+        EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("host-controller: starting"), std::string::npos) << r.output;
+    }
+    // Restored, it runs.
+    d.write("LOOP.out", good);
+    d.write("LOOP.out.sha256", digest);
+    const run_result r = run_program(HOST_CONTROLLER, {"--ticks", "10", "LOOP.out"}, "", d, settings(ql_port, mb_port));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("host-controller: stopped: "), std::string::npos) << r.output;
 }
 
 // With six cores busy beside it for 20 s the run goes on, and every tick that came

@@ -52,7 +52,7 @@ std::map<std::string, std::string> run(const work_dir& dir, const std::string& h
     args.push_back("APP.out");
     for (int attempt = 1;; ++attempt) {
         const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
-                                         {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                                         controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}));
         EXPECT_EQ(r.exit_code, 0) << r.output;
         tick_counts n;
         EXPECT_TRUE(tick_counts_in(r.output, n)) << r.output;

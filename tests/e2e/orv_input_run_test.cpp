@@ -5,7 +5,10 @@
 // module's cold-junction sensor, an open thermocouple, platinum RTDs of both
 // curves and sizes, speed inputs from a pulse frequency, and a current and a speed
 // signal that are lost while the application runs. The
-// expected values come from the test's own reference functions.
+// expected values come from the test's own reference functions. A second module's RTD
+// carries a resistance whose raw word lies at the top of its range, where the
+// channel's linearised count is beyond the 16-bit word: it stops at the word's end. The
+// module is built and run with the undefined-behaviour checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,7 +77,7 @@ const rtd_case k_rtd[] = {
 cdr_app input_app() {
     cdr_app app;
     app.sys_info()
-        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}})
+        .block("ORVANT_II", "CHASSIS", 2, {{"SLOT_1", "CPU"}, {"SLOT_3", "C3"}, {"SLOT_4", "C4"}})
         .block("CPU_RZ5200", "CPU", 3, {{"AI_1", "CA1"}, {"DSS_1", "S3"}}, {{"RPT2", {{{"ETHER_", ""}}}}});
     std::map<std::string, std::string> combo = {
         {"MOD_ADDR", "3"}, {"FAULT", "F3"}, {"AI_16", "CJ16"}, {"DSS_1", "S1"}, {"DSS_2", "S2"}};
@@ -84,6 +87,12 @@ cdr_app input_app() {
     for (const rtd_case& c : k_rtd) combo[c.slot] = c.name;
     app.block("ORV_COMBO", "C3", 4, combo);
     app.block("MODFLT_ORV", "F3", 5, {{"RATEGRP", "\"10\""}});
+    app.block("ORV_COMBO", "C4", 80, {{"MOD_ADDR", "4"}, {"FAULT", "F4"}, {"AI_1", "R41"}, {"AI_2", "R42"}});
+    app.block("MODFLT_ORV", "F4", 81, {{"RATEGRP", "\"10\""}});
+    for (const char* n : {"R41", "R42"})
+        app.block("AI_RTD_ORV", n, n[2] == '1' ? 82 : 83,
+                  {{"RATEGRP", "\"10\""}, {"RTD_TYPE", "2"}, {"CURVE", "2"}, {"TEMP_UNITS", "2"}, {"LO_SP", "-300.0"},
+                   {"HI_SP", "3000.0"}});
     int id = 6;
     // The CPU board's own input 1, read in the group's gather function.
     app.block("AI_420_ORV", "CA1", id++,
@@ -124,7 +133,8 @@ std::string hardware() {
     h += " ai11=open";
     for (const rtd_case& c : k_rtd)
         h += " ai" + std::string(c.slot + 3) + "=" + num(rtd_ohm(c.rtd_type == 1 ? 100.0 : 200.0, c.curve == 2, c.t)) + "ohm";
-    return h + "\n";
+    // 1219.2 ohm: the linearised count at the word's end (65535); 1300 ohm beyond it.
+    return h + "\ncombo 4 ai1=1300ohm ai2=1219.2ohm\n";
 }
 
 TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
@@ -137,7 +147,7 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
 
     work_dir dir;
     dir.write("APP.CDR", input_app().text());
-    const run_result built = run_coder({"APP", "AUTORUN"}, "", dir);
+    const run_result built = run_coder({"APP", "AUTORUN"}, "", dir, {k_module_sanitize});
     ASSERT_EQ(built.exit_code, 0) << built.output;
     ASSERT_TRUE(dir.exists("APP.out")) << built.output;
 
@@ -156,6 +166,8 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     names.push_back("T11.OPEN_FAULT");
     names.push_back("T11.LATCH_OR");
     for (const rtd_case& c : k_rtd) names.push_back(std::string(c.name) + ".AI_RTD_ORV");
+    names.push_back("R41.AI_RTD_ORV");
+    names.push_back("R42.AI_RTD_ORV");
     std::vector<std::string> args = {"--ticks", "200"};
     for (const std::string& s : names) {
         args.push_back("--show");
@@ -163,8 +175,9 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
     }
     args.push_back("APP.out");
     const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
-                                     {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                                     controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt"), k_module_sanitize}));
     ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
     ASSERT_FALSE(v.empty()) << r.output;
     auto real = [&](const std::string& n) { return std::stod(v[n]); };
@@ -221,6 +234,9 @@ TEST(OrvInputRun, ComboInputsReachTheBlocksInEngineeringUnits) {
         const double expected = c.units == 1 ? c.t * 1.8 + 32.0 : c.t;
         EXPECT_NEAR(real(std::string(c.name) + ".AI_RTD_ORV"), expected, c.units == 1 ? 0.18 : 0.1) << c.name;
     }
+    // Beyond the word's end: the temperature at its end.
+    EXPECT_GT(real("R42.AI_RTD_ORV"), 850.0);
+    EXPECT_NEAR(real("R41.AI_RTD_ORV"), real("R42.AI_RTD_ORV"), 0.1);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ std::map<std::string, std::string> run(const work_dir& dir, const std::string& h
     }
     args.push_back("APP.out");
     const run_result r = run_program(HOST_CONTROLLER, args, "", dir,
-                                     {"QX_HARDWARE=" + dir.file("hardware.txt"), "QX_FILE_ROOT=" + dir.file("fs")});
+                                     controller_env(dir, {"QX_HARDWARE=" + dir.file("hardware.txt")}));
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> v = stopped_values(r.output);
     EXPECT_FALSE(v.empty()) << r.output;

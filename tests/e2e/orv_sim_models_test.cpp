@@ -223,7 +223,7 @@ TEST(OrvSimModels, LongComboModuleRunsTheSameOnTheHostControllerAndUnderSimhost)
     }
     args.push_back("APP.out");
     const run_result ran = run_program(HOST_CONTROLLER, args, "", host,
-                                       {"QX_HARDWARE=" + host.file("hardware.txt"), "QX_FILE_ROOT=" + host.file("fs")});
+                                       controller_env(host, {"QX_HARDWARE=" + host.file("hardware.txt")}));
     ASSERT_EQ(ran.exit_code, 0) << ran.output;
     std::map<std::string, std::string> hv = stopped_values(ran.output);
     ASSERT_FALSE(hv.empty()) << ran.output;

@@ -189,6 +189,53 @@ TEST_F(SavedValues, ASavedValueComesBackAfterAKill) {
     EXPECT_EQ(run.exit_code, 0) << run.output();
 }
 
+// A write changes the running value only: a kill, which gives the controller no
+// ordered stop, loses it. The example connects the system block's save request
+// (UPDATE_EE) to its Modbus slave's coil 1: a master that sets the coil has the values
+// saved at the housekeeping task's next pass, and they come back after a kill.
+TEST_F(SavedValues, AWriteIsLostInAKillUnlessTheCoilOfTheSaveRequestSavedIt) {
+    const int mb_port = testing_ports::free_tcp_port();
+    std::vector<std::string> settings = env();
+    for (std::string& e : settings)
+        if (e.rfind("QX_MODBUS_TCP_PORT=", 0) == 0) e = "QX_MODBUS_TCP_PORT=" + std::to_string(mb_port);
+    {
+        controller_run run(w_, args(), settings, "unsaved.log");
+        ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+        const run_result write = ql_write("LOOP.SP", "55");
+        ASSERT_EQ(write.exit_code, 0) << write.output;
+        EXPECT_EQ(run.command("show LOOP.SP"), "show: LOOP.SP=55");
+        run.stop(SIGKILL);
+    }
+    {
+        controller_run run(w_, args(), settings, "coil.log");
+        ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+        EXPECT_EQ(run.command("show LOOP.SP"), "show: LOOP.SP=60") << "the write was never saved";
+        const run_result write = ql_write("LOOP.SP", "55");
+        ASSERT_EQ(write.exit_code, 0) << write.output;
+        ASSERT_TRUE(run.await_output("Modbus/TCP: listening on 127.0.0.1:" + std::to_string(mb_port), 60000))
+            << run.output();
+        EXPECT_EQ(file_text(save_file()).find(be32f(55.0f)), std::string::npos) << "a write alone saves nothing";
+        work_dir scratch;
+        const run_result coil = run_program(
+            MBPOLL, {"-m", "tcp", "-p", std::to_string(mb_port), "-a", "1", "-t", "0", "-r", "1", "-1", "127.0.0.1", "1"},
+            "", scratch);
+        EXPECT_TRUE(has(coil.output, "Written 1 references.")) << coil.output;
+        // Saved at the next pass (the first one comes 4 s after the start).
+        bool saved = false;
+        for (int i = 0; i < 300 && !saved; ++i) {
+            saved = file_text(save_file()).find(be32f(55.0f)) != std::string::npos;
+            if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(saved) << run.output();
+        run.stop(SIGKILL);
+    }
+    controller_run run(w_, args(), settings, "after.log");
+    ASSERT_TRUE(run.await_output("host-controller: running", 60000)) << run.output();
+    EXPECT_EQ(run.command("show LOOP.SP"), "show: LOOP.SP=55");
+    run.stop(SIGTERM);
+    EXPECT_EQ(run.exit_code, 0) << run.output();
+}
+
 // A save that cannot write the save file (here one that leads out of the controller's
 // file root) is answered as failed, never as saved.
 TEST_F(SavedValues, ASaveThatCannotWriteTheFileSaysSo) {

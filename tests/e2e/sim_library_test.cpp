@@ -511,12 +511,12 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
         const char* message;
     };
     const row rows[] = {
-        {"no tool chain", nullptr, 1,
+        {"no tool chain", nullptr, k_build_failed,
          "\n\n\n\nCan't find Visual Studio C++ 2010/2012/2013/2015/2017.\nIf you have Windows 7 or above, it is "
          "suggested to download the free Express 2015 for Windows Desktop.\nIf you have Windows XP, it is suggested "
          "to download the free Visual C++ 2010 Express."},
-        {"failing build", "#!/bin/sh\nexit 3\n", 2, "Error with build_dll\n"},
-        {"build that writes no library", "#!/bin/sh\nexit 0\n", 2,
+        {"failing build", "#!/bin/sh\nexit 3\n", k_build_failed, "Error with build_dll\n"},
+        {"build that writes no library", "#!/bin/sh\nexit 0\n", k_build_failed,
          "Error with build_dll: no library debug/SIMAPP.dll was written\n"},
     };
     for (const row& r : rows) {
@@ -536,7 +536,8 @@ TEST(SimBuild, ToolChainMissingOrFailing) {
         const run_result run = run_program(coder.string(), {"SIMAPP", "AUTORUN", "SIMULATE"}, "", d);
         EXPECT_EQ(run.exit_code, r.exit_code) << r.what << run.output;
         EXPECT_TRUE(has(run.output, r.message)) << r.what << run.output;
-        EXPECT_EQ(d.exists("SIMAPP.vcxproj"), r.simbuild != nullptr) << r.what;
+        // The failed build leaves the directory as it was.
+        EXPECT_EQ(d.list(), (std::vector<std::string>{"SIMAPP.CDR", "root"})) << r.what;
         EXPECT_FALSE(has(run.output, "Successful build")) << r.what;
     }
 }

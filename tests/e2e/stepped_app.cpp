@@ -57,6 +57,14 @@ nan_switch add_nan_switch(cdr_app& app, const std::string& prefix, int first_id,
     return n;
 }
 
+std::string add_nan(cdr_app& app, const std::string& prefix, int first_id, const std::string& group) {
+    const std::string rg = "\"" + group + "\"";
+    app.block("E_TO_X", prefix + "E", first_id, {{"RATEGRP", rg}, {"IN", "1000.0"}});
+    app.block("SUBTRACT", prefix + "N", first_id + 1,
+              {{"RATEGRP", rg}, {"IN_1", prefix + "E.E_TO_X"}, {"IN_2", prefix + "E.E_TO_X"}});
+    return prefix + "N.SUBTRACT";
+}
+
 std::string sources::add(const std::string& input, const char* type) {
     const std::string name = "SRC" + std::to_string(next_id_);
     out_[input] = add_self_fed(app_, type, name, next_id_, group_);

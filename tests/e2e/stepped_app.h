@@ -60,6 +60,9 @@ struct nan_switch {
     std::string output;    // N
 };
 nan_switch add_nan_switch(cdr_app& app, const std::string& prefix, int first_id, const std::string& group = "20");
+// A value that is NaN on every pass, e^1000 - e^1000, and gives its name: the blocks
+// <prefix>E and <prefix>N, numbered from `first_id`.
+std::string add_nan(cdr_app& app, const std::string& prefix, int first_id, const std::string& group = "20");
 
 // Inputs driven from the test: a self-fed unit delay per input, numbered from
 // `first_id`, with the output reachable by the input's name.

@@ -30,7 +30,7 @@ run_result run_app(const std::string& fixture, const std::vector<std::string>& s
 
 // The last pass named in the working file.
 std::string last_pass(const work_dir& d) {
-    const std::string w = d.read("working");
+    const std::string w = run_file(d, "working");
     const size_t at = w.rfind("\nCalled ");
     if (at == std::string::npos) return "";
     return w.substr(at + 8, w.find("()", at) - at - 8);

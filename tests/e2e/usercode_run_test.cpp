@@ -35,8 +35,9 @@ struct user_fixture {
 };
 
 // A C_FUNCTION block calling scale_fn(2.5, X, N, ON, ...) from the file `file` on
-// the platform of the block type `platform` (none: the default platform).
-user_fixture user_app(const char* platform, const char* file = "USER.C") {
+// the platform of the block type `platform` (none: the default platform), with the
+// block enable `enable` (none: the template's).
+user_fixture user_app(const char* platform, const char* file = "USER.C", const char* enable = nullptr) {
     user_fixture f;
     f.app.sys_info();
     if (platform != nullptr && std::string(platform) == "CPU_RZ5200")
@@ -45,8 +46,10 @@ user_fixture user_app(const char* platform, const char* file = "USER.C") {
         f.app.block(platform, "CPU", 90);
     sources src(f.app, "20", 100);
     f.in = {src.add("X", "ZMINUS1"), src.add("N", "ZMINUS1_I"), src.add("ON", "ZMINUS1_B")};
-    f.app.block("C_FUNCTION", "UF", 2,
-                {{"RATEGRP", "\"20\""}, {"FILE", "\"" + std::string(file) + "\""}, {"FUNCT", "\"scale_fn\""}},
+    std::map<std::string, std::string> values = {
+        {"RATEGRP", "\"20\""}, {"FILE", "\"" + std::string(file) + "\""}, {"FUNCT", "\"scale_fn\""}};
+    if (enable != nullptr) values["B_ENABLE"] = enable;
+    f.app.block("C_FUNCTION", "UF", 2, values,
                 {{"RPTain", {{{"A_IN_", "2.5"}}, {{"A_IN_", f.in[0]}}}},
                  {"RPTiin", {{{"I_IN_", f.in[1]}}}},
                  {"RPTbin", {{{"B_IN_", f.in[2]}}}},
@@ -78,6 +81,41 @@ TEST(UserCodeRun, CFunctionIsCompiledByTheBuildAndComputesItsOutputs) {
     run.check({on, negative, off});
 }
 
+// The file a C_FUNCTION block names is looked for once the application is read: a
+// missing one is refused before anything is written, naming the block, its record and
+// the file as written; the tool chain's case-blind lookup finds it under another case;
+// a block switched off by a constant takes no file.
+TEST(UserCodeRun, AMissingUserFileIsRefusedBeforeAnythingIsWritten) {
+    struct row {
+        const char* what;
+        const char* on_disk;   // the user file's name on disk, or none
+        const char* enable;    // B_ENABLE of the block
+        int exit_code;
+    };
+    const row rows[] = {
+        {"no such file", nullptr, "TRUE", 2},
+        {"another file", "OTHER.C", "TRUE", 2},
+        {"the file in lower case", "user.c", "TRUE", 0},
+        {"a block switched off", nullptr, "FALSE", 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const user_fixture f = user_app(nullptr, "USER.C", r.enable);
+        work_dir d;
+        d.write("APP.CDR", f.app.text());
+        if (r.on_disk != nullptr) d.write(r.on_disk, k_user_source);
+        const split_result run = run_program_split(coder_path(), {"APP", "AUTORUN"}, d);
+        EXPECT_EQ(run.exit_code, r.exit_code) << run.out << run.err;
+        if (r.exit_code == 0) continue;
+        EXPECT_TRUE(has(run.err, "\n\nError on block: UF (line ")) << run.err;
+        EXPECT_TRUE(has(run.err, " of APP.CDR).  Its FILE \"USER.C\" names no file of the application's directory.\n"))
+            << run.err;
+        std::vector<std::string> want = {"APP.CDR"};
+        if (r.on_disk != nullptr) want.push_back(r.on_disk);
+        EXPECT_EQ(d.list(), want);
+    }
+}
+
 TEST(UserCodeRun, UserFileWithAnErrorStopsTheBuildBeforeTheLink) {
     for (const char* platform : {"CPU_RZ5200", "ORVANT_II"}) {
         SCOPED_TRACE(platform);
@@ -86,7 +124,7 @@ TEST(UserCodeRun, UserFileWithAnErrorStopsTheBuildBeforeTheLink) {
         d.write("APP.CDR", f.app.text());
         d.write("USER.C", "void scale_fn(void) { this is not C }\n");
         const run_result r = run_coder({"APP", "AUTORUN"}, "", d);
-        EXPECT_EQ(r.exit_code, 2) << r.output;
+        EXPECT_EQ(r.exit_code, 5) << r.output;
         EXPECT_TRUE(has(r.output, "Compiling  - C_FUNCTION file - USER.C -\n")) << r.output;
         EXPECT_TRUE(has(r.output, "Error compiling user.c: 1;Cancelling build\n")) << r.output;
         EXPECT_FALSE(has(r.output, "==> Linking")) << r.output;
@@ -139,7 +177,7 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
     const row rows[] = {
         // "class" is a name in C, not in C++.
         {"the function", std::string(k_user_source) + "int user_count(void) { int class = 1; return class; }\n", 0},
-        {"no such function", "#include \"qxtypes.h\"\nint other_fn(void) { return 1; }\n", 2},
+        {"no such function", "#include \"qxtypes.h\"\nint other_fn(void) { return 1; }\n", 5},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -149,8 +187,8 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
         d.write("USER.C", r.source);
         const run_result run = run_coder({"APP", "AUTORUN", "SIMULATE"}, "", d);
         EXPECT_EQ(run.exit_code, r.exit_code) << run.output;
-        EXPECT_TRUE(has(d.read("APP.vcxproj"), "    <ClCompile Include=\"USER.C\" />\n"));
         if (r.exit_code == 0) {
+            EXPECT_TRUE(has(d.read("APP.vcxproj"), "    <ClCompile Include=\"USER.C\" />\n"));
             void* lib = dlopen(d.file("debug/APP.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
             EXPECT_NE(lib, nullptr) << dlerror();
             if (lib != nullptr) {
@@ -163,6 +201,7 @@ TEST(UserCodeRun, SimulationLibraryTakesTheUserSourceAsC) {
             EXPECT_TRUE(has(run.output, "Error with build_dll\n")) << run.output;
             EXPECT_FALSE(has(run.output, "Successful build")) << run.output;
             EXPECT_FALSE(d.exists("debug/APP.dll"));
+            EXPECT_FALSE(d.exists("APP.vcxproj"));
         }
     }
 }

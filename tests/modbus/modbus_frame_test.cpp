@@ -3,6 +3,9 @@
 // rule for status words.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -175,6 +178,43 @@ TEST(ModbusStatus, DeviceResultsAndTheOtherCpuRule) {
     MOD_SetErrorValue(&word, 0, MB_TCP_CLIENT, 0, 0);
     EXPECT_EQ(word, 0u) << "a good status is always written";
     CpuSlot = 1;
+}
+
+// The Modbus/TCP server's address: its own setting, else the one every server of the
+// controller binds (QX_NET_BIND), else every interface; a setting that is no IPv4
+// address counts as not given.
+TEST(ModbusTcpSettings, TheServerBindsTheNetworkAddressUnlessGivenItsOwn) {
+    const struct {
+        const char* modbus_bind;   // nullptr: not set
+        const char* net_bind;
+        const char* bound;
+    } cases[] = {
+        {nullptr, nullptr, "0.0.0.0"},
+        {nullptr, "127.0.0.1", "127.0.0.1"},
+        {"127.0.0.2", "127.0.0.1", "127.0.0.2"},
+        {"127.0.0.2", nullptr, "127.0.0.2"},
+        {"0.0.0.0", "127.0.0.1", "0.0.0.0"},
+        {"no address", "127.0.0.1", "127.0.0.1"},
+        {"", "127.0.0.1", "127.0.0.1"},
+        {nullptr, "no address", "0.0.0.0"},
+    };
+    for (const auto& c : cases) {
+        const auto put = [](const char* name, const char* value) {
+            if (value == nullptr)
+                ::unsetenv(name);
+            else
+                ::setenv(name, value, 1);
+        };
+        put("QX_MODBUS_TCP_BIND", c.modbus_bind);
+        put("QX_NET_BIND", c.net_bind);
+        in_addr a;
+        a.s_addr = htonl(qxhost::modbus_tcp_bind());
+        char text[INET_ADDRSTRLEN];
+        EXPECT_STREQ(::inet_ntop(AF_INET, &a, text, sizeof text), c.bound)
+            << (c.modbus_bind ? c.modbus_bind : "(unset)") << " / " << (c.net_bind ? c.net_bind : "(unset)");
+    }
+    ::unsetenv("QX_MODBUS_TCP_BIND");
+    ::unsetenv("QX_NET_BIND");
 }
 
 }  // namespace

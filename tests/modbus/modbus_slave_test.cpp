@@ -321,6 +321,27 @@ TEST(ModbusSlaveTcp, AMasterThatReconnectsAtOnceIsServed) {
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }
 
+// A link time-out that is no time (not a number, infinite, beyond any wait) serves
+// the connection with the default wait of a second.
+TEST(ModbusSlaveTcp, ALinkTimeOutThatIsNoTimeServesWithTheDefaultWait) {
+    const int port = free_tcp_port();
+    tcp_slave& slave = start_tcp_slave(port);
+    const std::vector<unsigned char> read = {0, 1, 0, 0, 0, 6, 7, 3, 0, 200, 0, 1};
+    ASSERT_TRUE(eventually([&] { return answered_from("127.0.0.1", port, read); }, 10000));
+    for (const float t : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
+                          -1e30f}) {
+        slave.timeout = t;
+        const int s = connect_to(port);
+        ASSERT_GE(s, 0);
+        EXPECT_TRUE(exchange(s, 1)) << t;
+        EXPECT_TRUE(exchange(s, 2)) << t;
+        ::close(s);
+    }
+    slave.timeout = 2.0f;
+    QXOS_KillProcess(slave.scanner);
+    EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
+}
+
 // A request that comes in pieces is put together and answered, the first one of
 // a connection (read by the scanner) as well as the later ones (read by the
 // slave port, whose waits come in slices of 50 ms); a connection that then
@@ -718,7 +739,7 @@ TEST(ModbusSlaveTcp, ConnectionsThatCloseOrStaySilentHoldUpNoOtherMaster) {
 // without SA_RESTART, the kernel's own preemption signal) cut its host waits
 // short, and each wait goes on: for a new connection, and for the first request
 // of one it has taken up. It accepts and hands over as before, drops no
-// connection, and says nothing on the console.
+// connection, and says nothing on the console but that it listens.
 TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
     const int port = free_tcp_port();
     testing_support::ConsoleCapture console;
@@ -749,7 +770,7 @@ TEST(ModbusSlaveTcp, SignalsToTheWaitingScannerEndNoWait) {
     EXPECT_EQ(after.silent - before.silent, 0);
     EXPECT_EQ(after.refused - before.refused, 0);
     EXPECT_GE(after.handed - before.handed, 2);
-    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(console.text(), "Modbus/TCP: listening on 0.0.0.0:" + std::to_string(port) + "\n");
     QXOS_KillProcess(slave.scanner);
     EXPECT_TRUE(qxhost::task_join(slave.scanner, 10000));
 }

@@ -153,9 +153,9 @@ TEST_F(ActCorrTable, DateAndSerialObjects) {
 // Messages that do not end the run: a digit line before any name line, and a
 // bracket before any data line (the table then holds only the resolver row).
 TEST_F(ActCorrTable, WarningsWithoutExit) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const int points = read("12 3\nOTHER =\n1 2\nFLOWTAB = \n" + std::string(k_keys) + "]\n", 5);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(points, 0);
     EXPECT_EQ(ram.text(), expected_table({}, 0.25, 0.5));
     const std::string head = "Error:  Data Table \"FLOWTAB\" in File \"" + path_ + "\"\n";
@@ -167,11 +167,11 @@ TEST_F(ActCorrTable, WarningsWithoutExit) {
 
 // A second table of the same file is found; its neighbour's digit lines draw no message.
 TEST_F(ActCorrTable, SecondTableOfAFile) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const std::string text = "FLOW = \n" + std::string(k_keys) + "0 0\n1 1\n]\nFLOWTAB2=\nxx\nFLOWTAB = \n" + k_keys +
                              "0 1\n2 5\n]\n";
     EXPECT_EQ(read(text, 2), 2);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out.find("First Char"), std::string::npos) << out;
     EXPECT_EQ(ram.text(), expected_table({{0, 1, 2}, {2, 5, 0}}, 0.25, 0.5));
 }

@@ -420,9 +420,9 @@ TEST_F(BlkGdx, DisabledProducerWritesOnlyItsStartComments) {
     block_rec& src = make("A_NAME", "SRC", "S");
     block_rec& p = producer("PROD", 1, {&src.fields[1]});
     gen_field(p, p_enable).value = "FALSE";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     gdx_prod(p);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("WARNING:  GDX_PROD block:  PROD\nWARNING:  Block's B_ENABLE field set to FALSE.\n"
                        "WARNING:  GDX Producer block will not generate code.\n"),
               std::string::npos)
@@ -438,9 +438,9 @@ TEST_F(BlkGdx, DisabledProducerWritesOnlyItsStartComments) {
 TEST_F(BlkGdx, ProducerRowOfAnUnexpectedStorageIsReportedAndKept) {
     block_rec& src = make("A_NAME", "SRC", "S");
     src.fields[1].value = "_ext_value";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     gdx_prod(producer("PROD", 1, {&src.fields[1]}));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Type problem\n"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: Type problem\n"), std::string::npos);
     EXPECT_NE(ram->text().find("   {   0, &_ext_value, 0},\n"), std::string::npos);
 }
 

@@ -357,9 +357,9 @@ TEST_F(BlkGenPid, PidTuneDroopProcessTypeWarningAndSimulationFrames) {
     wire(b, "DROOP", "mr_r[3]");
     set(b, "PROC_TYPE", "7");
     simulate_mode = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(run("PID_TUNE", b));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "WARNING on PID_TUNE block PID_TUNE_BLK: PROC_TYPE input will be clamped between 1 and 4.\n");
     EXPECT_NE(code_.text().find("   W_vars.droop     = mr_r[3];\n"), std::string::npos) << code_.text();
     const std::string rtx = rtx_.text();

@@ -280,14 +280,10 @@ TEST_F(BlkGenRatio, LibraryFormFollowsTheEnable) {
 
 TEST_F(BlkGenRatio, DisabledLibraryFormStillPassesTheLockButWritesNothing) {
     for (const char* enable : {"FALSE", "0"}) {
-        testing::internal::CaptureStdout();
-        gen_ratio_lim2(make("RATIO_LIM2", {{"B_ENABLE", enable}}));
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("\n\nWARNING:  RATIO_LIM2 block has not been tested by Brennick\n"
-                           "          design assurance.\n\n\n\n"),
-                  0u)
-            << out;
-        EXPECT_NE(out.find("Please enter the password for RATIO_LIM2. ---\n"), std::string::npos) << out;
+        const console_text said = capture_console([&] { gen_ratio_lim2(make("RATIO_LIM2", {{"B_ENABLE", enable}})); });
+        EXPECT_EQ(said.err, "\n\nWARNING:  RATIO_LIM2 block has not been tested by Brennick\n"
+                            "          design assurance.\n\n\n\n");
+        EXPECT_NE(said.out.find("Please enter the password for RATIO_LIM2. ---\n"), std::string::npos) << said.out;
     }
     EXPECT_EQ(code_.text() + ram_.text() + hdr_.text() + init_.text(), "");
 }

@@ -179,18 +179,18 @@ TEST_F(Modbus, SlaveWithOnePortAndOneElementPerGroup) {
     want += "else\n   {\n   _BW_MS_1[0] = BW_V_1 = BW_DR_1;\n   }\n";
     want += "_BR_MS_1[0] = BR_V_1;\n";
     want += "if (((LNK_ERR_1 == FALSE) ) && (INIT_MOD == FALSE))\n   {\n   AW_V_1 = REAL_FLOAT(_AW_MS_1[0]);\n   }\n";
-    want += "else\n   {\n   AW_V_1 = AW_DR_1;\n   _AW_MS_1[0] = REAL_ROUND(AW_DR_1);\n   }\n";
-    want += "_AR_MS_1[0] = REAL_ROUND(AR_V_1);\n";
+    want += "else\n   {\n   AW_V_1 = AW_DR_1;\n   _AW_MS_1[0] = LIMIT_WORD16(REAL_ROUND(AW_DR_1));\n   }\n";
+    want += "_AR_MS_1[0] = LIMIT_WORD16(REAL_ROUND(AR_V_1));\n";
     want += "   restoreComm(ps);  //release the lock\n";
     EXPECT_EQ(code(), want);
     EXPECT_EQ(ram_.text(), "QXBOOLEAN _BR_MS_1[1];\nshort _AR_MS_1[1];\nshort _AW_MS_1[1];\nQXBOOLEAN _BW_MS_1[1];\n");
     EXPECT_EQ(hdr_.text(),
               "extern QXBOOLEAN _BW_MS_1[];\nextern QXBOOLEAN _BR_MS_1[];\nextern short _AR_MS_1[];\nextern short "
               "_AW_MS_1[];\n");
-    EXPECT_EQ(init(), "   _BW_MS_1[0] = BW_DR_1;\n   _AW_MS_1[0] = REAL_ROUND(AW_DR_1);\n");
+    EXPECT_EQ(init(), "   _BW_MS_1[0] = BW_DR_1;\n   _AW_MS_1[0] = LIMIT_WORD16(REAL_ROUND(AW_DR_1));\n");
 
     walk_modbus_s_blocks(block_tree_root);
-    const std::string startup = init().substr(init().find("REAL_ROUND(AW_DR_1);\n") + 21);
+    const std::string startup = init().substr(init().find("REAL_ROUND(AW_DR_1));\n") + 22);
     EXPECT_EQ(startup,
               "   MS_1ASCII_RTU = ASC_RTU_1;\n"
               "   MS_1TIME_OUT = TIME_OUT_1;\n"
@@ -228,19 +228,19 @@ TEST_F(Modbus, SlaveElementsByKindScalingAndDirection) {
     EXPECT_TRUE(has(t, "_BR_MS_1[0] = BR_V_1;\n"));
     EXPECT_FALSE(has(t, "_BR_MS_1[1]"));
     EXPECT_TRUE(has(t, "   AW_V_1 = REAL_FLOAT(_AW_MS_1[0]);\n"
-                       "   _AW_MS_1[1] = REAL_ROUND(AW_DR_2);\n"
+                       "   _AW_MS_1[1] = LIMIT_WORD16(REAL_ROUND(AW_DR_2));\n"
                        "   AW_V_3 = REAL_MUL(1.0000001,REAL_FLOAT(_AW_MS_1[2]));\n"
                        "   AW_V_4 = REAL_MUL(AW_M_4,REAL_FLOAT(_AW_MS_1[3]));\n   }\n"));
-    EXPECT_TRUE(has(t, "else\n   {\n   AW_V_1 = AW_DR_1;\n   _AW_MS_1[0] = REAL_ROUND(AW_DR_1);\n"
-                       "   AW_V_3 = AW_DR_3;\n   _AW_MS_1[2] = REAL_ROUND(REAL_DIV(AW_DR_3,1.0000001));\n"
-                       "   AW_V_4 = AW_DR_4;\n   _AW_MS_1[3] = REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4));\n   }\n"));
+    EXPECT_TRUE(has(t, "else\n   {\n   AW_V_1 = AW_DR_1;\n   _AW_MS_1[0] = LIMIT_WORD16(REAL_ROUND(AW_DR_1));\n"
+                       "   AW_V_3 = AW_DR_3;\n   _AW_MS_1[2] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_3,1.0000001)));\n"
+                       "   AW_V_4 = AW_DR_4;\n   _AW_MS_1[3] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4)));\n   }\n"));
     EXPECT_FALSE(has(t, "_AR_MS_1[0]"));
-    EXPECT_TRUE(has(t, "_AR_MS_1[1] = REAL_ROUND(REAL_MUL(2.5,AR_V_2));\n_AR_MS_1[2] = REAL_ROUND(REAL_MUL(AR_M_3,AR_V_3));\n"));
+    EXPECT_TRUE(has(t, "_AR_MS_1[1] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(2.5,AR_V_2)));\n_AR_MS_1[2] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(AR_M_3,AR_V_3)));\n"));
     // READ elements have no start-up default.
     EXPECT_EQ(init(),
-              "   _BW_MS_1[0] = BW_DR_1;\n   _AW_MS_1[0] = REAL_ROUND(AW_DR_1);\n"
-              "   _AW_MS_1[2] = REAL_ROUND(REAL_DIV(AW_DR_3,1.0000001));\n"
-              "   _AW_MS_1[3] = REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4));\n");
+              "   _BW_MS_1[0] = BW_DR_1;\n   _AW_MS_1[0] = LIMIT_WORD16(REAL_ROUND(AW_DR_1));\n"
+              "   _AW_MS_1[2] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_3,1.0000001)));\n"
+              "   _AW_MS_1[3] = LIMIT_WORD16(REAL_ROUND(REAL_DIV(AW_DR_4,AW_M_4)));\n");
     // They are the rows the slave service refuses to let a master write: the
     // count, then the coils, then the holding registers.
     walk_modbus_s_blocks(block_tree_root);
@@ -544,9 +544,9 @@ TEST_F(Modbus, MasterSlaveCodeReadsWritesAndLinks) {
                        "      BR_V_2_1 = _BR_MM_1[2];\n      BR_V_2_2 = _BR_MM_1[3];\n      }\n   else\n      {\n"
                        "      _BR_MM_1[2] = BR_V_2_1 = BR_D_2_1;\n      _BR_MM_1[3] = BR_V_2_2 = BR_D_2_2;\n      }\n"));
     EXPECT_TRUE(has(t, "      AR_V_2_1 = REAL_FLOAT(_AR_MM_1[2]);\n      AR_V_2_2 = REAL_MUL(0.5,REAL_FLOAT(_AR_MM_1[3]));\n      }\n"
-                       "   else\n      {\n      AR_V_2_1 = AR_D_2_1;\n      _AR_MM_1[2] = REAL_ROUND(AR_D_2_1);\n"
-                       "      AR_V_2_2 = AR_D_2_2;\n      _AR_MM_1[3] = REAL_ROUND(REAL_DIV(AR_D_2_2,0.5));\n      }\n"));
-    EXPECT_TRUE(has(t, "   _AW_MM_1[1] = REAL_ROUND(REAL_MUL(AW_M_2_1,AW_V_2_1));\n"));
+                       "   else\n      {\n      AR_V_2_1 = AR_D_2_1;\n      _AR_MM_1[2] = LIMIT_INT16(REAL_ROUND(AR_D_2_1));\n"
+                       "      AR_V_2_2 = AR_D_2_2;\n      _AR_MM_1[3] = LIMIT_INT16(REAL_ROUND(REAL_DIV(AR_D_2_2,0.5)));\n      }\n"));
+    EXPECT_TRUE(has(t, "   _AW_MM_1[1] = LIMIT_WORD16(REAL_ROUND(REAL_MUL(AW_M_2_1,AW_V_2_1)));\n"));
     EXPECT_TRUE(has(t, "   if (LINK_ERR_1 == TRUE) \n      L_ERR_1_2 = TRUE;\n   else\n      L_ERR_1_2 = FALSE;\n"
                        "      L_ERR_2_2 = TRUE;\n"));
     EXPECT_TRUE(has(t, "   if ((M_RST == TRUE) || (E_RST_2 == TRUE))\n      {\n      E_ERR_1_2 = FALSE;\n"
@@ -557,7 +557,7 @@ TEST_F(Modbus, MasterSlaveCodeReadsWritesAndLinks) {
     EXPECT_TRUE(has(ram_.text(), "QXBOOLEAN _BW_MM_1[2];\nQXBOOLEAN _BR_MM_1[4];\nshort _AW_MM_1[2];\n"));
     EXPECT_TRUE(has(rt_v_.text(), "short _AR_MM_1[4];\n"));
     EXPECT_TRUE(has(init(), "   _BR_MM_1[2] = BR_D_2_1;\n"));
-    EXPECT_TRUE(has(init(), "   _AR_MM_1[3] = REAL_ROUND(REAL_DIV(AR_D_2_2,0.5));\n"));
+    EXPECT_TRUE(has(init(), "   _AR_MM_1[3] = LIMIT_INT16(REAL_ROUND(REAL_DIV(AR_D_2_2,0.5)));\n"));
     // Address holders of constant numbers.
     EXPECT_TRUE(has(init(), "   MM_1_IP_12 = &MM_1_IP12;\n   MM_1_IP12 = 0;\n"));
     EXPECT_TRUE(has(init(), "   MM_1_S_PORT_2 = &MM_1_S_PORT2;\n   MM_1_S_PORT2 = 0;\n"));

@@ -97,9 +97,9 @@ TEST_F(BlkServ, PromptsOverTheLimitAreCutWithAWarning) {
         captured out;
         output_streams.tmp_serv = out.file();
         const std::string prompt(c.length, 'P');
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         add_dbug_value_row('A', ' ', 0, "mr_r[0]", prompt, ",", "_R10");
-        const std::string console = testing::internal::GetCapturedStdout();
+        const std::string console = testing::internal::GetCapturedStderr();
         const std::string want = std::string(c.written, 'P');
         EXPECT_EQ(out.text(), " {'A',' ',0,(ADDRESS)&mr_r[0], \"" + want + "\", \"_R10\"},\n") << c.length;
         if (c.written == c.length)

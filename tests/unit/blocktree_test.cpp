@@ -330,9 +330,9 @@ TEST_F(BlockTree, ValueKinds) {
     EXPECT_EQ(field_valuetype(b->fields[4].instances[0]), vk_integer);
     field_rec bad;
     bad.tfield = &f_bad;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(field_valuetype(bad), vk_string);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error in field_valuetype: DataType {Q9} not found.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error in field_valuetype: DataType {Q9} not found.\n");
     EXPECT_STREQ(value_kind_name(vk_timer), "QXTIMER");
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_stream.h"
 #include "toolchain/build_driver.h"
 #include "core/access_locks.h"
 #include "core/child_process.h"
@@ -149,14 +150,13 @@ TEST(CompileOneFile, ReportsSuccessAndFailureWithTheExitCode) {
     host_os_unsupported = 0;
     for (const row& r : rows) {
         int code = 12345;
-        testing::internal::CaptureStdout();
-        bool ok = compile_one_file(r.prefix, "tmp_ee.c", code);
-        std::string out = testing::internal::GetCapturedStdout();
+        bool ok = false;
+        const console_text said = capture_console([&] { ok = compile_one_file(r.prefix, "tmp_ee.c", code); });
         EXPECT_EQ(ok, r.ok);
         EXPECT_EQ(code, r.code);
-        std::string want = "Compiling  - tmp_ee.c -\n";
-        if (!r.ok) want += "Error compiling tmp_ee.c: " + std::to_string(r.code) + "\nCancelling build\n";
-        EXPECT_EQ(out, want);
+        // The progress line on standard output, the failure on standard error.
+        EXPECT_EQ(said.out, "Compiling  - tmp_ee.c -\n");
+        EXPECT_EQ(said.err, r.ok ? "" : "Error compiling tmp_ee.c: " + std::to_string(r.code) + "\nCancelling build\n");
     }
 }
 
@@ -176,22 +176,23 @@ TEST(CompileOneFile, AdvisesOnAnUnsupportedHostOnlyWhenFlagged) {
     for (unsigned char flag : {0, 1}) {
         host_os_unsupported = flag;
         int code = 0;
-        testing::internal::CaptureStdout();
-        compile_one_file({"false"}, "tmp_rt.c", code);
-        std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = capture_console([&] { compile_one_file({"false"}, "tmp_rt.c", code); }).err;
         EXPECT_EQ(out.find("PLEASE NOTE:") != std::string::npos, flag == 1) << out;
         EXPECT_EQ(out.find("/opt/root/System/100/coder.exe->right click") != std::string::npos, flag == 1);
         // The error line comes after the advice in either case.
         EXPECT_NE(out.find("Error compiling tmp_rt.c: 1\nCancelling build\n"), std::string::npos);
-        EXPECT_GT(out.find("Error compiling"), flag ? out.find("Use Windows 7") : 0u);
+        if (flag) {
+            EXPECT_GT(out.find("Error compiling"), out.find("Use Windows 7"));
+        }
     }
     host_os_unsupported = 0;
 }
 
 TEST(PrintCancelBuild, PrintsTheMessageAndReturnsTheCode) {
-    testing::internal::CaptureStdout();
-    int rc = print_cancel_build("Error X", 17);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error X\nCancelling build\n");
+    int rc = 0;
+    const console_text said = capture_console([&] { rc = print_cancel_build("Error X", 17); });
+    EXPECT_EQ(said.err, "Error X\nCancelling build\n");
+    EXPECT_EQ(said.out, "");
     EXPECT_EQ(rc, 17);
 }
 
@@ -577,10 +578,18 @@ protected:
         while (std::getline(in, line)) out.push_back(line);
         return out;
     }
+    // The build's result; its progress lines in `out`, its errors in `err`.
+    int build(std::string& out, std::string& err) {
+        int rc = 0;
+        const console_text said = capture_console([&] { rc = build_target_app("APP"); });
+        out = said.out;
+        err = said.err;
+        return rc;
+    }
     int build(std::string& out) {
-        testing::internal::CaptureStdout();
-        int rc = build_target_app("APP");
-        out = testing::internal::GetCapturedStdout();
+        std::string err;
+        const int rc = build(out, err);
+        EXPECT_EQ(err, "");
         return rc;
     }
     static std::vector<std::string> generated(int numbered) {
@@ -654,10 +663,10 @@ TEST_F(TargetBuild, AStepThatWritesNothingFailsTheBuild) {
             write_text(d.file(old), "from an earlier run");
         compiler(std::string(), 0, r.silent_on);
         user_c_files = {"USER.C"};
-        std::string out;
-        EXPECT_EQ(build(out), 2) << r.silent_on << "\n" << out;
+        std::string out, err;
+        EXPECT_EQ(build(out, err), 2) << r.silent_on << "\n" << out << err;
         EXPECT_EQ(calls().size(), r.calls) << r.silent_on;
-        EXPECT_EQ(out.size() >= std::strlen(r.message) ? out.substr(out.size() - std::strlen(r.message)) : out,
+        EXPECT_EQ(err.size() >= std::strlen(r.message) ? err.substr(err.size() - std::strlen(r.message)) : err,
                   r.message);
         EXPECT_EQ(out.find("Successful build"), std::string::npos) << r.silent_on;
     }
@@ -681,10 +690,11 @@ TEST_F(TargetBuild, ServiceTableOverflowFileIsCompiledWhenTheObjectListNamesIt) 
 TEST_F(TargetBuild, TooManyBlockFilesStopAfterTheFirst) {
     scratch_dir d;
     codegen_pos.block_file = 20;
-    std::string out;
-    EXPECT_EQ(build(out), 1);
+    std::string out, err;
+    EXPECT_EQ(build(out, err), 1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"tmp_blk.c cflags"}));
-    EXPECT_NE(out.find("Compiling  - tmp_blk.c -\nError more than tmp_blk19 is not implemented\n"), std::string::npos);
+    EXPECT_NE(out.find("Compiling  - tmp_blk.c -\n"), std::string::npos) << out;
+    EXPECT_EQ(err, "Error more than tmp_blk19 is not implemented\n");
 }
 
 TEST_F(TargetBuild, EveryFailureStopsTheBuildWithItsResult) {
@@ -708,15 +718,15 @@ TEST_F(TargetBuild, EveryFailureStopsTheBuildWithItsResult) {
         host_remove_file(log());
         compiler(r.fail_on, r.code);
         user_c_files = {"A.C", "USER.C", "B.C"};
-        std::string out;
-        EXPECT_EQ(build(out), r.want) << r.fail_on;
+        std::string out, err;
+        EXPECT_EQ(build(out, err), r.want) << r.fail_on;
         EXPECT_EQ(calls().size(), r.calls) << r.fail_on;
-        // The failure is the last thing the build prints.
-        EXPECT_EQ(out.size() >= std::strlen(r.message) ? out.substr(out.size() - std::strlen(r.message)) : out,
+        // The failure is the last error the build prints.
+        EXPECT_EQ(err.size() >= std::strlen(r.message) ? err.substr(err.size() - std::strlen(r.message)) : err,
                   r.message);
         EXPECT_EQ(out.find("Successful build"), std::string::npos);
         // The Windows host advice has no meaning on this host.
-        EXPECT_EQ(out.find("PLEASE NOTE"), std::string::npos) << r.fail_on;
+        EXPECT_EQ(err.find("PLEASE NOTE"), std::string::npos) << r.fail_on;
     }
 }
 }  // namespace

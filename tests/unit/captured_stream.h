@@ -1,5 +1,8 @@
-// Captures what a generator writes: a temporary stream whose text tests read back.
+// Captures what a generator writes: a temporary stream whose text tests read back;
+// and what coder prints on its console, by stream.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -23,3 +26,20 @@ public:
 private:
     FILE* f_;
 };
+
+// What a piece of coder printed: progress lines and prompts on standard output,
+// errors and warnings on standard error.
+struct console_text {
+    std::string out;
+    std::string err;
+};
+template <class F>
+console_text capture_console(F&& run) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    console_text t;
+    t.err = testing::internal::GetCapturedStderr();
+    t.out = testing::internal::GetCapturedStdout();
+    return t;
+}

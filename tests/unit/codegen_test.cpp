@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "blocks/blk_control.h"
+#include "captured_stream.h"
 #include "blocks/blk_gen.h"
 #include "blocks/blk_usercode.h"
 #include "comm/blk_sio.h"
@@ -114,11 +115,10 @@ protected:
         set_group_extremes();
     }
 
-    // Runs the writer with the console captured.
+    // Runs the writer with the console captured: its progress lines, then its errors.
     std::string run() {
-        testing::internal::CaptureStdout();
-        block_codegen(0);
-        return testing::internal::GetCapturedStdout();
+        const console_text said = capture_console([] { block_codegen(0); });
+        return said.out + said.err;
     }
     std::string file(const std::string& name) const {
         std::ifstream in(dir_ + "/" + name);

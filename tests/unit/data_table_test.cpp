@@ -125,9 +125,9 @@ TEST(DataTableValues, FaultsGiveMinusOneWithTheErrorLine) {
     table_dir d;
     for (const fault& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const value_result r = read_values(d, c.body, c.capacity);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r.count, -1);
         EXPECT_EQ(r.error_line, c.error_line);
         EXPECT_EQ(r.values.size() <= c.capacity, true);
@@ -292,9 +292,9 @@ TEST_F(CurvesGen, PointTableRefusals) {
 
 TEST_F(CurvesGen, DigitLineBeforeTheNameIsANoticeForCurves2) {
     d_.write("1 2\n3 4\nT = [\n0 0\n1 1\n]\n");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     generate(curves_2({{"X_IN", "s_X"}, {"FILE", quoted_path()}, {"D_TABLE", "\"T\""}}));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count(out, "       First Char in a Data Table must be a non-number.\n"), 2) << out;
 }
 

@@ -161,9 +161,9 @@ TEST_F(Listings, ReferenceMapThatCannotBeCreatedIsSkipped) {
     app_base_name = (dir_ / "missing" / "APP").string();
     add("A", 7, "0.0");
     build_rglists();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     dump_blocks();
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = testing::internal::GetCapturedStderr();
     EXPECT_EQ(console, "Unable to open output file " + app_base_name + ".dmp\n");
     EXPECT_FALSE(std::filesystem::exists(app_base_name + ".dmp"));
 }

@@ -32,7 +32,7 @@ struct run_ended {
 // One compilation of one source text: the generated streams, the console and
 // the exit code (-1 when the run went on).
 struct compiled {
-    std::string code, hdr, stop, console;
+    std::string code, hdr, stop, console, errors;
     int exit_code = -1;
 };
 
@@ -66,6 +66,7 @@ compiled compile_files(const std::vector<std::string>& sources, bool autorun = t
     compiled r;
     host_set_exit_trap(throw_exit);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     try {
         compile_qxspl_block(nullptr);
         for (const std::string& p : paths) {
@@ -75,6 +76,7 @@ compiled compile_files(const std::vector<std::string>& sources, bool autorun = t
     } catch (const run_ended& e) {
         r.exit_code = e.code;
     }
+    r.errors = testing::internal::GetCapturedStderr();
     r.console = testing::internal::GetCapturedStdout();
     host_set_exit_trap(nullptr);
     ::dup2(saved_in, 0);
@@ -215,9 +217,10 @@ TEST(QxsplErrors, EachMessageWithItsTokenEndsAutorunWithCode4) {
     for (const error_case& c : cases) {
         const compiled r = compile(head + c.source);
         EXPECT_EQ(r.exit_code, 4) << c.source << "\n" << r.console;
-        EXPECT_TRUE(has(r.console, std::string("***>> ERROR DETECTED NEAR TOKEN '") + c.token + "' <<***\n   " +
-                                       c.message + "\n   Press <RETURN> to continue"))
-            << c.source << "\n" << r.console;
+        EXPECT_TRUE(has(r.errors, std::string("***>> ERROR DETECTED NEAR TOKEN '") + c.token + "' <<***\n   " +
+                                      c.message + "\n"))
+            << c.source << "\n" << r.errors;
+        EXPECT_TRUE(has(r.console, "   Press <RETURN> to continue")) << c.source << "\n" << r.console;
         EXPECT_FALSE(has(r.console, "ERRORS Detected.")) << c.source;
     }
 }
@@ -229,14 +232,14 @@ TEST(QxsplErrors, WithoutAutorunErrorsAreCountedAndTheSixteenthAborts) {
     const compiled a = compile(fifteen, false);
     EXPECT_EQ(a.exit_code, 3);
     EXPECT_TRUE(has(a.console, "  15 ERRORS Detected.\n")) << a.console;
-    EXPECT_FALSE(has(a.console, "TOO MANY ERRORS"));
+    EXPECT_FALSE(has(a.errors, "TOO MANY ERRORS"));
     EXPECT_TRUE(has(a.code, "*** ERROR *** in QXSPL COMPILATION *** INVALID CODE GENERATED"));
     // The line of each error is shown numbered, as the listing would.
-    EXPECT_TRUE(has(a.console, "    3:  i := q; \n***>> ERROR DETECTED NEAR TOKEN 'q' <<***\n")) << a.console;
+    EXPECT_TRUE(has(a.errors, "    3:  i := q; \n***>> ERROR DETECTED NEAR TOKEN 'q' <<***\n")) << a.errors;
 
     const compiled b = compile(fifteen + "PROCESS Q; BEGIN i := z END;\n", false);
     EXPECT_EQ(b.exit_code, 3);
-    EXPECT_TRUE(has(b.console, "\n >>>> TOO MANY ERRORS -- ABORTING COMPILATION\n        NO VALID CODE GENERATED\n\n"));
+    EXPECT_TRUE(has(b.errors, "\n >>>> TOO MANY ERRORS -- ABORTING COMPILATION\n        NO VALID CODE GENERATED\n\n"));
     EXPECT_FALSE(has(b.console, "ERRORS Detected."));
 }
 
@@ -244,10 +247,10 @@ TEST(QxsplErrors, OverlongLinesAndNamesAreReportedAndCut) {
     const std::string long_name(60, 'n');
     compiled r = compile("VAR " + long_name + " : INTEGER;", true);
     EXPECT_EQ(r.exit_code, 4);
-    EXPECT_TRUE(has(r.console, "Name exceeds 35 characters"));
+    EXPECT_TRUE(has(r.errors, "Name exceeds 35 characters"));
     r = compile("VAR x : INTEGER;\n(* " + std::string(140, 'c') + " *)", true);
     EXPECT_EQ(r.exit_code, 4);
-    EXPECT_TRUE(has(r.console, "Line exceeds 128 characters"));
+    EXPECT_TRUE(has(r.errors, "Line exceeds 128 characters"));
     // A physical line of 1000 characters is read in parts; nothing overruns.
     r = compile("VAR x : STRING;\nPROCESS P; BEGIN x := '" + std::string(1000, 'q') + "' END;", false);
     EXPECT_EQ(r.exit_code, 3);
@@ -559,9 +562,10 @@ TEST(QxsplLimits, DeepNestingIsOneCompileErrorAtTheLimit) {
         const std::string what = c.source.substr(c.source.find("PROCESS P") == std::string::npos ? 0 : head.size(), 60);
         compiled r = compile(c.source, true);
         EXPECT_EQ(r.exit_code, 4) << what << "\n" << r.console.substr(0, 2000);
-        EXPECT_TRUE(has(r.console, std::string("***>> ERROR DETECTED NEAR TOKEN '") + c.token +
-                                       "' <<***\n   Nesting exceeds 256 levels\n   Press <RETURN> to continue"))
-            << what << "\n" << r.console.substr(0, 2000);
+        EXPECT_TRUE(has(r.errors, std::string("***>> ERROR DETECTED NEAR TOKEN '") + c.token +
+                                      "' <<***\n   Nesting exceeds 256 levels\n"))
+            << what << "\n" << r.errors.substr(0, 2000);
+        EXPECT_TRUE(has(r.console, "   Press <RETURN> to continue")) << what;
         r = compile(c.source, false);
         EXPECT_EQ(r.exit_code, 3) << what;
         EXPECT_TRUE(has(r.console, "   1 ERRORS Detected.\n")) << what << "\n" << r.console.substr(0, 2000);
@@ -573,7 +577,7 @@ TEST(QxsplLimits, DeepNestingIsOneCompileErrorAtTheLimit) {
     EXPECT_EQ(r.exit_code, -1) << r.console.substr(0, 2000);
     r = compile(types + "VAR v : ARRAY [1..1, 1..1] OF t255;", false);
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_TRUE(has(r.console, "   Nesting exceeds 256 levels\n")) << r.console.substr(0, 2000);
+    EXPECT_TRUE(has(r.errors, "   Nesting exceeds 256 levels\n")) << r.errors.substr(0, 2000);
     EXPECT_TRUE(has(r.console, "   1 ERRORS Detected.\n")) << r.console.substr(0, 2000);
     // Well inside the limit everything compiles.
     const std::string fine = head + "PROCESS P; BEGIN\n" + repeated("BEGIN ", 100) + "\ni := " + repeated("(", 100) +

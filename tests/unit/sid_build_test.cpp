@@ -465,16 +465,9 @@ TEST_F(SidBuild, TemplateLinesGetIdentityHandlesAddressesAndSystemValues) {
                    "\t<Value>@SystemQuillonVersion</Value>\r\n"
                    "\t<Value>@SystemOSVersion</Value>\r\n"
                    "</ServiceInterfaceDefinition>");
-    captured console;
-    fflush(stdout);
-    const int saved = dup(1);
-    dup2(fileno(console.file()), 1);
-    write_final_sid();
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    EXPECT_NE(console.text().find("Warning:  Couldn't find SID address/handle for tag \"NO.SUCH\""),
-              std::string::npos);
+    const console_text said = capture_console([] { write_final_sid(); });
+    EXPECT_NE(said.err.find("Warning:  Couldn't find SID address/handle for tag \"NO.SUCH\""), std::string::npos)
+        << said.err;
     const std::vector<std::string> expected = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<ServiceInterfaceDefinition xmlns:xsi=\"x\" Identifier=\"APP 2021-02-01 "

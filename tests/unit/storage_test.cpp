@@ -453,8 +453,8 @@ TEST(StorageHelpers, IsLadderMemoryWord) {
     EXPECT_TRUE(is_ll_mw_val(&a));
     EXPECT_FALSE(is_ll_mw_val(&b));
     EXPECT_FALSE(is_ll_mw_val(&c));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(is_ll_mw_val(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error, unexpected NULL value in is_ll_mw_val()\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error, unexpected NULL value in is_ll_mw_val()\n");
 }
 }  // namespace

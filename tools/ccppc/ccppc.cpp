@@ -22,6 +22,10 @@
 // compilers make them: every routine, table and type that generated code names
 // must come from a controller header with the right type, and a generated file
 // that breaks this fails to build instead of linking against a guess.
+//
+// With the setting CODER_MODULE_SANITIZE=1 a compile (-c) also gets the
+// undefined-behaviour checks (tools/common/module_sanitize.h); host-controller links
+// such a module with their run time.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "../common/case_names.h"
+#include "../common/module_sanitize.h"
 
 #ifndef CCPPC_HOST_CC
 #define CCPPC_HOST_CC "cc"
@@ -111,6 +116,10 @@ int main(int argc, char** argv) {
         }
         args.push_back(a);
     }
+    bool compile = false;
+    for (int i = 1; i < argc; ++i) compile = compile || std::string(argv[i]) == "-c";
+    if (compile && module_sanitize::requested())
+        for (const std::string& f : module_sanitize::compile_flags()) args.push_back(f);
     std::vector<char*> cargs;
     for (std::string& a : args) cargs.push_back(a.data());
     cargs.push_back(nullptr);

@@ -1,10 +1,14 @@
 // host-controller: runs a download module that coder built (<app>.out) on this
-// host as the controller runs it. The module is checked (a relocatable object of
-// this host made by coder, built against this generation of the system files),
-// linked with the controller library of the installed tree into a program in a
+// host as the controller runs it. The module is read once and checked (a relocatable
+// object of this host made by coder, built against this generation of the system
+// files, its bytes those whose SHA-256 coder wrote beside it in <app>.out.sha256);
+// the checked bytes are linked with the controller library of the installed tree into a program in a
 // private temporary directory, and that program then takes this process's place:
 // it boots the application, gives it the 5 ms base tick and stops it in order on
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT. With the setting CODER_MODULE_SANITIZE=1 the link also takes the
+// run time of the undefined-behaviour checks, which a module built with that setting
+// needs (tools/common/module_sanitize.h).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/module_sanitize.h"
 #include "QXImage.h"
 #include "image_commands.h"
 #include "module_check.h"
@@ -36,8 +41,8 @@ const char* const k_usage =
     "usage: host-controller [options] <app>.out\n"
     "Runs a download module made by coder on this host, as the controller runs it:\n"
     "start-up, the 5 ms base tick, the networks and devices the application\n"
-    "configures (see the README's settings), and an ordered stop on SIGTERM or SIGINT\n"
-    "(a second signal ends it at once).\n"
+    "configures (settings: docs/running-a-module.md), and an ordered stop on SIGTERM or\n"
+    "SIGINT (a second signal ends it at once).\n"
     "  --ticks N            stop once N base ticks (5 ms each) have come due\n"
     "  --seconds S          stop S seconds after the start-up\n"
     "  --status             print a status line every second: ticks, late and missed\n"
@@ -58,11 +63,16 @@ const char* const k_usage =
     "  --system-files DIR   the system-files directory of the installed tree (default:\n"
     "                       root/System/100 beside this program's directory)\n"
     "  --help               this text\n"
+    "A module built with the setting CODER_MODULE_SANITIZE=1 (undefined-behaviour checks)\n"
+    "runs with the same setting, which links the checks' run time.\n"
     "Exit codes: 0 after an ordered stop; 1 when the start-up or the stop did not\n"
-    "finish; 2 a bad command line; 3 a file that is not a module this host runs;\n"
+    "finish; 2 a bad command line; 3 a file that is not a module this host runs, or a\n"
+    "module without its digest <app>.out.sha256 or changed since coder built it;\n"
     "4 the module does not link with the controller library; 5 another controller runs\n"
     "on the same file root (QX_FILE_ROOT, default ./controller_fs), whose save files and\n"
-    "logs it keeps; 128 + the signal's number when a second signal ended the stop.\n";
+    "logs it keeps; 6 after an ordered stop, when a network service the module configures\n"
+    "never came up during the run (its port held: the last line names it); 128 + the\n"
+    "signal's number when a second signal ended the stop.\n";
 
 int fail(int code, const std::string& text) {
     std::fprintf(stderr, "host-controller: %s\n", text.c_str());
@@ -77,6 +87,25 @@ bool read_file(const std::string& path, std::string& out) {
     out.resize(static_cast<size_t>(size));
     in.seekg(0);
     return static_cast<bool>(in.read(out.data(), size));
+}
+
+std::streamoff file_size(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::streamoff>(st.st_size) : -1;
+}
+
+// A new file of the private directory with `bytes` (not readable by others).
+bool write_file(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 std::string dir_of(const std::string& path) {
@@ -190,12 +219,22 @@ int main(int argc, char** argv) {
     if (module.empty()) return fail(2, std::string("no module given\n") + k_usage);
     if (sysdir.empty()) sysdir = self_dir() + "/../root/System/100";
 
+    // The module is read once: the bytes that are checked are the bytes that are linked.
     std::string bytes;
     if (!is_regular(module) || !read_file(module, bytes)) return fail(3, module + ": cannot read it as a file");
     const module_check check = check_module(bytes, host_machine(), QX_SYSFILES_GENERATION);
     if (!check.ok) return fail(3, module + ": " + check.problem);
-    bytes.clear();
-    bytes.shrink_to_fit();
+    const std::string module_name = module.substr(module.rfind('/') == std::string::npos ? 0 : module.rfind('/') + 1);
+    {
+        const std::string digest_path = module + ".sha256";
+        std::string digest_text;
+        constexpr std::streamoff k_digest_max = 4096;
+        if (!is_regular(digest_path) || file_size(digest_path) > k_digest_max || !read_file(digest_path, digest_text))
+            return fail(3, module + ": it has no digest " + digest_path +
+                               " that coder writes beside the module it linked; build it again with this coder");
+        const module_check sum = check_digest(bytes, digest_text, module_name);
+        if (!sum.ok) return fail(3, module + ": " + sum.problem);
+    }
 
     // The values to show and the names of the commands, from the symbol file that
     // coder wrote beside the module.
@@ -230,13 +269,24 @@ int main(int argc, char** argv) {
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/host-controller.XXXXXX";
     if (!::mkdtemp(dir.data())) return fail(1, "cannot make a temporary directory: " + std::string(std::strerror(errno)));
-    const std::string image = dir + "/image", log = dir + "/link.log";
+    const std::string image = dir + "/image", log = dir + "/link.log", linked = dir + "/" + module_name;
+    // The checked bytes, in the private directory: what the link takes is what was checked.
+    if (!write_file(linked, bytes)) {
+        ::unlink(linked.c_str());
+        ::rmdir(dir.c_str());
+        return fail(1, "cannot write the module into " + dir + ": " + std::string(std::strerror(errno)));
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
     std::vector<std::string> link = {HOSTCTL_CXX};
     for (const std::string& f : words(HOSTCTL_LINK_FLAGS)) link.push_back(f);
-    for (const std::string& a : {std::string("-rdynamic"), std::string("-o"), image, main_obj, absolute(module), lib, stubs,
+    if (module_sanitize::requested())
+        for (const std::string& f : module_sanitize::link_flags()) link.push_back(f);
+    for (const std::string& a : {std::string("-rdynamic"), std::string("-o"), image, main_obj, linked, lib, stubs,
                                  std::string("-lpthread"), std::string("-lcrypt"), std::string("-lm"), std::string("-ldl")})
         link.push_back(a);
     const int rc = run(link, log);
+    ::unlink(linked.c_str());
     if (rc != 0) {
         std::string text;
         read_file(log, text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QXImage.h"
+#include "sha256.h"
 
 namespace {
 
@@ -131,6 +132,19 @@ module_check check_module(const std::string& bytes, unsigned machine, int genera
         return refuse("built against system files of " + theirs + ", but this host controller runs generation " +
                       std::to_string(generation) + "; build it again with this coder");
     }
+    module_check ok;
+    ok.ok = true;
+    return ok;
+}
+
+module_check check_digest(const std::string& bytes, const std::string& digest_text, const std::string& module_name) {
+    std::string hex, name;
+    if (!sha256::parse_line(digest_text, hex, name))
+        return refuse("its digest file " + module_name + ".sha256 holds no SHA-256 line as coder writes it");
+    if (name != module_name) return refuse("its digest file " + module_name + ".sha256 is the digest of " + name);
+    if (hex != sha256::hex(sha256::of(bytes)))
+        return refuse("its SHA-256 digest is not the one coder recorded in " + module_name +
+                      ".sha256: the module was changed after it was built; build it again");
     module_check ok;
     ok.ok = true;
     return ok;

@@ -22,12 +22,17 @@
 // section of that name, which the library finds in its own image to save and
 // restore it. The rest of such a file's data stays where it is: a snapshot
 // restores nothing else (no task ids, no pointers of the run that saved it).
+//
+// With the setting CODER_MODULE_SANITIZE=1 the sources are compiled with the
+// undefined-behaviour checks and the library is linked with their run time
+// (tools/common/module_sanitize.h).
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -35,6 +40,7 @@
 #include <vector>
 
 #include "../common/case_names.h"
+#include "../common/module_sanitize.h"
 
 #ifndef SIMBUILD_CC
 #define SIMBUILD_CC "cc"
@@ -177,7 +183,18 @@ int main(int argc, char** argv) {
     const std::string sim_dir = own_directory();
     const std::string sys_dir = sim_dir + "/../../System/100";
     const std::string obj_dir = directory_of(output);
-    const std::vector<std::string> flags = split(SIMBUILD_FLAGS);
+    std::vector<std::string> flags = split(SIMBUILD_FLAGS), link_flags = flags;
+    if (module_sanitize::requested()) {
+        for (const std::string& f : module_sanitize::compile_flags()) flags.push_back(f);
+        for (const std::string& f : module_sanitize::link_flags()) link_flags.push_back(f);
+    }
+    // coder builds in a folder of its own that goes once the build is put in place:
+    // the debug information names the place of the files instead.
+    if (const char* place = std::getenv("CODER_BUILD_DIRECTORY")) {
+        char here[4096];
+        if (*place != '\0' && ::getcwd(here, sizeof here) != nullptr && std::string(here) != place)
+            flags.push_back(std::string("-fdebug-prefix-map=") + here + "=" + place);
+    }
     const std::vector<std::string> defines = {"-DWIN32",   "-D_DEBUG",     "-D_WINDOWS",
                                               "-D_USRDLL", "-DKELVAR",     "-DVS2017",
                                               "-DSIMULATION", "-DSIMULATION_HOST_BUILD"};
@@ -235,7 +252,7 @@ int main(int argc, char** argv) {
         objects.push_back(obj);
     }
     std::vector<std::string> link = {SIMBUILD_CXX, "-shared", "-fPIC"};
-    link.insert(link.end(), flags.begin(), flags.end());
+    link.insert(link.end(), link_flags.begin(), link_flags.end());
     link.insert(link.end(), objects.begin(), objects.end());
     // Every member of the model libraries: their routines take the place of the CPU
     // library's weak board and bus accesses even where only the CPU library calls them.
@@ -253,7 +270,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simbuild: the linker wrote no %s\n", output.c_str());
         return 2;
     }
-    if (check_resolved(output, obj_dir, flags) != 0) {
+    if (check_resolved(output, obj_dir, link_flags) != 0) {
         std::fprintf(stderr, "simbuild: %s leaves symbols unresolved (named above)\n", output.c_str());
         ::unlink(output.c_str());
         return 2;

@@ -193,12 +193,13 @@ TEST_F(Gdx, ProducerPacketsDecodeByteByByte) {
 
     QXOS_SignalSemaphore(f.sem);
     const bytes first = receive(listener), second = receive(listener);
-    // Worked out by hand: 1.5 is 0x3FC00000, -0.25 is 0xBE800000, 0x12345 keeps
-    // 0x2345, 300 is 0x012C; 250 us are 250000 (0x0003D090) ns.
+    // Worked out by hand: 1.5 is 0x3FC00000, -0.25 is 0xBE800000, 0x12345 is beyond
+    // the signed 16-bit word the consumer reads and goes as 32767 (0x7FFF), 300 is
+    // 0x012C; 250 us are 250000 (0x0003D090) ns.
     const bytes expected_first = {
         0x0D, 0x01, 0x00, 0x01, 10,   20,   30,   40,   0x07, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00,
         0x90, 0xD0, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0xC0, 0x3F, 0xFE, 0xFF, 0x00, 0x00, 0x80, 0xBE, 0x45, 0x23, 0x2C, 0x01};
+        0x00, 0x00, 0xC0, 0x3F, 0xFE, 0xFF, 0x00, 0x00, 0x80, 0xBE, 0xFF, 0x7F, 0x2C, 0x01};
     EXPECT_EQ(hex(first), hex(expected_first));
     ASSERT_EQ(second.size(), 46u);
     // The second destination: the next request number, its own IDs, the same data.
@@ -234,6 +235,23 @@ TEST_F(Gdx, ProducerReportsAFailedSendOnceAndServesTheOtherDestinations) {
     const std::string text = console.text();
     EXPECT_EQ(occurrences(text, "GDX producer 0: send to 127.0.0.1 on device 4 failed"), 1) << text;
     ::close(listener);
+}
+
+// A produced INTEGER is the 16-bit value the consumer reads back signed: one beyond
+// it goes as the nearer end of that range.
+TEST(GdxWords, AProducedIntegerIsTheSignedWordTheConsumerReads) {
+    struct Case {
+        INTEGER value, consumed;
+    } cases[] = {{0, 0},           {-2, -2},         {300, 300},         {32767, 32767},     {32768, 32767},
+                 {40000, 32767},   {0x12345, 32767}, {MAXINT, 32767},    {-32768, -32768},   {-32769, -32768},
+                 {-40000, -32768}, {MININT, -32768}};
+    for (const Case& c : cases) {
+        unsigned char word[2] = {0xAA, 0xAA};
+        AddProducerInteger(word, &c.value);
+        INTEGER back = 12345;
+        UnpackConsumerInteger(word, &back);
+        EXPECT_EQ(back, c.consumed) << c.value;
+    }
 }
 
 // ---- The producer's datagrams as tshark decodes them ------------------------------
@@ -341,7 +359,7 @@ TEST_F(Gdx, TsharkDecodesTheProducersDatagramsAsTheyWereGiven) {
         EXPECT_NE(v[5].find("Jan  1, 1970 00:16:40.000250000"), std::string::npos) << line;
         EXPECT_EQ(v[6], "0") << line;
         EXPECT_EQ(v[7], "0") << line;
-        EXPECT_EQ(v[8], "0000c03ffeff000080be45232c01") << line;
+        EXPECT_EQ(v[8], "0000c03ffeff000080beff7f2c01") << line;
         // tshark reads the request number least significant byte first; it travels
         // most significant byte first, so consecutive packets show n * 256.
         const int request = std::stoi(v[2]);
