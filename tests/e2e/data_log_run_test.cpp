@@ -154,7 +154,8 @@ TEST(DataLogRun, LongCollectPrintAndReadBackThenAFailedPrint) {
     {
         controller_run run(d, {"--status", "--show", "LOG.P_ERROR", "--show", "LOGR.P_ERROR", "APP.out"},
                            {"QX_FILE_ROOT=" + d.file("fs")}, "ctl.fifo");
-        for (int i = 0; i < 600 && !has(console, "host-controller: running"); ++i) {
+        // Its start-up links the module first: up to a minute on a loaded host.
+        for (int i = 0; i < 6000 && !has(console, "host-controller: running"); ++i) {
             drain();
             ::usleep(10000);
         }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,10 +35,9 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
     }
-    void TearDown() override {
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
-    }
+    // The folder goes whole: a refusal runs in a child process (EXPECT_EXIT), whose
+    // table file this process does not know.
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     // Writes the table file and returns its path.
     std::string table_file(const std::string& text) {
         path_ = dir_ + "/tables.txt";
