@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "blocktree.h"
 #include "codeutil.h"
@@ -16,8 +18,10 @@
 #include "platform/host.h"
 #include "platform_flags.h"
 #include "realconst.h"
-#include "template_lib.h"
 #include "settings.h"
+#include "storage.h"
+#include "template_lib.h"
+#include "type_props.h"
 
 int baseline_number = 2147483647;
 int current_revision = 0;
@@ -360,39 +364,232 @@ std::string where_read(const std::string& file, int line) {
     return line > 0 ? format_text(" (line %d of %s)", line, file.c_str()) : std::string();
 }
 
-// A number or boolean field holds a constant of its type, a tunable constant ('*'), a
-// process binding ('$') or the name of an output; a name is checked once the inputs
-// are connected (check_value_names). A tunable number is held to the field's range
-// like a constant, and to its tune block's limits once every block is read.
+// The forms a generator of the block's type takes in the field beyond the constants of
+// its type and references (the takes lines of the record): the first of kind `kind`.
+const template_take* take_of(const block_rec& block, const template_field* tf, take_kind kind) {
+    for (const template_take* t = template_properties(block.tmpl).takes; t != nullptr && t->field != nullptr; ++t)
+        if (t->kind == kind && std::strcmp(t->field, tf->name) == 0) return t;
+    return nullptr;
+}
+
+// The text without one pair of surrounding double quotes.
+std::string without_quotes(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// A whole number as C writes an integer constant: a sign, then decimal digits, or 0x
+// and hexadecimal digits; `value` is set unless it has more than 18 digits (`huge`).
+bool is_whole_number_text(const std::string& text, long long& value, bool& huge) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) i = 1;
+    const bool hex = text.size() > i + 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+    if (hex) i += 2;
+    if (i >= text.size()) return false;
+    value = 0;
+    huge = false;
+    for (size_t k = i; k < text.size(); ++k) {
+        const char c = text[k];
+        const int digit = is_digit(c)                  ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
+        if (digit < 0) return false;
+        if (value > (1LL << 58)) huge = true;
+        if (!huge) value = value * (hex ? 16 : 10) + digit;
+    }
+    if (negative) value = -value;
+    return true;
+}
+
+// Whether `text` is one of the words of a takes line, written with or without one
+// pair of double quotes (as the generators read them, letter case counting).
+bool is_taken_name(const std::string& text, const template_take* t) {
+    if (t == nullptr) return false;
+    const std::string bare = without_quotes(text);
+    for (const char* const* w = t->words; w != nullptr && *w != nullptr; ++w)
+        if (bare == *w) return true;
+    return false;
+}
+
+// A C storage reference of a takes storage line: one of its prefixes and "[".
+bool is_taken_storage(const std::string& text, const template_take* t) {
+    if (t == nullptr) return false;
+    for (const char* const* w = t->words; w != nullptr && *w != nullptr; ++w)
+        if (text.compare(0, std::strlen(*w), *w) == 0 && text.size() > std::strlen(*w) &&
+            text[std::strlen(*w)] == '[')
+            return true;
+    return false;
+}
+
+// The choices of a choice field, in the template's order, then those of its takes line.
+std::vector<std::string> choices_of(const block_rec& block, const template_field* tf) {
+    std::vector<std::string> out;
+    for (const template_value* v = tf->values; v != nullptr; v = v->next) out.push_back(v->text);
+    if (const template_take* t = take_of(block, tf, take_kind::choices))
+        for (const char* const* w = t->words; w != nullptr && *w != nullptr; ++w) out.push_back(*w);
+    return out;
+}
+
+// The choices listed, "A", "B" or "C" (`last` joining the last two).
+std::string choice_list(const std::vector<std::string>& choices, const char* last) {
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == choices.size() ? last : ", ") + choices[i];
+    return list;
+}
+
+bool same_text(const std::string& a, const std::string& b, bool any_case) {
+    return any_case ? equals_nocase(a.c_str(), b.c_str()) : a == b;
+}
+
+// A choice field holds one of its choices, written with its double quotes and its
+// letter case as the template gives it, unless the record's takes lines say that the
+// generators read the choices without their quotes or in any case, or take a quoted
+// number. RATEGRP has its own rule (rategrp_known).
+void check_choice(const cdr_reader& r, const block_rec& block, const template_field* tf, const std::string& name,
+                  const std::string& value) {
+    const std::string text = trimmed_right(value);
+    if (text.empty()) return;
+    const bool unquoted = take_of(block, tf, take_kind::unquoted) != nullptr;
+    const bool any_case = take_of(block, tf, take_kind::any_case) != nullptr;
+    const std::vector<std::string> choices = choices_of(block, tf);
+    bool quotes_differ = false, case_differs = false;
+    for (const std::string& c : choices) {
+        if (same_text(text, c, any_case) || (unquoted && same_text(text, without_quotes(c), any_case))) return;
+        if (without_quotes(text) == without_quotes(c) && text != c) quotes_differ = true;
+        if (equals_nocase(text.c_str(), c.c_str())) case_differs = true;
+    }
+    // A number in double quotes: decimal digits only, as the generator reads them.
+    const template_take* number = take_of(block, tf, take_kind::quoted_number);
+    const std::string inner = without_quotes(text);
+    if (number != nullptr && inner.size() + 2 == text.size() && !inner.empty() && inner.size() <= 9 &&
+        inner.find_first_not_of("0123456789") == std::string::npos) {
+        const long n = std::atol(inner.c_str());
+        if (n >= number->lo && n <= number->hi) return;
+    }
+    std::string list = choice_list(choices, " or ");
+    if (number != nullptr) list += format_text(", or a number from %ld to %ld in double quotes", number->lo, number->hi);
+    std::string hint;
+    if (unquoted) hint += " (with or without the double quotes)";
+    if (any_case) hint += " (in any letter case)";
+    if (quotes_differ && !unquoted) hint += "; a choice is written with its double quotes";
+    else if (case_differs && !any_case) hint += "; a choice is written in the letter case of the template";
+    con_error("\nError: Block %s, field %s%s: the value %s is not one of the choices %s%s.\n\n", block.name.c_str(),
+              name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(), list.c_str(), hint.c_str());
+    fail(2);
+}
+
+// An integer constant (a whole number, perhaps in double quotes) must fit its field's
+// kind: INTEGER, or for an unsigned field 0 .. 4294967295. A real or any other number
+// text is no integer constant: the generated C and the generators would read it each
+// in its own way (1.7 truncated to 1, 1e3 read as 1 or as 1000).
+void check_integer(const cdr_reader& r, const block_rec& block, const template_field* tf, const std::string& name,
+                   const std::string& body, const std::string& text) {
+    const bool is_unsigned = type_letter(tf) == 'U';
+    long long v = 0;
+    bool huge = false;
+    const char* kind = is_unsigned ? "an unsigned integer constant (a whole number from 0 to 4294967295)"
+                                   : "an integer constant (a whole number)";
+    if (!is_whole_number_text(body, v, huge)) {
+        con_error("\nError: Block %s, field %s%s: the value %s is not %s.\n\n", block.name.c_str(), name.c_str(),
+                  where_read(r.file_name, r.line_number).c_str(), text.c_str(), kind);
+        fail(2);
+    }
+    const long long lo = is_unsigned ? 0 : INT_MIN;
+    const long long hi = is_unsigned ? 4294967295LL : INT_MAX;
+    if (huge || v < lo || v > hi) {
+        con_error("\nError: Block %s, field %s%s: the value %s does not fit %s field (%lld .. %lld).\n\n",
+                  block.name.c_str(), name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
+                  is_unsigned ? "an unsigned integer" : "an integer", lo, hi);
+        fail(2);
+    }
+}
+
+// A constant in double quotes: the generated code would read a text where the field
+// wants a number or a boolean, and a generator's test of the constant would not match
+// it (a quoted TRUE enables nothing, a quoted tunable start value is stored as 0). A
+// field takes one only where a takes line says that its generator reads it so
+// (`quoted`), or takes a whole number from LO to HI in double quotes, or "" for the
+// generator's default (`quoted_number`). `marker` is "*" for a tunable start value.
+// False when the quoted text is settled here (a quoted number checked against its
+// bounds); true when it is to be read further, as a quoted constant the field takes or
+// as a name.
+bool check_quoted_constant(const cdr_reader& r, const block_rec& block, const template_field* tf,
+                           const std::string& name, const std::string& marker, const std::string& raw) {
+    const std::string inner = without_quotes(raw);
+    const std::string where = where_read(r.file_name, r.line_number);
+    const template_take* number = take_of(block, tf, take_kind::quoted_number);
+    if (number != nullptr && marker.empty()) {
+        // An empty text in double quotes is the generator's default.
+        if (inner.empty()) return false;
+        if (inner.size() <= 9 && inner.find_first_not_of("0123456789") == std::string::npos) {
+            const long n = std::atol(inner.c_str());
+            if (n >= number->lo && n <= number->hi) return false;
+        }
+        con_error("\nError: Block %s, field %s%s: the value %s is not a whole number from %ld to %ld in double "
+                  "quotes.\n\n",
+                  block.name.c_str(), name.c_str(), where.c_str(), raw.c_str(), number->lo, number->hi);
+        fail(2);
+    }
+    double x = 0.0;
+    const bool constant = is_number_text(inner, x) || (type_letter(tf) == 'B' && is_bool_text(inner));
+    if (!constant) return true;
+    if (take_of(block, tf, take_kind::quoted) != nullptr) {
+        check_value_range(block, tf, name, inner);
+        return true;
+    }
+    con_error("\nError: Block %s, field %s%s: the value %s%s is a constant in double quotes, which this field does "
+              "not take (the generated code would read a text); write it as %s%s.\n\n",
+              block.name.c_str(), name.c_str(), where.c_str(), marker.c_str(), raw.c_str(), marker.c_str(),
+              inner.c_str());
+    fail(2);
+}
+
+// A number, boolean or time field (and one of any type, S) holds a constant of its
+// type, a tunable constant ('*'), a process binding ('$', or the name of a binding type
+// or EXTERN), a form its generator takes there (the takes lines of the record), or the
+// name of an output; a name is checked once the inputs are connected
+// (check_value_names). A choice field holds one of its choices. A tunable number is held
+// to the field's range like a constant, and to its tune block's limits once every block
+// is read.
 void classify_value(const cdr_reader& r, const block_rec& block, const template_field* tf, const std::string& name,
                     const std::string& value) {
     const char type = type_letter(tf);
-    if (type != 'A' && type != 'I' && type != 'U' && type != 'B') return;
+    if (type == '"' && std::strcmp(tf->name, "RATEGRP") != 0) check_choice(r, block, tf, name, value);
+    if (type != 'A' && type != 'I' && type != 'U' && type != 'B' && type != 'T' && type != 'S') return;
     const std::string text = trimmed_right(value);
     if (text.empty() || text[0] == '$' || text[0] == '#') return;
     const bool tunable = text[0] == '*';
-    std::string body = tunable ? text.substr(1) : text;
-    // A constant may stand in double quotes, as some editors write it.
-    if (body.size() >= 2 && body.front() == '"' && body.back() == '"') body = body.substr(1, body.size() - 2);
+    const std::string raw = tunable ? text.substr(1) : text;
+    const bool quoted = raw.size() >= 2 && raw.front() == '"' && raw.back() == '"';
+    if (quoted && !check_quoted_constant(r, block, tf, name, tunable ? "*" : "", raw)) return;
+    // A constant (or a tunable start value) stands in double quotes only where the field
+    // takes it so (check_quoted_constant).
+    const std::string body = quoted && take_of(block, tf, take_kind::quoted) != nullptr ? without_quotes(raw) : raw;
+    // A boolean field takes a number as well (0 is FALSE); a time field's constant is
+    // a time (convert_stored_value reads it).
     double x = 0.0;
-    // A boolean field takes a number as well (0 is FALSE).
-    const bool literal = is_number_text(body, x) || (type == 'B' && is_bool_text(body));
+    const bool literal = type == 'T' ? is_digit(text[0]) || text[0] == ':' || tunable
+                                     : is_number_text(body, x) || ((type == 'B' || type == 'S') && is_bool_text(body));
     const bool tune_block = template_properties(block.tmpl).tune_limits;
     if (literal && !tunable && tune_block && (name == "LO_LIM" || name == "HI_LIM"))
         (name == "LO_LIM" ? checks().tune_limits[block.name].lo : checks().tune_limits[block.name].hi) = body;
-    if (literal && tunable && type != 'B') checks().tunables.push_back({block.name, name, body, r.line_number, tf});
-    // Number fields take the names of the controller's constants (ON_DEVICE) and of
-    // programs (QXSPL); a boolean field or a tuning limit that holds a name must name an
-    // output.
-    const bool limit_field = tune_block && (name == "LO_LIM" || name == "HI_LIM");
-    if (!literal && !tunable && (type == 'B' || limit_field))
-        checks().names.push_back({block.name, name, text, r.line_number});
+    if (literal && tunable && type != 'B' && type != 'T')
+        checks().tunables.push_back({block.name, name, body, r.line_number, tf});
+    if (literal && !tunable && (type == 'I' || type == 'U')) check_integer(r, block, tf, name, body, text);
     if (!literal && tunable && (type == 'A' || type == 'B')) {
         con_error("\nError: Block %s, field %s%s: the tunable value %s is not a %s constant.\n\n", block.name.c_str(),
                   name.c_str(), where_read(r.file_name, r.line_number).c_str(), text.c_str(),
                   type == 'B' ? "boolean (TRUE or FALSE)" : "number");
         fail(2);
     }
+    if (literal || tunable) return;
+    if (is_process_binding(text) || is_taken_name(text, take_of(block, tf, take_kind::names)) ||
+        is_taken_storage(text, take_of(block, tf, take_kind::storage)))
+        return;
+    checks().names.push_back({block.name, name, text, r.line_number, tf});
 }
 
 // A tunable start value lies within the limits of its tune block (<block>.<field>),
@@ -425,6 +622,31 @@ void check_tunable_limits() {
             fail(2);
         }
     }
+}
+
+// A block's RATEGRP holds one of the rate groups its template lists, or one of the
+// groups without per-pass code that every block may name: "NONE" (no rate group: the
+// generators that also write blocks outside the rate groups write them there, every
+// other block is later named as one that no generator takes), "LL" (the ladder-logic
+// group) and "QXSPL" (the process-language group). A period that the template does not
+// list is refused like a choice outside its list; a text that names no rate group at
+// all is a bad rate group (exit code 255). Both messages list the template's choices.
+void check_rate_group(const cdr_reader& r, const block_rec& block, const template_field* tf,
+                      const std::string& value) {
+    std::vector<std::string> choices;
+    for (const template_value* v = tf->values; v != nullptr; v = v->next) choices.push_back(v->text);
+    const std::string where = where_read(r.file_name, r.line_number);
+    if (!rategrp_known(value)) {
+        con_error("Bad Rate Group > %s < encountered!\n", value.c_str());
+        con_error("Block %s, field RATEGRP%s: the rate groups of a %s block are %s.\n", block.name.c_str(),
+                  where.c_str(), block.tmpl->name, choice_list(choices, " and ").c_str());
+        coder_exit(255);
+    }
+    if (value == "\"NONE\"" || value == "\"LL\"" || value == "\"QXSPL\"") return;
+    if (std::find(choices.begin(), choices.end(), value) != choices.end()) return;
+    con_error("\nError: Block %s, field RATEGRP%s: the value %s is not one of the rate groups of a %s block: %s.\n\n",
+              block.name.c_str(), where.c_str(), value.c_str(), block.tmpl->name, choice_list(choices, " or ").c_str());
+    fail(2);
 }
 
 // The field named `name` among `fields` and their repeat groups.
@@ -493,13 +715,7 @@ void read_fields(cdr_reader& r, block_rec* block, const template_field* first, c
                 classify_value(r, *block, tf, std::string(tf->name) + suffix, value);
             }
             if (std::strcmp(tf->name, "RATEGRP") == 0 && suffix.empty()) {
-                if (!rategrp_known(value)) {
-                    con_error("Bad Rate Group > %s < encountered!\n", value.c_str());
-                    con_error("Block %s, field RATEGRP%s: the rate groups are \"1\", \"5\", \"10\", \"20\", \"40\", "
-                              "\"80\", \"160\", \"LL\", \"QXSPL\" and \"NONE\" (the template may allow fewer).\n",
-                              block->name.c_str(), where_read(r.file_name, r.line_number).c_str());
-                    coder_exit(255);
-                }
+                check_rate_group(r, *block, tf, value);
                 block->rategroup = rategrp_of_text(value);
             }
             next_line(r);
@@ -884,16 +1100,156 @@ void reset_reader_state() {
     checks() = value_checks{};
 }
 
+namespace {
+// Edit distance with adjacent transpositions (optimal string alignment), letter case
+// ignored.
+size_t edit_distance(const std::string& a, const std::string& b) {
+    auto low = [](char ch) { return std::tolower(static_cast<unsigned char>(ch)); };
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = low(a[i - 1]) == low(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && low(a[i - 1]) == low(b[j - 2]) && low(a[i - 2]) == low(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The first of `names` nearest to `text`, when it is close: at most two edits away, or a
+// third of the text's length, and fewer edits than the text has characters; empty when
+// none is.
+std::string nearest_name(const std::string& text, const std::vector<std::string>& names) {
+    const size_t limit = std::min(std::max<size_t>(2, text.size() / 3), text.size() - (text.empty() ? 0 : 1));
+    std::string best;
+    size_t best_distance = limit + 1;
+    for (const std::string& n : names) {
+        const size_t d = edit_distance(text, n);
+        if (d < best_distance) {
+            best = n;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+// The names of a block's fields that a reference may name (group members with their
+// instance suffix): with `outputs` its outputs, else the others.
+void reference_names(const std::vector<field_rec>& fields, bool outputs, std::vector<std::string>& out) {
+    for (const field_rec& f : fields) {
+        if (f.tfield != nullptr && f.tfield->kind == 1) {
+            reference_names(f.instances, outputs, out);
+            continue;
+        }
+        if (has_any(f.tfield != nullptr ? f.tfield->direction : nullptr, ">") == outputs) out.push_back(f.name);
+    }
+}
+
+std::string listed(const std::vector<std::string>& names, size_t most) {
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < most; ++i) out += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > most) out += format_text(" and %d more", static_cast<int>(names.size() - most));
+    return out;
+}
+
+// What a field of this type holds as a constant, for messages.
+const char* constant_kind(const template_field* tf) {
+    switch (type_letter(tf)) {
+        case 'B': return "a boolean (TRUE or FALSE) constant";
+        case 'I': return "an integer constant";
+        case 'U': return "an unsigned integer constant";
+        case 'T': return "a time constant";
+        case 'S': return "a constant";
+        default: return "a number constant";
+    }
+}
+
+// Why the name a field holds is none that coder or a generator resolves: the rest of
+// the message after "the value <name> ".
+std::string unresolved_name(const value_line& v, const block_rec* owner) {
+    const std::string kind = constant_kind(v.tf);
+    const bool connectable = v.tf != nullptr && has_any(v.tf->flags, "N");
+    const std::string unquoted = without_quotes(v.value);
+    if (unquoted.size() != v.value.size() && find_field_ref(unquoted, nullptr) != nullptr)
+        return "is a reference in double quotes; write it without them, as " + unquoted;
+    const std::string ref = unquoted.substr(0, unquoted.find(' '));
+    const size_t dot = ref.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        const std::string block_part = ref.substr(0, dot), field_part = ref.substr(dot + 1);
+        block_rec* producer = find_block(block_tree_root, block_part);
+        if (producer == nullptr) {
+            std::vector<std::string> blocks;
+            for (const block_rec* b : blocks_in_walk_order()) blocks.push_back(b->name);
+            const std::string near = nearest_name(block_part, blocks);
+            return "names no output: the application has no block " + block_part +
+                   (near.empty() ? std::string() : "; did you mean " + near + "." + field_part + "?");
+        }
+        if (find_field_in_array(producer->fields, field_part) == nullptr) {
+            std::vector<std::string> outputs, others;
+            reference_names(producer->fields, true, outputs);
+            reference_names(producer->fields, false, others);
+            std::string near = nearest_name(field_part, outputs);
+            if (near.empty()) near = nearest_name(field_part, others);
+            return "names no output: block " + block_part + " has no field " + field_part +
+                   (!near.empty()      ? "; did you mean " + block_part + "." + near + "?"
+                    : outputs.empty() ? std::string()
+                    : outputs.size() == 1 ? "; its output is " + outputs[0]
+                                          : "; its outputs are " + listed(outputs, 8));
+        }
+        return "is not " + kind + ", and field " + v.field + " takes no connection";
+    }
+    if (connectable) {
+        if (block_rec* named = find_block(block_tree_root, ref)) {
+            std::vector<std::string> outputs;
+            reference_names(named->fields, true, outputs);
+            const field_rec* main = named->tmpl != nullptr ? find_field_in_array(named->fields, named->tmpl->name) : nullptr;
+            const std::string example = main != nullptr ? main->name : outputs.empty() ? std::string() : outputs[0];
+            if (!example.empty())
+                return "is the name of a block; an input names one of its outputs, as " + ref + "." + example;
+        }
+    }
+    std::vector<std::string> taken;
+    if (owner != nullptr && v.tf != nullptr)
+        if (const template_take* t = take_of(*owner, v.tf, take_kind::names))
+            for (const char* const* w = t->words; *w != nullptr; ++w) taken.push_back(*w);
+    if (taken.empty()) return "is neither " + kind + " nor the name of an output";
+    const std::string near = nearest_name(without_quotes(ref), taken);
+    return "is neither " + kind + ", nor the name of an output, nor one of the names " + listed(taken, taken.size()) +
+           (near.empty() ? std::string() : "; did you mean " + near + "?");
+}
+
+// Why the field that a reference names gives no value to read: it is an input or a
+// parameter that holds a constant (or nothing), neither connected, nor tunable, nor
+// bound, so it has no storage that the reader could name.
+std::string unreadable_field(const field_rec& named) {
+    std::vector<std::string> outputs;
+    if (named.owner != nullptr) reference_names(named.owner->fields, true, outputs);
+    const bool input = has_any(named.tfield != nullptr ? named.tfield->direction : nullptr, "<");
+    return "names no output: " + named.name + " of block " + (named.owner != nullptr ? named.owner->name : "") +
+           (input ? " is an input" : " is a parameter") + " that is neither connected nor tunable" +
+           (outputs.empty()       ? std::string()
+            : outputs.size() == 1 ? "; its output is " + outputs[0]
+                                  : "; its outputs are " + listed(outputs, 8));
+}
+}  // namespace
+
+// A name that a number, boolean or time field holds names an output, or another field
+// with a value of its own (connected, tunable or bound), and the input resolution has
+// connected the field to it; or the run ends naming block, field, value and line, and
+// the nearest existing name where one is close.
 void check_value_names() {
     const value_checks& c = checks();
     for (const value_line& v : c.names) {
         const block_rec* b = find_block(block_tree_root, v.block.c_str());
         const field_rec* f = b != nullptr ? field_named(b->fields, v.field) : nullptr;
-        if (f != nullptr && f->producer != nullptr) continue;
-        const char type = f != nullptr ? type_letter(f->tfield) : 'A';
-        con_error("\nError: Block %s, field %s%s: the value %s is neither a %s constant nor the name of an output.\n\n",
-                  v.block.c_str(), v.field.c_str(), where_read(c.file_name, v.line).c_str(), v.value.c_str(),
-                  type == 'B' ? "boolean (TRUE or FALSE)" : "number");
+        const field_rec* named = f != nullptr ? f->producer : nullptr;
+        if (named != nullptr && (field_needs_storage(*named) || named->producer != nullptr)) continue;
+        std::string why = named != nullptr ? unreadable_field(*named) : unresolved_name(v, b);
+        if (why.back() != '?') why += '.';
+        con_error("\nError: Block %s, field %s%s: the value %s %s\n\n", v.block.c_str(), v.field.c_str(),
+                  where_read(c.file_name, v.line).c_str(), v.value.c_str(), why.c_str());
         coder_exit(2);
     }
 }

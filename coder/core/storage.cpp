@@ -58,27 +58,14 @@ void banner(FILE* out, const char* text) {
 
 bool contains(const char* text, char c) { return text != nullptr && std::strchr(text, c) != nullptr; }
 
-bool equals_nocase(const std::string& a, const char* b) {
-    const size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// A value text that binds a field to a process-language variable: the name of a type
-// with a binding line, or EXTERN, in any case.
-bool is_process_binding(const std::string& value) {
-    return is_binding_type_name(value, true) || equals_nocase(value, "EXTERN");
-}
-
 bool has_tunable_flag(const field_rec& f) {
     const char* flags = f.tfield != nullptr ? f.tfield->flags : nullptr;
     return contains(flags, 'T') || contains(flags, 'S') || contains(flags, 'P');
 }
 
-bool needs_storage(const field_rec& f) {
+}  // namespace
+
+bool field_needs_storage(const field_rec& f) {
     const char* dir = f.tfield != nullptr ? f.tfield->direction : nullptr;
     if (contains(dir, '>')) return true;
     if (contains(dir, '=') && f.producer == nullptr) return true;
@@ -87,6 +74,7 @@ bool needs_storage(const field_rec& f) {
     return is_process_binding(f.value);
 }
 
+namespace {
 // The generation date: the local time in ctime form, without the newline.
 std::string ctime_text(std::time_t t) {
     std::tm tm{};
@@ -332,7 +320,7 @@ bool is_ll_mw_val(const field_rec* field) {
 
 void do_fld_output_dcl(int rategroup, field_rec& field, bool listing) {
     if (block_props(field.owner).manager_ee) family_manager_ee_row(field.owner, eeinittab_rows);
-    if (!needs_storage(field)) return;
+    if (!field_needs_storage(field)) return;
 
     const int kind = field_valuetype(field);
     const bool memory_word = is_ll_mw_val(&field);

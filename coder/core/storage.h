@@ -13,6 +13,10 @@ struct field_rec;
 // Bit of field_rec::flags: the field holds a tunable value (it had a leading '*').
 constexpr unsigned char k_field_tunable = 0x01;
 bool field_is_tunable(const field_rec& field);
+// The field gets storage of its own: an output, a computed field without a producer, a
+// tunable or bound value (a leading '*', '#' or '$' in a field with flag T, S or P), or
+// a process binding (QXSPL, EXTERN).
+bool field_needs_storage(const field_rec& field);
 
 // Marks left on tune blocks for the service-table writers: 0x1234 in the first work
 // word (string and boolean tunables) or as the storage kind of the tune block's first

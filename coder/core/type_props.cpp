@@ -34,3 +34,12 @@ bool is_binding_type_name(const std::string& text, bool any_case) {
     }
     return false;
 }
+
+bool is_process_binding(const std::string& value) {
+    if (is_binding_type_name(value, true)) return true;
+    static const char k_extern[] = "EXTERN";
+    if (value.size() != sizeof k_extern - 1) return false;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(value[i])) != k_extern[i]) return false;
+    return true;
+}

@@ -20,3 +20,7 @@ bool tree_has_type(block_rec* root, bool (*has)(const template_props&));
 // that name is, is bound to a variable of that type's programs. With `any_case` the
 // letters are compared without their case.
 bool is_binding_type_name(const std::string& text, bool any_case);
+
+// A value text that binds a field to a process-language variable: the name of a type
+// with a binding line, or EXTERN, in any case.
+bool is_process_binding(const std::string& value);

@@ -51,6 +51,25 @@ enum class type_header : unsigned char {
     loadshare,  // the load-sharing runtime's header
 };
 
+// What a generator takes in a field beyond the constants of its type and references
+// to outputs (a `takes` line of the record, data/FORMAT.md "Type properties").
+enum class take_kind : unsigned char {
+    names,          // number field: these names (with or without double quotes)
+    storage,        // number field: a C storage reference beginning with one of `words` and "["
+    quoted_number,  // choice or integer field: a whole number from lo to hi in double quotes
+    choices,        // choice field: these further choices, written as the template's are
+    unquoted,       // choice field: its choices also without their double quotes
+    any_case,       // choice field: its choices in any letter case
+    quoted,         // number field: its constants also in double quotes
+};
+struct template_take {
+    const char* field;               // the field's template name (a group member's too); null ends a list
+    take_kind kind;
+    const char* const* words;        // names, prefixes or choices (null-ended); null for the others
+    long lo;                         // quoted_number: the bounds
+    long hi;
+};
+
 struct template_props {
     bool state = false;              // its blocks keep internal state between steps
     int state_field = -1;            // ... only while this element is in use; else -1
@@ -67,6 +86,7 @@ struct template_props {
     type_header header = type_header::none;
     bool binding = false;            // a value text of its name binds a field to its programs
     const char* lock_default = nullptr;  // the default password of the type's access lock
+    const template_take* takes = nullptr;  // the forms its generator takes in fields (null-ended)
 };
 
 struct template_rec {

@@ -65,8 +65,18 @@ struct Registry {
 
 // The type property lines of a template (FORMAT.md, "Type properties"): per keyword,
 // the words after it and the line it stands on.
+// One takes line: the field, the kind of form its generator takes there, the words
+// after the kind and the line it stands on.
+struct Take {
+    std::string field;
+    std::string kind;
+    std::vector<std::string> words;
+    int line = 0;
+};
+
 struct Props {
     std::map<std::string, std::pair<std::vector<std::string>, int>> lines;
+    std::vector<Take> takes;  // takes lines, which may stand once per field and kind
     bool has(const std::string& kw) const { return lines.count(kw) != 0; }
     const std::vector<std::string>& words(const std::string& kw) const { return lines.at(kw).first; }
 };
@@ -223,6 +233,7 @@ enum class prop_args {
     choice,          // one of the choices
     optional_choice, // [one of the choices]
     word,            // one word
+    take,            // FIELD KIND [WORDS...]
 };
 
 struct prop_line {
@@ -245,12 +256,62 @@ const prop_line k_prop_lines[] = {
     {"header", prop_args::choice, {"ethernet", "loadshare"}},
     {"binding", prop_args::none, {}},
     {"lock_default", prop_args::word, {}},
+    {"takes", prop_args::take, {"names", "storage", "quoted_number", "choices", "unquoted", "any_case", "quoted"}},
 };
 
 const prop_line* find_prop_line(const std::string& kw) {
     for (const prop_line& p : k_prop_lines)
         if (kw == p.keyword) return &p;
     return nullptr;
+}
+
+// A double-quoted choice word: "TEXT", without blanks or further quotes inside.
+bool is_quoted_word(const std::string& w) {
+    return w.size() >= 3 && w.front() == '"' && w.back() == '"' && w.find('"', 1) == w.size() - 1;
+}
+
+// A takes line `FIELD KIND [WORDS...]` of template `t`; its field is checked once the
+// template is whole (check_properties).
+void take_line(Template& t, const std::string& file, const prop_line& p, const std::string& rest, int lineno) {
+    const std::string where = " of template " + t.name;
+    std::istringstream in(rest);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    const std::string form =
+        "takes FIELD names NAME... | storage PREFIX... | quoted | quoted_number LO HI | choices \"CHOICE\"... | "
+        "unquoted | any_case";
+    bool ok = w.size() >= 2 && is_name(w[0]) && std::find(p.choices.begin(), p.choices.end(), w[1]) != p.choices.end();
+    Take k;
+    if (ok) {
+        k.field = w[0];
+        k.kind = w[1];
+        k.words.assign(w.begin() + 2, w.end());
+        k.line = lineno;
+        const size_t n = k.words.size();
+        if (k.kind == "names" || k.kind == "storage") {
+            ok = n >= 1;
+            for (const std::string& x : k.words) ok = ok && is_name(x);
+        } else if (k.kind == "quoted_number") {
+            int lo = 0, hi = 0;
+            ok = n == 2 && parse_int(k.words[0], lo) && parse_int(k.words[1], hi) && lo <= hi;
+        } else if (k.kind == "choices") {
+            ok = n >= 1;
+            for (const std::string& x : k.words) ok = ok && is_quoted_word(x);
+        } else {
+            ok = n == 0;
+        }
+    }
+    if (!ok) {
+        error_at(file, lineno, "the takes line" + where + " must read '" + form + "'");
+        return;
+    }
+    for (const Take& seen : t.props.takes)
+        if (seen.field == k.field && seen.kind == k.kind) {
+            error_at(file, lineno, "second takes " + k.field + " " + k.kind + " line" + where + " (first at line " +
+                                       std::to_string(seen.line) + ")");
+            return;
+        }
+    t.props.takes.push_back(k);
 }
 
 // One type property line `kw rest` of template `t`; `group` is the group it stands in,
@@ -260,6 +321,10 @@ void property_line(Template& t, const std::string& file, const std::string& kw, 
     const prop_line& p = *find_prop_line(kw);
     const std::string where = " of template " + t.name;
     if (!group.empty()) error_at(file, lineno, "'" + kw + "' inside group " + group);
+    if (p.args == prop_args::take) {
+        take_line(t, file, p, rest, lineno);
+        return;
+    }
     auto seen = t.props.lines.find(kw);
     if (seen != t.props.lines.end()) {
         error_at(file, lineno, "second " + kw + " line" + where + " (first at line " +
@@ -304,6 +369,8 @@ void property_line(Template& t, const std::string& file, const std::string& kw, 
         case prop_args::word:
             ok = n == 1;
             form += " WORD";
+            break;
+        case prop_args::take:  // take_line
             break;
     }
     if (ok && (p.args == prop_args::choice || p.args == prop_args::optional_choice))
@@ -363,6 +430,28 @@ void check_properties(const Template& t) {
             if (!is_output(find_field_anywhere(t.fields, name)))
                 error_at(t.file, p.lines.at("memory_words").second,
                          "memory_words line names " + name + ", no output field" + where);
+    // A takes line names an input or parameter (at any level) of the type its kind is
+    // for: names, storage and quoted a number, boolean or time field, quoted_number a
+    // choice or integer field, the others a choice field.
+    for (const Take& k : p.takes) {
+        const Field* f = find_field_anywhere(t.fields, k.field);
+        const bool value_line =
+            f != nullptr && (f->direction.find('<') != std::string::npos || f->direction.find(':') != std::string::npos);
+        if (!value_line || f->values.empty()) {
+            error_at(t.file, k.line, "takes line names " + k.field + ", no input or parameter" + where);
+            continue;
+        }
+        const char type = f->values[0][0];
+        const bool value_kind = k.kind == "names" || k.kind == "storage" || k.kind == "quoted";
+        const std::string types = value_kind ? "ABIUT" : k.kind == "quoted_number" ? "\"IU" : "\"";
+        if (types.find(type) == std::string::npos)
+            error_at(t.file, k.line,
+                     "takes " + k.kind + " line names " + k.field +
+                         (value_kind                   ? ", which is no number, boolean or time field"
+                          : k.kind == "quoted_number" ? ", which is no choice or integer field"
+                                                      : ", which is no choice field") +
+                         where);
+    }
 }
 
 struct Parser {
@@ -774,7 +863,7 @@ std::string props_table(const std::vector<Template>& tpls, std::vector<std::stri
     refs.assign(tpls.size(), "");
     for (size_t i = 0; i < tpls.size(); ++i) {
         const Props& p = tpls[i].props;
-        if (p.lines.empty()) continue;
+        if (p.lines.empty() && p.takes.empty()) continue;
         std::vector<std::string> m;
         auto word = [&](const char* kw) { return p.words(kw).empty() ? std::string() : p.words(kw)[0]; };
         if (p.has("state")) {
@@ -801,6 +890,29 @@ std::string props_table(const std::vector<Template>& tpls, std::vector<std::stri
         if (p.has("header")) m.push_back(".header = type_header::" + word("header"));
         if (p.has("binding")) m.push_back(".binding = true");
         if (p.has("lock_default")) m.push_back(".lock_default = " + c_string(word("lock_default")));
+        if (!p.takes.empty()) {
+            std::ostringstream list;
+            const int n_takes = n_lists++;
+            list << "const template_take k_takes_" << n_takes << "[] = {";
+            for (const Take& k : p.takes) {
+                std::string words = "nullptr";
+                long lo = 0, hi = 0;
+                if (k.kind == "quoted_number") {
+                    lo = std::atol(k.words[0].c_str());
+                    hi = std::atol(k.words[1].c_str());
+                } else if (!k.words.empty()) {
+                    lists << "const char* const k_names_" << n_lists << "[] = {";
+                    for (const std::string& w : k.words) lists << c_string(w) << ", ";
+                    lists << "nullptr};\n";
+                    words = "k_names_" + std::to_string(n_lists++);
+                }
+                list << "{" << c_string(k.field) << ", take_kind::" << k.kind << ", " << words << ", " << lo << ", " << hi
+                     << "}, ";
+            }
+            list << "{}};\n";
+            lists << list.str();
+            m.push_back(".takes = k_takes_" + std::to_string(n_takes));
+        }
         rows << "    {";
         for (size_t k = 0; k < m.size(); ++k) rows << (k ? ", " : "") << m[k];
         rows << "},  // " << tpls[i].name << "\n";

@@ -177,13 +177,13 @@ TEST(BlkGenSfc, ActionsOfEveryQualifierStepped) {
     const std::string in1 = add_self_fed(app, "ZMINUS1_B", "I1", 50), in2 = add_self_fed(app, "ZMINUS1_B", "I2", 51),
                       rst = add_self_fed(app, "ZMINUS1_B", "R1", 52), qin = add_self_fed(app, "ZMINUS1_I", "Q", 53);
     const std::vector<cdr_group> groups = {{"RPTin", {{{"IN_", in1}}, {{"IN_", in2}}}}, {"RPTrst", {{{"RST_", rst}}}}};
-    // One block per constant qualifier (2.9 truncates to 2, 9 selects none), and one
-    // whose qualifier changes at run time.
+    // One block per constant qualifier (9 selects none), and one whose qualifier
+    // changes at run time. (A real such as 2.9 is no integer constant: coder refuses it.)
     const struct {
         const char* name;
         const char* act_q;
         int q;
-    } fixed[] = {{"AN", "1", 1}, {"AS", "2.9", 2}, {"AL", "3", 3},  {"AD", "4", 4}, {"AP", "5", 5},
+    } fixed[] = {{"AN", "1", 1}, {"AS", "2", 2}, {"AL", "3", 3},  {"AD", "4", 4}, {"AP", "5", 5},
                  {"ASD", "6", 6}, {"ADS", "7", 7}, {"ASL", "8", 8}, {"ANONE", "9", 9}};
     int id = 2;
     for (const auto& f : fixed)

@@ -204,8 +204,8 @@ TEST(ChassisRefusals, EachRuleEndsTheRunWithItsMessage) {
          [] {
              return chassis({{"SLOT_2", "P2"}})
                  .block("ORV_OSTRL", "P2", 4, {{"MOD_ADDR", "2"}, {"PMNGEN", "G1"}, {"PMNUTIL", "G2"}})
-                 .block("PMN_GEN", "G1", 5, {{"RATEGRP", "\"10\""}})
-                 .block("PMN_GEN", "G2", 6, {{"RATEGRP", "\"10\""}});
+                 .block("PMN_GEN", "G1", 5, {{"RATEGRP", "\"40\""}})
+                 .block("PMN_GEN", "G2", 6, {{"RATEGRP", "\"40\""}});
          },
          {"ERROR:  in Orvant Chassis - More than 1 blk of the same PMN blk type\n"}},
         {"second chassis block",

@@ -72,7 +72,10 @@ TEST(DriverBoardRefusals, EachRuleEndsTheRunWithItsMessage) {
              board(app, "B1", 4, {"V1"});
              return valve(app, "V1", 5, "\"CAN_ONLY_X\"");
          },
-         {"ERROR:  Bad DMD_CFIG field in V1:  DMD_CFIG = \"CAN_ONLY_X\"\n"}},
+         // The reader refuses it with the choices the encoder knows.
+         {"Error: Block V1, field DMD_CFIG (line 212 of APP.CDR): the value \"CAN_ONLY_X\" is not one of the choices "
+          "\"CUR_PRIM-485_BKUP\", \"485_PRIM-CUR_BKUP\", \"485_ONLY\", \"CURRENT_ONLY\", \"CAN_ONLY\", "
+          "\"485_PRIM-CAN_BKUP\", \"CUR_PRIM-CAN_BKUP\", \"CAN_PRIM-485_BKUP\" or \"CAN_PRIM-CUR_BKUP\".\n"}},
         {"a board in the simulation build",
          [] {
              cdr_app app = chassis();

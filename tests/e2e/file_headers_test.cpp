@@ -146,9 +146,10 @@ TEST(FileHeaders, ChassisModulesWithoutAGeneratorAreNamedAndNothingIsBuilt) {
 }
 
 TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
-    // Coil blocks outside any rate group, and ordinary blocks put in
-    // no group or in the ladder-logic group, have no code: each is named once and the
-    // module is not built. Blocks that a pass of their own takes are not named.
+    // Coil blocks outside any rate group, and ordinary blocks put in no group, in the
+    // ladder-logic group or in the process-language group, have no code: each is named
+    // once and the module is not built. Blocks that a pass of their own takes are not
+    // named.
     struct node {
         const char* type;
         const char* name;
@@ -162,6 +163,7 @@ TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
     for (const node& n : unclaimed) app.block(n.type, n.name, id++, {}, n.groups);
     app.block("A_NAME", "NOGROUP", id++, {{"RATEGRP", "\"NONE\""}, {"IN", "2.5"}});
     app.block("A_NAME", "LADDER", id++, {{"RATEGRP", "\"LL\""}, {"IN", "2.5"}});
+    app.block("A_NAME", "PROGRAMS", id++, {{"RATEGRP", "\"QXSPL\""}, {"IN", "2.5"}});
     // Taken by passes of their own: a tunable's limits, the system block.
     app.block("ZMINUS1", "TUNED", id++, {{"RATEGRP", "\"20\""}, {"FEEDBACK", "*1.5"}});
     app.block("A_TUNE", "TUNED.FEEDBACK", id++, {{"LO_LIM", "0.0"}, {"HI_LIM", "10.0"}});
@@ -172,6 +174,7 @@ TEST(FileHeaders, BlocksThatNoGeneratorTakesAreNamedWhateverTheirRateGroup) {
     for (const node& n : unclaimed) named.emplace_back(n.name, n.type);
     named.emplace_back("NOGROUP", "A_NAME");
     named.emplace_back("LADDER", "A_NAME");
+    named.emplace_back("PROGRAMS", "A_NAME");
     for (const auto& [name, type] : named) {
         const std::string line = "Error -- Unrecognized Block: " + name + "  Type: " + type + "\n";
         const size_t at = r.output.find(line);

@@ -479,7 +479,7 @@ TEST(QlStartUp, ASerialEntryFedByANetworkPortIsRefused) {
     d.write("APP.CDR", cdr_app()
                            .sys_info()
                            .block("CPU_RZ5200", "CPU", 2, {}, {{"RPT2", {{}}}})
-                           .block("UDP_P", "UDP", 3, {{"S_PORT", "\"5000\""}})
+                           .block("UDP_P", "UDP", 3, {{"S_PORT", "\"5050\""}})
                            .block("QUILLON", "QL", 4, {{"RATEGRP", "\"20\""}},
                                   {{"RPTser", {{{"SER_PORT_", "UDP.UDP_P"}}}}, {"RPTip", {{}}}})
                            .text());

@@ -75,7 +75,8 @@ const std::vector<field_case> k_cases = {
     {"point count whose tables overflow", [](cdr_app& a) { correction(a, "2147483647"); },
      "Error:  Block AC: field NUM_POINTS must be a count of points"},
     {"point count beyond every integer", [](cdr_app& a) { correction(a, "1e40"); },
-     "Error:  Block AC: field NUM_POINTS must be a count of points"},
+     "Error: Block AC, field NUM_POINTS (line 47 of APP.CDR): the value 1e40 is not an integer constant (a whole "
+     "number)."},
     {"no points", [](cdr_app& a) { correction(a, "0"); }, ""},
 };
 

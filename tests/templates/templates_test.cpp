@@ -795,6 +795,7 @@ TEST(ParentLines, RowsFollowParentThenTypeWithTheFieldsPositions) {
 TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
     const std::string head = "template AAA MATH\ndescription First\n";                      // lines 1-2
     const std::string fields = "field X | x | < | NT | A | 0.0 |  | #\nfield Y | y | > |  | A |  |  | #\n";  // 3-4
+    const std::string choice = "field C | c | : |  | \"LOW\",\"HIGH\" |  |  | #\n";                          // 3
     const struct {
         const char* what;
         std::string text;
@@ -816,6 +817,19 @@ TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
         {"a repeated line with other words", head + "order delay\n" + fields + "order can_read\nend\n", 6},
         {"inside a group", head + "group RPT | r |  |  |  |  |  | # | 1 | 2\nstate\n" + fields + "endgroup\nend\n", 4},
         {"outside a template", "manager_ee\n" + head + fields + "end\n", 1},
+        {"takes without a kind", head + fields + "takes X\nend\n", 5},
+        {"takes of an unknown kind", head + fields + "takes X words A\nend\n", 5},
+        {"takes names without a name", head + fields + "takes X names\nend\n", 5},
+        {"takes names of a field that is none", head + fields + "takes Z names A\nend\n", 5},
+        {"takes names of an output", head + fields + "takes Y names A\nend\n", 5},
+        {"takes a choice kind of a number field", head + fields + "takes X unquoted\nend\n", 5},
+        {"takes quoted of a choice field", head + choice + "takes C quoted\nend\n", 4},
+        {"takes quoted_number of a real field", head + fields + "takes X quoted_number 1 9\nend\n", 5},
+        {"takes names of a choice field", head + choice + "takes C names A\nend\n", 4},
+        {"takes choices without their quotes", head + choice + "takes C choices LOW\nend\n", 4},
+        {"takes unquoted with a word", head + choice + "takes C unquoted yes\nend\n", 4},
+        {"takes quoted_number with bounds reversed", head + choice + "takes C quoted_number 9 1\nend\n", 4},
+        {"takes one field and kind twice", head + choice + "takes C any_case\ntakes C any_case\nend\n", 5},
     };
     for (const auto& c : cases) {
         const std::string tpl = scratch_file("bad_props", c.text);
@@ -832,7 +846,9 @@ TEST(TypePropertyLines, MalformedOrRepeatedLinesAreRefusedWithTheirLine) {
         "ok_props", head + fields +
                         "state X\nstring_tunable\nmemory_words Y\nmanager_ee\ntune\nunnumbered\norder node_output\n"
                         "unordered_output Y\nplain_cname\nplatform multi_cpu_log\nheader loadshare\nbinding\n"
-                        "lock_default W\nend\n");
+                        "lock_default W\ntakes X names ON_DEVICE\ntakes X storage mr_i\ntakes X quoted\n" + choice +
+                        "takes C choices \"MID\"\ntakes C unquoted\ntakes C any_case\ntakes C quoted_number 1 9\n"
+                        "end\n");
     int code = 0;
     EXPECT_EQ(tplgen_errors(ok, code), "");
     EXPECT_EQ(code, 0);
@@ -851,6 +867,7 @@ TEST(TypePropertyLines, RecordsWithoutLinesHaveTheDefaults) {
         EXPECT_EQ(p.platform, type_platform::none);
         EXPECT_EQ(p.header, type_header::none);
         EXPECT_EQ(p.lock_default, nullptr);
+        EXPECT_EQ(p.takes, nullptr);
     }
     // A state line that names a field points at that field's element in the compiled library.
     for (const char* type : {"A_COMPARE", "DEADBAND"}) {
@@ -861,6 +878,109 @@ TEST(TypePropertyLines, RecordsWithoutLinesHaveTheDefaults) {
         EXPECT_STREQ(f->name, "HYSTER") << type;
     }
 }
+TEST(TypePropertyLines, TakesLinesBecomeListsOfTheirTemplates) {
+    const std::string tpl = scratch_file(
+        "takes", "template AAA MATH\ndescription First\n"
+                 "field X | x | < | NT | I | 0 |  | #\n"
+                 "group RPT | r |  |  |  |  |  | # | 1 | 2\n"
+                 "  field C_ | c | : |  | \"LOW\",\"HIGH\" |  |  | #\n"
+                 "endgroup\n"
+                 "takes X names ON_DEVICE REMOTE\ntakes C_ choices \"MID\"\ntakes C_ quoted_number 1 100\n"
+                 "takes C_ unquoted\nend\n");
+    const std::string tables = tplgen_output("--tables", tpl);
+    EXPECT_NE(tables.find("const char* const k_names_1[] = {\"ON_DEVICE\", \"REMOTE\", nullptr};\n"
+                          "const char* const k_names_2[] = {\"\\\"MID\\\"\", nullptr};\n"
+                          "const template_take k_takes_0[] = {{\"X\", take_kind::names, k_names_1, 0, 0}, "
+                          "{\"C_\", take_kind::choices, k_names_2, 0, 0}, "
+                          "{\"C_\", take_kind::quoted_number, nullptr, 1, 100}, "
+                          "{\"C_\", take_kind::unquoted, nullptr, 0, 0}, {}};\n"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("    {.takes = k_takes_0},  // AAA\n"), std::string::npos) << tables;
+    std::filesystem::remove(tpl);
+}
+
+// The rows of the table of docs/cdr-format.md whose heading line is `heading`.
+std::vector<std::string> cdr_format_table(const std::string& heading) {
+    std::istringstream in(read_all(CDR_FORMAT_PATH));
+    std::vector<std::string> rows;
+    bool in_table = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == heading) {
+            in_table = true;
+            std::getline(in, line);  // the |---| line
+            continue;
+        }
+        if (in_table && line.rfind("| ", 0) != 0) break;
+        if (in_table) rows.push_back(line);
+    }
+    return rows;
+}
+
+// The table of takes lines in docs/cdr-format.md ("| template | field | takes |") lists
+// every takes line of the library, in the order of the chain and of each record.
+TEST(TypePropertyLines, DocsCdrFormatListsEveryTakesLine) {
+    static const char* const kinds[] = {"names",    "storage",  "quoted_number", "choices",
+                                        "unquoted", "any_case", "quoted"};
+    std::vector<std::string> made;
+    for (const template_rec* t = g_template_library.first; t != nullptr; t = t->next)
+        for (const template_take* k = template_properties(t).takes; k != nullptr && k->field != nullptr; ++k) {
+            std::string row = std::string("| ") + t->name + " | " + k->field + " | " + kinds[static_cast<int>(k->kind)];
+            if (k->kind == take_kind::quoted_number) row += " " + std::to_string(k->lo) + " " + std::to_string(k->hi);
+            for (const char* const* w = k->words; w != nullptr && *w != nullptr; ++w) row += std::string(" ") + *w;
+            made.push_back(row + " |");
+        }
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(cdr_format_table("| template | field | takes |"), made)
+        << "the takes table of docs/cdr-format.md differs from the template data";
+}
+
+// The rate-group table of docs/cdr-format.md ("| rate groups | templates |") gives, for
+// each list of RATEGRP choices in the library, the templates that have it: the list of
+// most templates as "the other N templates with a RATEGRP field", the others by name;
+// longer lists first. The page's counts of templates with and without the field agree.
+TEST(Docs, CdrFormatListsTheRateGroupsOfEveryTemplate) {
+    std::map<std::string, std::vector<std::string>> by_list;
+    int with = 0, without = 0;
+    for (const template_rec* t = g_template_library.first; t != nullptr; t = t->next) {
+        const template_field* rg = nullptr;
+        for (const template_field* f = t->first_field; f != nullptr && rg == nullptr; f = f->next)
+            if (f->kind == 0 && std::strcmp(f->name, "RATEGRP") == 0) rg = f;
+        if (rg == nullptr) {
+            ++without;
+            continue;
+        }
+        ++with;
+        std::string list;
+        for (const template_value* v = rg->values; v != nullptr; v = v->next) list += (list.empty() ? "" : " ") + std::string(v->text);
+        by_list[list].push_back(t->name);
+    }
+    ASSERT_FALSE(by_list.empty());
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists(by_list.begin(), by_list.end());
+    std::stable_sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    size_t most = 0;
+    for (size_t i = 1; i < lists.size(); ++i)
+        if (lists[i].second.size() > lists[most].second.size()) most = i;
+    std::vector<std::string> made;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        std::vector<std::string> names = lists[i].second;
+        std::sort(names.begin(), names.end());
+        std::string templates;
+        if (i == most) {
+            templates = "the other " + std::to_string(names.size()) + " templates with a RATEGRP field";
+        } else {
+            for (const std::string& n : names) templates += (templates.empty() ? "" : " ") + n;
+        }
+        made.push_back("| " + lists[i].first + " | " + templates + " |");
+    }
+    EXPECT_EQ(cdr_format_table("| rate groups | templates |"), made)
+        << "the rate-group table of docs/cdr-format.md differs from the template data";
+    const std::string page = read_all(CDR_FORMAT_PATH);
+    EXPECT_NE(page.find("first value line of the " + std::to_string(with) + " templates that have it"),
+              std::string::npos);
+    EXPECT_NE(page.find("The other " + std::to_string(without) + " templates have no RATEGRP field"), std::string::npos);
+}
+
 
 TEST(ParentLines, MalformedRepeatedOrUnknownAreRefused) {
     const std::string parent = "template AAA MATH\ndescription P\nfield X | x | : |  | I | 0 |  | #\n"

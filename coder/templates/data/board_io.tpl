@@ -1367,6 +1367,9 @@ template DIG_EBV ANOUT
 description Serial Interface for EBV
 about EBV valve driver channel of a DIG_CHAN board (named in an `ADDR_` field, whose instance number is the driver number); it runs in the board's rate group and the board writes its code. Each frame: command, demand and four of its 26 parameter messages out; status, position and the driver's messages in. The configuration is sent after start-up and each reset.
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 means Not used: the block's code neither reads nor writes it.
@@ -1649,6 +1652,9 @@ template DIG_LACT ANOUT
 description Serial Interface to rotary actuators
 about Linear actuator driver channel of a DIG_CHAN board (named in an `ADDR_` field, whose instance number is the driver number); it runs in the board's rate group and the board writes its code. Each frame: command, demand and four of its 25 parameter messages out; status, position and the driver's messages in. The configuration is sent after start-up and each reset.
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 means Not used: the block's code neither reads nor writes it.
@@ -1964,6 +1970,9 @@ template DIG_LVLV ANOUT
 description Serial Interface for linear valve
 about Linear valve driver channel of a DIG_CHAN board (named in an `ADDR_` field, whose instance number is the driver number); it runs in the board's rate group and the board writes its code. Each frame: command, demand and four of its 34 parameter messages out; status, position and the driver's messages in. The configuration is sent after start-up and each reset.
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 means Not used: the block's code neither reads nor writes it.
@@ -2282,6 +2291,9 @@ template DIG_RACT ANOUT
 description Serial Interface to rotary actuators
 about Rotary actuator driver channel of a DIG_CHAN board (named in an `ADDR_` field, whose instance number is the driver number); it runs in the board's rate group and the board writes its code. Each frame: command, demand and four of its 17 parameter messages out; status, position and the driver's messages in. The configuration is sent after start-up and each reset.
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 means Not used: the block's code neither reads nor writes it.
@@ -2561,6 +2573,9 @@ template DIG_RVLV ANOUT
 description Serial Interface for rotary valves
 about Rotary valve driver channel of a DIG_CHAN board (named in an `ADDR_` field, whose instance number is the driver number); it runs in the board's rate group and the board writes its code. Each frame: command, demand and four of its 20 parameter messages out; status, position and the driver's messages in. The configuration is sent after start-up and each reset.
 generator none
+takes DVR_TYPE quoted_number 1 100
+takes DMD_CFIG choices "CURRENT_ONLY" "CAN_ONLY" "485_PRIM-CAN_BKUP" "CUR_PRIM-CAN_BKUP" "CAN_PRIM-485_BKUP" "CAN_PRIM-CUR_BKUP"
+takes FAIL_STATE choices "IGNORE"
 # pos 0
 field B_ENABLE | Block Enable | < | NTCW | B | TRUE |  | #
 means Not used: the block's code neither reads nor writes it.
@@ -2836,6 +2851,7 @@ group RPT | Analog Inputs |  |  |  |  |  |  | 1 | 9999
   field AI_O_ | Offset | < | NTCW | A | 0.0 |  | #
   means Offset added after the gain (a constant 0.0 writes no addition).
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_AIO ANINOUT
@@ -2903,6 +2919,7 @@ group RPTo | Analog Outputs |  |  |  |  |  |  | 1 | 9999
   field AO_O_ | Offset | < | NTCW | A | 0.0 |  | #
   means Offset added after the gain, before the scaling.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_AO ANOUT
@@ -2936,6 +2953,7 @@ group RPT | Analog Outputs |  |  |  |  |  |  | 1 | 9999
   field AO_O_ | Offset | < | NTCW | A | 0.0 |  | #
   means Offset added after the gain, before the scaling (a constant 0.0 writes no addition).
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_BI BOOLIN
@@ -2959,6 +2977,7 @@ group RPT | Boolean Inputs |  |  |  |  |  |  | 1 | 9999
   field BI_D_ | Default Value on Link Error | : |  | B | FALSE |  | #
   means Value of `BI_V_` while every port of the master has a link error.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_BO BOOLOUT
@@ -2983,6 +3002,7 @@ group RPT | Boolean Outputs |  |  |  |  |  |  | 1 | 9999
   field BO_V_ | Boolean Output Value | < | NTCW | B |  |  | !
   means The state sent for the point on every scan (unless `SD` is TRUE); left empty, the point is sent as FALSE.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_ESTAT BOOLIN
@@ -3017,6 +3037,7 @@ means Bit 6 of the slave's exception status byte.
 # pos 8
 field EX_STAT_8 | Exception Status Bit 7 | > |  | B |  |  | #
 means Bit 7 of the slave's exception status byte.
+takes UNIT_ID quoted
 end
 
 template FBUS_INITA ANOUT
@@ -3036,6 +3057,7 @@ group RPT | Initialisation Values |  |  |  |  |  |  | 1 | 9999
   field INIT_A_ | Initialisation Value | : |  | I |  |  | !
   means The value written to the register, as a 16-bit integer; left empty, the register is written as 0.
 endgroup
+takes UNIT_ID quoted
 end
 
 template FBUS_INITB BOOLOUT
@@ -3055,6 +3077,7 @@ group RPT | Initialisation Values |  |  |  |  |  |  | 1 | 9999
   field INIT_B_ | Initialisation Value | : |  | B |  |  | !
   means The state written to the coil; left empty, the coil is written as FALSE.
 endgroup
+takes UNIT_ID quoted
 end
 
 template MODFLT_ORV HARDWARE

@@ -3502,6 +3502,7 @@ field AO_ID2 |  | : |  | C |  |  | #
 means Identifier text of output channel 10; no code reads it.
 state
 order node_output
+takes RDBK_EN quoted
 end
 
 template FX_AO_420 FX_RT_CHAN
@@ -4284,12 +4285,18 @@ field IO_ID16 | channel 16 id field | : |  | C |  |  | #
 means Identifier text of channel 16; no code reads it.
 state
 order node_output
+takes RDBK_EN quoted
 end
 
 template FX_RTD FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 about RTD channel of an FX_RTD_8C node: turns the raw channel word the node sends into a temperature (degrees C or F) or a resistance (ohms), applies offset, gain and a first-order lag, substitutes the top of the range when the node or the channel fails, and keeps a high and a low latching limit alarm. A point that no FX_RTD_8C slot names ends the run with exit code 2.
 generator gen_fx_rtd
+takes CURVE unquoted
+takes CURVE choices "a"
+takes OHM_VAL unquoted
+takes UNITS unquoted
+takes UNITS choices "f"
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 means The rate group the point runs in: the period of its task, in milliseconds; on a real-time network the fastest point of channels 1 to 4 (5 to 8) also sets the period of the node's message that carries them.
@@ -4668,6 +4675,11 @@ template FX_TC FX_RT_CHAN
 description FX Plus CanOpen Channel Block
 about Thermocouple channel of an FX_TC_8C node: turns the raw channel word the node sends into a temperature (degrees C or F) or a voltage (mV), applies offset and gain, gives the channel's cold junction, substitutes a fail-to value when the node or the channel fails, and keeps a high and a low latching limit alarm. A point that no FX_TC_8C slot names ends the run with exit code 2.
 generator gen_fx_tc
+takes CJ_SELECT names ON_DEVICE REMOTE
+takes TC_TYPE unquoted
+takes TC_TYPE any_case
+takes UNITS unquoted
+takes UNITS choices "f"
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20" |  |  | !
 means The rate group the point runs in: the period of its task, in milliseconds; on a real-time network the fastest point of channels 1 to 4 (5 to 8) also sets the period of the node's message that carries them.
@@ -4744,6 +4756,7 @@ template FX_TC_8C FENNIXRT
 description FX Plus CanOpen Interface Block
 about Fennix FX Plus 8-channel thermocouple node on CANopen; its slots CH_1 to CH_8 name FX_TC points. It resets, identifies and configures the node over SDO, supervises its data messages on one or two redundant networks, starts it with NMT and reads diagnostics, temperature and cold junctions. It runs at 20 ms on a COPEN_NTW, else at its fastest point's rate.
 generator gen_fx_tc_8c
+takes FAIL_MODE unquoted
 prepass assign_fx_tc_8c_rate_group rates 2
 # pos 0
 field ENABLE | node enable input; its rising edge starts the node in chassis task and RT reset code | < | NTCW | B |  |  | #
@@ -5404,6 +5417,7 @@ group RPTi | a comment and an output | | | | | | | 1 | 9999
   means The integer value as ladder logic writes it (an element of `mw_i`).
 endgroup
 memory_words MW_R_ MW_I_ MW_B_
+takes MEM_SIZE unquoted
 end
 
 template MANCAL_AI IFACE
@@ -5750,6 +5764,7 @@ template MODBUS_S COMM
 description Modbus Slave
 about Modbus slave on one to nine ports at once (serial RTU or ASCII, Modbus over UDP, Modbus/TCP). All ports of a block serve the same four tables: coils (`RPTbw`), discrete inputs (`RPTbr`), input registers (`RPTar`) and holding registers (`RPTaw`), each from its `*_ADD` address. Each pass moves values between tables and fields and supervises each port's link and exception rate.
 generator gen_modbus_s both
+takes PORT_ storage mr_i dn_i up_i mw_i
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" |  |  | !
 means The rate group the block runs in: the period of its task, in milliseconds; the link timer `RG_CNT_` grows by this period on each pass.
@@ -6560,6 +6575,7 @@ means Fourth number of the remote IPv4 address (0 to 255; else exit code 2) to w
 field RMT_PORT | remote UDP port -> PentEthPortNum; may be tunable | : |  | I |  |  | #
 means The remote UDP port the port sends to; set at start-up and, when tunable, re-applied at once when a service tool changes it.
 state
+takes S_PORT quoted_number 5001 65535
 end
 
 template WRITE_A DIST_IO1

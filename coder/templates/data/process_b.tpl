@@ -2380,6 +2380,7 @@ template SFC_STEP PROCESS
 description Sequential Function Chart Block
 about Step of a sequential function chart: while active it measures how long it has been active and leaves through the first of its transitions whose condition is TRUE, setting that transition's output; it becomes active again, at the end of its rate group's pass, when it stays active or when a select input (the transition output of another step) is TRUE.
 generator gen_sfc_step
+takes INIT any_case
 # pos 0
 field RATEGRP | Rate Group (Millisec) | : | R | "160","80","40","20","10","5" | | | !
 means The rate group the block runs in: the period of its task, in milliseconds; `ACTIVETIME` grows by this period.
