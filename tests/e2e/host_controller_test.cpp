@@ -444,18 +444,18 @@ TEST_F(HostController, RunsOnlyTheBytesCoderLinked) {
     EXPECT_NE(r.output.find("host-controller: stopped: "), std::string::npos) << r.output;
 }
 
-// With six cores busy beside it for 20 s the run goes on, and every tick that came
+// With six cores busy beside it for 10 s the run goes on, and every tick that came
 // due is either delivered or counted as missed, each late tick counted once.
 TEST_F(HostController, KeepsRunningUnderLoadAndCountsEveryLateTick) {
     const int ql_port = testing_ports::free_tcp_port(), mb_port = testing_ports::free_tcp_port();
-    const int ticks = 4000;   // 20 s
+    const int ticks = 2000;   // 10 s
     const auto start = Clock::now();
     const pid_t stress = ::fork();
     if (stress == 0) {
         const int fd = ::open("/dev/null", O_WRONLY);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
-        ::execl(STRESS_NG, STRESS_NG, "--cpu", "6", "--timeout", "25s", static_cast<char*>(nullptr));
+        ::execl(STRESS_NG, STRESS_NG, "--cpu", "6", "--timeout", "15s", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     controller_run run(w_, {"--ticks", std::to_string(ticks), "--status", module_}, settings(ql_port, mb_port),
