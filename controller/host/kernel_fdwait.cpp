@@ -41,6 +41,26 @@ namespace {
 const char kByWatcherMark = 0;
 const void *const kByWatcher = &kByWatcherMark;
 
+// A descriptor of a parked wait in a poll that another thread makes for it: the
+// wait, its round (seq) when it was added, and the descriptor's place in it.
+struct ParkedFd {
+    Parked *p;
+    unsigned long long seq;
+    int index;
+};
+
+// Adds the descriptors of parked wait p (events only) to a poll's list.
+void add_parked_fds(Parked *p, std::vector<struct pollfd> &fds, std::vector<ParkedFd> &owners) {
+    for (int i = 0; i < p->count; ++i) {
+        struct pollfd one;
+        std::memset(&one, 0, sizeof one);
+        one.fd = p->fds[i].fd;
+        one.events = p->fds[i].events;
+        fds.push_back(one);
+        owners.push_back({p, p->seq, i});
+    }
+}
+
 }  // namespace
 
 // Ends the descriptor wait of a parked task whose descriptors have events
@@ -145,13 +165,8 @@ void watcher_main() {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     Kernel &k = kernel();
-    struct Owner {
-        Parked *p;
-        unsigned long long seq;
-        int index;
-    };
     std::vector<struct pollfd> fds;
-    std::vector<Owner> owners;
+    std::vector<ParkedFd> owners;
     std::vector<Parked *> hit;
     for (;;) {
         fds.clear();
@@ -169,14 +184,7 @@ void watcher_main() {
                 if (p->by == kByWatcher) p->by = nullptr;
                 if (p->by != nullptr || !needs_watching_locked(p)) continue;
                 p->by = kByWatcher;
-                for (int i = 0; i < p->count; ++i) {
-                    struct pollfd one;
-                    std::memset(&one, 0, sizeof one);
-                    one.fd = p->fds[i].fd;
-                    one.events = p->fds[i].events;
-                    fds.push_back(one);
-                    owners.push_back({p, p->seq, i});
-                }
+                add_parked_fds(p, fds, owners);
             }
         }
         const int n = qxhost::poll_for(fds.data(), static_cast<nfds_t>(fds.size()), -1);
@@ -195,7 +203,7 @@ void watcher_main() {
             hit.clear();
             for (std::size_t j = 1; j < fds.size(); ++j) {
                 if (fds[j].revents == 0) continue;
-                const Owner &o = owners[j - 1];
+                const ParkedFd &o = owners[j - 1];
                 // The wait may have ended meanwhile (its time-out, a hand-over).
                 if (std::find(k.parked.begin(), k.parked.end(), o.p) == k.parked.end() || o.p->seq != o.seq) continue;
                 o.p->fds[o.index].revents = fds[j].revents;
@@ -281,13 +289,8 @@ int wait_beside_locked(std::unique_lock<std::mutex> &lk, const IdlePoll &me, str
                        int timeout_ms, Clock::time_point deadline, Handoff &next) {
     Kernel &k = kernel();
     Task *const self = me.task;
-    struct Owner {
-        Parked *p;
-        unsigned long long seq;
-        int index;
-    };
     thread_local std::vector<struct pollfd> all;
-    thread_local std::vector<Owner> owners;
+    thread_local std::vector<ParkedFd> owners;
     thread_local std::vector<Parked *> hit;
     for (;;) {
         if (k.running != nullptr) {
@@ -316,14 +319,7 @@ int wait_beside_locked(std::unique_lock<std::mutex> &lk, const IdlePoll &me, str
         claim_parked_locked(&me);
         for (Parked *p : k.parked) {
             if (p->by != &me) continue;
-            for (int i = 0; i < p->count; ++i) {
-                struct pollfd one;
-                std::memset(&one, 0, sizeof one);
-                one.fd = p->fds[i].fd;
-                one.events = p->fds[i].events;
-                all.push_back(one);
-                owners.push_back({p, p->seq, i});
-            }
+            add_parked_fds(p, all, owners);
         }
         lk.unlock();
         next.wake();
@@ -351,7 +347,7 @@ int wait_beside_locked(std::unique_lock<std::mutex> &lk, const IdlePoll &me, str
             for (std::size_t j = 0; j < owners.size(); ++j) {
                 const short events = all[static_cast<std::size_t>(count) + j].revents;
                 if (events == 0) continue;
-                const Owner &o = owners[j];
+                const ParkedFd &o = owners[j];
                 // The wait may have ended meanwhile (its time-out, a hand-over's look).
                 if (std::find(k.parked.begin(), k.parked.end(), o.p) == k.parked.end() || o.p->seq != o.seq) continue;
                 o.p->fds[o.index].revents = events;
