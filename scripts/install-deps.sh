@@ -38,6 +38,10 @@ if [ "$what" = tests ] || [ "$what" = fuzz ]; then
   # benchmark (tools/bench) compares the base tick with cyclictest of rt-tests.
   command -v stress-ng >/dev/null || need+=(stress-ng)
   command -v cyclictest >/dev/null || need+=(rt-tests)
+  # The coder comparison of docs/development.md, which a test runs, freezes the clock of
+  # both coders with libfaketime.
+  [ -f /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ] || [ -f /usr/lib/faketime/libfaketime.so.1 ] ||
+    need+=(faketime)
 fi
 if [ "$what" = fuzz ]; then
   # The fuzz build: clang with its sanitizers and libFuzzer.
